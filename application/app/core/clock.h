@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the injectable clock lands with the framework.

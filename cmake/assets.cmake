@@ -1,0 +1,23 @@
+# Fonts are copied into data/assets/fonts of the build, never committed.
+set(VANTORA_FONT_SOURCES
+  "${CMAKE_SOURCE_DIR}/assets-npm/node_modules/@expo-google-fonts/k2d/400Regular/K2D_400Regular.ttf"
+  "${CMAKE_SOURCE_DIR}/assets-npm/node_modules/@expo-google-fonts/k2d/500Medium/K2D_500Medium.ttf"
+  "${CMAKE_SOURCE_DIR}/assets-npm/node_modules/@expo-google-fonts/k2d/600SemiBold/K2D_600SemiBold.ttf"
+  "${CMAKE_SOURCE_DIR}/assets-npm/node_modules/@expo-google-fonts/k2d/700Bold/K2D_700Bold.ttf"
+  "/usr/share/fonts/truetype/tlwg/Laksaman.ttf"
+  "/usr/share/fonts/truetype/tlwg/Laksaman-Bold.ttf"
+  "/usr/share/fonts/truetype/noto/NotoSansMyanmar-Regular.ttf"
+  "/usr/share/fonts/truetype/noto/NotoSansMyanmar-Bold.ttf")
+set(VANTORA_FONT_OUTPUTS)
+foreach(src IN LISTS VANTORA_FONT_SOURCES)
+  get_filename_component(name "${src}" NAME)
+  set(dst "${VANTORA_DATA_DIR}/assets/fonts/${name}")
+  if(EXISTS "${src}")
+    add_custom_command(OUTPUT "${dst}" COMMAND ${CMAKE_COMMAND} -E copy_if_different "${src}" "${dst}"
+                       DEPENDS "${src}" COMMENT "font ${name}" VERBATIM)
+    list(APPEND VANTORA_FONT_OUTPUTS "${dst}")
+  else()
+    message(WARNING "font ${src} is missing: run scripts/setup (the app starts with a fallback font)")
+  endif()
+endforeach()
+add_custom_target(vantora_assets ALL DEPENDS ${VANTORA_FONT_OUTPUTS})
