@@ -1,0 +1,288 @@
+#include "simulator/platform_simulator.h"
+
+#include "simulator/core/demo_shop.h"
+#include "simulator/core/sessions.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+namespace vantora::sim {
+
+namespace routes {
+// Written by the build: calls install_<name>() of every file simulator/routes/<name>.cpp.
+void installAll(Domain& domain);
+}  // namespace routes
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+  switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+  }
+}
+
+Request toRequest(const QHttpServerRequest& raw) {
+  Request request;
+  request.method = methodName(raw.method());
+  request.path = raw.url().path(QUrl::FullyDecoded);
+  const auto items = raw.query().queryItems(QUrl::FullyDecoded);
+  for (const auto& [key, value] : items) request.query.append({key, value});
+  request.headers = raw.headers();
+  request.body = raw.body();
+  return request;
+}
+
+bool isControlPath(const QString& path) {
+  return path == QLatin1String("/__sim/journal") || path == QLatin1String("/__sim/faults");
+}
+
+bool isMultipart(const Request& request) {
+  return request.header("Content-Type").trimmed().toLower().startsWith("multipart/");
+}
+
+// The answer a planned fault gives instead of the normal one (Drop and Delay are handled by the caller).
+Response faultResponse(const Fault& fault) {
+  switch (fault.kind) {
+    case Fault::Kind::Status: {
+      const int status = fault.status ? fault.status : 500;
+      return messageResponse(status, fault.message.isEmpty() ? QString::fromLatin1(reasonPhrase(status)) : fault.message);
+    }
+    case Fault::Kind::Malformed:
+      return textResponse(fault.status ? fault.status : 200,
+                          fault.body.isEmpty() ? QByteArray(R"({"message": "OK", "data": {"token": )") : fault.body,
+                          "application/json; charset=utf-8");
+    case Fault::Kind::NonJson:
+      return textResponse(fault.status ? fault.status : 200,
+                          fault.body.isEmpty() ? QByteArray("Service temporarily unavailable") : fault.body);
+    case Fault::Kind::Delay:
+    case Fault::Kind::Drop:
+      break;
+  }
+  return messageResponse(500, QStringLiteral("Internal Server Error"));
+}
+
+}  // namespace
+
+// The HTTP layer: Qt's server parses requests on each connection; answers are written by us so that any
+// status, header set or body (also a broken one) can go out, later, or not at all.
+class PlatformSimulator::Server final : public QAbstractHttpServer {
+ public:
+  explicit Server(PlatformSimulator* owner) : owner_(owner) {}
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    owner_->handle(request, socket);
+    return true;
+  }
+  void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+
+ private:
+  PlatformSimulator* owner_;
+};
+
+PlatformSimulator::PlatformSimulator(QObject* parent) : QObject(parent) {}
+
+PlatformSimulator::~PlatformSimulator() { stop(); }
+
+bool PlatformSimulator::start(quint16 port, const QString& databasePath, QString* error) {
+  stop();
+  QString failure;
+  if (!storage_.open(databasePath, &failure)) {
+    if (error) *error = QStringLiteral("cannot open database: ") + failure;
+    return false;
+  }
+  routes_ = RouteTable();
+  Domain domain{routes_, storage_};
+  routes::installAll(domain);
+
+  server_ = std::make_unique<Server>(this);
+  port_ = server_->listen(QHostAddress::LocalHost, port);
+  if (port_ == 0) {
+    if (error) *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+    stop();
+    return false;
+  }
+  return true;
+}
+
+void PlatformSimulator::stop() {
+  // Closing the server closes its connections and so cancels every held-back answer.
+  server_.reset();
+  port_ = 0;
+  storage_.close();
+}
+
+bool PlatformSimulator::isRunning() const { return server_ != nullptr && port_ != 0; }
+
+QUrl PlatformSimulator::baseUrl() const {
+  QUrl url;
+  url.setScheme(QStringLiteral("http"));
+  url.setHost(QStringLiteral("127.0.0.1"));
+  url.setPort(port_);
+  return url;
+}
+
+QList<Request> PlatformSimulator::journalFor(const QString& path) const {
+  QList<Request> found;
+  for (const Request& request : journal_) {
+    if (request.path == path) found.append(request);
+  }
+  return found;
+}
+
+QString PlatformSimulator::createSession(const QString& userName) {
+  const auto account = storage_.queryInteger("SELECT id FROM accounts WHERE username = ?", {userName.trimmed().toUpper()});
+  return account ? openSession(storage_, *account) : QString();
+}
+
+QString PlatformSimulator::demoUserName() { return QString::fromUtf8(demo::kUserName); }
+QString PlatformSimulator::demoPassword() { return QString::fromUtf8(demo::kPassword); }
+
+void PlatformSimulator::send(QTcpSocket* socket, const Request& request, const Response& response) {
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+  socket->write(response.serialize());
+  if (request.header("Connection").trimmed().toLower() == "close") socket->disconnectFromHost();
+}
+
+void PlatformSimulator::handle(const QHttpServerRequest& raw, QTcpSocket* socket) {
+  const Request request = toRequest(raw);
+  if (!isControlPath(request.path)) {
+    journal_.append(request);
+    emit requestRecorded();
+  }
+  std::optional<Fault> fault;
+  if (!request.path.startsWith(QLatin1String("/__sim/"))) fault = faults_.take(request.method, request.path);
+  if (!fault) {
+    send(socket, request, dispatch(request));
+    return;
+  }
+  switch (fault->kind) {
+    case Fault::Kind::Drop:
+      // After the server has finished with this read: the socket is still in its hands now.
+      QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+      return;
+    case Fault::Kind::Delay: {
+      // The call is handled now; only its answer waits. The socket is the timer's context, so a
+      // connection closed meanwhile (client gave up, server stopped) cancels the answer.
+      const Response response = dispatch(request);
+      QTimer::singleShot(fault->ms, socket, [socket, request, response] { send(socket, request, response); });
+      return;
+    }
+    default:
+      send(socket, request, faultResponse(*fault));
+      return;
+  }
+}
+
+std::optional<Session> PlatformSimulator::sessionFor(const Request& request) {
+  return findSession(storage_, QString::fromUtf8(request.header("Authorization")));
+}
+
+Response PlatformSimulator::dispatch(const Request& request) {
+  if (request.path.startsWith(QLatin1String("/__sim/"))) return control(request);
+
+  const RouteTable::Match match = routes_.find(request.method, request.path);
+  const bool needsToken =
+      match.route ? !match.route->options.publicRoute : request.path.startsWith(QLatin1String("/kivra/"));
+  std::optional<Session> session = sessionFor(request);
+  if (needsToken && !session) {
+    return messageResponse(401, request.header("Authorization").isEmpty()
+                                    ? QStringLiteral("Unauthorized: no session token")
+                                    : QStringLiteral("Unauthorized: unknown session token"));
+  }
+  if (!match.route) {
+    return match.pathKnown ? messageResponse(405, QStringLiteral("Method %1 not allowed on %2")
+                                                      .arg(QString::fromLatin1(request.method), request.path))
+                           : messageResponse(404, QStringLiteral("Not found: %1").arg(request.path));
+  }
+  std::shared_ptr<const Json> body;
+  if (!request.body.isEmpty() && !match.route->options.rawBody && !isMultipart(request)) {
+    body = request.json();
+    if (!body) return messageResponse(400, QStringLiteral("Malformed JSON body"));
+  }
+  const Call call{request, match.params, body.get(), storage_, session};
+  try {
+    return match.route->handler(call);
+  } catch (const std::exception& e) {
+    return messageResponse(500, QStringLiteral("Internal error: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+Response PlatformSimulator::control(const Request& request) {
+  const QString& path = request.path;
+  const QByteArray& method = request.method;
+  if (path == QLatin1String("/__sim/health") && method == "GET") return messageResponse(200, QStringLiteral("OK"));
+
+  if (path == QLatin1String("/__sim/journal")) {
+    if (method == "GET") {
+      Json entries = Json::array();
+      for (const Request& entry : journal_) entries.push_back(entry.toJson());
+      return jsonResponse(200, entries);
+    }
+    if (method == "DELETE") {
+      clearJournal();
+      return messageResponse(200, QStringLiteral("Journal cleared"));
+    }
+    return messageResponse(405, QStringLiteral("Use GET or DELETE"));
+  }
+
+  if (path == QLatin1String("/__sim/faults")) {
+    if (method == "GET" || method == "POST") {
+      if (method == "POST") {
+        const auto body = request.json();
+        if (!body) return messageResponse(400, QStringLiteral("Malformed JSON body"));
+        // One fault or a list of them; nothing is added when any of them is invalid.
+        const Json list = body->is_array() ? *body : Json::array({*body});
+        QList<Fault> parsed;
+        for (const Json& item : list) {
+          QString error;
+          const auto fault = Fault::fromJson(item, &error);
+          if (!fault) return messageResponse(400, error);
+          parsed.append(*fault);
+        }
+        for (const Fault& fault : parsed) addFault(fault);
+      }
+      Json pending = Json::array();
+      for (const Fault& fault : pendingFaults()) pending.push_back(fault.toJson());
+      return jsonResponse(method == "POST" ? 201 : 200, pending);
+    }
+    if (method == "DELETE") {
+      clearFaults();
+      return messageResponse(200, QStringLiteral("Faults cleared"));
+    }
+    return messageResponse(405, QStringLiteral("Use GET, POST or DELETE"));
+  }
+
+  static const QString redirectPrefix = QStringLiteral("/__sim/redirect/");
+  if (path.startsWith(redirectPrefix)) {
+    bool ok = false;
+    const int remaining = path.mid(redirectPrefix.size()).toInt(&ok);
+    if (!ok || remaining < 0 || remaining > 100) return messageResponse(400, QStringLiteral("Use /__sim/redirect/<0-100>"));
+    if (remaining == 0) {
+      Json body = Json::object();
+      body["message"] = "OK";
+      body["data"] = Json::object({{"redirected", true}});
+      return jsonResponse(200, body);
+    }
+    return redirectResponse(302, redirectPrefix + QString::number(remaining - 1));
+  }
+  return messageResponse(404, QStringLiteral("Not found: %1").arg(path));
+}
+
+}  // namespace vantora::sim
