@@ -1,0 +1,27 @@
+#include "support/simulator_fixture.h"
+
+#include <QDir>
+
+namespace vantora::test {
+
+void SimulatorFixture::SetUp() {
+  dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vantora-sim-XXXXXX"));
+  ASSERT_TRUE(dir_->isValid());
+  sim_ = std::make_unique<sim::PlatformSimulator>();
+  QString error;
+  ASSERT_TRUE(sim_->start(0, databasePath(), &error)) << error.toStdString();
+}
+
+void SimulatorFixture::TearDown() {
+  if (sim_) sim_->stop();
+  sim_.reset();
+  dir_.reset();
+}
+
+QUrl SimulatorFixture::url(const QString& path) const {
+  return QUrl(baseUrl().toString() + path);
+}
+
+QString SimulatorFixture::databasePath() const { return dir_->filePath(QStringLiteral("platform.sqlite")); }
+
+}  // namespace vantora::test
