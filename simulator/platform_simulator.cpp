@@ -163,6 +163,9 @@ void PlatformSimulator::send(QTcpSocket* socket, const Request& request, const R
 void PlatformSimulator::handle(const QHttpServerRequest& raw, QTcpSocket* socket) {
   const Request request = toRequest(raw);
   if (!isControlPath(request.path)) {
+    // A long demo run must not grow without bound; tests stay far below this.
+    constexpr qsizetype kJournalLimit = 20000;
+    if (journal_.size() >= kJournalLimit) journal_.removeFirst();
     journal_.append(request);
     emit requestRecorded();
   }

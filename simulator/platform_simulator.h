@@ -24,13 +24,15 @@ class PlatformSimulator : public QObject {
 
   // Listens on 127.0.0.1:`port` (0: any free port) with the database at `databasePath` (created and
   // seeded when new; empty: a private in-memory database). False, with the reason, when either fails.
+  // Each start installs the domains' routes afresh: routes added in process are gone after a restart.
   bool start(quint16 port = 0, const QString& databasePath = {}, QString* error = nullptr);
   void stop();
   bool isRunning() const;
   quint16 port() const { return port_; }
   QUrl baseUrl() const;  // "http://127.0.0.1:<port>"
 
-  // Every request received (control calls under "/__sim/journal" and "/__sim/faults" excepted), oldest first.
+  // Every request received (control calls under "/__sim/journal" and "/__sim/faults" excepted), oldest
+  // first; the oldest go beyond 20000 entries. It holds tokens as sent: a loopback test tool only.
   const QList<Request>& journal() const { return journal_; }
   QList<Request> journalFor(const QString& path) const;
   void clearJournal() { journal_.clear(); }
