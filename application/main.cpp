@@ -4,7 +4,12 @@
 #include <QStringList>
 #include <QUrl>
 
-extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char*) { return nullptr; }
+#include "app/core/plugin_registry.h"
+
+extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* pluginName) {
+  if (!pluginName) return nullptr;
+  return vantora::PluginRegistry::instance().registrarFor(QString::fromUtf8(pluginName));
+}
 
 extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));

@@ -1,0 +1,145 @@
+#include "host_window.h"
+
+#include "native_plugins.h"
+#include "platform/host_constants.h"
+#include "platform/window_theme.h"
+#include "startup_trace.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlError>
+#include <QStandardPaths>
+
+namespace vantora::host {
+
+EngineProject EngineProject::fromFolder(const QString& projectFolder) {
+  EngineProject project;
+  project.assetsPath = projectFolder + QLatin1Char('/') + QLatin1String(kAssetsFolder);
+  project.icuDataPath = projectFolder + QLatin1Char('/') + QLatin1String(kIcuDataFile);
+  project.appLibraryPath = projectFolder + QLatin1Char('/') + QLatin1String(kAppLibrary);
+  return project;
+}
+
+HostWindow::HostWindow(EngineProject project, QObject* parent) : QObject(parent), project_(std::move(project)) {}
+
+HostWindow::~HostWindow() {
+  // The view (and with it the QML engine) goes before the application library's objects are torn down.
+  view_.reset();
+}
+
+bool HostWindow::createScaled(const QString& title, LogicalPoint origin, LogicalSize size) {
+  view_ = std::make_unique<QQuickView>();
+  view_->setTitle(title);
+  // Qt scales logical units by the screen's device pixel ratio itself: at 150 % the window is created
+  // at (15, 15) with 1920 x 1080 pixels and cannot shrink below 1536 x 900.
+  view_->setGeometry(origin.x, origin.y, size.width, size.height);
+  view_->setMinimumSize(QSize(kWindowMinimumSize.width, kWindowMinimumSize.height));
+  view_->create();  // the native window exists, still hidden
+  applyTheme();
+  const QString gtkSettings =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/gtk-3.0/settings.ini");
+  if (QFile::exists(gtkSettings)) themeWatcher_.addPath(gtkSettings);
+  connect(&themeWatcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+    applyTheme();
+    if (!themeWatcher_.files().contains(path) && QFile::exists(path)) themeWatcher_.addPath(path);  // replaced file
+  });
+
+  {
+    const qreal dpr = view_->devicePixelRatio();
+    const QSize minimum = view_->minimumSize() * dpr;
+    trace(QStringLiteral("window id=0x%1 dpr=%2 origin=%3,%4 size=%5x%6 minimum=%7x%8")
+              .arg(QString::number(view_->winId(), 16))
+              .arg(dpr)
+              .arg(int(view_->x() * dpr))
+              .arg(int(view_->y() * dpr))
+              .arg(int(view_->width() * dpr))
+              .arg(int(view_->height() * dpr))
+              .arg(minimum.width())
+              .arg(minimum.height()));
+  }
+
+  if (!library_.load(project_.appLibraryPath)) {
+    error_ = library_.error();
+    return false;
+  }
+  trace(QStringLiteral("application library loaded"));
+
+  // Registered right after the engine exists and before the window is shown, so that the application's
+  // platform channels to these plugins are answered.
+  const QStringList plugins = registerNativePlugins(library_.pluginRegistrar());
+  trace(QStringLiteral("plugins %1").arg(plugins.join(QLatin1Char(','))));
+
+  // Qt draws nothing for a hidden window, so "show on the first frame" becomes: show maximised when
+  // the application's root object exists (status Ready), and report the first swapped frame.
+  connect(view_.get(), &QQuickView::statusChanged, this, &HostWindow::onStatusChanged);
+  connect(
+      view_.get(), &QQuickWindow::frameSwapped, this,
+      [this] {
+        if (frameLogged_) return;
+        frameLogged_ = true;
+        trace(QStringLiteral("first-frame ms=%1").arg(millisecondsSinceStart()));
+        emit firstFrameDrawn();
+      },
+      Qt::QueuedConnection);  // the render thread emits it
+
+  if (library_.appMain()(view_.get(), &project_.entryArguments) != 0) {
+    error_ = QStringLiteral("vantora_app_main returned 1");
+    const QString errors = viewErrors();
+    if (!errors.isEmpty()) error_ += QLatin1Char('\n') + errors;
+    return false;
+  }
+  switch (view_->status()) {
+    case QQuickView::Error:
+      error_ = QStringLiteral("the root view could not be created\n") + viewErrors();
+      return false;
+    case QQuickView::Ready:
+      showMaximizedOnce();
+      break;
+    default:  // Null or Loading: the application sets or finishes its root later
+      break;
+  }
+  return true;
+}
+
+void HostWindow::onStatusChanged(QQuickView::Status status) {
+  if (shown_) return;
+  if (status == QQuickView::Ready) {
+    showMaximizedOnce();
+  } else if (status == QQuickView::Error) {
+    error_ = QStringLiteral("the root view could not be created\n") + viewErrors();
+    emit startFailed(error_);
+  }
+}
+
+void HostWindow::showMaximizedOnce() {
+  if (shown_) return;
+  shown_ = true;
+  trace(QStringLiteral("root ready ms=%1").arg(millisecondsSinceStart()));
+  view_->showMaximized();
+}
+
+void HostWindow::bringToFront() {
+  if (!view_) return;
+  const bool minimized = view_->windowStates().testFlag(Qt::WindowMinimized);
+  trace(QStringLiteral("raise-request minimized=%1 visible=%2").arg(minimized ? 1 : 0).arg(view_->isVisible() ? 1 : 0));
+  if (!view_->isVisible()) return;  // still hidden before its first frame: nothing to bring forward
+  if (minimized) view_->setWindowStates(view_->windowStates() & ~Qt::WindowMinimized);
+  view_->raise();
+  view_->requestActivate();
+}
+
+void HostWindow::applyTheme() {
+  if (!view_) return;
+  const bool applied = applyWindowTheme(static_cast<std::uintptr_t>(view_->winId()));
+  trace(QStringLiteral("title-bar %1").arg(applied ? QString::fromUtf8(gtkThemeVariant(systemTitleBarTheme()).data())
+                                                   : QStringLiteral("default")));
+}
+
+QString HostWindow::viewErrors() const {
+  QStringList lines;
+  if (view_)
+    for (const QQmlError& e : view_->errors()) lines << e.toString();
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace vantora::host

@@ -1,0 +1,8 @@
+#include "platform/apartment.h"
+
+namespace vantora::host {
+
+void initializeMainThreadApartment() {}
+void uninitializeMainThreadApartment() {}
+
+}  // namespace vantora::host

@@ -1,0 +1,148 @@
+#include "platform/single_instance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace vantora::host {
+
+namespace {
+
+constexpr char kRaiseRequest[] = "raise\n";
+
+bool isPrivateFolderOfUser(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return true;
+}
+
+}  // namespace
+
+std::string SingleInstance::sanitisedName(std::string_view mutexName) {
+  std::string name;
+  for (const char c : mutexName) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '-' || c == '_';
+    name += keep ? c : '_';
+  }
+  return name.empty() ? std::string("instance") : name;
+}
+
+std::string SingleInstance::userRuntimeFolder() {
+  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/' && isPrivateFolderOfUser(xdg))
+    return xdg;
+  const std::string fallback = "/tmp/vantora-" + std::to_string(::getuid());
+  if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Someone else's folder or a link planted there is never used.
+  return isPrivateFolderOfUser(fallback) ? fallback : std::string();
+}
+
+SingleInstance::SingleInstance(std::string_view mutexName, std::string runtimeFolder) {
+  if (runtimeFolder.empty()) runtimeFolder = userRuntimeFolder();
+  if (runtimeFolder.empty()) return;  // no safe place: run as the first copy
+  const std::string base = runtimeFolder + "/" + sanitisedName(mutexName);
+  lockPath_ = base + ".lock";
+  socketPath_ = base + ".sock";
+
+  lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) return;
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (error == EWOULDBLOCK) role_ = Role::Secondary;
+    return;
+  }
+
+  // We hold the lock: a socket file left by a killed copy is stale and replaced.
+  sockaddr_un address{};
+  if (!fillAddress(socketPath_, address)) return;
+  ::unlink(socketPath_.c_str());
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFd_ < 0) return;
+  const mode_t previous = ::umask(0177);
+  const bool bound = ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::umask(previous);
+  if (!bound || ::listen(listenFd_, 8) != 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+  }
+}
+
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    ::unlink(socketPath_.c_str());
+  }
+  if (lockFd_ >= 0) {
+    ::close(lockFd_);  // drops the flock
+    lockFd_ = -1;
+  }
+}
+
+bool SingleInstance::bringPrimaryForward(int timeoutMs) {
+  if (role_ != Role::Secondary) return false;
+  sockaddr_un address{};
+  if (!fillAddress(socketPath_, address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool sent = false;
+  int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  if (result != 0 && (errno == EINPROGRESS || errno == EAGAIN)) {
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, timeoutMs) == 1) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+      result = error == 0 ? 0 : -1;
+    }
+  }
+  if (result == 0) {
+    // The request waits in the socket until the primary reads it, even after we have gone.
+    sent = ::send(fd, kRaiseRequest, sizeof kRaiseRequest - 1, MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(sizeof kRaiseRequest - 1);
+  }
+  ::close(fd);
+  return sent;
+}
+
+int SingleInstance::takeRaiseRequests() {
+  int raises = 0;
+  if (listenFd_ < 0) return 0;
+  for (;;) {
+    const int connection = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) break;
+    // Only the same user can reach the socket (0600 in a 0700 folder); still check the peer.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool sameUser =
+        ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+    char buffer[16] = {};
+    ssize_t got = 0;
+    pollfd p{connection, POLLIN, 0};
+    if (sameUser && ::poll(&p, 1, 200) == 1) got = ::recv(connection, buffer, sizeof buffer - 1, 0);
+    if (got > 0 && std::strncmp(buffer, kRaiseRequest, sizeof kRaiseRequest - 1) == 0) ++raises;
+    ::close(connection);
+  }
+  return raises;
+}
+
+}  // namespace vantora::host
