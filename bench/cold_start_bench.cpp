@@ -1,0 +1,210 @@
+// Cold start of vantora_store: from the process start to the first frame its window swaps, and the time
+// a second start needs to hand over to the running copy and end. The program reports its first frame on
+// standard output (VANTORA_HOST_TRACE). Needs an X server: without DISPLAY the bench runs itself again
+// under xvfb-run, and skips when there is none to be had.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A private home for the program: its crash log, settings and single-instance lock stay out of the
+// user's.
+const std::string& sandbox() {
+  static const std::string root = [] {
+    char pattern[] = "/tmp/vantora-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "");
+  }();
+  return root;
+}
+
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=",
+                             "QT_QPA_PLATFORM=", "VANTORA_HOST_TRACE="})
+      replaced = replaced || entry.rfind(name, 0) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const std::string dir = sandbox() + "/" + name;
+    mkdir(dir.c_str(), 0700);
+    env.push_back(std::string(name) + "=" + dir);
+  }
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.push_back("VANTORA_HOST_TRACE=1");
+  return env;
+}
+
+class Child {
+ public:
+  bool start(const std::string& program) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    out_ = pipeFds[0];
+    if (result != 0) pid_ = -1;
+    return result == 0;
+  }
+  // The first output line holding `text`, or none when the child ends or `timeoutMs` pass.
+  std::optional<std::string> waitForLine(const char* text, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      for (std::size_t end; (end = buffer_.find('\n')) != std::string::npos;) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        if (line.find(text) != std::string::npos) return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(out_, chunk, sizeof chunk);
+      if (got <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  int wait() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+  ~Child() {
+    stop();
+    if (out_ >= 0) close(out_);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+const char* program() { return VANTORA_STORE_PROGRAM; }
+
+bool canRun(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0') {
+    state.SkipWithError("no X server (install xvfb)");
+    return false;
+  }
+  if (access(program(), X_OK) != 0 || sandbox().empty()) {
+    state.SkipWithError("vantora_store is not built");
+    return false;
+  }
+  return true;
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  if (!canRun(state)) return;
+  double hostReported = 0;
+  for (auto _ : state) {
+    Child host;
+    const auto started = Clock::now();
+    if (!host.start(program())) {
+      state.SkipWithError("cannot start vantora_store");
+      return;
+    }
+    const auto line = host.waitForLine("first-frame ms=", 60000);
+    const auto elapsed = Clock::now() - started;
+    if (!line) {
+      state.SkipWithError("vantora_store drew no frame");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    hostReported += std::atof(line->c_str() + line->find("ms=") + 3);
+    host.stop();
+  }
+  // What the program itself measures from its entry routine (without the loader's share).
+  state.counters["host_ms"] = benchmark::Counter(hostReported, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SecondStartHandsOver(benchmark::State& state) {
+  if (!canRun(state)) return;
+  Child first;
+  if (!first.start(program()) || !first.waitForLine("first-frame ms=", 60000)) {
+    state.SkipWithError("the first copy drew no frame");
+    return;
+  }
+  for (auto _ : state) {
+    Child second;
+    const auto started = Clock::now();
+    second.start(program());
+    const int code = second.wait();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    if (code != 0) {
+      state.SkipWithError("the second start did not end with 0");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if ((display == nullptr || *display == '\0') && std::getenv("VANTORA_BENCH_UNDER_XVFB") == nullptr &&
+      access("/usr/bin/xvfb-run", X_OK) == 0) {
+    setenv("VANTORA_BENCH_UNDER_XVFB", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1920x1080x24"), const_cast<char*>("/proc/self/exe")};
+    std::string self(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n > 0) {
+      self.resize(static_cast<std::size_t>(n));
+      args[4] = self.data();
+      for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+      args.push_back(nullptr);
+      execv("/usr/bin/xvfb-run", args.data());
+    }
+    // exec failed: run without a display and skip
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!sandbox().empty()) {
+    const std::string command = "rm -rf '" + sandbox() + "'";
+    if (std::system(command.c_str()) != 0) return 0;
+  }
+  return 0;
+}
