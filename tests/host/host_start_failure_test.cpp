@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 
 namespace vantora::test {
 namespace {
@@ -19,25 +20,53 @@ QString crashLogText() {
   return all;
 }
 
-TEST(HostStartFailure, MissingApplicationLibraryIsLoggedAndEndsWithOneWithoutHoldingTheLock) {
-  ProgramCopy copy;
-  ASSERT_TRUE(copy.valid());
-  QDir(applicationSupportFolder() + QStringLiteral("/logs")).removeRecursively();
+// Every failure before the first frame is logged as fatal and ends the program with 1, releasing the
+// single-instance lock: each case runs twice, and the second run would be a "second start" (exit 0)
+// if the first had kept the lock.
+TEST(HostStartFailure, IsLoggedAndEndsWithOneWithoutHoldingTheLock) {
+  struct Case {
+    const char* name;
+    QString appLibrarySource;  // copied to data/app.so; empty: no app.so at all
+    const char* logged;
+  } cases[] = {
+      {"missing app.so", {}, "] FATAL (start-up): cannot load the application library "},
+      {"not a library", QStringLiteral(VANTORA_STORE_PROGRAM) + ".missing-on-purpose",
+       "] FATAL (start-up): cannot load the application library "},
+      {"library without the entries",
+       QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"),
+       "] FATAL (start-up): the application library "},
+      {"entry returns 1", QStringLiteral(FAILING_APP_RETURNS_ONE), "] FATAL (start-up): vantora_app_main returned 1"},
+      {"root view fails", QStringLiteral(FAILING_APP_ROOT_ERROR),
+       "] FATAL (start-up): the root view could not be created\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramCopy copy;
+    ASSERT_TRUE(copy.valid());
+    const QString appLibrary = QFileInfo(copy.program()).dir().filePath(QStringLiteral("data/app.so"));
+    if (!c.appLibrarySource.isEmpty() && !QFile::copy(c.appLibrarySource, appLibrary)) {
+      QFile text(appLibrary);  // a source that does not exist: a file that is no library
+      ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+      text.write("not an ELF file\n");
+    }
+    QDir(applicationSupportFolder() + QStringLiteral("/logs")).removeRecursively();
 
-  for (int run = 0; run < 2; ++run) {  // the second run would be a "second start" if the lock were kept
-    HostProcess host(copy.program());
-    host.env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.start();
-    ASSERT_TRUE(host.process().waitForFinished(60000));
-    EXPECT_EQ(host.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.process().exitCode(), 1) << host.errors().toStdString();
-    const QString out = host.output();
-    EXPECT_TRUE(out.contains("vantora_store: primary")) << run << out.toStdString();
-    EXPECT_FALSE(out.contains("first-frame")) << out.toStdString();
+    for (int run = 0; run < 2; ++run) {
+      HostProcess host(copy.program());
+      host.env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      host.start();
+      ASSERT_TRUE(host.process().waitForFinished(60000)) << c.name;
+      EXPECT_EQ(host.process().exitStatus(), QProcess::NormalExit) << c.name;
+      EXPECT_EQ(host.process().exitCode(), 1) << c.name << host.errors().toStdString();
+      const QString out = host.output();
+      EXPECT_TRUE(out.contains("vantora_store: primary")) << c.name << run << out.toStdString();
+      EXPECT_FALSE(out.contains("first-frame")) << out.toStdString();
+    }
+    const QString log = crashLogText();
+    EXPECT_EQ(log.count(QLatin1String(c.logged)), 2) << c.name << "\n" << log.toStdString();
+    if (QLatin1String(c.logged).contains(QLatin1String("application library"))) {
+      EXPECT_TRUE(log.contains("/data/app.so")) << log.toStdString();
+    }
   }
-  const QString log = crashLogText();
-  EXPECT_EQ(log.count(QStringLiteral("] FATAL (start-up): cannot load the application library ")), 2) << log.toStdString();
-  EXPECT_TRUE(log.contains("/data/app.so")) << log.toStdString();
 }
 
 }  // namespace
