@@ -1,10 +1,18 @@
 #include "main.h"
 
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
 
+#include "app/core/fonts.h"
 #include "app/core/plugin_registry.h"
+#include "app/core/router.h"
+
+Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
 extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* pluginName) {
   if (!pluginName) return nullptr;
@@ -12,6 +20,26 @@ extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* plugin
 }
 
 extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
+  if (!view) return 1;
+  // Before the first QML load: the style is fixed once Qt Quick Controls are imported.
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  static const bool fontsLoaded = [] {
+    const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
+    qCInfo(lcAppMain) << count << "application fonts loaded";
+    return true;
+  }();
+  Q_UNUSED(fontsLoaded);
+
+  QQmlEngine* engine = view->engine();
+  engine->addImportPath(QStringLiteral("qrc:/"));
+  engine->rootContext()->setContextProperty(QStringLiteral("appVersion"), QStringLiteral(VANTORA_VERSION_TEXT));
+  vantora::Router::instance().attachView(engine, view);
+
+  view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
-  return view->status() == QQuickView::Error ? 1 : 0;
+  if (view->status() == QQuickView::Error) {
+    for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
+    return 1;
+  }
+  return 0;
 }

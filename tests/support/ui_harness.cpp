@@ -1,0 +1,170 @@
+#include "support/ui_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "main.h"
+
+namespace vantora::test {
+
+namespace {
+constexpr int kSafetyLimitMs = 15000;
+
+QMutex warningsMutex;
+QStringList* activeWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg) return false;
+  const QString category = QString::fromLatin1(context.category ? context.category : "default");
+  if (category == QLatin1String("qml") || category == QLatin1String("js") ||
+      category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick")) ||
+      category == QLatin1String("vantora.core.router")) {
+    return true;
+  }
+  return category == QLatin1String("default") &&
+         (message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML")) ||
+          message.contains(QLatin1String("qrc:/")));
+}
+
+void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (isQmlWarning(type, context, message)) {
+    QMutexLocker lock(&warningsMutex);
+    if (activeWarnings) {
+      activeWarnings->append(message);
+      ADD_FAILURE() << "QML warning: " << message.toStdString();
+    }
+  }
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+void collectItems(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  if (!item) return;
+  out.push_back(item);
+  for (QQuickItem* child : item->childItems()) collectItems(child, out);
+}
+}  // namespace
+
+struct UiHarness::Private {
+  QStringList warnings;
+  std::unique_ptr<QQuickView> view;
+  QString screenshotDir;
+};
+
+UiHarness::UiHarness() : d(std::make_unique<Private>()) {
+  d->screenshotDir = qEnvironmentVariable("VANTORA_SCREENSHOT_DIR");
+  if (d->screenshotDir.isEmpty()) d->screenshotDir = QDir::temp().filePath(QStringLiteral("vantora-screenshots"));
+  QDir().mkpath(d->screenshotDir);
+  QMutexLocker lock(&warningsMutex);
+  activeWarnings = &d->warnings;
+  previousHandler = qInstallMessageHandler(watchMessages);
+}
+
+UiHarness::~UiHarness() {
+  // Routes close while the engine that built their pages still exists.
+  Router::instance().closeAll();
+  Dependencies::instance().reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  d->view.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QMutexLocker lock(&warningsMutex);
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
+  activeWarnings = nullptr;
+}
+
+bool UiHarness::open(const QString& screenName, int width, int height) {
+  d->view = std::make_unique<QQuickView>();
+  d->view->resize(width, height);
+  const QStringList arguments;
+  if (vantora_app_main(d->view.get(), &arguments) != 0) {
+    ADD_FAILURE() << "vantora_app_main failed";
+    return false;
+  }
+  QSignalSpy frames(d->view.get(), &QQuickWindow::frameSwapped);
+  d->view->show();
+  if (!QTest::qWaitForWindowExposed(d->view.get(), kSafetyLimitMs)) {
+    ADD_FAILURE() << "the window was never exposed";
+    return false;
+  }
+  if (frames.isEmpty() && !frames.wait(kSafetyLimitMs)) {
+    ADD_FAILURE() << "no frame was drawn";
+    return false;
+  }
+  capture(screenName);
+  return true;
+}
+
+QQuickView& UiHarness::view() { return *d->view; }
+
+bool UiHarness::waitForFrame() {
+  QSignalSpy frames(d->view.get(), &QQuickWindow::frameSwapped);
+  d->view->update();
+  return frames.wait(kSafetyLimitMs);
+}
+
+bool UiHarness::waitUntilSettled() {
+  QQuickItem* stack = nullptr;
+  std::vector<QQuickItem*> items;
+  collectItems(d->view->rootObject(), items);
+  for (QQuickItem* item : items) {
+    if (item->inherits("QQuickStackView")) {
+      stack = item;
+      break;
+    }
+  }
+  if (stack && !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, kSafetyLimitMs)) {
+    return false;
+  }
+  return waitForFrame();
+}
+
+QString UiHarness::screenshotPath(const QString& name) const {
+  return QDir(d->screenshotDir).filePath(name + QStringLiteral(".png"));
+}
+
+QImage UiHarness::capture(const QString& name) {
+  QImage image = d->view->grabWindow();
+  EXPECT_FALSE(image.isNull()) << "grabbing " << name.toStdString();
+  if (!image.isNull()) {
+    EXPECT_TRUE(image.save(screenshotPath(name))) << "saving " << screenshotPath(name).toStdString();
+  }
+  return image;
+}
+
+QQuickItem* UiHarness::findText(const QString& text) const {
+  std::vector<QQuickItem*> items;
+  collectItems(d->view ? d->view->rootObject() : nullptr, items);
+  for (QQuickItem* item : items) {
+    if (item->isVisible() && item->property("text").toString() == text) return item;
+  }
+  return nullptr;
+}
+
+QStringList UiHarness::qmlWarnings() const {
+  QMutexLocker lock(&warningsMutex);
+  return d->warnings;
+}
+
+bool hasContent(const QImage& image) {
+  if (image.isNull()) return false;
+  const QImage scaled = image.scaled(160, 100).convertToFormat(QImage::Format_RGB32);
+  std::set<QRgb> colours;
+  for (int y = 0; y < scaled.height(); ++y) {
+    for (int x = 0; x < scaled.width(); ++x) colours.insert(scaled.pixel(x, y));
+  }
+  return colours.size() > 2;
+}
+
+}  // namespace vantora::test

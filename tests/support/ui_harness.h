@@ -1,0 +1,50 @@
+#pragma once
+// Opens the application's root view in a real window (tests/ui run under xvfb-run) and watches the
+// Qt message stream: any QML warning fails the running test. Screens are saved as PNG files into
+// $VANTORA_SCREENSHOT_DIR.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickView;
+
+namespace vantora::test {
+
+class UiHarness {
+ public:
+  UiHarness();
+  ~UiHarness();  // closes every route, checks the warnings once more, destroys the window
+  UiHarness(const UiHarness&) = delete;
+  UiHarness& operator=(const UiHarness&) = delete;
+
+  // Starts the app in a new window of `width` x `height` through vantora_app_main, shows it, waits for
+  // its first frame and saves the screen as `<screenName>.png`. False (with a test failure) when it fails.
+  bool open(const QString& screenName, int width = 1280, int height = 800);
+
+  QQuickView& view();
+  // Waits (with a generous safety limit, no timing asserted) for the next frame on screen.
+  bool waitForFrame();
+  // Waits until the root view's StackView has no transition running and the frame after it is shown.
+  bool waitUntilSettled();
+  // Saves the window as `<name>.png` and gives the image.
+  QImage capture(const QString& name);
+  QString screenshotPath(const QString& name) const;
+
+  // The first visible item below the root whose "text" property equals `text`.
+  QQuickItem* findText(const QString& text) const;
+
+  // QML warnings seen so far (each already failed the test).
+  QStringList qmlWarnings() const;
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> d;
+};
+
+// True when `image` shows more than a plain fill: something was drawn.
+bool hasContent(const QImage& image);
+
+}  // namespace vantora::test

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+TEST(RootView, ShowsTheProductNameAndVersion) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view")));
+  QQuickItem* name = ui.findText(QStringLiteral("Vantora Store"));
+  QQuickItem* version = ui.findText(QStringLiteral(VANTORA_VERSION_TEXT));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(QStringLiteral(VANTORA_VERSION_TEXT), QStringLiteral("1.18.0+278"));
+  EXPECT_GT(name->width(), 0);
+  EXPECT_GT(version->y() + version->height(), name->y()) << "the version is below the name";
+  const QImage shot = ui.capture(QStringLiteral("root-view"));
+  EXPECT_TRUE(hasContent(shot));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+class TitledController : public Controller {
+  Q_OBJECT
+  Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+
+ public:
+  QString title() const { return title_; }
+  void setTitle(const QString& title) {
+    if (assign(title_, title)) emit titleChanged();
+  }
+  static inline int readyCalls = 0;
+
+ signals:
+  void titleChanged();
+
+ protected:
+  void onReady() override { ++readyCalls; }
+
+ private:
+  QString title_ = QStringLiteral("Route page");
+};
+
+TEST(RootView, FollowsTheRouterAndFreesPagesAfterTheirTransition) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-before-route")));
+  Router& router = Router::instance();
+  router.addRoute({QStringLiteral("/titled"),
+                   [] { Dependencies::instance().lazyPut<TitledController>([] { return new TitledController; }); },
+                   QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/RoutePage.qml"))});
+  router.addRoute({QStringLiteral("/empty"), {}, {}});
+
+  TitledController::readyCalls = 0;
+  router.push(QStringLiteral("/empty"));
+  router.push(QStringLiteral("/titled"));
+  QPointer<TitledController> controller = Dependencies::instance().find<TitledController>();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(TitledController::readyCalls, 0) << "onReady waits for the page's first frame";
+
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TitledController::readyCalls == 1; }, 15000));
+  EXPECT_NE(ui.findText(QStringLiteral("Route page")), nullptr);
+  EXPECT_EQ(ui.findText(QStringLiteral("Vantora Store")), nullptr) << "the placeholder hides under a route";
+
+  controller->setTitle(QStringLiteral("Rebound title"));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.findText(QStringLiteral("Rebound title")), nullptr) << "the view follows the property";
+  EXPECT_TRUE(hasContent(ui.capture(QStringLiteral("route-page"))));
+
+  router.back();
+  EXPECT_TRUE(controller->isClosed());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // The page went first, then the controller it showed: no binding ever saw a deleted controller.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isNull(); }, 15000));
+  EXPECT_EQ(router.currentRoute(), QStringLiteral("/empty"));
+  EXPECT_EQ(ui.findText(QStringLiteral("Rebound title")), nullptr);
+  EXPECT_EQ(TitledController::readyCalls, 1);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+}  // namespace
+}  // namespace vantora::test
+
+#include "root_view_test.moc"
