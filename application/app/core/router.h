@@ -12,8 +12,9 @@
 //      controllers' onClose runs, newest first, top route first; they are removed from the registry;
 //   5. the awaiting toNamed of each outgoing route resumes (with the back() result, else a null QVariant);
 //   6. after the first frame that shows the incoming page, its controllers' onReady runs.
-// The incoming route is set up before the outgoing one closes, so a binding shared by both keeps its
-// instances alive across the switch, and an incoming controller may still read an outgoing one in onInit.
+// The incoming route is set up before the outgoing one closes, so an incoming controller may still read an
+// outgoing one in onInit. A route pushed over another with the same binding shares its instances; a route
+// that replaces the routes owning them (off, offAll) gets fresh ones.
 // Navigation asked for while an operation runs (from onInit or onClose) waits until that one has ended.
 #include <QObject>
 #include <QPointer>
