@@ -1,0 +1,39 @@
+#include "app/shared/enum/customer_grade_type.h"
+
+#include "service/localization_service.h"
+
+namespace vantora {
+
+QString enumName(CustomerGradeType value) {
+  switch (value) {
+    case CustomerGradeType::RECURRING: return QStringLiteral("RECURRING");
+    case CustomerGradeType::VIP: return QStringLiteral("VIP");
+    case CustomerGradeType::NORMAL: return QStringLiteral("NORMAL");
+  }
+  return {};
+}
+
+CustomerGradeType parseCustomerGradeType(QStringView text) {
+  return parseByName(kCustomerGradeTypes, text).value_or(CustomerGradeType::NORMAL);
+}
+
+QString displayText(CustomerGradeType value) {
+  const AppLocalizations& l = LocalizationService::local();
+  switch (value) {
+    case CustomerGradeType::RECURRING: return l.txtCustomerGradeRecurring();
+    case CustomerGradeType::VIP: return l.txtCustomerGradeVip();
+    case CustomerGradeType::NORMAL: return l.txtCustomerGradeNormal();
+  }
+  return {};
+}
+
+std::optional<CustomerGradeType> customerGradeTypeFromDisplay(const QString& text, QString* error) {
+  const QString trimmed = text.trimmed();
+  for (CustomerGradeType value : kCustomerGradeTypes) {
+    if (displayText(value) == trimmed) return value;
+  }
+  if (error) *error = QStringLiteral("Unknown CustomerGradeType display: ") + text;
+  return std::nullopt;
+}
+
+}  // namespace vantora

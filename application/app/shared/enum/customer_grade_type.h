@@ -1,0 +1,22 @@
+#pragma once
+// The grade of a customer. Display texts are Thai in every language.
+#include "app/shared/enum/enum_names.h"
+
+#include <QString>
+
+namespace vantora {
+
+enum class CustomerGradeType { RECURRING, VIP, NORMAL };
+
+inline constexpr std::array<CustomerGradeType, 3> kCustomerGradeTypes = {
+    CustomerGradeType::RECURRING, CustomerGradeType::VIP, CustomerGradeType::NORMAL};
+
+QString enumName(CustomerGradeType value);
+// NORMAL when no value has exactly this name (a null or empty text included).
+CustomerGradeType parseCustomerGradeType(QStringView text);
+QString displayText(CustomerGradeType value);
+// The inverse of displayText, after trimming white space from both ends. None for any other text, with
+// `error` (when given) set to "Unknown CustomerGradeType display: " and the text as passed in.
+std::optional<CustomerGradeType> customerGradeTypeFromDisplay(const QString& text, QString* error = nullptr);
+
+}  // namespace vantora

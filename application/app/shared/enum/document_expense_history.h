@@ -1,0 +1,34 @@
+#pragma once
+// The document kinds of the expense-history pages: a separate enumeration of the same name as the shared
+// DocumentType, without "RECEIVE_VAT" and with its own text for the expense upload.
+#include "app/shared/enum/enum_names.h"
+
+#include <QString>
+
+namespace vantora::document_expense_history {
+
+enum class DocumentType {
+  paymentVocher,
+  certificateInReceipt,
+  uploadReceipt,
+  uploadTaxInvoice,
+  invoiceVat,
+  receiptVatSale,
+  receiptVatABB,
+  creditNoteTax,
+  debitNoteTax,
+  others,
+};
+
+inline constexpr std::array<DocumentType, 10> kDocumentTypes = {
+    DocumentType::paymentVocher, DocumentType::certificateInReceipt, DocumentType::uploadReceipt,
+    DocumentType::uploadTaxInvoice, DocumentType::invoiceVat, DocumentType::receiptVatSale,
+    DocumentType::receiptVatABB, DocumentType::creditNoteTax, DocumentType::debitNoteTax, DocumentType::others};
+
+QString enumName(DocumentType value);
+QString serverCode(DocumentType value);  // empty for others
+// Exact; any other code (the empty one and "RECEIVE_VAT" included) gives others.
+DocumentType documentTypeFromString(QStringView code);
+QString displayText(DocumentType value);  // Thai in every language
+
+}  // namespace vantora::document_expense_history
