@@ -138,9 +138,11 @@ TEST_F(ScopedRepositoryTest, SameScopeIdGivesTheSameInstanceAndOnePreparation) {
   auto a = OfflineLike::instance(QStringLiteral("41"));
   auto b = OfflineLike::instance(QStringLiteral("41"));  // while the first is still preparing
   EXPECT_EQ(a.get(), b.get());
-  EXPECT_NE(a.get(), OfflineLike::instance(QStringLiteral("42")).get());
+  auto other = OfflineLike::instance(QStringLiteral("42"));
+  EXPECT_NE(a.get(), other.get());
   OfflineLike::gate().release();
   drain(a);
+  drain(other);
   EXPECT_EQ(OfflineLike::preparations() - before, 2) << "one preparation per scope id";
 
   EXPECT_EQ(SettingsLike::instance(QStringLiteral("7")).get(), SettingsLike::instance(QStringLiteral("7")).get());
