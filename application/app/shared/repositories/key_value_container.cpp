@@ -1,5 +1,6 @@
 #include "app/shared/repositories/key_value_container.h"
 
+#include "app/middleware/log/logger.h"
 #include "app/shared/utils/platform_support.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QThreadPool>
-#include <QtDebug>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -55,16 +55,17 @@ Json decodeObjectFile(const QString& path, bool* present) {
   return std::move(*value);
 }
 
-// The stored entries: the main file, else its copy, else nothing.
-Json loadEntries(const QString& mainPath, const QString& backupPath) {
+// The stored entries: the main file, else its copy, else nothing. May run on a worker: a problem is handed
+// back in `note` for the GUI thread to log.
+Json loadEntries(const QString& mainPath, const QString& backupPath, QString* note) {
   bool mainPresent = false;
   Json entries = decodeObjectFile(mainPath, &mainPresent);
   if (entries.is_object()) return entries;
   bool backupPresent = false;
   entries = decodeObjectFile(backupPath, &backupPresent);
   if (mainPresent) {
-    qWarning().noquote() << "key-value container" << mainPath << "does not decode;"
-                         << (entries.is_object() ? "using its backup" : "starting empty");
+    *note = QStringLiteral("key-value container %1 does not decode; %2")
+                .arg(mainPath, entries.is_object() ? QStringLiteral("using its backup") : QStringLiteral("starting empty"));
   }
   if (entries.is_object()) return entries;
   return Json::object();
@@ -106,8 +107,9 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
-bool writeContainerFiles(const QString& folder, const QString& mainPath, const QString& backupPath,
-                         const Json& entries) {
+// Empty on success, else what went wrong (the caller logs it on the GUI thread).
+QString writeContainerFiles(const QString& folder, const QString& mainPath, const QString& backupPath,
+                            const Json& entries) {
   const QByteArray bytes = dumpJsonBytes(entries);
   QDir().mkpath(folder);
   QString error;
@@ -115,8 +117,8 @@ bool writeContainerFiles(const QString& folder, const QString& mainPath, const Q
 #ifdef Q_OS_UNIX
   syncFolder(folder);
 #endif
-  if (!ok) qWarning().noquote() << "key-value container" << mainPath << "not written:" << error;
-  return ok;
+  if (ok) return {};
+  return QStringLiteral("key-value container %1 not written: %2").arg(mainPath, error.isEmpty() ? QStringLiteral("unknown error") : error);
 }
 
 struct Listener {
@@ -143,6 +145,7 @@ class SubscriptionImpl final : public KeyValueContainer::Subscription {
 struct FlushJob {
   qint64 version = 0;
   std::shared_ptr<const Json> snapshot;
+  QString error;  // set by the worker before `finished`
   std::atomic<bool> finished{false};
 };
 
@@ -183,7 +186,7 @@ struct KeyValueContainer::Impl {
       try {
         listener->handler();
       } catch (const std::exception& e) {
-        qWarning().noquote() << "key-value container listener failed:" << e.what();
+        logger().e(QStringLiteral("key-value container %1: a listener failed").arg(name), QString::fromUtf8(e.what()));
       }
     }
   }
@@ -209,7 +212,7 @@ struct KeyValueContainer::Impl {
     runningJob = job;
     QObject* guard = context.get();
     ioPool().start([job, guard, folder = folder, mainPath = mainPath, backupPath = backupPath, this] {
-      writeContainerFiles(folder, mainPath, backupPath, *job->snapshot);
+      job->error = writeContainerFiles(folder, mainPath, backupPath, *job->snapshot);
       // The context outlives the job: flushNow() waits for `finished` before any container is dropped, and
       // Qt discards a queued call whose context is gone.
       QMetaObject::invokeMethod(
@@ -217,6 +220,7 @@ struct KeyValueContainer::Impl {
           [this, job] {
             if (runningJob != job) return;  // already settled by flushNow()
             runningJob.reset();
+            if (!job->error.isEmpty()) logger().e(job->error);
             flushedVersion = std::max(flushedVersion, job->version);
             releaseWaiters();
             if (version > flushedVersion) startFlush();
@@ -232,11 +236,13 @@ struct KeyValueContainer::Impl {
     flushScheduled = false;
     if (runningJob) {
       runningJob->finished.wait(false);
+      if (!runningJob->error.isEmpty()) logger().e(runningJob->error);
       flushedVersion = std::max(flushedVersion, runningJob->version);
       runningJob.reset();
     }
     if (version > flushedVersion) {
-      writeContainerFiles(folder, mainPath, backupPath, entries);
+      const QString error = writeContainerFiles(folder, mainPath, backupPath, entries);
+      if (!error.isEmpty()) logger().e(error);
       flushedVersion = version;
     }
     releaseWaiters();
@@ -267,17 +273,22 @@ struct FlushAwaiter {
 struct LoadAwaiter {
   QString mainPath;
   QString backupPath;
-  std::shared_ptr<Json> result = std::make_shared<Json>();
+  struct Result {
+    Json entries;
+    QString note;
+  };
+  std::shared_ptr<Result> result = std::make_shared<Result>();
   bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
   void await_suspend(std::coroutine_handle<> handle) {
     ioPool().start([handle, result = result, mainPath = mainPath, backupPath = backupPath] {
-      *result = loadEntries(mainPath, backupPath);
+      result->entries = loadEntries(mainPath, backupPath, &result->note);
       QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     });
   }
   Json await_resume() {
-    if (result->is_object()) return std::move(*result);
-    return loadEntries(mainPath, backupPath);  // no event loop: read here
+    if (!result->entries.is_object()) result->entries = loadEntries(mainPath, backupPath, &result->note);  // no event loop
+    if (!result->note.isEmpty()) logger().w(result->note);
+    return std::move(result->entries);
   }
 };
 
@@ -308,7 +319,9 @@ KeyValueContainer& KeyValueContainer::open(const QString& name, const QString& f
   if (auto it = open.find(key); it != open.end()) return *it->second;
   installQuitHook();
   auto impl = makeImpl(name, dir);
-  impl->entries = loadEntries(impl->mainPath, impl->backupPath);
+  QString note;
+  impl->entries = loadEntries(impl->mainPath, impl->backupPath, &note);
+  if (!note.isEmpty()) logger().w(note);
   auto& slot = open[key];
   slot.reset(new KeyValueContainer(std::move(impl)));
   return *slot;

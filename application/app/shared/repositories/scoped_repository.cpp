@@ -1,9 +1,9 @@
 #include "app/shared/repositories/scoped_repository.h"
 
+#include "app/middleware/log/logger.h"
 #include "app/shared/utils/cryptography.h"
 #include "app/shared/utils/platform_support.h"
 
-#include <QtDebug>
 #include <nlohmann/json.hpp>
 
 #include <coroutine>
@@ -83,9 +83,9 @@ void ScopedRepositoryCore::preparationFailed(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    qWarning().noquote() << "scoped store" << kind_.prefix << "not prepared:" << e.what();
+    logger().e(QStringLiteral("scoped store %1 not prepared").arg(kind_.prefix), QString::fromUtf8(e.what()));
   } catch (...) {
-    qWarning().noquote() << "scoped store" << kind_.prefix << "not prepared";
+    logger().e(QStringLiteral("scoped store %1 not prepared").arg(kind_.prefix));
   }
 }
 
@@ -109,7 +109,7 @@ void ScopedRepositoryCore::notifyListeners() {
     try {
       listener.callback();
     } catch (const std::exception& e) {
-      qWarning().noquote() << "scoped store listener failed:" << e.what();
+      logger().e(QStringLiteral("scoped store %1: a listener failed").arg(kind_.prefix), QString::fromUtf8(e.what()));
     }
   }
 }

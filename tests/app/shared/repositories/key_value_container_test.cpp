@@ -1,5 +1,7 @@
 #include "app/shared/repositories/key_value_container.h"
 
+#include "app/middleware/log/logger.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -119,6 +121,22 @@ TEST_F(KeyValueContainerTest, ABurstOfWritesEndsWithTheLastStateOnDisk) {
   auto onDisk = fileEntries(QStringLiteral("box.gs"));
   ASSERT_TRUE(onDisk.has_value());
   EXPECT_EQ(dumpJson(*onDisk), R"({"counter":1001,"other":"x"})");
+}
+
+TEST_F(KeyValueContainerTest, AWriteThatCannotReachTheDiskStillCompletesAndIsReported) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("blocked.gs")));  // no file can replace a folder
+  std::vector<QString> errors;
+  logger().setDevelopmentForTesting(true);
+  logger().setSinkForTesting([&](Logger::Level level, const QString& text) {
+    if (level == Logger::Level::Error) errors.push_back(text);
+  });
+  auto& box = open(QStringLiteral("blocked"));
+  QCoro::waitFor(box.write(QStringLiteral("k"), Json(1)));
+  logger().setSinkForTesting(nullptr);
+  logger().setDevelopmentForTesting(std::nullopt);
+  EXPECT_EQ(dumpJson(*box.read(QStringLiteral("k"))), "1") << "the in-memory value must stay";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("blocked.gs"))) << errors[0].toStdString();
 }
 
 struct DamagedFiles {
