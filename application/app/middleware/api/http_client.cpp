@@ -1,0 +1,451 @@
+#include "app/middleware/api/http_client.h"
+
+#include "app/core/clock.h"
+#include "app/middleware/api/api_interceptors.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QMetaEnum>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void putHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value) {
+  for (auto& [key, current] : headers) {
+    if (sameName(key, name)) {
+      current = value;
+      return;
+    }
+  }
+  headers.append({name, value});
+}
+
+void dropHeader(HttpHeaders& headers, const QByteArray& name) {
+  headers.removeIf([&](const auto& pair) { return sameName(pair.first, name); });
+}
+
+bool isJsonContentType(const QByteArray& contentType) {
+  const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+  return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+bool isLoopbackHost(const QString& host) {
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+QString errorName(QNetworkReply::NetworkError error) {
+  const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+  const char* key = meta.valueToKey(error);
+  return key ? QString::fromLatin1(key) : QString::number(static_cast<int>(error));
+}
+
+// Network-level failures carry no usable answer even when some bytes of one arrived.
+bool isTransportError(QNetworkReply::NetworkError error) {
+  const int code = static_cast<int>(error);
+  return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+HttpError::Kind kindOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::SslHandshakeFailedError: return HttpError::Kind::BadCertificate;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return HttpError::Kind::TooManyRedirects;
+    case QNetworkReply::OperationCanceledError: return HttpError::Kind::Cancelled;
+    case QNetworkReply::TimeoutError: return HttpError::Kind::ConnectionTimeout;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::UnknownNetworkError: return HttpError::Kind::Unknown;
+    default: return HttpError::Kind::Connection;
+  }
+}
+
+QString kindText(HttpError::Kind kind) {
+  switch (kind) {
+    case HttpError::Kind::BadResponse: return QStringLiteral("The server answered with an error status");
+    case HttpError::Kind::ConnectionTimeout: return QStringLiteral("The connection timed out");
+    case HttpError::Kind::ReceiveTimeout: return QStringLiteral("The server sent nothing in time");
+    case HttpError::Kind::Connection: return QStringLiteral("The connection failed");
+    case HttpError::Kind::BadCertificate: return QStringLiteral("The server's certificate is not trusted");
+    case HttpError::Kind::TooManyRedirects: return QStringLiteral("Too many or unsafe redirects");
+    case HttpError::Kind::MalformedBody: return QStringLiteral("The answer declared JSON but is not JSON");
+    case HttpError::Kind::RefusedAddress: return QStringLiteral("The address is not allowed");
+    case HttpError::Kind::Cancelled: return QStringLiteral("The request was cancelled");
+    case HttpError::Kind::Unknown: break;
+  }
+  return QStringLiteral("The request failed");
+}
+
+QString queryString(const QueryParameters& query) {
+  QStringList items;
+  for (const auto& [key, value] : query)
+    items << QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value));
+  return items.join(QLatin1Char('&'));
+}
+
+// Restarts the time-outs as the transfer moves on: the connect time-out runs until the request is on
+// the wire, the receive time-out from then on and afresh with every chunk that arrives.
+class TransferWatch {
+ public:
+  TransferWatch(QNetworkReply* reply, qint64 connectMs, qint64 receiveMs,
+                std::function<void(qint64, qint64)> onProgress, std::function<void()> onSent)
+      : reply_(reply), clock_(Clock::instance()), connectMs_(connectMs), receiveMs_(receiveMs) {
+    arm();
+    connections_ = {
+        QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                         [this, onSent] {
+                           received();
+                           if (onSent) onSent();
+                         }),
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64, qint64) { arm(); }),
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { received(); }),
+        // Qt chokes downloadProgress in real time; readyRead comes with every chunk. The body is read
+        // only at the end, so what is buffered is what has arrived.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [this, onProgress] {
+                           received();
+                           if (onProgress) {
+                             const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+                             onProgress(reply_->bytesAvailable(), length.isValid() ? length.toLongLong() : -1);
+                           }
+                         }),
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64, qint64) { received(); }),
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this] { timer_.reset(); }),
+    };
+  }
+  ~TransferWatch() {
+    for (const auto& connection : connections_) QObject::disconnect(connection);
+  }
+  TransferWatch(const TransferWatch&) = delete;
+  TransferWatch& operator=(const TransferWatch&) = delete;
+
+  // The time-out that ended the transfer, if one did.
+  std::optional<HttpError::Kind> timedOut() const {
+    return reply_->error() == QNetworkReply::OperationCanceledError ? timedOut_ : std::nullopt;
+  }
+
+ private:
+  void received() {
+    sent_ = true;
+    arm();
+  }
+  void arm() {
+    if (reply_->isFinished()) return;
+    const qint64 ms = sent_ ? receiveMs_ : connectMs_;
+    timer_.reset();
+    if (ms <= 0) return;
+    const bool phaseSent = sent_;
+    timer_ = clock_.startTimer(
+        ms,
+        [this, phaseSent] {
+          timedOut_ = phaseSent ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
+          // Aborted from the event loop, not from inside the timer's own callback.
+          QMetaObject::invokeMethod(
+              reply_, [reply = QPointer<QNetworkReply>(reply_)] {
+                if (reply && !reply->isFinished()) reply->abort();
+              },
+              Qt::QueuedConnection);
+        },
+        reply_);
+  }
+  QNetworkReply* reply_;
+  Clock& clock_;
+  qint64 connectMs_;
+  qint64 receiveMs_;
+  bool sent_ = false;
+  std::unique_ptr<ClockTimer> timer_;
+  std::optional<HttpError::Kind> timedOut_;
+  QList<QMetaObject::Connection> connections_;
+};
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+}  // namespace
+
+// ---- HttpAnswer -------------------------------------------------------------------------------------------
+
+QString HttpAnswer::bodyText() const {
+  if (!body) return QStringLiteral("null");
+  if (body->is_string()) return QString::fromStdString(body->get<std::string>());
+  return QString::fromStdString(dumpJson(*body));
+}
+
+QByteArray HttpAnswer::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers)
+    if (sameName(key, name)) return value;
+  return {};
+}
+
+HttpAnswer HttpAnswer::empty(const QString& path) {
+  HttpAnswer answer;
+  answer.path = path;
+  return answer;
+}
+
+// ---- HttpError --------------------------------------------------------------------------------------------
+
+HttpError::HttpError(Kind kind, const QString& message, std::optional<HttpAnswer> answer)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message), answer_(std::move(answer)) {}
+
+// ---- FormData ---------------------------------------------------------------------------------------------
+
+void FormData::addField(const QString& name, const QString& value) {
+  Part part;
+  part.name = name;
+  part.value = value;
+  parts_.append(std::move(part));
+}
+
+void FormData::addFile(const QString& name, const QString& fileName, const QByteArray& bytes,
+                       const QByteArray& contentType) {
+  Part part;
+  part.name = name;
+  part.isFile = true;
+  part.fileName = fileName;
+  part.bytes = bytes;
+  part.contentType = contentType;
+  parts_.append(std::move(part));
+}
+
+bool FormData::addFileFromPath(const QString& name, const QString& path, const QByteArray& contentType) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray type =
+      contentType.isEmpty() ? QMimeDatabase().mimeTypeForFile(path).name().toLatin1() : contentType;
+  addFile(name, QFileInfo(path).fileName(), file.readAll(), type);
+  return true;
+}
+
+void HttpRequest::setJsonBody(const Json& value) { body = dumpJsonBytes(value); }
+
+// ---- HttpClient -------------------------------------------------------------------------------------------
+
+struct HttpClient::Impl {
+  QNetworkAccessManager network;
+  QUrl baseUrl;
+  qint64 connectMs = kDefaultConnectTimeoutMs;
+  qint64 receiveMs = kDefaultReceiveTimeoutMs;
+  HttpHeaders defaults{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+  std::shared_ptr<ApiInterceptors> interceptors = std::make_shared<ApiInterceptors>();
+
+  QUrl urlFor(const QString& path, const QueryParameters& query) const;
+  QNetworkReply* issue(const HttpRequest& request, const QUrl& url, const HttpHeaders& headers);
+};
+
+QUrl HttpClient::Impl::urlFor(const QString& path, const QueryParameters& query) const {
+  const qsizetype mark = path.indexOf(QLatin1Char('?'));
+  const QString pathPart = mark < 0 ? path : path.left(mark);
+  QString queryPart = mark < 0 ? QString() : path.mid(mark + 1);
+  const QString extra = queryString(query);
+  if (!extra.isEmpty()) queryPart = queryPart.isEmpty() ? extra : queryPart + QLatin1Char('&') + extra;
+
+  QUrl url(pathPart);
+  if (url.isRelative()) {
+    QString base = baseUrl.toString(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    url = QUrl(base + (pathPart.startsWith(QLatin1Char('/')) ? pathPart : QLatin1Char('/') + pathPart));
+  }
+  if (!queryPart.isEmpty()) url.setQuery(queryPart, QUrl::StrictMode);
+  return url;
+}
+
+QNetworkReply* HttpClient::Impl::issue(const HttpRequest& request, const QUrl& url, const HttpHeaders& headers) {
+  QNetworkRequest raw(url);
+  // Redirects are followed by send(), which checks every target and counts the hops.
+  raw.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  raw.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  for (const auto& [name, value] : headers) {
+    // An empty value must still go out as an empty header; Qt drops a header whose value is null.
+    raw.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+  }
+
+  const QByteArray& method = request.method;
+  if (request.form) {
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const FormData::Part& part : request.form->parts()) {
+      QHttpPart piece;
+      QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(part.name);
+      if (part.isFile) {
+        disposition += QStringLiteral("; filename=\"%1\"").arg(part.fileName);
+        piece.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
+        piece.setBody(part.bytes);
+      } else {
+        piece.setBody(part.value.toUtf8());
+      }
+      piece.setRawHeader("Content-Disposition", disposition.toUtf8());
+      multi->append(piece);
+    }
+    QNetworkReply* reply = network.sendCustomRequest(raw, method, multi);
+    multi->setParent(reply);
+    return reply;
+  }
+  if (method == "GET") return network.get(raw);
+  if (method == "HEAD") return network.head(raw);
+  if (method == "DELETE" && request.body.isEmpty()) return network.deleteResource(raw);
+  if (method == "POST") return network.post(raw, request.body);
+  if (method == "PUT") return network.put(raw, request.body);
+  return network.sendCustomRequest(raw, method, request.body);
+}
+
+HttpClient::HttpClient() : d_(std::make_unique<Impl>()) {
+  // Certificates are validated against the system's roots (Qt's default); errors are never ignored.
+  d_->network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::baseUrl() const { return d_->baseUrl; }
+void HttpClient::setBaseUrl(const QUrl& url) { d_->baseUrl = url; }
+qint64 HttpClient::connectTimeoutMs() const { return d_->connectMs; }
+qint64 HttpClient::receiveTimeoutMs() const { return d_->receiveMs; }
+void HttpClient::setTimeouts(qint64 connectMs, qint64 receiveMs) {
+  d_->connectMs = connectMs;
+  d_->receiveMs = receiveMs;
+}
+
+const HttpHeaders& HttpClient::defaultHeaders() const { return d_->defaults; }
+
+std::optional<QByteArray> HttpClient::defaultHeader(const QByteArray& name) const {
+  for (const auto& [key, value] : d_->defaults)
+    if (sameName(key, name)) return value;
+  return std::nullopt;
+}
+
+void HttpClient::setDefaultHeader(const QByteArray& name, const QByteArray& value) {
+  putHeader(d_->defaults, name, value);
+}
+
+void HttpClient::removeDefaultHeader(const QByteArray& name) { dropHeader(d_->defaults, name); }
+
+void HttpClient::setInterceptors(std::shared_ptr<ApiInterceptors> interceptors) {
+  d_->interceptors = interceptors ? std::move(interceptors) : std::make_shared<ApiInterceptors>();
+}
+
+bool HttpClient::isAllowedAddress(const QUrl& url, QString* reason) {
+  auto refuse = [&](const QString& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (!url.isValid() || url.host().isEmpty()) return refuse(QStringLiteral("no valid server address is set"));
+  const QString host = url.host().toLower();
+  if (url.scheme() == QLatin1String("https")) {
+    if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
+      return refuse(QStringLiteral("the server address is a placeholder; set \"apiBaseUrl\""));
+    return true;
+  }
+  if (url.scheme() == QLatin1String("http") && isLoopbackHost(host)) return true;
+  return refuse(QStringLiteral("only HTTPS, or plain HTTP on this computer, is allowed"));
+}
+
+QString HttpClient::maskedPath(const QString& path) {
+  const qsizetype mark = path.indexOf(QLatin1Char('?'));
+  if (mark < 0) return path;
+  static const QRegularExpression secretKey(QStringLiteral("pin|pass|token|auth|secret|key"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QStringList items = path.mid(mark + 1).split(QLatin1Char('&'));
+  for (QString& item : items) {
+    const qsizetype equals = item.indexOf(QLatin1Char('='));
+    const QString key = equals < 0 ? item : item.left(equals);
+    if (equals >= 0 && secretKey.match(QUrl::fromPercentEncoding(key.toUtf8())).hasMatch())
+      item = key + QStringLiteral("=***");
+  }
+  return path.left(mark) + QLatin1Char('?') + items.join(QLatin1Char('&'));
+}
+
+QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
+  request = d_->interceptors->onRequest(std::move(request));
+  const QString path = request.path.section(QLatin1Char('?'), 0, 0);
+  const auto fail = [&](HttpError error) { return d_->interceptors->onError(std::move(error)); };
+
+  QUrl url = d_->urlFor(request.path, request.query);
+  QString refusal;
+  if (!isAllowedAddress(url, &refusal))
+    throw fail(HttpError(HttpError::Kind::RefusedAddress,
+                         kindText(HttpError::Kind::RefusedAddress) + QStringLiteral(": ") + refusal));
+
+  // The defaults as they are at this moment, then the request's own headers over them.
+  HttpHeaders headers = d_->defaults;
+  for (const auto& [name, value] : request.headers) putHeader(headers, name, value);
+  if (request.form) dropHeader(headers, "Content-Type");  // Qt writes multipart/form-data with its boundary
+
+  const qint64 connectMs = request.connectTimeoutMs.value_or(d_->connectMs);
+  const qint64 receiveMs = request.receiveTimeoutMs.value_or(d_->receiveMs);
+  int redirects = 0;
+  for (;;) {
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(d_->issue(request, url, headers));
+    TransferWatch watch(reply.get(), connectMs, receiveMs, request.onReceiveProgress, request.onRequestSent);
+    co_await qCoro(reply.get()).waitForFinished();
+
+    if (const auto timeout = watch.timedOut()) throw fail(HttpError(*timeout, kindText(*timeout)));
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(error) || error == QNetworkReply::OperationCanceledError) {
+      const HttpError::Kind kind = kindOf(error);
+      throw fail(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
+    }
+
+    const int code = status.toInt();
+    const QByteArray location = reply->rawHeader("Location");
+    if ((code == 301 || code == 302 || code == 303 || code == 307 || code == 308) && !location.isEmpty()) {
+      const QUrl target = url.resolved(QUrl::fromEncoded(location));
+      if (++redirects > kMaxRedirects)
+        throw fail(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
+      const bool downgrade = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+      if (downgrade || !isAllowedAddress(target, &refusal)) {
+        throw fail(HttpError(HttpError::Kind::TooManyRedirects,
+                             kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
+                                 (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
+      }
+      // 303, and 301/302 after a POST, continue as GET without a body, as browsers do.
+      if (code == 303 || ((code == 301 || code == 302) && request.method == "POST")) {
+        request.method = "GET";
+        request.body.clear();
+        request.form.reset();
+      }
+      url = target;
+      continue;
+    }
+
+    HttpAnswer answer;
+    answer.path = path;
+    answer.statusCode = code;
+    answer.statusText = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    for (const auto& pair : reply->rawHeaderPairs()) answer.headers.append(pair);
+    const QByteArray bytes = reply->readAll();
+    if (!bytes.isEmpty()) {
+      if (isJsonContentType(reply->rawHeader("Content-Type"))) {
+        auto decoded = parseJson(bytes);
+        if (!decoded) throw fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
+        answer.body = std::make_shared<const Json>(std::move(*decoded));
+      } else {
+        answer.body = std::make_shared<const Json>(QString::fromUtf8(bytes).toStdString());
+        answer.bodyIsText = true;
+      }
+    }
+    if (code < 200 || code > 299) {
+      const QString message = QStringLiteral("The server answered %1 %2").arg(code).arg(answer.statusText);
+      throw fail(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
+    }
+    co_return d_->interceptors->onResponse(std::move(answer));
+  }
+}
+
+}  // namespace vantora

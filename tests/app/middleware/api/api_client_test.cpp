@@ -1,0 +1,556 @@
+// The platform client against the simulator over real HTTP on loopback: failures of the wrapped calls as
+// answers with their log line, failures of direct calls raised, shared headers, time-outs in virtual time,
+// redirects, and the base address setting.
+#include "app/core/clock.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/api_response.h"
+#include "app/middleware/api/upload_image_response.h"
+#include "app/middleware/log/logger.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/middleware/api/task_runner.h"
+#include "support/simulator_fixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+using sim::Fault;
+
+// Collects every console record that passes the development filter.
+class LogCapture {
+ public:
+  LogCapture() {
+    logger().setDevelopmentForTesting(true);
+    logger().setSinkForTesting([this](Logger::Level level, const QString& text) { records.append({level, text}); });
+  }
+  ~LogCapture() {
+    logger().setSinkForTesting({});
+    logger().setDevelopmentForTesting(std::nullopt);
+  }
+  QString all() const {
+    QString text;
+    for (const auto& record : records) text += record.second + QLatin1Char('\n');
+    return text;
+  }
+  QList<QPair<Logger::Level, QString>> records;
+};
+
+class ApiClientTest : public SimulatorFixture {
+ public:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    client().setBaseUrl(baseUrl());
+    client().unsetAuthorization();
+    client().unsetBranchId();
+  }
+  void TearDown() override {
+    client().unsetAuthorization();
+    client().unsetBranchId();
+    SimulatorFixture::TearDown();
+  }
+  static ApiClient& client() { return ApiClient::instance(); }
+  static Fault fault(Fault::Kind kind, const QString& path, int count = 1) {
+    Fault f;
+    f.kind = kind;
+    f.path = path;
+    f.count = count;
+    return f;
+  }
+  // The exact record the logger makes of one error-level message (time from the fake clock).
+  static QString record(const QString& message) { return Logger::format(Logger::Level::Error, message, {}); }
+  // A loopback port on which nothing listens.
+  static QUrl closedPortUrl() {
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    server.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  }
+  // The headers of the last journal entry for `path`, in the order sent.
+  QList<QPair<QByteArray, QByteArray>> lastHeaders(const QString& path) {
+    const auto entries = sim().journalFor(path);
+    EXPECT_FALSE(entries.isEmpty());
+    return entries.isEmpty() ? QList<QPair<QByteArray, QByteArray>>{} : entries.last().headers;
+  }
+
+  ScopedFakeClock clock;
+  LogCapture log;
+};
+
+// ---- wrapped calls: failures come back as answers, each with its one log line ------------------------------
+
+struct WrappedFailure {
+  const char* name;
+  std::function<void(ApiClientTest&, sim::PlatformSimulator&)> arrange;
+  std::optional<int> status;
+  const char* expectedBody;   // the answer's body written out; nullptr: no body
+  const char* expectedLog;    // the whole message of the one error record; nullptr: no record
+};
+void PrintTo(const WrappedFailure& c, std::ostream* os) { *os << c.name; }
+
+class WrappedGetTest : public ApiClientTest, public ::testing::WithParamInterface<WrappedFailure> {};
+
+TEST_P(WrappedGetTest, ReturnsTheAnswerAndLogsTheFailureOnce) {
+  const WrappedFailure& row = GetParam();
+  row.arrange(*this, sim());
+  const HttpAnswer answer = await(client().get(QStringLiteral("/kivra/users/me")));
+
+  EXPECT_EQ(answer.statusCode, row.status);
+  if (row.expectedBody) {
+    ASSERT_TRUE(answer.hasBody());
+    EXPECT_EQ(answer.bodyText().toStdString(), row.expectedBody);
+  } else {
+    EXPECT_FALSE(answer.hasBody());
+  }
+  if (row.expectedLog) {
+    ASSERT_EQ(log.records.size(), 1);
+    EXPECT_EQ(log.records[0].first, Logger::Level::Error);
+    EXPECT_EQ(log.records[0].second, record(QString::fromUtf8(row.expectedLog)));
+  } else {
+    EXPECT_TRUE(log.records.isEmpty()) << log.all().toStdString();
+  }
+  const ApiResponse response = ApiResponse::fromJson(answer);
+  EXPECT_EQ(response.statusCode, row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WrappedGetTest,
+    ::testing::Values(
+        WrappedFailure{"ServerError500",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         Fault f;
+                         f.kind = Fault::Kind::Status;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         f.status = 503;
+                         f.message = QStringLiteral("down for maintenance");
+                         s.addFault(f);
+                       },
+                       503, R"({"message":"down for maintenance"})",
+                       R"(API: /kivra/users/me , StatusCode: 503 , Error: {"message":"down for maintenance"} )"},
+        WrappedFailure{"TextBodyWithErrorStatus",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         Fault f;
+                         f.kind = Fault::Kind::NonJson;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         f.status = 502;
+                         f.body = "Bad gateway";
+                         s.addFault(f);
+                       },
+                       502, "Bad gateway", "API: /kivra/users/me , StatusCode: 502 , Error: Bad gateway "},
+        WrappedFailure{"NoAnswerClosedPort",
+                       [](ApiClientTest&, sim::PlatformSimulator&) { ApiClientTest::client().setBaseUrl(ApiClientTest::closedPortUrl()); },
+                       std::nullopt, nullptr, "API: /kivra/users/me , StatusCode: null , Error:  "},
+        WrappedFailure{"ConnectionDropped",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         // Qt resends once after a drop before any answer byte.
+                         Fault f;
+                         f.kind = Fault::Kind::Drop;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         f.count = 2;
+                         s.addFault(f);
+                       },
+                       std::nullopt, nullptr, "API: /kivra/users/me , StatusCode: null , Error:  "},
+        WrappedFailure{"DeclaredJsonThatDoesNotParse",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         Fault f;
+                         f.kind = Fault::Kind::Malformed;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         s.addFault(f);
+                       },
+                       std::nullopt, nullptr, "API: /kivra/users/me , StatusCode: null , Error:  "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApiClientTest, Unauthorized401IsLoggedWithItsBody) {
+  // The 401 row above checks the answer; here the record, whose body text comes from the server.
+  const HttpAnswer answer = await(client().get(QStringLiteral("/kivra/users/me")));
+  ASSERT_EQ(answer.statusCode, 401);
+  ASSERT_EQ(log.records.size(), 1);
+  EXPECT_EQ(log.records[0].second,
+            record(QStringLiteral("API: /kivra/users/me , StatusCode: 401 , Error: ") + answer.bodyText() + ' '));
+}
+
+TEST_F(ApiClientTest, SuccessfulBodiesOfEveryKindReachTheResponse) {
+  sim().routes().get(QStringLiteral("/kivra/test/array"), [](const sim::Call&) {
+    return sim::jsonResponse(200, Json::array({1, 2.5, "three"}));
+  });
+  const ApiResponse array = ApiResponse::fromJson(await(client().get(QStringLiteral("/kivra/test/array"))));
+  // The route needs a token like every shop call.
+  EXPECT_EQ(array.statusCode, 401);
+
+  client().setAuthorization(demoToken());
+  const ApiResponse list = ApiResponse::fromJson(await(client().get(QStringLiteral("/kivra/test/array"))));
+  EXPECT_EQ(list.statusCode, 200);
+  EXPECT_FALSE(list.message());
+  ASSERT_TRUE(list.data);
+  EXPECT_EQ(dumpJson(*list.data), "[1,2.5,\"three\"]");  // integer and real kept apart
+
+  Fault text = fault(Fault::Kind::NonJson, QStringLiteral("/kivra/users/me"));
+  text.body = "plain words";
+  sim().addFault(text);
+  const ApiResponse plain = ApiResponse::fromJson(await(client().get(QStringLiteral("/kivra/users/me"))));
+  EXPECT_EQ(plain.statusCode, 200);
+  EXPECT_FALSE(plain.message());
+  ASSERT_TRUE(plain.data && plain.data->is_string());
+  EXPECT_EQ(plain.data->get<std::string>(), "plain words");
+
+  const ApiResponse profile = ApiResponse::fromJson(await(client().get(QStringLiteral("/kivra/users/me"))));
+  EXPECT_EQ(profile.message(), QStringLiteral("OK"));
+  EXPECT_EQ((*profile.data)["data"]["id"], 1);
+}
+
+// ---- time-outs in virtual time ----------------------------------------------------------------------------
+
+TEST_F(ApiClientTest, WrappedCallTimesOutAfterSixtySecondsOfSilence) {
+  Fault delay = fault(Fault::Kind::Delay, QStringLiteral("/kivra/users/me"));
+  delay.ms = 3600 * 1000;
+  sim().addFault(delay);
+  Running<HttpAnswer> call(client().get(QStringLiteral("/kivra/users/me")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(QStringLiteral("/kivra/users/me")).isEmpty(); }, 10000));
+  Running<HttpAnswer>::settle();
+  clock->advance(59999);
+  Running<HttpAnswer>::settle();
+  EXPECT_FALSE(call.done());
+  clock->advance(1);
+  const HttpAnswer answer = call.wait();
+  EXPECT_FALSE(answer.statusCode);
+  EXPECT_FALSE(answer.hasBody());
+  ASSERT_EQ(log.records.size(), 1);
+  EXPECT_EQ(log.records[0].second, record(QStringLiteral("API: /kivra/users/me , StatusCode: null , Error:  ")));
+}
+
+TEST_F(ApiClientTest, DirectCallRaisesAReceiveTimeout) {
+  Fault delay = fault(Fault::Kind::Delay, QStringLiteral("/kivra/users/me"));
+  delay.ms = 3600 * 1000;
+  sim().addFault(delay);
+  bool sent = false;
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/users/me");
+  request.onRequestSent = [&] { sent = true; };
+  Running<HttpAnswer> call(client().http().send(request));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent; }, 10000));
+  clock->advance(60000);
+  const std::exception_ptr error = call.error();
+  ASSERT_TRUE(error);
+  try {
+    std::rethrow_exception(error);
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::ReceiveTimeout);
+    EXPECT_FALSE(e.answer());
+  }
+  EXPECT_TRUE(log.records.isEmpty()) << "direct calls leave logging to their caller";
+}
+
+// A server that sends an answer's head and then its body in chunks when the test says so.
+class TricklingServer {
+ public:
+  TricklingServer() {
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      socket = server.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+        request += socket->readAll();
+        if (request.contains("\r\n\r\n") && !answered) {
+          answered = true;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 13\r\n\r\n[1,");
+        }
+      });
+    });
+  }
+  void send(const QByteArray& chunk) { socket->write(chunk); }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+  QTcpServer server;
+  QTcpSocket* socket = nullptr;
+  QByteArray request;
+  bool answered = false;
+};
+
+TEST_F(ApiClientTest, ReceiveTimeOutStartsAgainWithEveryChunk) {
+  TricklingServer trickle;
+  client().setBaseUrl(trickle.url());
+  qint64 received = 0;
+  HttpRequest request;
+  request.path = QStringLiteral("/slow");
+  request.onReceiveProgress = [&](qint64 done, qint64) { received = done; };
+  Running<HttpAnswer> call(client().http().send(request));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 3; }, 10000));
+  clock->advance(50000);
+  trickle.send("2,3,");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 7; }, 10000));
+  clock->advance(50000);  // 100 s since the request, 50 s since the last chunk
+  Running<HttpAnswer>::settle();
+  ASSERT_FALSE(call.done());
+  trickle.send("4,5,6]");
+  const HttpAnswer answer = call.wait();
+  EXPECT_EQ(answer.statusCode, 200);
+  EXPECT_EQ(answer.bodyText(), QStringLiteral("[1,2,3,4,5,6]"));
+
+  // The same server falling silent after a chunk: 60 s later the call fails.
+  TricklingServer silent;
+  client().setBaseUrl(silent.url());
+  received = 0;
+  Running<HttpAnswer> stalled(client().http().send(request));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 3; }, 10000));
+  clock->advance(59999);
+  Running<HttpAnswer>::settle();
+  EXPECT_FALSE(stalled.done());
+  clock->advance(1);
+  ASSERT_TRUE(stalled.error());
+}
+
+// ---- redirects -------------------------------------------------------------------------------------------
+
+TEST_F(ApiClientTest, FollowsFiveRedirectsAndFailsOnTheSixth) {
+  for (const int hops : {0, 1, 2, 3, 4, 5}) {
+    HttpRequest request;
+    request.path = QStringLiteral("/__sim/redirect/%1").arg(hops);
+    HttpAnswer answer;
+    try {
+      answer = await(client().http().send(request));
+    } catch (const HttpError& e) {
+      ADD_FAILURE() << hops << " hops: " << e.what();
+      continue;
+    }
+    EXPECT_EQ(answer.statusCode, 200) << hops;
+    EXPECT_EQ((*answer.body)["data"]["redirected"], true) << hops;
+  }
+  HttpRequest six;
+  six.path = QStringLiteral("/__sim/redirect/6");
+  try {
+    await(client().http().send(six));
+    ADD_FAILURE() << "a sixth redirect must fail";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::TooManyRedirects);
+  }
+  const HttpAnswer wrapped = await(client().get(QStringLiteral("/__sim/redirect/6")));
+  EXPECT_FALSE(wrapped.statusCode);
+  ASSERT_EQ(log.records.size(), 1);
+  EXPECT_EQ(log.records[0].second, record(QStringLiteral("API: /__sim/redirect/6 , StatusCode: null , Error:  ")));
+}
+
+TEST_F(ApiClientTest, RedirectOffLoopbackOverPlainHttpIsRefused) {
+  sim().routes().get(QStringLiteral("/kivra/test/away"), [](const sim::Call&) {
+    return sim::redirectResponse(302, QStringLiteral("http://platform.example/steal"));
+  }, {.publicRoute = true});
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/test/away");
+  try {
+    await(client().http().send(request));
+    ADD_FAILURE() << "the redirect must not be followed";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::TooManyRedirects);
+  }
+}
+
+// ---- shared default headers -------------------------------------------------------------------------------
+
+TEST_F(ApiClientTest, EmptyAuthorizationGoesOutDirectlyAndIsPrunedByTheNextWrappedCall) {
+  client().setAuthorization(QString());
+  HttpRequest direct;
+  direct.method = "POST";
+  direct.path = QStringLiteral("/kivra/users/checkSession");
+  EXPECT_THROW(await(client().http().send(direct)), HttpError);  // 401: no token
+  const auto sent = lastHeaders(QStringLiteral("/kivra/users/checkSession"));
+  const auto header = std::find_if(sent.begin(), sent.end(), [](const auto& h) {
+    return h.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+  });
+  ASSERT_NE(header, sent.end()) << "the direct call sends the empty header";
+  EXPECT_TRUE(header->second.isEmpty());
+
+  await(client().get(QStringLiteral("/kivra/users/me")));
+  for (const auto& h : lastHeaders(QStringLiteral("/kivra/users/me")))
+    EXPECT_NE(h.first.toLower(), "authorization");
+  EXPECT_FALSE(client().http().defaultHeader("Authorization")) << "the pruning changes the shared defaults";
+}
+
+TEST_F(ApiClientTest, BranchZeroIsPrunedAndOtherBranchesGoAsDecimalText) {
+  struct Row {
+    qint64 branch;
+    const char* sent;  // nullptr: no header
+  };
+  for (const Row row : {Row{0, nullptr}, Row{7, "7"}, Row{-1, "-1"}}) {
+    client().setBranchId(row.branch);
+    await(client().get(QStringLiteral("/kivra/users/me")));
+    const auto headers = lastHeaders(QStringLiteral("/kivra/users/me"));
+    const auto it = std::find_if(headers.begin(), headers.end(),
+                                 [](const auto& h) { return h.first.compare("branchId", Qt::CaseInsensitive) == 0; });
+    if (row.sent) {
+      ASSERT_NE(it, headers.end()) << row.branch;
+      EXPECT_EQ(it->second, row.sent);
+      EXPECT_TRUE(client().http().defaultHeader("branchId"));
+    } else {
+      EXPECT_EQ(it, headers.end());
+      EXPECT_FALSE(client().http().defaultHeader("branchId"));
+    }
+  }
+}
+
+TEST_F(ApiClientTest, DefaultHeadersGoInOrderAndAreCopiedWhenTheRequestIsIssued) {
+  const QString first = demoToken();
+  const QString second = demoToken();
+  client().setAuthorization(first);
+  client().setBranchId(1);
+  Running<HttpAnswer> early(client().get(QStringLiteral("/kivra/users/me")));
+  client().setAuthorization(second);  // after the first call was issued, before it is answered
+  const HttpAnswer later = await(client().get(QStringLiteral("/kivra/branch/getBranch")));
+  EXPECT_EQ(later.statusCode, 200);
+  EXPECT_EQ(early.wait().statusCode, 200);
+
+  const auto earlyJournal = sim().journalFor(QStringLiteral("/kivra/users/me"));
+  const auto laterJournal = sim().journalFor(QStringLiteral("/kivra/branch/getBranch"));
+  ASSERT_EQ(earlyJournal.size(), 1);
+  ASSERT_EQ(laterJournal.size(), 1);
+  EXPECT_EQ(earlyJournal[0].header("Authorization"), first.toUtf8());
+  EXPECT_EQ(laterJournal[0].header("Authorization"), second.toUtf8());
+  const auto journal = laterJournal;
+  QList<QByteArray> order;
+  for (const auto& [name, value] : journal[0].headers) {
+    for (const char* ours : {"Accept", "Content-Type", "Authorization", "branchId"})
+      if (name.compare(ours, Qt::CaseInsensitive) == 0) order << QByteArray(ours);
+  }
+  EXPECT_EQ(order, (QList<QByteArray>{"Accept", "Content-Type", "Authorization", "branchId"}));
+  EXPECT_EQ(journal[0].header("Accept"), "application/json");
+  EXPECT_EQ(journal[0].header("Content-Type"), "application/json");
+}
+
+// ---- multipart forms ---------------------------------------------------------------------------------------
+
+TEST_F(ApiClientTest, PostFormDataSendsTheFormAndReadsTheImageRecord) {
+  sim().routes().post(QStringLiteral("/kivra/test/image"), [](const sim::Call& call) {
+    const bool multipart = call.request.header("Content-Type").startsWith("multipart/form-data; boundary=");
+    const bool hasFile = call.request.body.contains("name=\"image\"; filename=\"truck.jpg\"") &&
+                         call.request.body.contains("JPEGDATA");
+    if (!multipart || !hasFile) return sim::messageResponse(400, QStringLiteral("bad form"));
+    return sim::jsonResponse(200, Json{{"id", 9}, {"uid", "u-9"}, {"name", "truck"}, {"filename", "truck.jpg"},
+                                       {"status", "STORED"}, {"url", "http://127.0.0.1/i/9"},
+                                       {"createdAt", 1700000000000}, {"updatedAt", 1700000000001}});
+  }, {.rawBody = true});
+  client().setAuthorization(demoToken());
+  client().setBranchId(0);
+  FormData form;
+  form.addFile(QStringLiteral("image"), QStringLiteral("truck.jpg"), "JPEGDATA", "image/jpeg");
+  const HttpAnswer answer = await(client().postFormData(QStringLiteral("/kivra/test/image"), form));
+  ASSERT_EQ(answer.statusCode, 200) << answer.bodyText().toStdString();
+  const UploadImageResponse image = UploadImageResponse::fromJson(answer);
+  EXPECT_EQ(image.id, 9);
+  EXPECT_EQ(image.url, QStringLiteral("http://127.0.0.1/i/9"));
+  EXPECT_EQ(dumpJson(image.toJson()),
+            R"({"id":9,"uid":"u-9","name":"truck","filename":"truck.jpg","status":"STORED",)"
+            R"("url":"http://127.0.0.1/i/9","createdAt":1700000000000,"updatedAt":1700000000001})");
+  EXPECT_FALSE(client().http().defaultHeader("branchId"));
+}
+
+TEST_F(ApiClientTest, PostFormDataWithoutAnAnswerLogsTheFailureMessage) {
+  client().setBaseUrl(closedPortUrl());
+  FormData form;
+  form.addField(QStringLiteral("name"), QStringLiteral("x"));
+  const HttpAnswer answer = await(client().postFormData(QStringLiteral("/v1/truck/image"), form));
+  EXPECT_FALSE(answer.statusCode);
+  EXPECT_EQ(answer.path, QStringLiteral("/v1/truck/image"));
+  EXPECT_THROW(UploadImageResponse::fromJson(answer), std::exception);
+  ASSERT_EQ(log.records.size(), 1);
+  EXPECT_EQ(log.records[0].second,
+            record(QStringLiteral("API: /v1/truck/image , StatusCode: null , Error: The connection failed "
+                                  "(ConnectionRefusedError) ")));
+}
+
+// ---- the base address --------------------------------------------------------------------------------------
+
+TEST_F(ApiClientTest, BaseAddressComesFromTheSettingWhenItIsAllowed) {
+  struct Row {
+    std::optional<Json> stored;
+    const char* expected;
+  };
+  const QString key = QString::fromLatin1(ApiClient::kBaseUrlKey);
+  KeyValueContainer& settings = KeyValueContainer::defaultContainer();
+  for (const Row& row : {Row{std::nullopt, "https://api.vantora-platform.invalid"},
+                         Row{Json("http://127.0.0.1:8080"), "http://127.0.0.1:8080"},
+                         Row{Json("https://platform.example"), "https://platform.example"},
+                         Row{Json("http://platform.example"), "https://api.vantora-platform.invalid"},
+                         Row{Json("ftp://127.0.0.1"), "https://api.vantora-platform.invalid"},
+                         Row{Json(8080), "https://api.vantora-platform.invalid"}}) {
+    if (row.stored) await(settings.write(key, *row.stored));
+    else await(settings.remove(key));
+    EXPECT_EQ(ApiClient::configuredBaseUrl().toString().toStdString(), row.expected)
+        << (row.stored ? dumpJson(*row.stored) : "absent");
+  }
+  await(settings.remove(key));
+}
+
+TEST_F(ApiClientTest, ThePlaceholderAddressSendsNothing) {
+  client().setBaseUrl(QUrl(ApiClient::defaultBaseUrl()));
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/users/me");
+  try {
+    await(client().http().send(request));
+    ADD_FAILURE() << "nothing may be sent to the placeholder";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::RefusedAddress);
+  }
+  EXPECT_FALSE(await(client().get(QStringLiteral("/kivra/users/me"))).statusCode);
+}
+
+TEST(HttpClientAddress, OnlyHttpsOrLoopbackHttp) {
+  struct Row {
+    const char* url;
+    bool allowed;
+  };
+  for (const Row row : {Row{"https://platform.example", true}, Row{"http://127.0.0.1:1", true},
+                        Row{"http://127.8.9.10", true}, Row{"http://localhost:80", true}, Row{"http://[::1]:8", true},
+                        Row{"http://platform.example", false}, Row{"http://10.0.0.1", false},
+                        Row{"https://x.invalid", false}, Row{"ws://127.0.0.1", false}, Row{"", false}}) {
+    EXPECT_EQ(HttpClient::isAllowedAddress(QUrl(QString::fromLatin1(row.url))), row.allowed) << row.url;
+  }
+}
+
+TEST(HttpClientMaskedPath, CredentialQueryValuesAreMasked) {
+  struct Row {
+    const char* path;
+    const char* masked;
+  };
+  for (const Row row : {Row{"/kivra/users/manager?managerPin=12%263", "/kivra/users/manager?managerPin=***"},
+                        Row{"/a?x=1&token=abc&b=2", "/a?x=1&token=***&b=2"}, Row{"/plain", "/plain"},
+                        Row{"/a?dateTime=2026-01-15", "/a?dateTime=2026-01-15"}}) {
+    EXPECT_EQ(HttpClient::maskedPath(QString::fromLatin1(row.path)).toStdString(), row.masked);
+  }
+}
+
+// ---- envelopes without a server ----------------------------------------------------------------------------
+
+HttpAnswer answerWith(std::optional<int> status, std::optional<Json> body) {
+  HttpAnswer answer = HttpAnswer::empty(QStringLiteral("/p"));
+  answer.statusCode = status;
+  if (body) answer.body = std::make_shared<const Json>(std::move(*body));
+  return answer;
+}
+
+TEST(ApiResponseTest, MessageIsReadOnlyFromAnObjectAndMustBeAText) {
+  EXPECT_EQ(ApiResponse::fromJson(answerWith(400, Json{{"message", "bad"}})).message(), QStringLiteral("bad"));
+  EXPECT_FALSE(ApiResponse::fromJson(answerWith(200, Json::array({Json{{"message", "x"}}}))).message());
+  EXPECT_FALSE(ApiResponse::fromJson(answerWith(200, Json{{"other", 1}})).message());
+  EXPECT_THROW(ApiResponse::fromJson(answerWith(200, Json{{"message", 5}})), std::exception);
+  const ApiResponse empty = ApiResponse::fromJson(HttpAnswer::empty(QStringLiteral("/p")));
+  EXPECT_FALSE(empty.statusCode);
+  EXPECT_FALSE(empty.data);
+  EXPECT_EQ(dumpJson(empty.toJson()), R"({"statusCode":null,"message":null,"data":null})");
+  EXPECT_EQ(dumpJson(ApiResponse::fromJson(answerWith(201, Json{{"message", "m"}, {"w", 12.0}})).toJson()),
+            R"({"statusCode":201,"message":"m","data":{"message":"m","w":12.0}})");
+}
+
+TEST(UploadImageResponseTest, RejectsBodiesThatAreNotObjectsAndMembersOfTheWrongKind) {
+  EXPECT_THROW(UploadImageResponse::fromJson(answerWith(200, Json::array())), std::exception);
+  EXPECT_THROW(UploadImageResponse::fromJson(answerWith(200, Json{{"id", "9"}})), std::exception);
+  EXPECT_THROW(UploadImageResponse::fromJson(answerWith(200, Json{{"url", 3}})), std::exception);
+  const UploadImageResponse partial = UploadImageResponse::fromJson(answerWith(201, Json{{"id", 4}, {"message", "ok"}}));
+  EXPECT_EQ(partial.statusCode, 201);
+  EXPECT_EQ(partial.message(), QStringLiteral("ok"));
+  EXPECT_FALSE(partial.data);
+  EXPECT_EQ(dumpJson(partial.toJson()),
+            R"({"id":4,"uid":null,"name":null,"filename":null,"status":null,"url":null,"createdAt":null,"updatedAt":null})");
+}
+
+}  // namespace
+}  // namespace vantora::test
