@@ -1,0 +1,497 @@
+#include "app/shared/repositories/offline_queue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+
+#include "app/core/clock.h"
+#include "app/middleware/local_database/local_database.h"
+#include "app/middleware/local_database/sql_session.h"
+#include "app/middleware/log/crash_report_service.h"
+#include "app/middleware/log/logger.h"
+#include "app/shared/utils/platform_support.h"
+
+namespace vantora {
+
+namespace {
+
+const QString kBills = QStringLiteral("weighingTransaction");
+const QString kLines = QStringLiteral("weighingTransactionItem");
+const QString kInOut = QStringLiteral("IN_OUT");
+
+// Columns that files of older versions may lack, with their declarations: (table, column, declaration).
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* declaration;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"weighingTransaction", "customerId", "customerId INTEGER"},
+    {"weighingTransaction", "uploadingStatus", "uploadingStatus INTEGER"},
+    {"weighingTransactionItem", "weighingIn", "weighingIn REAL"},
+    {"weighingTransactionItem", "weighingInImage", "weighingInImage BLOB"},
+    {"weighingTransactionItem", "weighingInAt", "weighingInAt INTEGER"},
+    {"weighingTransactionItem", "weighingOut", "weighingOut REAL"},
+    {"weighingTransactionItem", "weighingOutImage", "weighingOutImage BLOB"},
+    {"weighingTransactionItem", "weighingOutAt", "weighingOutAt INTEGER"},
+    {"weighingTransactionItem", "qcStatus", "qcStatus TEXT"},
+    {"weighingTransactionItem", "qcRequestBy", "qcRequestBy TEXT"},
+    {"weighingTransactionItem", "qcRequestReason", "qcRequestReason TEXT"},
+    {"weighingTransactionItem", "packProductIds", "packProductIds TEXT"},
+};
+
+qint64 currentMillis() { return Clock::instance().msecsSinceEpoch(); }
+
+int countBills(SqlSession& s) {
+  const auto rows = s.query(QStringLiteral("SELECT COUNT(*) AS counter FROM weighingTransaction"));
+  if (rows.empty()) return 0;
+  return static_cast<int>(sqlInteger(rows.front(), QStringLiteral("counter")).value_or(0));
+}
+
+// The columns of the line query; the photos only when asked for.
+QStringList lineColumns(bool imagesIncluded) {
+  QStringList columns = {QStringLiteral("id"),           QStringLiteral("transactionId"), QStringLiteral("materialId"),
+                         QStringLiteral("materialName"), QStringLiteral("vantoMaterialId"), QStringLiteral("price"),
+                         QStringLiteral("deductName"),   QStringLiteral("deductVolume"),  QStringLiteral("weighingIn")};
+  if (imagesIncluded) columns << QStringLiteral("weighingInImage");
+  columns << QStringLiteral("weighingOut");
+  if (imagesIncluded) columns << QStringLiteral("weighingOutImage");
+  columns << QStringLiteral("inputType") << QStringLiteral("qcStatus") << QStringLiteral("qcRequestBy")
+          << QStringLiteral("qcRequestReason") << QStringLiteral("packProductIds");
+  return columns;
+}
+
+// The listed bills: each bill with a line matching the filter, once, in a stable order.
+QString billQuery(const OfflineListOptions& options, SqlArguments& conditionValues) {
+  QString condition;
+  if (options.onlyUploadableTransactions) {
+    condition = QStringLiteral("WHERE (weightType != ? OR weighingOut IS NOT NULL)");
+  } else if (options.onlyCompletedTransactions) {
+    condition = QStringLiteral("WHERE weightType != ? OR weighingOut IS NOT NULL");
+  } else if (options.onlyIncompletedInOutTransactions) {
+    condition = QStringLiteral("WHERE weightType = ? AND weighingOut IS NULL");
+  }
+  if (!condition.isEmpty()) conditionValues.push_back(kInOut);
+  // Bills of the same millisecond keep their queue order through the id.
+  const QString direction = options.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+  return
+      QStringLiteral(
+          "SELECT DISTINCT id, carNumber, customerDetail, customerId, weightType, type, createdAt, uploadingStatus "
+          "FROM (SELECT t.id AS id, t.carNumber AS carNumber, t.customerDetail AS customerDetail, "
+          "t.customerId AS customerId, t.weightType AS weightType, t.type AS type, t.createdAt AS createdAt, "
+          "t.uploadingStatus AS uploadingStatus, i.weighingOut AS weighingOut "
+          "FROM weighingTransaction AS t INNER JOIN weighingTransactionItem AS i ON t.id = i.transactionId) ") +
+      condition + QStringLiteral(" ORDER BY createdAt %1, id %1").arg(direction);
+}
+
+QString inCondition(const QString& column, qsizetype count) {
+  QStringList marks;
+  for (qsizetype i = 0; i < count; ++i) marks << QStringLiteral("?");
+  return column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString localDay(qint64 msecsSinceEpoch) {
+  // QDate::toString formats in the C locale: Gregorian year, Western digits.
+  return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void printError(const QString& label, const std::exception& e) { logger().e(label, QString::fromUtf8(e.what())); }
+
+}  // namespace
+
+struct OfflineQueue::State {
+  std::shared_ptr<LocalDatabaseInterface> db;
+  int transactionCount = 0;
+  qint64 databaseFileSize = 0;
+  std::function<void()> onChange;
+};
+
+TableDefinitions offlineQueueTables() {
+  using K = ColumnKind;
+  return {
+      {kBills,
+       {primaryKey(QStringLiteral("id"), K::Integer), required(QStringLiteral("carNumber"), K::Text),
+        required(QStringLiteral("customerDetail"), K::Text), nullable(QStringLiteral("customerId"), K::Integer),
+        required(QStringLiteral("weightType"), K::Text), required(QStringLiteral("type"), K::Text),
+        nullable(QStringLiteral("uploadingStatus"), K::Integer), required(QStringLiteral("createdAt"), K::DateTime)}},
+      {kLines,
+       {primaryKey(QStringLiteral("id"), K::Integer), required(QStringLiteral("transactionId"), K::Integer),
+        required(QStringLiteral("materialId"), K::Integer), required(QStringLiteral("materialName"), K::Text),
+        required(QStringLiteral("vantoMaterialId"), K::Integer), required(QStringLiteral("price"), K::Real),
+        required(QStringLiteral("deductName"), K::Text), required(QStringLiteral("deductVolume"), K::Real),
+        nullable(QStringLiteral("weighingIn"), K::Real), nullable(QStringLiteral("weighingInImage"), K::Bytes),
+        nullable(QStringLiteral("weighingInAt"), K::DateTime), nullable(QStringLiteral("weighingOut"), K::Real),
+        nullable(QStringLiteral("weighingOutImage"), K::Bytes), nullable(QStringLiteral("weighingOutAt"), K::DateTime),
+        required(QStringLiteral("inputType"), K::Text), nullable(QStringLiteral("qcStatus"), K::Text),
+        nullable(QStringLiteral("qcRequestBy"), K::Text), nullable(QStringLiteral("qcRequestReason"), K::Text),
+        nullable(QStringLiteral("packProductIds"), K::Text)}},
+  };
+}
+
+ColumnsNotCarried offlineQueueColumnsNotCarried() { return {{kBills, {QStringLiteral("isUploaded")}}}; }
+
+bool hasColumn(SqlSession& session, const QString& table, const QString& column) {
+  return session.tableColumns(table).contains(column, Qt::CaseInsensitive);
+}
+
+void addColumnIfMissing(SqlSession& session, const QString& declaration, const QString& column, const QString& table,
+                        QStringList& printed) {
+  if (hasColumn(session, table, column)) {
+    printed << QStringLiteral("[DB MIGRATE] %1.%2 already exists -> skip").arg(table, column);
+    return;
+  }
+  // Table and declaration come from the fixed list above, never from the file.
+  const QString statement = QStringLiteral("ALTER TABLE ") + quoteSqlIdentifier(table) + QStringLiteral(" ADD COLUMN ") +
+                            declaration + QLatin1Char(';');
+  printed << QStringLiteral("[DB MIGRATE] ") + statement;
+  session.execute(statement);
+  printed << QStringLiteral("[DB MIGRATE] added %1.%2").arg(table, column);
+}
+
+QStringList migrateOfflineDbSchema(SqlSession& session) {
+  QStringList printed;
+  session.transaction([&] {
+    for (const AddedColumn& c : kAddedColumns) {
+      addColumnIfMissing(session, QString::fromLatin1(c.declaration), QString::fromLatin1(c.column),
+                         QString::fromLatin1(c.table), printed);
+    }
+  });
+  return printed;
+}
+
+OfflineQueue::OfflineQueue() : state_(std::make_shared<State>()) {}
+OfflineQueue::~OfflineQueue() = default;
+
+bool OfflineQueue::isOpen() const { return state_->db != nullptr; }
+int OfflineQueue::transactionCount() const { return state_->transactionCount; }
+qint64 OfflineQueue::databaseFileSize() const { return state_->databaseFileSize; }
+void OfflineQueue::setChangeHandler(std::function<void()> handler) { state_->onChange = std::move(handler); }
+std::shared_ptr<LocalDatabaseInterface> OfflineQueue::database() const { return state_->db; }
+
+QCoro::Task<bool> OfflineQueue::open(QString hashedName, QString folder) {
+  auto s = state_;
+  const TableDefinitions tables = offlineQueueTables();
+  QString failure;
+  try {
+    const QString fileName = hashedName + QStringLiteral(".db");
+    const ColumnsNotCarried notCarried = offlineQueueColumnsNotCarried();
+    auto db = co_await useDatabase(tables, tables, tables, fileName, notCarried, folder);
+    std::function<QStringList(SqlSession&)> job1 = [](SqlSession& session) { return migrateOfflineDbSchema(session); };
+    const QStringList printed = co_await db->getSqlDatabaseInstance().run<QStringList>(std::move(job1));
+    for (const QString& line : printed) logger().d(line);
+    s->db = std::move(db);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isEmpty()) {
+    logger().e(QStringLiteral("The offline queue could not be opened"), failure);
+    QString file = hashedName + QStringLiteral(".db");
+    try {
+      file = QDir(folder.isEmpty() ? databasesFolder() : folder).filePath(file);
+    } catch (const std::exception&) {
+      // No storage folder at all: the file name alone says which queue failed.
+    }
+    const QString entry = QStringLiteral("offline queue database %1: %2").arg(file, failure);
+    co_await CrashReportService::recordError(entry);
+    co_return false;
+  }
+  co_await obtainCountableData();
+  co_return true;
+}
+
+QCoro::Task<> OfflineQueue::close() {
+  auto s = state_;
+  auto db = std::move(s->db);
+  s->db.reset();
+  if (!db) co_return;
+  try {
+    co_await db->close();
+  } catch (const std::exception&) {
+    // Closing at the end of a session: nothing is left to do about a failure.
+  }
+}
+
+QCoro::Task<bool> OfflineQueue::obtainCountableData() {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return false;
+  std::optional<int> count;
+  try {
+    std::function<int(SqlSession&)> job2 = [](SqlSession& q) { return countBills(q); };
+    count = co_await db->getSqlDatabaseInstance().run<int>(std::move(job2));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("Counting the offline queue failed"), e);
+  }
+  if (!count) co_return true;
+  s->transactionCount = *count;
+  const auto size = co_await db->fileSize();
+  if (size) s->databaseFileSize = *size;
+  if (s->onChange) s->onChange();
+  co_return size.has_value();
+}
+
+QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueue::createTransaction(
+    OfflineNewTransaction bill) {
+  auto s = state_;
+  auto refuse = [](int count) {
+    logger().w(QStringLiteral("[OFFLINE] createTransaction() aborted: itemCount=%1 >= maximum=%2")
+                   .arg(count)
+                   .arg(maximumQueuedTransactions));
+  };
+  if (s->transactionCount >= maximumQueuedTransactions) {
+    refuse(s->transactionCount);
+    co_return std::nullopt;
+  }
+  auto db = s->db;
+  if (!db) co_return std::nullopt;
+  const qint64 now = currentMillis();
+  // The limit is checked again inside the transaction: creations started before an earlier one's recount
+  // would otherwise all pass the check above and overfill the queue.
+  struct Outcome {
+    std::optional<OfflineWeighingTransactionCreationResult> created;
+    int count = 0;
+  };
+  Outcome outcome;
+  try {
+    std::function<Outcome(SqlSession&)> job3 = [bill = std::move(bill), now](SqlSession& q) {
+      return q.transaction([&] {
+        Outcome o;
+        o.count = countBills(q);
+        if (o.count >= maximumQueuedTransactions) return o;
+        SqlFields billFields = {{QStringLiteral("carNumber"), bill.carNumber},
+                                {QStringLiteral("customerDetail"), bill.customerDetail},
+                                {QStringLiteral("weightType"), bill.weightType},
+                                {QStringLiteral("type"), bill.type},
+                                {QStringLiteral("createdAt"), now}};
+        if (bill.customerId) billFields.emplace_back(QStringLiteral("customerId"), *bill.customerId);
+        const qint64 billId = q.insert(kBills, billFields);
+        const qint64 lineId = q.insert(kLines, {{QStringLiteral("transactionId"), billId},
+                                                {QStringLiteral("materialId"), bill.materialId},
+                                                {QStringLiteral("materialName"), bill.materialName},
+                                                {QStringLiteral("vantoMaterialId"), bill.vantoMaterialId},
+                                                {QStringLiteral("price"), bill.price},
+                                                {QStringLiteral("deductName"), bill.deductName},
+                                                {QStringLiteral("deductVolume"), bill.deductVolume},
+                                                {QStringLiteral("weighingIn"), bill.weighingIn},
+                                                {QStringLiteral("weighingInImage"), sqlValueOf(bill.weighingInImage)},
+                                                {QStringLiteral("weighingInAt"), now},
+                                                {QStringLiteral("inputType"), bill.inputType},
+                                                {QStringLiteral("qcStatus"), sqlValueOf(bill.qcStatus)},
+                                                {QStringLiteral("qcRequestBy"), sqlValueOf(bill.qcRequestBy)},
+                                                {QStringLiteral("qcRequestReason"), sqlValueOf(bill.qcRequestReason)}});
+        o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now};
+        return o;
+      });
+    };
+    outcome = co_await db->getSqlDatabaseInstance().run<Outcome>(std::move(job3));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("createTransaction failed"), e);
+    co_return std::nullopt;
+  }
+  if (!outcome.created) {
+    refuse(outcome.count);
+    co_return std::nullopt;
+  }
+  if (!co_await obtainCountableData()) co_return std::nullopt;
+  co_return outcome.created;
+}
+
+QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> OfflineQueue::editTransaction(
+    OfflineTransactionEdit edit) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return std::nullopt;
+  const qint64 now = currentMillis();
+  try {
+    std::function<OfflineWeighingTransactionMofifcationResult(SqlSession&)> job4 = [edit = std::move(edit), now](SqlSession& q) {
+          return q.transaction([&] {
+            SqlFields bill;
+            auto text = [&](const char* column, const std::optional<QString>& value) {
+              if (edit.forceNullable || value) bill.emplace_back(QString::fromLatin1(column), sqlValueOf(value));
+            };
+            text("carNumber", edit.carNumber);
+            text("customerDetail", edit.customerDetail);
+            text("weightType", edit.weightType);
+            text("type", edit.type);
+            if (edit.customerId) bill.emplace_back(QStringLiteral("customerId"), *edit.customerId);
+            if (edit.uploadingStatus) bill.emplace_back(QStringLiteral("uploadingStatus"), *edit.uploadingStatus);
+            // An edit of a bill that is not queued must not leave lines without a bill behind.
+            if (q.update(kBills, bill, QStringLiteral("id = ?"), {edit.transactionId}) == 0) {
+              throw SqlError("no queued bill " + std::to_string(edit.transactionId));
+            }
+            OfflineWeighingTransactionMofifcationResult result;
+            for (size_t i = 0; i < edit.items.size(); ++i) {
+              const OfflineWeighingTransactionItem& item = edit.items[i];
+              SqlFields fields = item.asFields(edit.transactionId);
+              if (const auto* m = item.asModified()) {
+                if (m->weighingOut) fields.emplace_back(QStringLiteral("weighingOutAt"), now);
+                q.update(kLines, fields, QStringLiteral("id = ?"), {m->id});
+              } else {
+                fields.emplace_back(QStringLiteral("weighingInAt"), now);
+                result.createdItemIds.emplace_back(static_cast<int>(i), q.insert(kLines, fields));
+              }
+            }
+            return result;
+          });
+        };
+    co_return co_await db->getSqlDatabaseInstance().run<OfflineWeighingTransactionMofifcationResult>(std::move(job4));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("editTransaction failed"), e);
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<std::optional<OfflineTransactionsByDate>> OfflineQueue::listTransaction(OfflineListOptions options) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return std::nullopt;
+  SqlArguments conditionValues;
+  const QString billSql = billQuery(options, conditionValues);
+  std::vector<SqlRow> bills;
+  try {
+    std::function<std::vector<SqlRow>(SqlSession&)> job5 = [billSql, conditionValues](SqlSession& q) { return q.query(billSql, conditionValues); };
+    bills = co_await db->getSqlDatabaseInstance().run<std::vector<SqlRow>>(std::move(job5));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("listTransaction failed"), e);
+    co_return std::nullopt;
+  }
+  OfflineTransactionsByDate byDate;
+  if (bills.empty()) co_return byDate;
+
+  const QStringList columns = lineColumns(options.imagesIncluded);
+  QVariantList ids;
+  QHash<qint64, std::vector<ItemOfOfflineWeighingTransactionListItem>> linesByBill;
+  for (const SqlRow& bill : bills) {
+    const qint64 id = sqlInteger(bill, QStringLiteral("id")).value_or(0);
+    ids << QVariant::fromValue(id);
+    linesByBill.insert(id, {});
+  }
+  // Built before the wait: GCC 12 mishandles string-literal temporaries inside a co_await expression.
+  const QString where = inCondition(QStringLiteral("transactionId"), ids.size());
+  const QStringList order = {QStringLiteral("id")};
+  const auto lines = co_await db->select(columns, kLines, where, ids, order);
+  if (lines) {
+    for (const SqlRow& line : *lines) {
+      const auto billId = sqlInteger(line, QStringLiteral("transactionId"));
+      if (!billId) continue;
+      auto it = linesByBill.find(*billId);
+      if (it == linesByBill.end()) continue;
+      it->emplace_back(line);
+    }
+  }
+  for (SqlRow& bill : bills) {
+    const qint64 id = sqlInteger(bill, QStringLiteral("id")).value_or(0);
+    const qint64 createdAt = sqlInteger(bill, QStringLiteral("createdAt")).value_or(0);
+    const QString day = localDay(createdAt);
+    auto entry = std::find_if(byDate.begin(), byDate.end(), [&](const auto& e) { return e.first == day; });
+    if (entry == byDate.end()) entry = byDate.emplace(byDate.end(), day, std::vector<OfflineWeighingTransactionListItem>{});
+    entry->second.emplace_back(std::move(bill), std::move(linesByBill[id]));
+  }
+  co_return byDate;
+}
+
+namespace {
+
+// Deletes a bill with its lines in one transaction.
+void deleteBill(SqlSession& q, qint64 transactionId) {
+  q.transaction([&] {
+    q.remove(kLines, QStringLiteral("transactionId = ?"), {transactionId});
+    q.remove(kBills, QStringLiteral("id = ?"), {transactionId});
+  });
+}
+
+}  // namespace
+
+QCoro::Task<bool> OfflineQueue::removeTransaction(qint64 transactionId) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return false;
+  try {
+    std::function<void(SqlSession&)> job6 = [transactionId](SqlSession& q) { deleteBill(q, transactionId); };
+    co_await db->getSqlDatabaseInstance().run<void>(std::move(job6));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("removeTransaction failed"), e);
+    co_return false;
+  }
+  co_return co_await obtainCountableData();
+}
+
+QCoro::Task<bool> OfflineQueue::clearCurrentTransaction(qint64 transactionId) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return false;
+  try {
+    std::function<void(SqlSession&)> job7 = [transactionId](SqlSession& q) { deleteBill(q, transactionId); };
+    co_await db->getSqlDatabaseInstance().run<void>(std::move(job7));
+  } catch (const std::exception& e) {
+    logger().e(QStringLiteral("clearCurrentTransaction error: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+  co_return co_await obtainCountableData();
+}
+
+QCoro::Task<bool> OfflineQueue::removeTransactionItem(qint64 transactionId, qint64 transactionItemId) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return false;
+  try {
+    std::function<void(SqlSession&)> job8 = [transactionId, transactionItemId](SqlSession& q) {
+      q.transaction([&] {
+        q.remove(kLines, QStringLiteral("id = ?"), {transactionItemId});
+        const auto left =
+            q.query(QStringLiteral("SELECT id FROM weighingTransactionItem WHERE transactionId = ? LIMIT 1"),
+                    {transactionId});
+        if (left.empty()) q.remove(kBills, QStringLiteral("id = ?"), {transactionId});
+      });
+    };
+    co_await db->getSqlDatabaseInstance().run<void>(std::move(job8));
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("removeTransactionItem failed"), e);
+    co_return false;
+  }
+  co_return co_await obtainCountableData();
+}
+
+QCoro::Task<bool> OfflineQueue::replaceWeighingImage(QByteArray image, bool forWeighingOut, qint64 transactionItemId) {
+  auto s = state_;
+  auto db = s->db;
+  if (!db) co_return false;
+  const QString column = forWeighingOut ? QStringLiteral("weighingOutImage") : QStringLiteral("weighingInImage");
+  try {
+    std::function<int(SqlSession&)> job9 = [column, image = std::move(image), transactionItemId](SqlSession& q) {
+          return q.update(kLines, {{column, image}}, QStringLiteral("id = ?"), {transactionItemId});
+        };
+    const int changed = co_await db->getSqlDatabaseInstance().run<int>(std::move(job9));
+    co_return changed > 0;
+  } catch (const std::exception& e) {
+    printError(QStringLiteral("replaceWeighingImage failed"), e);
+    co_return false;
+  }
+}
+
+namespace {
+
+QCoro::Task<std::optional<QByteArray>> readImage(std::shared_ptr<LocalDatabaseInterface> db, QString column,
+                                                 qint64 transactionItemId) {
+  if (!db) co_return std::nullopt;
+  const QStringList columns = {column};
+  const QString where = QStringLiteral("id = ?");
+  const QVariantList arguments = {QVariant::fromValue(transactionItemId)};
+  const auto rows = co_await db->select(columns, kLines, where, arguments);
+  if (!rows || rows->empty()) co_return std::nullopt;
+  co_return sqlBytes(rows->front(), column);
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QByteArray>> OfflineQueue::getWeighingInImageFromTransaction(qint64 transactionItemId) {
+  return readImage(state_->db, QStringLiteral("weighingInImage"), transactionItemId);
+}
+
+QCoro::Task<std::optional<QByteArray>> OfflineQueue::getWeighingOutImageFromTransaction(qint64 transactionItemId) {
+  return readImage(state_->db, QStringLiteral("weighingOutImage"), transactionItemId);
+}
+
+}  // namespace vantora
