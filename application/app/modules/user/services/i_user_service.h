@@ -1,0 +1,34 @@
+#pragma once
+// The platform-API service of the signed-in shop user and of this computer's device user.
+#include "app/middleware/api/api_response.h"
+#include "app/modules/user/models/branch_data_response.h"
+#include "app/modules/user/models/kivra_users_info_response.h"
+#include "app/modules/user/models/user_kivra_data_response.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+
+namespace vantora {
+
+class IUserService {
+ public:
+  virtual ~IUserService() = default;
+
+  // The signed-in user's profile ("data" object). An answer outside 200-299 comes back as a response;
+  // no answer at all raises HttpError.
+  virtual QCoro::Task<ApiResponse> getUserData() = 0;
+  // The shop's summary for `date` at `branchId` (-1: no branch selected). Every failure is raised.
+  virtual QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate date, qint64 branchId) = 0;
+  // The shop's branches; a failure gives a response without branches (no status without an answer).
+  virtual QCoro::Task<BranchDataResponse> getBranchData() = 0;
+  // The rights of the device user on `device` (the device serial); none on any failure.
+  virtual QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) = 0;
+  // Status 200: the session is valid. No answer gives a response without status.
+  virtual QCoro::Task<ApiResponse> checkSession() = 0;
+  // Status 200: `pin` is a manager's PIN of the shop. No answer raises HttpError.
+  virtual QCoro::Task<ApiResponse> checkManagerPin(QString pin) = 0;
+  // Status 200: the deleted account is active again. No answer raises HttpError.
+  virtual QCoro::Task<ApiResponse> restatesUserData() = 0;
+};
+
+}  // namespace vantora

@@ -1,0 +1,108 @@
+#include "app/modules/user/services/user_service.h"
+
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/user/services/token_source.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+HttpRequest request(const QByteArray& method, const char* path) {
+  HttpRequest request;
+  request.method = method;
+  request.path = QString::fromLatin1(path);
+  return request;
+}
+
+}  // namespace
+
+UserService::UserService(const ITokenSource& tokens) : UserService(tokens, ApiClient::instance()) {}
+
+UserService::UserService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
+
+void UserService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
+
+QCoro::Task<ApiResponse> UserService::answerOrRaise(HttpRequest request) {
+  std::optional<HttpAnswer> answer;
+  try {
+    answer = co_await client_.http().send(std::move(request));
+  } catch (const HttpError& error) {
+    if (!error.answer()) throw;
+    answer = error.answer();
+  }
+  co_return ApiResponse::fromJson(*answer);
+}
+
+QCoro::Task<ApiResponse> UserService::getUserData() {
+  authorize();
+  return answerOrRaise(request("GET", kMePath));
+}
+
+QCoro::Task<UserKIVRADataResponse> UserService::getUserKIVRAData(QDate date, qint64 branchId) {
+  authorize();
+  client_.setBranchId(branchId);
+  HttpRequest call = request("GET", kDayDataPath);
+  call.query = {{QStringLiteral("dateTime"), date.toString(QStringLiteral("yyyy-MM-dd"))}};
+  const HttpAnswer answer = co_await client_.http().send(std::move(call));
+  co_return UserKIVRADataResponse::fromJson(answer);
+}
+
+QCoro::Task<BranchDataResponse> UserService::getBranchData() {
+  authorize();
+  const HttpAnswer answer = co_await client_.get(QString::fromLatin1(kBranchPath));
+  co_return BranchDataResponse::fromJson(answer);
+}
+
+QCoro::Task<std::optional<KivraUsersInfoResponse>> UserService::getKIVRADeviceUser(QString device) {
+  QString failure;
+  try {
+    authorize();
+    HttpRequest call = request("POST", kInfoPath);
+    Json body = Json::object();
+    body["device"] = device.toStdString();
+    call.setJsonBody(body);
+    const HttpAnswer answer = co_await client_.http().send(std::move(call));
+    if (answer.body && !answer.bodyIsText && answer.body->is_object()) {
+      const auto data = answer.body->find("data");
+      if (data != answer.body->end() && data->is_object())
+        co_return KivraUsersInfoResponse(std::make_shared<const Json>(*data));
+    }
+    co_return std::nullopt;
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  } catch (...) {
+    failure = QStringLiteral("unknown error");
+  }
+  logger().e(QStringLiteral("getKIVRADeviceUser failed"), failure);
+  co_return std::nullopt;
+}
+
+QCoro::Task<ApiResponse> UserService::checkSession() {
+  authorize();
+  std::optional<HttpAnswer> answer;
+  try {
+    answer = co_await client_.http().send(request("POST", kCheckSessionPath));
+  } catch (const HttpError& error) {
+    answer = error.answer();
+  }
+  if (!answer) co_return ApiResponse();
+  co_return ApiResponse::fromJson(*answer);
+}
+
+QCoro::Task<ApiResponse> UserService::checkManagerPin(QString pin) {
+  authorize();
+  HttpRequest call = request("GET", kManagerPath);
+  // The PIN travels only as a query item (percent-encoded); HttpAnswer paths and errors never carry it.
+  call.query = {{QStringLiteral("managerPin"), pin}};
+  return answerOrRaise(std::move(call));
+}
+
+QCoro::Task<ApiResponse> UserService::restatesUserData() {
+  authorize();
+  return answerOrRaise(request("PUT", kRestatesPath));
+}
+
+}  // namespace vantora

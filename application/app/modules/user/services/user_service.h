@@ -1,0 +1,40 @@
+#pragma once
+#include "app/modules/user/services/i_user_service.h"
+
+namespace vantora {
+
+class ApiClient;
+class ITokenSource;
+
+class UserService : public IUserService {
+ public:
+  static constexpr char kMePath[] = "/kivra/users/me";
+  static constexpr char kDayDataPath[] = "/kivra/weighing/myKIVRAData";
+  static constexpr char kBranchPath[] = "/kivra/branch/getBranch";
+  static constexpr char kInfoPath[] = "/kivra/users/info";
+  static constexpr char kCheckSessionPath[] = "/kivra/users/checkSession";
+  static constexpr char kManagerPath[] = "/kivra/users/manager";
+  static constexpr char kRestatesPath[] = "/kivra/users/restates";
+
+  // `tokens` must outlive the service.
+  explicit UserService(const ITokenSource& tokens);
+  UserService(const ITokenSource& tokens, ApiClient& client);
+
+  QCoro::Task<ApiResponse> getUserData() override;
+  QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate date, qint64 branchId) override;
+  QCoro::Task<BranchDataResponse> getBranchData() override;
+  QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) override;
+  QCoro::Task<ApiResponse> checkSession() override;
+  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override;
+  QCoro::Task<ApiResponse> restatesUserData() override;
+
+ private:
+  void authorize();
+  // Sends directly; an answer outside 200-299 becomes its ApiResponse, no answer is raised.
+  QCoro::Task<ApiResponse> answerOrRaise(HttpRequest request);
+
+  const ITokenSource& tokens_;
+  ApiClient& client_;
+};
+
+}  // namespace vantora
