@@ -1,0 +1,61 @@
+// vantora-settings: reads and writes text settings in the app's default key-value container, the same
+// file the app reads at start. scripts/run points the app at the local simulator with
+//   vantora-settings set apiBaseUrl http://127.0.0.1:<port>
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/http_client.h"
+#include "app/shared/repositories/key_value_container.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+int usage() {
+  std::fputs("usage: vantora-settings set KEY VALUE | get KEY | remove KEY\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  // The app's identity, so that the container is the app's own file.
+  QCoreApplication::setOrganizationName(QStringLiteral("Moravel"));
+  QCoreApplication::setApplicationName(QStringLiteral("vantora_store"));
+
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) return usage();
+  const QString command = args[0];
+  vantora::KeyValueContainer& settings = vantora::KeyValueContainer::defaultContainer();
+
+  if (command == QLatin1String("set") && args.size() == 3) {
+    const QString& key = args[1];
+    const QString& value = args[2];
+    if (key == QLatin1String(vantora::ApiClient::kBaseUrlKey)) {
+      QString reason;
+      if (!vantora::HttpClient::isAllowedAddress(QUrl(value, QUrl::StrictMode), &reason)) {
+        std::fprintf(stderr, "vantora-settings: %s is not used by the app: %s\n", qPrintable(value), qPrintable(reason));
+        return 1;
+      }
+    }
+    [[maybe_unused]] auto pending = settings.write(key, vantora::Json(value.toStdString()));
+    vantora::KeyValueContainer::flushAllNow();
+    return 0;
+  }
+  if (command == QLatin1String("get") && args.size() == 2) {
+    const auto value = settings.read(args[1]);
+    if (!value) return 1;
+    const std::string text = value->is_string() ? value->get<std::string>() : vantora::dumpJson(*value);
+    std::printf("%s\n", text.c_str());
+    return 0;
+  }
+  if (command == QLatin1String("remove") && args.size() == 2) {
+    [[maybe_unused]] auto pending = settings.remove(args[1]);
+    vantora::KeyValueContainer::flushAllNow();
+    return 0;
+  }
+  return usage();
+}
