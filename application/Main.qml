@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Vantora
 
 // The root view: a StackView that follows the router (`router`, set in the root context).
 Pane {
@@ -33,7 +34,7 @@ Pane {
 
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Vantora Store"
+            text: Localizations.local.txtAppTitle
             font.pixelSize: 40
             font.weight: Font.Medium
             color: root.Material.primaryColor
@@ -41,7 +42,7 @@ Pane {
         Label {
             objectName: "versionLabel"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: appVersion
+            text: Localizations.local.txtVersionLabel + " " + appVersion
             font.pixelSize: 18
             color: root.Material.secondaryTextColor
         }

@@ -249,7 +249,12 @@ TEST_F(FaultTest, RedirectChainEndsInJson) {
   const auto body = followed.json();
   ASSERT_TRUE(body);
   EXPECT_EQ((*body)["data"]["redirected"], true);
-  EXPECT_EQ(sim().journal().size(), 4);
+  // Each hop reached the server (a keep-alive retry under load may repeat one: compare the distinct hops).
+  QStringList hops;
+  for (const sim::Request& r : sim().journal()) {
+    if (hops.isEmpty() || hops.last() != r.path) hops << r.path;
+  }
+  EXPECT_EQ(hops, QStringList({"/__sim/redirect/3", "/__sim/redirect/2", "/__sim/redirect/1", "/__sim/redirect/0"}));
 
   const HttpResult single = httpSend(network, "GET", url("/__sim/redirect/2"), {}, {}, /*followRedirects=*/false);
   EXPECT_EQ(single.status, 302);

@@ -16,7 +16,8 @@ TEST(RootView, ShowsTheProductNameAndVersion) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("root-view")));
   QQuickItem* name = ui.findText(QStringLiteral("Vantora Store"));
-  QQuickItem* version = ui.findText(QStringLiteral(VANTORA_VERSION_TEXT));
+  // A fresh install shows Thai.
+  QQuickItem* version = ui.findText(QStringLiteral("เวอร์ชั่น " VANTORA_VERSION_TEXT));
   ASSERT_NE(name, nullptr);
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(QStringLiteral(VANTORA_VERSION_TEXT), QStringLiteral("1.18.0+278"));
