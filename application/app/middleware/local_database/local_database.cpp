@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "app/middleware/log/logger.h"
 #include "app/shared/utils/platform_support.h"
 
 namespace vantora {
@@ -23,7 +24,8 @@ class SqlDbInstance final : public LocalDatabaseInterface {
     for (const QVariant& argument : arguments) {
       auto value = compatibleValueForDatabase(argument);
       if (!value) {
-        qDebug("select on %s: unsupported argument of type %s", qPrintable(table), argument.typeName());
+        logger().e(QStringLiteral("select on %1: unsupported argument of type %2")
+                       .arg(table, QString::fromLatin1(argument.typeName())));
         co_return std::nullopt;
       }
       values.push_back(std::move(*value));
@@ -43,7 +45,7 @@ class SqlDbInstance final : public LocalDatabaseInterface {
       std::function<std::vector<SqlRow>(SqlSession&)> job = [sql, values](SqlSession& s) { return s.query(sql, values); };
       co_return co_await db->run<std::vector<SqlRow>>(std::move(job));
     } catch (const std::exception& e) {
-      qDebug("select on %s failed: %s", qPrintable(table), e.what());
+      logger().e(QStringLiteral("select on %1 failed").arg(table), QString::fromUtf8(e.what()));
       co_return std::nullopt;
     }
   }
