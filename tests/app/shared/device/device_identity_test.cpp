@@ -88,6 +88,7 @@ struct SameComputer {
   const char* machineId;
   const char* computer;
 };
+void PrintTo(const SameComputer& c, std::ostream* os) { *os << c.label; }
 
 class SerialSpellingTest : public DeviceIdentityTest, public ::testing::WithParamInterface<SameComputer> {};
 
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SameComputer{"Upper", "0F3A9C2B7D5E4F60A1B2C3D4E5F60718", "SHOP-01.BRANCH.EXAMPLE"},
                       SameComputer{"Lower", "0f3a9c2b7d5e4f60a1b2c3d4e5f60718", "shop-01.branch.example"},
                       SameComputer{"BlanksAroundId", "  0f3a9c2b7d5e4f60a1b2c3d4e5f60718\n", "Shop-01.Branch.Example"},
-                      SameComputer{"BlanksAroundBoth", "\t0F3A9C2B7D5E4F60a1b2c3d4e5f60718 ", " SHOP-01.branch.EXAMPLE\t"}),
+                      SameComputer{"BlanksAroundBoth", "\t0F3A9C2B7D5E4F60a1b2c3d4e5f60718 ",
+                                   " SHOP-01.branch.EXAMPLE\t"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DeviceIdentityTest, OtherComputerNamesGiveOtherSerialsAndAnEmptyOneEndsTheNameInTheBar) {

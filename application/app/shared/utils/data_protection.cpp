@@ -1,0 +1,308 @@
+#include "app/shared/utils/data_protection.h"
+
+#include "app/middleware/log/logger.h"
+#include "app/shared/utils/data_protection_keyring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantora {
+
+namespace {
+
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+// Bound into every tag with the value's name: only this format and this name decrypt it.
+constexpr char kAadPrefix[] = "vantora-data-protection/1/";
+
+QByteArray associatedData(const QString& purpose) { return QByteArray(kAadPrefix) + purpose.toUtf8(); }
+
+std::optional<QByteArray> randomBytes(int count) {
+  QByteArray bytes(count, Qt::Uninitialized);
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) return std::nullopt;
+  return bytes;
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+std::optional<QByteArray> seal(const QByteArray& key, const QByteArray& plain, const QByteArray& aad) {
+  auto nonce = randomBytes(kNonceSize);
+  if (!nonce) return std::nullopt;
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx) return std::nullopt;
+  const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
+  const auto* iv = reinterpret_cast<const unsigned char*>(nonce->constData());
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1) return std::nullopt;
+  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k, iv) != 1) return std::nullopt;
+  int len = 0;
+  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+                        int(aad.size())) != 1)
+    return std::nullopt;
+  QByteArray out = *nonce;
+  out.resize(kNonceSize + plain.size() + kTagSize);
+  auto* ct = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
+  int written = 0;
+  if (!plain.isEmpty()) {
+    if (EVP_EncryptUpdate(ctx.get(), ct, &len, reinterpret_cast<const unsigned char*>(plain.constData()),
+                          int(plain.size())) != 1)
+      return std::nullopt;
+    written = len;
+  }
+  if (EVP_EncryptFinal_ex(ctx.get(), ct + written, &len) != 1) return std::nullopt;
+  written += len;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, ct + written) != 1) return std::nullopt;
+  out.resize(kNonceSize + written + kTagSize);
+  return out;
+}
+
+std::optional<QByteArray> unseal(const QByteArray& key, const QByteArray& sealed, const QByteArray& aad) {
+  if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.constData());
+  const int ctSize = int(sealed.size()) - kNonceSize - kTagSize;
+  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1) return std::nullopt;
+  if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                         bytes) != 1)
+    return std::nullopt;
+  int len = 0;
+  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+                        int(aad.size())) != 1)
+    return std::nullopt;
+  QByteArray plain(ctSize, Qt::Uninitialized);
+  int written = 0;
+  if (ctSize > 0) {
+    if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes + kNonceSize,
+                          ctSize) != 1)
+      return std::nullopt;
+    written = len;
+  }
+  QByteArray tag(reinterpret_cast<const char*>(bytes + kNonceSize + ctSize), kTagSize);
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1) return std::nullopt;
+  if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &len) != 1) {
+    OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+    return std::nullopt;  // wrong key, wrong name or damaged
+  }
+  plain.resize(written + len);
+  return plain;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A complete new key file beside `path`, written and synced under a temporary name. Empty on failure.
+QString writeTemporaryKeyFile(const QString& path, const QByteArray& key) {
+  QByteArray templ = QFile::encodeName(path) + ".XXXXXX";
+  const int fd = ::mkostemp(templ.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) return {};
+  const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, key) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(templ.constData());
+    return {};
+  }
+  return QFile::decodeName(templ);
+}
+
+enum class KeyFileState { Valid, Missing, Invalid, Unreadable };
+
+KeyFileState loadKeyFile(const QString& path, QByteArray* key) {
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? KeyFileState::Missing : KeyFileState::Unreadable;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return KeyFileState::Unreadable;
+  }
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    logger().w(QStringLiteral("DataProtection: the key file was readable by others; made private"));
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+  }
+  QByteArray bytes(DataProtection::kKeySize + 1, Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  if (got != DataProtection::kKeySize) return KeyFileState::Invalid;
+  bytes.resize(got);
+  *key = bytes;
+  return KeyFileState::Valid;
+}
+
+struct State {
+  DataProtection::Options options;
+  std::unique_ptr<DataProtection> current;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+std::optional<QByteArray> readKeyFile(const QString& path) {
+  QByteArray key;
+  if (loadKeyFile(path, &key) == KeyFileState::Valid) return key;
+  return std::nullopt;
+}
+
+std::optional<QByteArray> readOrCreateKeyFile(const QString& path) {
+  QByteArray key;
+  const KeyFileState existing = loadKeyFile(path, &key);
+  if (existing == KeyFileState::Valid) return key;
+  if (existing == KeyFileState::Unreadable) return std::nullopt;
+
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) return std::nullopt;
+  ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+  auto fresh = randomBytes(DataProtection::kKeySize);
+  if (!fresh) return std::nullopt;
+  const QString temporary = writeTemporaryKeyFile(path, *fresh);
+  if (temporary.isEmpty()) return std::nullopt;
+  const QByteArray tmp = QFile::encodeName(temporary);
+  const QByteArray target = QFile::encodeName(path);
+  if (existing == KeyFileState::Missing) {
+    // link() does not replace: when another process made the file meanwhile, its key wins.
+    const bool linked = ::link(tmp.constData(), target.constData()) == 0;
+    const int linkError = errno;
+    ::unlink(tmp.constData());
+    if (!linked) return linkError == EEXIST ? readKeyFile(path) : std::nullopt;
+  } else {
+    logger().w(QStringLiteral("DataProtection: the key file held no valid key; a new key replaces it"));
+    if (::rename(tmp.constData(), target.constData()) != 0) {
+      ::unlink(tmp.constData());
+      return std::nullopt;
+    }
+  }
+  syncFolder(folder);
+  return fresh;
+}
+
+QString DataProtection::defaultKeyFilePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/user_data.key");
+}
+
+DataProtection& DataProtection::forCurrentUser() {
+  State& s = state();
+  if (!s.current) s.current = std::make_unique<DataProtection>(load(s.options));
+  return *s.current;
+}
+
+void DataProtection::resetForTesting(const Options& options) {
+  state().options = options;
+  state().current.reset();
+}
+
+void DataProtection::resetForTesting() { resetForTesting(Options()); }
+
+DataProtection DataProtection::load(const Options& options) {
+  const QString keyFile = options.keyFilePath.isEmpty() ? defaultKeyFilePath() : options.keyFilePath;
+  keyring::Lookup lookup;
+  if (options.useSecretService) {
+    lookup = keyring::lookupDataKey(options.secretServiceTimeoutMs);
+    if (lookup.status == keyring::Status::Found && lookup.key.size() != kKeySize) {
+      logger().w(QStringLiteral("DataProtection: the keyring's data key is damaged; not used"));
+      lookup = {keyring::Status::Unavailable, {}, QStringLiteral("damaged key")};
+    }
+  }
+  const std::optional<QByteArray> fileKey = readKeyFile(keyFile);
+
+  if (lookup.status == keyring::Status::Found) {
+    std::vector<QByteArray> keys{lookup.key};
+    if (fileKey) keys.push_back(*fileKey);  // values protected while no keyring ran
+    return DataProtection(std::move(keys), KeySource::SecretService);
+  }
+  if (fileKey) return DataProtection({*fileKey}, KeySource::KeyFile);
+
+  if (lookup.status == keyring::Status::NotFound) {
+    if (auto fresh = randomBytes(kKeySize)) {
+      QString error;
+      if (keyring::storeDataKey(*fresh, options.secretServiceTimeoutMs, &error))
+        return DataProtection({*fresh}, KeySource::SecretService);
+      logger().w(QStringLiteral("DataProtection: the keyring did not take the data key (") + error +
+                 QStringLiteral("); using the key file"));
+    }
+  } else if (options.useSecretService) {
+    logger().d(QStringLiteral("DataProtection: no keyring (") + lookup.error + QStringLiteral("); using the key file"));
+  }
+  if (auto created = readOrCreateKeyFile(keyFile)) return DataProtection({*created}, KeySource::KeyFile);
+
+  // Nowhere to keep a key: values stay readable for this run only, and are never stored in clear.
+  logger().e(QStringLiteral("DataProtection: no place for the data key; protected values last this run only"),
+             keyFile);
+  return DataProtection({randomBytes(kKeySize).value_or(QByteArray(kKeySize, '\0'))}, KeySource::Ephemeral);
+}
+
+DataProtection::DataProtection(QByteArray key) : keys_{std::move(key)}, source_(KeySource::Fixed) {
+  Q_ASSERT(keys_.front().size() == kKeySize);
+}
+
+DataProtection::DataProtection(std::vector<QByteArray> keys, KeySource source)
+    : keys_(std::move(keys)), source_(source) {}
+
+bool DataProtection::isProtected(const QString& stored) { return stored.startsWith(QLatin1String(kMarker)); }
+
+std::optional<QString> DataProtection::protect(const QString& plain, const QString& purpose) const {
+  if (keys_.empty() || keys_.front().size() != kKeySize) return std::nullopt;
+  QByteArray bytes = plain.toUtf8();
+  auto sealed = seal(keys_.front(), bytes, associatedData(purpose));
+  OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+  if (!sealed) return std::nullopt;
+  return QLatin1String(kMarker) + QString::fromLatin1(sealed->toBase64());
+}
+
+std::optional<QString> DataProtection::unprotect(const QString& stored, const QString& purpose) const {
+  if (!isProtected(stored)) return std::nullopt;
+  const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(std::strlen(kMarker))).toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return std::nullopt;
+  const QByteArray aad = associatedData(purpose);
+  for (const QByteArray& key : keys_) {
+    if (key.size() != kKeySize) continue;
+    if (auto plain = unseal(key, *decoded, aad)) {
+      QString text = QString::fromUtf8(*plain);
+      OPENSSL_cleanse(plain->data(), size_t(plain->size()));
+      return text;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantora

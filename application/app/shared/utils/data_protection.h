@@ -1,0 +1,65 @@
+#pragma once
+// Per-user protection of stored secrets (session token, offline sign-in credentials): AES-256-GCM with a
+// random 256-bit key of this user account. The key lives in the Secret Service when a keyring runs, else
+// in a 0600 file in the user's config folder. A value protected elsewhere (another account, another
+// computer, a lost key) does not decrypt and reads as absent.
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+class DataProtection {
+ public:
+  // Every protected value starts with this marker; anything else is a plain (legacy) value.
+  static constexpr char kMarker[] = "vantora-protected:v1:";
+  static constexpr int kKeySize = 32;
+
+  enum class KeySource { SecretService, KeyFile, Ephemeral, Fixed };
+
+  struct Options {
+    bool useSecretService = true;
+    int secretServiceTimeoutMs = 3000;
+    QString keyFilePath;  // empty: defaultKeyFilePath()
+  };
+
+  // The current user's protection. The key is loaded (or made) on first use.
+  static DataProtection& forCurrentUser();
+  // Tests: forget the current user's protection; the next forCurrentUser() loads its key anew with
+  // these options.
+  static void resetForTesting(const Options& options);
+  static void resetForTesting();
+  // <AppConfigLocation>/user_data.key
+  static QString defaultKeyFilePath();
+
+  // A protection with one fixed key (tests, tools). `key` must be kKeySize bytes.
+  explicit DataProtection(QByteArray key);
+
+  static bool isProtected(const QString& stored);
+
+  // The stored form of `plain`: marker + base64(nonce | ciphertext | tag). `purpose` (the name the value
+  // is stored under) is bound into the tag, so a value copied under another name does not decrypt.
+  // None only when the cipher itself fails.
+  std::optional<QString> protect(const QString& plain, const QString& purpose) const;
+  // The plain text of a protected value; none when it is not protected, damaged, or under another key.
+  std::optional<QString> unprotect(const QString& stored, const QString& purpose) const;
+
+  KeySource keySource() const { return source_; }
+
+ private:
+  DataProtection(std::vector<QByteArray> keys, KeySource source);
+  static DataProtection load(const Options& options);
+
+  // The first key protects; every key is tried when reading (a key file kept from a run without keyring).
+  std::vector<QByteArray> keys_;
+  KeySource source_;
+};
+
+// The key file: read it, or create it atomically with a fresh random key (mode 0600, folder 0700).
+// A file that holds no valid key is replaced. None when the file can neither be read nor created.
+std::optional<QByteArray> readKeyFile(const QString& path);
+std::optional<QByteArray> readOrCreateKeyFile(const QString& path);
+
+}  // namespace vantora

@@ -1,0 +1,133 @@
+// GLib's headers use "signals" as a member name: they come before any Qt header.
+#ifdef VANTORA_HAVE_LIBSECRET
+#include <libsecret/secret.h>
+#endif
+
+#include "app/shared/utils/data_protection_keyring.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vantora::keyring {
+
+bool sessionBusPresent() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
+#ifdef VANTORA_HAVE_LIBSECRET
+
+namespace {
+
+const SecretSchema* schema() {
+  static const SecretSchema s = [] {
+    SecretSchema v{};
+    v.name = "com.moravel.VantoraStore.DataKey";
+    v.flags = SECRET_SCHEMA_NONE;
+    v.attributes[0].name = "purpose";
+    v.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    return v;
+  }();
+  return &s;
+}
+
+constexpr const char* kPurpose = "user-data-key";
+
+// Runs a blocking libsecret call on its own thread and waits at most `timeoutMs`. On time-out the call
+// is cancelled and left to finish on its own; its result is dropped.
+template <class R>
+std::optional<R> runBounded(std::function<R(GCancellable*)> job, int timeoutMs) {
+  struct State {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<R> result;
+    GCancellable* cancel = g_cancellable_new();
+    ~State() { g_object_unref(cancel); }
+  };
+  auto state = std::make_shared<State>();
+  std::thread([state, job = std::move(job)] {
+    R r = job(state->cancel);
+    std::lock_guard lock(state->mutex);
+    state->result.emplace(std::move(r));
+    state->done.notify_all();
+  }).detach();
+  std::unique_lock lock(state->mutex);
+  if (!state->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->result.has_value(); })) {
+    g_cancellable_cancel(state->cancel);
+    return std::nullopt;
+  }
+  return std::move(state->result);
+}
+
+QString takeError(GError* error) {
+  if (!error) return {};
+  QString text = QString::fromUtf8(error->message);
+  g_error_free(error);
+  return text;
+}
+
+}  // namespace
+
+Lookup lookupDataKey(int timeoutMs) {
+  if (!sessionBusPresent()) return {Status::Unavailable, {}, QStringLiteral("no session bus")};
+  auto result = runBounded<Lookup>(
+      [](GCancellable* cancel) {
+        GError* error = nullptr;
+        gchar* value = secret_password_lookup_sync(schema(), cancel, &error, "purpose", kPurpose, nullptr);
+        if (error) return Lookup{Status::Unavailable, {}, takeError(error)};
+        if (!value) return Lookup{Status::NotFound, {}, {}};
+        Lookup found{Status::Found, QByteArray::fromBase64(QByteArray(value)), {}};
+        secret_password_free(value);
+        return found;
+      },
+      timeoutMs);
+  if (!result) return {Status::Unavailable, {}, QStringLiteral("the keyring did not answer in time")};
+  return *result;
+}
+
+bool storeDataKey(const QByteArray& key, int timeoutMs, QString* error) {
+  if (!sessionBusPresent()) {
+    if (error) *error = QStringLiteral("no session bus");
+    return false;
+  }
+  const QByteArray encoded = key.toBase64();
+  auto result = runBounded<QString>(
+      [encoded](GCancellable* cancel) {
+        GError* err = nullptr;
+        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, "Vantora Store data key",
+                                                       encoded.constData(), cancel, &err, "purpose", kPurpose, nullptr);
+        if (!ok) return err ? takeError(err) : QStringLiteral("not stored");
+        if (err) g_error_free(err);
+        return QString();
+      },
+      timeoutMs);
+  if (!result) {
+    if (error) *error = QStringLiteral("the keyring did not answer in time");
+    return false;
+  }
+  if (error) *error = *result;
+  return result->isEmpty();
+}
+
+#else  // no libsecret in this build: the key file serves
+
+Lookup lookupDataKey(int) { return {Status::Unavailable, {}, QStringLiteral("built without Secret Service")}; }
+
+bool storeDataKey(const QByteArray&, int, QString* error) {
+  if (error) *error = QStringLiteral("built without Secret Service");
+  return false;
+}
+
+#endif
+
+}  // namespace vantora::keyring

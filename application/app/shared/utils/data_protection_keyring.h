@@ -1,0 +1,22 @@
+#pragma once
+// The data key in the Secret Service (a running keyring of the desktop session), reached over D-Bus with a
+// bounded wait: a keyring that does not answer in time counts as absent.
+#include <QByteArray>
+#include <QString>
+
+namespace vantora::keyring {
+
+enum class Status { Found, NotFound, Unavailable };
+
+struct Lookup {
+  Status status = Status::Unavailable;
+  QByteArray key;  // when Found
+  QString error;   // when Unavailable
+};
+
+// Whether a session bus is there to ask at all (no bus is started on demand).
+bool sessionBusPresent();
+Lookup lookupDataKey(int timeoutMs);
+bool storeDataKey(const QByteArray& key, int timeoutMs, QString* error);
+
+}  // namespace vantora::keyring
