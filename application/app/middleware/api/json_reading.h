@@ -2,6 +2,7 @@
 // Typed reads of server records: a member of the wrong kind is a format error raised to the caller, so
 // that a loader can drop the whole record instead of showing half-read data.
 #include "app/core/json.h"
+#include "app/shared/models/json_object.h"
 
 #include <QString>
 
@@ -10,10 +11,8 @@
 
 namespace vantora {
 
-class JsonFormatError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// One error type for every model read, the typed JSON views included.
+using JsonFormatError = JsonTypeError;
 
 namespace json_read {
 

@@ -188,7 +188,7 @@ TEST(KivraUsersInfoResponseTest, TextGettersAndIdentity) {
 
   // Equal only over the very same decoded object.
   EXPECT_EQ(KivraUsersInfoResponse(object), info);
-  EXPECT_EQ(KivraUsersInfoResponse(object).hash(), info.hash());
+  EXPECT_EQ(KivraUsersInfoResponse(object).hashCode(), info.hashCode());
   EXPECT_FALSE(KivraUsersInfoResponse(std::make_shared<const Json>(*object)) == info);
 }
 

@@ -68,7 +68,7 @@ QCoro::Task<std::optional<KivraUsersInfoResponse>> UserService::getKIVRADeviceUs
     if (answer.body && !answer.bodyIsText && answer.body->is_object()) {
       const auto data = answer.body->find("data");
       if (data != answer.body->end() && data->is_object())
-        co_return KivraUsersInfoResponse(std::make_shared<const Json>(*data));
+        co_return KivraUsersInfoResponse(jsonPart(answer.body, *data));
     }
     co_return std::nullopt;
   } catch (const std::exception& error) {
