@@ -55,7 +55,9 @@ TEST(BuddhistDateText, NoLocaleDigitsInAnyLanguage) {
     for (const char* pattern : {"d MMMM yyyy HH:mm:ss", "dddd dd/MM/yy", "ddd MMM"}) {
       const QString text = formatBuddhistDate(march5, QString::fromUtf8(pattern), QString::fromUtf8(language));
       for (QChar c : text) {
-        if (c.isDigit()) EXPECT_TRUE(c.unicode() >= u'0' && c.unicode() <= u'9') << language << " " << pattern;
+        if (c.isDigit()) {
+          EXPECT_TRUE(c.unicode() >= u'0' && c.unicode() <= u'9') << language << " " << pattern;
+        }
       }
     }
   }

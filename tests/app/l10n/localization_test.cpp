@@ -190,7 +190,9 @@ TEST(CatalogueTable, EveryMessageHasATextInEveryLanguage) {
     EXPECT_FALSE(t.isEmpty()) << p.name();
     EXPECT_FALSE(e.isEmpty()) << p.name();
     EXPECT_FALSE(m.isEmpty()) << p.name();
-    if (e != t) EXPECT_NE(m, t) << p.name() << ": Myanmar shows Thai";
+    if (e != t) {
+      EXPECT_NE(m, t) << p.name() << ": Myanmar shows Thai";
+    }
   }
   // Functions with placeholders are invokable methods, not properties: two of them.
   EXPECT_EQ(messages + 2, AppLocalizations::messageCount);
