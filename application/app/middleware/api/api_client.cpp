@@ -1,5 +1,7 @@
 #include "app/middleware/api/api_client.h"
 
+#include "app/shared/utils/connectivity.h"
+
 #include "app/middleware/api/api_interceptors.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -50,9 +52,18 @@ ApiClient& ApiClient::instance() {
 }
 
 ApiClient::ApiClient() {
-  http_.setBaseUrl(configuredBaseUrl());
+  setBaseUrl(configuredBaseUrl());
   http_.setTimeouts(HttpClient::kDefaultConnectTimeoutMs, HttpClient::kDefaultReceiveTimeoutMs);
   http_.setInterceptors(std::make_shared<ApiInterceptors>());
+}
+
+void ApiClient::setBaseUrl(const QUrl& url) {
+  http_.setBaseUrl(url);
+  // The reachability probe asks the API host itself; the placeholder origin is never probed (not even
+  // looked up), so an unconfigured app sends nothing.
+  ConnectivityUtil::setDefaultServer(HttpClient::isAllowedAddress(url) && !url.host().endsWith(QLatin1String(".invalid"))
+                                         ? url
+                                         : QUrl());
 }
 
 void ApiClient::setAuthorization(const QString& token) { http_.setDefaultHeader(kAuthorization, token.toUtf8()); }

@@ -27,8 +27,9 @@ class ApiClient {
   // The underlying client: same base address, headers, time-outs and interceptor; failures raised.
   HttpClient& http() { return http_; }
 
-  // Points the client at another origin (tests and tools; the app takes the setting at creation).
-  void setBaseUrl(const QUrl& url) { http_.setBaseUrl(url); }
+  // Points the client, and with it the connectivity probe, at another origin (tests and tools; the app
+  // takes the setting at creation).
+  void setBaseUrl(const QUrl& url);
 
   // "Authorization" carries the token exactly as stored, with no scheme word.
   void setAuthorization(const QString& token);

@@ -7,6 +7,7 @@
 #include "app/middleware/api/upload_image_response.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "app/shared/utils/connectivity.h"
 #include "app/middleware/api/task_runner.h"
 #include "support/simulator_fixture.h"
 
@@ -478,6 +479,13 @@ TEST_F(ApiClientTest, BaseAddressComesFromTheSettingWhenItIsAllowed) {
         << (row.stored ? dumpJson(*row.stored) : "absent");
   }
   await(settings.remove(key));
+}
+
+TEST_F(ApiClientTest, ConnectivityProbeTargetsTheApiHostButNeverThePlaceholder) {
+  client().setBaseUrl(baseUrl());
+  EXPECT_EQ(ConnectivityUtil::defaultServer(), baseUrl());
+  client().setBaseUrl(QUrl(ApiClient::defaultBaseUrl()));
+  EXPECT_TRUE(ConnectivityUtil::defaultServer().isEmpty());
 }
 
 TEST_F(ApiClientTest, ThePlaceholderAddressSendsNothing) {
