@@ -22,8 +22,7 @@ ApiResponse ApiResponse::fromJson(const HttpAnswer& answer) {
 Json ApiResponse::toJson() const {
   Json json = Json::object();
   json["statusCode"] = statusCode ? Json(*statusCode) : Json(nullptr);
-  const auto text = message();
-  json["message"] = text ? Json(text->toStdString()) : Json(nullptr);
+  json["message"] = json_read::orNull(message());
   json["data"] = data ? *data : Json(nullptr);
   return json;
 }

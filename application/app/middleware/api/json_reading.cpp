@@ -52,4 +52,9 @@ const Json& requireObject(const Json& value, const char* what) {
   return value;
 }
 
+Json orNull(const std::optional<qint64>& value) { return value ? Json(*value) : Json(nullptr); }
+Json orNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+Json orNull(const std::optional<QString>& value) { return value ? Json(value->toStdString()) : Json(nullptr); }
+Json orNull(const std::optional<bool>& value) { return value ? Json(*value) : Json(nullptr); }
+
 }  // namespace vantora::json_read

@@ -23,6 +23,11 @@ std::optional<qint64> optionalInteger(const Json& object, const char* key);
 std::optional<double> optionalReal(const Json& object, const char* key);
 std::optional<QString> optionalText(const Json& object, const char* key);
 std::optional<bool> optionalBoolean(const Json& object, const char* key);
+// The writing side: the value, or null when absent.
+Json orNull(const std::optional<qint64>& value);
+Json orNull(const std::optional<double>& value);
+Json orNull(const std::optional<QString>& value);
+Json orNull(const std::optional<bool>& value);
 // Raises JsonFormatError unless `value` is a JSON object; `what` names it in the message.
 const Json& requireObject(const Json& value, const char* what);
 

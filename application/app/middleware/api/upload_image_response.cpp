@@ -6,11 +6,6 @@
 
 namespace vantora {
 
-namespace {
-Json textOrNull(const std::optional<QString>& text) { return text ? Json(text->toStdString()) : Json(nullptr); }
-Json integerOrNull(const std::optional<qint64>& value) { return value ? Json(*value) : Json(nullptr); }
-}  // namespace
-
 UploadImageResponse UploadImageResponse::fromJson(const HttpAnswer& answer) {
   if (!answer.body || answer.bodyIsText) throw JsonFormatError("the upload answer has no JSON object body");
   const Json& body = json_read::requireObject(*answer.body, "the upload answer");
@@ -31,14 +26,14 @@ UploadImageResponse UploadImageResponse::fromJson(const HttpAnswer& answer) {
 
 Json UploadImageResponse::toJson() const {
   Json json = Json::object();
-  json["id"] = integerOrNull(id);
-  json["uid"] = textOrNull(uid);
-  json["name"] = textOrNull(name);
-  json["filename"] = textOrNull(filename);
-  json["status"] = textOrNull(status);
-  json["url"] = textOrNull(url);
-  json["createdAt"] = integerOrNull(createdAt);
-  json["updatedAt"] = integerOrNull(updatedAt);
+  json["id"] = json_read::orNull(id);
+  json["uid"] = json_read::orNull(uid);
+  json["name"] = json_read::orNull(name);
+  json["filename"] = json_read::orNull(filename);
+  json["status"] = json_read::orNull(status);
+  json["url"] = json_read::orNull(url);
+  json["createdAt"] = json_read::orNull(createdAt);
+  json["updatedAt"] = json_read::orNull(updatedAt);
   return json;
 }
 

@@ -6,11 +6,6 @@
 
 namespace vantora {
 
-namespace {
-Json text(const std::optional<QString>& value) { return value ? Json(value->toStdString()) : Json(nullptr); }
-Json boolean(const std::optional<bool>& value) { return value ? Json(*value) : Json(nullptr); }
-}  // namespace
-
 Branch Branch::fromJson(const Json& json) {
   using namespace json_read;
   Branch branch;
@@ -33,21 +28,22 @@ Branch Branch::fromJson(const Json& json) {
 }
 
 Json Branch::toJson() const {
+  using json_read::orNull;
   Json json = Json::object();
-  json["id"] = id ? Json(*id) : Json(nullptr);
-  json["name"] = text(name);
-  json["no"] = text(no);
-  json["pricingType"] = text(pricingType);
-  json["email"] = text(email);
-  json["taxId"] = text(taxId);
-  json["tel"] = text(tel);
-  json["address"] = text(address);
-  json["status"] = text(status);
-  json["logo"] = text(logo);
-  json["active"] = boolean(active);
-  json["bottomBill"] = text(bottomBill);
-  json["enableQC"] = boolean(enableQC);
-  json["enableQCDeduction"] = boolean(enableQCDeduction);
+  json["id"] = orNull(id);
+  json["name"] = orNull(name);
+  json["no"] = orNull(no);
+  json["pricingType"] = orNull(pricingType);
+  json["email"] = orNull(email);
+  json["taxId"] = orNull(taxId);
+  json["tel"] = orNull(tel);
+  json["address"] = orNull(address);
+  json["status"] = orNull(status);
+  json["logo"] = orNull(logo);
+  json["active"] = orNull(active);
+  json["bottomBill"] = orNull(bottomBill);
+  json["enableQC"] = orNull(enableQC);
+  json["enableQCDeduction"] = orNull(enableQCDeduction);
   return json;
 }
 

@@ -18,10 +18,10 @@ UserKivra UserKivra::fromJson(const Json& json) {
 
 Json UserKivra::toJson() const {
   Json json = Json::object();
-  json["allTransaction"] = allTransaction ? Json(*allTransaction) : Json(nullptr);
-  json["allWeight"] = allWeight ? Json(*allWeight) : Json(nullptr);
-  json["date"] = date ? Json(date->toStdString()) : Json(nullptr);
-  json["branch"] = branch ? Json(branch->toStdString()) : Json(nullptr);
+  json["allTransaction"] = json_read::orNull(allTransaction);
+  json["allWeight"] = json_read::orNull(allWeight);
+  json["date"] = json_read::orNull(date);
+  json["branch"] = json_read::orNull(branch);
   return json;
 }
 
