@@ -47,7 +47,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   project.entryArguments = collectLaunchArguments(0, nullptr);
 
   auto window = std::make_unique<HostWindow>(project);
-  if (!window->CreateScaled(kWindowTitleW, {kWindowOrigin.x, kWindowOrigin.y}, {kWindowSize.width, kWindowSize.height})) {
+  if (!window->CreateScaled(kWindowTitleW, kWindowOrigin, kWindowSize)) {
     window.reset();
     return kExitFailure;
   }

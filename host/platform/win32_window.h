@@ -7,16 +7,10 @@
 
 #include <string>
 
+#include "platform/window_geometry.h"
+
 namespace vantora::host {
 
-struct Win32Point {
-  int x = 0;
-  int y = 0;
-};
-struct Win32Size {
-  int width = 0;
-  int height = 0;
-};
 
 class Win32Window {
  public:
@@ -26,7 +20,7 @@ class Win32Window {
   Win32Window& operator=(const Win32Window&) = delete;
 
   // The window exists (hidden) and the creation hook succeeded.
-  bool CreateScaled(const std::wstring& title, Win32Point origin, Win32Size size);
+  bool CreateScaled(const std::wstring& title, LogicalPoint origin, LogicalSize size);
   void Destroy();
   void SetChildContent(HWND child);
   bool ShowMaximized();

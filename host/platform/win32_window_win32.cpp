@@ -66,7 +66,7 @@ Win32Window::~Win32Window() {
   Destroy();
 }
 
-bool Win32Window::CreateScaled(const std::wstring& title, Win32Point origin, Win32Size size) {
+bool Win32Window::CreateScaled(const std::wstring& title, LogicalPoint origin, LogicalSize size) {
   Destroy();
   RegisterWindowClassOnce();
 
