@@ -73,6 +73,14 @@ QString Statement::text(int column) const {
   return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+Json Statement::textOrNull(int column) const {
+  return isNull(column) ? Json(nullptr) : Json(text(column).toStdString());
+}
+
+Json Statement::integerOrNull(int column) const {
+  return isNull(column) ? Json(nullptr) : Json(static_cast<std::int64_t>(integer(column)));
+}
+
 Json Statement::rowJson() const {
   Json row = Json::object();
   for (int i = 0; i < columnCount(); ++i) {

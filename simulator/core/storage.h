@@ -64,6 +64,9 @@ class Statement {
   qint64 integer(int column) const;
   double real(int column) const;
   QString text(int column) const;
+  // A column as a JSON text or integer, null where the column is NULL.
+  Json textOrNull(int column) const;
+  Json integerOrNull(int column) const;
   // The row as an ordered object: INTEGER -> integer, REAL -> real, TEXT -> text, NULL -> null.
   Json rowJson() const;
 

@@ -12,10 +12,6 @@ namespace vantora::sim::routes {
 
 namespace {
 
-Json textOrNull(const Statement& row, int column) {
-  return row.isNull(column) ? Json(nullptr) : Json(row.text(column).toStdString());
-}
-
 Json ok(Json data = nullptr) {
   Json body = Json::object();
   body["message"] = "OK";
@@ -34,9 +30,9 @@ Response branches(const Call& call) {
     Json branch = Json::object();
     branch["id"] = static_cast<std::int64_t>(row.integer(0));
     const char* texts[] = {"name", "billName", "no", "pricingType", "email", "taxId", "tel", "address", "status", "logo"};
-    for (int i = 0; i < 10; ++i) branch[texts[i]] = textOrNull(row, i + 1);
+    for (int i = 0; i < 10; ++i) branch[texts[i]] = row.textOrNull(i + 1);
     branch["active"] = row.integer(11) != 0;
-    branch["bottomBill"] = textOrNull(row, 12);
+    branch["bottomBill"] = row.textOrNull(12);
     branch["enableQC"] = row.integer(13) != 0;
     branch["enableQCDeduction"] = row.integer(14) != 0;
     list.push_back(std::move(branch));
@@ -89,7 +85,7 @@ Response deviceUserInfo(const Call& call) {
   const char* flags[] = {"weighingStaff", "isAccountEnable", "accountStaff", "inventoryEnable", "inventoryStaff",
                          "cashierStaff",  "qcStaff",         "advanceStaff", "saleStaff"};
   for (int i = 0; i < 9; ++i) data[flags[i]] = row.integer(i + 1) != 0;
-  data["approvePerson"] = textOrNull(row, 10);
+  data["approvePerson"] = row.textOrNull(10);
   return jsonResponse(200, ok(std::move(data)));
 }
 

@@ -11,14 +11,6 @@ namespace {
 
 const char* kWrongCredentials = "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง";
 
-Json textOrNull(const Statement& row, int column) {
-  return row.isNull(column) ? Json(nullptr) : Json(row.text(column).toStdString());
-}
-
-Json integerOrNull(const Statement& row, int column) {
-  return row.isNull(column) ? Json(nullptr) : Json(static_cast<std::int64_t>(row.integer(column)));
-}
-
 // Optional text members must be texts when present; the app always sends them so.
 bool optionalText(const Json& body, const char* key, QString* out) {
   const auto it = body.find(key);
@@ -79,10 +71,10 @@ Response me(const Call& call) {
   data["id"] = static_cast<std::int64_t>(row.integer(0));
   data["username"] = row.text(1).toStdString();
   data["name"] = row.text(2).toStdString();
-  data["vantoId"] = integerOrNull(row, 3);
-  data["vantoName"] = textOrNull(row, 4);
-  data["email"] = textOrNull(row, 5);
-  data["tel"] = textOrNull(row, 6);
+  data["vantoId"] = row.integerOrNull(3);
+  data["vantoName"] = row.textOrNull(4);
+  data["email"] = row.textOrNull(5);
+  data["tel"] = row.textOrNull(6);
   data["isWasteBank"] = row.integer(7) != 0;
   data["isPDPA"] = row.integer(8) != 0;
   data["isDelete"] = row.integer(9) != 0;
