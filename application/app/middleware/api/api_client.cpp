@@ -57,13 +57,15 @@ ApiClient::ApiClient() {
   http_.setInterceptors(std::make_shared<ApiInterceptors>());
 }
 
-void ApiClient::setBaseUrl(const QUrl& url) {
-  http_.setBaseUrl(url);
+QUrl ApiClient::probeTarget(const QUrl& base) {
   // The reachability probe asks the API host itself; the placeholder origin is never probed (not even
   // looked up), so an unconfigured app sends nothing.
-  ConnectivityUtil::setDefaultServer(HttpClient::isAllowedAddress(url) && !url.host().endsWith(QLatin1String(".invalid"))
-                                         ? url
-                                         : QUrl());
+  return HttpClient::isAllowedAddress(base) && !base.host().endsWith(QLatin1String(".invalid")) ? base : QUrl();
+}
+
+void ApiClient::setBaseUrl(const QUrl& url) {
+  http_.setBaseUrl(url);
+  ConnectivityUtil::setDefaultServer(probeTarget(url));
 }
 
 void ApiClient::setAuthorization(const QString& token) { http_.setDefaultHeader(kAuthorization, token.toUtf8()); }

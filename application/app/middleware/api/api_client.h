@@ -19,6 +19,9 @@ class ApiClient {
   static QString defaultBaseUrl();
   // The base address the setting gives now (the default when unset or not allowed).
   static QUrl configuredBaseUrl();
+  // What the connectivity probe asks for the base address `base`: `base` itself, or none for an address
+  // this client never sends to (the placeholder among them).
+  static QUrl probeTarget(const QUrl& base);
 
   static ApiClient& instance();
   ApiClient(const ApiClient&) = delete;

@@ -2,6 +2,7 @@
 
 #include "app/core/clock.h"
 #include "app/middleware/api/api_interceptors.h"
+#include "app/middleware/log/redaction.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -55,11 +55,26 @@ QString errorName(QNetworkReply::NetworkError error) {
   return key ? QString::fromLatin1(key) : QString::number(static_cast<int>(error));
 }
 
-// Network-level failures carry no usable answer even when some bytes of one arrived.
-bool isTransportError(QNetworkReply::NetworkError error) {
-  const int code = static_cast<int>(error);
-  return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+// Whether the transfer itself failed although a status line arrived. Qt turns every status of 400 and
+// above into an error code of its own (400 and 418 even into a protocol error), so those codes say nothing
+// about the transfer: the status decides. Only connection, TLS, time-out and framing failures (a body cut
+// off, a broken stream) leave the answer unusable.
+bool transferFailed(QNetworkReply::NetworkError error, int status) {
+  switch (error) {
+    case QNetworkReply::NoError: return false;
+    case QNetworkReply::ProxyAuthenticationRequiredError: return status != 407;
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolFailure: return true;
+    default: break;
+  }
+  return static_cast<int>(error) < 200;  // network, TLS, redirect and proxy failures
 }
+
+bool isRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+// Headers that carry the session or the shop's identity: never sent to another origin.
+constexpr const char* kOriginBoundHeaders[] = {"Authorization", "Cookie", "branchId"};
 
 HttpError::Kind kindOf(QNetworkReply::NetworkError error) {
   switch (error) {
@@ -90,6 +105,11 @@ QString kindText(HttpError::Kind kind) {
     case HttpError::Kind::Unknown: break;
   }
   return QStringLiteral("The request failed");
+}
+
+int effectivePort(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
 }
 
 QString queryString(const QueryParameters& query) {
@@ -355,17 +375,82 @@ bool HttpClient::isAllowedAddress(const QUrl& url, QString* reason) {
   return refuse(QStringLiteral("only HTTPS, or plain HTTP on this computer, is allowed"));
 }
 
+bool HttpClient::isSameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+QString HttpClient::standardReasonPhrase(int status) {
+  switch (status) {
+    case 100: return QStringLiteral("Continue");
+    case 101: return QStringLiteral("Switching Protocols");
+    case 200: return QStringLiteral("OK");
+    case 201: return QStringLiteral("Created");
+    case 202: return QStringLiteral("Accepted");
+    case 203: return QStringLiteral("Non-Authoritative Information");
+    case 204: return QStringLiteral("No Content");
+    case 205: return QStringLiteral("Reset Content");
+    case 206: return QStringLiteral("Partial Content");
+    case 300: return QStringLiteral("Multiple Choices");
+    case 301: return QStringLiteral("Moved Permanently");
+    case 302: return QStringLiteral("Found");
+    case 303: return QStringLiteral("See Other");
+    case 304: return QStringLiteral("Not Modified");
+    case 305: return QStringLiteral("Use Proxy");
+    case 307: return QStringLiteral("Temporary Redirect");
+    case 308: return QStringLiteral("Permanent Redirect");
+    case 400: return QStringLiteral("Bad Request");
+    case 401: return QStringLiteral("Unauthorized");
+    case 402: return QStringLiteral("Payment Required");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 405: return QStringLiteral("Method Not Allowed");
+    case 406: return QStringLiteral("Not Acceptable");
+    case 407: return QStringLiteral("Proxy Authentication Required");
+    case 408: return QStringLiteral("Request Timeout");
+    case 409: return QStringLiteral("Conflict");
+    case 410: return QStringLiteral("Gone");
+    case 411: return QStringLiteral("Length Required");
+    case 412: return QStringLiteral("Precondition Failed");
+    case 413: return QStringLiteral("Content Too Large");
+    case 414: return QStringLiteral("URI Too Long");
+    case 415: return QStringLiteral("Unsupported Media Type");
+    case 416: return QStringLiteral("Range Not Satisfiable");
+    case 417: return QStringLiteral("Expectation Failed");
+    case 418: return QStringLiteral("I'm a teapot");
+    case 421: return QStringLiteral("Misdirected Request");
+    case 422: return QStringLiteral("Unprocessable Content");
+    case 423: return QStringLiteral("Locked");
+    case 424: return QStringLiteral("Failed Dependency");
+    case 425: return QStringLiteral("Too Early");
+    case 426: return QStringLiteral("Upgrade Required");
+    case 428: return QStringLiteral("Precondition Required");
+    case 429: return QStringLiteral("Too Many Requests");
+    case 431: return QStringLiteral("Request Header Fields Too Large");
+    case 451: return QStringLiteral("Unavailable For Legal Reasons");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 501: return QStringLiteral("Not Implemented");
+    case 502: return QStringLiteral("Bad Gateway");
+    case 503: return QStringLiteral("Service Unavailable");
+    case 504: return QStringLiteral("Gateway Timeout");
+    case 505: return QStringLiteral("HTTP Version Not Supported");
+    case 506: return QStringLiteral("Variant Also Negotiates");
+    case 507: return QStringLiteral("Insufficient Storage");
+    case 508: return QStringLiteral("Loop Detected");
+    case 510: return QStringLiteral("Not Extended");
+    case 511: return QStringLiteral("Network Authentication Required");
+    default: return {};
+  }
+}
+
 QString HttpClient::maskedPath(const QString& path) {
   const qsizetype mark = path.indexOf(QLatin1Char('?'));
   if (mark < 0) return path;
-  static const QRegularExpression secretKey(QStringLiteral("pin|pass|token|auth|secret|key"),
-                                            QRegularExpression::CaseInsensitiveOption);
   QStringList items = path.mid(mark + 1).split(QLatin1Char('&'));
   for (QString& item : items) {
     const qsizetype equals = item.indexOf(QLatin1Char('='));
     const QString key = equals < 0 ? item : item.left(equals);
-    if (equals >= 0 && secretKey.match(QUrl::fromPercentEncoding(key.toUtf8())).hasMatch())
-      item = key + QStringLiteral("=***");
+    if (equals >= 0 && isCredentialName(key)) item = key + QStringLiteral("=***");
   }
   return path.left(mark) + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
@@ -397,14 +482,14 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     if (const auto timeout = watch.timedOut()) throw fail(HttpError(*timeout, kindText(*timeout)));
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isTransportError(error) || error == QNetworkReply::OperationCanceledError) {
+    if (!status.isValid() || transferFailed(error, status.toInt())) {
       const HttpError::Kind kind = kindOf(error);
       throw fail(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
     }
 
     const int code = status.toInt();
     const QByteArray location = reply->rawHeader("Location");
-    if ((code == 301 || code == 302 || code == 303 || code == 307 || code == 308) && !location.isEmpty()) {
+    if (isRedirectStatus(code) && !location.isEmpty()) {
       const QUrl target = url.resolved(QUrl::fromEncoded(location));
       if (++redirects > kMaxRedirects)
         throw fail(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
@@ -420,6 +505,10 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
         request.body.clear();
         request.form.reset();
       }
+      // Like browsers, the credentials stay with their origin; once dropped they stay dropped for the
+      // rest of the chain, even when a later hop leads back.
+      if (!isSameOrigin(url, target))
+        for (const char* name : kOriginBoundHeaders) dropHeader(headers, name);
       url = target;
       continue;
     }
@@ -427,20 +516,30 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     HttpAnswer answer;
     answer.path = path;
     answer.statusCode = code;
-    answer.statusText = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    answer.statusText =
+        QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()).trimmed();
+    // HTTP/2 has no reason phrase at all.
+    if (answer.statusText.isEmpty()) answer.statusText = standardReasonPhrase(code);
     for (const auto& pair : reply->rawHeaderPairs()) answer.headers.append(pair);
     const QByteArray bytes = reply->readAll();
+    const bool success = code >= 200 && code <= 299;
     if (!bytes.isEmpty()) {
+      std::optional<Json> decoded;
       if (isJsonContentType(reply->rawHeader("Content-Type"))) {
-        auto decoded = parseJson(bytes);
-        if (!decoded) throw fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
+        decoded = parseJson(bytes);
+        // A success must carry what it declares. An error status stays an answer whatever its body: a
+        // proxy's or server's error page must not read as "no connection".
+        if (!decoded && success)
+          throw fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
+      }
+      if (decoded) {
         answer.body = std::make_shared<const Json>(std::move(*decoded));
       } else {
         answer.body = std::make_shared<const Json>(QString::fromUtf8(bytes).toStdString());
         answer.bodyIsText = true;
       }
     }
-    if (code < 200 || code > 299) {
+    if (!success) {
       const QString message = QStringLiteral("The server answered %1 %2").arg(code).arg(answer.statusText);
       throw fail(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
     }

@@ -2,6 +2,8 @@
 // The HTTP client underneath ApiClient: one base address, shared default headers, connect and receive
 // time-outs on the injectable Clock, at most 5 redirects, JSON decoded when the server declares it.
 // Answers in 200-299 are returned; every other outcome (another status, no answer) is raised as HttpError.
+// Whenever a status arrived, the failure carries the answer with that status, also when its declared JSON
+// body does not parse (the body then comes as text).
 #include "app/core/json.h"
 
 #include <QByteArray>
@@ -27,7 +29,7 @@ using QueryParameters = QList<QPair<QString, QString>>;
 struct HttpAnswer {
   QString path;                   // the request path, never its query (queries may carry credentials)
   std::optional<int> statusCode;  // none: no answer was received
-  QString statusText;             // the reason phrase; empty when none
+  QString statusText;             // the reason phrase, or the standard one for the status; empty when none
   HttpHeaders headers;
   // The decoded body: JSON when the server declared JSON, else the text as a JSON string. Null when the
   // answer had no body. Shared with every response model built over it.
@@ -52,7 +54,7 @@ class HttpError : public std::runtime_error {
     Connection,         // refused, reset, closed, host not found, ...
     BadCertificate,     // the server's certificate failed validation
     TooManyRedirects,
-    MalformedBody,      // declared JSON that does not parse
+    MalformedBody,      // a success (200-299) whose declared JSON does not parse
     RefusedAddress,     // an address this client never sends to (plain HTTP off loopback, unset base)
     Cancelled,
     Unknown,
@@ -144,6 +146,12 @@ class HttpClient {
   static bool isAllowedAddress(const QUrl& url, QString* reason = nullptr);
   // `path` with the values of credential-like query items replaced by "***", for logs.
   static QString maskedPath(const QString& path);
+  // Same scheme, host and port (the scheme's default port when none is given). Redirects to another
+  // origin go without "Authorization", "Cookie" and "branchId".
+  static bool isSameOrigin(const QUrl& a, const QUrl& b);
+  // The standard reason phrase of a status ("Service Unavailable"); empty for a status without one.
+  // Stands in for the status text when the answer has none (HTTP/2).
+  static QString standardReasonPhrase(int status);
 
  private:
   struct Impl;

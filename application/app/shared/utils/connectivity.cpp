@@ -1,6 +1,7 @@
 #include "app/shared/utils/connectivity.h"
 
 #include "app/core/clock.h"
+#include "app/middleware/api/api_client.h"
 
 #include <QNetworkInformation>
 #include <QPointer>
@@ -68,7 +69,12 @@ struct ConnectAwaiter {
 }  // namespace
 
 void ConnectivityUtil::setDefaultServer(const QUrl& server) { storedDefaultServer() = server; }
-QUrl ConnectivityUtil::defaultServer() { return storedDefaultServer(); }
+QUrl ConnectivityUtil::defaultServer() {
+  if (!storedDefaultServer().isEmpty()) return storedDefaultServer();
+  // The API client sets the target when it is created; before that (the sign-in screen checks at once)
+  // the setting it will take gives the same address.
+  return ApiClient::probeTarget(ApiClient::configuredBaseUrl());
+}
 
 void ConnectivityUtil::setPlatformSourceForTesting(std::function<ConnectivityKind()> source) {
   platformSource() = std::move(source);

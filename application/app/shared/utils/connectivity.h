@@ -25,8 +25,9 @@ class ConnectivityUtil {
   // Clock; closed at once, nothing is sent. Never throws.
   static QCoro::Task<bool> canConnect(QUrl url, qint64 timeoutMs = kConnectTimeoutMs);
 
-  // The probe target of confirm() without a server: the API's base address, set at start-up. Unset means
-  // no probe is possible (confirm gives None).
+  // The probe target of confirm() without a server: the API's base address, set by the API client. Until
+  // one is set (or when it is set to none) the "apiBaseUrl" setting gives it, as the API client reads it;
+  // with neither (the placeholder) no probe is possible and confirm gives None.
   static void setDefaultServer(const QUrl& server);
   static QUrl defaultServer();
 

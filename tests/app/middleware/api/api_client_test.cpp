@@ -154,6 +154,29 @@ INSTANTIATE_TEST_SUITE_P(
                          s.addFault(f);
                        },
                        std::nullopt, nullptr, "API: /kivra/users/me , StatusCode: null , Error:  "},
+        WrappedFailure{"ServerErrorWithABrokenJsonBody",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         // A server error stays a server error, not "no connection".
+                         Fault f;
+                         f.kind = Fault::Kind::Malformed;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         f.status = 503;
+                         f.body = R"({"message": "down)";
+                         s.addFault(f);
+                       },
+                       503, R"({"message": "down)", R"(API: /kivra/users/me , StatusCode: 503 , Error: {"message": "down )"},
+        WrappedFailure{"BadRequest400KeepsItsMessage",
+                       [](ApiClientTest&, sim::PlatformSimulator& s) {
+                         // Qt gives 400 and 418 a protocol error code; an answer arrived all the same.
+                         Fault f;
+                         f.kind = Fault::Kind::Status;
+                         f.path = QStringLiteral("/kivra/users/me");
+                         f.status = 400;
+                         f.message = QStringLiteral("branchId is missing");
+                         s.addFault(f);
+                       },
+                       400, R"({"message":"branchId is missing"})",
+                       R"(API: /kivra/users/me , StatusCode: 400 , Error: {"message":"branchId is missing"} )"},
         WrappedFailure{"DeclaredJsonThatDoesNotParse",
                        [](ApiClientTest&, sim::PlatformSimulator& s) {
                          Fault f;
@@ -200,6 +223,298 @@ TEST_F(ApiClientTest, SuccessfulBodiesOfEveryKindReachTheResponse) {
   const ApiResponse profile = ApiResponse::fromJson(await(client().get(QStringLiteral("/kivra/users/me"))));
   EXPECT_EQ(profile.message(), QStringLiteral("OK"));
   EXPECT_EQ((*profile.data)["data"]["id"], 1);
+}
+
+// ---- every status the client meets ------------------------------------------------------------------------
+
+// How a row's answer is made: a status fault with {"message"}, a route that answers without a body, or a
+// redirect (with Location) to /__sim/redirect/0.
+enum class Made { Fault, NoBody, Redirect };
+
+struct StatusRow {
+  int status;
+  Made made;
+  int finalStatus;  // after redirects are followed
+};
+
+TEST_F(ApiClientTest, EveryStatusIsDecidedByTheStatusAndKeepsTheAnswer) {
+  sim().routes().get(QStringLiteral("/kivra/test/bare/{code}"), [](const sim::Call& call) {
+    return sim::Response{call.param(QStringLiteral("code")).toInt(), {}, {}};
+  }, {.publicRoute = true});
+  sim().routes().get(QStringLiteral("/kivra/test/moved/{code}"), [](const sim::Call& call) {
+    return sim::redirectResponse(call.param(QStringLiteral("code")).toInt(), QStringLiteral("/__sim/redirect/0"));
+  }, {.publicRoute = true});
+  sim().routes().get(QStringLiteral("/kivra/test/status"), [](const sim::Call&) {
+    return sim::messageResponse(200, QStringLiteral("unfaulted"));
+  }, {.publicRoute = true});
+
+  const StatusRow rows[] = {
+      {200, Made::Fault, 200},    {201, Made::Fault, 201},    {202, Made::Fault, 202},
+      {204, Made::NoBody, 204},   {300, Made::Fault, 300},    {301, Made::Redirect, 200},
+      {302, Made::Redirect, 200}, {303, Made::Redirect, 200}, {304, Made::NoBody, 304},
+      // 305 and 306 are not redirects to follow, even with a Location
+      {305, Made::Redirect, 305}, {306, Made::Redirect, 306}, {307, Made::Redirect, 200},
+      {308, Made::Redirect, 200}, {400, Made::Fault, 400},    {401, Made::Fault, 401},
+      {403, Made::Fault, 403},    {404, Made::Fault, 404},    {405, Made::Fault, 405},
+      {407, Made::Fault, 407},    {409, Made::Fault, 409},    {410, Made::Fault, 410},
+      {413, Made::Fault, 413},    {418, Made::Fault, 418},    {422, Made::Fault, 422},
+      {429, Made::Fault, 429},    {451, Made::Fault, 451},    {500, Made::Fault, 500},
+      {501, Made::Fault, 501},    {502, Made::Fault, 502},    {503, Made::Fault, 503},
+      {504, Made::Fault, 504},    {505, Made::Fault, 505},    {599, Made::Fault, 599},
+  };
+  for (const StatusRow& row : rows) {
+    SCOPED_TRACE(row.status);
+    const QString message = QStringLiteral("answer %1").arg(row.status);
+    QString path = QStringLiteral("/kivra/test/status");
+    if (row.made == Made::Fault) {
+      Fault f = fault(Fault::Kind::Status, path, 2);  // one for the direct call, one for the wrapped one
+      f.status = row.status;
+      f.message = message;
+      sim().addFault(f);
+    } else {
+      path = QString::fromLatin1(row.made == Made::NoBody ? "/kivra/test/bare/%1" : "/kivra/test/moved/%1").arg(row.status);
+    }
+    const bool success = row.finalStatus >= 200 && row.finalStatus <= 299;
+    // The body the final answer carries, written out; empty: none.
+    const QString body = row.made == Made::NoBody   ? QString()
+                         : row.finalStatus != row.status && success ? QStringLiteral(R"({"message":"OK","data":{"redirected":true}})")
+                         : row.made == Made::Redirect ? QStringLiteral(R"({"message":"Redirecting"})")
+                                                      : QStringLiteral(R"({"message":"%1"})").arg(message);
+    const QString phrase = QString::fromLatin1(sim::reasonPhrase(row.finalStatus));
+
+    HttpRequest request;
+    request.path = path;
+    std::optional<HttpAnswer> direct;
+    try {
+      direct = await(client().http().send(request));
+      EXPECT_TRUE(success) << "an answer outside 200-299 must be raised";
+    } catch (const HttpError& e) {
+      EXPECT_FALSE(success) << e.what();
+      EXPECT_EQ(e.kind(), HttpError::Kind::BadResponse) << e.what();
+      EXPECT_EQ(e.message(), QStringLiteral("The server answered %1 %2").arg(row.finalStatus).arg(phrase));
+      direct = e.answer();
+    }
+    ASSERT_TRUE(direct) << "the answer was lost";
+    EXPECT_EQ(direct->statusCode, row.finalStatus);
+    EXPECT_EQ(direct->statusText, phrase);
+    EXPECT_EQ(direct->hasBody() ? direct->bodyText() : QString(), body);
+
+    log.records.clear();
+    const HttpAnswer wrapped = await(client().get(path));
+    EXPECT_EQ(wrapped.statusCode, row.finalStatus);
+    EXPECT_EQ(wrapped.hasBody() ? wrapped.bodyText() : QString(), body);
+    if (success) {
+      EXPECT_TRUE(log.records.isEmpty()) << log.all().toStdString();
+    } else {
+      ASSERT_EQ(log.records.size(), 1);
+      EXPECT_EQ(log.records[0].second,
+                record(QStringLiteral("API: %1 , StatusCode: %2 , Error: %3 ")
+                           .arg(path)
+                           .arg(row.finalStatus)
+                           .arg(body.isEmpty() ? QStringLiteral("null") : body)));
+    }
+    EXPECT_EQ(ApiResponse::fromJson(wrapped).statusCode, row.finalStatus);
+  }
+  EXPECT_TRUE(sim().pendingFaults().isEmpty());
+}
+
+TEST_F(ApiClientTest, ABrokenJsonBodyOfAServerErrorTravelsAsTextWithItsStatus) {
+  Fault broken = fault(Fault::Kind::Malformed, QStringLiteral("/kivra/users/me"));
+  broken.status = 503;
+  broken.body = R"({"message": "maintenance until 10:00)";
+  sim().addFault(broken);
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/users/me");
+  try {
+    await(client().http().send(request));
+    ADD_FAILURE() << "a 503 must be raised";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::BadResponse);
+    ASSERT_TRUE(e.answer());
+    EXPECT_EQ(e.answer()->statusCode, 503);
+    EXPECT_EQ(e.answer()->statusText, QStringLiteral("Service Unavailable"));
+    EXPECT_TRUE(e.answer()->bodyIsText);
+    EXPECT_EQ(e.answer()->bodyText(), QString::fromLatin1(broken.body));
+    EXPECT_EQ(e.answer()->header("Content-Type"), "application/json; charset=utf-8");
+    // The envelope reads no message from a text.
+    EXPECT_FALSE(ApiResponse::fromJson(*e.answer()).message());
+  }
+}
+
+// A loopback server that records every request head it gets and answers each with `answer`.
+class RecordingServer {
+ public:
+  RecordingServer(const QHostAddress& address, QByteArray answer) : answer_(std::move(answer)) {
+    listening = server_.listen(address, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          *buffer += socket->readAll();
+          const qsizetype end = buffer->indexOf("\r\n\r\n");
+          if (end < 0) return;
+          heads.append(buffer->left(end));
+          buffer->clear();
+          socket->write(answer_);
+          socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QUrl url(const QString& path) const {
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(server_.serverAddress().toString()).arg(server_.serverPort()).arg(path));
+  }
+  // The value of a header of the request `index`; null when it was not sent.
+  QByteArray header(qsizetype index, const QByteArray& name) const {
+    for (const QByteArray& line : heads.value(index).split('\n')) {
+      const qsizetype colon = line.indexOf(':');
+      if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        return line.mid(colon + 1).trimmed();
+    }
+    return {};
+  }
+
+  bool listening = false;
+  QList<QByteArray> heads;
+
+ private:
+  QTcpServer server_;
+  QByteArray answer_;
+};
+
+QByteArray plainAnswer(const QByteArray& statusLine, const QByteArray& contentType, const QByteArray& body) {
+  return statusLine + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST_F(ApiClientTest, AnAnswerWithoutAReasonPhraseGetsTheStandardOne) {
+  for (const QByteArray statusLine : {QByteArray("HTTP/1.1 503"), QByteArray("HTTP/1.1 503 ")}) {
+    RecordingServer bare(QHostAddress::LocalHost, plainAnswer(statusLine, "application/json", "{oops"));
+    ASSERT_TRUE(bare.listening);
+    client().setBaseUrl(bare.url(QString()));
+    HttpRequest request;
+    request.path = QStringLiteral("/kivra/users/me");
+    try {
+      await(client().http().send(request));
+      ADD_FAILURE() << "a 503 must be raised";
+    } catch (const HttpError& e) {
+      ASSERT_TRUE(e.answer()) << e.what();
+      EXPECT_EQ(e.answer()->statusCode, 503);
+      EXPECT_EQ(e.answer()->statusText, QStringLiteral("Service Unavailable"));
+      EXPECT_EQ(e.message(), QStringLiteral("The server answered 503 Service Unavailable"));
+      EXPECT_EQ(e.answer()->bodyText(), QStringLiteral("{oops"));
+    }
+  }
+}
+
+TEST(HttpClientReasonPhrase, StandardPhrasesByStatus) {
+  struct Row {
+    int status;
+    const char* phrase;
+  };
+  for (const Row row : {Row{200, "OK"}, Row{204, "No Content"}, Row{302, "Found"}, Row{400, "Bad Request"},
+                        Row{401, "Unauthorized"}, Row{413, "Content Too Large"}, Row{418, "I'm a teapot"},
+                        Row{429, "Too Many Requests"}, Row{503, "Service Unavailable"}, Row{504, "Gateway Timeout"},
+                        Row{299, ""}, Row{599, ""}, Row{0, ""}}) {
+    EXPECT_EQ(HttpClient::standardReasonPhrase(row.status).toStdString(), row.phrase) << row.status;
+  }
+}
+
+// ---- credentials stay with their origin ------------------------------------------------------------------
+
+TEST_F(ApiClientTest, ARedirectToAnotherOriginGoesWithoutTheCredentials) {
+  const QByteArray ok = plainAnswer("HTTP/1.1 200 OK", "application/json", R"({"message":"elsewhere"})");
+  RecordingServer otherPort(QHostAddress::LocalHost, ok);
+  RecordingServer otherHost(QHostAddress(QStringLiteral("127.0.0.2")), ok);
+  ASSERT_TRUE(otherPort.listening);
+  ASSERT_TRUE(otherHost.listening);
+  QString target;
+  sim().routes().get(QStringLiteral("/kivra/test/away"), [&target](const sim::Call&) {
+    return sim::redirectResponse(302, target);
+  }, {.publicRoute = true});
+  const QString token = demoToken();
+  client().setAuthorization(token);
+  client().setBranchId(2);
+
+  for (RecordingServer* other : {&otherPort, &otherHost}) {
+    target = other->url(QStringLiteral("/landing")).toString();
+    SCOPED_TRACE(target.toStdString());
+    HttpRequest request;
+    request.path = QStringLiteral("/kivra/test/away");
+    request.headers = {{"X-Support-EditMode", "1"}};
+    const HttpAnswer direct = await(client().http().send(request));
+    EXPECT_EQ(direct.statusCode, 200);
+    const HttpAnswer wrapped = await(client().get(QStringLiteral("/kivra/test/away")));
+    EXPECT_EQ(wrapped.statusCode, 200);
+    ASSERT_EQ(other->heads.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+      EXPECT_TRUE(other->heads[i].startsWith("GET /landing ")) << other->heads[i].toStdString();
+      EXPECT_TRUE(other->header(i, "Authorization").isNull()) << other->heads[i].toStdString();
+      EXPECT_TRUE(other->header(i, "branchId").isNull()) << other->heads[i].toStdString();
+      EXPECT_EQ(other->header(i, "Accept"), "application/json");
+    }
+    EXPECT_EQ(other->header(0, "X-Support-EditMode"), "1") << "headers that are no credentials go on";
+  }
+  // The first hop, at the origin, had them; the shared defaults keep them for later calls.
+  const auto first = sim().journalFor(QStringLiteral("/kivra/test/away"));
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(first.last().header("Authorization"), token.toUtf8());
+  EXPECT_EQ(first.last().header("branchId"), "2");
+  EXPECT_EQ(client().http().defaultHeader("Authorization"), token.toUtf8());
+}
+
+TEST_F(ApiClientTest, RedirectsWithinTheOriginKeepTheCredentialsAndALeaveDropsThemForGood) {
+  const QString token = demoToken();
+  client().setAuthorization(token);
+  client().setBranchId(1);
+  const HttpAnswer same = await(client().get(QStringLiteral("/__sim/redirect/2")));
+  EXPECT_EQ(same.statusCode, 200);
+  for (const QString hop : {QStringLiteral("/__sim/redirect/2"), QStringLiteral("/__sim/redirect/1"),
+                            QStringLiteral("/__sim/redirect/0")}) {
+    const auto entries = sim().journalFor(hop);
+    ASSERT_EQ(entries.size(), 1) << hop.toStdString();
+    EXPECT_EQ(entries[0].header("Authorization"), token.toUtf8()) << hop.toStdString();
+    EXPECT_EQ(entries[0].header("branchId"), "1") << hop.toStdString();
+  }
+
+  // Away to another port, which sends the call straight back: the way back goes without them too.
+  RecordingServer bounce(QHostAddress::LocalHost,
+                         "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + url(QStringLiteral("/__sim/redirect/0")).toEncoded() +
+                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(bounce.listening);
+  const QString away = bounce.url(QStringLiteral("/out")).toString();
+  sim().routes().get(QStringLiteral("/kivra/test/bounce"), [away](const sim::Call&) {
+    return sim::redirectResponse(302, away);
+  }, {.publicRoute = true});
+  sim().clearJournal();
+  const HttpAnswer back = await(client().get(QStringLiteral("/kivra/test/bounce")));
+  EXPECT_EQ(back.statusCode, 200);
+  ASSERT_EQ(bounce.heads.size(), 1);
+  EXPECT_TRUE(bounce.header(0, "Authorization").isNull());
+  const auto returned = sim().journalFor(QStringLiteral("/__sim/redirect/0"));
+  ASSERT_EQ(returned.size(), 1);
+  EXPECT_FALSE(returned[0].hasHeader("Authorization"));
+  EXPECT_FALSE(returned[0].hasHeader("branchId"));
+}
+
+TEST(HttpClientOrigin, SchemeHostAndPortMakeTheOrigin) {
+  struct Row {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  for (const Row row : {Row{"http://127.0.0.1:80/a", "http://127.0.0.1/b?x=1", true},
+                        Row{"https://platform.example/a", "https://platform.example:443/b", true},
+                        Row{"https://Platform.Example/a", "https://platform.example/b", true},
+                        Row{"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
+                        Row{"http://127.0.0.1/a", "https://127.0.0.1/a", false},
+                        Row{"http://127.0.0.1/a", "http://127.0.0.2/a", false},
+                        Row{"http://127.0.0.1/a", "http://localhost/a", false},
+                        Row{"https://platform.example/a", "https://cdn.platform.example/a", false}}) {
+    EXPECT_EQ(HttpClient::isSameOrigin(QUrl(QString::fromLatin1(row.a)), QUrl(QString::fromLatin1(row.b))), row.same)
+        << row.a << " " << row.b;
+  }
 }
 
 // ---- time-outs in virtual time ----------------------------------------------------------------------------

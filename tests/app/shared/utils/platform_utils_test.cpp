@@ -1,5 +1,7 @@
 #include "app/core/clock.h"
+#include "app/middleware/api/api_client.h"
 #include "app/middleware/app_permission/app_permission.h"
+#include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/connectivity.h"
 #include "app/shared/utils/cryptography.h"
 #include "app/shared/utils/platform_support.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -189,6 +192,36 @@ TEST_F(ConfirmTest, NoneIsProbedAgainstTheServer) {
             ConnectivityKind::Other);
   ConnectivityUtil::setDefaultServer(QUrl());
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None) << "no target, no network";
+}
+
+// The sign-in screen checks before anything has created the API client: the setting gives the target.
+TEST_F(ConfirmTest, WithoutATargetSetTheBaseAddressSettingIsProbed) {
+  KeyValueContainer& settings = KeyValueContainer::defaultContainer();
+  const QString key = QString::fromLatin1(ApiClient::kBaseUrlKey);
+  ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::None; });
+  ConnectivityUtil::setDefaultServer(QUrl());
+
+  QCoro::waitFor(settings.write(key, Json(loopback(server_.serverPort()).toString().toStdString())));
+  EXPECT_EQ(ConnectivityUtil::defaultServer(), loopback(server_.serverPort()));
+  EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Other) << "a live server reads as none";
+  EXPECT_TRUE(server_.hasPendingConnections() || server_.waitForNewConnection(1000)) << "the server was not probed";
+
+  QCoro::waitFor(settings.write(key, Json(loopback(closedPort()).toString().toStdString())));
+  EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None);
+
+  // A target set by the API client wins over the setting.
+  ConnectivityUtil::setDefaultServer(loopback(server_.serverPort()));
+  EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Other);
+  ConnectivityUtil::setDefaultServer(QUrl());
+
+  // An address the client never sends to (plain HTTP off this computer, the placeholder) is not probed.
+  for (const char* refused : {"http://platform.example", "https://api.vantora-platform.invalid"}) {
+    QCoro::waitFor(settings.write(key, Json(refused)));
+    EXPECT_TRUE(ConnectivityUtil::defaultServer().isEmpty()) << refused;
+  }
+  QCoro::waitFor(settings.remove(key));
+  EXPECT_TRUE(ConnectivityUtil::defaultServer().isEmpty());
+  EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None);
 }
 
 TEST_F(ConfirmTest, ChangesAreConfirmedAndDeliveredInTheOrderReported) {
