@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -130,8 +131,13 @@ class LinuxSerialConnection final : public SerialConnection {
     const ssize_t n = ::read(fd_, into, max);
     if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    // 0 on a readable descriptor is a hang-up (device gone, other end closed); EIO likewise.
-    throw SerialPortError(path_ + ": read failed: " + (n == 0 ? std::string("hang-up") : errnoText(errno)));
+    if (n == 0) {
+      // Raw mode answers 0 for "nothing queued"; only a hang-up (device gone) makes it an end.
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) >= 0 && (p.revents & (POLLHUP | POLLERR)) == 0) return 0;
+      throw SerialPortError(path_ + ": read failed: hang-up");
+    }
+    throw SerialPortError(path_ + ": read failed: " + errnoText(errno));
   }
 
  private:
