@@ -1,5 +1,7 @@
 #include "app/shared/repositories/settings_repository.h"
 
+#include "app/shared/models/weighing_tool.h"
+
 #include "app/shared/repositories/key_value_container.h"
 
 #include <nlohmann/json.hpp>
@@ -93,15 +95,12 @@ std::optional<QString> SettingsRepository::getSaveSuccessSoundName() const {
 bool SettingsRepository::isSetDefaultSerialWeighingTools() const {
   if (!isReady()) return false;
   const auto tools = KeyValueContainer::defaultContainer().read(QString::fromLatin1(kWeighingTools));
-  if (!tools || !tools->is_array()) return false;
-  // Only the two fields of a saved scale matter here; an entry that is not a scale record counts for nothing.
-  return std::any_of(tools->begin(), tools->end(), [](const Json& tool) {
-    if (!tool.is_object()) return false;
-    const auto type = tool.find("connectionType");
-    const auto isDefault = tool.find("setDefault");
-    return type != tool.end() && type->is_string() && type->get<std::string>() == "Serial" &&
-           isDefault != tool.end() && isDefault->is_boolean() && isDefault->get<bool>();
-  });
+  if (!tools) return false;
+  // Entries that do not read as a saved scale count for nothing; the others still do.
+  for (const auto& tool : WeighingTool::listFromJson(*tools)) {
+    if (tool.connectionType == QLatin1String("Serial") && tool.setDefault.value_or(false)) return true;
+  }
+  return false;
 }
 
 QCoro::Task<> SettingsRepository::writeWhenReady(const char* key, std::optional<Json> value) {

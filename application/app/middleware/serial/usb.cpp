@@ -1,0 +1,256 @@
+#include "app/middleware/serial/usb.h"
+
+#include "app/core/completion.h"
+#include "app/middleware/serial/serial_line_framing.h"
+
+#include <QDebug>
+
+#include <map>
+
+namespace vantora {
+namespace {
+
+struct Handles {
+  std::map<QString, SerialXDevice*> byIdentity;
+  std::vector<SerialXDevice*> inCreationOrder;  // their hot-plug callbacks, in registration order
+};
+
+Handles& handles() {
+  static Handles* h = new Handles;  // handles are never destroyed: coroutines of theirs may still run
+  return *h;
+}
+
+QString hexOrNull(const std::optional<int>& value) {
+  return value ? QString::number(*value, 16) : QStringLiteral("null");
+}
+
+const char* const kCameraKeywords[] = {"camera", "webcam", "uvc", "video", "capture", "imaging", "usb cam"};
+
+}  // namespace
+
+// --- UsbRegistry -------------------------------------------------------------------------------------
+
+std::uint64_t UsbRegistry::addPlatformErrorListener(ErrorListener listener) {
+  const auto id = nextErrorListener_++;
+  errorListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void UsbRegistry::removePlatformErrorListener(std::uint64_t id) {
+  std::erase_if(errorListeners_, [id](const auto& e) { return e.first == id; });
+}
+
+void UsbRegistry::reportPlatformError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    qDebug().noquote() << "Serial:" << e.what();
+  } catch (...) {
+  }
+  const auto listeners = errorListeners_;
+  for (const auto& [id, fn] : listeners) fn(error);
+}
+
+bool containsUsbCameraKeyword(const std::optional<QString>& text) {
+  if (!text) return false;
+  const QString t = text->trimmed().toLower();
+  if (t.isEmpty()) return false;
+  for (const char* keyword : kCameraKeywords) {
+    if (t.contains(QLatin1String(keyword))) return true;
+  }
+  return false;
+}
+
+bool isLikelyWeightScaleUsbDevice(const SerialUsbDevice& record) {
+  if (containsUsbCameraKeyword(record.productName) || containsUsbCameraKeyword(record.manufacturerName)) return false;
+  return record.interfaceCount <= 1;
+}
+
+// --- Usb ---------------------------------------------------------------------------------------------
+
+Usb& Usb::instance() {
+  static Usb* usb = new Usb;
+  return *usb;
+}
+
+Usb::Usb() : subscribeToken_(std::make_shared<int>(0)) {
+  SerialPorts::setErrorSink([this](std::exception_ptr error) { reportPlatformError(error); });
+}
+
+void Usb::resetForTesting() {
+  auto& usb = instance();
+  if (usb.hotPlugSubscription_) SerialPorts::cancelUsbEvents(*usb.hotPlugSubscription_);
+  usb.hotPlugSubscription_.reset();
+  usb.subscribed_ = false;
+  usb.devices_.clear();
+  usb.subscribeToken_ = std::make_shared<int>(0);
+  handles().byIdentity.clear();
+  handles().inCreationOrder.clear();
+}
+
+QCoro::Task<bool> Usb::subscribe() {
+  auto token = std::make_shared<int>(0);
+  subscribeToken_ = token;
+  if (subscribed_) co_return true;
+  QList<SerialUsbDevice> devices = co_await SerialPorts::listDevices();  // a failure fails the call
+  if (subscribeToken_ != token) co_return subscribed_;
+  devices_ = devices;
+  if (!hotPlugSubscription_) {
+    hotPlugSubscription_ = SerialPorts::listenUsbEvents([this](const UsbHotPlugEvent& e) { onUsbEvent(e); });
+  }
+  subscribed_ = true;
+  notifyListeners();
+  co_return true;
+}
+
+QCoro::Task<bool> Usb::unsubscribe() {
+  if (subscribed_) {
+    devices_.clear();
+    if (hotPlugSubscription_) SerialPorts::cancelUsbEvents(*hotPlugSubscription_);
+    hotPlugSubscription_.reset();
+    subscribed_ = false;
+    notifyListeners();
+  }
+  co_return true;
+}
+
+QList<UsbXDevice*> Usb::detectedDevices() {
+  QList<UsbXDevice*> list;
+  auto& h = handles();
+  for (const auto& record : devices_) {
+    const QString id = SerialXDevice::identifierOf(record);
+    auto it = h.byIdentity.find(id);
+    if (it == h.byIdentity.end()) {
+      auto* handle = new SerialXDevice(record);
+      it = h.byIdentity.emplace(id, handle).first;
+      h.inCreationOrder.push_back(handle);
+    }
+    list.append(it->second);
+  }
+  return list;
+}
+
+void Usb::onUsbEvent(const UsbHotPlugEvent& event) {
+  if (!subscribed_) return;
+  if (event.device && event.action == QLatin1String(kUsbDeviceAttached)) {
+    auto copy = devices_;
+    copy.append(*event.device);
+    devices_ = copy;
+  } else if (event.device && event.action == QLatin1String(kUsbDeviceDetached)) {
+    auto copy = devices_;
+    copy.removeAll(*event.device);
+    devices_ = copy;
+  }
+  notifyListeners();
+  const auto order = handles().inCreationOrder;
+  for (auto* handle : order) handle->onUsbEvent(event);
+}
+
+// --- SerialXDevice -----------------------------------------------------------------------------------
+
+QString SerialXDevice::identifierOf(const SerialUsbDevice& record) {
+  return hexOrNull(record.vendorId) + u';' + hexOrNull(record.productId) + u';' + record.productName + u';' +
+         record.manufacturerName.value_or(QStringLiteral("null")) + u';' + record.serialNumber;
+}
+
+SerialXDevice::SerialXDevice(SerialUsbDevice record)
+    : device_(std::move(record)), operationToken_(std::make_shared<int>(0)) {}
+
+SerialXDevice::~SerialXDevice() = default;
+
+QCoro::Task<> SerialXDevice::waitForProcess() {
+  while (process_ && !process_->isCompleted()) co_await Completion::wait(process_);
+}
+
+void SerialXDevice::dropPort(bool /*waitForClose*/) {
+  auto port = std::move(port_);
+  connected_ = false;
+  readString_.reset();
+  if (port && byteSubscription_) port->cancelInput(*byteSubscription_);
+  byteSubscription_.reset();
+  if (port) {
+    // A closed port leaves the scale's lines low, as a fresh open would.
+    port->setDTR(false);
+    port->setRTS(false);
+    auto closing = port->close();
+  }
+}
+
+void SerialXDevice::onUsbEvent(const UsbHotPlugEvent& event) {
+  if (!event.device || identifierOf(*event.device) != identifierOf(device_)) return;
+  if (event.action == QLatin1String(kUsbDeviceDetached)) {
+    auto port = std::move(port_);
+    connected_ = false;
+    if (port && byteSubscription_) port->cancelInput(*byteSubscription_);
+    byteSubscription_.reset();
+    readString_.reset();
+    attached_ = false;
+    notifyListeners();
+    if (port) auto closing = port->close();
+  } else if (event.action == QLatin1String(kUsbDeviceAttached)) {
+    device_ = *event.device;
+    handles().byIdentity[identifierOf(device_)] = this;
+    attached_ = true;
+    notifyListeners();
+  }
+}
+
+QCoro::Task<bool> SerialXDevice::connect(int baudRate, bool carriageReturn, int dataBits, bool lineFeed, int parity,
+                                         int stopBits) {
+  auto token = std::make_shared<int>(0);
+  operationToken_ = token;
+  co_await waitForProcess();
+  if (operationToken_ != token) co_return false;
+  auto process = Completion::create();
+  process_ = process;
+  // Tear down whatever was open.
+  if (port_ || connected_) {
+    dropPort(true);
+    notifyListeners();
+  }
+  auto port = device_.create();
+  const bool opened = co_await port->open();
+  if (!opened) {
+    co_await port->close();
+    process->complete();
+    co_return false;
+  }
+  port->setRTS(true);
+  port->setDTR(true);
+  port->setPortParameters(baudRate, dataBits, stopBits, parity);
+  carriageReturn_ = carriageReturn;
+  lineFeed_ = lineFeed;
+  dataBits_ = dataBits;
+  lineBuffer_.clear();
+  port_ = std::move(port);
+  byteSubscription_ = port_->listenInput([this](const std::uint8_t* data, std::size_t size) { onBytes(data, size); });
+  connected_ = true;
+  notifyListeners();
+  process->complete();
+  co_return true;
+}
+
+QCoro::Task<bool> SerialXDevice::disconnect() {
+  if (!connected_) co_return true;
+  auto token = std::make_shared<int>(0);
+  operationToken_ = token;
+  co_await waitForProcess();
+  if (operationToken_ != token) co_return false;
+  auto process = Completion::create();
+  process_ = process;
+  dropPort(false);
+  notifyListeners();
+  process->complete();
+  co_return true;
+}
+
+void SerialXDevice::onBytes(const std::uint8_t* data, std::size_t size) {
+  const auto lines = splitSerialLines(lineBuffer_, data, size, carriageReturn_, serialByteMask(dataBits_), lineFeed_);
+  for (const auto& line : lines) {
+    readString_ = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    notifyListeners();
+    if (!connected_) return;  // a listener disconnected
+  }
+}
+
+}  // namespace vantora
