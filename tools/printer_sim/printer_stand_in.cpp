@@ -19,6 +19,15 @@
 
 namespace vantora::printersim {
 
+namespace {
+// A notifier may be dropped from inside its own signal: it goes once the signal has returned.
+void dropLater(std::unique_ptr<QSocketNotifier>& notifier) {
+  if (!notifier) return;
+  notifier->setEnabled(false);
+  notifier.release()->deleteLater();
+}
+}  // namespace
+
 using OJson = nlohmann::ordered_json;
 
 bool parseMode(const QString& text, StandInOptions& options) {
@@ -175,7 +184,7 @@ bool PrinterStandIn::readDevice(const QString& path) {
 }
 
 void PrinterStandIn::reopenDevice(Source& s) {
-  s.notifier.reset();
+  dropLater(s.notifier);
   if (s.fd >= 0) ::close(s.fd);
   s.fd = ::open(QFile::encodeName(s.devicePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (s.fd < 0) return;
@@ -242,7 +251,7 @@ void PrinterStandIn::readFrom(Source& s, qint64 limit) {
 
 void PrinterStandIn::closeSource(Source& s, bool reset) {
   if (s.fd < 0) return;
-  s.notifier.reset();
+  dropLater(s.notifier);
   if (s.slowTimer) s.slowTimer->stop();
   if (reset) {
     linger l{1, 0};  // closing with a zero linger sends RST instead of FIN
