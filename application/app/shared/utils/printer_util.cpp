@@ -67,7 +67,23 @@ QImage PrinterUtil::toRaster(const QImage& captured, int widthDots) {
   const QImage scaled = captured.width() == widthDots && captured.height() == height
                             ? captured
                             : captured.scaled(widthDots, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return applyThreshold(flattenOnWhite(scaled));
+  // Flatten onto white and threshold in one pass (a receipt is millions of pixels).
+  const QImage argb = scaled.convertToFormat(QImage::Format_ARGB32);
+  QImage out(argb.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    uchar* row = out.scanLine(y);
+    for (int x = 0; x < argb.width(); ++x) {
+      const QRgb p = in[x];
+      const int a = qAlpha(p);
+      const int paper = 255 * (255 - a);
+      const int r = (qRed(p) * a + paper + 127) / 255;
+      const int g = (qGreen(p) * a + paper + 127) / 255;
+      const int b = (qBlue(p) * a + paper + 127) / 255;
+      row[x] = lumaMilli(r, g, b) > kThresholdMilli ? 255 : 0;
+    }
+  }
+  return out;
 }
 
 }  // namespace vantora
