@@ -1,0 +1,233 @@
+#include "app/modules/weighing_summary/controllers/partials/printing.h"
+
+#include "app/core/async.h"
+#include "app/middleware/log/crash_report_service.h"
+#include "app/middleware/log/logger.h"
+#include "app/middleware/worker/worker.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/utils/esc_pos_job.h"
+#include "app/shared/utils/printer_util.h"
+#include "printer_connection/printer_manager.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+namespace vantora {
+
+namespace {
+
+struct EncodeJob {
+  std::vector<QImage> receipts;
+  std::vector<QImage> paymentBills;
+  int widthDots = 576;
+  bool copyMode = false;
+  bool pulse = false;
+};
+
+QByteArray encodeJob(EncodeJob job) {
+  std::vector<QImage> receipts;
+  std::vector<QImage> payments;
+  for (const auto& image : job.receipts) receipts.push_back(PrinterUtil::toRaster(image, job.widthDots));
+  for (const auto& image : job.paymentBills) payments.push_back(PrinterUtil::toRaster(image, job.widthDots));
+  return escpos::composeJob(receipts, payments, job.copyMode, job.pulse);
+}
+
+QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
+
+void recordFailure(const QString& what) {
+  auto entry = CrashReportService::recordError(what, {}, false, QStringLiteral("printing"));  // not awaited
+}
+
+}  // namespace
+
+ReceiptPrintEngine::ReceiptPrintEngine(PrinterManager& manager, KeyValueContainer& store, PrintAreaRenderer* renderer,
+                                       QObject* parent)
+    : QObject(parent), manager_(manager), store_(store), renderer_(renderer) {}
+
+QString ReceiptPrintEngine::keyFor(std::vector<std::pair<QString, QString>>& registry, const QString& prefix,
+                                   const QString& id) {
+  for (const auto& [known, key] : registry) {
+    if (known == id) return key;
+  }
+  QString key = prefix + QString::number(registry.size()) + QLatin1Char('/') + id;
+  registry.emplace_back(id, key);
+  return key;
+}
+
+QString ReceiptPrintEngine::getPrintingAreaWidgetKey(const QString& id) {
+  return keyFor(receiptKeys_, QStringLiteral("receipt/"), id);
+}
+
+QString ReceiptPrintEngine::getPaymentBillPrintingAreaWidgetKeyList(const QString& name) {
+  return keyFor(paymentKeys_, QStringLiteral("payment/"), name);
+}
+
+bool ReceiptPrintEngine::shouldOpenCashDrawer(const std::vector<std::optional<QString>>& englishNames) {
+  for (const auto& name : englishNames) {
+    if (name && name->toLower() == QLatin1String("cash")) return true;
+  }
+  return false;
+}
+
+PrinterType ReceiptPrintEngine::printerTypeOf(const std::optional<QString>& connectionType) {
+  if (connectionType == QStringLiteral("Bluetooth")) return PrinterType::bluetooth;
+  if (connectionType == QStringLiteral("Ethernet")) return PrinterType::network;
+  return PrinterType::usb;
+}
+
+void ReceiptPrintEngine::setPrintStatus(int status) {
+  if (printStatus_ == status) return;
+  printStatus_ = status;
+  emit printStatusChanged(status);
+}
+
+void ReceiptPrintEngine::showPrinterError(const QString& reason) {
+  setPrintStatus(0);
+  if (stopCountdown) stopCountdown();
+  logger().w(QStringLiteral("Printing failed: ") + reason);
+}
+
+QCoro::Task<QByteArray> ReceiptPrintEngine::composeJob(bool openCashDrawer) {
+  logger().d(QStringLiteral("----- doPrinting() -------"));
+  EncodeJob job;
+  job.widthDots = escpos::rasterWidthDots(text(selectedPrinterTool.paperSize));
+  if (!receiptKeys_.empty() || !paymentKeys_.empty()) {
+    if (!renderer_) throw std::runtime_error("no receipt layout to draw the print areas");
+  }
+  for (const auto& [id, key] : receiptKeys_) job.receipts.push_back(renderer_->renderPrintArea(key));
+  countPrintType = storedCountPrintType(store_);
+  job.copyMode = countPrint == QLatin1String("PLUS_COPY") || countPrintType == QLatin1String("PLUS_COPY");
+  for (const auto& [name, key] : paymentKeys_) {
+    logger().d(QStringLiteral("Processing Payment Key: ") + name);
+    job.paymentBills.push_back(renderer_->renderPrintArea(key));
+  }
+  for (const auto& image : job.receipts) {
+    if (image.isNull()) throw std::runtime_error("a receipt area gave no image");
+  }
+  for (const auto& image : job.paymentBills) {
+    if (image.isNull()) throw std::runtime_error("a payment bill area gave no image");
+  }
+  job.pulse = openCashDrawer;
+  co_return co_await Worker<QByteArray, EncodeJob>(&encodeJob, std::move(job)).run();
+}
+
+QCoro::Task<bool> ReceiptPrintEngine::connectPrinter(bool openCashDrawer) {
+  QPointer<ReceiptPrintEngine> self(this);
+  try {
+    if (currentPrinter_) {
+      co_await manager_.disconnect(currentPrinter_->printerType);
+      if (!self) co_return false;
+    }
+    BluetoothPrinter printer;
+    printer.deviceName = text(selectedPrinterTool.deviceName);
+    printer.address = text(selectedPrinterTool.address);
+    printer.vendorId = selectedPrinterTool.vendorId;
+    printer.productId = selectedPrinterTool.productId;
+    printer.isBle = selectedPrinterTool.isBle;
+    printer.printerType = printerTypeOf(selectedPrinterTool.connectionType);
+    currentPrinter_ = printer;
+    logger().d(QStringLiteral("Current Printer: %1 %2 %3 %4 %5 %6")
+                   .arg(printer.deviceName, printerTypeText(printer.printerType), printer.address,
+                        printer.isBle ? (*printer.isBle ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"),
+                        text(printer.vendorId), text(printer.productId)));
+    QByteArray job = co_await composeJob(openCashDrawer);
+    if (!self) co_return false;
+    auto sending = print(std::move(job));  // runs on by itself
+    co_return true;
+  } catch (const std::exception& e) {
+    const QString reason = QString::fromUtf8(e.what());
+    if (self) showPrinterError(reason);
+    recordFailure(QStringLiteral("Receipt job not built: ") + reason);
+    co_return false;
+  }
+}
+
+QCoro::Task<> ReceiptPrintEngine::print(QByteArray job) {
+  if (!currentPrinter_) co_return;
+  QPointer<ReceiptPrintEngine> self(this);
+  sending_ = true;
+  try {
+    co_await sendJob(std::move(job));
+  } catch (const std::exception& e) {
+    const QString reason = QString::fromUtf8(e.what());
+    if (self) showPrinterError(reason);
+    recordFailure(QStringLiteral("Printing failed: ") + reason);
+  } catch (...) {
+    if (self) showPrinterError(QStringLiteral("unknown error"));
+    recordFailure(QStringLiteral("Printing failed: unknown error"));
+  }
+  if (!self) co_return;
+  sending_ = false;
+  emit printFinished(printStatus_);
+}
+
+QCoro::Task<> ReceiptPrintEngine::sendJob(QByteArray job) {
+  QPointer<ReceiptPrintEngine> self(this);
+  const BluetoothPrinter printer = *currentPrinter_;
+  const PrinterTool tool = selectedPrinterTool;
+  const PrinterType type = printerTypeOf(tool.connectionType);
+  setPrintStatus(1);
+  logger().d(QStringLiteral("start printer add item connection ctr _print"));
+  const qsizetype bodyLength = job.size();
+  const QByteArray bytes = job + escpos::cutSequence();
+
+  co_await manager_.disconnect(printer.printerType);
+  co_await sleepFor(kDisconnectSettleMs);
+  if (!self) co_return;
+
+  std::unique_ptr<BasePrinterInput> input;
+  switch (printer.printerType) {
+    case PrinterType::network:
+      input = std::make_unique<TcpPrinterInput>(text(tool.address), 9100, kNetworkConnectTimeoutMs);
+      break;
+    case PrinterType::usb: {
+      auto usb = std::make_unique<UsbPrinterInput>();
+      usb->name = printer.deviceName;
+      usb->vendorId = tool.vendorId;
+      usb->productId = tool.productId;
+      input = std::move(usb);
+      break;
+    }
+    case PrinterType::bluetooth:
+      input = std::make_unique<BluetoothPrinterInput>(text(tool.address), printer.deviceName, tool.isBle.value_or(false));
+      break;
+  }
+  bool connected = co_await manager_.connect(*input, type);
+  if (!self) co_return;
+  logger().d(QStringLiteral("Connection status: ") + (connected ? QStringLiteral("true") : QStringLiteral("false")));
+  if (!connected) {
+    logger().d(QStringLiteral("-----try to disconnect exist connect------"));
+    co_await manager_.disconnect(type);
+    co_await sleepFor(kReconnectPauseMs);
+    if (!self) co_return;
+    logger().d(QStringLiteral("Reconnecting..."));
+    co_await manager_.connect(*input, type);
+    if (!self) co_return;
+    // Reported failed whatever the second attempt gave: this print does not send.
+    showPrinterError(QStringLiteral("Failed to connect printer"));
+    co_return;
+  }
+  setPrintStatus(2);
+  const bool sent = co_await manager_.send(bytes, type);
+  if (!self) co_return;
+  const QString state = btStatusName(manager_.currentStatusBT());
+  logger().d(QStringLiteral("-----------\n%1\n%1\nprint Result from printerManager\n%2\n-----------")
+                 .arg(state, sent ? QStringLiteral("true") : QStringLiteral("false")));
+  if (!sent) {
+    showPrinterError(QStringLiteral("Printing failed: No response from printer"));
+    co_return;
+  }
+  setPrintStatus(3);
+  if (stopCountdown) stopCountdown();
+  logger().d(QStringLiteral("###Printing complete from ") + printerTypeText(type) + QStringLiteral("###"));
+  if (printer.printerType == PrinterType::network) {
+    co_await sleepFor(2000 + bodyLength / 50);
+    if (!self) co_return;
+    co_await manager_.disconnect(PrinterType::network);
+    logger().d(QStringLiteral("disconnect from wifi printer"));
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,87 @@
+#include "printer_connection/connectors/usb_printer_connector.h"
+
+#include "app/core/async.h"
+#include "app/middleware/log/logger.h"
+
+#include <exception>
+
+namespace vantora {
+
+UsbPrinterConnector& UsbPrinterConnector::instance() {
+  static UsbPrinterConnector* connector = new UsbPrinterConnector();
+  return *connector;
+}
+
+PrinterPlugin& UsbPrinterConnector::plugin() {
+  if (!plugin_) plugin_ = createSystemPrinterPlugin();
+  return *plugin_;
+}
+
+bool UsbPrinterConnector::isOne(const QVariant& answer) {
+  if (answer.typeId() != QMetaType::Int && answer.typeId() != QMetaType::LongLong) return false;
+  return answer.toLongLong() == 1;
+}
+
+QCoro::Task<bool> UsbPrinterConnector::connect(UsbPrinterInput input) {
+  try {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("name"), input.name.value_or(defaultPrinterName));
+    const QVariant answer = co_await plugin().invokeMethod(QStringLiteral("connectPrinter"), arguments);
+    co_return isOne(answer);
+  } catch (const std::exception& e) {
+    logger().w(QStringLiteral("USB connect failed: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+
+QCoro::Task<bool> UsbPrinterConnector::send(QByteArray bytes) {
+  bool failed = false;
+  try {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("bytes"), bytes);
+    const QVariant answer = co_await plugin().invokeMethod(QStringLiteral("printBytes"), arguments);
+    co_return isOne(answer);
+  } catch (const std::exception& e) {
+    logger().w(QStringLiteral("USB send failed: ") + QString::fromUtf8(e.what()));
+    failed = true;
+  }
+  if (failed) {
+    try {
+      co_await plugin().invokeMethod(QStringLiteral("close"), QVariantMap());
+    } catch (const std::exception& e) {
+      logger().w(QStringLiteral("USB close after a failed send failed: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> UsbPrinterConnector::disconnect() {
+  try {
+    co_return isOne(co_await plugin().invokeMethod(QStringLiteral("close"), QVariantMap()));
+  } catch (const std::exception& e) {
+    logger().w(QStringLiteral("USB close failed: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+
+PrinterDeviceStream* UsbPrinterConnector::discovery() {
+  auto* out = new PrinterDeviceStream(this);
+  QPointer<PrinterDeviceStream> target(out);
+  auto run = [](UsbPrinterConnector* self, QPointer<PrinterDeviceStream> target) -> detail::Detached {
+    QString error;
+    QVariantList list;
+    try {
+      list = (co_await self->plugin().invokeMethod(QStringLiteral("getList"), QVariantMap())).toList();
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+      if (error.isEmpty()) error = QStringLiteral("getList failed");
+    }
+    if (!target) co_return;
+    for (const QVariant& entry : list) target->add(PrinterDevice{entry.toMap().value(QStringLiteral("name")).toString(), std::nullopt, std::nullopt, std::nullopt});
+    target->finish(error);
+  };
+  QMetaObject::invokeMethod(this, [this, target, run] { run(this, target); }, Qt::QueuedConnection);
+  return out;
+}
+
+}  // namespace vantora
