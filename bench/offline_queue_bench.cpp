@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/shared/repositories/offline_queue.h"
 
@@ -21,6 +22,17 @@ namespace {
 
 constexpr int kBills = vantora::OfflineQueue::maximumQueuedTransactions;
 constexpr int kLinesPerBill = 20;
+
+// The photos of a bill's lines, made once: both sides write the same bytes, and the figures measure the
+// writing rather than the making of test data.
+const QByteArray& photo(int line) {
+  static const std::vector<QByteArray> photos = [] {
+    std::vector<QByteArray> made;
+    for (int l = 0; l < kLinesPerBill; ++l) made.emplace_back(16 * 1024, l == 0 ? 'p' : char(l));
+    return made;
+  }();
+  return photos[static_cast<size_t>(line)];
+}
 
 vantora::OfflineNewTransaction bill(int i) {
   vantora::OfflineNewTransaction b;
@@ -32,7 +44,7 @@ vantora::OfflineNewTransaction bill(int i) {
   b.inputType = QStringLiteral("weighing");
   b.price = 250.5;
   b.weighingIn = 120.25;
-  b.weighingInImage = QByteArray(16 * 1024, 'p');
+  b.weighingInImage = photo(0);
   return b;
 }
 
@@ -52,16 +64,19 @@ void fill(vantora::OfflineQueue& queue) {
       item.price = 7.5;
       item.weighingIn = 40 + line;
       item.inputType = QStringLiteral("manual");
-      item.weighingInImage = QByteArray(16 * 1024, char(line));
+      item.weighingInImage = photo(line);
       edit.items.push_back(vantora::OfflineWeighingTransactionItem::created(item));
     }
     if (!QCoro::waitFor(queue.editTransaction(edit))) throw std::runtime_error("edit failed");
   }
 }
 
-// Beside the program's build folder, so that both sides write to the same disk (a temporary folder may
-// be a RAM disk where fsync costs nothing).
-QString benchFolder() { return QStringLiteral(VANTORA_BUILD_DIR); }
+// Both sides write to the same disk: the build folder (a temporary folder may be a RAM disk where fsync
+// costs nothing), or $VANTORA_BENCH_FOLDER to measure another disk.
+QString benchFolder() {
+  const QString chosen = qEnvironmentVariable("VANTORA_BENCH_FOLDER");
+  return chosen.isEmpty() ? QStringLiteral(VANTORA_BUILD_DIR) : chosen;
+}
 
 void BM_CreateFullQueue(benchmark::State& state) {
   for (auto _ : state) {
@@ -119,7 +134,7 @@ class PlainSqlite {
         exec("COMMIT");
         exec("BEGIN IMMEDIATE");
       }
-      const QByteArray image = line == 0 ? *b.weighingInImage : QByteArray(16 * 1024, char(line));
+      const QByteArray& image = photo(line);
       sqlite3_bind_int64(line_, 1, billId);
       sqlite3_bind_int64(line_, 2, line);
       text(line_, 3, line == 0 ? b.materialName : QStringLiteral("เหล็ก %1").arg(line));

@@ -22,7 +22,10 @@ namespace {
 // push the older ones out.
 constexpr size_t kKeptStatements = 64;
 
-void bindAll(sqlite3* db, sqlite3_stmt* raw, const QString& sql, const SqlArguments& arguments) {
+// Values are bound without a copy: `arguments` and `texts` (which receives the UTF-8 form of each text)
+// outlive the statement's run, and the bindings are cleared when it ends (StatementUse).
+void bindAll(sqlite3* db, sqlite3_stmt* raw, const QString& sql, const SqlArguments& arguments,
+             std::vector<QByteArray>& texts) {
   if (sqlite3_bind_parameter_count(raw) != static_cast<int>(arguments.size())) {
     throw SqlError(QStringLiteral("'%1' takes %2 values, %3 given")
                        .arg(sql)
@@ -41,14 +44,14 @@ void bindAll(sqlite3* db, sqlite3_stmt* raw, const QString& sql, const SqlArgume
     } else if (const auto* d = std::get_if<double>(&v)) {
       rc = sqlite3_bind_double(raw, index, *d);
     } else if (const auto* s = std::get_if<QString>(&v)) {
-      const QByteArray utf8 = s->toUtf8();
+      const QByteArray& utf8 = texts.emplace_back(s->toUtf8());
       rc = sqlite3_bind_text64(raw, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                               SQLITE_STATIC, SQLITE_UTF8);
     } else if (const auto* b = std::get_if<QByteArray>(&v)) {
       // An empty blob stays a blob (a null pointer would bind NULL).
       rc = b->isEmpty() ? sqlite3_bind_zeroblob(raw, index, 0)
                         : sqlite3_bind_blob64(raw, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
-                                              SQLITE_TRANSIENT);
+                                              SQLITE_STATIC);
     }
     if (rc != SQLITE_OK) fail(db, QStringLiteral("bind value %1 of '%2'").arg(index).arg(sql));
   }
@@ -104,7 +107,8 @@ SqlSession::~SqlSession() { releaseStatements(); }
 
 void SqlSession::releaseStatements() noexcept { statements_.clear(); }
 
-sqlite3_stmt* SqlSession::statement(const QString& sql, const SqlArguments& arguments) {
+sqlite3_stmt* SqlSession::statement(const QString& sql, const SqlArguments& arguments,
+                                    std::vector<QByteArray>& texts) {
   if (handle_ == nullptr) throw SqlError("database is not open");
   auto found = statements_.find(sql);
   if (found == statements_.end()) {
@@ -125,7 +129,8 @@ sqlite3_stmt* SqlSession::statement(const QString& sql, const SqlArguments& argu
   }
   sqlite3_stmt* raw = found->second.get();
   try {
-    bindAll(handle_, raw, sql, arguments);
+    texts.reserve(arguments.size());  // no reallocation: bound texts must stay where they are
+    bindAll(handle_, raw, sql, arguments, texts);
   } catch (...) {
     sqlite3_clear_bindings(raw);
     throw;
@@ -134,7 +139,8 @@ sqlite3_stmt* SqlSession::statement(const QString& sql, const SqlArguments& argu
 }
 
 int SqlSession::execute(const QString& sql, const SqlArguments& arguments) {
-  StatementUse s(statement(sql, arguments));
+  std::vector<QByteArray> texts;  // before the use: the bindings are cleared while the texts still exist
+  StatementUse s(statement(sql, arguments, texts));
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
   }
@@ -143,7 +149,8 @@ int SqlSession::execute(const QString& sql, const SqlArguments& arguments) {
 }
 
 std::vector<SqlRow> SqlSession::query(const QString& sql, const SqlArguments& arguments) {
-  StatementUse s(statement(sql, arguments));
+  std::vector<QByteArray> texts;
+  StatementUse s(statement(sql, arguments, texts));
   const int columns = sqlite3_column_count(s.get());
   QStringList names;
   for (int c = 0; c < columns; ++c) names << QString::fromUtf8(sqlite3_column_name(s.get(), c));

@@ -83,7 +83,7 @@ class SqlSession {
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
   // The kept statement for `sql`, reset and bound to `arguments`.
-  sqlite3_stmt* statement(const QString& sql, const SqlArguments& arguments);
+  sqlite3_stmt* statement(const QString& sql, const SqlArguments& arguments, std::vector<QByteArray>& texts);
   void rollback() noexcept;
   sqlite3* handle_;
   struct TextHash {
