@@ -371,42 +371,42 @@ QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> OfflineQ
     std::function<OfflineWeighingTransactionMofifcationResult(SqlSession&)> job4 = [edit = std::move(edit), now,
                                                                                    counts = s->counted](SqlSession& q) {
       try {
-          return q.transaction([&] {
-            // An edit adds no bill: a count that held before it still holds after it.
-            const bool countHeld = counts->holds(q);
-            SqlFields bill;
-            auto text = [&](const char* column, const std::optional<QString>& value) {
-              if (edit.forceNullable || value) bill.emplace_back(QString::fromLatin1(column), sqlValueOf(value));
-            };
-            text("carNumber", edit.carNumber);
-            text("customerDetail", edit.customerDetail);
-            text("weightType", edit.weightType);
-            text("type", edit.type);
-            if (edit.customerId) bill.emplace_back(QStringLiteral("customerId"), *edit.customerId);
-            if (edit.uploadingStatus) bill.emplace_back(QStringLiteral("uploadingStatus"), *edit.uploadingStatus);
-            // An edit of a bill that is not queued must not leave lines without a bill behind.
-            if (q.update(kBills, bill, QStringLiteral("id = ?"), {edit.transactionId}) == 0) {
-              throw SqlError("no queued bill " + std::to_string(edit.transactionId));
-            }
-            OfflineWeighingTransactionMofifcationResult result;
-            for (size_t i = 0; i < edit.items.size(); ++i) {
-              const OfflineWeighingTransactionItem& item = edit.items[i];
-              SqlFields fields = item.asFields(edit.transactionId);
-              if (const auto* m = item.asModified()) {
-                if (m->weighingOut) fields.emplace_back(QStringLiteral("weighingOutAt"), now);
-                // Only a line of this bill: an id of another bill's line changes nothing and fails the edit.
-                if (q.update(kLines, fields, QStringLiteral("id = ? AND transactionId = ?"),
-                             {m->id, edit.transactionId}) == 0) {
-                  throw SqlError("no line " + std::to_string(m->id) + " in bill " + std::to_string(edit.transactionId));
-                }
-              } else {
-                fields.emplace_back(QStringLiteral("weighingInAt"), now);
-                result.createdItemIds.emplace_back(static_cast<int>(i), q.insert(kLines, fields));
+        return q.transaction([&] {
+          // An edit adds no bill: a count that held before it still holds after it.
+          const bool countHeld = counts->holds(q);
+          SqlFields bill;
+          auto text = [&](const char* column, const std::optional<QString>& value) {
+            if (edit.forceNullable || value) bill.emplace_back(QString::fromLatin1(column), sqlValueOf(value));
+          };
+          text("carNumber", edit.carNumber);
+          text("customerDetail", edit.customerDetail);
+          text("weightType", edit.weightType);
+          text("type", edit.type);
+          if (edit.customerId) bill.emplace_back(QStringLiteral("customerId"), *edit.customerId);
+          if (edit.uploadingStatus) bill.emplace_back(QStringLiteral("uploadingStatus"), *edit.uploadingStatus);
+          // An edit of a bill that is not queued must not leave lines without a bill behind.
+          if (q.update(kBills, bill, QStringLiteral("id = ?"), {edit.transactionId}) == 0) {
+            throw SqlError("no queued bill " + std::to_string(edit.transactionId));
+          }
+          OfflineWeighingTransactionMofifcationResult result;
+          for (size_t i = 0; i < edit.items.size(); ++i) {
+            const OfflineWeighingTransactionItem& item = edit.items[i];
+            SqlFields fields = item.asFields(edit.transactionId);
+            if (const auto* m = item.asModified()) {
+              if (m->weighingOut) fields.emplace_back(QStringLiteral("weighingOutAt"), now);
+              // Only a line of this bill: an id of another bill's line changes nothing and fails the edit.
+              if (q.update(kLines, fields, QStringLiteral("id = ? AND transactionId = ?"),
+                           {m->id, edit.transactionId}) == 0) {
+                throw SqlError("no line " + std::to_string(m->id) + " in bill " + std::to_string(edit.transactionId));
               }
+            } else {
+              fields.emplace_back(QStringLiteral("weighingInAt"), now);
+              result.createdItemIds.emplace_back(static_cast<int>(i), q.insert(kLines, fields));
             }
-            if (countHeld) counts->keep(q, counts->bills);
-            return result;
-          });
+          }
+          if (countHeld) counts->keep(q, counts->bills);
+          return result;
+        });
       } catch (...) {
         counts->forget();
         throw;
