@@ -13,11 +13,66 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace vantora::host;
+
+// SIGTERM and SIGINT end the event loop like a closed window does, so that the stores flush on the way
+// out. The handler only writes a byte to a pipe; the loop reads it (the self-pipe pattern).
+class QuitOnSignals {
+ public:
+  QuitOnSignals() {
+    if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    writeEnd_ = fds_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+      char buffer[16];
+      int signal = 0;
+      for (ssize_t got; (got = ::read(fds_[0], buffer, sizeof buffer)) > 0;) signal = buffer[got - 1];
+      trace(QStringLiteral("quit-signal %1").arg(signal));
+      QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = &QuitOnSignals::handle;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+  }
+  ~QuitOnSignals() {
+    if (writeEnd_ < 0) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+    writeEnd_ = -1;
+    notifier_.reset();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  QuitOnSignals(const QuitOnSignals&) = delete;
+  QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+ private:
+  static void handle(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    if (writeEnd_ >= 0) {
+      const ssize_t written = ::write(writeEnd_, &byte, 1);  // a full pipe already holds a quit request
+      static_cast<void>(written);
+    }
+    errno = saved;
+  }
+
+  static inline volatile sig_atomic_t writeEnd_ = -1;
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 // A failure before the first frame: keep it in the crash log, drop the lock and end with 1, so that no
 // invisible copy keeps the next start from running.
@@ -41,6 +96,12 @@ int main(int argc, char** argv) {
     if (traceEnabled()) std::printf("vantora_store: secondary raise-sent=%d\n", told ? 1 : 0);
     return kExitSuccess;
   }
+  if (instance.role() == SingleInstance::Role::Unavailable) {
+    // Without the lock a second copy could write the same stores: refuse rather than guess.
+    std::fprintf(stderr, "vantora_store: cannot start: %s\n", instance.error().c_str());
+    trace(QStringLiteral("refused: ") + QString::fromStdString(instance.error()));
+    return kExitFailure;
+  }
 
   attachConsole();
   initializeMainThreadApartment();
@@ -50,6 +111,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Moravel"));
   QCoreApplication::setApplicationName(QStringLiteral("vantora_store"));
   trace(QStringLiteral("primary"));
+  QuitOnSignals quitOnSignals;
 
   EngineProject project =
       EngineProject::fromFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kProjectFolder));

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -38,6 +39,11 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   if (instance.role() == SingleInstance::Role::Secondary) {
     instance.bringPrimaryForward();  // no console, no COM, no engine, no window
     return kExitSuccess;
+  }
+  if (instance.role() == SingleInstance::Role::Unavailable) {
+    const std::string text = "vantora_store cannot start: " + instance.error();
+    MessageBoxA(nullptr, text.c_str(), "vantora_store", MB_OK | MB_ICONERROR);
+    return kExitFailure;
   }
 
   attachConsole();

@@ -13,16 +13,21 @@ namespace vantora::host {
 
 class SingleInstance {
  public:
-  enum class Role { Primary, Secondary };
+  // Unavailable: the lock could not be taken at all (no private runtime folder, a folder or a link where
+  // the lock file belongs, no right to write there). The program must not run then: it could not tell
+  // whether another copy writes the same stores.
+  enum class Role { Primary, Secondary, Unavailable };
 
   // `runtimeFolder` empty: the user's runtime folder ($XDG_RUNTIME_DIR, or a private folder per user
-  // under /tmp). Failing to take the lock for any other reason than another copy leaves this the primary.
+  // under /tmp).
   explicit SingleInstance(std::string_view mutexName, std::string runtimeFolder = {});
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   Role role() const { return role_; }
+  // Unavailable: why, for the user (names the lock file and the system's reason).
+  const std::string& error() const { return error_; }
 
   // Secondary: asks the primary to restore and raise its window. False when no primary could be told
   // (no window yet, no socket); the caller exits with 0 all the same.
@@ -46,6 +51,7 @@ class SingleInstance {
 
  private:
   Role role_ = Role::Primary;
+  std::string error_;
   std::string lockPath_;
   std::string socketPath_;
   int lockFd_ = -1;

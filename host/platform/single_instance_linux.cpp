@@ -54,18 +54,42 @@ std::string SingleInstance::userRuntimeFolder() {
 
 SingleInstance::SingleInstance(std::string_view mutexName, std::string runtimeFolder) {
   if (runtimeFolder.empty()) runtimeFolder = userRuntimeFolder();
-  if (runtimeFolder.empty()) return;  // no safe place: run as the first copy
+  if (runtimeFolder.empty()) {
+    role_ = Role::Unavailable;
+    error_ = "no private runtime folder for the single-instance lock ($XDG_RUNTIME_DIR or /tmp/vantora-" +
+             std::to_string(::getuid()) + ")";
+    return;
+  }
   const std::string base = runtimeFolder + "/" + sanitisedName(mutexName);
   lockPath_ = base + ".lock";
   socketPath_ = base + ".sock";
 
+  // O_NOFOLLOW: a link planted in the lock's place is refused (ELOOP), as is a folder (EISDIR).
   lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd_ < 0) return;
+  if (lockFd_ < 0) {
+    const int error = errno;
+    role_ = Role::Unavailable;
+    error_ = "cannot open the single-instance lock " + lockPath_ + ": " + std::strerror(error);
+    return;
+  }
+  struct stat info {};
+  if (::fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(lockFd_);
+    lockFd_ = -1;
+    role_ = Role::Unavailable;
+    error_ = "the single-instance lock " + lockPath_ + " is not a plain file";
+    return;
+  }
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(lockFd_);
     lockFd_ = -1;
-    if (error == EWOULDBLOCK) role_ = Role::Secondary;
+    if (error == EWOULDBLOCK) {
+      role_ = Role::Secondary;
+    } else {
+      role_ = Role::Unavailable;
+      error_ = "cannot lock " + lockPath_ + ": " + std::strerror(error);
+    }
     return;
   }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace vantora::host {
 
 namespace {
@@ -22,8 +24,13 @@ std::string SingleInstance::userRuntimeFolder() { return {}; }
 SingleInstance::SingleInstance(std::string_view mutexName, std::string) {
   // The handle lives as long as the process; the session namespace ("Local\") gives one copy per session.
   mutex_ = CreateMutexW(nullptr, FALSE, toWide(mutexName).c_str());
-  // Any other failure than an existing mutex: go on as the first copy.
-  role_ = (mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) ? Role::Secondary : Role::Primary;
+  if (mutex_ == nullptr) {
+    // Without the mutex a second copy could write the same stores.
+    role_ = Role::Unavailable;
+    error_ = "cannot create the single-instance mutex (error " + std::to_string(GetLastError()) + ")";
+    return;
+  }
+  role_ = GetLastError() == ERROR_ALREADY_EXISTS ? Role::Secondary : Role::Primary;
 }
 
 SingleInstance::~SingleInstance() = default;  // the mutex is never closed: it ends with the process

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,12 +101,31 @@ TEST_F(SingleInstanceTest, SecondStartWithoutAListeningFirstStillEnds) {
   EXPECT_FALSE(second.bringPrimaryForward(200));
 }
 
-TEST_F(SingleInstanceTest, UnusableFolderRunsAsFirstCopy) {
-  SingleInstance a(kSingleInstanceMutexName, folder() + "/missing/deeper");
-  SingleInstance b(kSingleInstanceMutexName, folder() + "/missing/deeper");
-  EXPECT_EQ(a.role(), SingleInstance::Role::Primary);
-  EXPECT_EQ(b.role(), SingleInstance::Role::Primary);
-  EXPECT_EQ(a.requestSocket(), -1);
+// Without the lock nothing can tell a second copy from the first: both would write the same stores.
+TEST_F(SingleInstanceTest, UnusableLockIsUnavailableNotAFirstCopy) {
+  const std::string lock = folder() + "/Local_Moravel.VantoraStore.SingleInstance.lock";
+  struct Case {
+    const char* name;
+    std::string runtimeFolder;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"missing folder", folder() + "/missing/deeper", [] {}},
+      {"folder in the lock's place", folder(), [&] { ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0); }},
+      {"link in the lock's place", folder(),
+       [&] { ASSERT_EQ(::symlink((folder() + "/target").c_str(), lock.c_str()), 0); }},
+  };
+  for (const auto& c : cases) {
+    ::rmdir(lock.c_str());
+    ::unlink(lock.c_str());
+    c.arrange();
+    SingleInstance a(kSingleInstanceMutexName, c.runtimeFolder);
+    SingleInstance b(kSingleInstanceMutexName, c.runtimeFolder);
+    EXPECT_EQ(a.role(), SingleInstance::Role::Unavailable) << c.name;
+    EXPECT_EQ(b.role(), SingleInstance::Role::Unavailable) << c.name;
+    EXPECT_NE(a.error().find(".lock"), std::string::npos) << c.name << a.error();
+    EXPECT_EQ(a.requestSocket(), -1) << c.name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder() + "/target"))) << c.name;  // the link was not followed
+  }
 }
 
 }  // namespace

@@ -50,12 +50,7 @@ class SqlDbInstance final : public LocalDatabaseInterface {
     }
   }
 
-  QCoro::Task<std::optional<qint64>> fileSize() override {
-    const QFileInfo file(db_->path());
-    if (!file.exists()) co_return std::nullopt;
-    const QFileInfo wal(db_->path() + QStringLiteral("-wal"));
-    co_return file.size() + (wal.exists() ? wal.size() : 0);
-  }
+  QCoro::Task<std::optional<qint64>> fileSize() override { co_return databaseBytesOnDisk(db_->path()); }
 
   QCoro::Task<> close() override {
     auto db = db_;
@@ -73,6 +68,13 @@ QHash<QString, std::weak_ptr<SqliteDatabase>>& openDatabases() {
 }
 
 }  // namespace
+
+std::optional<qint64> databaseBytesOnDisk(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists()) return std::nullopt;
+  const QFileInfo wal(path + QStringLiteral("-wal"));
+  return file.size() + (wal.exists() ? wal.size() : 0);
+}
 
 QCoro::Task<std::shared_ptr<LocalDatabaseInterface>> useDatabase(TableDefinitions creation, TableDefinitions upgrade,
                                                                  TableDefinitions downgrade, QString fileName,

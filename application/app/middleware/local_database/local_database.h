@@ -34,6 +34,10 @@ class LocalDatabaseInterface {
   virtual QCoro::Task<> close() = 0;
 };
 
+// Bytes the database at `path` takes on disk: the file and its write-ahead log. None when the file is
+// not there. Any thread.
+std::optional<qint64> databaseBytesOnDisk(const QString& path);
+
 // Opens `fileName` in `folder` (empty: the databases folder of the storage folder), created when missing, at version 5: a new file
 // gets the creation tables, a file below 5 the upgrade tables, above 5 the downgrade tables, each in one
 // transaction together with the new version (a failure leaves the file as it was). A file at 5 is left

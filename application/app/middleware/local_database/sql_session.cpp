@@ -18,25 +18,14 @@ namespace {
   throw SqlError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
 }
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+// Enough for every fixed statement of a database; texts built per call (IN lists of any length) may
+// push the older ones out.
+constexpr size_t kKeptStatements = 64;
 
-Statement prepare(sqlite3* db, const QString& sql, const SqlArguments& arguments) {
-  if (db == nullptr) throw SqlError("database is not open");
-  const QByteArray text = sql.toUtf8();
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
-    fail(db, QStringLiteral("prepare '%1'").arg(sql));
-  }
-  Statement statement(raw);
-  if (!statement) throw SqlError(("empty statement: " + sql).toStdString());
-  // One statement per call: nothing may ride along behind it.
-  if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
-    throw SqlError(("more than one statement: " + sql).toStdString());
-  }
+// Values are bound without a copy: `arguments` and `texts` (which receives the UTF-8 form of each text)
+// outlive the statement's run, and the bindings are cleared when it ends (StatementUse).
+void bindAll(sqlite3* db, sqlite3_stmt* raw, const QString& sql, const SqlArguments& arguments,
+             std::vector<QByteArray>& texts) {
   if (sqlite3_bind_parameter_count(raw) != static_cast<int>(arguments.size())) {
     throw SqlError(QStringLiteral("'%1' takes %2 values, %3 given")
                        .arg(sql)
@@ -55,19 +44,34 @@ Statement prepare(sqlite3* db, const QString& sql, const SqlArguments& arguments
     } else if (const auto* d = std::get_if<double>(&v)) {
       rc = sqlite3_bind_double(raw, index, *d);
     } else if (const auto* s = std::get_if<QString>(&v)) {
-      const QByteArray utf8 = s->toUtf8();
+      const QByteArray& utf8 = texts.emplace_back(s->toUtf8());
       rc = sqlite3_bind_text64(raw, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                               SQLITE_STATIC, SQLITE_UTF8);
     } else if (const auto* b = std::get_if<QByteArray>(&v)) {
       // An empty blob stays a blob (a null pointer would bind NULL).
       rc = b->isEmpty() ? sqlite3_bind_zeroblob(raw, index, 0)
                         : sqlite3_bind_blob64(raw, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
-                                              SQLITE_TRANSIENT);
+                                              SQLITE_STATIC);
     }
     if (rc != SQLITE_OK) fail(db, QStringLiteral("bind value %1 of '%2'").arg(index).arg(sql));
   }
-  return statement;
 }
+
+// Leaves a kept statement reset with its values cleared, however the step loop ended.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+  ~StatementUse() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
 
 SqlValue columnValue(sqlite3_stmt* s, int column) {
   switch (sqlite3_column_type(s, column)) {
@@ -97,8 +101,46 @@ QString joinedPlaceholders(size_t count) {
 
 }  // namespace
 
+void SqlSession::StatementDeleter::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+
+SqlSession::~SqlSession() { releaseStatements(); }
+
+void SqlSession::releaseStatements() noexcept { statements_.clear(); }
+
+sqlite3_stmt* SqlSession::statement(const QString& sql, const SqlArguments& arguments,
+                                    std::vector<QByteArray>& texts) {
+  if (handle_ == nullptr) throw SqlError("database is not open");
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle_, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
+      fail(handle_, QStringLiteral("prepare '%1'").arg(sql));
+    }
+    Statement prepared(raw);
+    if (!prepared) throw SqlError(("empty statement: " + sql).toStdString());
+    // One statement per call: nothing may ride along behind it.
+    if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
+      throw SqlError(("more than one statement: " + sql).toStdString());
+    }
+    if (statements_.size() >= kKeptStatements) statements_.clear();
+    found = statements_.emplace(sql, std::move(prepared)).first;
+  }
+  sqlite3_stmt* raw = found->second.get();
+  try {
+    texts.reserve(arguments.size());  // no reallocation: bound texts must stay where they are
+    bindAll(handle_, raw, sql, arguments, texts);
+  } catch (...) {
+    sqlite3_clear_bindings(raw);
+    throw;
+  }
+  return raw;
+}
+
 int SqlSession::execute(const QString& sql, const SqlArguments& arguments) {
-  Statement s = prepare(handle_, sql, arguments);
+  std::vector<QByteArray> texts;  // before the use: the bindings are cleared while the texts still exist
+  StatementUse s(statement(sql, arguments, texts));
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
   }
@@ -107,7 +149,8 @@ int SqlSession::execute(const QString& sql, const SqlArguments& arguments) {
 }
 
 std::vector<SqlRow> SqlSession::query(const QString& sql, const SqlArguments& arguments) {
-  Statement s = prepare(handle_, sql, arguments);
+  std::vector<QByteArray> texts;
+  StatementUse s(statement(sql, arguments, texts));
   const int columns = sqlite3_column_count(s.get());
   QStringList names;
   for (int c = 0; c < columns; ++c) names << QString::fromUtf8(sqlite3_column_name(s.get(), c));
@@ -180,6 +223,14 @@ int SqlSession::userVersion() {
 void SqlSession::setUserVersion(int version) {
   // PRAGMA takes no bound values; the number is ours, not data.
   execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+qint64 SqlSession::totalChanges() const { return handle_ ? sqlite3_total_changes64(handle_) : 0; }
+
+qint64 SqlSession::dataVersion() {
+  const auto rows = query(QStringLiteral("PRAGMA data_version"));
+  if (rows.empty()) throw SqlError("no data_version");
+  return sqlInteger(rows.front(), QStringLiteral("data_version")).value_or(0);
 }
 
 void SqlSession::rollback() noexcept {

@@ -5,12 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "app/middleware/local_database/sql_value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vantora {
 
@@ -22,10 +25,17 @@ class SqlError : public std::runtime_error {
 // "name" -> "\"name\"", with embedded double quotes doubled.
 QString quoteSqlIdentifier(const QString& name);
 
+// Statements are prepared once per connection and kept (a bounded number of them), so that the rows of
+// a bill do not each pay for parsing and planning the same SQL again.
 class SqlSession {
  public:
   explicit SqlSession(sqlite3* handle) : handle_(handle) {}
+  ~SqlSession();
+  SqlSession(const SqlSession&) = delete;
+  SqlSession& operator=(const SqlSession&) = delete;
   sqlite3* handle() const { return handle_; }
+  // Finalizes the kept statements; the handle can be closed then.
+  void releaseStatements() noexcept;
 
   // Runs one statement to its end and gives the number of rows it changed.
   int execute(const QString& sql, const SqlArguments& arguments = {});
@@ -62,9 +72,24 @@ class SqlSession {
   int userVersion();
   void setUserVersion(int version);
 
+  // Rows changed by this connection since it opened, and the number that changes whenever another
+  // connection commits: together they tell whether a figure read earlier still holds.
+  qint64 totalChanges() const;
+  qint64 dataVersion();
+
  private:
+  struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const noexcept;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+  // The kept statement for `sql`, reset and bound to `arguments`.
+  sqlite3_stmt* statement(const QString& sql, const SqlArguments& arguments, std::vector<QByteArray>& texts);
   void rollback() noexcept;
   sqlite3* handle_;
+  struct TextHash {
+    size_t operator()(const QString& text) const noexcept { return qHash(text); }
+  };
+  std::unordered_map<QString, Statement, TextHash> statements_;
 };
 
 }  // namespace vantora

@@ -64,6 +64,7 @@ class SqliteDatabase::Thread {
 
   void closeHandle() {
     if (session_) {
+      session_->releaseStatements();
       sqlite3_close_v2(session_->handle());
       session_.reset();
     }

@@ -50,6 +50,43 @@ int countBills(SqlSession& s) {
   return static_cast<int>(sqlInteger(rows.front(), QStringLiteral("counter")).value_or(0));
 }
 
+// The bill count as of a known state of the file, touched on the database thread only. It holds while
+// no other connection has committed (data_version) and this one has changed no rows since
+// (total_changes); otherwise the bills are counted again.
+struct BillCount {
+  int bills = -1;  // -1: not known
+  qint64 dataVersion = 0;
+  qint64 totalChanges = 0;
+
+  bool holds(SqlSession& q) {
+    const qint64 version = q.dataVersion();
+    return bills >= 0 && version == dataVersion && q.totalChanges() == totalChanges;
+  }
+  // The version is read before counting: a commit in between then only makes the next check recount.
+  int read(SqlSession& q) {
+    const qint64 version = q.dataVersion();
+    if (bills >= 0 && version == dataVersion && q.totalChanges() == totalChanges) return bills;
+    const int counted = countBills(q);
+    bills = counted;
+    dataVersion = version;
+    totalChanges = q.totalChanges();
+    return counted;
+  }
+  // Inside the writing transaction, after its last row: nobody else can commit before ours.
+  void keep(SqlSession& q, int count) {
+    bills = count;
+    dataVersion = q.dataVersion();
+    totalChanges = q.totalChanges();
+  }
+  void forget() { bills = -1; }
+};
+
+// What a write leaves behind: the count and, when it could be read, the size on disk.
+struct Counted {
+  int bills = 0;
+  std::optional<qint64> size;
+};
+
 // The columns of the line query; the photos only when asked for.
 QStringList lineColumns(bool imagesIncluded) {
   QStringList columns = {QStringLiteral("id"),           QStringLiteral("transactionId"), QStringLiteral("materialId"),
@@ -103,9 +140,22 @@ void printError(const QString& label, const std::exception& e) { logger().e(labe
 
 struct OfflineQueue::State {
   std::shared_ptr<LocalDatabaseInterface> db;
+  // One per opened database, so that jobs still running on a closed one never share it with the next.
+  std::shared_ptr<BillCount> counted;
   int transactionCount = 0;
   qint64 databaseFileSize = 0;
   std::function<void()> onChange;
+
+  // On the GUI thread, after a job that counted.
+  void apply(const Counted& c) {
+    transactionCount = c.bills;
+    if (c.size) {
+      databaseFileSize = *c.size;
+    } else {
+      logger().w(QStringLiteral("The size of the offline queue could not be read"));
+    }
+    if (onChange) onChange();
+  }
 };
 
 TableDefinitions offlineQueueTables() {
@@ -181,6 +231,7 @@ QCoro::Task<bool> OfflineQueue::open(QString hashedName, QString folder) {
     std::function<QStringList(SqlSession&)> job1 = [](SqlSession& session) { return migrateOfflineDbSchema(session); };
     const QStringList printed = co_await db->getSqlDatabaseInstance().run<QStringList>(std::move(job1));
     for (const QString& line : printed) logger().d(line);
+    s->counted = std::make_shared<BillCount>();
     s->db = std::move(db);
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
@@ -217,19 +268,19 @@ QCoro::Task<bool> OfflineQueue::obtainCountableData() {
   auto s = state_;
   auto db = s->db;
   if (!db) co_return false;
-  std::optional<int> count;
+  std::optional<Counted> counted;
   try {
-    std::function<int(SqlSession&)> job2 = [](SqlSession& q) { return countBills(q); };
-    count = co_await db->getSqlDatabaseInstance().run<int>(std::move(job2));
+    std::function<Counted(SqlSession&)> job2 = [counts = s->counted, path = db->getSqlDatabaseInstance().path()](
+                                                   SqlSession& q) {
+      return Counted{counts->read(q), databaseBytesOnDisk(path)};
+    };
+    counted = co_await db->getSqlDatabaseInstance().run<Counted>(std::move(job2));
   } catch (const std::exception& e) {
     printError(QStringLiteral("Counting the offline queue failed"), e);
   }
-  if (!count) co_return true;
-  s->transactionCount = *count;
-  const auto size = co_await db->fileSize();
-  if (size) s->databaseFileSize = *size;
-  if (s->onChange) s->onChange();
-  co_return size.has_value();
+  if (!counted) co_return true;
+  s->apply(*counted);
+  co_return counted->size.has_value();
 }
 
 QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueue::createTransaction(
@@ -248,42 +299,54 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
   if (!db) co_return std::nullopt;
   const qint64 now = currentMillis();
   // The limit is checked again inside the transaction: creations started before an earlier one's recount
-  // would otherwise all pass the check above and overfill the queue.
+  // would otherwise all pass the check above and overfill the queue. One job does the check, the rows and
+  // the recount, so a bill costs one trip to the database thread.
   struct Outcome {
     std::optional<OfflineWeighingTransactionCreationResult> created;
-    int count = 0;
+    Counted counted;
   };
   Outcome outcome;
   try {
-    std::function<Outcome(SqlSession&)> job3 = [bill = std::move(bill), now](SqlSession& q) {
-      return q.transaction([&] {
-        Outcome o;
-        o.count = countBills(q);
-        if (o.count >= maximumQueuedTransactions) return o;
-        SqlFields billFields = {{QStringLiteral("carNumber"), bill.carNumber},
-                                {QStringLiteral("customerDetail"), bill.customerDetail},
-                                {QStringLiteral("weightType"), bill.weightType},
-                                {QStringLiteral("type"), bill.type},
-                                {QStringLiteral("createdAt"), now}};
-        if (bill.customerId) billFields.emplace_back(QStringLiteral("customerId"), *bill.customerId);
-        const qint64 billId = q.insert(kBills, billFields);
-        const qint64 lineId = q.insert(kLines, {{QStringLiteral("transactionId"), billId},
-                                                {QStringLiteral("materialId"), bill.materialId},
-                                                {QStringLiteral("materialName"), bill.materialName},
-                                                {QStringLiteral("vantoMaterialId"), bill.vantoMaterialId},
-                                                {QStringLiteral("price"), bill.price},
-                                                {QStringLiteral("deductName"), bill.deductName},
-                                                {QStringLiteral("deductVolume"), bill.deductVolume},
-                                                {QStringLiteral("weighingIn"), bill.weighingIn},
-                                                {QStringLiteral("weighingInImage"), sqlValueOf(bill.weighingInImage)},
-                                                {QStringLiteral("weighingInAt"), now},
-                                                {QStringLiteral("inputType"), bill.inputType},
-                                                {QStringLiteral("qcStatus"), sqlValueOf(bill.qcStatus)},
-                                                {QStringLiteral("qcRequestBy"), sqlValueOf(bill.qcRequestBy)},
-                                                {QStringLiteral("qcRequestReason"), sqlValueOf(bill.qcRequestReason)}});
-        o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now};
-        return o;
-      });
+    std::function<Outcome(SqlSession&)> job3 = [bill = std::move(bill), now, counts = s->counted,
+                                                path = db->getSqlDatabaseInstance().path()](SqlSession& q) {
+      Outcome o;
+      try {
+        o.counted.bills = q.transaction([&] {
+          const int count = counts->read(q);
+          if (count >= maximumQueuedTransactions) return count;
+          SqlFields billFields = {{QStringLiteral("carNumber"), bill.carNumber},
+                                  {QStringLiteral("customerDetail"), bill.customerDetail},
+                                  {QStringLiteral("weightType"), bill.weightType},
+                                  {QStringLiteral("type"), bill.type},
+                                  {QStringLiteral("createdAt"), now}};
+          if (bill.customerId) billFields.emplace_back(QStringLiteral("customerId"), *bill.customerId);
+          const qint64 billId = q.insert(kBills, billFields);
+          const qint64 lineId = q.insert(kLines, {{QStringLiteral("transactionId"), billId},
+                                                  {QStringLiteral("materialId"), bill.materialId},
+                                                  {QStringLiteral("materialName"), bill.materialName},
+                                                  {QStringLiteral("vantoMaterialId"), bill.vantoMaterialId},
+                                                  {QStringLiteral("price"), bill.price},
+                                                  {QStringLiteral("deductName"), bill.deductName},
+                                                  {QStringLiteral("deductVolume"), bill.deductVolume},
+                                                  {QStringLiteral("weighingIn"), bill.weighingIn},
+                                                  {QStringLiteral("weighingInImage"), sqlValueOf(bill.weighingInImage)},
+                                                  {QStringLiteral("weighingInAt"), now},
+                                                  {QStringLiteral("inputType"), bill.inputType},
+                                                  {QStringLiteral("qcStatus"), sqlValueOf(bill.qcStatus)},
+                                                  {QStringLiteral("qcRequestBy"), sqlValueOf(bill.qcRequestBy)},
+                                                  {QStringLiteral("qcRequestReason"), sqlValueOf(bill.qcRequestReason)}});
+          counts->keep(q, count + 1);
+          o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now};
+          return count + 1;
+        });
+      } catch (...) {
+        counts->forget();  // the commit may have failed after the count was kept
+        o.created.reset();
+        throw;
+      }
+      // Committed from here on: the size is only for display, its failure fails nothing.
+      o.counted.size = databaseBytesOnDisk(path);
+      return o;
     };
     outcome = co_await db->getSqlDatabaseInstance().run<Outcome>(std::move(job3));
   } catch (const std::exception& e) {
@@ -291,10 +354,10 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
     co_return std::nullopt;
   }
   if (!outcome.created) {
-    refuse(outcome.count);
+    refuse(outcome.counted.bills);
     co_return std::nullopt;
   }
-  if (!co_await obtainCountableData()) co_return std::nullopt;
+  s->apply(outcome.counted);
   co_return outcome.created;
 }
 
@@ -305,37 +368,50 @@ QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> OfflineQ
   if (!db) co_return std::nullopt;
   const qint64 now = currentMillis();
   try {
-    std::function<OfflineWeighingTransactionMofifcationResult(SqlSession&)> job4 = [edit = std::move(edit), now](SqlSession& q) {
-          return q.transaction([&] {
-            SqlFields bill;
-            auto text = [&](const char* column, const std::optional<QString>& value) {
-              if (edit.forceNullable || value) bill.emplace_back(QString::fromLatin1(column), sqlValueOf(value));
-            };
-            text("carNumber", edit.carNumber);
-            text("customerDetail", edit.customerDetail);
-            text("weightType", edit.weightType);
-            text("type", edit.type);
-            if (edit.customerId) bill.emplace_back(QStringLiteral("customerId"), *edit.customerId);
-            if (edit.uploadingStatus) bill.emplace_back(QStringLiteral("uploadingStatus"), *edit.uploadingStatus);
-            // An edit of a bill that is not queued must not leave lines without a bill behind.
-            if (q.update(kBills, bill, QStringLiteral("id = ?"), {edit.transactionId}) == 0) {
-              throw SqlError("no queued bill " + std::to_string(edit.transactionId));
-            }
-            OfflineWeighingTransactionMofifcationResult result;
-            for (size_t i = 0; i < edit.items.size(); ++i) {
-              const OfflineWeighingTransactionItem& item = edit.items[i];
-              SqlFields fields = item.asFields(edit.transactionId);
-              if (const auto* m = item.asModified()) {
-                if (m->weighingOut) fields.emplace_back(QStringLiteral("weighingOutAt"), now);
-                q.update(kLines, fields, QStringLiteral("id = ?"), {m->id});
-              } else {
-                fields.emplace_back(QStringLiteral("weighingInAt"), now);
-                result.createdItemIds.emplace_back(static_cast<int>(i), q.insert(kLines, fields));
+    std::function<OfflineWeighingTransactionMofifcationResult(SqlSession&)> job4 = [edit = std::move(edit), now,
+                                                                                   counts = s->counted](SqlSession& q) {
+      try {
+        return q.transaction([&] {
+          // An edit adds no bill: a count that held before it still holds after it.
+          const bool countHeld = counts->holds(q);
+          SqlFields bill;
+          auto text = [&](const char* column, const std::optional<QString>& value) {
+            if (edit.forceNullable || value) bill.emplace_back(QString::fromLatin1(column), sqlValueOf(value));
+          };
+          text("carNumber", edit.carNumber);
+          text("customerDetail", edit.customerDetail);
+          text("weightType", edit.weightType);
+          text("type", edit.type);
+          if (edit.customerId) bill.emplace_back(QStringLiteral("customerId"), *edit.customerId);
+          if (edit.uploadingStatus) bill.emplace_back(QStringLiteral("uploadingStatus"), *edit.uploadingStatus);
+          // An edit of a bill that is not queued must not leave lines without a bill behind.
+          if (q.update(kBills, bill, QStringLiteral("id = ?"), {edit.transactionId}) == 0) {
+            throw SqlError("no queued bill " + std::to_string(edit.transactionId));
+          }
+          OfflineWeighingTransactionMofifcationResult result;
+          for (size_t i = 0; i < edit.items.size(); ++i) {
+            const OfflineWeighingTransactionItem& item = edit.items[i];
+            SqlFields fields = item.asFields(edit.transactionId);
+            if (const auto* m = item.asModified()) {
+              if (m->weighingOut) fields.emplace_back(QStringLiteral("weighingOutAt"), now);
+              // Only a line of this bill: an id of another bill's line changes nothing and fails the edit.
+              if (q.update(kLines, fields, QStringLiteral("id = ? AND transactionId = ?"),
+                           {m->id, edit.transactionId}) == 0) {
+                throw SqlError("no line " + std::to_string(m->id) + " in bill " + std::to_string(edit.transactionId));
               }
+            } else {
+              fields.emplace_back(QStringLiteral("weighingInAt"), now);
+              result.createdItemIds.emplace_back(static_cast<int>(i), q.insert(kLines, fields));
             }
-            return result;
-          });
-        };
+          }
+          if (countHeld) counts->keep(q, counts->bills);
+          return result;
+        });
+      } catch (...) {
+        counts->forget();
+        throw;
+      }
+    };
     co_return co_await db->getSqlDatabaseInstance().run<OfflineWeighingTransactionMofifcationResult>(std::move(job4));
   } catch (const std::exception& e) {
     printError(QStringLiteral("editTransaction failed"), e);
@@ -402,56 +478,78 @@ void deleteBill(SqlSession& q, qint64 transactionId) {
   });
 }
 
+// Runs a removal and the recount in one job. True once the removal is committed: a recount or a size that
+// fails afterwards is only logged, so that nobody retries what already happened.
+QCoro::Task<bool> removeAndCount(std::shared_ptr<OfflineQueue::State> s, std::function<void(SqlSession&)> removal,
+                                 QString label);
+
+}  // namespace
+
+namespace {
+
+struct Removed {
+  bool committed = false;
+  std::optional<Counted> counted;
+};
+
+QCoro::Task<bool> removeAndCount(std::shared_ptr<OfflineQueue::State> s, std::function<void(SqlSession&)> removal,
+                                 QString label) {
+  auto db = s->db;
+  if (!db) co_return false;
+  Removed removed;
+  try {
+    std::function<Removed(SqlSession&)> job = [removal = std::move(removal), counts = s->counted,
+                                               path = db->getSqlDatabaseInstance().path(), label](SqlSession& q) {
+      Removed r;
+      removal(q);
+      r.committed = true;
+      try {
+        r.counted = Counted{counts->read(q), databaseBytesOnDisk(path)};
+      } catch (const std::exception& e) {
+        counts->forget();
+        logger().e(label + QStringLiteral(": the recount failed"), QString::fromUtf8(e.what()));
+      }
+      return r;
+    };
+    removed = co_await db->getSqlDatabaseInstance().run<Removed>(std::move(job));
+  } catch (const std::exception& e) {
+    logger().e(label + QStringLiteral(" error: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+  if (removed.counted) s->apply(*removed.counted);
+  co_return removed.committed;
+}
+
 }  // namespace
 
 QCoro::Task<bool> OfflineQueue::removeTransaction(qint64 transactionId) {
-  auto s = state_;
-  auto db = s->db;
-  if (!db) co_return false;
-  try {
-    std::function<void(SqlSession&)> job6 = [transactionId](SqlSession& q) { deleteBill(q, transactionId); };
-    co_await db->getSqlDatabaseInstance().run<void>(std::move(job6));
-  } catch (const std::exception& e) {
-    printError(QStringLiteral("removeTransaction failed"), e);
-    co_return false;
-  }
-  co_return co_await obtainCountableData();
+  return removeAndCount(state_, [transactionId](SqlSession& q) { deleteBill(q, transactionId); },
+                        QStringLiteral("removeTransaction"));
 }
 
 QCoro::Task<bool> OfflineQueue::clearCurrentTransaction(qint64 transactionId) {
-  auto s = state_;
-  auto db = s->db;
-  if (!db) co_return false;
-  try {
-    std::function<void(SqlSession&)> job7 = [transactionId](SqlSession& q) { deleteBill(q, transactionId); };
-    co_await db->getSqlDatabaseInstance().run<void>(std::move(job7));
-  } catch (const std::exception& e) {
-    logger().e(QStringLiteral("clearCurrentTransaction error: ") + QString::fromUtf8(e.what()));
-    co_return false;
-  }
-  co_return co_await obtainCountableData();
+  return removeAndCount(state_, [transactionId](SqlSession& q) { deleteBill(q, transactionId); },
+                        QStringLiteral("clearCurrentTransaction"));
 }
 
 QCoro::Task<bool> OfflineQueue::removeTransactionItem(qint64 transactionId, qint64 transactionItemId) {
-  auto s = state_;
-  auto db = s->db;
-  if (!db) co_return false;
-  try {
-    std::function<void(SqlSession&)> job8 = [transactionId, transactionItemId](SqlSession& q) {
-      q.transaction([&] {
-        q.remove(kLines, QStringLiteral("id = ?"), {transactionItemId});
-        const auto left =
-            q.query(QStringLiteral("SELECT id FROM weighingTransactionItem WHERE transactionId = ? LIMIT 1"),
-                    {transactionId});
-        if (left.empty()) q.remove(kBills, QStringLiteral("id = ?"), {transactionId});
-      });
-    };
-    co_await db->getSqlDatabaseInstance().run<void>(std::move(job8));
-  } catch (const std::exception& e) {
-    printError(QStringLiteral("removeTransactionItem failed"), e);
-    co_return false;
-  }
-  co_return co_await obtainCountableData();
+  return removeAndCount(
+      state_,
+      [transactionId, transactionItemId](SqlSession& q) {
+        q.transaction([&] {
+          // Only a line of this bill: another bill's line stays, and nothing is removed then.
+          if (q.remove(kLines, QStringLiteral("id = ? AND transactionId = ?"), {transactionItemId, transactionId}) ==
+              0) {
+            throw SqlError("no line " + std::to_string(transactionItemId) + " in bill " +
+                           std::to_string(transactionId));
+          }
+          const auto left =
+              q.query(QStringLiteral("SELECT id FROM weighingTransactionItem WHERE transactionId = ? LIMIT 1"),
+                      {transactionId});
+          if (left.empty()) q.remove(kBills, QStringLiteral("id = ?"), {transactionId});
+        });
+      },
+      QStringLiteral("removeTransactionItem"));
 }
 
 QCoro::Task<bool> OfflineQueue::replaceWeighingImage(QByteArray image, bool forWeighingOut, qint64 transactionItemId) {

@@ -7,7 +7,7 @@
 
 namespace vantora {
 
-bool isPaymentMethodEnabledIn(const QString& enabledList, int paymentTypeId) {
+bool isPaymentMethodEnabledIn(const QString& enabledList, qint64 paymentTypeId) {
   const QString id = QString::number(paymentTypeId);
   const auto elements = enabledList.split(QLatin1Char(PaymentRepository::kSeparator), Qt::SkipEmptyParts);
   return elements.contains(id);
@@ -38,7 +38,7 @@ QCoro::Task<> PaymentRepository::prepareStores() {
   co_return;
 }
 
-QCoro::Task<> PaymentRepository::setPaymentMethodEnabled(int paymentTypeId, bool enabled) {
+QCoro::Task<> PaymentRepository::setPaymentMethodEnabled(qint64 paymentTypeId, bool enabled) {
   auto self = shared_from_this();
   co_await waitUntilReady();
   if (!storage()) co_return;  // the container never opened

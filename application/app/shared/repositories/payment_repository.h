@@ -13,7 +13,7 @@ namespace vantora {
 
 // The one rule for reading an enabled list: "1;12" switches on 1 and 12, never 2; empty elements count for
 // nothing. Every screen that reads the list goes through this.
-bool isPaymentMethodEnabledIn(const QString& enabledList, int paymentTypeId);
+bool isPaymentMethodEnabledIn(const QString& enabledList, qint64 paymentTypeId);
 
 class PaymentRepository : public ScopedRepository<PaymentRepository> {
  public:
@@ -31,12 +31,12 @@ class PaymentRepository : public ScopedRepository<PaymentRepository> {
 
   // The stored list as this instance holds it; the empty text while preparing or when none is on.
   const QString& enabledList() const { return enabledList_; }
-  bool isPaymentMethodEnabled(int paymentTypeId) const {
+  bool isPaymentMethodEnabled(qint64 paymentTypeId) const {
     return isPaymentMethodEnabledIn(enabledList_, paymentTypeId);
   }
   // Waits for readiness; writes the whole list (and waits for the write) and notifies listeners only when
   // the id's state actually changes.
-  QCoro::Task<> setPaymentMethodEnabled(int paymentTypeId, bool enabled);
+  QCoro::Task<> setPaymentMethodEnabled(qint64 paymentTypeId, bool enabled);
 
  protected:
   QCoro::Task<> prepareStores() override;

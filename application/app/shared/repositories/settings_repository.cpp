@@ -43,15 +43,24 @@ bool SettingsRepository::flagDefaultFalse(const char* key) const {
   return value && value->is_boolean() && value->get<bool>();
 }
 
-std::optional<int> SettingsRepository::integer(const char* key) const {
+std::optional<qint64> SettingsRepository::integer64(const char* key) const {
   const auto value = stored(key);
+  // An unsigned number above the signed range is no id: it must not wrap to a negative one.
   if (!value || !value->is_number_integer()) return std::nullopt;
-  const auto n = value->get<qint64>();
+  if (value->is_number_unsigned() && value->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+    return std::nullopt;
+  return value->get<qint64>();
+}
+
+std::optional<int> SettingsRepository::integer(const char* key) const {
+  const auto wide = integer64(key);
+  if (!wide) return std::nullopt;
+  const qint64 n = *wide;
   if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(n);
 }
 
-std::optional<int> SettingsRepository::getBranchId() const { return integer(kBranchId); }
+std::optional<qint64> SettingsRepository::getBranchId() const { return integer64(kBranchId); }
 
 bool SettingsRepository::isAutoSaveBillEnabled() const { return flagDefaultFalse(kAutoSaveBillEnabled); }
 
@@ -116,7 +125,7 @@ QCoro::Task<> SettingsRepository::writeWhenReady(const char* key, std::optional<
   }
 }
 
-QCoro::Task<> SettingsRepository::setBranchId(std::optional<int> id) {
+QCoro::Task<> SettingsRepository::setBranchId(std::optional<qint64> id) {
   return writeWhenReady(kBranchId, id ? std::optional<Json>(Json(*id)) : std::nullopt);
 }
 

@@ -45,7 +45,7 @@ class SettingsRepository : public ScopedRepository<SettingsRepository> {
 
   QCoro::Task<> waitUntilDataStoresReady() { return waitUntilReady(); }
 
-  std::optional<int> getBranchId() const;
+  std::optional<qint64> getBranchId() const;
   bool isAutoSaveBillEnabled() const;
   bool isCameraEnabledOnWeigh() const;
   bool isCameraSetupCompletedOnWeigh() const;
@@ -60,7 +60,7 @@ class SettingsRepository : public ScopedRepository<SettingsRepository> {
   bool isSetDefaultSerialWeighingTools() const;
 
   // Each waits for readiness, then writes; none waits for the disk. Dropping the task does not cancel it.
-  QCoro::Task<> setBranchId(std::optional<int> id);  // none removes the key
+  QCoro::Task<> setBranchId(std::optional<qint64> id);  // none removes the key
   QCoro::Task<> setAutoSaveBillEnabled(bool enabled);
   QCoro::Task<> setCameraEnabledOnWeigh(bool enabled);
   QCoro::Task<> setCameraSetupCompletedOnWeigh();  // only ever stores true
@@ -83,6 +83,7 @@ class SettingsRepository : public ScopedRepository<SettingsRepository> {
   // Defaults to false: only a stored true reads true.
   bool flagDefaultFalse(const char* key) const;
   std::optional<int> integer(const char* key) const;
+  std::optional<qint64> integer64(const char* key) const;
   QCoro::Task<> writeWhenReady(const char* key, std::optional<Json> value);
 };
 

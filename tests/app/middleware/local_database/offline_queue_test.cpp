@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -213,6 +214,106 @@ TEST_F(OfflineQueueOps, EditWritesLinesWithTheirTimes) {
   EXPECT_EQ(row[1], std::to_string(now));
   EXPECT_FALSE(row[2]);
   EXPECT_EQ(queue_->transactionCount(), 1);
+}
+
+// A line is changed or removed only through its own bill; an id of another bill's line, or of no line,
+// fails the whole operation and leaves both bills as they were.
+TEST_F(OfflineQueueOps, LinesAreChangedAndRemovedOnlyThroughTheirOwnBill) {
+  const qint64 a = create(sampleBill(QStringLiteral("a")));
+  const qint64 b = create(sampleBill(QStringLiteral("b")));
+  const qint64 lineOfA = firstLineOf(a);
+  const qint64 lineOfB = firstLineOf(b);
+  std::string lines;
+  {
+    RawSqlite raw(dbPath());
+    lines = raw.dump("weighingTransactionItem");
+  }
+  struct Case {
+    const char* name;
+    qint64 bill;
+    qint64 line;
+  } cases[] = {{"another bill's line", a, lineOfB}, {"no such line", a, lineOfB + 100}, {"no such bill", b + 100, lineOfB}};
+  for (const Case& c : cases) {
+    _ModifiedOfflineWeighingTransactionItem change;
+    change.id = c.line;
+    change.materialName = QStringLiteral("changed");
+    change.weighingOut = 9;
+    OfflineTransactionEdit e;
+    e.transactionId = c.bill;
+    e.forceNullable = false;
+    e.uploadingStatus = 1;
+    e.items = {OfflineWeighingTransactionItem::created(sampleLine(3)), OfflineWeighingTransactionItem::modified(change)};
+    EXPECT_FALSE(edit(e)) << c.name;
+    EXPECT_FALSE(QCoro::waitFor(queue_->removeTransactionItem(c.bill, c.line))) << c.name;
+    RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.dump("weighingTransactionItem"), lines) << c.name;
+    EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransaction WHERE uploadingStatus IS NOT NULL"), 0) << c.name;
+    EXPECT_EQ(queue_->transactionCount(), 2) << c.name;
+  }
+
+  // Through its own bill the same change is made.
+  _ModifiedOfflineWeighingTransactionItem change;
+  change.id = lineOfB;
+  change.materialName = QStringLiteral("changed");
+  OfflineTransactionEdit e;
+  e.transactionId = b;
+  e.forceNullable = false;
+  e.uploadingStatus = 0;
+  e.items = {OfflineWeighingTransactionItem::modified(change)};
+  ASSERT_TRUE(edit(e));
+  RawSqlite raw(dbPath());
+  EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransactionItem WHERE materialName = 'changed' AND id = " +
+                        std::to_string(lineOfB)),
+            1);
+  EXPECT_TRUE(QCoro::waitFor(queue_->removeTransactionItem(a, lineOfA)));
+  EXPECT_EQ(queue_->transactionCount(), 1);
+}
+
+// Once committed, a write is reported as done even when the size read after it fails: a caller that
+// retried a "failed" creation would queue the bill twice.
+TEST_F(OfflineQueueOps, CommittedWritesSucceedWhenOnlyTheSizeCannotBeRead) {
+  create();
+  const qint64 sizeBefore = queue_->databaseFileSize();
+  ASSERT_GT(sizeBefore, 0);
+  // The open handle keeps writing to the moved file; its size can no longer be read by name.
+  const QString moved = dbPath() + QStringLiteral(".moved");
+  ASSERT_TRUE(QFile::rename(dbPath(), moved));
+  int notified = 0;
+  queue_->setChangeHandler([&] { ++notified; });
+
+  auto created = QCoro::waitFor(queue_->createTransaction(sampleBill(QStringLiteral("second"))));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(queue_->transactionCount(), 2);
+  EXPECT_EQ(queue_->databaseFileSize(), sizeBefore);  // the last size read stays
+  EXPECT_EQ(listedIds().size(), 2u);
+  EXPECT_TRUE(QCoro::waitFor(queue_->removeTransaction(created->transactionId)));
+  EXPECT_EQ(queue_->transactionCount(), 1);
+  EXPECT_EQ(notified, 2);
+  EXPECT_EQ(listedIds().size(), 1u);
+  EXPECT_FALSE(QCoro::waitFor(queue_->obtainCountableData()));  // a plain recount still tells
+  EXPECT_GE(printedContaining(QStringLiteral("size of the offline queue could not be read")), 2);
+  ASSERT_TRUE(QFile::rename(moved, dbPath()));
+}
+
+// The count kept between writes is read again when another connection has committed in between: the
+// limit of 100 holds against a bill queued by another process.
+TEST_F(OfflineQueueOps, TheLimitCountsBillsQueuedByAnotherConnection) {
+  for (int i = 0; i < 99; ++i) create();
+  ASSERT_EQ(queue_->transactionCount(), 99);
+  {
+    RawSqlite raw(dbPath());
+    raw.exec("INSERT INTO weighingTransaction (carNumber, customerDetail, weightType, type, createdAt) "
+             "VALUES ('other', 'd', 'ONE_TIME', 'BUY', 1)");
+  }
+  EXPECT_FALSE(QCoro::waitFor(queue_->createTransaction(sampleBill())));
+  EXPECT_EQ(printedContaining(QStringLiteral("[OFFLINE] createTransaction() aborted: itemCount=100 >= maximum=100")), 1);
+  {
+    RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransaction"), 100);
+    raw.exec("DELETE FROM weighingTransaction WHERE carNumber = 'other'");
+  }
+  EXPECT_TRUE(QCoro::waitFor(queue_->createTransaction(sampleBill())));
+  EXPECT_EQ(queue_->transactionCount(), 100);
 }
 
 // The filters over one set of bills.

@@ -14,7 +14,7 @@ using test::ScopedStoreTest;
 TEST(PaymentEnabledListRule, AnIdIsOnOnlyWhenItEqualsAWholeElement) {
   struct Case {
     const char* list;
-    int id;
+    qint64 id;
     bool on;
   };
   const Case cases[] = {
@@ -23,6 +23,9 @@ TEST(PaymentEnabledListRule, AnIdIsOnOnlyWhenItEqualsAWholeElement) {
       {"3;;9", 3, true},    {"3;;9", 9, true},     {";", 0, false},     {";7;", 7, true},
       {"07", 7, false},     {" 7", 7, false},      {"-1;2", -1, true},  {"-1;2", 1, false},
       {"123", 12, false},   {"123", 23, false},
+      // Payment type ids are 64-bit: no id is cut to 32 bits.
+      {"4294967299", 4294967299, true}, {"4294967299", 3, false}, {"3", 4294967299, false},
+      {"1;9007199254740993", 9007199254740993, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(isPaymentMethodEnabledIn(QString::fromLatin1(c.list), c.id), c.on) << '"' << c.list << "\" id " << c.id;
@@ -70,7 +73,7 @@ TEST_F(PaymentRepositoryTest, AStoredValueThatIsNoTextReadsAsAnEmptyList) {
 TEST_F(PaymentRepositoryTest, SwitchingChangesOnlyWholeElementsAndWritesOnlyOnChange) {
   struct Case {
     const char* before;  // nullptr: never stored
-    int id;
+    qint64 id;
     bool enable;
     const char* after;  // nullptr: nothing written
   };
@@ -79,6 +82,7 @@ TEST_F(PaymentRepositoryTest, SwitchingChangesOnlyWholeElementsAndWritesOnlyOnCh
       {"1;11", 2, true, "1;11;2"}, {"1;11", 1, true, nullptr}, {"3;5;7", 7, false, "3;5"},
       {"3;5;7", 5, false, "3;7"}, {"3;5;7", 3, false, "5;7"}, {nullptr, 4, true, "4"},
       {"", 4, true, "4"},         {"", 4, false, nullptr},    {"4", 4, false, ""},
+      {"3", 4294967299, true, "3;4294967299"}, {"3;4294967299", 4294967299, false, "3"},
       {"3;;9", 9, false, "3"},    {"3;;9", 4, true, "3;;9;4"}, {"3;3", 3, false, ""},
       {"12", 1, true, "12;1"},    {"12", 2, false, nullptr},
   };

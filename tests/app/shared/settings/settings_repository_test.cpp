@@ -5,6 +5,7 @@
 #include "app/shared/utils/cryptography.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace vantora {
@@ -15,6 +16,7 @@ using test::ScopedStoreTest;
 
 std::string show(bool v) { return v ? "true" : "false"; }
 std::string show(const std::optional<int>& v) { return v ? std::to_string(*v) : "absent"; }
+std::string show(const std::optional<qint64>& v) { return v ? std::to_string(*v) : "absent"; }
 std::string show(const std::optional<QString>& v) { return v ? "'" + v->toStdString() + "'" : "absent"; }
 
 // One row per key: how it reads before readiness, when never written, when a value is stored, and what its
@@ -32,8 +34,9 @@ struct KeyCase {
 
 const std::vector<KeyCase>& keyCases() {
   static const std::vector<KeyCase> cases = {
-      {Repo::kBranchId, [](const Repo& r) { return show(r.getBranchId()); }, "absent", "absent", Json(5), "5",
-       [](Repo& r) { return r.setBranchId(12); }, "12"},
+      {Repo::kBranchId, [](const Repo& r) { return show(r.getBranchId()); }, "absent", "absent",
+       Json(qint64(5000000005)), "5000000005", [](Repo& r) { return r.setBranchId(qint64(4294967308)); },
+       "4294967308"},
       {Repo::kAutoSaveBillEnabled, [](const Repo& r) { return show(r.isAutoSaveBillEnabled()); }, "false", "false",
        Json(true), "true", [](Repo& r) { return r.setAutoSaveBillEnabled(true); }, "true"},
       {Repo::kCameraEnabledOnWeigh, [](const Repo& r) { return show(r.isCameraEnabledOnWeigh()); }, "false",
@@ -115,6 +118,28 @@ TEST_F(SettingsRepositoryTest, SettersCalledBeforeReadinessApplyOnceReadyAndNoti
   for (const auto& c : keyCases()) EXPECT_EQ(c.read(*again), c.readsAfterSet) << c.key << " after restart";
 }
 
+// Branch ids are 64-bit; what is no signed 64-bit integer is no branch id (it must not wrap to -1, the
+// "no branch" value).
+TEST_F(SettingsRepositoryTest, BranchIdsAreReadAsSigned64BitIntegersOnly) {
+  const std::pair<Json, const char*> stored[] = {
+      {Json(qint64(12)), "12"},
+      {Json(std::numeric_limits<qint64>::max()), "9223372036854775807"},
+      {Json(qint64(-1)), "-1"},
+      {Json(std::numeric_limits<quint64>::max()), "absent"},
+      {Json(quint64(9223372036854775808ull)), "absent"},
+      {Json(12.0), "absent"},
+      {Json("12"), "absent"},
+  };
+  int n = 0;
+  for (const auto& [value, reads] : stored) {
+    const QString scope = QStringLiteral("1100-%1").arg(n++);
+    storeOnDiskAndRestart(containerOf(scope), {{QString::fromLatin1(Repo::kBranchId), value}});
+    auto repo = Repo::instance(scope);
+    drain(repo);
+    EXPECT_EQ(show(repo->getBranchId()), reads) << value.dump();
+  }
+}
+
 TEST_F(SettingsRepositoryTest, FlagsReadStoredValuesByTheirDefault) {
   struct StoredCase {
     const char* json;
@@ -159,10 +184,12 @@ TEST_F(SettingsRepositoryTest, NonMatchingTypesReadAsAbsent) {
   auto repo = Repo::instance(QStringLiteral("1005"));
   drain(repo);
   auto& container = *repo->storage();
+  // A branch id above 32 bits is a branch id (see the 64-bit case above); a countdown that large is not.
   for (const char* json : {"\"5\"", "5.0", "null", "true", "[5]", "9999999999"}) {
+    const bool wideInteger = std::string(json) == "9999999999";
     auto w1 = container.write(QString::fromLatin1(Repo::kBranchId), *parseJson(std::string(json)));
     auto w2 = container.write(QString::fromLatin1(Repo::kCustomWeighingCountdownTime), *parseJson(std::string(json)));
-    EXPECT_EQ(repo->getBranchId(), std::nullopt) << json;
+    EXPECT_EQ(repo->getBranchId(), wideInteger ? std::optional<qint64>(9999999999) : std::nullopt) << json;
     EXPECT_EQ(repo->getCustomWeighingCountdowngTime(), std::nullopt) << json;
   }
   for (const char* json : {"5", "null", "true", "[\"bell\"]"}) {
