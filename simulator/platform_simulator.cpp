@@ -77,7 +77,62 @@ Response faultResponse(const Fault& fault) {
   return messageResponse(500, QStringLiteral("Internal Server Error"));
 }
 
+// Bytes received on a connection since its last complete request: the size of the request in progress.
+constexpr char kReceivedProperty[] = "vantoraSimReceived";
+// The request line and headers, allowed on top of the body limit.
+constexpr qint64 kHeadAllowance = 64 * 1024;
+constexpr int kAcceptRetryMs = 100;
+
+// The Content-Length of a request head that is whole in `data`; -1 when there is none (yet).
+qint64 declaredLength(const QByteArray& data) {
+  const qsizetype end = data.indexOf("\r\n\r\n");
+  if (end < 0) return -1;
+  const QList<QByteArray> lines = data.left(end).split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype colon = lines[i].indexOf(':');
+    if (colon < 0 || lines[i].left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0) continue;
+    bool ok = false;
+    const qint64 length = lines[i].mid(colon + 1).trimmed().toLongLong(&ok);
+    return ok ? length : -1;
+  }
+  return -1;
+}
+
+// What a journal entry holds, roughly in bytes.
+qint64 journalCost(const Request& request) {
+  qint64 bytes = 64 + request.method.size() + request.body.size() + request.path.size() * 2;
+  for (const auto& [key, value] : request.headers) bytes += key.size() + value.size();
+  for (const auto& [key, value] : request.query) bytes += (key.size() + value.size()) * 2;
+  return bytes;
+}
+
 }  // namespace
+
+// Accepts connections for the HTTP layer. Each socket is watched for its request size before the HTTP
+// layer reads it, and accepting goes on after the system refused a connection (Qt stops for good then).
+class PlatformSimulator::Listener final : public QTcpServer {
+ public:
+  explicit Listener(PlatformSimulator* owner) : owner_(owner) {
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+      emit owner_->acceptFailed();
+      QTimer::singleShot(kAcceptRetryMs, this, [this] { resumeAccepting(); });
+    });
+  }
+
+ protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      return;
+    }
+    owner_->watchBodySize(socket);  // connected first: runs before the HTTP layer reads
+    addPendingConnection(socket);
+  }
+
+ private:
+  PlatformSimulator* owner_;
+};
 
 // The HTTP layer: Qt's server parses requests on each connection; answers are written by us so that any
 // status, header set or body (also a broken one) can go out, later, or not at all.
@@ -112,12 +167,15 @@ bool PlatformSimulator::start(quint16 port, const QString& databasePath, QString
   routes::installAll(domain);
 
   server_ = std::make_unique<Server>(this);
-  port_ = server_->listen(QHostAddress::LocalHost, port);
-  if (port_ == 0) {
+  auto* listener = new Listener(this);
+  if (!listener->listen(QHostAddress::LocalHost, port)) {
+    delete listener;
     if (error) *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
     stop();
     return false;
   }
+  server_->bind(listener);  // the server owns it from here
+  port_ = listener->serverPort();
   return true;
 }
 
@@ -146,6 +204,55 @@ QList<Request> PlatformSimulator::journalFor(const QString& path) const {
   return found;
 }
 
+void PlatformSimulator::clearJournal() {
+  journal_.clear();
+  journalBytes_ = 0;
+}
+
+void PlatformSimulator::setJournalByteLimit(qint64 bytes) {
+  journalByteLimit_ = bytes;
+  trimJournal();
+}
+
+void PlatformSimulator::trimJournal() {
+  while (journal_.size() > 1 && (journal_.size() > kJournalEntryLimit || journalBytes_ > journalByteLimit_)) {
+    journalBytes_ -= journalCost(journal_.first());
+    journal_.removeFirst();
+  }
+}
+
+void PlatformSimulator::record(const Request& request) {
+  journal_.append(request);
+  journalBytes_ += journalCost(request);
+  trimJournal();
+  emit requestRecorded();
+}
+
+void PlatformSimulator::watchBodySize(QTcpSocket* socket) {
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+    const qint64 before = socket->property(kReceivedProperty).toLongLong();
+    const qint64 received = before + socket->bytesAvailable();
+    socket->setProperty(kReceivedProperty, received);
+    bool tooLarge = received > bodyLimit_ + kHeadAllowance;
+    // A new request: refuse a declared size at once, before its body is sent.
+    if (!tooLarge && before == 0) tooLarge = declaredLength(socket->peek(kHeadAllowance)) > bodyLimit_;
+    if (tooLarge) refuseTooLarge(socket);
+  });
+}
+
+void PlatformSimulator::refuseTooLarge(QTcpSocket* socket) {
+  // The HTTP layer reads no more of this connection; what it holds so far is dropped.
+  QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+  if (socket->isTransactionStarted()) socket->commitTransaction();
+  socket->readAll();
+  connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+  Response response =
+      messageResponse(413, QStringLiteral("Request body too large: at most %1 bytes").arg(bodyLimit_));
+  response.headers.append(qMakePair(QByteArray("Connection"), QByteArray("close")));
+  socket->write(response.serialize());
+  socket->disconnectFromHost();
+}
+
 QString PlatformSimulator::createSession(const QString& userName) {
   const auto account = storage_.queryInteger("SELECT id FROM accounts WHERE username = ?", {userName.trimmed().toUpper()});
   return account ? openSession(storage_, *account) : QString();
@@ -161,14 +268,9 @@ void PlatformSimulator::send(QTcpSocket* socket, const Request& request, const R
 }
 
 void PlatformSimulator::handle(const QHttpServerRequest& raw, QTcpSocket* socket) {
+  if (socket) socket->setProperty(kReceivedProperty, 0);  // the next request starts from here
   const Request request = toRequest(raw);
-  if (!isControlPath(request.path)) {
-    // A long demo run must not grow without bound; tests stay far below this.
-    constexpr qsizetype kJournalLimit = 20000;
-    if (journal_.size() >= kJournalLimit) journal_.removeFirst();
-    journal_.append(request);
-    emit requestRecorded();
-  }
+  if (!isControlPath(request.path)) record(request);
   std::optional<Fault> fault;
   if (!request.path.startsWith(QLatin1String("/__sim/"))) fault = faults_.take(request.method, request.path);
   if (!fault) {

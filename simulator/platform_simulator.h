@@ -32,10 +32,23 @@ class PlatformSimulator : public QObject {
   QUrl baseUrl() const;  // "http://127.0.0.1:<port>"
 
   // Every request received (control calls under "/__sim/journal" and "/__sim/faults" excepted), oldest
-  // first; the oldest go beyond 20000 entries. It holds tokens as sent: a loopback test tool only.
+  // first. The oldest are dropped beyond kJournalEntryLimit entries or journalByteLimit() bytes (bodies,
+  // headers, paths, queries; a single larger request is kept alone). It holds tokens as sent: a loopback
+  // test tool only.
   const QList<Request>& journal() const { return journal_; }
   QList<Request> journalFor(const QString& path) const;
-  void clearJournal() { journal_.clear(); }
+  void clearJournal();
+  qint64 journalBytes() const { return journalBytes_; }
+
+  // Memory bounds. A request whose body is larger than bodyLimit() (declared or as received) is answered
+  // 413 {"message"} and its connection closed before the body is held.
+  static constexpr qint64 kDefaultBodyLimit = qint64(16) << 20;
+  static constexpr qint64 kDefaultJournalByteLimit = qint64(64) << 20;
+  static constexpr qsizetype kJournalEntryLimit = 20000;
+  void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
+  qint64 bodyLimit() const { return bodyLimit_; }
+  void setJournalByteLimit(qint64 bytes);
+  qint64 journalByteLimit() const { return journalByteLimit_; }
 
   // Faults for the next matching calls (see Fault). Control paths under "/__sim/" are never faulted.
   void addFault(const Fault& fault) { faults_.add(fault); }
@@ -53,16 +66,25 @@ class PlatformSimulator : public QObject {
 
  signals:
   void requestRecorded();  // a request was added to the journal
+  // The system refused a waiting connection (out of file descriptors, ...). Accepting resumes by itself
+  // shortly after, so the connection is taken once descriptors are free again.
+  void acceptFailed();
 
  private:
   class Server;
+  class Listener;
   friend class Server;
+  friend class Listener;
 
   void handle(const QHttpServerRequest& raw, QTcpSocket* socket);
   Response dispatch(const Request& request);
   Response control(const Request& request);
   std::optional<Session> sessionFor(const Request& request);
   static void send(QTcpSocket* socket, const Request& request, const Response& response);
+  void watchBodySize(QTcpSocket* socket);
+  void refuseTooLarge(QTcpSocket* socket);
+  void record(const Request& request);
+  void trimJournal();
 
   std::unique_ptr<Server> server_;
   quint16 port_ = 0;
@@ -70,6 +92,9 @@ class PlatformSimulator : public QObject {
   RouteTable routes_;
   FaultPlan faults_;
   QList<Request> journal_;
+  qint64 journalBytes_ = 0;
+  qint64 journalByteLimit_ = kDefaultJournalByteLimit;
+  qint64 bodyLimit_ = kDefaultBodyLimit;
 };
 
 }  // namespace vantora::sim

@@ -1,6 +1,6 @@
 #include "simulator/core/http.h"
 
-#include <nlohmann/json.hpp>
+#include "application/app/core/json_bounded_parse.h"
 
 namespace vantora::sim {
 
@@ -43,9 +43,10 @@ bool Request::hasQuery(const QString& key) const {
 
 std::shared_ptr<const Json> Request::json() const {
   if (body.isEmpty()) return nullptr;
-  Json value = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-  if (value.is_discarded()) return nullptr;
-  return std::make_shared<const Json>(std::move(value));
+  // Too deep a body is refused like any malformed one (copying or printing it would overflow the stack).
+  auto value = parseBoundedJson(body.constData(), body.constData() + body.size());
+  if (!value) return nullptr;
+  return std::make_shared<const Json>(std::move(*value));
 }
 
 Json Request::toJson() const {
@@ -80,6 +81,7 @@ QByteArray reasonPhrase(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 413: return "Content Too Large";
     case 422: return "Unprocessable Entity";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";

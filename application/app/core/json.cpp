@@ -1,19 +1,17 @@
 #include "app/core/json.h"
 
+#include "app/core/json_bounded_parse.h"
+
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
 
 namespace vantora {
 
-std::optional<Json> parseJson(const std::string& text) {
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
+std::optional<Json> parseJson(const std::string& text) { return parseBoundedJson(text.data(), text.data() + text.size()); }
 
 std::optional<Json> parseJson(const QByteArray& bytes) {
-  return parseJson(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return parseBoundedJson(bytes.constData(), bytes.constData() + bytes.size());
 }
 
 std::string dumpJson(const Json& value) {

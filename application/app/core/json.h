@@ -1,7 +1,7 @@
 #pragma once
 // The one JSON layer for the wire and stored files. Keeps key order as written and integer apart from
 // real, unlike Qt's JSON classes (which sort keys and print 12.0 as 12).
-#include <nlohmann/json_fwd.hpp>
+#include "app/core/json_type.h"
 
 #include <optional>
 #include <string>
@@ -11,9 +11,8 @@ class QByteArray;
 
 namespace vantora {
 
-using Json = nlohmann::ordered_json;
-
-// Parses text; nullopt (never an exception) when it is not JSON.
+// Parses text; nullopt (never an exception) when it is not JSON or nested deeper than 512 levels. Whole
+// numbers beyond the signed 64-bit range read as reals, so that no integer read takes them.
 std::optional<Json> parseJson(const QByteArray& bytes);
 std::optional<Json> parseJson(const std::string& text);
 // Compact UTF-8 text; reals always keep a decimal point or exponent ("12.0", never "12").
