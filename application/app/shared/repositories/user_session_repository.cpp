@@ -21,7 +21,10 @@ namespace {
 QString name(const char* key) { return QString::fromLatin1(key); }
 
 // Container writes that nobody waits for: visible at once, on disk when they are done.
-detail::Detached runDetached(QCoro::Task<> task) { co_await task; }
+template <class T>
+detail::Detached runDetached(QCoro::Task<T> task) {
+  co_await task;
+}
 
 // Password hashing is slow by design: it runs away from the GUI thread.
 template <class R>

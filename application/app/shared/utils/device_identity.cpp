@@ -31,7 +31,7 @@ std::optional<QString>& hostNameFileOverride() {
 
 QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSerialKey); }
 
-detail::Detached runDetached(QCoro::Task<> task) { co_await task; }
+detail::Detached runDetached(QCoro::Task<bool> task) { co_await task; }
 
 }  // namespace
 
