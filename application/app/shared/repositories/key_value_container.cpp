@@ -508,6 +508,20 @@ QCoro::Task<bool> KeyValueContainer::remove(const QString& key) {
   co_return co_await flushed;
 }
 
+QCoro::Task<bool> KeyValueContainer::writeAll(std::vector<std::pair<QString, std::optional<Json>>> changes) {
+  Impl* impl = d_.get();
+  for (auto& [key, value] : changes) {
+    if (value) {
+      impl->entries.put(key.toStdString(), shareJson(std::move(*value)));
+    } else {
+      impl->entries.map.erase(key.toStdString());
+    }
+  }
+  impl->changed();
+  FlushAwaiter flushed{impl, impl->version};
+  co_return co_await flushed;
+}
+
 QCoro::Task<bool> KeyValueContainer::waitForPendingWrites() {
   Impl* impl = d_.get();
   impl->retrySoon();

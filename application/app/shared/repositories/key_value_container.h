@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vantora {
 
@@ -65,6 +67,9 @@ class KeyValueContainer {
   // change then stays pending and is retried (Clock time) until it lands; the failure is in the crash log.
   QCoro::Task<bool> write(const QString& key, Json value);
   QCoro::Task<bool> remove(const QString& key);  // likewise
+  // Several keys as one unit: one change for the listeners and one rewrite, so the file holds all of them
+  // or none. A value of none removes its key.
+  QCoro::Task<bool> writeAll(std::vector<std::pair<QString, std::optional<Json>>> changes);
   // Completes when every change made so far is on disk (true), or the next rewrite of them failed (false).
   QCoro::Task<bool> waitForPendingWrites();
   // Whether changes are waiting for the disk (after a failed rewrite, until a retry lands).
