@@ -35,7 +35,7 @@ QCoro::Task<> LocalizationService::changeLocale(const QString& languageCode) {
     co_return;
   }
   // The write is visible to reads at once, so the views re-read the new language when notified.
-  QCoro::Task<> written = KeyValueContainer::defaultContainer().write(storageKey, toJson(languageCode));
+  auto written = KeyValueContainer::defaultContainer().write(storageKey, toJson(languageCode));
   Localizations::instance().notifyLocaleChanged();
   co_await written;
 }

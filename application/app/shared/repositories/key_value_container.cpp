@@ -1,5 +1,8 @@
 #include "app/shared/repositories/key_value_container.h"
 
+#include "app/core/async.h"
+#include "app/core/clock.h"
+#include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/utils/platform_support.h"
 
@@ -10,9 +13,11 @@
 #include <QThreadPool>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <coroutine>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -46,29 +51,80 @@ QString resolveFolder(const QString& folder) {
 
 QString registryKey(const QString& folder, const QString& name) { return folder + QChar(0) + name; }
 
-Json decodeObjectFile(const QString& path, bool* present) {
+// The decoded entries, each value shared: a read hands out the value itself, a write replaces it whole.
+struct EntryTable {
+  struct Entry {
+    JsonRef value;
+    quint64 order = 0;  // key order as first written, kept in the file
+  };
+  std::unordered_map<std::string, Entry> map;
+  quint64 nextOrder = 0;
+
+  void put(const std::string& key, JsonRef value) {
+    auto [it, inserted] = map.try_emplace(key);
+    if (inserted) it->second.order = nextOrder++;
+    it->second.value = std::move(value);
+  }
+};
+
+// What a rewrite writes: the entries in key order, sharing their values (cheap to take on the GUI thread).
+using Snapshot = std::vector<std::pair<std::string, JsonRef>>;
+
+Snapshot snapshotOf(const EntryTable& table) {
+  std::vector<std::pair<quint64, Snapshot::value_type>> ordered;
+  ordered.reserve(table.map.size());
+  for (const auto& [key, entry] : table.map) ordered.push_back({entry.order, {key, entry.value}});
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Snapshot snapshot;
+  snapshot.reserve(ordered.size());
+  for (auto& [order, item] : ordered) snapshot.push_back(std::move(item));
+  return snapshot;
+}
+
+// The same bytes as dumping the whole object, without building it.
+QByteArray encodeSnapshot(const Snapshot& snapshot) {
+  QByteArray bytes("{");
+  bool first = true;
+  for (const auto& [key, value] : snapshot) {
+    if (!first) bytes += ',';
+    first = false;
+    bytes += dumpJsonBytes(Json(key));
+    bytes += ':';
+    bytes += dumpJsonBytes(*value);
+  }
+  bytes += '}';
+  return bytes;
+}
+
+std::optional<Json> decodeObjectFile(const QString& path, bool* present) {
   QFile file(path);
   *present = file.exists();
-  if (!file.open(QIODevice::ReadOnly)) return Json();
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   auto value = parseJson(file.readAll());
-  if (!value || !value->is_object()) return Json();
-  return std::move(*value);
+  if (!value || !value->is_object()) return std::nullopt;
+  return value;
+}
+
+EntryTable tableOf(Json object) {
+  EntryTable table;
+  for (auto it = object.begin(); it != object.end(); ++it) table.put(it.key(), shareJson(std::move(it.value())));
+  return table;
 }
 
 // The stored entries: the main file, else its copy, else nothing. May run on a worker: a problem is handed
 // back in `note` for the GUI thread to log.
-Json loadEntries(const QString& mainPath, const QString& backupPath, QString* note) {
+EntryTable loadEntries(const QString& mainPath, const QString& backupPath, QString* note) {
   bool mainPresent = false;
-  Json entries = decodeObjectFile(mainPath, &mainPresent);
-  if (entries.is_object()) return entries;
+  std::optional<Json> entries = decodeObjectFile(mainPath, &mainPresent);
+  if (entries) return tableOf(std::move(*entries));
   bool backupPresent = false;
   entries = decodeObjectFile(backupPath, &backupPresent);
   if (mainPresent) {
     *note = QStringLiteral("key-value container %1 does not decode; %2")
-                .arg(mainPath, entries.is_object() ? QStringLiteral("using its backup") : QStringLiteral("starting empty"));
+                .arg(mainPath, entries ? QStringLiteral("using its backup") : QStringLiteral("starting empty"));
   }
-  if (entries.is_object()) return entries;
-  return Json::object();
+  if (entries) return tableOf(std::move(*entries));
+  return {};
 }
 
 #ifdef Q_OS_UNIX
@@ -107,13 +163,13 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
-// Empty on success, else what went wrong (the caller logs it on the GUI thread).
+// Empty on success, else what went wrong (the caller reports it on the GUI thread).
 QString writeContainerFiles(const QString& folder, const QString& mainPath, const QString& backupPath,
-                            const Json& entries) {
-  const QByteArray bytes = dumpJsonBytes(entries);
-  QDir().mkpath(folder);
+                            const Snapshot& entries) {
+  const QByteArray bytes = encodeSnapshot(entries);
   QString error;
-  bool ok = replaceFile(mainPath, bytes, &error) && replaceFile(backupPath, bytes, &error);
+  if (!QDir().mkpath(folder)) error = QStringLiteral("cannot create the folder");
+  bool ok = error.isEmpty() && replaceFile(mainPath, bytes, &error) && replaceFile(backupPath, bytes, &error);
 #ifdef Q_OS_UNIX
   syncFolder(folder);
 #endif
@@ -144,12 +200,21 @@ class SubscriptionImpl final : public KeyValueContainer::Subscription {
 // One background rewrite of a container's files.
 struct FlushJob {
   qint64 version = 0;
-  std::shared_ptr<const Json> snapshot;
+  std::shared_ptr<const Snapshot> snapshot;
   QString error;  // set by the worker before `finished`
   std::atomic<bool> finished{false};
 };
 
 bool quitHookInstalled = false;
+
+detail::Detached recordInCrashLog(QString error) { co_await CrashReportService::recordError(error); }
+
+// Someone waiting for a version to reach the disk, and where the answer goes.
+struct FlushWaiter {
+  qint64 version;
+  std::coroutine_handle<> handle;
+  bool* landed;
+};
 
 }  // namespace
 
@@ -158,19 +223,22 @@ struct KeyValueContainer::Impl {
   QString folder;
   QString mainPath;
   QString backupPath;
-  Json entries = Json::object();
+  EntryTable entries;
   qint64 version = 0;         // of the in-memory state
-  qint64 flushedVersion = 0;  // of the last state whose rewrite has ended
+  qint64 flushedVersion = 0;  // of the last state known to be on disk
   bool flushScheduled = false;
   std::shared_ptr<FlushJob> runningJob;
-  std::vector<std::pair<qint64, std::coroutine_handle<>>> waiters;
+  std::vector<FlushWaiter> waiters;
   std::shared_ptr<ListenerList> listeners = std::make_shared<ListenerList>();
   std::unique_ptr<QObject> context = std::make_unique<QObject>();  // bounds queued callbacks
+  // While rewrites fail: the error reported for this run of failures, and the retry.
+  QString failure;
+  qint64 retryDelayMs = kFirstRetryDelayMs;
+  std::unique_ptr<ClockTimer> retryTimer;
 
   ~Impl() {
-    // Nobody waits for a container that is gone.
-    flushedVersion = version;
-    releaseWaiters();
+    // Nobody waits for a container that is gone; what did not land is reported as such.
+    settleWaiters(version);
   }
 
   void changed() {
@@ -208,7 +276,7 @@ struct KeyValueContainer::Impl {
     if (runningJob || version <= flushedVersion) return;
     auto job = std::make_shared<FlushJob>();
     job->version = version;
-    job->snapshot = std::make_shared<const Json>(entries);
+    job->snapshot = std::make_shared<const Snapshot>(snapshotOf(entries));
     runningJob = job;
     QObject* guard = context.get();
     ioPool().start([job, guard, folder = folder, mainPath = mainPath, backupPath = backupPath, this] {
@@ -220,10 +288,9 @@ struct KeyValueContainer::Impl {
           [this, job] {
             if (runningJob != job) return;  // already settled by flushNow()
             runningJob.reset();
-            if (!job->error.isEmpty()) logger().e(job->error);
-            flushedVersion = std::max(flushedVersion, job->version);
-            releaseWaiters();
-            if (version > flushedVersion) startFlush();
+            finished(job->version, job->error);
+            // Changes made while it ran get their own attempt; after a failure, the retry takes over.
+            if (version > flushedVersion && (failure.isEmpty() || version > job->version)) startFlush();
           },
           Qt::QueuedConnection);
       job->finished.store(true);
@@ -231,28 +298,72 @@ struct KeyValueContainer::Impl {
     });
   }
 
-  // Synchronous: waits for a running job, then writes what is newer.
-  void flushNow() {
+  // The end of a rewrite of `written`: on disk, or failed with `error` (the changes stay pending).
+  void finished(qint64 written, const QString& error) {
+    if (error.isEmpty()) {
+      flushedVersion = std::max(flushedVersion, written);
+      if (!failure.isEmpty()) {
+        logger().w(QStringLiteral("key-value container %1 written again after a failure").arg(mainPath));
+        failure.clear();
+      }
+      retryDelayMs = kFirstRetryDelayMs;
+      retryTimer.reset();
+      releaseWaiters();
+      return;
+    }
+    // One report per run of failures (a retry every minute must not fill the crash log), and another
+    // when the reason changes.
+    if (error != failure) {
+      logger().e(error);
+      recordInCrashLog(error);
+      failure = error;
+    }
+    settleWaiters(written);
+    scheduleRetry();
+  }
+
+  void scheduleRetry() {
+    if (retryTimer && retryTimer->isActive()) return;
+    const qint64 delay = retryDelayMs;
+    retryDelayMs = std::min(retryDelayMs * 2, kMaxRetryDelayMs);
+    retryTimer = Clock::instance().startTimer(
+        delay, [this] { startFlush(); }, context.get());
+  }
+
+  // A change after a failure, or someone waiting: try now rather than at the next retry.
+  void retrySoon() {
+    if (!failure.isEmpty() && version > flushedVersion) scheduleFlush();
+  }
+
+  // Synchronous: waits for a running job, then writes what is newer. False when something did not land.
+  bool flushNow() {
     flushScheduled = false;
     if (runningJob) {
       runningJob->finished.wait(false);
-      if (!runningJob->error.isEmpty()) logger().e(runningJob->error);
-      flushedVersion = std::max(flushedVersion, runningJob->version);
-      runningJob.reset();
+      auto job = std::move(runningJob);
+      finished(job->version, job->error);
     }
     if (version > flushedVersion) {
-      const QString error = writeContainerFiles(folder, mainPath, backupPath, entries);
-      if (!error.isEmpty()) logger().e(error);
-      flushedVersion = version;
+      const qint64 writing = version;
+      finished(writing, writeContainerFiles(folder, mainPath, backupPath, snapshotOf(entries)));
     }
-    releaseWaiters();
+    return version <= flushedVersion;
   }
 
-  void releaseWaiters() {
+  void releaseWaiters() { settleWaiters(0); }
+
+  // Resumes the waiters whose version is on disk (landed) or at most `failedUpTo` (did not land).
+  void settleWaiters(qint64 failedUpTo) {
     std::vector<std::coroutine_handle<>> ready;
-    std::erase_if(waiters, [&](const auto& w) {
-      if (w.first > flushedVersion) return false;
-      ready.push_back(w.second);
+    std::erase_if(waiters, [&](const FlushWaiter& w) {
+      if (w.version <= flushedVersion) {
+        *w.landed = true;
+      } else if (w.version <= failedUpTo) {
+        *w.landed = false;
+      } else {
+        return false;
+      }
+      ready.push_back(w.handle);
       return true;
     });
     for (auto handle : ready) handle.resume();
@@ -264,9 +375,10 @@ namespace {
 struct FlushAwaiter {
   KeyValueContainer::Impl* impl;
   qint64 version;
+  bool landed = true;
   bool await_ready() const noexcept { return impl->flushedVersion >= version; }
-  void await_suspend(std::coroutine_handle<> handle) { impl->waiters.emplace_back(version, handle); }
-  void await_resume() const noexcept {}
+  void await_suspend(std::coroutine_handle<> handle) { impl->waiters.push_back({version, handle, &landed}); }
+  bool await_resume() const noexcept { return landed; }
 };
 
 // Runs `work` on the file pool and resumes the awaiting coroutine on the GUI thread.
@@ -274,7 +386,7 @@ struct LoadAwaiter {
   QString mainPath;
   QString backupPath;
   struct Result {
-    Json entries;
+    std::optional<EntryTable> entries;
     QString note;
   };
   std::shared_ptr<Result> result = std::make_shared<Result>();
@@ -285,10 +397,10 @@ struct LoadAwaiter {
       QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     });
   }
-  Json await_resume() {
-    if (!result->entries.is_object()) result->entries = loadEntries(mainPath, backupPath, &result->note);  // no event loop
+  EntryTable await_resume() {
+    if (!result->entries) result->entries = loadEntries(mainPath, backupPath, &result->note);  // no event loop
     if (!result->note.isEmpty()) logger().w(result->note);
-    return std::move(result->entries);
+    return std::move(*result->entries);
   }
 };
 
@@ -334,7 +446,7 @@ QCoro::Task<KeyValueContainer*> KeyValueContainer::openAsync(const QString& name
   const QString mainPath = dir + QLatin1Char('/') + name + QStringLiteral(".gs");
   // A named awaiter: GCC 12 destroys a temporary with members twice across the suspension.
   LoadAwaiter loading{mainPath, dir + QLatin1Char('/') + name + QStringLiteral(".bak")};
-  Json entries = co_await loading;
+  EntryTable entries = co_await loading;
   // Someone may have opened it meanwhile: theirs is the one, with whatever they already changed.
   if (auto it = registry().find(key); it != registry().end()) co_return it->second.get();
   installQuitHook();
@@ -354,34 +466,67 @@ const QString& KeyValueContainer::folder() const { return d_->folder; }
 QString KeyValueContainer::filePath() const { return d_->mainPath; }
 QString KeyValueContainer::backupPath() const { return d_->backupPath; }
 
-std::optional<Json> KeyValueContainer::read(const QString& key) const {
-  auto it = d_->entries.find(key.toStdString());
-  if (it == d_->entries.end()) return std::nullopt;
-  return *it;
+StoredJson::operator std::optional<Json>() const {
+  if (!value_) return std::nullopt;
+  return *value_;
 }
 
-bool KeyValueContainer::contains(const QString& key) const { return d_->entries.contains(key.toStdString()); }
+bool operator==(const StoredJson& a, const StoredJson& b) {
+  if (!a.has_value() || !b.has_value()) return a.has_value() == b.has_value();
+  return a.ref() == b.ref() || *a == *b;
+}
 
-QCoro::Task<> KeyValueContainer::write(const QString& key, Json value) {
+bool operator==(const StoredJson& a, const Json& b) { return a.has_value() && *a == b; }
+
+StoredJson KeyValueContainer::read(const QString& key) const {
+  auto it = d_->entries.map.find(key.toStdString());
+  if (it == d_->entries.map.end()) return std::nullopt;
+  return StoredJson(it->second.value);
+}
+
+bool KeyValueContainer::contains(const QString& key) const { return d_->entries.map.contains(key.toStdString()); }
+
+bool KeyValueContainer::hasPendingWrites() const { return d_->version > d_->flushedVersion; }
+
+QCoro::Task<bool> KeyValueContainer::write(const QString& key, Json value) {
   Impl* impl = d_.get();
-  impl->entries[key.toStdString()] = std::move(value);
+  impl->entries.put(key.toStdString(), shareJson(std::move(value)));
   impl->changed();
-  co_await FlushAwaiter{impl, impl->version};
+  FlushAwaiter flushed{impl, impl->version};
+  co_return co_await flushed;
 }
 
-QCoro::Task<> KeyValueContainer::remove(const QString& key) {
+QCoro::Task<bool> KeyValueContainer::remove(const QString& key) {
   Impl* impl = d_.get();
-  if (impl->entries.erase(key.toStdString()) > 0) {
+  if (impl->entries.map.erase(key.toStdString()) > 0) {
     impl->changed();
   } else {
     impl->notify();  // nothing to rewrite, but listeners hear of every removal
+    impl->retrySoon();
   }
-  co_await FlushAwaiter{impl, impl->version};
+  FlushAwaiter flushed{impl, impl->version};
+  co_return co_await flushed;
 }
 
-QCoro::Task<> KeyValueContainer::waitForPendingWrites() {
+QCoro::Task<bool> KeyValueContainer::writeAll(std::vector<std::pair<QString, std::optional<Json>>> changes) {
   Impl* impl = d_.get();
-  co_await FlushAwaiter{impl, impl->version};
+  for (auto& [key, value] : changes) {
+    if (value) {
+      impl->entries.put(key.toStdString(), shareJson(std::move(*value)));
+    } else {
+      impl->entries.map.erase(key.toStdString());
+    }
+  }
+  impl->changed();
+  FlushAwaiter flushed{impl, impl->version};
+  co_return co_await flushed;
+}
+
+QCoro::Task<bool> KeyValueContainer::waitForPendingWrites() {
+  Impl* impl = d_.get();
+  impl->retrySoon();
+  FlushAwaiter flushed{impl, impl->version};
+  co_return co_await flushed;
 }
 
 std::unique_ptr<KeyValueContainer::Subscription> KeyValueContainer::listen(std::function<void()> handler) {
@@ -391,8 +536,10 @@ std::unique_ptr<KeyValueContainer::Subscription> KeyValueContainer::listen(std::
   return std::make_unique<SubscriptionImpl>(d_->listeners, listener);
 }
 
-void KeyValueContainer::flushAllNow() {
-  for (auto& [key, container] : registry()) container->d_->flushNow();
+bool KeyValueContainer::flushAllNow() {
+  bool all = true;
+  for (auto& [key, container] : registry()) all = container->d_->flushNow() && all;
+  return all;
 }
 
 void KeyValueContainer::closeAllForTesting() {

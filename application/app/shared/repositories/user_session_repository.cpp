@@ -21,7 +21,10 @@ namespace {
 QString name(const char* key) { return QString::fromLatin1(key); }
 
 // Container writes that nobody waits for: visible at once, on disk when they are done.
-detail::Detached runDetached(QCoro::Task<> task) { co_await task; }
+template <class T>
+detail::Detached runDetached(QCoro::Task<T> task) {
+  co_await task;
+}
 
 // Password hashing is slow by design: it runs away from the GUI thread.
 template <class R>
@@ -139,17 +142,22 @@ QCoro::Task<> UserSessionRepository::saveOfflineCredentials(std::optional<QStrin
     logger().e(QStringLiteral("UserSessionRepository: cannot hash the offline password; credentials not saved"));
     co_return;
   }
-  co_await store().write(name(kOfflineUsername), toJson(username));
-  const bool hashStored = co_await writeProtected(kOfflinePasswordHash, hash);
-  if (!hashStored) co_return;
-  const bool tokenStored = co_await writeProtected(kOfflineToken, token);
-  if (!tokenStored) co_return;
-  co_await store().write(name(kOfflineDate), toJson(todayUtcDate()));
-  if (deviceUser) {
-    co_await store().write(name(kOfflineDeviceUser), toJson(*deviceUser));
-  } else {
-    co_await store().remove(name(kOfflineDeviceUser));
+  // One unit: a save cut short must never pair this user's name with the previous user's password and
+  // token, so the five keys reach the file in one rewrite.
+  DataProtection& protection = DataProtection::forCurrentUser();
+  const auto storedHash = protection.protect(hash, name(kOfflinePasswordHash));
+  const auto storedToken = protection.protect(token, name(kOfflineToken));
+  if (!storedHash || !storedToken) {
+    logger().e(QStringLiteral("UserSessionRepository: cannot protect the offline credentials; not stored"));
+    co_return;
   }
+  std::vector<std::pair<QString, std::optional<Json>>> changes;
+  changes.emplace_back(name(kOfflineUsername), toJson(username));
+  changes.emplace_back(name(kOfflinePasswordHash), toJson(*storedHash));
+  changes.emplace_back(name(kOfflineToken), toJson(*storedToken));
+  changes.emplace_back(name(kOfflineDate), toJson(todayUtcDate()));
+  changes.emplace_back(name(kOfflineDeviceUser), deviceUser ? std::optional<Json>(toJson(*deviceUser)) : std::nullopt);
+  co_await store().writeAll(std::move(changes));
 }
 
 QCoro::Task<std::optional<UserSessionRepository::OfflineSignIn>> UserSessionRepository::verifyOfflineCredentials(
@@ -184,7 +192,9 @@ QCoro::Task<std::optional<UserSessionRepository::OfflineSignIn>> UserSessionRepo
 QCoro::Task<> UserSessionRepository::clearOfflineCredentials() {
   static constexpr const char* kKeys[] = {kOfflineUsername, kOfflinePasswordHash, kOfflineToken, kOfflineDate,
                                           kOfflineDeviceUser};
-  for (const char* key : kKeys) co_await store().remove(name(key));
+  std::vector<std::pair<QString, std::optional<Json>>> changes;
+  for (const char* key : kKeys) changes.emplace_back(name(key), std::nullopt);
+  co_await store().writeAll(std::move(changes));
 }
 
 }  // namespace vantora

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHostInfo>
+#include <QStringList>
 #include <QSysInfo>
 #include <nlohmann/json.hpp>
 
@@ -23,9 +24,14 @@ std::optional<QString>& machineIdPathOverride() {
   return path;
 }
 
+std::optional<QString>& hostNameFileOverride() {
+  static std::optional<QString> path;
+  return path;
+}
+
 QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSerialKey); }
 
-detail::Detached runDetached(QCoro::Task<> task) { co_await task; }
+detail::Detached runDetached(QCoro::Task<bool> task) { co_await task; }
 
 }  // namespace
 
@@ -71,10 +77,18 @@ bool DeviceIdentity::readMachineId(QString* machineId, QString* error) {
 }
 
 QString DeviceIdentity::computerName() {
-  const QString host = QHostInfo::localHostName();
-  if (host.isEmpty() || host.contains(QLatin1Char('.'))) return host;
-  const QString domain = QHostInfo::localDomainName();
-  return domain.isEmpty() ? host : host + QLatin1Char('.') + domain;
+  // The static name only: the DNS search domain comes from whichever network the computer is on, and the
+  // serial built from this name must not change with it.
+  QFile file(hostNameFileOverride().value_or(QString::fromLatin1(kHostNamePath)));
+  if (file.open(QIODevice::ReadOnly)) {
+    const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+      const QString name = line.trimmed();
+      if (name.isEmpty() || name.startsWith(QLatin1Char('#'))) continue;
+      return name;
+    }
+  }
+  return QHostInfo::localHostName();
 }
 
 QCoro::Task<QString> DeviceIdentity::getDeviceSerial() {
@@ -114,6 +128,10 @@ QString DeviceIdentity::applicationVersion() {
 
 void DeviceIdentity::setMachineIdPathForTesting(std::optional<QString> path) {
   machineIdPathOverride() = std::move(path);
+}
+
+void DeviceIdentity::setHostNameFileForTesting(std::optional<QString> path) {
+  hostNameFileOverride() = std::move(path);
 }
 
 }  // namespace vantora

@@ -16,6 +16,7 @@ class DeviceIdentity {
   // The default container's key of the random serial used while no machine id can be read.
   static constexpr char kFallbackSerialKey[] = "windows_fallback_device_serial";
   static constexpr char kMachineIdPath[] = "/etc/machine-id";
+  static constexpr char kHostNamePath[] = "/etc/hostname";
 
   // The namespace of the name-based serial. Changing it changes every computer's serial.
   static QUuid serialNamespace();
@@ -30,7 +31,8 @@ class DeviceIdentity {
   // The machine id, trimmed; the empty text when there is none. False (with the error) when it exists but
   // cannot be read.
   static bool readMachineId(QString* machineId, QString* error);
-  // This computer's fully qualified name, from the local configuration only (no name lookup).
+  // This computer's static host name: the first name in the host name file, else the kernel's. Never
+  // joined with the network's DNS domain (no name lookup either).
   static QString computerName();
 
   // "<product name> (<computer name>)"; "Windows (<host name>)" when the device information is missing.
@@ -43,6 +45,8 @@ class DeviceIdentity {
 
   // Tests: read the machine id from another file (nullopt: the system's).
   static void setMachineIdPathForTesting(std::optional<QString> path);
+  // Tests: read the static host name from another file (nullopt: the system's).
+  static void setHostNameFileForTesting(std::optional<QString> path);
 };
 
 }  // namespace vantora

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -46,6 +48,7 @@ class DeviceIdentityTest : public ::testing::Test {
     logger().setSinkForTesting({});
     logger().setDevelopmentForTesting(std::nullopt);
     DeviceIdentity::setMachineIdPathForTesting(std::nullopt);
+    DeviceIdentity::setHostNameFileForTesting(std::nullopt);
     KeyValueContainer::closeAllForTesting();
   }
   KeyValueContainer& storage() { return KeyValueContainer::open(QStringLiteral("device"), dir_.path()); }
@@ -54,8 +57,10 @@ class DeviceIdentityTest : public ::testing::Test {
     if (!v || !v->is_string()) return std::nullopt;
     return QString::fromStdString(v->get<std::string>());
   }
-  QString machineIdFile(const QByteArray& content) {
-    const QString path = dir_.filePath(QStringLiteral("machine-id"));
+  QString machineIdFile(const QByteArray& content) { return fileWith(QStringLiteral("machine-id"), content); }
+  QString hostNameFile(const QByteArray& content) { return fileWith(QStringLiteral("hostname"), content); }
+  QString fileWith(const QString& name, const QByteArray& content) {
+    const QString path = dir_.filePath(name);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
@@ -193,6 +198,78 @@ TEST_F(DeviceIdentityTest, GetDeviceSerialFallsBackWhenTheMachineIdIsMissingOrUn
     EXPECT_EQ(logged_.contains(QStringLiteral("PlatformSupportUtil: read Windows MachineId failed: ")),
               c.reportsFailure)
         << logged_.toStdString();
+  }
+}
+
+// The DNS domain comes with the network (DHCP writes it into resolv.conf); glibc's resolver also takes it
+// from LOCALDOMAIN. The resolver reads it once per process, so each network gets a process of its own:
+// this test program again, running only DeviceIdentityChild.
+TEST_F(DeviceIdentityTest, TwoDnsDomainsGiveOneSerial) {
+  const QString machineId = machineIdFile("0f3a9c2b7d5e4f60a1b2c3d4e5f60718\n");
+  const QString hostName = hostNameFile("SHOP-01\n");
+  std::vector<QStringList> seen;
+  for (const char* domain : {"branch-a.example", "branch-b.example"}) {
+    SCOPED_TRACE(domain);
+    const QString out = dir_.filePath(QStringLiteral("serial-") + QString::fromLatin1(domain));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LOCALDOMAIN"), QString::fromLatin1(domain));
+    env.insert(QStringLiteral("VANTORA_SERIAL_OUT"), out);
+    env.insert(QStringLiteral("VANTORA_MACHINE_ID_FILE"), machineId);
+    env.insert(QStringLiteral("VANTORA_HOST_NAME_FILE"), hostName);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DeviceIdentityChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QString::fromLatin1(domain)) << "the child did not see its network's domain";
+    EXPECT_EQ(lines[1], QStringLiteral("SHOP-01"));
+    seen.push_back(lines);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0][2], seen[1][2]);
+  EXPECT_EQ(seen[0][2], rfc4122NameBasedSha1(DeviceIdentity::serialNamespace(), (kMachineId + "|SHOP-01").toUtf8()));
+}
+
+// The child of TwoDnsDomainsGiveOneSerial: writes the domain it sees, the computer name and the serial.
+TEST(DeviceIdentityChild, WritesWhatItSees) {
+  const QString out = qEnvironmentVariable("VANTORA_SERIAL_OUT");
+  if (out.isEmpty()) GTEST_SKIP() << "runs as the child of TwoDnsDomainsGiveOneSerial";
+  DeviceIdentity::setMachineIdPathForTesting(qEnvironmentVariable("VANTORA_MACHINE_ID_FILE"));
+  DeviceIdentity::setHostNameFileForTesting(qEnvironmentVariable("VANTORA_HOST_NAME_FILE"));
+  QTemporaryDir storage;
+  const QString serial = DeviceIdentity::resolveWindowsDeviceSerial(
+      [] {
+        QString id, error;
+        DeviceIdentity::readMachineId(&id, &error);
+        return id;
+      }(),
+      DeviceIdentity::computerName(), KeyValueContainer::open(QStringLiteral("device"), storage.path()));
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write((QHostInfo::localDomainName() + QLatin1Char('\n') + DeviceIdentity::computerName() + QLatin1Char('\n') + serial)
+              .toUtf8());
+  DeviceIdentity::setMachineIdPathForTesting(std::nullopt);
+  DeviceIdentity::setHostNameFileForTesting(std::nullopt);
+  KeyValueContainer::closeAllForTesting();
+}
+
+TEST_F(DeviceIdentityTest, TheComputerNameIsTheFirstNameOfTheHostNameFile) {
+  QDir(dir_.path()).mkdir(QStringLiteral("a-folder"));
+  const std::pair<QString, QString> cases[] = {
+      {fileWith(QStringLiteral("plain"), "shop-01\n"), QStringLiteral("shop-01")},
+      {fileWith(QStringLiteral("commented"), "# set by the installer\n\n  shop-02.branch  \n"),
+       QStringLiteral("shop-02.branch")},
+      {fileWith(QStringLiteral("empty"), ""), QHostInfo::localHostName()},
+      {dir_.filePath(QStringLiteral("no-such-file")), QHostInfo::localHostName()},
+      {dir_.filePath(QStringLiteral("a-folder")), QHostInfo::localHostName()},
+  };
+  for (const auto& [path, expected] : cases) {
+    DeviceIdentity::setHostNameFileForTesting(path);
+    EXPECT_EQ(DeviceIdentity::computerName(), expected) << path.toStdString();
   }
 }
 

@@ -1,15 +1,21 @@
 #include "app/shared/repositories/key_value_container.h"
 
+#include "app/core/clock.h"
+#include "app/core/paths.h"
+#include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include <QCoro/QCoroTask>
 
@@ -106,7 +112,7 @@ TEST_F(KeyValueContainerTest, ValuesSurviveARestartWithTheirExactType) {
 
 TEST_F(KeyValueContainerTest, ABurstOfWritesEndsWithTheLastStateOnDisk) {
   auto& box = open();
-  std::vector<QCoro::Task<>> tasks;
+  std::vector<QCoro::Task<bool>> tasks;
   for (int i = 0; i < 200; ++i) tasks.push_back(box.write(QStringLiteral("counter"), Json(i)));
   tasks.push_back(box.write(QStringLiteral("other"), Json("x")));
   QCoro::waitFor(tasks.back());
@@ -123,20 +129,131 @@ TEST_F(KeyValueContainerTest, ABurstOfWritesEndsWithTheLastStateOnDisk) {
   EXPECT_EQ(dumpJson(*onDisk), R"({"counter":1001,"other":"x"})");
 }
 
-TEST_F(KeyValueContainerTest, AWriteThatCannotReachTheDiskStillCompletesAndIsReported) {
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("blocked.gs")));  // no file can replace a folder
+TEST_F(KeyValueContainerTest, AReadSharesTheStoredValueAndALaterWriteLeavesItAsRead) {
+  auto& box = open();
+  auto a = box.write(QStringLiteral("z"), Json::array({1, 2, 3}));
+  auto b = box.write(QStringLiteral("a"), Json(1));
+  const StoredJson first = box.read(QStringLiteral("z"));
+  const StoredJson second = box.read(QStringLiteral("z"));
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  EXPECT_EQ(first.ref().get(), second.ref().get()) << "the value was copied on read";
+  const std::optional<Json> own = box.read(QStringLiteral("z"));
+  EXPECT_EQ(own, Json::array({1, 2, 3}));
+
+  auto c = box.write(QStringLiteral("z"), Json::array({4}));
+  EXPECT_EQ(dumpJson(*first), "[1,2,3]") << "a write changed a value already read";
+  EXPECT_EQ(dumpJson(*box.read(QStringLiteral("z"))), "[4]");
+  // Key order as written: a key keeps its place when rewritten, and goes last when removed and written again.
+  auto d = box.remove(QStringLiteral("a"));
+  auto e = box.write(QStringLiteral("m"), Json(2));
+  auto f = box.write(QStringLiteral("a"), Json(3));
+  EXPECT_TRUE(QCoro::waitFor(f));
+  EXPECT_EQ(dumpJson(*fileEntries(QStringLiteral("box.gs"))), R"({"z":[4],"m":2,"a":3})");
+}
+
+// The entries of today's crash log ("" when there is none).
+QString crashLogText() {
+  QCoro::waitFor(CrashReportService::waitForPendingWrites());
+  QFile f(applicationSupportFolder() + QStringLiteral("/logs/") + CrashReportService::fileName(Clock::instance().now()));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+// Runs the event loop until `done` holds, for at most a few seconds of real time (the file work runs on a
+// worker thread); the waits of the container itself run on the fake clock.
+template <class Predicate>
+bool spinUntil(Predicate done) {
+  QDeadlineTimer deadline(10000);
+  while (!done() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return done();
+}
+
+struct Blockage {
+  const char* name;
+  // Makes `folder`'s container "box" unwritable, even for root; the second one undoes it.
+  std::function<void(const QString& folder)> block;
+  std::function<void(const QString& folder)> unblock;
+};
+void PrintTo(const Blockage& b, std::ostream* os) { *os << b.name; }
+
+class KeyValueContainerBlockedTest : public KeyValueContainerTest, public ::testing::WithParamInterface<Blockage> {};
+
+TEST_P(KeyValueContainerBlockedTest, AWriteThatCannotReachTheDiskFailsStaysPendingAndLandsOnARetry) {
+  ScopedFakeClock clock(QDateTime::currentDateTime());
+  const QString folder = dir_.filePath(QStringLiteral("store"));
+  GetParam().block(folder);
   std::vector<QString> errors;
   logger().setDevelopmentForTesting(true);
   logger().setSinkForTesting([&](Logger::Level level, const QString& text) {
     if (level == Logger::Level::Error) errors.push_back(text);
   });
-  auto& box = open(QStringLiteral("blocked"));
-  QCoro::waitFor(box.write(QStringLiteral("k"), Json(1)));
+  const QString logBefore = crashLogText();
+
+  auto& box = KeyValueContainer::open(QStringLiteral("box"), folder);
+  EXPECT_FALSE(QCoro::waitFor(box.write(QStringLiteral("k"), Json(1)))) << "a write that did not land reported success";
+  EXPECT_EQ(dumpJson(*box.read(QStringLiteral("k"))), "1") << "the in-memory value must stay";
+  EXPECT_TRUE(box.hasPendingWrites());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("box.gs"))) << errors[0].toStdString();
+  const QString logged = crashLogText().mid(logBefore.size());
+  EXPECT_TRUE(logged.contains(QStringLiteral("ERROR: key-value container"))) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(folder + QStringLiteral("/box.gs"))) << logged.toStdString();
+
+  // Still blocked: a later write and the retries fail too, without a new report each time.
+  EXPECT_FALSE(QCoro::waitFor(box.write(QStringLiteral("k2"), Json(2))));
+  clock->advance(KeyValueContainer::kFirstRetryDelayMs);
+  QCoro::waitFor(CrashReportService::waitForPendingWrites());
+  EXPECT_TRUE(spinUntil([&] { return clock->pendingTimers() > 0; })) << "no retry planned after a failed retry";
+  EXPECT_TRUE(box.hasPendingWrites());
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(crashLogText().mid(logBefore.size()), logged);
+
+  // Writable again: the next retry lands, with no new write to trigger it.
+  GetParam().unblock(folder);
+  clock->advance(KeyValueContainer::kMaxRetryDelayMs);
+  EXPECT_TRUE(spinUntil([&] { return !box.hasPendingWrites(); })) << "the retry did not land";
   logger().setSinkForTesting(nullptr);
   logger().setDevelopmentForTesting(std::nullopt);
-  EXPECT_EQ(dumpJson(*box.read(QStringLiteral("k"))), "1") << "the in-memory value must stay";
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(errors[0].contains(QStringLiteral("blocked.gs"))) << errors[0].toStdString();
+  EXPECT_TRUE(QCoro::waitFor(box.waitForPendingWrites()));
+
+  KeyValueContainer::closeAllForTesting();
+  auto& restarted = KeyValueContainer::open(QStringLiteral("box"), folder);
+  ASSERT_TRUE(restarted.read(QStringLiteral("k")).has_value()) << "lost after a restart";
+  EXPECT_EQ(dumpJson(*restarted.read(QStringLiteral("k"))), "1");
+  EXPECT_EQ(dumpJson(*restarted.read(QStringLiteral("k2"))), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockages, KeyValueContainerBlockedTest,
+    ::testing::Values(
+        Blockage{"FolderIsAFile",
+                 [](const QString& folder) {
+                   QFile f(folder);
+                   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 },
+                 [](const QString& folder) { ASSERT_TRUE(QFile::remove(folder)); }},
+        Blockage{"FileIsAFolder",
+                 [](const QString& folder) { ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/box.gs"))); },
+                 [](const QString& folder) { ASSERT_TRUE(QDir(folder).rmdir(QStringLiteral("box.gs"))); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failure at the very end (a quit while the disk is gone) is told to the caller of the flush too.
+TEST_F(KeyValueContainerTest, AFlushAtQuitThatCannotWriteSaysSo) {
+  const QString folder = dir_.filePath(QStringLiteral("gone"));
+  {
+    QFile f(folder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  auto& box = KeyValueContainer::open(QStringLiteral("box"), folder);
+  auto pending = box.write(QStringLiteral("k"), Json(1));
+  EXPECT_FALSE(KeyValueContainer::flushAllNow());
+  EXPECT_TRUE(pending.isReady());
+  EXPECT_FALSE(QCoro::waitFor(pending));
+  ASSERT_TRUE(QFile::remove(folder));
+  EXPECT_TRUE(KeyValueContainer::flushAllNow());
+  EXPECT_FALSE(box.hasPendingWrites());
 }
 
 struct DamagedFiles {

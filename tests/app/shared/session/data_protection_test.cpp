@@ -52,13 +52,10 @@ TEST(DataProtectionCipher, WhatDoesNotDecryptReadsAsNone) {
   const DataProtection mine(keyOf('k'));
   const DataProtection other(keyOf('x'));
   const QString stored = *mine.protect(QStringLiteral("secret-token"), QStringLiteral("authToken"));
-  QString flipped = stored;
-  flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
 
   const std::pair<const char*, std::optional<QString>> cases[] = {
       {"another key", other.unprotect(stored, QStringLiteral("authToken"))},
       {"another name", mine.unprotect(stored, QStringLiteral("offline_login_token"))},
-      {"changed byte", mine.unprotect(flipped, QStringLiteral("authToken"))},
       {"cut short", mine.unprotect(stored.left(stored.size() - 8), QStringLiteral("authToken"))},
       {"marker only", mine.unprotect(QLatin1String(DataProtection::kMarker), QStringLiteral("authToken"))},
       {"not base64", mine.unprotect(QLatin1String(DataProtection::kMarker) + QStringLiteral("%%%%"),
@@ -66,6 +63,21 @@ TEST(DataProtectionCipher, WhatDoesNotDecryptReadsAsNone) {
       {"plain text", mine.unprotect(QStringLiteral("secret-token"), QStringLiteral("authToken"))},
   };
   for (const auto& [what, result] : cases) EXPECT_FALSE(result.has_value()) << what;
+
+  // Every byte of the sealed data counts: nonce, cipher text and tag. The change is made to the decoded
+  // bytes, since a base64 decoder ignores the padding bits of the text's last character.
+  const QString marker = QLatin1String(DataProtection::kMarker);
+  const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
+  ASSERT_EQ(sealed.size(), 12 + QByteArray("secret-token").size() + 16);
+  for (qsizetype i = 0; i < sealed.size(); ++i) {
+    QByteArray changed = sealed;
+    changed[i] = char(changed[i] ^ 0x01);
+    const auto opened = mine.unprotect(marker + QString::fromLatin1(changed.toBase64()), QStringLiteral("authToken"));
+    EXPECT_FALSE(opened.has_value()) << "changed byte " << i;
+  }
+  EXPECT_EQ(mine.unprotect(marker + QString::fromLatin1(sealed.toBase64()), QStringLiteral("authToken")),
+            QStringLiteral("secret-token"))
+      << "the unchanged bytes still decrypt";
 }
 
 class KeyStoreTest : public SessionFixture {};

@@ -6,6 +6,7 @@
 
 #include "session_fixture.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QTimeZone>
 
@@ -369,6 +370,38 @@ TEST_F(UserSessionTest, NoSecretReachesTheConsoleOrTheLog) {
                                 QStringLiteral("c2Vzc2lvbi10b2tlbi0xMjM0NTY3ODkw")})
     EXPECT_FALSE(out.contains(secret)) << secret.toStdString();
 }
+
+#ifdef VANTORA_SESSION_SAVE_CHILD
+// A save of another user's credentials killed as soon as the new name reached the disk must not let that
+// user sign in offline with the previous user's password (and get the previous user's token).
+TEST_F(UserSessionTest, ASaveKilledAfterTheNameReachedTheDiskNeverMixesTwoUsers) {
+  save();  // STAFF01 with kPassword and kOfflineToken
+  restart();
+  const QString otherUser = QStringLiteral("STAFF02");
+  const QString otherPassword = QStringLiteral("other-Pa55");
+  const QString otherToken = QStringLiteral("Bearer other-offline-token");
+
+  QProcess child;
+  child.start(QStringLiteral(VANTORA_SESSION_SAVE_CHILD), {otherUser, otherPassword, otherToken});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was to be killed mid-save";
+  EXPECT_FALSE(child.readAllStandardOutput().contains("saved"));
+
+  restart();
+  const auto mixed = verify(kPassword, otherUser);
+  EXPECT_FALSE(mixed.has_value()) << "the new user signed in with the previous user's password";
+  const auto previous = verify(kPassword, kUser);
+  const auto saved = verify(otherPassword, otherUser);
+  EXPECT_NE(previous.has_value(), saved.has_value()) << "one whole set is stored, the old or the new";
+  if (saved) {
+    EXPECT_EQ(saved->token, otherToken);
+    EXPECT_FALSE(saved->deviceUser.has_value());
+  }
+  if (previous) {
+    EXPECT_EQ(previous->token, kOfflineToken);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vantora
