@@ -21,6 +21,8 @@ struct Layout {
   int height;
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
 const Layout kLayouts[] = {{"portrait", 360, 690}, {"landscape", 1280, 720}};
 
 // The texts of the screen in each language: the title changes, the choices name themselves.

@@ -39,6 +39,8 @@ struct AnswerCase {
   int snacks;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class ScriptedAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ScriptedAnswerTest, TheControllerActsOnTheScriptedAnswer) {

@@ -87,6 +87,8 @@ struct LaunchCase {
   int handled;  // handler runs expected
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
 class LaunchTest : public ::testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LaunchTest, HandlerRunsOnlyWhileTheControllerIsOpen) {

@@ -43,6 +43,8 @@ struct SelectionCase {
   const char* selected;  // nullptr: no card
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectionTest : public LanguageControllerTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(SelectionTest, TheStoredCodeSelectsItsCardOnly) {
