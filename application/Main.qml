@@ -76,9 +76,11 @@ Pane {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
-        Material.elevation: 6
-        Material.background: "#323232"
         z: 2
+        background: Rectangle {
+            color: "#323232"
+            radius: 4
+        }
 
         Label {
             text: DialogHost.snackText

@@ -13,6 +13,14 @@
 namespace vantora::test {
 namespace {
 
+// Waits until the popup that shows `item` has finished its enter transition.
+bool waitUntilShown(QQuickItem* item) {
+  QQuickItem* popup = item;
+  while (popup && !popup->inherits("QQuickPopupItem")) popup = popup->parentItem();
+  if (!popup) return false;
+  return QTest::qWaitFor([popup] { return popup->opacity() == 1.0 && popup->scale() == 1.0; }, 15000);
+}
+
 QCoro::Task<> awaitAnswer(IDialogs& dialogs, QString name, QVariantMap arguments, std::optional<QVariant>* out) {
   *out = co_await dialogs.open(name, arguments);
 }
@@ -27,7 +35,8 @@ TEST(DialogHost, OpensTheNamedDialogAndCompletesWithItsAnswer) {
                            {QStringLiteral("message"), QStringLiteral("The bill was saved")}},
                           &answer);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("The bill was saved")) != nullptr; }, 15000));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(waitUntilShown(ui.findText(QStringLiteral("The bill was saved"))));
+  ASSERT_TRUE(ui.waitForFrame());
   EXPECT_NE(ui.findText(QStringLiteral("Saved")), nullptr);
   ui.capture(QStringLiteral("dialog-message"));
   EXPECT_FALSE(answer.has_value()) << "the task waits for the dialog";

@@ -14,6 +14,13 @@ Dialog {
 
     anchors.centerIn: Overlay.overlay
     modal: true
+    // Drawn here rather than by the style's elevation layer, which renders nothing on some GL stacks;
+    // the shop's colours, as the root view sets them.
+    Material.accent: "#324C7B"
+    background: Rectangle {
+        color: "white"
+        radius: 8
+    }
     closePolicy: Popup.CloseOnEscape
     Component.onCompleted: open()
     onClosed: {
