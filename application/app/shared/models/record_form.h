@@ -5,12 +5,12 @@
 //   qint64/int: an integer   double: a real only   QString: a text   bool: a boolean
 //   std::optional<...> of these: absent or null gives none, and none is written as null.
 // A member of another kind raises JsonFormatError. Writing gives every field in table order.
-// Only <nlohmann/json_fwd.hpp> here: models include this, never the JSON library.
+// Only the JSON type's declaration here: models include this, never the JSON library.
 //   const RecordForm& UserKivra::form() {
 //     static const RecordForm form(staticMetaObject, {{"allTransaction"}, {"allWeight"}, ...});
 //     return form;
 //   }
-#include <nlohmann/json_fwd.hpp>
+#include "app/core/json_type.h"
 
 #include <QtCore/qobjectdefs.h>
 
@@ -18,8 +18,6 @@
 #include <vector>
 
 namespace vantora {
-
-using Json = nlohmann::ordered_json;
 
 struct RecordField {
   const char* key;
