@@ -11,6 +11,7 @@
 #include "app/core/fonts.h"
 #include "app/core/plugin_registry.h"
 #include "app/core/router.h"
+#include "app/widget/optimized_network_image.h"
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
@@ -34,6 +35,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   engine->addImportPath(QStringLiteral("qrc:/"));
   engine->rootContext()->setContextProperty(QStringLiteral("appVersion"), QStringLiteral(VANTORA_VERSION_TEXT));
   vantora::Router::instance().attachView(engine, view);
+  // Network pictures: Image { source: "image://network/" + encodeURIComponent(url) }.
+  if (!engine->imageProvider(vantora::OptimizedNetworkImageProvider::providerName))
+    engine->addImageProvider(vantora::OptimizedNetworkImageProvider::providerName, new vantora::OptimizedNetworkImageProvider);
 
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +104,25 @@ TEST_F(ImageProviderTest, FailureGivesAnErrorAndACancelledResponseIsLeftAlone) {
   delete provider_->requestImageResponse(OptimizedNetworkImage(url(QStringLiteral("/img/b.png")).toString()).providerId(), QSize());
   EXPECT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(QStringLiteral("/img/b.png")).size() == 1; }, 10000));
   QTest::qWait(100);
+}
+
+// The whole path as a view takes it: QML's image loader thread, the provider, the cache, the decode.
+TEST_F(ImageProviderTest, AQmlImageLoadsThroughTheProvider) {
+  QQmlEngine engine;
+  engine.addImageProvider(OptimizedNetworkImageProvider::providerName,
+                          new OptimizedNetworkImageProvider(std::make_shared<NetworkImageCache>(dir_.path())));
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nImage { sourceSize.width: 100; sourceSize.height: 100 }", QUrl());
+  std::unique_ptr<QObject> image(component.create());
+  ASSERT_TRUE(image) << component.errorString().toStdString();
+  const QString id = OptimizedNetworkImage(url(QStringLiteral("/img/qml.png")).toString()).providerId();
+  image->setProperty("source", QUrl(QStringLiteral("image://network/") + id));
+  // Image.Ready (1) or Image.Error (3).
+  ASSERT_TRUE(QTest::qWaitFor([&] { const int s = image->property("status").toInt(); return s == 1 || s == 3; }, 10000));
+  EXPECT_EQ(image->property("status").toInt(), 1);  // Ready
+  EXPECT_EQ(image->property("implicitWidth").toReal(), 200.0);
+  EXPECT_EQ(image->property("implicitHeight").toReal(), 100.0);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/img/qml.png")).size(), 1);
 }
 
 }  // namespace
