@@ -116,27 +116,28 @@ void ECodeScanner::terminate() {
 
 void ECodeScanner::processFrame(const QImage& frame) {
   if (searching_ || delivering_ || status_ != ECodeScannerStatus::RUNNING || frame.isNull()) return;
-  search(frame);
+  search([frame] { return frame; }, frame.size());
 }
 
 void ECodeScanner::processVideoFrame(const QVideoFrame& frame) {
   if (searching_ || delivering_ || status_ != ECodeScannerStatus::RUNNING || !frame.isValid()) return;
-  processFrame(frame.toImage());
+  // The conversion of the camera's pixel format runs with the search, off the GUI thread.
+  search([frame] { return frame.toImage(); }, frame.size());
 }
 
 void ECodeScanner::attachVideoSink(QVideoSink* sink) {
   connect(sink, &QVideoSink::videoFrameChanged, this, &ECodeScanner::processVideoFrame);
 }
 
-QCoro::Task<> ECodeScanner::search(QImage frame) {
+QCoro::Task<> ECodeScanner::search(std::function<QImage()> frame, QSize frameSize) {
   searching_ = true;
   QPointer<ECodeScanner> self(this);
-  const QRect area = frameArea(frame.size());
+  const QRect area = frameArea(frameSize);
   QList<ScannedCode> capture;
   try {
     // Made outside the co_await: GCC 12 destroys non-trivial temporaries inside one twice.
-    auto task = Worker<QList<ScannedCode>, std::pair<QImage, QRect>>(
-                    [](std::pair<QImage, QRect> job) { return CodeDetector::detect(job.first, job.second); },
+    auto task = Worker<QList<ScannedCode>, std::pair<std::function<QImage()>, QRect>>(
+                    [](std::pair<std::function<QImage()>, QRect> job) { return CodeDetector::detect(job.first(), job.second); },
                     std::pair{std::move(frame), area})
                     .run();
     capture = co_await std::move(task);

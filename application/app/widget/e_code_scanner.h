@@ -86,7 +86,7 @@ class ECodeScanner : public QObject {
  private:
   void setStatus(ECodeScannerStatus status);
   QCoro::Task<> _callScanningProcess();
-  QCoro::Task<> search(QImage frame);
+  QCoro::Task<> search(std::function<QImage()> frame, QSize frameSize);
 
   ECodeScannerMode _mode;
   OnDetect onDetect_;

@@ -4,7 +4,6 @@
 #include "service/localization_service.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace vantora {
 namespace {
