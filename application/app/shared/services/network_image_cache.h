@@ -79,7 +79,7 @@ class NetworkImageCache {
   // The image's bytes from the cache or the network, without decoding; none on failure.
   QCoro::Task<std::optional<QByteArray>> fetchBytes(NetworkImageRequest request, NetworkImageCallbacks callbacks = {});
 
-  // The pieces, blocking, for the Worker jobs (and the tests).
+  // The steps, blocking, for the Worker jobs (and the tests).
   // The file's bytes when it exists and is at most maxAgeSeconds old at `now`; none otherwise.
   static std::optional<QByteArray> readEntry(const QString& path, const QDateTime& now, qint64 maxAge = maxAgeSeconds);
   // Writes the bytes atomically (temporary file, flush to disk, rename) with `now` as their time.
