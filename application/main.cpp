@@ -15,6 +15,7 @@
 #include "app/middleware/log/crash_report_service.h"
 #include "app/routes/app_pages.h"
 #include "initialize_bindings.h"
+#include "app/widget/optimized_network_image.h"
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
@@ -47,6 +48,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
   vantora::Router::instance().attachView(engine, view);
+  // Network pictures: Image { source: "image://network/" + encodeURIComponent(url) }.
+  if (!engine->imageProvider(vantora::OptimizedNetworkImageProvider::providerName))
+    engine->addImageProvider(vantora::OptimizedNetworkImageProvider::providerName, new vantora::OptimizedNetworkImageProvider);
 
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));

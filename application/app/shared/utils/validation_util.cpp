@@ -1,0 +1,57 @@
+#include "app/shared/utils/validation_util.h"
+
+#include "service/localization_service.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace vantora {
+
+std::optional<QString> ValidationUtil::validatePasswordPattern(const QString& text) {
+  const AppLocalizations& l = LocalizationService::local();
+  if (text.isEmpty()) return l.txtValidationPasswordRequired();
+  // Matched on UTF-16 text: the baht sign (U+0E3F) is one character like the ASCII ones.
+  static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9_!@#$\u0E3F%^&*.;]{6,}\\z"));
+  if (!pattern.match(text).hasMatch()) return l.txtValidationPasswordPattern();
+  return std::nullopt;
+}
+
+QString ValidationUtil::requiredMessage(const QString& title) {
+  return LocalizationService::local().txtValidationRequiredPrefix() + title;
+}
+
+std::optional<QString> ValidationUtil::validateFormField(const QString& value, std::optional<bool> isRequired,
+                                                         const QString& title, XInputType kind) {
+  if (isRequired.value_or(false) && value.isEmpty()) return requiredMessage(title);
+  if (kind == XInputType::Password) return validatePasswordPattern(value);
+  return std::nullopt;
+}
+
+const QRegularExpression& InputFilter::_decimalPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\d*\\.?\\d*"));
+  return pattern;
+}
+
+QString InputFilter::decimal(const QString& previous, const QString& proposed, int maxLength) {
+  const QString kept = _decimalPattern().match(proposed).captured(0);
+  if (maxLength <= 0) return kept;
+  return limitLength(_decimalPattern().match(previous).captured(0), kept, maxLength);
+}
+
+int InputFilter::characterCount(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int count = 0;
+  while (finder.toNextBoundary() > 0) ++count;
+  return count;
+}
+
+QString InputFilter::limitLength(const QString& previous, const QString& proposed, int maxLength) {
+  if (maxLength <= 0 || characterCount(proposed) <= maxLength) return proposed;
+  if (characterCount(previous) == maxLength) return previous;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, proposed);
+  qsizetype end = 0;
+  for (int i = 0; i < maxLength; ++i) end = finder.toNextBoundary();
+  return proposed.left(end);
+}
+
+}  // namespace vantora
