@@ -28,7 +28,7 @@ QString CustomerUtil::removeHiddenCharacters(const QString& text) {
 }
 
 QString TruckUtil::getTruckDisplayName(const QString& code) {
-  const std::optional<VantoTruckType> type = parseByName(kVantoTruckTypes, code);
+  const std::optional<VantoTruckType> type = parseEnum<VantoTruckType>(code);
   return type ? displayText(*type) : QString();
 }
 
