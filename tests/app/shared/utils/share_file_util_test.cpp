@@ -107,13 +107,13 @@ TEST_F(ShareFiles, TwoItemsOfOneNameInListOrder) {
   EXPECT_EQ(read(inDownloads(QStringLiteral("a (1).png"))), "second");
 }
 
-struct NameCase {
+struct SavedNameCase {
   const char* name;
   const char* path;
   const char* expected;  // the file inside Downloads
 };
 
-class ShareFileNames : public ShareFiles, public ::testing::WithParamInterface<NameCase> {};
+class ShareFileNames : public ShareFiles, public ::testing::WithParamInterface<SavedNameCase> {};
 
 // Whatever a name holds, the file lands directly in Downloads and nowhere else.
 TEST_P(ShareFileNames, StaysInsideDownloads) {
@@ -126,12 +126,12 @@ TEST_P(ShareFileNames, StaysInsideDownloads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ShareFileNames,
-    ::testing::Values(NameCase{"dot_dot_slash", "../x", "x"}, NameCase{"deep_escape", "../../../../etc/x.pdf", "x.pdf"},
-                      NameCase{"windows_escape", "..\\..\\x.pdf", "x.pdf"}, NameCase{"dot_dot", "..", "kivra-20260304-050607.pdf"},
-                      NameCase{"dot", "docs/.", "kivra-20260304-050607.pdf"},
-                      NameCase{"colon_question", "a:b?c.pdf", "a-b-c.pdf"}, NameCase{"unsafe_all", "<>\"|*.pdf", "-----.pdf"},
-                      NameCase{"control_chars", "a\nb\tc.pdf", "a-b-c.pdf"}, NameCase{"trailing_dots", "x.pdf. . ", "x.pdf"},
-                      NameCase{"thai", "ใบเสร็จ.pdf", "ใบเสร็จ.pdf"}),
+    ::testing::Values(SavedNameCase{"dot_dot_slash", "../x", "x"}, SavedNameCase{"deep_escape", "../../../../etc/x.pdf", "x.pdf"},
+                      SavedNameCase{"windows_escape", "..\\..\\x.pdf", "x.pdf"}, SavedNameCase{"dot_dot", "..", "kivra-20260304-050607.pdf"},
+                      SavedNameCase{"dot", "docs/.", "kivra-20260304-050607.pdf"},
+                      SavedNameCase{"colon_question", "a:b?c.pdf", "a-b-c.pdf"}, SavedNameCase{"unsafe_all", "<>\"|*.pdf", "-----.pdf"},
+                      SavedNameCase{"control_chars", "a\nb\tc.pdf", "a-b-c.pdf"}, SavedNameCase{"trailing_dots", "x.pdf. . ", "x.pdf"},
+                      SavedNameCase{"thai", "ใบเสร็จ.pdf", "ใบเสร็จ.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShareFiles, InMemoryItemsAreNamedByTimeAndType) {
