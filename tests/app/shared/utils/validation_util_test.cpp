@@ -5,7 +5,7 @@
 namespace vantora {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString validationText(const char* text) { return QString::fromUtf8(text); }
 
 struct PasswordCase {
   const char* name;
@@ -16,12 +16,12 @@ struct PasswordCase {
 class PasswordRule : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(PasswordRule, Judges) {
-  const auto result = ValidationUtil::validatePasswordPattern(u8(GetParam().text));
+  const auto result = ValidationUtil::validatePasswordPattern(validationText(GetParam().text));
   if (*GetParam().message == '\0') {
     EXPECT_FALSE(result.has_value()) << result->toStdString();
   } else {
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, u8(GetParam().message));
+    EXPECT_EQ(*result, validationText(GetParam().message));
   }
 }
 
@@ -41,16 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormField, RequiredMessageHasNoBlank) {
-  EXPECT_EQ(ValidationUtil::requiredMessage(u8("ชื่อลูกค้า")), u8("กรุณาระบุชื่อลูกค้า"));
-  EXPECT_EQ(ValidationUtil::validateFormField({}, true, u8("ชื่อ"), XInputType::Default), u8("กรุณาระบุชื่อ"));
-  EXPECT_FALSE(ValidationUtil::validateFormField(u8("x"), true, u8("ชื่อ"), XInputType::Default));
-  EXPECT_FALSE(ValidationUtil::validateFormField({}, false, u8("ชื่อ"), XInputType::Default));
-  EXPECT_FALSE(ValidationUtil::validateFormField({}, std::nullopt, u8("ชื่อ"), XInputType::Number));
+  EXPECT_EQ(ValidationUtil::requiredMessage(validationText("ชื่อลูกค้า")), validationText("กรุณาระบุชื่อลูกค้า"));
+  EXPECT_EQ(ValidationUtil::validateFormField({}, true, validationText("ชื่อ"), XInputType::Default), validationText("กรุณาระบุชื่อ"));
+  EXPECT_FALSE(ValidationUtil::validateFormField(validationText("x"), true, validationText("ชื่อ"), XInputType::Default));
+  EXPECT_FALSE(ValidationUtil::validateFormField({}, false, validationText("ชื่อ"), XInputType::Default));
+  EXPECT_FALSE(ValidationUtil::validateFormField({}, std::nullopt, validationText("ชื่อ"), XInputType::Number));
   // A password field that is not required still refuses an empty value.
-  EXPECT_EQ(ValidationUtil::validateFormField({}, std::nullopt, u8("รหัส"), XInputType::Password),
-            u8("กรุณาระบุรหัสผ่าน"));
-  EXPECT_EQ(ValidationUtil::validateFormField({}, true, u8("รหัส"), XInputType::Password), u8("กรุณาระบุรหัส"));
-  EXPECT_FALSE(ValidationUtil::validateFormField({}, std::nullopt, u8("รหัส"), XInputType::ConfirmPassword));
+  EXPECT_EQ(ValidationUtil::validateFormField({}, std::nullopt, validationText("รหัส"), XInputType::Password),
+            validationText("กรุณาระบุรหัสผ่าน"));
+  EXPECT_EQ(ValidationUtil::validateFormField({}, true, validationText("รหัส"), XInputType::Password), validationText("กรุณาระบุรหัส"));
+  EXPECT_FALSE(ValidationUtil::validateFormField({}, std::nullopt, validationText("รหัส"), XInputType::ConfirmPassword));
 }
 
 // Typing one character at a time into a filtered field.
@@ -69,7 +69,7 @@ struct TypingCase {
 class DecimalTyping : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(DecimalTyping, KeepsDigitsAndOnePoint) {
-  EXPECT_EQ(typeInto(u8(GetParam().keys), GetParam().maxLength), u8(GetParam().expected));
+  EXPECT_EQ(typeInto(validationText(GetParam().keys), GetParam().maxLength), validationText(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"1,000", 7, "1000"}, TypingCase{"9.99.9", 0, "9.999"}));
 
 TEST(DecimalFilter, PastedTextKeepsItsLeadingAmount) {
-  EXPECT_EQ(InputFilter::decimal({}, u8("12.5.3"), 5), u8("12.5"));
-  EXPECT_EQ(InputFilter::decimal({}, u8("abc"), 5), QString());
-  EXPECT_EQ(InputFilter::decimal({}, u8("123456789"), 7), u8("1234567"));
+  EXPECT_EQ(InputFilter::decimal({}, validationText("12.5.3"), 5), validationText("12.5"));
+  EXPECT_EQ(InputFilter::decimal({}, validationText("abc"), 5), QString());
+  EXPECT_EQ(InputFilter::decimal({}, validationText("123456789"), 7), validationText("1234567"));
 }
 
 TEST(LengthLimit, StopsAtThreeHundredCharacters) {
