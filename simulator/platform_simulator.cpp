@@ -264,7 +264,7 @@ QString PlatformSimulator::demoPassword() { return QString::fromUtf8(demo::kPass
 void PlatformSimulator::send(QTcpSocket* socket, const Request& request, const Response& response) {
   if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
   socket->write(response.serialize());
-  if (request.header("Connection").trimmed().toLower() == "close") socket->disconnectFromHost();
+  if (response.closeAfterSend || request.header("Connection").trimmed().toLower() == "close") socket->disconnectFromHost();
 }
 
 void PlatformSimulator::handle(const QHttpServerRequest& raw, QTcpSocket* socket) {

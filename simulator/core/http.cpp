@@ -100,7 +100,7 @@ QByteArray Response::serialize() const {
     if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) continue;  // always our own, below
     out += key + ": " + value + "\r\n";
   }
-  out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+  out += "Content-Length: " + QByteArray::number(declaredLength >= 0 ? declaredLength : body.size()) + "\r\n\r\n";
   out += body;
   return out;
 }

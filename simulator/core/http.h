@@ -36,6 +36,10 @@ struct Response {
   int status = 200;
   HeaderList headers;
   QByteArray body;
+  // A cut-off transfer: the Content-Length declared instead of the body's size (-1: the body's size).
+  qint64 declaredLength = -1;
+  // Closes the connection right after the answer (a cut-off body then ends there).
+  bool closeAfterSend = false;
 
   QByteArray header(const QByteArray& name) const;
   // The bytes of a complete HTTP/1.1 answer (status line, headers with Content-Length, body).

@@ -194,8 +194,16 @@ TEST(CatalogueTable, EveryMessageHasATextInEveryLanguage) {
       EXPECT_NE(m, t) << p.name() << ": Myanmar shows Thai";
     }
   }
-  // Functions with placeholders are invokable methods, not properties: two of them.
-  EXPECT_EQ(messages + 2, AppLocalizations::messageCount);
+  // Functions with placeholders are invokable methods, not properties.
+  int functions = 0;
+  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    const QMetaMethod method = meta->method(i);
+    if (method.methodType() == QMetaMethod::Method && QByteArray(method.name()).startsWith("txt") &&
+        method.parameterCount() > 0)
+      ++functions;
+  }
+  EXPECT_GE(functions, 3);
+  EXPECT_EQ(messages + functions, AppLocalizations::messageCount);
 }
 
 }  // namespace

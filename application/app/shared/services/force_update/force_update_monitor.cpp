@@ -1,0 +1,54 @@
+#include "app/shared/services/force_update/force_update_monitor.h"
+
+#include "app/core/controller.h"
+#include "app/middleware/log/logger.h"
+
+#include <QGuiApplication>
+
+namespace vantora {
+
+ForceUpdateMonitor::ForceUpdateMonitor(IForceUpdateService& service, std::optional<ForceUpdateResponse> startupResponse,
+                                       QObject* parent)
+    : QObject(parent), service_(service), updateResponse_(std::move(startupResponse)) {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::applicationStateChanged, this, &ForceUpdateMonitor::onApplicationStateChanged);
+}
+
+QString ForceUpdateMonitor::storeUrl() const {
+  return updateResponse_ && updateResponse_->storeUrl ? *updateResponse_->storeUrl : QString();
+}
+
+void ForceUpdateMonitor::onApplicationStateChanged(Qt::ApplicationState state) {
+  // Qt signals changes only, so every active state here is a return to the foreground.
+  if (state != Qt::ApplicationActive) return;
+  auto running = checkForceUpdate();  // runs on by itself; its end is of no interest here
+}
+
+void ForceUpdateMonitor::dismissSoftUpdate() {
+  if (softUpdateDismissed_) return;
+  softUpdateDismissed_ = true;
+  emit changed();
+}
+
+QCoro::Task<> ForceUpdateMonitor::checkForceUpdate() {
+  if (isCheckingUpdate_) co_return;
+  isCheckingUpdate_ = true;
+  const LifetimeGuard guard(this);
+  std::optional<ForceUpdateResponse> result;
+  try {
+    result = co_await service_.check();
+  } catch (const std::exception& error) {
+    // The service gives failures as none; this only keeps a fault out of the event loop.
+    logger().e(QStringLiteral("ForceUpdateMonitor: check failed"), QString::fromUtf8(error.what()));
+  } catch (...) {
+    logger().e(QStringLiteral("ForceUpdateMonitor: check failed"), QStringLiteral("unknown error"));
+  }
+  if (!guard.alive()) co_return;
+  isCheckingUpdate_ = false;
+  if (result && result != updateResponse_) {
+    updateResponse_ = std::move(result);
+    emit changed();
+  }
+}
+
+}  // namespace vantora
