@@ -232,7 +232,7 @@ class QtBleCentral final : public QObject, public BleCentral {
   }
 
   QCoro::Task<void> writeClientConfiguration(const QString& id, const QString& serviceUuid,
-                                             const QString& characteristicUuid, QByteArray value) {
+                                             const QString& characteristicUuid, const QByteArray& value) {
     auto link = links_.find(id);
     if (link == links_.end()) throw BleCentralError("not connected");
     auto s = link->second.services.find(serviceUuid);

@@ -109,7 +109,8 @@ void WindowsBluetooth::onAdapterStateObtained(BluetoothAdapterState state) {
     waiter->complete();
   }
   if (state == BluetoothAdapterState::off && scanSubscription_) {
-    auto stopping = [](WindowsBluetooth* self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
+    auto stopping = [](WindowsBluetooth* self, const std::shared_ptr<bool>& aliveIn) -> QCoro::Task<> {
+      const std::shared_ptr<bool> alive = aliveIn;
       try {
         co_await self->central_.stopScan();
       } catch (...) {

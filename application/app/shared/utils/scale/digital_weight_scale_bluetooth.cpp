@@ -74,7 +74,10 @@ void bleOnEventLoop(std::function<void()> fn) {
 
 }  // namespace
 
-QCoro::Task<BluetoothXDevice*> DigitalWeightScaleUtils::connectWithBluetoothIdentifier(BluetoothConnectRequest request) {
+QCoro::Task<BluetoothXDevice*> DigitalWeightScaleUtils::connectWithBluetoothIdentifier(
+    const BluetoothConnectRequest& requestIn) {
+  // A copy in the frame before the first suspension: the caller's object may go away.
+  const BluetoothConnectRequest request = requestIn;
   auto alive = alive_;
   isBluetoothDeviceInUse_.reset();
   const Token token = std::make_shared<int>(0);
@@ -105,8 +108,11 @@ QCoro::Task<BluetoothXDevice*> DigitalWeightScaleUtils::connectWithBluetoothIden
   startFindingDeviceElapsedTime();
   const auto remoteId = request.remoteId;
   const QString platformName = request.platformName;
-  co_await disconnectConnectedBluetoothDevicesIfExceeded(
-      [remoteId, platformName](BluetoothXDevice* d) { return bleDeviceMatches(d, remoteId, platformName); });
+  // Named, not a temporary of the co_await expression (GCC 12 destroys those twice).
+  const std::function<bool(BluetoothXDevice*)> isTarget = [remoteId, platformName](BluetoothXDevice* d) {
+    return bleDeviceMatches(d, remoteId, platformName);
+  };
+  co_await disconnectConnectedBluetoothDevicesIfExceeded(isTarget);
   if (!*alive) co_return nullptr;
   if (!isCurrent(activation, token)) co_return terminated();
 
@@ -176,7 +182,8 @@ QCoro::Task<> DigitalWeightScaleUtils::waitUntilBluetoothEnabled() {
 QCoro::Task<> DigitalWeightScaleUtils::waitUntilBluetoothRateLimitCompleted() { co_return; }
 
 QCoro::Task<> DigitalWeightScaleUtils::disconnectConnectedBluetoothDevicesIfExceeded(
-    std::function<bool(BluetoothXDevice*)> isTarget) {
+    const std::function<bool(BluetoothXDevice*)>& isTargetIn) {
+  const std::function<bool(BluetoothXDevice*)> isTarget = isTargetIn;
   if (disconnectAllRun_ && !disconnectAllRun_->isCompleted()) {
     co_await Completion::wait(disconnectAllRun_);
     co_return;
@@ -234,8 +241,9 @@ void DigitalWeightScaleUtils::onBluetoothDetectedDeviceObtained(const std::share
   }
 }
 
-QCoro::Task<> DigitalWeightScaleUtils::connectBluetoothCandidate(std::shared_ptr<BluetoothAttempt> attempt,
+QCoro::Task<> DigitalWeightScaleUtils::connectBluetoothCandidate(const std::shared_ptr<BluetoothAttempt>& attemptIn,
                                                                  BluetoothXDevice* device) {
+  const std::shared_ptr<BluetoothAttempt> attempt = attemptIn;
   auto alive = alive_;
   const auto ignored = [&] {
     return !isCurrent(attempt->activation, attempt->token) || attempt->cancelled || !attempt->pending() ||
@@ -343,9 +351,14 @@ void DigitalWeightScaleUtils::scheduleProbeStep(const std::shared_ptr<BluetoothA
   });
 }
 
-QCoro::Task<> DigitalWeightScaleUtils::probeStep(std::shared_ptr<BluetoothAttempt> attempt, BluetoothXDevice* device,
-                                                 QString service, QString characteristic, bool escalate,
-                                                 Token probeToken) {
+QCoro::Task<> DigitalWeightScaleUtils::probeStep(const std::shared_ptr<BluetoothAttempt>& attemptIn,
+                                                 BluetoothXDevice* device, const QString& serviceIn,
+                                                 const QString& characteristicIn, bool escalate,
+                                                 const Token& probeTokenIn) {
+  const std::shared_ptr<BluetoothAttempt> attempt = attemptIn;
+  const QString service = serviceIn;
+  const QString characteristic = characteristicIn;
+  const Token probeToken = probeTokenIn;
   auto alive = alive_;
   const auto notifies = device->testCharacteristic(service, characteristic,
                                                    [](bool, bool notify, bool, bool) { return notify; });
@@ -478,7 +491,8 @@ void DigitalWeightScaleUtils::startBluetoothReading(const std::shared_ptr<Blueto
   });
 }
 
-QCoro::Task<> DigitalWeightScaleUtils::onListenDeviceChanged(std::shared_ptr<BluetoothReading> reading) {
+QCoro::Task<> DigitalWeightScaleUtils::onListenDeviceChanged(const std::shared_ptr<BluetoothReading>& readingIn) {
+  const std::shared_ptr<BluetoothReading> reading = readingIn;
   auto alive = alive_;
   const auto stale = [this, &reading] {
     return reading->stopped || !isCurrent(reading->activation, reading->token);

@@ -48,7 +48,10 @@ namespace {
 bool usbIdentifierMatches(const QString& saved, const QString& actual) { return !saved.isEmpty() && saved == actual; }
 }  // namespace
 
-QCoro::Task<UsbXDevice*> DigitalWeightScaleUtils::connectWithUsbSerialIdentifier(UsbSerialConnectRequest request) {
+QCoro::Task<UsbXDevice*> DigitalWeightScaleUtils::connectWithUsbSerialIdentifier(
+    const UsbSerialConnectRequest& requestIn) {
+  // A copy in the frame before the first suspension: the caller's object may go away.
+  const UsbSerialConnectRequest request = requestIn;
   auto alive = alive_;
   isBluetoothDeviceInUse_.reset();
   const Token activation = activationToken_;
@@ -122,8 +125,9 @@ void DigitalWeightScaleUtils::onSerialDetectedDeviceObtained(const std::shared_p
   }
 }
 
-QCoro::Task<> DigitalWeightScaleUtils::connectSerialCandidate(std::shared_ptr<SerialAttempt> attempt,
+QCoro::Task<> DigitalWeightScaleUtils::connectSerialCandidate(const std::shared_ptr<SerialAttempt>& attemptIn,
                                                               UsbXDevice* device) {
+  const std::shared_ptr<SerialAttempt> attempt = attemptIn;
   auto alive = alive_;
   const auto& r = attempt->request;
   for (;;) {

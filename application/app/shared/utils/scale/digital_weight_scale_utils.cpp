@@ -149,8 +149,10 @@ void DigitalWeightScaleUtils::cancelAllNow() {
 }
 
 namespace {
-QCoro::Task<> scaleStartSubscribe(QCoro::Task<bool> task, const char* what) {
+// The call is made here (no Task passed by value into a coroutine).
+QCoro::Task<> scaleStartSubscribe(const std::function<QCoro::Task<bool>()>& call, const char* what) {
   try {
+    auto task = call();
     co_await task;
   } catch (const std::exception& e) {
     qDebug().noquote() << what << "subscribe failed:" << e.what();
@@ -164,8 +166,8 @@ QCoro::Task<> DigitalWeightScaleUtils::initializeWeightScaleUtilities() {
   if (activationToken_) co_return;
   qDebug().noquote() << "Initializing Weight Scale Utilities.";
   activationToken_ = std::make_shared<int>(0);
-  auto bluetoothSubscribing = scaleStartSubscribe(bluetooth_.subscribe(), "Bluetooth");
-  auto usbSubscribing = scaleStartSubscribe(usb_.subscribe(), "Usb");
+  auto bluetoothSubscribing = scaleStartSubscribe([this] { return bluetooth_.subscribe(); }, "Bluetooth");
+  auto usbSubscribing = scaleStartSubscribe([this] { return usb_.subscribe(); }, "Usb");
   auto alive = alive_;
   usbListener_ = usb_.addListener([this, alive] {
     if (*alive) onUsbSubscriptionUpdated();
@@ -181,10 +183,10 @@ QCoro::Task<> DigitalWeightScaleUtils::initializeWeightScaleUtilities() {
 QCoro::Task<> DigitalWeightScaleUtils::closeWeightScaleUtilities() {
   if (!activationToken_) co_return;
   qDebug().noquote() << "Closing Weight Scale Utilities.";
-  auto usbOff = scaleStartSubscribe(usb_.unsubscribe(), "Usb");
+  auto usbOff = scaleStartSubscribe([this] { return usb_.unsubscribe(); }, "Usb");
   if (usbListener_) usb_.removeListener(*usbListener_);
   usbListener_.reset();
-  auto bluetoothOff = scaleStartSubscribe(bluetooth_.unsubscribe(), "Bluetooth");
+  auto bluetoothOff = scaleStartSubscribe([this] { return bluetooth_.unsubscribe(); }, "Bluetooth");
   if (bluetoothListener_) bluetooth_.removeListener(*bluetoothListener_);
   bluetoothListener_.reset();
   connectionAttemptToken_.reset();
@@ -256,9 +258,12 @@ QCoro::Task<> DigitalWeightScaleUtils::restartBluetoothSubscription() {
   auto alive = alive_;
   const Token activation = activationToken_;
   qDebug().noquote() << "BLEWeightScale: Restarting Subscription";
-  co_await scaleStartSubscribe(bluetooth_.unsubscribe(), "Bluetooth");
+  // Named calls, not temporaries of the co_await expressions (GCC 12 destroys those twice).
+  const std::function<QCoro::Task<bool>()> off = [this] { return bluetooth_.unsubscribe(); };
+  const std::function<QCoro::Task<bool>()> on = [this] { return bluetooth_.subscribe(); };
+  co_await scaleStartSubscribe(off, "Bluetooth");
   if (!*alive || activationToken_ != activation) co_return;
-  co_await scaleStartSubscribe(bluetooth_.subscribe(), "Bluetooth");
+  co_await scaleStartSubscribe(on, "Bluetooth");
   if (!*alive) co_return;
   qDebug().noquote() << "BLEWeightScale: Restarted";
 }

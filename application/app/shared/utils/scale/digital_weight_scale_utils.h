@@ -65,10 +65,10 @@ class IDigitalWeightScaleUtils {
   virtual QCoro::Task<> cancelAllSubscriptions() = 0;
   virtual QCoro::Task<> restartBluetoothSubscription() = 0;
 
-  // The opened device once its first line arrived; null otherwise.
-  virtual QCoro::Task<UsbXDevice*> connectWithUsbSerialIdentifier(UsbSerialConnectRequest request) = 0;
+  // The opened device once its first line arrived; null otherwise. The request is copied at once.
+  virtual QCoro::Task<UsbXDevice*> connectWithUsbSerialIdentifier(const UsbSerialConnectRequest& request) = 0;
   // The device once a characteristic was settled on; null otherwise.
-  virtual QCoro::Task<BluetoothXDevice*> connectWithBluetoothIdentifier(BluetoothConnectRequest request) = 0;
+  virtual QCoro::Task<BluetoothXDevice*> connectWithBluetoothIdentifier(const BluetoothConnectRequest& request) = 0;
 
   virtual double weight() = 0;
   virtual QString rawWeight() = 0;
@@ -118,8 +118,8 @@ class DigitalWeightScaleUtils final : public IDigitalWeightScaleUtils {
   QCoro::Task<> cancelAllSubscriptions() override;
   QCoro::Task<> restartBluetoothSubscription() override;
 
-  QCoro::Task<UsbXDevice*> connectWithUsbSerialIdentifier(UsbSerialConnectRequest request) override;
-  QCoro::Task<BluetoothXDevice*> connectWithBluetoothIdentifier(BluetoothConnectRequest request) override;
+  QCoro::Task<UsbXDevice*> connectWithUsbSerialIdentifier(const UsbSerialConnectRequest& request) override;
+  QCoro::Task<BluetoothXDevice*> connectWithBluetoothIdentifier(const BluetoothConnectRequest& request) override;
 
   double weight() override;
   QString rawWeight() override;
@@ -211,7 +211,7 @@ class DigitalWeightScaleUtils final : public IDigitalWeightScaleUtils {
   // Serial.
   QCoro::Task<> disconnectConnectedUsbDevices();
   void onSerialDetectedDeviceObtained(const std::shared_ptr<SerialAttempt>& attempt);
-  QCoro::Task<> connectSerialCandidate(std::shared_ptr<SerialAttempt> attempt, UsbXDevice* device);
+  QCoro::Task<> connectSerialCandidate(const std::shared_ptr<SerialAttempt>& attemptIn, UsbXDevice* device);
   void onUsbConnectionStatusChanged(const std::shared_ptr<SerialAttempt>& attempt);
   void serialCountdownTurn(const std::shared_ptr<SerialAttempt>& attempt);
   void startSerialReading(const std::shared_ptr<SerialAttempt>& attempt);
@@ -221,15 +221,18 @@ class DigitalWeightScaleUtils final : public IDigitalWeightScaleUtils {
   // BLE.
   QCoro::Task<> waitUntilBluetoothEnabled();
   QCoro::Task<> waitUntilBluetoothRateLimitCompleted();
-  QCoro::Task<> disconnectConnectedBluetoothDevicesIfExceeded(std::function<bool(BluetoothXDevice*)> isTarget);
+  QCoro::Task<> disconnectConnectedBluetoothDevicesIfExceeded(const std::function<bool(BluetoothXDevice*)>& isTargetIn);
   void onBluetoothDetectedDeviceObtained(const std::shared_ptr<BluetoothAttempt>& attempt);
-  QCoro::Task<> connectBluetoothCandidate(std::shared_ptr<BluetoothAttempt> attempt, BluetoothXDevice* device);
+  QCoro::Task<> connectBluetoothCandidate(const std::shared_ptr<BluetoothAttempt>& attemptIn, BluetoothXDevice* device);
   void onServicesObtained(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device);
   void probeAllServices(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device, bool escalate);
   void scheduleProbeStep(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device,
                          const QString& service, const QString& characteristic, bool escalate);
-  QCoro::Task<> probeStep(std::shared_ptr<BluetoothAttempt> attempt, BluetoothXDevice* device, QString service,
-                          QString characteristic, bool escalate, Token probeToken);
+  // Coroutine parameters are references copied before the first suspension (no class-type parameter is
+  // passed by value: GCC 12 destroys such copies twice).
+  QCoro::Task<> probeStep(const std::shared_ptr<BluetoothAttempt>& attemptIn, BluetoothXDevice* device,
+                          const QString& serviceIn, const QString& characteristicIn, bool escalate,
+                          const Token& probeTokenIn);
   void probeCharacteristic(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device,
                            const QString& service, const QString& characteristic, bool escalate);
   void onProbingTimeout(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device, bool escalate);
@@ -239,7 +242,7 @@ class DigitalWeightScaleUtils final : public IDigitalWeightScaleUtils {
   void bluetoothCountdownTurn(const std::shared_ptr<BluetoothAttempt>& attempt);
   void startBluetoothReading(const std::shared_ptr<BluetoothAttempt>& attempt, BluetoothXDevice* device,
                              const QString& service, const QString& characteristic);
-  QCoro::Task<> onListenDeviceChanged(std::shared_ptr<BluetoothReading> reading);
+  QCoro::Task<> onListenDeviceChanged(const std::shared_ptr<BluetoothReading>& readingIn);
   void onListenBluetoothCharacteristicValue(BluetoothXDevice* device, const QString& service,
                                             const QString& characteristic, const QByteArray& bytes);
   QString decodeBluetoothValue(BluetoothXDevice* device, const QString& service, const QString& characteristic,

@@ -4,6 +4,8 @@
 #include "app/core/completion.h"
 #include "app/shared/models/weighing_tool.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vantora {
 
 WeightScaleConnectionLoop::WeightScaleConnectionLoop(IDigitalWeightScaleUtils& utils) : utils_(utils) {}
@@ -43,7 +45,8 @@ void WeightScaleConnectionLoop::start(const WeightScale& scale) {
   auto token = std::make_shared<int>(0);
   token_ = token;
   running_ = true;
-  auto running = run(token, scale.isBluetooth(), serialRequestFor(scale), bluetoothRequestFor(scale));
+  auto running = run(token, scale.isBluetooth(), std::make_shared<const UsbSerialConnectRequest>(serialRequestFor(scale)),
+                     std::make_shared<const BluetoothConnectRequest>(bluetoothRequestFor(scale)));
 }
 
 void WeightScaleConnectionLoop::stop() {
@@ -51,8 +54,9 @@ void WeightScaleConnectionLoop::stop() {
   running_ = false;
 }
 
-QCoro::Task<> WeightScaleConnectionLoop::run(std::shared_ptr<int> token, bool bluetooth, UsbSerialConnectRequest serial,
-                                             BluetoothConnectRequest ble) {
+QCoro::Task<> WeightScaleConnectionLoop::run(std::shared_ptr<int> token, bool bluetooth,
+                                             std::shared_ptr<const UsbSerialConnectRequest> serial,
+                                             std::shared_ptr<const BluetoothConnectRequest> ble) {
   auto alive = alive_;
   const auto current = [&] { return *alive && token_ == token; };
   int failures = 0;
@@ -64,15 +68,15 @@ QCoro::Task<> WeightScaleConnectionLoop::run(std::shared_ptr<int> token, bool bl
     bool connected = false;
     ++connectCalls_;
     if (bluetooth) {
-      auto request = ble;
+      BluetoothConnectRequest request = *ble;
       request.onDisconnected = onLost;
       request.terminateReasonCallback = onTerminate;
-      connected = (co_await utils_.connectWithBluetoothIdentifier(std::move(request))) != nullptr;
+      connected = (co_await utils_.connectWithBluetoothIdentifier(request)) != nullptr;
     } else {
-      auto request = serial;
+      UsbSerialConnectRequest request = *serial;
       request.onDisconnected = onLost;
       request.terminateReasonCallback = onTerminate;
-      connected = (co_await utils_.connectWithUsbSerialIdentifier(std::move(request))) != nullptr;
+      connected = (co_await utils_.connectWithUsbSerialIdentifier(request)) != nullptr;
     }
     if (!current()) co_return;
     if (terminated) {

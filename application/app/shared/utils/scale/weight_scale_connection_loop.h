@@ -32,8 +32,8 @@ class WeightScaleConnectionLoop {
   static BluetoothConnectRequest bluetoothRequestFor(const WeightScale& scale);
 
  private:
-  QCoro::Task<> run(std::shared_ptr<int> token, bool bluetooth, UsbSerialConnectRequest serial,
-                    BluetoothConnectRequest ble);
+  QCoro::Task<> run(std::shared_ptr<int> token, bool bluetooth, std::shared_ptr<const UsbSerialConnectRequest> serial,
+                    std::shared_ptr<const BluetoothConnectRequest> ble);
 
   IDigitalWeightScaleUtils& utils_;
   std::shared_ptr<int> token_;
