@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Vantora
 
-// The root view: a StackView that follows the router (`router`, set in the root context).
+// The root view: a StackView that follows the Router singleton.
 Pane {
     id: root
     padding: 0
@@ -12,7 +12,7 @@ Pane {
 
     function settle() {
         if (!stack.busy)
-            router.releaseRemovedPages()
+            Router.releaseRemovedPages()
     }
 
     StackView {
@@ -20,7 +20,7 @@ Pane {
         anchors.fill: parent
         onBusyChanged: root.settle()
         Component.onCompleted: {
-            const pages = router.pages()
+            const pages = Router.pages()
             if (pages.length > 0)
                 stack.push(pages, StackView.Immediate)
         }
@@ -42,14 +42,53 @@ Pane {
         Label {
             objectName: "versionLabel"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Localizations.local.txtVersionLabel + " " + appVersion
+            text: Localizations.local.txtVersionLabel + " " + App.version
             font.pixelSize: 18
             color: root.Material.secondaryTextColor
         }
     }
 
+    // The one dialog host: DialogHost asks for app/widget/dialogs/<Name>.qml, the dialog (an AppDialog)
+    // answers through DialogHost.complete when it closes.
+    Item {
+        id: dialogLayer
+        anchors.fill: parent
+        Component.onCompleted: DialogHost.attach(dialogLayer)
+
+        Connections {
+            target: DialogHost
+            function onOpenRequested(id, source, dialogArguments) {
+                const component = Qt.createComponent(source)
+                if (component.status !== Component.Ready) {
+                    console.warn("dialog " + source + " cannot be built: " + component.errorString())
+                    DialogHost.complete(id, null)
+                    return
+                }
+                component.createObject(dialogLayer, {dialogId: id, dialogArguments: dialogArguments})
+            }
+        }
+    }
+
+    // The snack message: DialogHost clears it after its time on the Clock.
+    Pane {
+        objectName: "snack"
+        visible: DialogHost.snackText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        Material.elevation: 6
+        Material.background: "#323232"
+        z: 2
+
+        Label {
+            text: DialogHost.snackText
+            color: "white"
+            font.pixelSize: 15
+        }
+    }
+
     Connections {
-        target: router
+        target: Router
         function onPagePushed(page, fade) {
             stack.push(page)
             root.settle()

@@ -1,7 +1,6 @@
 #include "main.h"
 
 #include <QLoggingCategory>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -10,7 +9,12 @@
 
 #include "app/core/fonts.h"
 #include "app/core/plugin_registry.h"
+#include "app/core/dependencies.h"
+#include "app/core/failures.h"
 #include "app/core/router.h"
+#include "app/middleware/log/crash_report_service.h"
+#include "app/routes/app_pages.h"
+#include "initialize_bindings.h"
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
@@ -30,9 +34,18 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   }();
   Q_UNUSED(fontsLoaded);
 
+  // Wiring faults and exceptions caught at a controller's edge go to the crash log, unless a test
+  // entry already turns them into failures.
+  if (!vantora::hasFailureReporter()) {
+    vantora::setFailureReporter([](vantora::FailureKind, const QString& text) {
+      (void)vantora::CrashReportService::recordError(text);
+    });
+  }
+  vantora::initializeBindings(vantora::Dependencies::instance());
+  vantora::Router::instance().addRoutes(vantora::appPages());
+
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
-  engine->rootContext()->setContextProperty(QStringLiteral("appVersion"), QStringLiteral(VANTORA_VERSION_TEXT));
   vantora::Router::instance().attachView(engine, view);
 
   view->setResizeMode(QQuickView::SizeRootObjectToView);

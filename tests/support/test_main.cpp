@@ -1,11 +1,15 @@
 // Test entry: a private home for every process (no test sees another's files or the user's), then a
-// GUI application object so that timers, sockets and QML work.
+// GUI application object so that timers, sockets and QML work. A wiring fault (a required service that is
+// not registered) or an exception caught at a controller's edge fails the running test; a test that expects
+// one installs its own reporter.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+
+#include "app/core/failures.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vantora-test-XXXXXX"));
@@ -22,5 +26,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Moravel"));
   QCoreApplication::setApplicationName(QStringLiteral("vantora_store"));
+  vantora::setFailureReporter([](vantora::FailureKind, const QString& text) {
+    ADD_FAILURE() << "reported failure: " << text.toStdString();
+  });
   return RUN_ALL_TESTS();
 }

@@ -145,11 +145,32 @@ QImage UiHarness::capture(const QString& name) {
 
 QQuickItem* UiHarness::findText(const QString& text) const {
   std::vector<QQuickItem*> items;
-  collectItems(d->view ? d->view->rootObject() : nullptr, items);
+  // The content item holds the root view and the overlay of popups.
+  collectItems(d->view ? d->view->contentItem() : nullptr, items);
   for (QQuickItem* item : items) {
     if (item->isVisible() && item->property("text").toString() == text) return item;
   }
   return nullptr;
+}
+
+QQuickItem* UiHarness::findObject(const QString& objectName) const {
+  // The content item holds the root view and the overlay of popups (dialogs).
+  std::vector<QQuickItem*> items;
+  collectItems(d->view ? d->view->contentItem() : nullptr, items);
+  for (QQuickItem* item : items) {
+    if (item->objectName() == objectName) return item;
+  }
+  return nullptr;
+}
+
+bool UiHarness::click(QQuickItem* item) {
+  if (!item) {
+    ADD_FAILURE() << "nothing to click";
+    return false;
+  }
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(d->view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  return waitForFrame();
 }
 
 QStringList UiHarness::qmlWarnings() const {

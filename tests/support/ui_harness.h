@@ -36,6 +36,11 @@ class UiHarness {
   // The first visible item below the root whose "text" property equals `text`.
   QQuickItem* findText(const QString& text) const;
 
+  // The first item below the root (visible or not) with this objectName.
+  QQuickItem* findObject(const QString& objectName) const;
+  // Clicks the middle of `item` with the left button and waits for the frame after it.
+  bool click(QQuickItem* item);
+
   // QML warnings seen so far (each already failed the test).
   QStringList qmlWarnings() const;
 

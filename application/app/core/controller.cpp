@@ -1,6 +1,27 @@
 #include "app/core/controller.h"
 
+#include "app/core/failures.h"
+
 namespace vantora {
+
+namespace detail {
+void Launched::promise_type::unhandled_exception() noexcept {
+  reportLaunchFailure("(unknown)", std::current_exception());
+}
+
+void reportLaunchFailure(const char* controllerClass, std::exception_ptr error) noexcept {
+  QString what = QStringLiteral("an unknown exception");
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const std::exception& e) {
+    what = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  reportFailure(FailureKind::UnhandledException,
+                QStringLiteral("work launched by %1 failed: %2").arg(QString::fromLatin1(controllerClass), what));
+}
+}  // namespace detail
+
 
 Controller::Controller(QObject* parent) : QObject(parent), open_(std::make_shared<bool>(true)) {}
 

@@ -6,11 +6,33 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <exception>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace vantora {
 
 class LifetimeGuard;
+class Controller;
+
+namespace detail {
+// A self-destroying coroutine that nobody awaits: the body of a launch.
+struct Launched {
+  struct promise_type {
+    Launched get_return_object() noexcept { return {}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+};
+// Logs and reports an exception that ended a launch (non-fatal: the app goes on).
+void reportLaunchFailure(const char* controllerClass, std::exception_ptr error) noexcept;
+}  // namespace detail
 
 class Controller : public QObject {
   Q_OBJECT
@@ -36,6 +58,21 @@ class Controller : public QObject {
   virtual void onReady() {}
   virtual void onClose() {}
 
+  // Runs `task` and hands its value to `handler` (a callable taking the value, or nothing for a
+  // Task<void>), unless the controller was closed meanwhile: then the handler never runs, whatever the
+  // task gives. An exception of the task or of the handler is caught here, logged and reported as
+  // non-fatal; it never reaches the event loop.
+  //   launch(service_.load(), [this](Items items) { setItems(std::move(items)); });
+  template <typename T, typename Handler>
+  void launch(QCoro::Task<T> task, Handler handler) {
+    run(lifetimeGuard(), metaObject()->className(), std::move(task), std::move(handler));
+  }
+  // Fire and forget, with the same catching.
+  template <typename T>
+  void launch(QCoro::Task<T> task) {
+    launch(std::move(task), [](auto&&...) {});
+  }
+
   // Assigns and reports whether the value changed, for setters that emit their NOTIFY signal.
   template <typename T, typename U>
   static bool assign(T& field, U&& value) {
@@ -45,6 +82,9 @@ class Controller : public QObject {
   }
 
  private:
+  template <typename T, typename Handler>
+  static detail::Launched run(LifetimeGuard guard, const char* className, QCoro::Task<T> task, Handler handler);
+
   friend class LifecycleAccess;
   friend class LifetimeGuard;
   void start();
@@ -72,6 +112,24 @@ class LifetimeGuard {
   QPointer<const QObject> object_;
   bool watching_ = false;
 };
+
+template <typename T, typename Handler>
+detail::Launched Controller::run(LifetimeGuard guard, const char* className, QCoro::Task<T> task,
+                                 Handler handler) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await task;
+      if (!guard.alive()) co_return;
+      handler();
+    } else {
+      T value = co_await task;
+      if (!guard.alive()) co_return;
+      handler(std::move(value));
+    }
+  } catch (...) {
+    detail::reportLaunchFailure(className, std::current_exception());
+  }
+}
 
 // The framework's (registry, router) only way to drive the lifecycle.
 class LifecycleAccess {

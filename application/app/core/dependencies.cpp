@@ -1,5 +1,7 @@
 #include "app/core/dependencies.h"
 
+#include "app/core/failures.h"
+
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
@@ -208,6 +210,13 @@ void* Dependencies::findObject(std::type_index type, const QString& tag, const c
   entry->instance = instance;
   if (instance.controller) d->started(instance.controller);
   return instance.object;
+}
+
+void* Dependencies::requireObject(std::type_index type, const QString& tag, const char* name) {
+  if (void* object = findObject(type, tag, name)) return object;
+  const QString text = QStringLiteral("required but not available: ") + describe(name, tag);
+  reportFailure(FailureKind::MissingDependency, text);
+  throw MissingDependency(text.toStdString());
 }
 
 bool Dependencies::contains(std::type_index type, const QString& tag) const {

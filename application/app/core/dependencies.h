@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -24,6 +25,12 @@ namespace vantora {
 struct Registration {
   bool permanent = false;  // survives removal (and the removal of the route that registered it)
   bool fenix = false;      // re-creatable: the factory outlives the instance
+};
+
+// Thrown by require<T>() after the fault was reported; the router catches it around a binding.
+class MissingDependency : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 class Dependencies {
@@ -77,6 +84,13 @@ class Dependencies {
   T* find(const QString& tag = {}) {
     return static_cast<T*>(findObject(typeid(T), tag, typeName<T>()));
   }
+  // What a binding builds its controllers with: the registered instance. Nothing registered is a wiring
+  // fault: it is reported (FailureKind::MissingDependency: a test failure, a crash-log entry in the
+  // field) and thrown as MissingDependency.
+  template <typename T>
+  T& require(const QString& tag = {}) {
+    return *static_cast<T*>(requireObject(typeid(T), tag, typeName<T>()));
+  }
   template <typename T>
   bool isRegistered(const QString& tag = {}) const {
     return contains(typeid(T), tag);
@@ -90,7 +104,8 @@ class Dependencies {
   bool remove(const QString& tag = {}, bool force = false) {
     return removeKey(typeid(T), tag, force);
   }
-  // Drops whatever is registered (forced) and registers `object`: tests bind fakes this way.
+  // Drops whatever is registered (forced) and registers `object`: tests bind fakes this way, UI tests
+  // before they open a route whose binding requires it.
   template <typename T>
   T* replace(T* object, Registration options = {}, const QString& tag = {}) {
     removeKey(typeid(T), tag, true);
@@ -149,6 +164,7 @@ class Dependencies {
   void lazyPutFactory(std::type_index type, const QString& tag, Factory factory, Registration options,
                       bool isController, const char* name);
   void* findObject(std::type_index type, const QString& tag, const char* name);
+  void* requireObject(std::type_index type, const QString& tag, const char* name);
   bool contains(std::type_index type, const QString& tag) const;
   bool created(std::type_index type, const QString& tag) const;
   bool removeKey(std::type_index type, const QString& tag, bool force);
@@ -156,5 +172,11 @@ class Dependencies {
   struct Private;
   std::unique_ptr<Private> d;
 };
+
+// require<T>() on the application's registry, for bindings.
+template <typename T>
+T& require(const QString& tag = {}) {
+  return Dependencies::instance().require<T>(tag);
+}
 
 }  // namespace vantora

@@ -35,8 +35,8 @@ struct Router::Entry {
 };
 
 namespace {
-// "vantora::WeighingController" -> "weighingController"
-QString contextName(const Controller* controller) {
+// "vantora::WeighingController" -> "weighingController": the name of its initial property
+QString propertyName(const Controller* controller) {
   QString name = QString::fromLatin1(controller->metaObject()->className());
   name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
   if (!name.isEmpty()) name[0] = name[0].toLower();
@@ -55,6 +55,11 @@ Router::~Router() {
 Router& Router::instance() {
   static Router router(Dependencies::instance());
   return router;
+}
+
+Router* Router::create(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+  return &instance();
 }
 
 void Router::addRoute(Route route) {
@@ -109,7 +114,6 @@ QStringList Router::stack() const {
 void Router::attachView(QQmlEngine* engine, QQuickWindow* window) {
   engine_ = engine;
   window_ = window;
-  if (engine) engine->rootContext()->setContextProperty(QStringLiteral("router"), this);
   // Controllers close their devices and files in onClose: let them do so before the process ends.
   if (QCoreApplication::instance()) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Router::closeAll,
@@ -243,20 +247,17 @@ void Router::leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& 
 
 QQuickItem* Router::buildPage(Entry& entry, const Route& route) {
   if (!engine_) return nullptr;
+  // A page reaches its controllers and the route only through the properties it declares
+  // (`required property LanguageController controller`); nothing is put into a context.
   auto* context = new QQmlContext(engine_->rootContext());
-  context->setContextProperty(QStringLiteral("routeName"), entry.name);
-  context->setContextProperty(QStringLiteral("routeArguments"), entry.arguments);
   QVariantMap initial{{QStringLiteral("routeName"), entry.name},
                       {QStringLiteral("routeArguments"), entry.arguments}};
   const auto controllers = dependencies_.controllersOf(entry.scope);
   for (Controller* controller : controllers) {
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    const QString name = contextName(controller);
-    context->setContextProperty(name, controller);
-    initial.insert(name, QVariant::fromValue<QObject*>(controller));
+    initial.insert(propertyName(controller), QVariant::fromValue<QObject*>(controller));
   }
   if (!controllers.empty()) {
-    context->setContextProperty(QStringLiteral("controller"), controllers.front());
     initial.insert(QStringLiteral("controller"), QVariant::fromValue<QObject*>(controllers.front()));
   }
 
@@ -265,7 +266,7 @@ QQuickItem* Router::buildPage(Entry& entry, const Route& route) {
     QQmlComponent component(engine_, route.view, QQmlComponent::PreferSynchronous);
     QObject* object = component.isReady() ? component.beginCreate(context) : nullptr;
     if (object) {
-      // Only the names the page declares: the others stay reachable through the context.
+      // Only the names the page declares: setting any other would be an error.
       QVariantMap declared;
       for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
         if (object->metaObject()->indexOfProperty(it.key().toUtf8().constData()) >= 0) {

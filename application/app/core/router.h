@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -27,9 +28,12 @@
 #include <memory>
 #include <vector>
 
+class QJSEngine;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+// A QML type's signals need their argument types complete in the generated code only.
+Q_MOC_INCLUDE(<QQuickItem>)
 
 namespace vantora {
 
@@ -43,8 +47,11 @@ struct Route {
   Transition transition = Transition::Default;
 };
 
+// Views reach it as the QML singleton `Router` (Router.back(), Router.push("/x")).
 class Router : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
   Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
   Q_PROPERTY(int depth READ depth NOTIFY currentRouteChanged)
 
@@ -54,6 +61,7 @@ class Router : public QObject {
 
   // The router of the application, on Dependencies::instance().
   static Router& instance();
+  static Router* create(QQmlEngine*, QJSEngine*);
 
   // The route table. A name registered again replaces its entry.
   void addRoute(Route route);

@@ -3,6 +3,8 @@
 #include <QPointer>
 
 #include "app/core/dependencies.h"
+#include "app/core/failures.h"
+#include "app/core/router.h"
 #include "lifecycle_probe.h"
 
 namespace vantora::test {
@@ -218,6 +220,70 @@ TEST_F(DependenciesTest, ControllerMayRemoveItselfFromItsOwnMethod) {
   EXPECT_FALSE(self.isNull());
   drainEvents();
   EXPECT_TRUE(self.isNull());
+}
+
+// Collects what the registry reports instead of failing the test.
+class ExpectedFailures {
+ public:
+  ExpectedFailures() {
+    previous_ = setFailureReporter([this](FailureKind kind, const QString& text) {
+      if (kind == FailureKind::MissingDependency) texts << text;
+    });
+  }
+  ~ExpectedFailures() { setFailureReporter(std::move(previous_)); }
+  QStringList texts;
+
+ private:
+  FailureReporter previous_;
+};
+
+TEST_F(DependenciesTest, RequireGivesTheRegisteredInstanceBuildingALazyOne) {
+  deps.put<IGreeter>(new Greeter(QStringLiteral("hello")));
+  EXPECT_EQ(deps.require<IGreeter>().greet(), QStringLiteral("hello"));
+  lazyProbe({}, QStringLiteral("t"));
+  EXPECT_EQ(built, 0);
+  Probe& probe = deps.require<Probe>(QStringLiteral("t"));
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(probe.isInitialized());
+}
+
+TEST_F(DependenciesTest, RequireOfAMissingServiceIsReportedAndThrown) {
+  ExpectedFailures failures;
+  deps.put<IGreeter>(new Greeter(QStringLiteral("tagged")), QStringLiteral("other"));
+  EXPECT_THROW(deps.require<IGreeter>(), MissingDependency);
+  ASSERT_EQ(failures.texts.size(), 1);
+  EXPECT_TRUE(failures.texts[0].contains(QStringLiteral("IGreeter"))) << failures.texts[0].toStdString();
+  EXPECT_THROW(deps.require<Probe>(QStringLiteral("x")), MissingDependency);
+  ASSERT_EQ(failures.texts.size(), 2);
+  EXPECT_TRUE(failures.texts[1].contains(QStringLiteral("tag \"x\""))) << failures.texts[1].toStdString();
+}
+
+TEST_F(DependenciesTest, ReplaceBeforeARouteOpensGivesItsBindingTheFake) {
+  deps.put<IGreeter>(new Greeter(QStringLiteral("real")));
+  Router router(deps);
+  QString greeted;
+  router.addRoute({QStringLiteral("/greet"), [&] { greeted = deps.require<IGreeter>().greet(); }, {}});
+  int destroyed = 0;
+  deps.replace<IGreeter>(new Greeter(QStringLiteral("fake"), &destroyed));
+  router.push(QStringLiteral("/greet"));
+  EXPECT_EQ(greeted, QStringLiteral("fake"));
+  router.closeAll();
+  EXPECT_EQ(destroyed, 0) << "an app-wide service outlives the route";
+}
+
+TEST_F(DependenciesTest, ABindingThatRequiresAMissingServiceOpensNoControllers) {
+  ExpectedFailures failures;
+  Router router(deps);
+  router.addRoute({QStringLiteral("/broken"), [&] {
+                     deps.require<IGreeter>();
+                     lazyProbe({});
+                   },
+                   {}});
+  router.push(QStringLiteral("/broken"));
+  EXPECT_EQ(failures.texts.size(), 1);
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(router.currentRoute(), QStringLiteral("/broken")) << "the stack stays in step with the view";
+  router.closeAll();
 }
 
 }  // namespace

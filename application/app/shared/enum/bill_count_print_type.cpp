@@ -4,10 +4,6 @@
 
 namespace vantora {
 
-QString enumName(BillCountPrintType value) {
-  return value == BillCountPrintType::NO_COPY ? QStringLiteral("NO_COPY") : QStringLiteral("PLUS_COPY");
-}
-
 QString displayText(BillCountPrintType value) {
   const AppLocalizations& l = LocalizationService::local();
   return value == BillCountPrintType::NO_COPY ? l.txtBillCountNoCopy() : l.txtBillCountPlusCopy();

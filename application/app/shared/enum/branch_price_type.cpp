@@ -2,17 +2,8 @@
 
 namespace vantora {
 
-QString enumName(BranchPriceType value) {
-  switch (value) {
-    case BranchPriceType::NORMAL: return QStringLiteral("NORMAL");
-    case BranchPriceType::CUSTOMER: return QStringLiteral("CUSTOMER");
-    case BranchPriceType::LOW_PRICE: return QStringLiteral("LOW_PRICE");
-  }
-  return {};
-}
-
 BranchPriceType parseBranchPriceType(QStringView text) {
-  return parseByName(kBranchPriceTypes, text).value_or(BranchPriceType::NORMAL);
+  return parseEnum<BranchPriceType>(text).value_or(BranchPriceType::NORMAL);
 }
 
 }  // namespace vantora

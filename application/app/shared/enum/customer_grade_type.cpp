@@ -4,17 +4,8 @@
 
 namespace vantora {
 
-QString enumName(CustomerGradeType value) {
-  switch (value) {
-    case CustomerGradeType::RECURRING: return QStringLiteral("RECURRING");
-    case CustomerGradeType::VIP: return QStringLiteral("VIP");
-    case CustomerGradeType::NORMAL: return QStringLiteral("NORMAL");
-  }
-  return {};
-}
-
 CustomerGradeType parseCustomerGradeType(QStringView text) {
-  return parseByName(kCustomerGradeTypes, text).value_or(CustomerGradeType::NORMAL);
+  return parseEnum<CustomerGradeType>(text).value_or(CustomerGradeType::NORMAL);
 }
 
 QString displayText(CustomerGradeType value) {

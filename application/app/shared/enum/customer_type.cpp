@@ -4,11 +4,7 @@
 
 namespace vantora {
 
-QString enumName(CustomerType value) {
-  return value == CustomerType::ORDIRADY ? QStringLiteral("ORDIRADY") : QStringLiteral("JURISTIC");
-}
-
-std::optional<CustomerType> parseCustomerType(QStringView text) { return parseByName(kCustomerTypes, text); }
+std::optional<CustomerType> parseCustomerType(QStringView text) { return parseEnum<CustomerType>(text); }
 
 QString displayText(CustomerType value) {
   const AppLocalizations& l = LocalizationService::local();

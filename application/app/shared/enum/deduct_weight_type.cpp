@@ -4,16 +4,8 @@
 
 namespace vantora {
 
-QString enumName(DeductWeightType value) {
-  switch (value) {
-    case DeductWeightType::PERCENT: return QStringLiteral("PERCENT");
-    case DeductWeightType::VOLUME: return QStringLiteral("VOLUME");
-  }
-  return {};
-}
-
 std::optional<DeductWeightType> parseDeductWeightType(QStringView text) {
-  return parseByName(kDeductWeightTypes, text);
+  return parseEnum<DeductWeightType>(text);
 }
 
 QString displayText(DeductWeightType value) {

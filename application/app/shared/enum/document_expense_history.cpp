@@ -4,22 +4,6 @@
 
 namespace vantora::document_expense_history {
 
-QString enumName(DocumentType value) {
-  switch (value) {
-    case DocumentType::paymentVocher: return QStringLiteral("paymentVocher");
-    case DocumentType::certificateInReceipt: return QStringLiteral("certificateInReceipt");
-    case DocumentType::uploadReceipt: return QStringLiteral("uploadReceipt");
-    case DocumentType::uploadTaxInvoice: return QStringLiteral("uploadTaxInvoice");
-    case DocumentType::invoiceVat: return QStringLiteral("invoiceVat");
-    case DocumentType::receiptVatSale: return QStringLiteral("receiptVatSale");
-    case DocumentType::receiptVatABB: return QStringLiteral("receiptVatABB");
-    case DocumentType::creditNoteTax: return QStringLiteral("creditNoteTax");
-    case DocumentType::debitNoteTax: return QStringLiteral("debitNoteTax");
-    case DocumentType::others: return QStringLiteral("others");
-  }
-  return {};
-}
-
 QString serverCode(DocumentType value) {
   switch (value) {
     case DocumentType::paymentVocher: return QStringLiteral("PAYMENT_VOCHER");

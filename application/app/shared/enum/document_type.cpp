@@ -4,23 +4,6 @@
 
 namespace vantora {
 
-QString enumName(DocumentType value) {
-  switch (value) {
-    case DocumentType::paymentVoucher: return QStringLiteral("paymentVoucher");
-    case DocumentType::certificateInReceipt: return QStringLiteral("certificateInReceipt");
-    case DocumentType::uploadReceipt: return QStringLiteral("uploadReceipt");
-    case DocumentType::receiptVat: return QStringLiteral("receiptVat");
-    case DocumentType::uploadTaxInvoice: return QStringLiteral("uploadTaxInvoice");
-    case DocumentType::others: return QStringLiteral("others");
-    case DocumentType::invoiceVat: return QStringLiteral("invoiceVat");
-    case DocumentType::receiptVatSale: return QStringLiteral("receiptVatSale");
-    case DocumentType::receiptVatABB: return QStringLiteral("receiptVatABB");
-    case DocumentType::creditNoteTax: return QStringLiteral("creditNoteTax");
-    case DocumentType::debitNoteTax: return QStringLiteral("debitNoteTax");
-  }
-  return {};
-}
-
 QString serverCode(DocumentType value) {
   switch (value) {
     case DocumentType::paymentVoucher: return QStringLiteral("PAYMENT_VOCHER");

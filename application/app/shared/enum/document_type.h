@@ -2,10 +2,16 @@
 // The kind of a VAT or expense document. The server names them by codes of their own.
 #include "app/shared/enum/enum_names.h"
 
+#include <QtCore/qobjectdefs.h>
+#include <QtQml/qqmlregistration.h>
+
 #include <QString>
 
 namespace vantora {
 
+namespace document_type {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(DocumentType)
 enum class DocumentType {
   paymentVoucher,
   certificateInReceipt,
@@ -19,6 +25,9 @@ enum class DocumentType {
   creditNoteTax,
   debitNoteTax,
 };
+Q_ENUM_NS(DocumentType)
+}  // namespace document_type
+using document_type::DocumentType;
 
 inline constexpr std::array<DocumentType, 11> kDocumentTypes = {
     DocumentType::paymentVoucher, DocumentType::certificateInReceipt, DocumentType::uploadReceipt,
@@ -26,7 +35,6 @@ inline constexpr std::array<DocumentType, 11> kDocumentTypes = {
     DocumentType::invoiceVat,     DocumentType::receiptVatSale,       DocumentType::receiptVatABB,
     DocumentType::creditNoteTax,  DocumentType::debitNoteTax};
 
-QString enumName(DocumentType value);
 // The server code ("PAYMENT_VOCHER", ...); empty for others.
 QString serverCode(DocumentType value);
 // Exact; any other code (the empty one included) gives others.

@@ -4,21 +4,6 @@
 
 namespace vantora {
 
-QString enumName(DownloadReportType value) {
-  switch (value) {
-    case DownloadReportType::weighing: return QStringLiteral("weighing");
-    case DownloadReportType::payment: return QStringLiteral("payment");
-    case DownloadReportType::inventory: return QStringLiteral("inventory");
-    case DownloadReportType::customer: return QStringLiteral("customer");
-    case DownloadReportType::trade: return QStringLiteral("trade");
-    case DownloadReportType::compareTrading: return QStringLiteral("compareTrading");
-    case DownloadReportType::seller: return QStringLiteral("seller");
-    case DownloadReportType::wasteBank: return QStringLiteral("wasteBank");
-    case DownloadReportType::dailyPayment: return QStringLiteral("dailyPayment");
-  }
-  return {};
-}
-
 QString titleText(DownloadReportType value) {
   const AppLocalizations& l = LocalizationService::local();
   switch (value) {

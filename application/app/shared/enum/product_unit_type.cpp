@@ -4,18 +4,6 @@
 
 namespace vantora {
 
-QString enumName(ProductUnitType value) {
-  switch (value) {
-    case ProductUnitType::KG: return QStringLiteral("KG");
-    case ProductUnitType::PIECE: return QStringLiteral("PIECE");
-    case ProductUnitType::BOX: return QStringLiteral("BOX");
-    case ProductUnitType::OTHER: return QStringLiteral("OTHER");
-    case ProductUnitType::LITRE: return QStringLiteral("LITRE");
-    case ProductUnitType::UNKNOWN: return QStringLiteral("UNKNOWN");
-  }
-  return {};
-}
-
 ProductUnitType getUnitTypeByName(QStringView text) {
   if (text == u"KG") return ProductUnitType::KG;
   if (text == u"LITRE" || text == u"LITER") return ProductUnitType::LITRE;

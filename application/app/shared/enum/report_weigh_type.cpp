@@ -4,25 +4,8 @@
 
 namespace vantora {
 
-QString enumName(ReportWeighType value) {
-  switch (value) {
-    case ReportWeighType::ONE_TIME: return QStringLiteral("ONE_TIME");
-    case ReportWeighType::IN_OUT: return QStringLiteral("IN_OUT");
-    case ReportWeighType::IN_OUT_ONLY: return QStringLiteral("IN_OUT_ONLY");
-    case ReportWeighType::IN: return QStringLiteral("IN");
-    case ReportWeighType::OUT: return QStringLiteral("OUT");
-    case ReportWeighType::MOCK: return QStringLiteral("MOCK");
-    case ReportWeighType::CAR_WEIGHT: return QStringLiteral("CAR_WEIGHT");
-    case ReportWeighType::NO_PRODUCT: return QStringLiteral("NO_PRODUCT");
-    case ReportWeighType::NP_CAR_WEIGHT: return QStringLiteral("NP_CAR_WEIGHT");
-    case ReportWeighType::MANUAL: return QStringLiteral("MANUAL");
-    case ReportWeighType::CONTINUOUS: return QStringLiteral("CONTINUOUS");
-  }
-  return {};
-}
-
 std::optional<ReportWeighType> parseReportWeighType(QStringView text) {
-  return parseByName(kReportWeighTypes, text);
+  return parseEnum<ReportWeighType>(text);
 }
 
 QString titleText(ReportWeighType value) {

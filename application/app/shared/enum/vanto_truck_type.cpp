@@ -4,30 +4,6 @@
 
 namespace vantora {
 
-QString enumName(VantoTruckType value) {
-  switch (value) {
-    case VantoTruckType::WHEEL_2: return QStringLiteral("WHEEL_2");
-    case VantoTruckType::WHEEL_3_SIDE: return QStringLiteral("WHEEL_3_SIDE");
-    case VantoTruckType::WHEEL_3_BACK: return QStringLiteral("WHEEL_3_BACK");
-    case VantoTruckType::WHEEL_4: return QStringLiteral("WHEEL_4");
-    case VantoTruckType::WHEEL_TRUCK_4: return QStringLiteral("WHEEL_TRUCK_4");
-    case VantoTruckType::WHEEL_TRUCK_6: return QStringLiteral("WHEEL_TRUCK_6");
-    case VantoTruckType::WHEEL_TRUCK_10: return QStringLiteral("WHEEL_TRUCK_10");
-    case VantoTruckType::WHEEL_TRUCK_12: return QStringLiteral("WHEEL_TRUCK_12");
-    case VantoTruckType::WHEEL_TRUCK_18: return QStringLiteral("WHEEL_TRUCK_18");
-    case VantoTruckType::WHEEL_TRAILER_18: return QStringLiteral("WHEEL_TRAILER_18");
-    case VantoTruckType::WHEEL_TRAILER_20: return QStringLiteral("WHEEL_TRAILER_20");
-    case VantoTruckType::WHEEL_TRAILER_22: return QStringLiteral("WHEEL_TRAILER_22");
-    case VantoTruckType::WHEEL_TRAILER_24: return QStringLiteral("WHEEL_TRAILER_24");
-    case VantoTruckType::WHEEL_TRACTOR_10: return QStringLiteral("WHEEL_TRACTOR_10");
-    case VantoTruckType::WHEEL_TRACTOR_14: return QStringLiteral("WHEEL_TRACTOR_14");
-    case VantoTruckType::WHEEL_TRACTOR_18: return QStringLiteral("WHEEL_TRACTOR_18");
-    case VantoTruckType::WHEEL_TRACTOR_22: return QStringLiteral("WHEEL_TRACTOR_22");
-    case VantoTruckType::OTHER: return QStringLiteral("OTHER");
-  }
-  return {};
-}
-
 QString displayText(VantoTruckType value) {
   const AppLocalizations& l = LocalizationService::local();
   switch (value) {

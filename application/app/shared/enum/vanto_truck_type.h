@@ -2,10 +2,16 @@
 // The kinds of platform trucks by wheel count, as the vehicle forms offer them.
 #include "app/shared/enum/enum_names.h"
 
+#include <QtCore/qobjectdefs.h>
+#include <QtQml/qqmlregistration.h>
+
 #include <QString>
 
 namespace vantora {
 
+namespace vanto_truck_type {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(VantoTruckType)
 enum class VantoTruckType {
   WHEEL_2,
   WHEEL_3_SIDE,
@@ -26,6 +32,9 @@ enum class VantoTruckType {
   WHEEL_TRACTOR_22,
   OTHER,
 };
+Q_ENUM_NS(VantoTruckType)
+}  // namespace vanto_truck_type
+using vanto_truck_type::VantoTruckType;
 
 inline constexpr std::array<VantoTruckType, 18> kVantoTruckTypes = {
     VantoTruckType::WHEEL_2,          VantoTruckType::WHEEL_3_SIDE,     VantoTruckType::WHEEL_3_BACK,
@@ -35,7 +44,6 @@ inline constexpr std::array<VantoTruckType, 18> kVantoTruckTypes = {
     VantoTruckType::WHEEL_TRAILER_24, VantoTruckType::WHEEL_TRACTOR_10, VantoTruckType::WHEEL_TRACTOR_14,
     VantoTruckType::WHEEL_TRACTOR_18, VantoTruckType::WHEEL_TRACTOR_22, VantoTruckType::OTHER};
 
-QString enumName(VantoTruckType value);
 QString displayText(VantoTruckType value);  // Thai in every language
 
 }  // namespace vantora

@@ -1,3 +1,4 @@
+#include "app/shared/arguments/scan_customer_qrcode_arguments.h"
 #include "app/shared/enum/bill_count_print_type.h"
 #include "app/shared/enum/bill_print_font_size_type.h"
 #include "app/shared/enum/branch_price_type.h"
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vantora {
@@ -276,6 +280,47 @@ TEST(BillPrintFontScale, SameWithinAThousandth) {
   EXPECT_FALSE(isSameBillPrintFontScale(1.0, 1.002));
   EXPECT_FALSE(isSameBillPrintFontScale(1.0, 1.0011));
   EXPECT_TRUE(isSameBillPrintFontScale(0.7, 0.7));
+}
+
+// Views name the values as C++ does: ReportWeighType.IN_OUT.
+TEST(EnumQml, ViewsReachTheValuesByName) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(R"(import QtQml
+import Vantora
+QtObject {
+    property int inOut: ReportWeighType.IN_OUT
+    property int out: ReportWeighType.OUT
+    property int vip: CustomerGradeType.VIP
+    property int lowPrice: BranchPriceType.LOW_PRICE
+    property int receiptVat: DocumentType.receiptVat
+    property int expenseOthers: ExpenseDocumentType.others
+    property int trailer: VantoTruckType.WHEEL_TRAILER_24
+    property int linked: ScanCustomerQrcodeSuccessAction.showAlreadyLinkedDialog
+}
+)",
+                    QUrl(QStringLiteral("qrc:/enums_test.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  EXPECT_EQ(object->property("inOut").toInt(), enumIndex(ReportWeighType::IN_OUT));
+  EXPECT_EQ(object->property("out").toInt(), enumIndex(ReportWeighType::OUT));
+  EXPECT_EQ(object->property("vip").toInt(), enumIndex(CustomerGradeType::VIP));
+  EXPECT_EQ(object->property("lowPrice").toInt(), enumIndex(BranchPriceType::LOW_PRICE));
+  EXPECT_EQ(object->property("receiptVat").toInt(), enumIndex(DocumentType::receiptVat));
+  EXPECT_EQ(object->property("expenseOthers").toInt(), enumIndex(document_expense_history::DocumentType::others));
+  EXPECT_EQ(object->property("trailer").toInt(), enumIndex(VantoTruckType::WHEEL_TRAILER_24));
+  EXPECT_EQ(object->property("linked").toInt(), enumIndex(ScanCustomerQrcodeSuccessAction::showAlreadyLinkedDialog));
+}
+
+TEST(EnumNames, TheGenericPairCoversEveryEnumeration) {
+  EXPECT_EQ(enumName(ProductUnitType::LITRE), QStringLiteral("LITRE"));
+  EXPECT_EQ(parseEnum<ProductUnitType>(u"LITRE"), ProductUnitType::LITRE);
+  EXPECT_EQ(parseEnum<DownloadReportType>(u"wasteBank"), DownloadReportType::wasteBank);
+  EXPECT_EQ(parseEnum<DownloadReportType>(u"WasteBank"), std::nullopt);
+  EXPECT_EQ(parseEnum<ReportWeighType>(u"ReportWeighType::IN"), std::nullopt) << "only the bare name";
+  EXPECT_EQ(parseEnum<ReportWeighType>(u"IN|OUT"), std::nullopt);
+  EXPECT_EQ(enumName(static_cast<VantoTruckType>(99)), QString());
 }
 
 }  // namespace

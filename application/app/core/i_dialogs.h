@@ -1,0 +1,24 @@
+#pragma once
+// How a controller asks the user: it opens a dialog by name and awaits its answer, or shows a short
+// message at the bottom of the screen. The app serves it with the root view's dialog host (a dialog is
+// the file app/widget/dialogs/<name>.qml); controller tests use the scripted FakeDialogs.
+//   const QVariant answer = co_await dialogs_.open("Message", {{"title", t}, {"message", m}});
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+namespace vantora {
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // Completes when the dialog closes, with the value it closed with; a null QVariant when it was
+  // dismissed or could not be shown.
+  virtual QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) = 0;
+  // A short message that goes away by itself.
+  virtual void snack(const QString& message) = 0;
+};
+
+}  // namespace vantora

@@ -1,0 +1,59 @@
+#pragma once
+// The one form of a server record: a Q_GADGET value whose JSON members are listed once, in a field table,
+// and read and written through that table. The table names each member's key and the gadget property
+// that holds it; the property's type decides the JSON kind (the same rules as json_read):
+//   qint64/int: an integer   double: a real only   QString: a text   bool: a boolean
+//   std::optional<...> of these: absent or null gives none, and none is written as null.
+// A member of another kind raises JsonFormatError. Writing gives every field in table order.
+// Only <nlohmann/json_fwd.hpp> here: models include this, never the JSON library.
+//   const RecordForm& UserKivra::form() {
+//     static const RecordForm form(staticMetaObject, {{"allTransaction"}, {"allWeight"}, ...});
+//     return form;
+//   }
+#include <nlohmann/json_fwd.hpp>
+
+#include <QtCore/qobjectdefs.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace vantora {
+
+using Json = nlohmann::ordered_json;
+
+struct RecordField {
+  const char* key;
+  const char* property = nullptr;  // the key when null
+};
+
+class RecordForm {
+ public:
+  // Every property must exist and have a supported type (checked here, once, with a qFatal).
+  RecordForm(const QMetaObject& gadget, std::initializer_list<RecordField> fields);
+  ~RecordForm();
+  RecordForm(const RecordForm&) = delete;
+  RecordForm& operator=(const RecordForm&) = delete;
+
+  // Fills the table's properties of `record` (a gadget of this form's type) from a JSON object.
+  void read(const Json& object, void* record) const;
+  Json write(const void* record) const;
+
+ private:
+  struct Field;
+  const QMetaObject& gadget_;
+  std::vector<Field> fields_;
+};
+
+// For a Q_GADGET R with `static const RecordForm& form()`; use them in R's .cpp, where the JSON library is.
+template <class R>
+R readRecord(const Json& object) {
+  R record{};
+  R::form().read(object, &record);
+  return record;
+}
+template <class R, class J = Json>  // J: a dependent type, since Json is incomplete here
+J writeRecord(const R& record) {
+  return R::form().write(&record);
+}
+
+}  // namespace vantora

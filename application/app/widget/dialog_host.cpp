@@ -1,0 +1,97 @@
+#include "app/widget/dialog_host.h"
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QRegularExpression>
+
+#include "app/core/async.h"
+#include "app/core/clock.h"
+
+namespace vantora {
+
+Q_LOGGING_CATEGORY(lcDialogs, "vantora.widget.dialogs")
+
+struct DialogHost::Pending {
+  detail::Latch latch;
+  QVariant result;
+};
+
+DialogHost::DialogHost() = default;
+
+DialogHost::~DialogHost() { completeAll(); }
+
+DialogHost& DialogHost::instance() {
+  static DialogHost* host = new DialogHost;  // lives for the process; QML does not own it
+  return *host;
+}
+
+DialogHost* DialogHost::create(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+  return &instance();
+}
+
+QUrl DialogHost::dialogUrl(const QString& name) {
+  // The name becomes part of a resource path: plain identifiers only.
+  static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+  if (!plain.match(name).hasMatch()) return {};
+  return QUrl(QStringLiteral("qrc:/Vantora/app/widget/dialogs/%1.qml").arg(name));
+}
+
+QCoro::Task<QVariant> DialogHost::open(QString name, QVariantMap arguments) {
+  const QUrl source = dialogUrl(name);
+  if (source.isEmpty()) {
+    qCWarning(lcDialogs).noquote() << "no dialog can be named" << name;
+    co_return QVariant();
+  }
+  if (!layer_) {
+    qCWarning(lcDialogs).noquote() << "dialog" << name << "asked for while no root view shows dialogs";
+    co_return QVariant();
+  }
+  auto pending = std::make_shared<Pending>();
+  const int id = ++nextId_;
+  pending_[id] = pending;
+  emit openRequested(id, source, arguments);
+  co_await pending->latch;
+  co_return pending->result;
+}
+
+void DialogHost::complete(int id, const QVariant& result) {
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;  // completed already (the layer went first)
+  auto pending = it->second;
+  pending_.erase(it);
+  // A JS undefined or null arrives as an invalid or null variant: both are "no answer".
+  pending->result = result.isValid() && !result.isNull() ? result : QVariant();
+  pending->latch.set();
+}
+
+void DialogHost::completeAll() {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [id, p] : pending) p->latch.set();
+}
+
+void DialogHost::attach(QObject* layer) {
+  if (layer_ == layer) return;
+  if (layer_) disconnect(layer_, nullptr, this, nullptr);
+  completeAll();
+  layer_ = layer;
+  if (layer) connect(layer, &QObject::destroyed, this, &DialogHost::completeAll);
+}
+
+void DialogHost::snack(const QString& message) {
+  snackText_ = message;
+  emit snackTextChanged();
+  snackTimer_ = Clock::instance().startTimer(kSnackMs, [this] {
+    snackText_.clear();
+    emit snackTextChanged();
+  }, this);
+}
+
+QCoro::Task<QVariant> QmlDialogs::open(const QString& name, const QVariantMap& arguments) {
+  return DialogHost::instance().open(name, arguments);
+}
+
+void QmlDialogs::snack(const QString& message) { DialogHost::instance().snack(message); }
+
+}  // namespace vantora

@@ -1,0 +1,76 @@
+#pragma once
+// The one place dialogs are shown: the root view (Main.qml) attaches its dialog layer to the QML singleton
+// `DialogHost`, which asks it to build app/widget/dialogs/<Name>.qml for every open and completes the
+// awaiting task when the dialog reports its result (AppDialog.qml does so when it closes).
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+#include <memory>
+
+#include "app/core/i_dialogs.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vantora {
+
+class ClockTimer;
+
+class DialogHost : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString snackText READ snackText NOTIFY snackTextChanged)
+
+ public:
+  static constexpr qint64 kSnackMs = 4000;
+
+  static DialogHost& instance();
+  static DialogHost* create(QQmlEngine*, QJSEngine*);
+  ~DialogHost() override;
+
+  QCoro::Task<QVariant> open(QString name, QVariantMap arguments);
+  void snack(const QString& message);
+  QString snackText() const { return snackText_; }
+
+  // The dialog file of a name; empty for a name that is not a plain identifier.
+  static QUrl dialogUrl(const QString& name);
+  int openDialogs() const { return static_cast<int>(pending_.size()); }
+
+  // From QML: the root view's layer that builds the dialogs. Dialogs still open when it goes complete
+  // with null.
+  Q_INVOKABLE void attach(QObject* layer);
+  // From QML: the dialog `id` closed with `result`.
+  Q_INVOKABLE void complete(int id, const QVariant& result);
+
+ signals:
+  void openRequested(int id, const QUrl& source, const QVariantMap& dialogArguments);
+  void snackTextChanged();
+
+ private:
+  struct Pending;
+  DialogHost();
+  void completeAll();
+
+  QPointer<QObject> layer_;
+  std::map<int, std::shared_ptr<Pending>> pending_;
+  int nextId_ = 0;
+  QString snackText_;
+  std::unique_ptr<ClockTimer> snackTimer_;
+};
+
+// IDialogs of the app, registered in initialize_bindings.cpp.
+class QmlDialogs final : public IDialogs {
+ public:
+  QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
+  void snack(const QString& message) override;
+};
+
+}  // namespace vantora

@@ -1,0 +1,47 @@
+#include "support/fake_dialogs.h"
+
+#include "app/core/async.h"
+
+namespace vantora::test {
+
+struct FakeDialogs::Waiting {
+  detail::Latch latch;
+  QVariant result;
+};
+
+FakeDialogs::FakeDialogs() = default;
+
+FakeDialogs::~FakeDialogs() {
+  // Whoever still waits resumes with no answer.
+  while (finish(QVariant())) {
+  }
+}
+
+void FakeDialogs::answer(const QString& name, const QVariant& result) { answers_[name].push_back(result); }
+
+bool FakeDialogs::finish(const QVariant& result) {
+  if (waiting_.empty()) return false;
+  auto next = waiting_.front();
+  waiting_.pop_front();
+  next->result = result;
+  next->latch.set();
+  return true;
+}
+
+int FakeDialogs::waiting() const { return static_cast<int>(waiting_.size()); }
+
+QCoro::Task<QVariant> FakeDialogs::open(const QString& name, const QVariantMap& arguments) {
+  opened_.push_back({name, arguments});
+  auto scripted = answers_.find(name);
+  if (scripted != answers_.end() && !scripted->second.empty()) {
+    QVariant result = scripted->second.front();
+    scripted->second.pop_front();
+    co_return result;
+  }
+  auto waiting = std::make_shared<Waiting>();
+  waiting_.push_back(waiting);
+  co_await waiting->latch;
+  co_return waiting->result;
+}
+
+}  // namespace vantora::test

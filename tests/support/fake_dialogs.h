@@ -1,0 +1,46 @@
+#pragma once
+// IDialogs for controller tests: answers are scripted per dialog name; an open without a scripted answer
+// waits until the test finishes it. Every open and snack is recorded.
+#include <QStringList>
+#include <QVariantMap>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/core/i_dialogs.h"
+
+namespace vantora::test {
+
+class FakeDialogs final : public IDialogs {
+ public:
+  struct Opened {
+    QString name;
+    QVariantMap arguments;
+  };
+
+  FakeDialogs();
+  ~FakeDialogs() override;
+
+  // The next open of `name` answers `result` at once (answers queue in order).
+  void answer(const QString& name, const QVariant& result);
+  // Completes the oldest waiting open with `result`; false when none waits.
+  bool finish(const QVariant& result);
+  int waiting() const;
+
+  const std::vector<Opened>& opened() const { return opened_; }
+  const QStringList& snacks() const { return snacks_; }
+
+  QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
+  void snack(const QString& message) override { snacks_ << message; }
+
+ private:
+  struct Waiting;
+  std::map<QString, std::deque<QVariant>> answers_;
+  std::deque<std::shared_ptr<Waiting>> waiting_;
+  std::vector<Opened> opened_;
+  QStringList snacks_;
+};
+
+}  // namespace vantora::test

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+#include <QQuickView>
+
+#include "app/core/clock.h"
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/widget/dialog_host.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+QCoro::Task<> awaitAnswer(IDialogs& dialogs, QString name, QVariantMap arguments, std::optional<QVariant>* out) {
+  *out = co_await dialogs.open(name, arguments);
+}
+
+TEST(DialogHost, OpensTheNamedDialogAndCompletesWithItsAnswer) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-start"), 360, 690));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  std::optional<QVariant> answer;
+  auto task = awaitAnswer(dialogs, QStringLiteral("Message"),
+                          {{QStringLiteral("title"), QStringLiteral("Saved")},
+                           {QStringLiteral("message"), QStringLiteral("The bill was saved")}},
+                          &answer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("The bill was saved")) != nullptr; }, 15000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("Saved")), nullptr);
+  ui.capture(QStringLiteral("dialog-message"));
+  EXPECT_FALSE(answer.has_value()) << "the task waits for the dialog";
+
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
+  EXPECT_EQ(*answer, QVariant(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("The bill was saved")) == nullptr; }, 15000));
+  EXPECT_EQ(DialogHost::instance().openDialogs(), 0);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(DialogHost, DismissedDialogAnswersNullAndBadNamesOpenNothing) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-start"), 360, 690));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  std::optional<QVariant> dismissed;
+  auto task = awaitAnswer(dialogs, QStringLiteral("Message"), {{QStringLiteral("message"), QStringLiteral("Esc")}},
+                          &dismissed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("Esc")) != nullptr; }, 15000));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.has_value(); }, 15000));
+  EXPECT_TRUE(dismissed->isNull());
+
+  for (const char* bad : {"../Main", "message", "Message.qml", ""}) {
+    std::optional<QVariant> none;
+    auto refused = awaitAnswer(dialogs, QString::fromLatin1(bad), {}, &none);
+    ASSERT_TRUE(none.has_value()) << bad;
+    EXPECT_TRUE(none->isNull()) << bad;
+  }
+  EXPECT_EQ(DialogHost::instance().openDialogs(), 0);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(DialogHost, SnackGoesAwayOnTheClock) {
+  ScopedFakeClock clock;
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-start"), 360, 690));
+  Dependencies::instance().require<IDialogs>().snack(QStringLiteral("Copied"));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.findText(QStringLiteral("Copied")), nullptr);
+  ui.capture(QStringLiteral("dialog-snack"));
+  clock->advance(DialogHost::kSnackMs - 1);
+  EXPECT_NE(ui.findText(QStringLiteral("Copied")), nullptr);
+  clock->advance(1);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(ui.findText(QStringLiteral("Copied")), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+}  // namespace
+}  // namespace vantora::test
