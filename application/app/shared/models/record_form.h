@@ -24,6 +24,8 @@ using Json = nlohmann::ordered_json;
 struct RecordField {
   const char* key;
   const char* property = nullptr;  // the key when null
+  // A double member that also takes a whole number ("weight": 1500); it is still written as a real.
+  bool anyNumber = false;
 };
 
 class RecordForm {
