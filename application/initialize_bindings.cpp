@@ -2,6 +2,12 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/car_add/services/car_service.h"
+#include "app/modules/customer_add/services/customer_service.h"
+#include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/user/services/session_token_source.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
@@ -10,8 +16,16 @@ namespace vantora {
 
 void initializeBindings(Dependencies& dependencies) {
   const Registration appWide{.permanent = true};
+  const Registration recreatable{.fenix = true};
   dependencies.lazyPut<IDialogs>([] { return new QmlDialogs; }, appWide);
   dependencies.lazyPut<ILocalizationService>([] { return new StoredLocalizationService; }, appWide);
+  dependencies.lazyPut<ICustomerService>([] { return new CustomerService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                         appWide);
+  dependencies.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); }, appWide);
+  dependencies.lazyPut<IProductService>([] { return new ProductService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                        recreatable);
+  dependencies.lazyPut<IDeductWeightService>(
+      [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
 }
 
 }  // namespace vantora

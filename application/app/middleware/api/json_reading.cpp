@@ -33,6 +33,13 @@ std::optional<double> optionalReal(const Json& object, const char* key) {
   return value->get<double>();
 }
 
+std::optional<double> optionalNumber(const Json& object, const char* key) {
+  const Json* value = member(object, key);
+  if (!value) return std::nullopt;
+  if (!value->is_number()) wrongKind(key, "a number", *value);
+  return value->get<double>();
+}
+
 std::optional<QString> optionalText(const Json& object, const char* key) {
   const Json* value = member(object, key);
   if (!value) return std::nullopt;

@@ -21,6 +21,8 @@ namespace json_read {
 std::optional<qint64> optionalInteger(const Json& object, const char* key);
 // Only JSON reals: a whole number written without a decimal point is refused.
 std::optional<double> optionalReal(const Json& object, const char* key);
+// Any JSON number, a whole one included, as a real.
+std::optional<double> optionalNumber(const Json& object, const char* key);
 std::optional<QString> optionalText(const Json& object, const char* key);
 std::optional<bool> optionalBoolean(const Json& object, const char* key);
 // The writing side: the value, or null when absent.

@@ -43,6 +43,7 @@ struct RecordForm::Field {
   const char* key;
   QMetaProperty property;
   Kind kind;
+  bool anyNumber;
 };
 
 RecordForm::RecordForm(const QMetaObject& gadget, std::initializer_list<RecordField> fields) : gadget_(gadget) {
@@ -55,7 +56,9 @@ RecordForm::RecordForm(const QMetaObject& gadget, std::initializer_list<RecordFi
     if (!kindOf(property.metaType(), &kind)) {
       qFatal("%s.%s: type %s has no JSON form", gadget.className(), name, property.typeName());
     }
-    fields_.push_back({f.key, property, kind});
+    if (f.anyNumber && kind != Kind::Real && kind != Kind::OptionalReal)
+      qFatal("%s.%s: only a real takes any number", gadget.className(), name);
+    fields_.push_back({f.key, property, kind, f.anyNumber});
   }
 }
 
@@ -67,7 +70,9 @@ void RecordForm::read(const Json& object, void* record) const {
   for (const Field& f : fields_) {
     switch (f.kind) {
       case Kind::OptionalInteger: writeOptional(f.property, record, optionalInteger(object, f.key)); break;
-      case Kind::OptionalReal: writeOptional(f.property, record, optionalReal(object, f.key)); break;
+      case Kind::OptionalReal:
+        writeOptional(f.property, record, f.anyNumber ? optionalNumber(object, f.key) : optionalReal(object, f.key));
+        break;
       case Kind::OptionalText: writeOptional(f.property, record, optionalText(object, f.key)); break;
       case Kind::OptionalBoolean: writeOptional(f.property, record, optionalBoolean(object, f.key)); break;
       // A plain field keeps its default when the member is absent or null.
@@ -78,7 +83,8 @@ void RecordForm::read(const Json& object, void* record) const {
         if (auto v = optionalInteger(object, f.key)) f.property.writeOnGadget(record, QVariant::fromValue(int(*v)));
         break;
       case Kind::Real:
-        if (auto v = optionalReal(object, f.key)) f.property.writeOnGadget(record, QVariant::fromValue(*v));
+        if (auto v = f.anyNumber ? optionalNumber(object, f.key) : optionalReal(object, f.key))
+          f.property.writeOnGadget(record, QVariant::fromValue(*v));
         break;
       case Kind::Text:
         if (auto v = optionalText(object, f.key)) f.property.writeOnGadget(record, QVariant::fromValue(*v));

@@ -22,6 +22,8 @@ namespace vantora {
 struct RecordField {
   const char* key;
   const char* property = nullptr;  // the key when null
+  // A double member that also takes a whole number ("weight": 1500); it is still written as a real.
+  bool anyNumber = false;
 };
 
 class RecordForm {

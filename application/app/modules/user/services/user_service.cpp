@@ -1,5 +1,6 @@
 #include "app/modules/user/services/user_service.h"
 
+#include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/user/services/token_source.h"
@@ -26,14 +27,7 @@ UserService::UserService(const ITokenSource& tokens, ApiClient& client) : tokens
 void UserService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
 QCoro::Task<ApiResponse> UserService::answerOrRaise(HttpRequest request) {
-  std::optional<HttpAnswer> answer;
-  try {
-    answer = co_await client_.http().send(std::move(request));
-  } catch (const HttpError& error) {
-    if (!error.answer()) throw;
-    answer = error.answer();
-  }
-  co_return ApiResponse::fromJson(*answer);
+  return sendForResponse(client_.http(), std::move(request));
 }
 
 QCoro::Task<ApiResponse> UserService::getUserData() {

@@ -1,0 +1,117 @@
+#include "app/modules/customer_add/services/customer_service.h"
+
+#include "app/middleware/api/api_calls.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/json_reading.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/user/services/token_source.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+FormData customerImageForm(const QString& filePath, const QByteArray& contentType) {
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) throw FileReadError("cannot read the picture to upload");
+  FormData form;
+  form.addFile(QStringLiteral("image"), QFileInfo(filePath).fileName(), file.readAll(), contentType);
+  return form;
+}
+
+}  // namespace
+
+CustomerService::CustomerService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
+
+void CustomerService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
+
+QueryParameters CustomerService::searchQuery(const QString& keyword, const CustomerSearchOptions& options) {
+  QueryParameters query{{QStringLiteral("keyword"), keyword},
+                        {QStringLiteral("size"), QString::number(options.size.value_or(kDefaultPageSize))}};
+  if (options.page && *options.page != 0) query.append({QStringLiteral("page"), QString::number(*options.page)});
+  if (options.grade && !options.grade->isEmpty()) query.append({QStringLiteral("grade"), *options.grade});
+  if (options.type && !options.type->isEmpty()) query.append({QStringLiteral("type"), *options.type});
+  if (options.tagIds && !options.tagIds->isEmpty()) {
+    QStringList ids;
+    for (const qint64 id : *options.tagIds) ids << QString::number(id);
+    query.append({QStringLiteral("tagIds"), ids.join(QLatin1Char(','))});
+  }
+  return query;
+}
+
+QByteArray CustomerService::idCardContentType(const QString& fileName) {
+  return fileName.toLower().endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
+}
+
+QCoro::Task<CustomerSearchResponse> CustomerService::searchCustomer(QString keyword, CustomerSearchOptions options) {
+  authorize();
+  HttpRequest request = apiRequest("GET", QString::fromLatin1(kSearchPath));
+  request.query = searchQuery(keyword, options);
+  const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  if (!answer.body || answer.bodyIsText || !answer.body->is_object())
+    throw JsonFormatError("the customer search answered no object");
+  co_return CustomerSearchResponse::fromJson(*answer.body);
+}
+
+QCoro::Task<ApiResponse> CustomerService::addCustomer(Customer customer) {
+  authorize();
+  HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddPath));
+  Json body = customer.toJson();
+  body.erase("id");
+  request.setJsonBody(body);
+  return sendForResponse(client_.http(), std::move(request));
+}
+
+QCoro::Task<ApiResponse> CustomerService::editCustomer(Customer customer) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kUpdatePath));
+  request.setJsonBody(customer.toJson());
+  return sendForResponse(client_.http(), std::move(request));
+}
+
+QCoro::Task<ApiResponse> CustomerService::deleteCustomer(qint64 id) {
+  authorize();
+  return sendForResponse(client_.http(), apiRequest("DELETE", QString::fromLatin1(kCustomerPath) + QString::number(id)));
+}
+
+QCoro::Task<UploadImageResponse> CustomerService::uploadCustomerImage(QString filePath) {
+  authorize();
+  FormData form = customerImageForm(filePath, QByteArray());  // no content type of its own
+  const HttpAnswer answer = co_await client_.postFormData(QString::fromLatin1(kImagePath), std::move(form));
+  co_return UploadImageResponse::fromJson(answer);
+}
+
+QCoro::Task<ApiResponse> CustomerService::scanIdCard(QString filePath) {
+  authorize();
+  FormData form = customerImageForm(filePath, idCardContentType(QFileInfo(filePath).fileName()));
+  QString failure;
+  try {
+    const HttpAnswer answer = co_await client_.postFormData(QString::fromLatin1(kScanIdCardPath), std::move(form));
+    if (!answer.statusCode) co_return ApiResponse();
+    co_return ApiResponse::fromJson(answer);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  co_return ApiResponse(500, failure);
+}
+
+QCoro::Task<std::shared_ptr<const Json>> CustomerService::getMRVAppUserInfo(qint64 appUserId) {
+  QString failure;
+  try {
+    authorize();
+    const HttpAnswer answer = co_await client_.http().send(
+        apiRequest("GET", QString::fromLatin1(kAppUserPath) + QString::number(appUserId)));
+    if (answer.body && !answer.bodyIsText && answer.body->is_object()) co_return answer.body;
+    co_return std::shared_ptr<const Json>();
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  logger().e(QStringLiteral("getMRVAppUserInfo failed"), failure);
+  co_return std::shared_ptr<const Json>();
+}
+
+}  // namespace vantora

@@ -1,0 +1,54 @@
+#include "app/modules/product_add/services/product_service.h"
+
+#include "app/middleware/api/api_calls.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/json_reading.h"
+#include "app/modules/user/services/token_source.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+ProductService::ProductService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
+
+void ProductService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
+
+QCoro::Task<ProductCategoriesResponse> ProductService::getBookmarkProduct(qint64 branchId) {
+  authorize();
+  if (!client_.http().defaultHeader("branchId")) client_.setBranchId(branchId);
+  HttpRequest request = apiRequest("GET", QString::fromLatin1(kBookmarkPath));
+  request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
+  const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  if (!answer.body || answer.bodyIsText || !answer.body->is_array())
+    throw JsonFormatError("the catalogue answered no list");
+  co_return ProductCategoriesResponse::fromJson(*answer.body);
+}
+
+QCoro::Task<ApiResponse> ProductService::addProductBookmark(QList<qint64> materialIds, qint64 branchId) {
+  authorize();
+  client_.setBranchId(branchId);
+  HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddBookmarkPath));
+  Json ids = Json::array();
+  for (const qint64 id : materialIds) ids.push_back(id);
+  Json body = Json::object();
+  body["vantoMaterial"] = std::move(ids);
+  request.setJsonBody(body);
+  const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  co_return ApiResponse::fromJson(answer);
+}
+
+QList<ProductCategory> ProductCategoryService::searchProductCategory(const QString& text,
+                                                                     const QList<ProductCategory>& categories) const {
+  const QString needle = text.toLower();
+  QList<ProductCategory> found;
+  for (const ProductCategory& category : categories) {
+    if (!category.materialList) continue;
+    QList<Product> matches;
+    for (const Product& product : *category.materialList)
+      if (product.name.value_or(QString()).toLower().contains(needle)) matches.append(product);
+    if (!matches.isEmpty()) found.append({category.categoryName, category.categoryId, std::move(matches)});
+  }
+  return found;
+}
+
+}  // namespace vantora
