@@ -305,7 +305,8 @@ QNetworkReply* HttpClient::Impl::issue(const HttpRequest& request, const QUrl& u
       QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(part.name);
       if (part.isFile) {
         disposition += QStringLiteral("; filename=\"%1\"").arg(part.fileName);
-        piece.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
+        // A file part without a content type goes out as plain binary data, with no header of its own.
+        if (!part.contentType.isEmpty()) piece.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
         piece.setBody(part.bytes);
       } else {
         piece.setBody(part.value.toUtf8());
