@@ -47,7 +47,8 @@ QCoro::Task<> OfflineFunctionalitiesRepository::setAsCurrentRepository() { retur
 QCoro::Task<> OfflineFunctionalitiesRepository::prepareStores() {
   auto self = shared_from_this();
   queue_.setChangeHandler([this] { notifyListeners(); });
-  if (!co_await queue_.open(containerName())) co_return;  // recorded in the crash log by the queue
+  const bool opened = co_await queue_.open(containerName());
+  if (!opened) co_return;  // recorded in the crash log by the queue
   QString failure;
   try {
     std::function<QStringList(SqlSession&)> job = [](SqlSession& s) { return migrateOfflineUploadColumns(s); };
@@ -127,6 +128,18 @@ QCoro::Task<> OfflineFunctionalitiesRepository::setKivraUserPaymentMethods(Json 
 QCoro::Task<> OfflineFunctionalitiesRepository::setKivraUserBasicData(Json object) {
   return writeWhenReady(kKivraUserBasicData, std::move(object));
 }
+
+std::optional<Json> OfflineFunctionalitiesRepository::getUserData() const { return stored(kUser); }
+std::optional<Json> OfflineFunctionalitiesRepository::getBranchData() const { return stored(kBranch); }
+std::optional<Json> OfflineFunctionalitiesRepository::getCustomerData() const { return stored(kCustomer); }
+std::optional<Json> OfflineFunctionalitiesRepository::getCarData() const { return stored(kCar); }
+std::optional<Json> OfflineFunctionalitiesRepository::getBillData() const { return stored(kBill); }
+std::optional<Json> OfflineFunctionalitiesRepository::getBookmarkedMaterialData() const { return stored(kBookmarkedMaterial); }
+std::optional<Json> OfflineFunctionalitiesRepository::getWeightDeductionData() const { return stored(kWeightDeduction); }
+std::optional<Json> OfflineFunctionalitiesRepository::getAllPaymentMethods() const { return stored(kPaymentMethods); }
+std::optional<Json> OfflineFunctionalitiesRepository::getKivraUserPaymentMethods() const { return stored(kKivraUserPaymentMethods); }
+std::optional<Json> OfflineFunctionalitiesRepository::getKivraUserBasicData() const { return stored(kKivraUserBasicData); }
+std::optional<Json> OfflineFunctionalitiesRepository::getKivraDeviceUserInfo() const { return stored(kKivraDeviceUserInfo); }
 
 QString OfflineFunctionalitiesRepository::billLogoPath() const {
   // The hashed name is 64 hexadecimal digits: safe as a file name as it is.

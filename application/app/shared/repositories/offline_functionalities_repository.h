@@ -65,17 +65,17 @@ class OfflineFunctionalitiesRepository : public ScopedRepository<OfflineFunction
   QCoro::Task<> setAllPaymentMethods(Json array);
   QCoro::Task<> setKivraUserPaymentMethods(Json array);
   QCoro::Task<> setKivraUserBasicData(Json object);
-  std::optional<Json> getUserData() const { return stored(kUser); }
-  std::optional<Json> getBranchData() const { return stored(kBranch); }
-  std::optional<Json> getCustomerData() const { return stored(kCustomer); }
-  std::optional<Json> getCarData() const { return stored(kCar); }
-  std::optional<Json> getBillData() const { return stored(kBill); }
-  std::optional<Json> getBookmarkedMaterialData() const { return stored(kBookmarkedMaterial); }
-  std::optional<Json> getWeightDeductionData() const { return stored(kWeightDeduction); }
-  std::optional<Json> getAllPaymentMethods() const { return stored(kPaymentMethods); }
-  std::optional<Json> getKivraUserPaymentMethods() const { return stored(kKivraUserPaymentMethods); }
-  std::optional<Json> getKivraUserBasicData() const { return stored(kKivraUserBasicData); }
-  std::optional<Json> getKivraDeviceUserInfo() const { return stored(kKivraDeviceUserInfo); }
+  std::optional<Json> getUserData() const;
+  std::optional<Json> getBranchData() const;
+  std::optional<Json> getCustomerData() const;
+  std::optional<Json> getCarData() const;
+  std::optional<Json> getBillData() const;
+  std::optional<Json> getBookmarkedMaterialData() const;
+  std::optional<Json> getWeightDeductionData() const;
+  std::optional<Json> getAllPaymentMethods() const;
+  std::optional<Json> getKivraUserPaymentMethods() const;
+  std::optional<Json> getKivraUserBasicData() const;
+  std::optional<Json> getKivraDeviceUserInfo() const;
 
   // ---- bill logo: the file named by the hashed name in the storage folder.
   // Downloads of one instance run one after the other; a failed one leaves the former file.

@@ -149,8 +149,11 @@ QCoro::Task<std::optional<QString>> CloudSynchronization::uploadPhoto(std::optio
                                                                       bool weighingOut, bool photosListed, bool* failed) {
   std::optional<QByteArray> bytes = photosListed ? std::move(listed) : std::nullopt;
   if (!bytes || bytes->isEmpty()) {
-    bytes = weighingOut ? co_await store_->getWeighingOutImageFromTransaction(lineId)
-                        : co_await store_->getWeighingInImageFromTransaction(lineId);
+    if (weighingOut) {
+      bytes = co_await store_->getWeighingOutImageFromTransaction(lineId);
+    } else {
+      bytes = co_await store_->getWeighingInImageFromTransaction(lineId);
+    }
   }
   if (!bytes || bytes->isEmpty()) co_return std::nullopt;  // no photo was taken
   auto address = co_await service_.uploadImageForWeighingTransaction(*bytes, photoFileName());
@@ -167,9 +170,10 @@ QCoro::Task<> CloudSynchronization::markFailed(qint64 transactionId) {
 }
 
 QCoro::Task<bool> CloudSynchronization::removeAccepted(qint64 transactionId) {
-  if (co_await store_->removeTransaction(transactionId)) co_return true;
+  bool removed = co_await store_->removeTransaction(transactionId);
   // Once more at once; after that the stored state makes the next run delete it without sending it.
-  if (co_await store_->removeTransaction(transactionId)) co_return true;
+  if (!removed) removed = co_await store_->removeTransaction(transactionId);
+  if (removed) co_return true;
   logger().w(QStringLiteral("[OFFLINE] bill %1 is on the server but could not leave the queue; the next run removes it")
                  .arg(transactionId));
   co_return false;
@@ -214,7 +218,9 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
       bool photoFailed = false;
       const auto outPhoto = co_await uploadPhoto(lines.back().weighingOutImage(), lines.back().id(), true, photosListed,
                                                  &photoFailed);
-      if (photoFailed || !co_await complete(*state.serverTransactionId, *state.serverTransactionItemId, outPhoto)) {
+      bool completed = false;
+      if (!photoFailed) completed = co_await complete(*state.serverTransactionId, *state.serverTransactionItemId, outPhoto);
+      if (!completed) {
         co_await markFailed(id);
         co_return Outcome::Failed;
       }
@@ -288,7 +294,8 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
   state.serverCompleted = !needsCompletion;
   co_await store_->saveUploadState(id, state);
   if (needsCompletion) {
-    if (!co_await complete(*state.serverTransactionId, *state.serverTransactionItemId, outPhotos.back())) {
+    const bool completed = co_await complete(*state.serverTransactionId, *state.serverTransactionItemId, outPhotos.back());
+    if (!completed) {
       co_await markFailed(id);
       co_return Outcome::Failed;
     }
