@@ -68,10 +68,13 @@ bool DocumentTransaction::remove(const QString& collection, qint64 key) {
 QCoro::Task<std::shared_ptr<DocumentStore>> DocumentStore::open(QString path) {
   auto& stores = openStores();
   auto held = co_await stores.opening.lock();  // overlapping opens wait and get the same store
-  if (auto open = stores.byPath.value(path).lock()) co_return open;
-  auto database = co_await SqliteDatabase::open(path, [](SqlSession& session) { createDocumentTable(session); });
-  auto store = std::make_shared<DocumentStore>(std::move(database));
-  stores.byPath.insert(path, store);
+  std::shared_ptr<DocumentStore> store = stores.byPath.value(path).lock();
+  if (!store) {
+    std::function<void(SqlSession&)> prepare = [](SqlSession& session) { createDocumentTable(session); };
+    auto database = co_await SqliteDatabase::open(path, std::move(prepare));
+    store = std::make_shared<DocumentStore>(std::move(database));
+    stores.byPath.insert(path, store);
+  }
   co_return store;
 }
 

@@ -38,9 +38,14 @@ QCoro::Task<std::shared_ptr<DocumentStore>> VaultService::openDB() {
   static std::map<QString, std::shared_ptr<DocumentStore>> kept;
   const QString folder = folder_.isEmpty() ? storageFolder() : folder_;
   const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
-  if (auto it = kept.find(path); it != kept.end()) co_return it->second;
-  auto opened = co_await DocumentStore::open(path);
-  kept.emplace(path, opened);
+  std::shared_ptr<DocumentStore> opened;
+  const auto it = kept.find(path);
+  if (it != kept.end()) {
+    opened = it->second;
+  } else {
+    opened = co_await DocumentStore::open(path);
+    kept[path] = opened;
+  }
   co_return opened;
 }
 
