@@ -72,6 +72,7 @@ Response faultResponse(const Fault& fault) {
                           fault.body.isEmpty() ? QByteArray("Service temporarily unavailable") : fault.body);
     case Fault::Kind::Delay:
     case Fault::Kind::Drop:
+    case Fault::Kind::DropAfter:
       break;
   }
   return messageResponse(500, QStringLiteral("Internal Server Error"));
@@ -282,6 +283,13 @@ void PlatformSimulator::handle(const QHttpServerRequest& raw, QTcpSocket* socket
       // After the server has finished with this read: the socket is still in its hands now.
       QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
       return;
+    case Fault::Kind::DropAfter: {
+      // The server has done the work (a bill is stored) when the connection goes: the client cannot tell.
+      const Response ignored = dispatch(request);
+      Q_UNUSED(ignored);
+      QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+      return;
+    }
     case Fault::Kind::Delay: {
       // The call is handled now; only its answer waits. The socket is the timer's context, so a
       // connection closed meanwhile (client gave up, server stopped) cancels the answer.

@@ -16,6 +16,7 @@ std::optional<Fault::Kind> Fault::kindFromName(const QString& name) {
   if (name == QLatin1String("drop")) return Kind::Drop;
   if (name == QLatin1String("malformed")) return Kind::Malformed;
   if (name == QLatin1String("nonjson")) return Kind::NonJson;
+  if (name == QLatin1String("dropafter")) return Kind::DropAfter;
   return std::nullopt;
 }
 
@@ -26,6 +27,7 @@ QString Fault::kindName(Kind kind) {
     case Kind::Drop: return QStringLiteral("drop");
     case Kind::Malformed: return QStringLiteral("malformed");
     case Kind::NonJson: return QStringLiteral("nonjson");
+    case Kind::DropAfter: return QStringLiteral("dropafter");
   }
   return {};
 }
@@ -45,7 +47,7 @@ std::optional<Fault> Fault::fromJson(const Json& json, QString* error) {
   const auto kind = json.find("kind");
   if (kind == json.end() || !kind->is_string()) return fail("\"kind\" must be a text");
   const auto parsedKind = kindFromName(QString::fromStdString(kind->get<std::string>()));
-  if (!parsedKind) return fail("\"kind\" must be one of delay, status, drop, malformed, nonjson");
+  if (!parsedKind) return fail("\"kind\" must be one of delay, status, drop, malformed, nonjson, dropafter");
   fault.kind = *parsedKind;
 
   auto readInt = [&](const char* key, int& target, int min, int max) {

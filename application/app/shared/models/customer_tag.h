@@ -1,40 +1,31 @@
 #pragma once
-// A tag the shop gives its customers (colour and scope as the platform keeps them).
-#include "app/shared/models/record_form.h"
+// A coloured label the shop gives its customers.
+#include "app/core/json_type.h"
 
-#include <QList>
-#include <QMetaType>
+#include <QColor>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantora {
 
 struct CustomerTag {
-  Q_GADGET
-  Q_PROPERTY(std::optional<qint64> id MEMBER id)
-  Q_PROPERTY(std::optional<QString> name MEMBER name)
-  Q_PROPERTY(std::optional<QString> colorHex MEMBER colorHex)
-  Q_PROPERTY(std::optional<QString> description MEMBER description)
-  Q_PROPERTY(std::optional<QString> scope MEMBER scope)
-  Q_PROPERTY(std::optional<qint64> usageCount MEMBER usageCount)
-
- public:
-  std::optional<qint64> id;
-  std::optional<QString> name;
-  std::optional<QString> colorHex;
+  qint64 id = 0;
+  QString name;
+  QString scope = QStringLiteral("SHOP");
   std::optional<QString> description;
-  std::optional<QString> scope;
-  std::optional<qint64> usageCount;
+  std::optional<QString> colorHex;
 
-  static const RecordForm& form();
-  static CustomerTag fromJson(const Json& json);
-  // One tag per element of a JSON list that is an object; other elements are skipped, and anything but a
-  // list gives no tags.
-  static QList<CustomerTag> listFrom(const Json& value);
-  Json toJson() const;
+  // A present key of another kind (an "id" that is not an integer) raises JsonTypeError.
+  static CustomerTag fromJson(const Json& map);
+  // One tag per object element of an array, in order; anything else gives an empty list.
+  static std::vector<CustomerTag> listFrom(const Json& value);
 
-  bool operator==(const CustomerTag&) const = default;
+  bool isGlobal() const { return scope == QLatin1String("GLOBAL"); }
+  // Trimmed, its first "#" removed, then exactly 6 hexadecimal digits: an opaque colour; else none.
+  std::optional<QColor> color() const;
+  bool operator==(const CustomerTag& other) const { return id == other.id; }
 };
 
 }  // namespace vantora

@@ -79,6 +79,11 @@ QCoro::Task<> ScopedRepositoryCore::prepare(std::shared_ptr<ScopedRepositoryCore
 
 QCoro::Task<> ScopedRepositoryCore::prepareStores() { co_return; }
 
+void ScopedRepositoryCore::endNotifications() {
+  subscription_.reset();
+  listeners_.clear();
+}
+
 void ScopedRepositoryCore::preparationFailed(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);

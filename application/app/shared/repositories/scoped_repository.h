@@ -76,6 +76,8 @@ class ScopedRepositoryCore : public std::enable_shared_from_this<ScopedRepositor
   // until the write is on disk).
   void writeCurrentIdNow();
   QCoro::Task<> writeCurrentIdWhenReady(bool waitForWrite);
+  // Ends the container subscription and drops every listener (disposal).
+  void endNotifications();
 
  private:
   static QCoro::Task<> prepare(std::shared_ptr<ScopedRepositoryCore> self);

@@ -49,8 +49,8 @@ TEST(CustomerTags, ObjectsOnlyFromAList) {
   const Customer tagged = Customer::fromJson(parse(R"({"tags":[{"id":3,"name":"VIP"},5,"x"]})"));
   ASSERT_EQ(tagged.tags.size(), 1);
   EXPECT_EQ(tagged.tags[0].id, 3);
-  EXPECT_TRUE(Customer::fromJson(parse(R"({"tags":{"id":3}})")).tags.isEmpty());
-  EXPECT_TRUE(Customer::fromJson(parse(R"({})")).tags.isEmpty());
+  EXPECT_TRUE(Customer::fromJson(parse(R"({"tags":{"id":3}})")).tags.empty());
+  EXPECT_TRUE(Customer::fromJson(parse(R"({})")).tags.empty());
 }
 
 TEST(CustomerReader, WrongKindFails) {
@@ -81,7 +81,7 @@ TEST(CustomerRoundTrip, LosesCustomerNumberAndTags) {
   const Customer first = sample();
   const Customer again = Customer::fromJson(first.toJson());
   EXPECT_EQ(again.customerNumber, std::nullopt);
-  EXPECT_TRUE(again.tags.isEmpty());
+  EXPECT_TRUE(again.tags.empty());
   Customer expected = first;
   expected.customerNumber.reset();
   expected.tags.clear();
@@ -94,7 +94,7 @@ TEST(CustomerCopy, DropsMemberGroupAndTags) {
   EXPECT_EQ(copy.customerNumber, QStringLiteral("C0002"));
   EXPECT_EQ(copy.appUserId, std::nullopt);
   EXPECT_EQ(copy.groupId, std::nullopt);
-  EXPECT_TRUE(copy.tags.isEmpty());
+  EXPECT_TRUE(copy.tags.empty());
   EXPECT_EQ(copy.isBankActive, true);
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantora {
 
@@ -57,7 +58,7 @@ struct Customer {
   std::optional<QString> bankNumber;
   std::optional<bool> isBankActive;
   std::optional<qint64> groupId;
-  QList<CustomerTag> tags;  // never written
+  std::vector<CustomerTag> tags;  // never written
 
   // Raises JsonFormatError for a member of another kind. "isBankActive" is not read but computed.
   static Customer fromJson(const Json& json);

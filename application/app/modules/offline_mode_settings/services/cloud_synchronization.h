@@ -1,0 +1,111 @@
+#pragma once
+// The cloud synchronisation of queued bills: one bill after the other, oldest first; per bill its photos,
+// then the bill, then (in/out bills) the completion, then its deletion from the queue. Progress is
+// published through SyncProgress. The run never raises; a failing bill stays queued for the next run.
+//
+// What a run remembers of a bill between runs (OfflineUploadState): the key sent with its creation, the
+// server's ids once the creation was accepted and whether the completion was accepted. So a bill whose
+// completion or local deletion failed is never created a second time: the next run sends only what is
+// missing. A photo that cannot be uploaded holds its bill back (it would otherwise reach the server
+// without the photo while the queue deleted the only copy).
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/shared/repositories/i_offline_functionalities_repository.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vantora {
+
+class IOfflineFunctionalitiesService;
+
+class SyncProgress : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int processedCount READ processedCount NOTIFY processedCountChanged)
+  Q_PROPERTY(int total READ total CONSTANT)
+  Q_PROPERTY(int uploadedCount READ uploadedCount NOTIFY uploadedCountChanged)
+  Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY hasFailureChanged)
+  Q_PROPERTY(bool isDone READ isDone NOTIFY isDoneChanged)
+
+ public:
+  explicit SyncProgress(int total) : total_(total) {}
+
+  int processedCount() const { return processedCount_; }
+  int total() const { return total_; }
+  int uploadedCount() const { return uploadedCount_; }
+  bool hasFailure() const { return hasFailure_; }
+  bool isDone() const { return isDone_; }
+
+  void addProcessed();
+  void addUploaded();
+  void markFailure();
+  void markDone();
+
+ signals:
+  void processedCountChanged();
+  void uploadedCountChanged();
+  void hasFailureChanged();
+  void isDoneChanged();
+
+ private:
+  int processedCount_ = 0;
+  const int total_;
+  int uploadedCount_ = 0;
+  bool hasFailure_ = false;
+  bool isDone_ = false;
+};
+
+// The bill setting that decides the round-off ("rounded_total" of the default container; unset is true).
+bool isRoundedTotalEnabled();
+
+class CloudSynchronization {
+ public:
+  struct Options {
+    qint64 endPauseMs = 500;   // once per run, after the last bill
+    bool withQcStatus = true;  // the report entry sends the line maps without "qcStatus"
+  };
+  // Hooks of the report entry.
+  struct BillHooks {
+    std::function<void(qint64 transactionId)> failed;    // the creation (or completion) failed
+    std::function<void(qint64 transactionId)> accepted;  // the server has it; it left the queue
+  };
+  struct SettingsCallbacks {
+    std::function<void()> onComplete;
+    std::function<void(std::shared_ptr<SyncProgress>)> onStart;
+    std::function<void()> onNoInternet;
+    std::function<void()> onDoNothing;  // optional
+  };
+
+  CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store, IOfflineFunctionalitiesService& service,
+                       MainControllerLookup mainController);
+  CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store, IOfflineFunctionalitiesService& service,
+                       MainControllerLookup mainController, Options options);
+
+  // The settings-screen entry. `queuedCount` is the screen's count of all queued bills.
+  QCoro::Task<> runSettingsEntry(int queuedCount, SettingsCallbacks callbacks);
+
+  // The shared part: `bills` in the order to send, photos from the listing when `photosListed` (else read
+  // per line), then the pause, isDone and the last-sync time. The progress must have been handed out.
+  QCoro::Task<> sendBills(std::vector<OfflineWeighingTransactionListItem> bills, bool photosListed,
+                          std::shared_ptr<SyncProgress> progress, BillHooks hooks = {});
+
+ private:
+  struct BillHeader;
+  enum class Outcome { Accepted, Failed };
+  QCoro::Task<Outcome> sendBill(const OfflineWeighingTransactionListItem& bill, bool photosListed,
+                                OfflineUploadState state, const BillHeader& header);
+  QCoro::Task<std::optional<QString>> uploadPhoto(std::optional<QByteArray> listed, qint64 lineId, bool weighingOut,
+                                                  bool photosListed, bool* failed);
+  QCoro::Task<> markFailed(qint64 transactionId);
+  QCoro::Task<bool> removeAccepted(qint64 transactionId);
+
+  std::shared_ptr<IOfflineFunctionalitiesRepository> store_;
+  IOfflineFunctionalitiesService& service_;
+  MainControllerLookup mainController_;
+  Options options_;
+};
+
+}  // namespace vantora

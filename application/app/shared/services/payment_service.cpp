@@ -1,0 +1,134 @@
+#include "app/shared/services/payment_service.h"
+
+#include "app/core/money.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/user/services/token_source.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+bool isExactly200(const HttpAnswer& answer) { return answer.statusCode == 200 && answer.body && !answer.bodyIsText; }
+
+}  // namespace
+
+Json PayCheckedRequest::toJson() const {
+  Json map = Json::object();
+  map["code"] = code.toStdString();
+  map["weighingLastUpdatedAt"] = weighingLastUpdatedAt ? Json(*weighingLastUpdatedAt) : Json(nullptr);
+  return map;
+}
+
+PaymentService::PaymentService(const ITokenSource& tokens, MainControllerLookup mainController)
+    : PaymentService(tokens, std::move(mainController), ApiClient::instance()) {}
+
+PaymentService::PaymentService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client)
+    : tokens_(tokens), mainController_(std::move(mainController)), client_(client) {}
+
+void PaymentService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
+
+QCoro::Task<std::optional<Json>> PaymentService::getEnabledPaymentMethods() {
+  try {
+    authorize();
+    HttpRequest request;
+    request.path = QString::fromLatin1(kEnabledPath);
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (isExactly200(answer) && answer.body->is_array()) co_return *answer.body;
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Json>> PaymentService::getAllPaymentMethods() {
+  try {
+    authorize();
+    HttpRequest request;
+    request.path = QString::fromLatin1(kAllPath);
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (isExactly200(answer) && answer.body->is_array()) co_return *answer.body;
+    co_return Json::array();
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CashDrawerStatus>> PaymentService::getCashDrawerStatus() {
+  IMainControllerState* main = mainController_ ? mainController_() : nullptr;
+  const std::optional<qint64> branch = main ? main->currentBranchId() : std::nullopt;
+  if (!branch) co_return std::nullopt;
+  try {
+    authorize();
+    HttpRequest request;
+    request.path = QString::fromLatin1(kCashDrawerPath);
+    request.query = {{QStringLiteral("branchId"), QString::number(*branch)}};
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_object()) co_return std::nullopt;
+    const auto drawer = answer.body->find("cashDrawer");
+    if (drawer != answer.body->end() && !drawer->is_null()) co_return CashDrawerStatus::tryParse(&*drawer);
+    co_return CashDrawerStatus::tryParse(answer.body.get());
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+Json PaymentService::paymentBody(const PaymentRequest& payment) {
+  Json body = Json::object();
+  body["paymentTypeId"] = payment.paymentTypeId;
+  body["amount"] = formatMoney(payment.amount).toStdString();  // a text, never a JSON number
+  body["note"] = payment.note.toStdString();
+  body["category"] = payment.category.toStdString();
+  Json refs = Json::array();
+  for (const QString& ref : payment.refNums) refs.push_back(ref.toStdString());
+  body["ref_num"] = std::move(refs);
+  Json checked = Json::array();
+  for (const auto& c : payment.checked) checked.push_back(c.toJson());
+  body["createPayCheckedRequest"] = std::move(checked);
+  return body;
+}
+
+QCoro::Task<std::optional<Json>> PaymentService::pay(const char* path, PaymentRequest payment, bool logged) {
+  try {
+    authorize();
+    const Json body = paymentBody(payment);
+    if (logged) logger().d(QStringLiteral("bindPayment body: ") + QString::fromStdString(dumpJson(body)));
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QString::fromLatin1(path);
+    request.setJsonBody(body);
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (logged) logger().d(QStringLiteral("bindPayment answer: ") + answer.bodyText());
+    if (isExactly200(answer) && answer.body->is_object()) co_return *answer.body;
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Json>> PaymentService::bindPayment(PaymentRequest payment) {
+  return pay(kPayPath, std::move(payment), true);
+}
+
+QCoro::Task<std::optional<Json>> PaymentService::createKestrelPayVoucher(PaymentRequest payment) {
+  return pay(kVoucherPath, std::move(payment), false);
+}
+
+std::optional<QString> payRejectionMessage(const std::optional<Json>& answer) {
+  if (!answer || !answer->is_object()) return std::nullopt;
+  const auto message = answer->find("message");
+  if (message == answer->end() || !message->is_string()) return std::nullopt;
+  const QString text = QString::fromStdString(message->get<std::string>());
+  if (text.trimmed().isEmpty() || text == QLatin1String("success")) return std::nullopt;
+  return text;
+}
+
+bool isPaymentAccepted(const std::optional<Json>& answer) {
+  if (!answer || !answer->is_object()) return false;
+  const auto message = answer->find("message");
+  if (message != answer->end() && message->is_string() && message->get<std::string>() == "success") return true;
+  const auto result = answer->find("result");
+  return result != answer->end() && !result->is_null();
+}
+
+}  // namespace vantora

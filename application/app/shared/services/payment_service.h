@@ -1,0 +1,85 @@
+#pragma once
+// The payment calls of the platform API. None raises: every failure gives none (see each call).
+#include "app/core/json.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/shared/models/cash_drawer_status.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+class ApiClient;
+class ITokenSource;
+
+// The bill a payment is meant for, as the paying screen last saw it.
+struct PayCheckedRequest {
+  QString code;                                // "" when the bill has none
+  std::optional<qint64> weighingLastUpdatedAt;  // the bill's updatedAt
+  Json toJson() const;                          // {"code", "weighingLastUpdatedAt"}
+};
+
+struct PaymentRequest {
+  qint64 paymentTypeId = 0;
+  double amount = 0;
+  QString note;
+  QString category;
+  QStringList refNums;
+  std::vector<PayCheckedRequest> checked;
+};
+
+class IPaymentService {
+ public:
+  static constexpr char kEnabledPath[] = "/kivra/payment/me";
+  static constexpr char kAllPath[] = "/kivra/payment/all";
+  static constexpr char kCashDrawerPath[] = "/kivra/cash-drawer/status";
+  static constexpr char kPayPath[] = "/kivra/payment/pay";
+  static constexpr char kVoucherPath[] = "/kivra/payment/kestrelPay/createVoucher";
+
+  virtual ~IPaymentService() = default;
+  // The body when exactly 200 and an array; else none.
+  virtual QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() = 0;
+  // The body when exactly 200 and an array; an empty array for another accepted answer; none on an error.
+  virtual QCoro::Task<std::optional<Json>> getAllPaymentMethods() = 0;
+  // Nothing is sent without a branch (no home controller, or no branch id yet).
+  virtual QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() = 0;
+  // The answer body when exactly 200 and an object; else none.
+  virtual QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) = 0;
+  virtual QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) = 0;
+};
+
+class PaymentService : public IPaymentService {
+ public:
+  // `tokens` must outlive the service.
+  PaymentService(const ITokenSource& tokens, MainControllerLookup mainController);
+  PaymentService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client);
+
+  QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override;
+  QCoro::Task<std::optional<Json>> getAllPaymentMethods() override;
+  QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
+  QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
+  QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+
+  // "paymentTypeId", "amount" (text with exactly two decimals), "note", "category", "ref_num",
+  // "createPayCheckedRequest".
+  static Json paymentBody(const PaymentRequest& payment);
+
+ private:
+  void authorize();
+  QCoro::Task<std::optional<Json>> pay(const char* path, PaymentRequest payment, bool logged);
+
+  const ITokenSource& tokens_;
+  MainControllerLookup mainController_;
+  ApiClient& client_;
+};
+
+// The answer's "message" when it is a text, not blank and not exactly "success"; else none.
+std::optional<QString> payRejectionMessage(const std::optional<Json>& answer);
+// Accepted: "message" equals "success" or "result" is not null.
+bool isPaymentAccepted(const std::optional<Json>& answer);
+
+}  // namespace vantora

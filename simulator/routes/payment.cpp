@@ -1,0 +1,122 @@
+// Payment methods, the cash drawer and payments. Payments are stored in sim_payments with the amount text
+// exactly as it arrived, and cash payments move the branch's drawer balance.
+#include "simulator/core/route_table.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+
+namespace vantora::sim::routes {
+
+namespace {
+
+Response allMethods(const Call&) {
+  Json list = Json::array();
+  list.push_back({{"id", 1}, {"nameEn", "Cash"}, {"nameTh", "เงินสด"}, {"logo", nullptr}, {"status", "active"}});
+  list.push_back({{"id", 2}, {"nameEn", "Bank transfer"}, {"nameTh", "โอนเงิน"}, {"logo", nullptr}, {"status", "active"}});
+  list.push_back({{"id", 3}, {"nameEn", "Member Deposit"}, {"nameTh", "ฝากเงินสมาชิก"}, {"logo", nullptr}, {"status", "active"}});
+  list.push_back({{"id", 4}, {"nameEn", "Kestrel Pay"}, {"nameTh", "เคสเทรลเพย์"}, {"logo", nullptr}, {"status", "active"}});
+  return jsonResponse(200, list);
+}
+
+Response enabledMethods(const Call&) {
+  Json list = Json::array();
+  for (int id : {1, 2, 4}) list.push_back({{"paymentTypeId", id}, {"status", "active"}});
+  list.push_back({{"paymentTypeId", 3}, {"status", "inactive"}});
+  return jsonResponse(200, list);
+}
+
+double drawerBalance(Storage& storage, qint64 branch) {
+  Statement row(storage.handle(), "SELECT balance FROM sim_cash_drawers WHERE branch_id = ?");
+  row.bind(1, branch);
+  return row.next() ? row.real(0) : 0.0;
+}
+
+Response cashDrawer(const Call& call) {
+  bool ok = false;
+  const qint64 branch = call.request.queryValue(QStringLiteral("branchId")).toLongLong(&ok);
+  if (!ok) return messageResponse(400, QStringLiteral("branchId must be an integer"));
+  if (!call.storage.queryInteger("SELECT id FROM branches WHERE id = ? AND account_id = ?", {branch, call.session->accountId}))
+    return messageResponse(403, QStringLiteral("branch %1 is not a branch of this account").arg(branch));
+  Json drawer = Json::object();
+  drawer["balance"] = drawerBalance(call.storage, branch);
+  drawer["shiftId"] = 142;
+  Json body = Json::object();
+  body["message"] = "OK";
+  body["cashDrawer"] = std::move(drawer);
+  return jsonResponse(200, body);
+}
+
+Response pay(const Call& call, bool voucher) {
+  if (!call.body || !call.body->is_object()) return messageResponse(400, QStringLiteral("the payment must be an object"));
+  const Json& b = *call.body;
+  if (!b.contains("paymentTypeId") || !b["paymentTypeId"].is_number_integer())
+    return messageResponse(400, QStringLiteral("paymentTypeId must be an integer"));
+  static const QRegularExpression amountPattern(QStringLiteral("^-?\\d+\\.\\d{2}$"));
+  if (!b.contains("amount") || !b["amount"].is_string() ||
+      !amountPattern.match(QString::fromStdString(b["amount"].get<std::string>())).hasMatch())
+    return messageResponse(400, QStringLiteral("amount must be a text with two decimals"));
+  for (const char* key : {"note", "category"}) {
+    if (!b.contains(key) || !b[key].is_string())
+      return messageResponse(400, QStringLiteral("%1 must be a text").arg(QString::fromLatin1(key)));
+  }
+  if (!b.contains("ref_num") || !b["ref_num"].is_array()) return messageResponse(400, QStringLiteral("ref_num must be a list"));
+  if (!b.contains("createPayCheckedRequest") || !b["createPayCheckedRequest"].is_array())
+    return messageResponse(400, QStringLiteral("createPayCheckedRequest must be a list"));
+  const QString amount = QString::fromStdString(b["amount"].get<std::string>());
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const qint64 type = b["paymentTypeId"].get<std::int64_t>();
+  call.storage.execute(
+      "INSERT INTO sim_payments (account_id, payment_type_id, amount, note, category, voucher, created_at, body)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {call.session->accountId, type, amount, QString::fromStdString(b["note"].get<std::string>()),
+       QString::fromStdString(b["category"].get<std::string>()), voucher, now, QString::fromStdString(b.dump())});
+  const qint64 id = call.storage.lastInsertId();
+  Json body = Json::object();
+  body["message"] = "success";
+  if (voucher) {
+    body["result"] = QStringLiteral("KP-%1").arg(id, 7, 10, QLatin1Char('0')).toStdString();
+  } else {
+    body["result"] = Json::object({{"id", id}});
+    if (type == 1) {
+      const qint64 branch = call.request.header("branchId").toLongLong();
+      call.storage.execute("UPDATE sim_cash_drawers SET balance = balance + ? WHERE branch_id = ?",
+                           {amount.toDouble(), branch > 0 ? branch : 1});
+      body["cashDrawer"] = Json::object({{"balance", drawerBalance(call.storage, branch > 0 ? branch : 1)}});
+    }
+  }
+  body["createPaymentAt"] = now;
+  body["amount"] = amount.toStdString();
+  return jsonResponse(200, body);
+}
+
+}  // namespace
+
+void install_payment(Domain& domain) {
+  domain.storage.execScript(R"sql(
+CREATE TABLE IF NOT EXISTS sim_payments (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL,
+  payment_type_id INTEGER NOT NULL,
+  amount TEXT NOT NULL,
+  note TEXT NOT NULL,
+  category TEXT NOT NULL,
+  voucher INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sim_cash_drawers (
+  branch_id INTEGER PRIMARY KEY,
+  balance REAL NOT NULL
+);
+INSERT OR IGNORE INTO sim_cash_drawers VALUES (1, 9000.0);
+INSERT OR IGNORE INTO sim_cash_drawers VALUES (2, -3000.0);
+)sql");
+  domain.routes.get(QStringLiteral("/kivra/payment/all"), allMethods);
+  domain.routes.get(QStringLiteral("/kivra/payment/me"), enabledMethods);
+  domain.routes.get(QStringLiteral("/kivra/cash-drawer/status"), cashDrawer);
+  domain.routes.post(QStringLiteral("/kivra/payment/pay"), [](const Call& call) { return pay(call, false); });
+  domain.routes.post(QStringLiteral("/kivra/payment/kestrelPay/createVoucher"), [](const Call& call) { return pay(call, true); });
+}
+
+}  // namespace vantora::sim::routes

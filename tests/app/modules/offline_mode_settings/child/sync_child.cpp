@@ -1,0 +1,64 @@
+// Runs one synchronisation of an offline store against a given server, as the app would, and prints
+// "done" at its end. The kill test starts it and kills it at a random request.
+#include <QCoreApplication>
+#include <QTimer>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
+#include "app/modules/user/services/token_source.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/services/offline_functionalities_service.h"
+
+namespace {
+
+class Token : public vantora::ITokenSource {
+ public:
+  explicit Token(QString token) : token_(std::move(token)) {}
+  std::optional<QString> sessionToken() const override { return token_; }
+
+ private:
+  QString token_;
+};
+
+class Main : public vantora::IMainControllerState {
+ public:
+  std::optional<qint64> currentBranchId() const override { return 1; }
+  bool hasInternetConnection() const override { return true; }
+  std::optional<vantora::KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
+  std::vector<vantora::Customer> customers() const override { return {}; }
+};
+
+QCoro::Task<> synchronise(QString scope, QString token) {
+  static Token tokens(token);
+  static Main main;
+  static vantora::OfflineModeSettingsService service(tokens);
+  auto store = vantora::OfflineFunctionalitiesRepository::instance(scope);
+  co_await store->waitUntilDataStoresReady();
+  vantora::CloudSynchronization::Options options;
+  options.endPauseMs = 0;
+  vantora::CloudSynchronization sync(store, service, [] { return static_cast<vantora::IMainControllerState*>(&main); },
+                                     options);
+  co_await sync.runSettingsEntry(store->transactionCount(), {});
+  std::printf("done\n");
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Moravel"));
+  QCoreApplication::setApplicationName(QStringLiteral("vantora_store"));
+  if (argc < 4) return 1;
+  vantora::ApiClient::instance().setBaseUrl(QUrl(QString::fromLocal8Bit(argv[1])));
+  const QString scope = QString::fromLocal8Bit(argv[2]);
+  const QString token = QString::fromLocal8Bit(argv[3]);
+  QTimer::singleShot(0, [scope, token] { synchronise(scope, token); });
+  return app.exec();
+}

@@ -1,0 +1,170 @@
+// The payment calls against the simulator, the amount texts, the pay-answer rules and the cash drawer.
+#include "app/core/clock.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/user/services/token_source.h"
+#include "app/shared/mixins/cash_drawer_aware_mixin.h"
+#include "app/shared/services/payment_service.h"
+#include "support/simulator_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+class Tokens : public ITokenSource {
+ public:
+  std::optional<QString> sessionToken() const override { return token; }
+  std::optional<QString> token;
+};
+
+class Branch : public IMainControllerState {
+ public:
+  std::optional<qint64> currentBranchId() const override { return branch; }
+  bool hasInternetConnection() const override { return true; }
+  std::optional<KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
+  std::vector<Customer> customers() const override { return {}; }
+  std::optional<qint64> branch = 1;
+};
+
+struct AmountCase {
+  double amount;
+  const char* text;
+};
+
+class AmountText : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(AmountText, HasExactlyTwoDecimalsOfTheStoredValue) {
+  PaymentRequest payment;
+  payment.amount = GetParam().amount;
+  const Json body = PaymentService::paymentBody(payment);
+  ASSERT_TRUE(body["amount"].is_string()) << "never a JSON number";
+  EXPECT_EQ(body["amount"], GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AmountText,
+                         ::testing::Values(AmountCase{1234.5, "1234.50"}, AmountCase{1.005, "1.00"},
+                                           AmountCase{0.125, "0.13"}, AmountCase{10, "10.00"},
+                                           AmountCase{2.675, "2.67"}, AmountCase{-0.125, "-0.13"},
+                                           AmountCase{0, "0.00"}, AmountCase{99999.995, "99999.99"}));
+
+TEST(PayAnswer, RejectionAndAcceptanceRules) {
+  struct Row {
+    const char* answer;
+    bool accepted;
+    std::optional<QString> shown;
+  };
+  const Row rows[] = {
+      {R"({"message": "   "})", false, std::nullopt},
+      {R"({"message": "success"})", true, std::nullopt},
+      {R"({"result": 0})", true, std::nullopt},
+      {R"({"message": "Success"})", false, QStringLiteral("Success")},
+      {R"({"message": "ยอดเงินไม่พอ", "result": null})", false, QStringLiteral("ยอดเงินไม่พอ")},
+  };
+  for (const Row& row : rows) {
+    const std::optional<Json> answer = parseJson(std::string(row.answer));
+    EXPECT_EQ(isPaymentAccepted(answer), row.accepted) << row.answer;
+    EXPECT_EQ(payRejectionMessage(answer), row.shown) << row.answer;
+  }
+  EXPECT_FALSE(isPaymentAccepted(std::nullopt));
+  EXPECT_EQ(payRejectionMessage(std::nullopt), std::nullopt);
+}
+
+class PaymentServiceTest : public SimulatorFixture {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    ApiClient::instance().setBaseUrl(baseUrl());
+    ApiClient::instance().unsetBranchId();
+    tokens.token = demoToken();
+  }
+  ScopedFakeClock clock;
+  Tokens tokens;
+  Branch branch;
+  PaymentService service{tokens, [this]() -> IMainControllerState* { return &branch; }};
+};
+
+TEST_F(PaymentServiceTest, MethodListsAndTheirRules) {
+  const auto all = await(service.getAllPaymentMethods());
+  ASSERT_TRUE(all && all->is_array());
+  EXPECT_EQ(all->size(), 4u);
+  EXPECT_TRUE(await(service.getEnabledPaymentMethods()).has_value());
+
+  // A 200 with an object: an empty list from "all", none from "me".
+  sim().routes().get(QStringLiteral("/kivra/payment/all"), [](const sim::Call&) { return sim::jsonResponse(200, Json::object()); });
+  sim().routes().get(QStringLiteral("/kivra/payment/me"), [](const sim::Call&) { return sim::jsonResponse(200, Json::object()); });
+  EXPECT_EQ(await(service.getAllPaymentMethods()), Json::array());
+  EXPECT_EQ(await(service.getEnabledPaymentMethods()), std::nullopt);
+  sim::Fault down;
+  down.path = QStringLiteral("/kivra/payment/all");
+  down.status = 500;
+  sim().addFault(down);
+  EXPECT_EQ(await(service.getAllPaymentMethods()), std::nullopt);
+}
+
+TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
+  branch.branch.reset();
+  EXPECT_FALSE(await(service.getCashDrawerStatus()).has_value());
+  EXPECT_TRUE(sim().journalFor(QString::fromLatin1(IPaymentService::kCashDrawerPath)).isEmpty()) << "nothing sent";
+  branch.branch = 1;
+
+  PaymentService lonely{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  EXPECT_FALSE(await(lonely.getCashDrawerStatus()).has_value());
+
+  CashDrawerAwareMixin mixin(service, [] { return std::vector<PaymentMethod>{}; });
+  await(mixin.fetchCashDrawerBalance());
+  EXPECT_EQ(mixin.cashDrawerBalance(), 9000.0);
+  EXPECT_EQ(sim().journalFor(QString::fromLatin1(IPaymentService::kCashDrawerPath)).last().queryValue(QStringLiteral("branchId")),
+            QStringLiteral("1"));
+
+  PaymentRequest cash;
+  cash.paymentTypeId = 1;
+  cash.amount = 1234.5;
+  cash.note = QStringLiteral("B-001");
+  cash.category = QStringLiteral("ONE_TIME");
+  cash.refNums = {QStringLiteral("B-001")};
+  cash.checked = {{QStringLiteral("B-001"), 1768453200000}};
+  ApiClient::instance().setBranchId(1);
+  const auto first = await(service.bindPayment(cash));
+  ASSERT_TRUE(isPaymentAccepted(first));
+  mixin.recordCashDrawerFrom(first);
+  EXPECT_EQ(mixin.recordedCashDrawerBalance(), 10234.5);
+  const auto stored = sim().storage().queryRow("SELECT amount, body FROM sim_payments");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["amount"], "1234.50");
+  const Json sent = *parseJson(std::string((*stored)["body"].get<std::string>()));
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : sent.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"paymentTypeId", "amount", "note", "category", "ref_num", "createPayCheckedRequest"}));
+
+  PaymentRequest transfer = cash;
+  transfer.paymentTypeId = 2;
+  const auto second = await(service.bindPayment(transfer));
+  ASSERT_TRUE(isPaymentAccepted(second));
+  mixin.recordCashDrawerFrom(second);
+  EXPECT_EQ(mixin.cashDrawerBalanceForSummary(), 10234.5) << "a payment without a drawer keeps the first balance";
+
+  const auto voucher = await(service.createKestrelPayVoucher(transfer));
+  ASSERT_TRUE(voucher);
+  EXPECT_TRUE((*voucher)["result"].is_string());
+}
+
+TEST(CashPayment, IsSelectedByTheEnglishNameOnly) {
+  class NoService : public IPaymentService {
+    QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> getAllPaymentMethods() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return std::nullopt; }
+  } none;
+  std::vector<PaymentMethod> selected;
+  CashDrawerAwareMixin mixin(none, [&] { return selected; });
+  selected = {PaymentMethod(shareJson(*parseJson(std::string(R"({"id": 1, "nameTh": "cash", "status": "active"})"))))};
+  EXPECT_FALSE(mixin.isCashPaymentSelected());
+  selected = {PaymentMethod(shareJson(*parseJson(std::string(R"({"id": 1, "nameEn": "CASH", "status": "active"})"))))};
+  EXPECT_TRUE(mixin.isCashPaymentSelected());
+  EXPECT_EQ(mixin.cashDrawerBalanceForSummary(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vantora::test
