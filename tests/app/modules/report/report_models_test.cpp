@@ -285,7 +285,7 @@ TEST(ReportReader, EdgeCases) {
   EXPECT_EQ(bill.id, 42);
   EXPECT_FALSE(bill.weighing);
   EXPECT_EQ(bill.customer->name, QString(""));
-  EXPECT_TRUE(bill.customer->tags.isEmpty());
+  EXPECT_TRUE(bill.customer->tags.empty());
   EXPECT_EQ(bill.totalCo2, 3.0);
   EXPECT_TRUE(bill.toJsonCreate()["customerId"].is_null());
   EXPECT_FALSE(bill.toJsonCreate().contains("weighingRequestsList"));
