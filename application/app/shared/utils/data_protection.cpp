@@ -211,8 +211,14 @@ ProtectionState& protectionState() {
 
 std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> currentSlot() {
   ProtectionState& s = protectionState();
-  std::lock_guard lock(s.mutex);
-  return {s.slot, s.options};
+  std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> current;
+  {
+    std::lock_guard lock(s.mutex);
+    current = {s.slot, s.options};
+  }
+  // Resolved here, on the caller's thread: the application object is not for the worker to read.
+  if (current.second.keyFilePath.isEmpty()) current.second.keyFilePath = DataProtection::defaultKeyFilePath();
+  return current;
 }
 
 void logNotes(ProtectionSlot& slot) {
