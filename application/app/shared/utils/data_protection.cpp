@@ -383,10 +383,14 @@ DataProtection& DataProtection::forCurrentUser() {
 }
 
 QCoro::Task<> DataProtection::prepareForCurrentUser() {
-  auto [slot, options] = currentSlot();
-  co_await BackgroundCall<void>(
+  // Named locals, no structured bindings or temporaries across the suspension (GCC 12 coroutine frames).
+  const auto current = currentSlot();
+  const std::shared_ptr<ProtectionSlot> slot = current.first;
+  const Options options = current.second;
+  auto loading = BackgroundCall<void>(
       [](std::function<void()> run) { QThreadPool::globalInstance()->start(std::move(run)); },
-      [slot = slot, options = options] { DataKeyLoader::awaitLoad(*slot, options); });
+      [slot, options] { DataKeyLoader::awaitLoad(*slot, options); });
+  co_await loading;
   logNotes(*slot);
 }
 
