@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "app/core/async.h"
 #include "app/core/fonts.h"
 #include "app/core/plugin_registry.h"
 #include "app/core/dependencies.h"
@@ -14,10 +15,18 @@
 #include "app/core/router.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/routes/app_pages.h"
+#include "app/shared/utils/data_protection.h"
 #include "initialize_bindings.h"
 #include "app/widget/optimized_network_image.h"
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
+
+namespace {
+
+// The data key's keyring look-up may take seconds: it runs on a worker thread from start-up on.
+vantora::detail::Detached startDataKeyPreparation() { co_await vantora::DataProtection::prepareForCurrentUser(); }
+
+}  // namespace
 
 extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* pluginName) {
   if (!pluginName) return nullptr;
@@ -42,6 +51,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
       (void)vantora::CrashReportService::recordError(text);
     });
   }
+  startDataKeyPreparation();
   vantora::initializeBindings(vantora::Dependencies::instance());
   vantora::Router::instance().addRoutes(vantora::appPages());
 

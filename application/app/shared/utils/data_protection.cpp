@@ -1,18 +1,24 @@
 #include "app/shared/utils/data_protection.h"
 
 #include "app/middleware/log/logger.h"
+#include "app/middleware/worker/background_call.h"
 #include "app/shared/utils/data_protection_keyring.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -137,7 +143,22 @@ QString writeTemporaryKeyFile(const QString& path, const QByteArray& key) {
 
 enum class KeyFileState { Valid, Missing, Invalid, Unreadable };
 
-KeyFileState loadKeyFile(const QString& path, QByteArray* key) {
+// Records kept for the GUI thread when the key loads on a worker; null: logged at once.
+using ProtectionNotes = std::vector<std::pair<Logger::Level, QString>>;
+
+void tell(ProtectionNotes* notes, Logger::Level level, const QString& text) {
+  if (notes) {
+    notes->emplace_back(level, text);
+    return;
+  }
+  switch (level) {
+    case Logger::Level::Error: logger().e(text); break;
+    case Logger::Level::Warning: logger().w(text); break;
+    default: logger().d(text); break;
+  }
+}
+
+KeyFileState loadKeyFile(const QString& path, QByteArray* key, ProtectionNotes* notes = nullptr) {
   const QByteArray native = QFile::encodeName(path);
   const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? KeyFileState::Missing : KeyFileState::Unreadable;
@@ -147,7 +168,7 @@ KeyFileState loadKeyFile(const QString& path, QByteArray* key) {
     return KeyFileState::Unreadable;
   }
   if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    logger().w(QStringLiteral("DataProtection: the key file was readable by others; made private"));
+    tell(notes, Logger::Level::Warning, QStringLiteral("DataProtection: the key file was readable by others; made private"));
     ::fchmod(fd, S_IRUSR | S_IWUSR);
   }
   QByteArray bytes(DataProtection::kKeySize + 1, Qt::Uninitialized);
@@ -165,17 +186,176 @@ KeyFileState loadKeyFile(const QString& path, QByteArray* key) {
   return KeyFileState::Valid;
 }
 
-struct State {
-  DataProtection::Options options;
-  std::unique_ptr<DataProtection> current;
+// One load of the current user's key, shared by preparation and forCurrentUser(): whoever comes first
+// loads, the other waits. A reset makes a new slot; a load still running fills the old one.
+struct ProtectionSlot {
+  std::mutex mutex;
+  std::condition_variable loaded;
+  bool started = false;
+  bool done = false;
+  std::unique_ptr<DataProtection> protection;
+  // What the load has to tell, logged on the GUI thread (the logger is not shared between threads).
+  ProtectionNotes notes;
 };
 
-State& state() {
-  static State s;
+struct ProtectionState {
+  std::mutex mutex;
+  DataProtection::Options options;
+  std::shared_ptr<ProtectionSlot> slot = std::make_shared<ProtectionSlot>();
+};
+
+ProtectionState& protectionState() {
+  static ProtectionState s;
   return s;
 }
 
+std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> currentSlot() {
+  ProtectionState& s = protectionState();
+  std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> current;
+  {
+    std::lock_guard lock(s.mutex);
+    current = {s.slot, s.options};
+  }
+  // Resolved here, on the caller's thread: the application object is not for the worker to read.
+  if (current.second.keyFilePath.isEmpty()) current.second.keyFilePath = DataProtection::defaultKeyFilePath();
+  return current;
+}
+
+void logNotes(ProtectionSlot& slot) {
+  ProtectionNotes notes;
+  {
+    std::lock_guard lock(slot.mutex);
+    notes.swap(slot.notes);
+  }
+  for (const auto& [level, text] : notes) tell(nullptr, level, text);
+}
+
 }  // namespace
+
+// Runs on whichever thread comes first; touches nothing of the GUI thread.
+struct DataKeyLoader {
+  ProtectionNotes notes;
+
+  void note(Logger::Level level, const QString& text) { notes.emplace_back(level, text); }
+
+  DataProtection load(const DataProtection::Options& options) {
+    const QString keyFile = options.keyFilePath.isEmpty() ? DataProtection::defaultKeyFilePath() : options.keyFilePath;
+    std::shared_ptr<keyring::Keyring> ring = options.keyring;
+    if (!ring && options.useSecretService) ring = keyring::secretService(options.secretServiceTimeoutMs);
+
+    keyring::Lookup lookup{keyring::Status::Unavailable, {}, QStringLiteral("not used")};
+    if (ring) {
+      lookup = ring->lookupDataKey();
+      if (lookup.status == keyring::Status::Found && lookup.key.size() != DataProtection::kKeySize) {
+        note(Logger::Level::Warning, QStringLiteral("DataProtection: the keyring's data key is damaged; not used"));
+        lookup = {keyring::Status::Unavailable, {}, QStringLiteral("damaged key")};
+      } else if (lookup.status == keyring::Status::Unavailable) {
+        note(Logger::Level::Debug, QStringLiteral("DataProtection: no keyring (") + lookup.error +
+                                       QStringLiteral("); the key file serves alone"));
+      }
+    }
+    const std::optional<QByteArray> ringKey =
+        lookup.status == keyring::Status::Found ? std::optional<QByteArray>(lookup.key) : std::nullopt;
+
+    QByteArray fileKey;
+    const KeyFileState fileState = loadKeyFile(keyFile, &fileKey, &notes);
+    std::optional<QByteArray> key;
+    if (fileState == KeyFileState::Valid) {
+      key = fileKey;
+    } else if (fileState != KeyFileState::Unreadable) {
+      // No usable file: an older version kept the key in the keyring only; the file takes that key, so
+      // what it protected stays readable when the keyring is gone later.
+      key = installKeyFile(keyFile, fileState, ringKey, &notes);
+    }
+
+    if (!key) {
+      if (ringKey) {
+        note(Logger::Level::Error, QStringLiteral("DataProtection: the key file cannot be used; the keyring's key "
+                                                  "serves this run"));
+        return DataProtection({*ringKey}, DataProtection::KeySource::SecretService);
+      }
+      // Nowhere to keep a key: values stay readable for this run only, and are never stored in clear.
+      note(Logger::Level::Error,
+           QStringLiteral("DataProtection: no place for the data key; protected values last this run only"));
+      return DataProtection({randomBytes(DataProtection::kKeySize).value_or(QByteArray(DataProtection::kKeySize, '\0'))},
+                            DataProtection::KeySource::Ephemeral);
+    }
+
+    std::vector<QByteArray> keys{*key};
+    if (ringKey && *ringKey != *key) {
+      // The file wins: it is there in every run, the keyring is not. The keyring's key still opens what an
+      // older version protected with it while the keyring answers; it is not overwritten for that reason.
+      note(Logger::Level::Warning, QStringLiteral("DataProtection: the keyring holds another data key; the key "
+                                                  "file's key protects, the keyring's only reads older values"));
+      keys.push_back(*ringKey);
+    } else if (lookup.status == keyring::Status::NotFound) {
+      QString error;
+      if (!ring->storeDataKey(*key, &error)) {
+        note(Logger::Level::Debug,
+             QStringLiteral("DataProtection: the keyring did not take a copy of the data key (") + error +
+                 QStringLiteral(")"));
+      }
+    }
+    return DataProtection(std::move(keys), DataProtection::KeySource::KeyFile);
+  }
+
+  // The key file made from `seed` (else a fresh key). When another process made the file meanwhile, its key
+  // wins. None when the file cannot be written.
+  static std::optional<QByteArray> installKeyFile(const QString& path, KeyFileState existing,
+                                                  const std::optional<QByteArray>& seed, ProtectionNotes* notes) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return std::nullopt;
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    auto key = seed ? seed : randomBytes(DataProtection::kKeySize);
+    if (!key) return std::nullopt;
+    const QString temporary = writeTemporaryKeyFile(path, *key);
+    if (temporary.isEmpty()) return std::nullopt;
+    const QByteArray tmp = QFile::encodeName(temporary);
+    const QByteArray target = QFile::encodeName(path);
+    if (existing == KeyFileState::Missing) {
+      // link() does not replace.
+      const bool linked = ::link(tmp.constData(), target.constData()) == 0;
+      const int linkError = errno;
+      ::unlink(tmp.constData());
+      if (!linked) {
+        if (linkError != EEXIST) return std::nullopt;
+        QByteArray theirs;
+        if (loadKeyFile(path, &theirs, notes) != KeyFileState::Valid) return std::nullopt;
+        return theirs;
+      }
+    } else {
+      tell(notes, Logger::Level::Warning,
+           seed ? QStringLiteral("DataProtection: the key file held no valid key; the keyring's key replaces it")
+                : QStringLiteral("DataProtection: the key file held no valid key; a new key replaces it"));
+      if (::rename(tmp.constData(), target.constData()) != 0) {
+        ::unlink(tmp.constData());
+        return std::nullopt;
+      }
+    }
+    syncFolder(folder);
+    return key;
+  }
+
+  // The slot's protection, loading it here when nobody has started yet.
+  static DataProtection& awaitLoad(ProtectionSlot& slot, const DataProtection::Options& options) {
+    std::unique_lock lock(slot.mutex);
+    if (!slot.started) {
+      slot.started = true;
+      lock.unlock();
+      DataKeyLoader loader;
+      auto loaded = std::make_unique<DataProtection>(loader.load(options));
+      lock.lock();
+      slot.protection = std::move(loaded);
+      for (auto& n : loader.notes) slot.notes.push_back(std::move(n));
+      slot.done = true;
+      slot.loaded.notify_all();
+    } else {
+      slot.loaded.wait(lock, [&] { return slot.done; });
+    }
+    return *slot.protection;
+  }
+};
+
 
 std::optional<QByteArray> readKeyFile(const QString& path) {
   QByteArray key;
@@ -188,31 +368,7 @@ std::optional<QByteArray> readOrCreateKeyFile(const QString& path) {
   const KeyFileState existing = loadKeyFile(path, &key);
   if (existing == KeyFileState::Valid) return key;
   if (existing == KeyFileState::Unreadable) return std::nullopt;
-
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return std::nullopt;
-  ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
-  auto fresh = randomBytes(DataProtection::kKeySize);
-  if (!fresh) return std::nullopt;
-  const QString temporary = writeTemporaryKeyFile(path, *fresh);
-  if (temporary.isEmpty()) return std::nullopt;
-  const QByteArray tmp = QFile::encodeName(temporary);
-  const QByteArray target = QFile::encodeName(path);
-  if (existing == KeyFileState::Missing) {
-    // link() does not replace: when another process made the file meanwhile, its key wins.
-    const bool linked = ::link(tmp.constData(), target.constData()) == 0;
-    const int linkError = errno;
-    ::unlink(tmp.constData());
-    if (!linked) return linkError == EEXIST ? readKeyFile(path) : std::nullopt;
-  } else {
-    logger().w(QStringLiteral("DataProtection: the key file held no valid key; a new key replaces it"));
-    if (::rename(tmp.constData(), target.constData()) != 0) {
-      ::unlink(tmp.constData());
-      return std::nullopt;
-    }
-  }
-  syncFolder(folder);
-  return fresh;
+  return DataKeyLoader::installKeyFile(path, existing, std::nullopt, nullptr);
 }
 
 QString DataProtection::defaultKeyFilePath() {
@@ -220,55 +376,32 @@ QString DataProtection::defaultKeyFilePath() {
 }
 
 DataProtection& DataProtection::forCurrentUser() {
-  State& s = state();
-  if (!s.current) s.current = std::make_unique<DataProtection>(load(s.options));
-  return *s.current;
+  auto [slot, options] = currentSlot();
+  DataProtection& protection = DataKeyLoader::awaitLoad(*slot, options);
+  logNotes(*slot);
+  return protection;
+}
+
+QCoro::Task<> DataProtection::prepareForCurrentUser() {
+  // Named locals, no structured bindings or temporaries across the suspension (GCC 12 coroutine frames).
+  const auto current = currentSlot();
+  const std::shared_ptr<ProtectionSlot> slot = current.first;
+  const Options options = current.second;
+  auto loading = BackgroundCall<void>(
+      [](std::function<void()> run) { QThreadPool::globalInstance()->start(std::move(run)); },
+      [slot, options] { DataKeyLoader::awaitLoad(*slot, options); });
+  co_await loading;
+  logNotes(*slot);
 }
 
 void DataProtection::resetForTesting(const Options& options) {
-  state().options = options;
-  state().current.reset();
+  ProtectionState& s = protectionState();
+  std::lock_guard lock(s.mutex);
+  s.options = options;
+  s.slot = std::make_shared<ProtectionSlot>();
 }
 
 void DataProtection::resetForTesting() { resetForTesting(Options()); }
-
-DataProtection DataProtection::load(const Options& options) {
-  const QString keyFile = options.keyFilePath.isEmpty() ? defaultKeyFilePath() : options.keyFilePath;
-  keyring::Lookup lookup;
-  if (options.useSecretService) {
-    lookup = keyring::lookupDataKey(options.secretServiceTimeoutMs);
-    if (lookup.status == keyring::Status::Found && lookup.key.size() != kKeySize) {
-      logger().w(QStringLiteral("DataProtection: the keyring's data key is damaged; not used"));
-      lookup = {keyring::Status::Unavailable, {}, QStringLiteral("damaged key")};
-    }
-  }
-  const std::optional<QByteArray> fileKey = readKeyFile(keyFile);
-
-  if (lookup.status == keyring::Status::Found) {
-    std::vector<QByteArray> keys{lookup.key};
-    if (fileKey) keys.push_back(*fileKey);  // values protected while no keyring ran
-    return DataProtection(std::move(keys), KeySource::SecretService);
-  }
-  if (fileKey) return DataProtection({*fileKey}, KeySource::KeyFile);
-
-  if (lookup.status == keyring::Status::NotFound) {
-    if (auto fresh = randomBytes(kKeySize)) {
-      QString error;
-      if (keyring::storeDataKey(*fresh, options.secretServiceTimeoutMs, &error))
-        return DataProtection({*fresh}, KeySource::SecretService);
-      logger().w(QStringLiteral("DataProtection: the keyring did not take the data key (") + error +
-                 QStringLiteral("); using the key file"));
-    }
-  } else if (options.useSecretService) {
-    logger().d(QStringLiteral("DataProtection: no keyring (") + lookup.error + QStringLiteral("); using the key file"));
-  }
-  if (auto created = readOrCreateKeyFile(keyFile)) return DataProtection({*created}, KeySource::KeyFile);
-
-  // Nowhere to keep a key: values stay readable for this run only, and are never stored in clear.
-  logger().e(QStringLiteral("DataProtection: no place for the data key; protected values last this run only"),
-             keyFile);
-  return DataProtection({randomBytes(kKeySize).value_or(QByteArray(kKeySize, '\0'))}, KeySource::Ephemeral);
-}
 
 DataProtection::DataProtection(QByteArray key) : keys_{std::move(key)}, source_(KeySource::Fixed) {
   Q_ASSERT(keys_.front().size() == kKeySize);

@@ -1,15 +1,23 @@
 #pragma once
 // Per-user protection of stored secrets (session token, offline sign-in credentials): AES-256-GCM with a
-// random 256-bit key of this user account. The key lives in the Secret Service when a keyring runs, else
-// in a 0600 file in the user's config folder. A value protected elsewhere (another account, another
-// computer, a lost key) does not decrypt and reads as absent.
+// random 256-bit key of this user account. The key file (0600, in the user's config folder) is the one
+// source of the key and is always written; a keyring, when one answers, only keeps a copy. A keyring that
+// is locked or gone in a later run therefore changes nothing. A value protected elsewhere (another
+// account, another computer, a lost key) does not decrypt and reads as absent.
 #include <QByteArray>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vantora {
+
+namespace keyring {
+class Keyring;
+}
 
 class DataProtection {
  public:
@@ -23,10 +31,16 @@ class DataProtection {
     bool useSecretService = true;
     int secretServiceTimeoutMs = 3000;
     QString keyFilePath;  // empty: defaultKeyFilePath()
+    // The keyring to keep a copy of the key in; null: the Secret Service when useSecretService.
+    std::shared_ptr<keyring::Keyring> keyring;
   };
 
-  // The current user's protection. The key is loaded (or made) on first use.
+  // The current user's protection. The key is loaded (or made) on first use; when preparation is still
+  // loading it, this waits for that load instead of starting a second one.
   static DataProtection& forCurrentUser();
+  // Loads the current user's key on a worker thread (keyring look-ups may take seconds); completes on the
+  // GUI thread once forCurrentUser() answers without waiting. Start it early in start-up.
+  static QCoro::Task<> prepareForCurrentUser();
   // Tests: forget the current user's protection; the next forCurrentUser() loads its key anew with
   // these options.
   static void resetForTesting(const Options& options);
@@ -49,10 +63,10 @@ class DataProtection {
   KeySource keySource() const { return source_; }
 
  private:
+  friend struct DataKeyLoader;
   DataProtection(std::vector<QByteArray> keys, KeySource source);
-  static DataProtection load(const Options& options);
 
-  // The first key protects; every key is tried when reading (a key file kept from a run without keyring).
+  // The first key protects; every key is tried when reading (a keyring's other key from an older version).
   std::vector<QByteArray> keys_;
   KeySource source_;
 };

@@ -130,4 +130,22 @@ bool storeDataKey(const QByteArray&, int, QString* error) {
 
 #endif
 
+namespace {
+
+class SecretServiceKeyring final : public Keyring {
+ public:
+  explicit SecretServiceKeyring(int timeoutMs) : timeoutMs_(timeoutMs) {}
+  Lookup lookupDataKey() override { return keyring::lookupDataKey(timeoutMs_); }
+  bool storeDataKey(const QByteArray& key, QString* error) override {
+    return keyring::storeDataKey(key, timeoutMs_, error);
+  }
+
+ private:
+  int timeoutMs_;
+};
+
+}  // namespace
+
+std::shared_ptr<Keyring> secretService(int timeoutMs) { return std::make_shared<SecretServiceKeyring>(timeoutMs); }
+
 }  // namespace vantora::keyring

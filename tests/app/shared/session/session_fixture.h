@@ -74,10 +74,12 @@ class SessionFixture : public ::testing::Test {
   }
 
   // What a new process would see: the files only.
-  static void restart() {
+  static void restart() { restart(fileKeyOnly()); }
+  // The same, with these protection options (a keyring, say).
+  static void restart(const DataProtection::Options& options) {
     KeyValueContainer::closeAllForTesting();
     UserSessionRepository::resetForTesting();
-    DataProtection::resetForTesting(fileKeyOnly());
+    DataProtection::resetForTesting(options);
   }
 
   static KeyValueContainer& defaults() { return KeyValueContainer::defaultContainer(); }
