@@ -69,7 +69,10 @@ QCoro::Task<QVariant> LinuxUsbPrinterPlugin::invokeMethod(QString method, QVaria
     co_return 0;
 #endif
   }
-  if (method == QLatin1String("printBytes")) co_return co_await print(arguments.value(QStringLiteral("bytes")).toByteArray());
+  if (method == QLatin1String("printBytes")) {
+    const QByteArray bytes = arguments.value(QStringLiteral("bytes")).toByteArray();
+    co_return co_await print(bytes);
+  }
   throw std::runtime_error("unknown printer plugin method " + method.toStdString());
 }
 
@@ -94,7 +97,9 @@ QCoro::Task<QVariant> LinuxUsbPrinterPlugin::print(QByteArray bytes) {
     return 0;
 #endif
   };
-  const int result = co_await Worker<int, Job>(write, Job{fd_, bytes}).run();
+  // A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
+  Worker<int, Job> worker(write, Job{fd_, bytes});
+  const int result = co_await worker.run();
   co_return result;
 }
 

@@ -43,7 +43,9 @@ class WindowsPrinterPlugin : public PrinterPlugin {
         std::vector<unsigned char> bytes;
       };
       auto print = [](Job job) -> int { return win32::printRaw(job.printer, job.bytes, L"Receipt") ? 1 : 0; };
-      co_return co_await Worker<int, Job>(print, Job{printer_, std::vector<unsigned char>(bytes.begin(), bytes.end())}).run();
+      // A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
+      Worker<int, Job> worker(print, Job{printer_, std::vector<unsigned char>(bytes.begin(), bytes.end())});
+      co_return co_await worker.run();
     }
     throw std::runtime_error("unknown printer plugin method");
   }

@@ -110,7 +110,9 @@ QCoro::Task<QByteArray> ReceiptPrintEngine::composeJob(bool openCashDrawer) {
     if (image.isNull()) throw std::runtime_error("a payment bill area gave no image");
   }
   job.pulse = openCashDrawer;
-  co_return co_await Worker<QByteArray, EncodeJob>(&encodeJob, std::move(job)).run();
+  // A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
+  Worker<QByteArray, EncodeJob> worker(&encodeJob, std::move(job));
+  co_return co_await worker.run();
 }
 
 QCoro::Task<bool> ReceiptPrintEngine::connectPrinter(bool openCashDrawer) {
