@@ -1,6 +1,7 @@
 #include "printer_connection/connectors/bluetooth_printer_connector.h"
 
 #include "app/middleware/log/logger.h"
+#include "printer_connection/connectors/bluetooth_serial.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +10,11 @@
 namespace vantora {
 
 BluetoothPrinterConnector& BluetoothPrinterConnector::instance() {
-  static BluetoothPrinterConnector* connector = new BluetoothPrinterConnector();
+  static BluetoothPrinterConnector* connector = [] {
+    auto* created = new BluetoothPrinterConnector();
+    created->setSink(std::make_shared<BluetoothSerial>());
+    return created;
+  }();
   return *connector;
 }
 

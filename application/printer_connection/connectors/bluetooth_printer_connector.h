@@ -1,7 +1,7 @@
 #pragma once
 // Paired Bluetooth printers that the system shows as serial (SPP) ports. The serial side (listing the
-// ports, writing a job at 115200 8N1 on a worker) is a sink that the serial-port layer provides; without
-// one no port is listed and nothing connects. Bluetooth Low Energy printers never connect.
+// ports, writing a job at 115200 8N1 on a worker) is a sink, `BluetoothSerial` over the serial-port layer
+// unless a test sets another; without one no port is listed and nothing connects. Bluetooth Low Energy printers never connect.
 #include "printer_connection/models/printer_device.h"
 #include "printer_connection/models/printer_device_stream.h"
 

@@ -4,6 +4,7 @@
 // (serial_ports.h) turns them into reports to the registry's platform-error listeners.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,9 @@ class SerialConnection {
   virtual int readDescriptor() const { return -1; }
   // What is queued, at most `max` bytes, without blocking; 0 when nothing is. Throws when the port failed.
   virtual std::size_t read(std::uint8_t* into, std::size_t max) = 0;
+  // Blocks until every byte has left the driver's output queue; false when `expired` said so first (it is
+  // asked every few milliseconds, so the caller's clock decides the time-out). Throws when the port failed.
+  virtual bool write(const std::uint8_t* data, std::size_t size, const std::function<bool()>& expired) = 0;
 };
 
 class SerialBackend {

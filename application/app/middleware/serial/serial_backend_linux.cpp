@@ -75,6 +75,9 @@ speed_t standardSpeed(int baud) {
   }
 }
 
+// How long one wait of a write lasts before the caller's time-out is asked again.
+constexpr int kWriteWaitSliceMs = 20;
+
 class LinuxSerialConnection final : public SerialConnection {
  public:
   LinuxSerialConnection(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -138,6 +141,32 @@ class LinuxSerialConnection final : public SerialConnection {
       throw SerialPortError(path_ + ": read failed: hang-up");
     }
     throw SerialPortError(path_ + ": read failed: " + errnoText(errno));
+  }
+
+  bool write(const std::uint8_t* data, std::size_t size, const std::function<bool()>& expired) override {
+    requireOpen();
+    std::size_t done = 0;
+    while (done < size) {
+      if (expired()) return false;
+      pollfd p{fd_, POLLOUT, 0};
+      const int ready = ::poll(&p, 1, kWriteWaitSliceMs);
+      if (ready < 0 && errno != EINTR) fail("poll");
+      if (ready <= 0) continue;
+      if (p.revents & (POLLHUP | POLLERR)) throw SerialPortError(path_ + ": write failed: hang-up");
+      const ssize_t n = ::write(fd_, data + done, size - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        fail("write");
+      }
+    }
+    // Handed over is not sent yet: wait for the output queue to empty, still bounded by the caller.
+    for (;;) {
+      int queued = 0;
+      if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+      if (expired()) return false;
+      ::poll(nullptr, 0, kWriteWaitSliceMs);
+    }
   }
 
  private:

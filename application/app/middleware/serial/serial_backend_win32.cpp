@@ -8,6 +8,7 @@
 #include <initguid.h>
 #include <devguid.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,32 @@ class Win32SerialConnection final : public SerialConnection {
       if (!GetOverlappedResult(handle_, &overlapped, &got, TRUE)) failWin32(name_ + ": ReadFile");
     }
     return got;
+  }
+
+  bool write(const std::uint8_t* data, std::size_t size, const std::function<bool()>& expired) override {
+    if (handle_ == INVALID_HANDLE_VALUE) throw SerialPortError(name_ + " is not open");
+    std::size_t done = 0;
+    while (done < size) {
+      OVERLAPPED overlapped{};
+      overlapped.hEvent = event_;
+      ResetEvent(event_);
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
+      DWORD wrote = 0;
+      if (!WriteFile(handle_, data + done, chunk, &wrote, &overlapped)) {
+        if (GetLastError() != ERROR_IO_PENDING) failWin32(name_ + ": WriteFile");
+        // Overlapped: wait in slices so that the caller's time-out decides, and cancel what is pending.
+        while (WaitForSingleObject(event_, 20) == WAIT_TIMEOUT) {
+          if (!expired()) continue;
+          CancelIo(handle_);
+          GetOverlappedResult(handle_, &overlapped, &wrote, TRUE);
+          return false;
+        }
+        if (!GetOverlappedResult(handle_, &overlapped, &wrote, FALSE)) failWin32(name_ + ": WriteFile");
+      }
+      done += wrote;
+      if (wrote == 0 && expired()) return false;
+    }
+    return true;
   }
 
  private:
