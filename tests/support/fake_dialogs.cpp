@@ -6,7 +6,7 @@ namespace vantora::test {
 
 struct FakeDialogs::Waiting {
   detail::Latch latch;
-  QVariant result;
+  DialogOutcome outcome;
 };
 
 FakeDialogs::FakeDialogs() = default;
@@ -17,13 +17,21 @@ FakeDialogs::~FakeDialogs() {
   }
 }
 
-void FakeDialogs::answer(const QString& name, const QVariant& result) { answers_[name].push_back(result); }
+void FakeDialogs::answer(const QString& name, const QVariant& result) {
+  answer(name, result, dismissReasonFromName({}, result));
+}
 
-bool FakeDialogs::finish(const QVariant& result) {
+void FakeDialogs::answer(const QString& name, const QVariant& result, DismissReason reason) {
+  answers_[name].push_back({result, reason});
+}
+
+bool FakeDialogs::finish(const QVariant& result) { return finish(result, dismissReasonFromName({}, result)); }
+
+bool FakeDialogs::finish(const QVariant& result, DismissReason reason) {
   if (waiting_.empty()) return false;
   auto next = waiting_.front();
   waiting_.pop_front();
-  next->result = result;
+  next->outcome = {result, reason};
   next->latch.set();
   return true;
 }
@@ -31,17 +39,22 @@ bool FakeDialogs::finish(const QVariant& result) {
 int FakeDialogs::waiting() const { return static_cast<int>(waiting_.size()); }
 
 QCoro::Task<QVariant> FakeDialogs::open(const QString& name, const QVariantMap& arguments) {
+  DialogOutcome outcome = co_await ask(name, arguments);
+  co_return outcome.answer;
+}
+
+QCoro::Task<DialogOutcome> FakeDialogs::ask(const QString& name, const QVariantMap& arguments) {
   opened_.push_back({name, arguments});
   auto scripted = answers_.find(name);
   if (scripted != answers_.end() && !scripted->second.empty()) {
-    QVariant result = scripted->second.front();
+    DialogOutcome outcome = scripted->second.front();
     scripted->second.pop_front();
-    co_return result;
+    co_return outcome;
   }
   auto waiting = std::make_shared<Waiting>();
   waiting_.push_back(waiting);
   co_await waiting->latch;
-  co_return waiting->result;
+  co_return waiting->outcome;
 }
 
 }  // namespace vantora::test

@@ -25,19 +25,22 @@ class FakeDialogs final : public IDialogs {
 
   // The next open of `name` answers `result` at once (answers queue in order).
   void answer(const QString& name, const QVariant& result);
+  void answer(const QString& name, const QVariant& result, DismissReason reason);
   // Completes the oldest waiting open with `result`; false when none waits.
   bool finish(const QVariant& result);
+  bool finish(const QVariant& result, DismissReason reason);
   int waiting() const;
 
   const std::vector<Opened>& opened() const { return opened_; }
   const QStringList& snacks() const { return snacks_; }
 
   QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
+  QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {}) override;
   void snack(const QString& message) override { snacks_ << message; }
 
  private:
   struct Waiting;
-  std::map<QString, std::deque<QVariant>> answers_;
+  std::map<QString, std::deque<DialogOutcome>> answers_;
   std::deque<std::shared_ptr<Waiting>> waiting_;
   std::vector<Opened> opened_;
   QStringList snacks_;

@@ -11,12 +11,27 @@
 
 namespace vantora {
 
+// Why a dialog closed. The QML side names them "ok", "cancel", "close", "outside", "back", "other".
+enum class DismissReason { Ok, Cancel, CloseIcon, TapOutside, Back, Other };
+
+struct DialogOutcome {
+  QVariant answer;  // null when the dialog closed without one
+  DismissReason reason = DismissReason::Other;
+};
+
+// The reason of a QML name; an unknown or empty name is "ok" with an answer and "other" without.
+DismissReason dismissReasonFromName(const QString& name, const QVariant& answer);
+QString dismissReasonName(DismissReason reason);
+
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
   // Completes when the dialog closes, with the value it closed with; a null QVariant when it was
   // dismissed or could not be shown.
   virtual QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) = 0;
+  // As open, and also why the dialog closed. The default serves dialogs that do not say why: an answer
+  // counts as "ok", none as "other".
+  virtual QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {});
   // A short message that goes away by itself.
   virtual void snack(const QString& message) = 0;
 };

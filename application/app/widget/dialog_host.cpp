@@ -14,6 +14,7 @@ Q_LOGGING_CATEGORY(lcDialogs, "vantora.widget.dialogs")
 struct DialogHost::Pending {
   detail::Latch latch;
   QVariant result;
+  DismissReason reason = DismissReason::Other;
 };
 
 DialogHost::DialogHost() = default;
@@ -38,30 +39,36 @@ QUrl DialogHost::dialogUrl(const QString& name) {
 }
 
 QCoro::Task<QVariant> DialogHost::open(QString name, QVariantMap arguments) {
+  DialogOutcome outcome = co_await ask(std::move(name), std::move(arguments));
+  co_return outcome.answer;
+}
+
+QCoro::Task<DialogOutcome> DialogHost::ask(QString name, QVariantMap arguments) {
   const QUrl source = dialogUrl(name);
   if (source.isEmpty()) {
     qCWarning(lcDialogs).noquote() << "no dialog can be named" << name;
-    co_return QVariant();
+    co_return DialogOutcome{};
   }
   if (!layer_) {
     qCWarning(lcDialogs).noquote() << "dialog" << name << "asked for while no root view shows dialogs";
-    co_return QVariant();
+    co_return DialogOutcome{};
   }
   auto pending = std::make_shared<Pending>();
   const int id = ++nextId_;
   pending_[id] = pending;
   emit openRequested(id, source, arguments);
   co_await pending->latch;
-  co_return pending->result;
+  co_return DialogOutcome{pending->result, pending->reason};
 }
 
-void DialogHost::complete(int id, const QVariant& result) {
+void DialogHost::complete(int id, const QVariant& result, const QString& reason) {
   auto it = pending_.find(id);
   if (it == pending_.end()) return;  // completed already (the layer went first)
   auto pending = it->second;
   pending_.erase(it);
   // A JS undefined or null arrives as an invalid or null variant: both are "no answer".
   pending->result = result.isValid() && !result.isNull() ? result : QVariant();
+  pending->reason = dismissReasonFromName(reason, pending->result);
   pending->latch.set();
 }
 
@@ -90,6 +97,10 @@ void DialogHost::snack(const QString& message) {
 
 QCoro::Task<QVariant> QmlDialogs::open(const QString& name, const QVariantMap& arguments) {
   return DialogHost::instance().open(name, arguments);
+}
+
+QCoro::Task<DialogOutcome> QmlDialogs::ask(const QString& name, const QVariantMap& arguments) {
+  return DialogHost::instance().ask(name, arguments);
 }
 
 void QmlDialogs::snack(const QString& message) { DialogHost::instance().snack(message); }

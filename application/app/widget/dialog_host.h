@@ -37,18 +37,22 @@ class DialogHost : public QObject {
   ~DialogHost() override;
 
   QCoro::Task<QVariant> open(QString name, QVariantMap arguments);
+  QCoro::Task<DialogOutcome> ask(QString name, QVariantMap arguments);
   void snack(const QString& message);
   QString snackText() const { return snackText_; }
 
   // The dialog file of a name; empty for a name that is not a plain identifier.
   static QUrl dialogUrl(const QString& name);
   int openDialogs() const { return static_cast<int>(pending_.size()); }
+  // The newest dialog still open (the one in front); 0 when none is.
+  Q_INVOKABLE int topDialogId() const { return pending_.empty() ? 0 : pending_.rbegin()->first; }
 
   // From QML: the root view's layer that builds the dialogs. Dialogs still open when it goes complete
   // with null.
   Q_INVOKABLE void attach(QObject* layer);
-  // From QML: the dialog `id` closed with `result`.
-  Q_INVOKABLE void complete(int id, const QVariant& result);
+  // From QML: the dialog `id` closed with `result`, for `reason` ("ok", "cancel", "close", "outside",
+  // "back", "other"; empty: derived from the result).
+  Q_INVOKABLE void complete(int id, const QVariant& result, const QString& reason = {});
 
  signals:
   void openRequested(int id, const QUrl& source, const QVariantMap& dialogArguments);
@@ -70,6 +74,7 @@ class DialogHost : public QObject {
 class QmlDialogs final : public IDialogs {
  public:
   QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
+  QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {}) override;
   void snack(const QString& message) override;
 };
 

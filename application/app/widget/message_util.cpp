@@ -1,0 +1,262 @@
+#include "app/widget/message_util.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+#include <utility>
+
+#include "app/core/json.h"
+#include <nlohmann/json.hpp>
+#include "app/core/router.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/modules/user/services/i_user_service.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "service/localization_service.h"
+
+namespace vantora {
+
+Q_LOGGING_CATEGORY(lcMessages, "vantora.widget.messages")
+
+namespace {
+
+std::function<bool()>& landscapeSource() {
+  static std::function<bool()> source;
+  return source;
+}
+
+QString kindName(MessageUtil::Kind kind) {
+  switch (kind) {
+    case MessageUtil::Kind::Info: return QString::fromUtf8("info");
+    case MessageUtil::Kind::Warning: return QString::fromUtf8("warning");
+    case MessageUtil::Kind::Error: return QString::fromUtf8("error");
+    case MessageUtil::Kind::Success: return QString::fromUtf8("success");
+    case MessageUtil::Kind::Question: return QString::fromUtf8("question");
+    case MessageUtil::Kind::None: break;
+  }
+  return {};
+}
+
+QString kindTitle(MessageUtil::Kind kind) {
+  const AppLocalizations& l = LocalizationService::local();
+  switch (kind) {
+    case MessageUtil::Kind::Info: return l.txtMessageInfo();
+    case MessageUtil::Kind::Warning: return l.txtMessageWarning();
+    case MessageUtil::Kind::Error: return l.txtMessageError();
+    case MessageUtil::Kind::Success: return l.txtMessageSuccess();
+    case MessageUtil::Kind::Question: return l.txtMessageQuestion();
+    case MessageUtil::Kind::None: break;
+  }
+  return {};
+}
+
+// The arguments Message.qml reads.
+const QString kOkText = QString::fromUtf8("okText");
+const QString kCancelText = QString::fromUtf8("cancelText");
+const QString kOkColor = QString::fromUtf8("okColor");
+const QString kCancelStyle = QString::fromUtf8("cancelStyle");  // "grey" (default) or "outline"
+const QString kOutside = QString::fromUtf8("dismissOnOutside");
+const QString kBack = QString::fromUtf8("dismissOnBack");
+const QString kCloseIcon = QString::fromUtf8("showClose");
+const QString kTitleColor = QString::fromUtf8("titleColor");
+const QString kCentred = QString::fromUtf8("centred");
+const QString kIcon = QString::fromUtf8("icon");
+
+QCoro::Task<DialogOutcome> withKind(IDialogs& dialogs, MessageUtil::Kind kind, QString message, QString title) {
+  QVariantMap arguments = MessageUtil::frame(kind, title.isEmpty() ? kindTitle(kind) : title, message);
+  arguments[kOkText] = LocalizationService::local().txtOk();
+  co_return co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+}
+
+}  // namespace
+
+const QColor& MessageUtil::red() {
+  static const QColor c(0xFF, 0x6C, 0x6C);
+  return c;
+}
+
+const QColor& MessageUtil::primary() {
+  static const QColor c(0x32, 0x4C, 0x7B);
+  return c;
+}
+
+void MessageUtil::setLandscapeSource(std::function<bool()> source) { landscapeSource() = std::move(source); }
+
+bool MessageUtil::isLandscapeImageEnabled() {
+  if (landscapeSource()) return landscapeSource()();
+  const StoredJson stored =
+      KeyValueContainer::defaultContainer().read(QString::fromLatin1(SettingsRepository::kLandscapeImageEnabled));
+  // Only a stored false turns it off.
+  return !(stored && stored->is_boolean() && !stored->get<bool>());
+}
+
+QVariantMap MessageUtil::frame(Kind kind, const QString& title, const QString& message) {
+  QVariantMap arguments{{QString::fromUtf8("kind"), kindName(kind)},
+                        {QString::fromUtf8("landscape"), isLandscapeImageEnabled()}};
+  if (!title.isEmpty()) arguments[QString::fromUtf8("title")] = title;
+  if (!message.isEmpty()) arguments[QString::fromUtf8("message")] = message;
+  return arguments;
+}
+
+QCoro::Task<DialogOutcome> MessageUtil::info(IDialogs& dialogs, QString message, QString title) {
+  return withKind(dialogs, Kind::Info, std::move(message), std::move(title));
+}
+QCoro::Task<DialogOutcome> MessageUtil::warning(IDialogs& dialogs, QString message, QString title) {
+  return withKind(dialogs, Kind::Warning, std::move(message), std::move(title));
+}
+QCoro::Task<DialogOutcome> MessageUtil::error(IDialogs& dialogs, QString message, QString title) {
+  return withKind(dialogs, Kind::Error, std::move(message), std::move(title));
+}
+QCoro::Task<DialogOutcome> MessageUtil::success(IDialogs& dialogs, QString message, QString title) {
+  return withKind(dialogs, Kind::Success, std::move(message), std::move(title));
+}
+
+QCoro::Task<bool> MessageUtil::question(IDialogs& dialogs, QString message, QString title) {
+  QVariantMap arguments = frame(Kind::Question, title.isEmpty() ? kindTitle(Kind::Question) : title, message);
+  arguments[kOkText] = LocalizationService::local().txtConfirm();
+  arguments[kCancelText] = LocalizationService::local().txtCancel();
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
+QCoro::Task<DismissReason> MessageUtil::showErrorMessage(IDialogs& dialogs, QString message) {
+  return showErrorMessage(dialogs, std::move(message), ErrorOptions{});
+}
+
+QCoro::Task<DismissReason> MessageUtil::showErrorMessage(IDialogs& dialogs, QString message, ErrorOptions options) {
+  QVariantMap arguments = frame(Kind::None, options.title.value_or(QString()), message);
+  arguments[kTitleColor] = options.titleColor.name();
+  if (options.showOkButton) arguments[kOkText] = LocalizationService::local().txtOkThai();
+  arguments[kOutside] = options.dismissOnTouchOutside;
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason;
+}
+
+QCoro::Task<DismissReason> MessageUtil::showErrorMessageDialog(IDialogs& dialogs, QString message) {
+  QVariantMap arguments = frame(Kind::None, {}, message);
+  arguments[kOkText] = LocalizationService::local().txtOkLatin();
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason;
+}
+
+QCoro::Task<> MessageUtil::showServerErrorDialog(IDialogs& dialogs, int statusCode) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments =
+      frame(Kind::None, l.txtServerErrorTitle(), l.txtServerErrorMessage(QString::number(statusCode)));
+  arguments[kOkText] = l.txtOkThai();
+  arguments[kOutside] = false;
+  arguments[kBack] = false;
+  co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+}
+
+QCoro::Task<DismissReason> MessageUtil::showNotSupportedOnWindowsMessage(IDialogs& dialogs) {
+  return showErrorMessage(dialogs, LocalizationService::local().txtNotSupportedOnWindows());
+}
+
+QCoro::Task<bool> MessageUtil::showDeleteDataDialog(IDialogs& dialogs) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, {}, l.txtDeleteDataQuestion());
+  arguments[kOkText] = l.txtDialogDelete();
+  arguments[kOkColor] = red().name();
+  arguments[kCancelText] = l.txtDialogClose();
+  arguments[kCancelStyle] = QString::fromUtf8("outline");
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
+QCoro::Task<bool> MessageUtil::showRequestAcceptanceDialog(IDialogs& dialogs, QString message) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, {}, message);
+  arguments[kOkText] = l.txtConfirm();
+  arguments[kCancelText] = l.txtDialogClose();
+  arguments[kCancelStyle] = QString::fromUtf8("outline");
+  arguments[kOutside] = false;
+  arguments[kBack] = false;
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
+QCoro::Task<bool> MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(IDialogs& dialogs, QString plate) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, l.txtDialogNotice(), l.txtDuplicateVehicleMessage(plate));
+  arguments[kOkText] = l.txtConfirm();
+  arguments[kCancelText] = l.txtDialogBack();
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
+void MessageUtil::showSnackbarErrMsg(IDialogs& dialogs, std::optional<QString> message) {
+  dialogs.snack(message.value_or(LocalizationService::local().txtSyncFailedSnack()));
+}
+
+QCoro::Task<> MessageUtil::showSessionExpireNeedLoginDialog(IDialogs& dialogs) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, l.txtSessionExpiredTitle(), l.txtSessionExpiredMessage());
+  arguments[kOkText] = l.txtOkThai();
+  arguments[kOutside] = false;
+  arguments[kBack] = false;
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  // Only "ตกลง" closes it; a dialog that could not be shown, or was closed by code, signs out as well:
+  // the session is gone either way.
+  Q_UNUSED(outcome);
+  co_await signOutExpiredSession();
+}
+
+QCoro::Task<bool> MessageUtil::showChangeToOfflineModeDialog(IDialogs& dialogs) {
+  QVariantMap arguments = frame(Kind::None, {}, LocalizationService::local().txtOfflineSorry());
+  const QVariant answer = co_await dialogs.open(QString::fromUtf8("ChangeToOffline"), arguments);
+  co_return answer.toString() == QLatin1String("offline");
+}
+
+QCoro::Task<> MessageUtil::showOfflineModeActiveDialog(IDialogs& dialogs) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, l.txtOfflineActiveTitle(), l.txtOfflineActiveMessage());
+  arguments[kIcon] = QString::fromUtf8("cloudOff");
+  arguments[kCentred] = true;
+  arguments[kOkText] = l.txtConfirm();
+  arguments[kOutside] = false;
+  arguments[kBack] = false;
+  co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+}
+
+QCoro::Task<std::optional<QString>> MessageUtil::showAskManagerPinDialog(IDialogs& dialogs,
+                                                                         std::optional<bool> landscape) {
+  QVariantMap arguments;
+  arguments[QString::fromUtf8("landscape")] = landscape.value_or(false);
+  const QVariant answer = co_await dialogs.open(QString::fromUtf8("ManagerPin"), arguments);
+  const QString pin = answer.toString();
+  if (pin.size() != 6) co_return std::nullopt;
+  co_return pin;
+}
+
+QCoro::Task<> signOutExpiredSession() {
+  co_await UserSessionRepository::instance().unset();
+  [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
+  DeviceUserRepository().remove();
+  Router::instance().replaceAll(QString::fromUtf8("/login"));
+}
+
+QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IUserService& users, std::optional<bool> landscape) {
+  const std::optional<QString> pin = co_await MessageUtil::showAskManagerPinDialog(dialogs, landscape);
+  if (!pin) co_return false;
+  const AppLocalizations& l = LocalizationService::local();
+  std::optional<ApiResponse> response;
+  try {
+    response = co_await users.checkManagerPin(*pin);
+  } catch (const std::exception& e) {
+    // Logged without the failure text: nothing of the request may reach the log.
+    Q_UNUSED(e);
+    qCInfo(lcMessages) << "manager PIN check got no answer";
+  }
+  if (!response) {
+    co_await MessageUtil::showErrorMessage(dialogs, l.txtManagerPinNoAnswer());
+    co_return false;
+  }
+  if (response->statusCode == 200) co_return true;
+  const QString message = response->message().value_or(QString());
+  co_await MessageUtil::showErrorMessage(dialogs, message.isEmpty() ? l.txtManagerPinWrong() : message);
+  co_return false;
+}
+
+}  // namespace vantora

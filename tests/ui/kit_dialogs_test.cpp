@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/json.h"
+#include <nlohmann/json.hpp>
+#include "app/core/router.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/widget/dialog_host.h"
+#include "app/widget/message_util.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+struct KitLayout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+
+void PrintTo(const KitLayout& l, std::ostream* os) { *os << l.name; }
+
+const KitLayout kKitLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
+
+QQuickItem* popupOf(QQuickItem* item) {
+  while (item && !item->inherits("QQuickPopupItem")) item = item->parentItem();
+  return item;
+}
+
+// Waits until the dialog that shows the named item has finished opening and its header has drawn itself.
+QQuickItem* waitForDialog(UiHarness& ui, const QString& objectName) {
+  QQuickItem* item = nullptr;
+  const bool found = QTest::qWaitFor([&] {
+    item = ui.findObject(objectName);
+    QQuickItem* popup = popupOf(item);
+    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
+  }, 15000);
+  if (!found) return nullptr;
+  QQuickItem* header = ui.findObject(QStringLiteral("dialogHeader"));
+  if (header && header->isVisible()) {
+    if (!QTest::qWaitFor([header] { return header->property("settled").toBool(); }, 15000)) return nullptr;
+  }
+  if (!ui.waitForFrame()) return nullptr;
+  return item;
+}
+
+bool noDialogOpen(UiHarness& ui) {
+  return QTest::qWaitFor([&] { return DialogHost::instance().openDialogs() == 0; }, 15000) && ui.waitForFrame();
+}
+
+template <typename T>
+QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T>* out) {
+  *out = co_await std::move(task);
+}
+
+QCoro::Task<> keepDone(QCoro::Task<> task, bool* done) {
+  co_await std::move(task);
+  *done = true;
+}
+
+class KitDialogs : public ::testing::TestWithParam<KitLayout> {
+ protected:
+  void SetUp() override {
+    const bool landscape = GetParam().landscape;
+    MessageUtil::setLandscapeSource([landscape] { return landscape; });
+  }
+  void TearDown() override { MessageUtil::setLandscapeSource({}); }
+
+  QString shot(const char* name) const {
+    return QStringLiteral("dialog-%1-%2").arg(QString::fromLatin1(name), QString::fromLatin1(GetParam().name));
+  }
+};
+
+// Every dialog of the kit, opened the way controllers open it, pictured, then closed with its OK.
+struct ShownDialog {
+  const char* name;
+  std::function<QCoro::Task<DialogOutcome>(IDialogs&)> open;
+  const char* waitFor;  // an objectName inside the dialog
+  const char* closeWith;
+};
+
+QCoro::Task<DialogOutcome> asOutcome(QCoro::Task<> task) {
+  co_await std::move(task);
+  co_return DialogOutcome{};
+}
+template <typename T>
+QCoro::Task<DialogOutcome> asOutcome(QCoro::Task<T> task) {
+  T value = co_await std::move(task);
+  Q_UNUSED(value);
+  co_return DialogOutcome{};
+}
+
+const ShownDialog kShownDialogs[] = {
+    {"info", [](IDialogs& d) { return MessageUtil::info(d, QStringLiteral("บันทึกข้อมูลเรียบร้อย")); }, "dialogOk", "dialogOk"},
+    {"warning", [](IDialogs& d) { return MessageUtil::warning(d, QStringLiteral("น้ำหนักยังไม่คงที่")); }, "dialogOk", "dialogOk"},
+    {"error", [](IDialogs& d) { return MessageUtil::error(d, QStringLiteral("เชื่อมต่อเครื่องชั่งไม่สำเร็จ")); }, "dialogOk", "dialogOk"},
+    {"success", [](IDialogs& d) { return MessageUtil::success(d, QStringLiteral("พิมพ์ใบเสร็จแล้ว")); }, "dialogOk", "dialogOk"},
+    {"question", [](IDialogs& d) { return asOutcome(MessageUtil::question(d, QStringLiteral("ต้องการบันทึกบิลหรือไม่"))); }, "dialogOk", "dialogOk"},
+    {"error-message",
+     [](IDialogs& d) {
+       return asOutcome(MessageUtil::showErrorMessage(
+           d, QStringLiteral("ไม่พบข้อมูลลูกค้า"), {.title = QStringLiteral("ผิดพลาด")}));
+     },
+     "dialogOk", "dialogOk"},
+    {"server-error", [](IDialogs& d) { return asOutcome(MessageUtil::showServerErrorDialog(d, 502)); }, "dialogOk", "dialogOk"},
+    {"delete-data", [](IDialogs& d) { return asOutcome(MessageUtil::showDeleteDataDialog(d)); }, "dialogOk", "dialogCancel"},
+    {"duplicate-vehicle",
+     [](IDialogs& d) { return asOutcome(MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(d, QStringLiteral("กข 1234"))); },
+     "dialogOk", "dialogCancel"},
+    {"offline-active", [](IDialogs& d) { return asOutcome(MessageUtil::showOfflineModeActiveDialog(d)); }, "dialogOk", "dialogOk"},
+    {"change-to-offline", [](IDialogs& d) { return asOutcome(MessageUtil::showChangeToOfflineModeDialog(d)); }, "offlineTryAgain", "offlineTryAgain"},
+    {"manager-pin", [](IDialogs& d) { return asOutcome(MessageUtil::showAskManagerPinDialog(d, false)); }, "managerPinEntry", "dialogClose"},
+};
+
+TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
+  const KitLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  for (const ShownDialog& shown : kShownDialogs) {
+    SCOPED_TRACE(shown.name);
+    std::optional<DialogOutcome> outcome;
+    auto task = keep(shown.open(dialogs), &outcome);
+    QQuickItem* item = waitForDialog(ui, QString::fromLatin1(shown.waitFor));
+    ASSERT_NE(item, nullptr);
+    const QImage image = ui.capture(shot(shown.name));
+    EXPECT_TRUE(hasContent(image));
+    // The PIN dialog takes its own flag (false here); every other one follows the landscape flag.
+    const bool half = layout.landscape && QByteArray(shown.name) != "manager-pin";
+    EXPECT_DOUBLE_EQ(popupOf(item)->width(), half ? layout.width / 2.0 : layout.width);
+    ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(shown.closeWith))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+    ASSERT_TRUE(noDialogOpen(ui));
+  }
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KitDialogs, ::testing::ValuesIn(kKitLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How each way of closing is reported, and which ways a dialog refuses.
+enum class Action { Ok, Cancel, CloseIcon, TapOutside, Escape };
+
+struct ReasonCase {
+  const char* name;
+  QVariantMap arguments;
+  std::vector<Action> actions;  // the last one closes; the ones before it must leave the dialog open
+  DismissReason reason;
+  QVariant answer;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+QVariantMap frameWith(std::initializer_list<std::pair<QString, QVariant>> extra) {
+  QVariantMap arguments{{QStringLiteral("message"), QStringLiteral("closing")},
+                        {QStringLiteral("okText"), QStringLiteral("OK")},
+                        {QStringLiteral("cancelText"), QStringLiteral("Cancel")},
+                        {QStringLiteral("showClose"), true}};
+  for (const auto& [k, v] : extra) arguments[k] = v;
+  return arguments;
+}
+
+const ReasonCase kReasonCases[] = {
+    {"ok_button", frameWith({}), {Action::Ok}, DismissReason::Ok, QVariant(true)},
+    {"cancel_button", frameWith({}), {Action::Cancel}, DismissReason::Cancel, QVariant()},
+    {"close_icon", frameWith({}), {Action::CloseIcon}, DismissReason::CloseIcon, QVariant()},
+    {"tap_outside", frameWith({{QStringLiteral("dismissOnOutside"), true}}), {Action::TapOutside},
+     DismissReason::TapOutside, QVariant()},
+    {"escape", frameWith({}), {Action::Escape}, DismissReason::Back, QVariant()},
+    {"outside_refused_then_escape", frameWith({}), {Action::TapOutside, Action::Escape}, DismissReason::Back,
+     QVariant()},
+    {"escape_refused_then_close", frameWith({{QStringLiteral("dismissOnBack"), false}, {QStringLiteral("dismissOnOutside"), false}}),
+     {Action::Escape, Action::TapOutside, Action::CloseIcon}, DismissReason::CloseIcon, QVariant()},
+};
+
+class DismissReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(DismissReasons, EachWayOfClosingReportsItsReason) {
+  const ReasonCase& c = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-reasons-start"), 1280, 720));
+  QVariantMap arguments = c.arguments;
+  arguments[QStringLiteral("landscape")] = true;  // half width: the corner of the window is outside it
+  std::optional<DialogOutcome> outcome;
+  auto task = keep(Dependencies::instance().require<IDialogs>().ask(QStringLiteral("Message"), arguments), &outcome);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("dialogMessage")), nullptr);
+  for (size_t i = 0; i < c.actions.size(); ++i) {
+    switch (c.actions[i]) {
+      case Action::Ok: ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk")))); break;
+      case Action::Cancel: ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogCancel")))); break;
+      case Action::CloseIcon: ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogClose")))); break;
+      case Action::TapOutside:
+        QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(ui.waitForFrame());
+        break;
+      case Action::Escape:
+        QTest::keyClick(&ui.view(), Qt::Key_Escape);
+        ASSERT_TRUE(ui.waitForFrame());
+        break;
+    }
+    if (i + 1 < c.actions.size()) {
+      QTest::qWait(50);
+      EXPECT_FALSE(outcome.has_value()) << "refused action " << i;
+      EXPECT_EQ(DialogHost::instance().openDialogs(), 1);
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+  EXPECT_EQ(dismissReasonName(outcome->reason), dismissReasonName(c.reason));
+  EXPECT_EQ(outcome->answer, c.answer);
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DismissReasons, ::testing::ValuesIn(kReasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ManagerPinDialog, AnswersAtTheSixthDigitAndNotBefore) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-pin-start"), 360, 690));
+  std::optional<std::optional<QString>> pin;
+  auto task = keep(MessageUtil::showAskManagerPinDialog(Dependencies::instance().require<IDialogs>()), &pin);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("managerPinEntry")), nullptr);
+  for (char key : std::string("12a345")) QTest::keyClick(&ui.view(), key);  // the letter is refused
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_FALSE(pin.has_value()) << "five digits do not complete it";
+  ui.capture(QStringLiteral("dialog-manager-pin-five-digits-portrait"));
+  QTest::keyClick(&ui.view(), Qt::Key_6);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pin.has_value(); }, 15000));
+  ASSERT_TRUE(pin->has_value());
+  EXPECT_EQ(**pin, QStringLiteral("123456"));
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(OfflineOfferDialog, OnlyTheLinkChoosesOfflineMode) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-offline-start"), 360, 690));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  std::optional<bool> retry;
+  auto first = keep(MessageUtil::showChangeToOfflineModeDialog(dialogs), &retry);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("offlineTryAgain")), nullptr);
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_FALSE(retry.has_value()) << "neither Escape nor a tap outside closes it";
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("offlineTryAgain"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return retry.has_value(); }, 15000));
+  EXPECT_FALSE(*retry);
+  ASSERT_TRUE(noDialogOpen(ui));
+
+  std::optional<bool> offline;
+  auto second = keep(MessageUtil::showChangeToOfflineModeDialog(dialogs), &offline);
+  QQuickItem* hint = waitForDialog(ui, QStringLiteral("offlineHint"));
+  ASSERT_NE(hint, nullptr);
+  QMetaObject::invokeMethod(hint, "linkActivated", Q_ARG(QString, QStringLiteral("offline")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return offline.has_value(); }, 15000));
+  EXPECT_TRUE(*offline);
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(SessionExpiredDialog, OkClearsTheSessionKeepsTheOfflineStoreAndLeavesOnlyLogin) {
+  KeyValueContainer& store = KeyValueContainer::defaultContainer();
+  const auto write = [&](const char* key, const char* value) {
+    auto written = store.write(QString::fromLatin1(key), Json(std::string(value)));
+    Q_UNUSED(written);
+  };
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-session-start"), 360, 690));
+  Router& router = Router::instance();
+  router.addRoute({QStringLiteral("/login"), {}, {}});
+  router.addRoute({QStringLiteral("/somewhere"), {}, {}});
+  router.push(QStringLiteral("/somewhere"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  write(UserSessionRepository::kAuthToken, "token-of-the-session");
+  write(SettingsRepository::kCurrentIdKey, "42");
+  write(DeviceUserRepository::kKey, "somchai");
+  write("offline_mode_datastore", "offline-7");
+
+  bool done = false;
+  auto task = keepDone(MessageUtil::showSessionExpireNeedLoginDialog(Dependencies::instance().require<IDialogs>()), &done);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("dialogOk")), nullptr);
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(DialogHost::instance().openDialogs(), 1) << "only its OK closes it";
+  EXPECT_FALSE(done);
+  ui.capture(QStringLiteral("dialog-session-expired-portrait"));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 15000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  EXPECT_FALSE(store.read(QString::fromLatin1(UserSessionRepository::kAuthToken)).has_value());
+  EXPECT_FALSE(store.read(QString::fromLatin1(SettingsRepository::kCurrentIdKey)).has_value());
+  EXPECT_FALSE(store.read(QString::fromLatin1(DeviceUserRepository::kKey)).has_value());
+  EXPECT_TRUE(store.read(QStringLiteral("offline_mode_datastore")).has_value());
+  EXPECT_EQ(router.currentRoute(), QStringLiteral("/login"));
+  EXPECT_EQ(router.depth(), 1);
+  auto removed = store.remove(QStringLiteral("offline_mode_datastore"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+}  // namespace
+}  // namespace vantora::test
