@@ -155,7 +155,8 @@ Item {
         }
     }
 
-    Component.onCompleted: if (header.visible) play.start()
+    // Not `visible`: the dialog is not shown yet when the header completes.
+    Component.onCompleted: if (header.kind !== "") play.start()
     // Whether the drawing has finished (tests wait for it before a picture).
     readonly property bool settled: !play.running
 }
