@@ -33,6 +33,12 @@ class Main : public vantora::IMainControllerState {
   bool hasInternetConnection() const override { return true; }
   std::optional<vantora::KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
   std::vector<vantora::Customer> customers() const override { return {}; }
+  std::optional<vantora::Branch> currentBranch() const override { return std::nullopt; }
+  std::optional<qint64> accountId() const override { return 1; }
+  bool isLandscapeImageEnabled() const override { return true; }
+  void doFetchingAllDataForOfflineFunctionalities(const vantora::OfflineDataCallbacks&) override {}
+  void prepareOfflineModeListener(std::shared_ptr<vantora::OfflineFunctionalitiesRepository>) override {}
+  void markFetchingAllDataRequired() override {}
 };
 
 std::shared_ptr<vantora::OfflineFunctionalitiesRepository> filledStore() {

@@ -9,6 +9,7 @@
 #include "app/modules/user/services/token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/services/offline_functionalities_service.h"
+#include "support/fake_main_controller_state.h"
 #include "support/simulator_fixture.h"
 
 #include <QUuid>
@@ -22,23 +23,10 @@ class FixedTokens : public ITokenSource {
   std::optional<QString> token;
 };
 
-class FakeMain : public IMainControllerState {
+// The home controller as the synchronisation sees it: a branch, internet, a staff name.
+class FakeMain : public FakeMainControllerState {
  public:
-  std::optional<qint64> currentBranchId() const override { return branchId; }
-  bool hasInternetConnection() const override { return internet; }
-  std::optional<KivraUsersInfoResponse> deviceUser() const override {
-    if (!staff) return std::nullopt;
-    Json record = Json::object();
-    record["device"] = "test-device";
-    record["deviceUser"] = staff->toStdString();
-    return KivraUsersInfoResponse(std::make_shared<const Json>(std::move(record)));
-  }
-  std::vector<Customer> customers() const override { return customerList; }
-
-  std::optional<qint64> branchId = 1;
-  bool internet = true;
-  std::optional<QString> staff = QStringLiteral("สมชาย ใจดี");
-  std::vector<Customer> customerList;
+  FakeMain() { staff = QStringLiteral("สมชาย ใจดี"); }
 };
 
 // A photo of `size` bytes whose content names it.

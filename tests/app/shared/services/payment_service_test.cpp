@@ -5,6 +5,7 @@
 #include "app/modules/user/services/token_source.h"
 #include "app/shared/mixins/cash_drawer_aware_mixin.h"
 #include "app/shared/services/payment_service.h"
+#include "support/fake_main_controller_state.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -18,12 +19,7 @@ class Tokens : public ITokenSource {
   std::optional<QString> token;
 };
 
-class Branch : public IMainControllerState {
- public:
-  std::optional<qint64> currentBranchId() const override { return branch; }
-  bool hasInternetConnection() const override { return true; }
-  std::optional<KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
-  std::vector<Customer> customers() const override { return {}; }
+}
   std::optional<qint64> branch = 1;
 };
 
@@ -80,7 +76,7 @@ class PaymentServiceTest : public SimulatorFixture {
   }
   ScopedFakeClock clock;
   Tokens tokens;
-  Branch branch;
+  FakeMainControllerState branch;
   PaymentService service{tokens, [this]() -> IMainControllerState* { return &branch; }};
 };
 
@@ -103,10 +99,10 @@ TEST_F(PaymentServiceTest, MethodListsAndTheirRules) {
 }
 
 TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
-  branch.branch.reset();
+  branch.branchId.reset();
   EXPECT_FALSE(await(service.getCashDrawerStatus()).has_value());
   EXPECT_TRUE(sim().journalFor(QString::fromLatin1(IPaymentService::kCashDrawerPath)).isEmpty()) << "nothing sent";
-  branch.branch = 1;
+  branch.branchId = 1;
 
   PaymentService lonely{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
   EXPECT_FALSE(await(lonely.getCashDrawerStatus()).has_value());

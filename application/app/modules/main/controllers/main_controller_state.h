@@ -2,16 +2,37 @@
 // What the shared services and the offline stores read of the home controller (`MainController`) while it
 // is registered. The home screen's controller implements it and registers it under this interface; when
 // nothing is registered, callers act as the home controller's absence asks (no branch, no device user).
+#include "app/core/json_type.h"
 #include "app/modules/customer_add/models/customer.h"
+#include "app/modules/user/models/branch.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vantora {
+
+class OfflineFunctionalitiesRepository;
+
+// The answers the home controller loaded and keeps, handed to the offline store's writers one by one.
+// Each receives the answer as its JSON (none when not loaded); what it starts is not awaited.
+struct OfflineDataCallbacks {
+  using Write = std::function<void(std::optional<Json>)>;
+  Write billSettings;
+  Write branch;
+  Write bookmarkedMaterials;
+  Write cars;
+  Write deductions;
+  Write userData;
+  Write customers;
+  Write basicData;
+  std::function<void(std::optional<Json> allPaymentMethods, std::optional<Json> deviceUserPaymentMethods)>
+      paymentMethods;
+};
 
 class IMainControllerState {
  public:
@@ -19,12 +40,27 @@ class IMainControllerState {
 
   // The branch the signed-in shop works in; none before it is known.
   virtual std::optional<qint64> currentBranchId() const = 0;
+  // The branch record (with its bill name), when loaded.
+  virtual std::optional<Branch> currentBranch() const = 0;
+  // The signed-in account's "id" of its basic data; its decimal text is the offline store's scope id.
+  virtual std::optional<qint64> accountId() const = 0;
   // False when the last known connectivity result is missing or "none"; nothing is probed.
   virtual bool hasInternetConnection() const = 0;
+  // The observable landscape-layout flag.
+  virtual bool isLandscapeImageEnabled() const = 0;
   // The device user's record, when loaded.
   virtual std::optional<KivraUsersInfoResponse> deviceUser() const = 0;
   // The shop's customers as the home screen holds them.
   virtual std::vector<Customer> customers() const = 0;
+
+  // Calls each callback once, at once and in this order: bill settings, branch, bookmarked materials,
+  // cars, deductions, user data, customers, basic data, payment methods. Fetches nothing.
+  virtual void doFetchingAllDataForOfflineFunctionalities(const OfflineDataCallbacks& callbacks) = 0;
+  // Copies the store's offline flag and "fewer than 100 queued bills" into the controller now and on
+  // every later change of the store.
+  virtual void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) = 0;
+  // All app data must be fetched again on the next check.
+  virtual void markFetchingAllDataRequired() = 0;
 };
 
 // How a service reaches the home controller: the registered one, or null.
