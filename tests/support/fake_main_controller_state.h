@@ -2,6 +2,8 @@
 // A home controller whose state a test sets field by field; it records what the offline parts ask of it.
 #include "app/modules/main/controllers/main_controller_state.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vantora {
 
 class FakeMainControllerState : public IMainControllerState {
