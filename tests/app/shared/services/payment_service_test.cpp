@@ -19,10 +19,6 @@ class Tokens : public ITokenSource {
   std::optional<QString> token;
 };
 
-}
-  std::optional<qint64> branch = 1;
-};
-
 struct AmountCase {
   double amount;
   const char* text;
