@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/clock.h"
 #include "app/middleware/log/logger.h"
+#include "app/modules/offline_mode_settings/models/offline_mode_settings_texts.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/offline_functionalities_service.h"
 
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 namespace vantora {
+
+QString SyncProgress::percentText() const { return offlineSyncPercentText(processedCount_, total_); }
 
 void SyncProgress::addProcessed() {
   ++processedCount_;
