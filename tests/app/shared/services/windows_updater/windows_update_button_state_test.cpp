@@ -18,7 +18,7 @@
 namespace vantora::test {
 namespace {
 
-constexpr char kInstaller[] = "vantora_store_setup.exe";
+constexpr char kButtonInstaller[] = "vantora_store_setup.exe";
 using Step = WindowsUpdateButtonState::Step;
 
 class RecordingStarter : public IInstallerStarter {
@@ -62,7 +62,7 @@ class WindowsUpdateButtonStateTest : public SimulatorFixture {
     return h;
   }
   QString installerUrl(const QString& form, const QString& transfer) const {
-    return url(QStringLiteral("/downloads/%1/%2/%3").arg(form, transfer, QString::fromLatin1(kInstaller))).toString();
+    return url(QStringLiteral("/downloads/%1/%2/%3").arg(form, transfer, QString::fromLatin1(kButtonInstaller))).toString();
   }
   QString folder() const { return QDir(temp.path()).filePath(QString::fromLatin1(WindowsAppUpdaterService::kFolderName)); }
   QStringList folderFiles() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
@@ -97,7 +97,7 @@ TEST_F(WindowsUpdateButtonStateTest, AGoodInstallerIsDownloadedThenStartedAndThe
   EXPECT_EQ(steps, (QList<Step>{Step::Downloading, Step::Installing}));
   EXPECT_EQ(updatersBuilt, 1);
   ASSERT_EQ(starter->paths.size(), 1);
-  EXPECT_EQ(starter->paths.front(), QDir(folder()).filePath(QString::fromLatin1(kInstaller)));
+  EXPECT_EQ(starter->paths.front(), QDir(folder()).filePath(QString::fromLatin1(kButtonInstaller)));
   EXPECT_EQ(starter->lastArguments, WindowsAppUpdaterService::installerArguments());
   EXPECT_EQ(exitCodes, QList<int>{0});
   ASSERT_FALSE(percentages.isEmpty());
@@ -151,7 +151,7 @@ TEST_F(WindowsUpdateButtonStateTest, TryAgainAfterAFailureFetchesBothFilesAgain)
   state.startUpdate();
   EXPECT_EQ(state.step(), Step::Downloading);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !exitCodes.isEmpty(); }, 15000));
-  const QString base = QStringLiteral("/downloads/plain/identity/") + QString::fromLatin1(kInstaller);
+  const QString base = QStringLiteral("/downloads/plain/identity/") + QString::fromLatin1(kButtonInstaller);
   EXPECT_EQ(sim().journalFor(base).size(), 2);
   EXPECT_EQ(sim().journalFor(base + QStringLiteral(".sha256")).size(), 2);
   EXPECT_EQ(updatersBuilt, 1) << "one service for the life of the button";
@@ -162,8 +162,8 @@ TEST_F(WindowsUpdateButtonStateTest, WhereNoInstallerRunsTheKeptFileIsNamed) {
   WindowsUpdateButtonState state(installerUrl(QStringLiteral("plain"), QStringLiteral("identity")), hooks());
   state.startUpdate();
   ASSERT_TRUE(settlesAt(state, Step::Kept));
-  EXPECT_TRUE(state.keptMessage().contains(QDir::toNativeSeparators(QDir(folder()).filePath(QString::fromLatin1(kInstaller)))));
-  EXPECT_TRUE(QFileInfo(QDir(folder()).filePath(QString::fromLatin1(kInstaller))).isFile());
+  EXPECT_TRUE(state.keptMessage().contains(QDir::toNativeSeparators(QDir(folder()).filePath(QString::fromLatin1(kButtonInstaller)))));
+  EXPECT_TRUE(QFileInfo(QDir(folder()).filePath(QString::fromLatin1(kButtonInstaller))).isFile());
   EXPECT_TRUE(exitCodes.isEmpty());
   EXPECT_TRUE(errors.isEmpty());
 }
@@ -171,7 +171,7 @@ TEST_F(WindowsUpdateButtonStateTest, WhereNoInstallerRunsTheKeptFileIsNamed) {
 TEST_F(WindowsUpdateButtonStateTest, DroppingTheButtonMidDownloadCancelsSilentlyAndRemovesThePart) {
   auto state = std::make_unique<WindowsUpdateButtonState>(installerUrl(QStringLiteral("plain"), QStringLiteral("stall")), hooks());
   state->startUpdate();
-  const QString part = QDir(folder()).filePath(QString::fromLatin1(kInstaller));
+  const QString part = QDir(folder()).filePath(QString::fromLatin1(kButtonInstaller));
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() >= sim::demoInstallerBytes().size() / 2; }, 10000));
   state.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(part); }, 10000));
@@ -209,7 +209,7 @@ TEST_F(WindowsUpdateButtonStateTest, LaterDuringTheDownloadCancelsItAndTheButton
   ASSERT_NE(monitor.updateButton(), nullptr);
   QPointer<WindowsUpdateButtonState> button = monitor.updateButton();
   button->startUpdate();
-  const QString part = QDir(folder()).filePath(QString::fromLatin1(kInstaller));
+  const QString part = QDir(folder()).filePath(QString::fromLatin1(kButtonInstaller));
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 10000));
 
   monitor.dismissSoftUpdate();
