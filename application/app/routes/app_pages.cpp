@@ -1,12 +1,16 @@
 #include "app/routes/app_pages.h"
 
 #include "app/modules/language/bindings/language_binding.h"
+#include "app/modules/login/bindings/login_binding.h"
+#include "app/modules/pdpa/bindings/pdpa_binding.h"
 
 namespace vantora {
 
 std::vector<Route> appPages() {
   return {
       languageRoute(),
+      loginRoute(),
+      pdpaRoute(),
   };
 }
 
