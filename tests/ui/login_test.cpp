@@ -6,6 +6,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/json.h"
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
@@ -66,7 +69,7 @@ class LoginScreen : public SimulatorFixture, public ::testing::WithParamInterfac
     QQuickItem* item = ui.findObject(QString::fromLatin1(field));
     ASSERT_NE(item, nullptr) << field;
     item->forceActiveFocus();
-    QTest::keyClicks(&ui.view(), text);
+    for (const QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
     ASSERT_TRUE(ui.waitForFrame());
   }
 };

@@ -5,6 +5,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/json.h"
 
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"

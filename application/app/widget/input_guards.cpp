@@ -28,6 +28,14 @@ bool insidePopup(const QQuickItem* item) {
   return false;
 }
 
+// Takes the keyboard focus away from a text field. Giving it to the root would hand it straight back
+// (focus scopes keep their focused child), so the field and its scopes let go instead.
+void releaseFocus(QQuickWindow* window, QQuickItem* focused) {
+  for (QQuickItem* i = focused; i && i != window->contentItem() && focused->hasActiveFocus(); i = i->parentItem()) {
+    if (i->hasFocus()) i->setFocus(false);
+  }
+}
+
 class PointerGuard final : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -68,8 +76,10 @@ class PointerGuard final : public QObject {
     if (!window || !isTextEditor(window->activeFocusItem()) || insidePopup(window->activeFocusItem())) return false;
     QPointer<QQuickItem> focused = window->activeFocusItem();
     static_cast<QObject*>(window)->event(press);  // delivered here, so the grab can be read after it
-    const bool taken = press->pointCount() > 0 && press->exclusiveGrabber(press->point(0)) != nullptr;
-    if (!taken && focused && focused == window->activeFocusItem()) window->contentItem()->forceActiveFocus();
+    // Pages and panes take every press so that nothing behind them sees it; that is no control taking it.
+    QObject* grabber = press->pointCount() > 0 ? press->exclusiveGrabber(press->point(0)) : nullptr;
+    const bool taken = grabber && !grabber->inherits("QQuickPane") && grabber != window->contentItem();
+    if (!taken && focused && focused == window->activeFocusItem()) releaseFocus(window, focused);
     return true;
   }
 
@@ -113,7 +123,7 @@ bool EscapeBackUtil::handleKeyEvent(QObject* watched, QKeyEvent* event) {
   // A dialog or pop-up deals with Escape itself.
   if (DialogHost::instance().openDialogs() > 0 || insidePopup(focused)) return false;
   if (isTextEditor(focused)) {
-    window->contentItem()->forceActiveFocus();
+    releaseFocus(window, focused);
     return true;
   }
   back();
