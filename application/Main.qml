@@ -65,7 +65,7 @@ Pane {
         anchors.fill: parent
         z: 1
         property var monitor: root.updateMonitor
-        active: source.toString() !== ""
+        active: String(updateOverlay.source) !== ""
     }
 
     // The one dialog host: DialogHost asks for app/widget/dialogs/<Name>.qml, the dialog (an AppDialog)

@@ -135,8 +135,9 @@ Page {
                 Layout.topMargin: 8
                 implicitHeight: 52
                 enabled: page.controller.canSubmitLogin
-                highlighted: true
-                Material.accent: ThemeConfig.primary
+                // Coloured while it can sign in, grey while locked or busy.
+                Material.background: page.controller.canSubmitLogin ? ThemeConfig.primary : ThemeConfig.disabled
+                Material.foreground: "white"
                 text: page.controller.isLoginCoolingDown
                       ? Localizations.local.txtLoginRetryIn(String(page.controller.cooldownRemaining))
                       : Localizations.local.txtLoginButton

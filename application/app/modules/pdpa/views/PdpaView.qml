@@ -69,10 +69,6 @@ Page {
             easing.type: Easing.OutCubic
             onFinished: page.controller.scrolledToBottom()
         }
-        Connections {
-            target: page.controller
-            function onScrollToBottomRequested() { toEnd.restart() }
-        }
     }
 
     RoundButton {
@@ -84,7 +80,10 @@ Page {
         text: "\u2193"
         highlighted: true
         Material.accent: ThemeConfig.primary
-        onClicked: page.controller.scrollToBottom()
+        onClicked: {
+            page.controller.scrollToBottom()
+            toEnd.restart()
+        }
     }
 
     Rectangle {
