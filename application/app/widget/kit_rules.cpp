@@ -1,5 +1,7 @@
 #include "app/widget/kit_rules.h"
 
+#include "app/core/grouped_decimal.h"
+
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -99,14 +101,7 @@ bool CashDrawerHint::isWarning(double balance, const QString& typed) {
   return enteredAmount(typed) > balance;
 }
 
-QString CashDrawerHint::groupedAmount(double value) {
-  QString digits = formatDecimal(value, 2);
-  const bool negative = digits.startsWith(QLatin1Char('-'));
-  if (negative) digits.remove(0, 1);
-  const qsizetype point = digits.indexOf(QLatin1Char('.'));
-  for (qsizetype i = (point < 0 ? digits.size() : point) - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return negative ? QLatin1Char('-') + digits : digits;
-}
+QString CashDrawerHint::groupedAmount(double value) { return groupedDecimal(value, 2, 2); }
 
 QString CashDrawerHint::text(double balance) {
   return LocalizationService::local().txtCashDrawerBalance(groupedAmount(balance));

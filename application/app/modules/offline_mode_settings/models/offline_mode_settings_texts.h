@@ -13,8 +13,5 @@ QString offlineLatestSyncText(const std::optional<QDateTime>& latest);
 QString offlineDatabaseSizeText(double megabytes);
 // "#,##0.00" followed by " %" of processed / total (0.00 % without a total).
 QString offlineSyncPercentText(int processed, int total);
-// The value with thousands separators and between minDecimals and maxDecimals decimals, rounded with the
-// money rule (halves away from zero).
-QString groupedDecimal(double value, int minDecimals, int maxDecimals);
 
 }  // namespace vantora
