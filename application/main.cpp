@@ -71,7 +71,11 @@ extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* plugin
 extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   if (!view) return 1;
   // Before the first QML load: the style is fixed once Qt Quick Controls are imported.
-  QQuickStyle::setStyle(QStringLiteral("Material"));
+  static const bool styled = [] {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    return true;
+  }();
+  Q_UNUSED(styled);
   static const bool fontsLoaded = [] {
     const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
     qCInfo(lcAppMain) << count << "application fonts loaded";
@@ -104,9 +108,14 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
   // The framework's error hook: errors of views after start-up go to the crash log; the run goes on.
-  QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
-    for (const QQmlError& warning : warnings) vantora::CrashReportService::recordFrameworkFatalError(warning.toString(), {});
-  }, Qt::UniqueConnection);
+  // Once per engine: a lambda cannot be a unique connection.
+  if (!engine->property("vantoraErrorHook").toBool()) {
+    engine->setProperty("vantoraErrorHook", true);
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings)
+        vantora::CrashReportService::recordFrameworkFatalError(warning.toString(), {});
+    });
+  }
   router.attachView(engine, view);
 
   // The update overlays follow this monitor from the first frame on (the root view's overlay layer).
