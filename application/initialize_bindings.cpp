@@ -7,6 +7,7 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/product_add/services/product_service.h"
+#include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
@@ -26,6 +27,8 @@ void initializeBindings(Dependencies& dependencies) {
                                         recreatable);
   dependencies.lazyPut<IDeductWeightService>(
       [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                     appWide);
 }
 
 }  // namespace vantora

@@ -1,12 +1,22 @@
 #include "app/routes/app_pages.h"
 
 #include "app/modules/language/bindings/language_binding.h"
+#include "app/modules/main/bindings/main_binding.h"
+#include "app/modules/setting/bindings/setting_binding.h"
+#include "app/modules/store/bindings/store_binding.h"
+#include "app/modules/store_setting/bindings/store_setting_binding.h"
+#include "app/modules/tool/bindings/tool_binding.h"
 
 namespace vantora {
 
 std::vector<Route> appPages() {
   return {
       languageRoute(),
+      mainRoute(),
+      settingRoute(),
+      storeRoute(),
+      storeSettingRoute(),
+      toolRoute(),
   };
 }
 
