@@ -6,6 +6,7 @@
 #include "app/modules/store/bindings/store_binding.h"
 #include "app/modules/store_setting/bindings/store_setting_binding.h"
 #include "app/modules/tool/bindings/tool_binding.h"
+#include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 
 namespace vantora {
 
@@ -17,6 +18,7 @@ std::vector<Route> appPages() {
       storeRoute(),
       storeSettingRoute(),
       toolRoute(),
+      offlineModeSettingsRoute(),
   };
 }
 

@@ -69,6 +69,7 @@ class MainControllerFixture : public SimulatorFixture {
   MainController* make() {
     MainControllerServices services{users, customers, cars, products, deductions, bills, payments, lastSync,
                                     printerSettings, dialogs};
+    services.maxCustomerPages = maxCustomerPages;
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("TEST-SERIAL"); };
     services.open = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
       opened << route;
@@ -131,6 +132,7 @@ class MainControllerFixture : public SimulatorFixture {
   QStringList builtRoutes{QStringLiteral("/setting"), QStringLiteral("/report")};
   bool offlineCredentials = false;
   int sessionsCleared = 0;
+  int maxCustomerPages = 0;
 };
 
 }  // namespace vantora::test

@@ -95,9 +95,11 @@ TEST_F(MainControllerTest, PagingStopsAtItsBoundWhenTheServerAlwaysAnswersAFullP
   page["content"] = content;
   sim().routes().get(QStringLiteral("/kivra/customer/search"),
                      [page](const sim::Call&) { return sim::jsonResponse(200, page); });
+  // A small bound keeps the test quick; the built-in one is the same code path.
+  maxCustomerPages = 7;
   MainController* c = start();
-  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/customer/search")).size(), MainController::kMaxCustomerPages);
-  EXPECT_EQ(c->customerList().size(), MainController::kMaxCustomerPages * MainController::kCustomerPageSize);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/customer/search")).size(), 7);
+  EXPECT_EQ(c->customerList().size(), 7 * MainController::kCustomerPageSize);
 }
 
 TEST_F(MainControllerTest, TheStartUpLimitOf30SecondsSignsOut) {

@@ -666,7 +666,8 @@ QCoro::Task<> MainController::fetchWeightDeductionItems() {
 QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
   QList<Customer> all;
   CustomerSearchResponse last;
-  for (int page = 0; page < kMaxCustomerPages; ++page) {
+  const int maxPages = s_.maxCustomerPages > 0 ? s_.maxCustomerPages : kMaxCustomerPages;
+  for (int page = 0; page < maxPages; ++page) {
     CustomerSearchOptions options;
     options.size = kCustomerPageSize;
     options.page = page;
@@ -676,8 +677,7 @@ QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
     const QList<Customer> content = last.content.value_or(QList<Customer>());
     all.append(content);
     if (content.size() < kCustomerPageSize) break;
-    if (page + 1 == kMaxCustomerPages)
-      logger().d(QStringLiteral("Customer paging stopped at %1 pages").arg(kMaxCustomerPages));
+    if (page + 1 == maxPages) logger().d(QStringLiteral("Customer paging stopped at %1 pages").arg(maxPages));
   }
   last.content = std::move(all);
   co_return last;

@@ -74,6 +74,8 @@ struct MainControllerServices {
   // The settings that end a timed-out start: the session token, the current settings store, the device
   // user's name.
   std::function<QCoro::Task<>()> clearSession = {};
+  // Customer pages asked for at most in one load; 0 keeps the controller's own bound.
+  int maxCustomerPages = 0;
 };
 
 class MainController : public Controller, public IMainControllerState {

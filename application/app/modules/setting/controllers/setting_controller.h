@@ -47,8 +47,8 @@ class SettingController : public Controller {
   Q_PROPERTY(QString currentKivraUserDisplayName READ currentKivraUserDisplayName NOTIFY stateChanged)
   Q_PROPERTY(QVariantList branches READ branches NOTIFY stateChanged)
   Q_PROPERTY(bool branchDialogVisible READ branchDialogVisible NOTIFY dialogsChanged)
-  Q_PROPERTY(qint64 selectedBranchId READ selectedBranchId NOTIFY dialogsChanged)
-  Q_PROPERTY(qint64 branchInUseId READ branchInUseId NOTIFY stateChanged)
+  Q_PROPERTY(double selectedBranchId READ selectedBranchId NOTIFY dialogsChanged)
+  Q_PROPERTY(double branchInUseId READ branchInUseId NOTIFY stateChanged)
   Q_PROPERTY(bool logoutDialogVisible READ logoutDialogVisible NOTIFY dialogsChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY dialogsChanged)
 

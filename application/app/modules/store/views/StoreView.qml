@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vantora
 
 // "/store": the shop settings tiles; a loading overlay while a manager's PIN is checked.

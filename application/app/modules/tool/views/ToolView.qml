@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vantora
 
 // "/tool": the saved scales, printers and cameras of this computer.
