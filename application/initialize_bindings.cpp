@@ -9,6 +9,7 @@
 #include "app/modules/login/services/login_service.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
+#include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/sound_service.h"
@@ -35,6 +36,8 @@ void initializeBindings(Dependencies& dependencies) {
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.
   if (!dependencies.isRegistered<NotificationService>()) dependencies.put<NotificationService>(new NotificationService, appWide);
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);
+  dependencies.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                     appWide);
 }
 
 }  // namespace vantora

@@ -47,12 +47,15 @@ TEST_F(StorageTest, SecondStartKeepsDataAndDoesNotSeedAgain) {
 
 TEST_F(StorageTest, ValuesAreBoundNotJoinedIntoSql) {
   const QString hostile = QStringLiteral("x'); DROP TABLE accounts; --");
+  const auto accounts = sim().storage().queryInteger("SELECT COUNT(*) FROM accounts");
+  ASSERT_TRUE(accounts);
+  ASSERT_GE(*accounts, 3);
   EXPECT_FALSE(sim().storage().queryInteger("SELECT id FROM accounts WHERE username = ?", {hostile}));
   EXPECT_EQ(sim().storage().execute("UPDATE accounts SET tel = ? WHERE id = ?", {hostile, 1}), 1);
   const auto row = sim().storage().queryRow("SELECT tel FROM accounts WHERE id = ?", {1});
   ASSERT_TRUE(row);
   EXPECT_EQ((*row)["tel"], hostile.toStdString());
-  EXPECT_EQ(sim().storage().queryInteger("SELECT COUNT(*) FROM accounts"), 3);
+  EXPECT_EQ(sim().storage().queryInteger("SELECT COUNT(*) FROM accounts"), accounts);
 }
 
 TEST_F(StorageTest, ErrorsAreReportedNotThrown) {

@@ -3,6 +3,11 @@
 #include "app/modules/language/bindings/language_binding.h"
 #include "app/modules/login/bindings/login_binding.h"
 #include "app/modules/pdpa/bindings/pdpa_binding.h"
+#include "app/modules/main/bindings/main_binding.h"
+#include "app/modules/setting/bindings/setting_binding.h"
+#include "app/modules/store/bindings/store_binding.h"
+#include "app/modules/store_setting/bindings/store_setting_binding.h"
+#include "app/modules/tool/bindings/tool_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 
 namespace vantora {
@@ -12,6 +17,11 @@ std::vector<Route> appPages() {
       languageRoute(),
       loginRoute(),
       pdpaRoute(),
+      mainRoute(),
+      settingRoute(),
+      storeRoute(),
+      storeSettingRoute(),
+      toolRoute(),
       offlineModeSettingsRoute(),
   };
 }

@@ -1,0 +1,1354 @@
+#include "app/modules/main/controllers/main_controller.h"
+
+#include "app/config/app_info.h"
+#include "app/core/async.h"
+#include "app/core/back_button_interceptor.h"
+#include "app/core/clock.h"
+#include "app/core/completion.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/money.h"
+#include "app/core/router.h"
+#include "app/middleware/api/json_reading.h"
+#include "app/middleware/log/logger.h"
+#include "app/middleware/worker/background_call.h"
+#include "app/modules/car_add/services/i_car_service.h"
+#include "app/modules/customer_add/services/i_customer_service.h"
+#include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
+#include "app/modules/product_add/services/i_product_service.h"
+#include "app/modules/store_setting/services/i_bill_service.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/modules/user/services/i_user_service.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/services/payment_service.h"
+#include "app/shared/utils/device_identity.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "app/widget/message_util.h"
+#include "l10n/localizations.h"
+#include "service/landscape_image_service.h"
+#include "service/localization_service.h"
+
+#include <QLocale>
+#include <QThreadPool>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+
+namespace vantora {
+
+namespace {
+
+// The offline-mode notice is shown once per run of the application, across sign-outs.
+bool offlineNoticeShown = false;
+// Offline snapshots still being written (they outlive the controller that started them).
+std::atomic<int> runningSnapshots{0};
+
+const QString kLogin = QStringLiteral("/login");
+const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
+// The maker's web portal, named in the "switch it on" notice.
+const QString kWebPortalHost = QStringLiteral("portal.vantora.example");
+
+// "#,##0.00": the rounding helper's two decimals with thousands separators.
+QString formatGroupedDecimal(double value) {
+  QString text = formatMoney(value);
+  const bool negative = text.startsWith(QLatin1Char('-'));
+  if (negative) text.remove(0, 1);
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  for (qsizetype i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3) text.insert(i, QLatin1Char(','));
+  return negative ? QLatin1Char('-') + text : text;
+}
+
+void logLoadFailure(const char* load, std::exception_ptr error) {
+  QString what = QStringLiteral("unknown error");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    what = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  logger().d(QStringLiteral("Home data load %1 failed: %2").arg(QLatin1String(load), what));
+}
+
+// Runs every task to its end (they started when they were made) and then returns.
+QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
+  for (auto& task : tasks) co_await task;
+}
+
+const AppLocalizations& l10n() { return LocalizationService::local(); }
+
+}  // namespace
+
+MainController::MainController(MainControllerServices services, QObject* parent)
+    : Controller(parent), s_(std::move(services)) {
+  if (!s_.deviceSerial) s_.deviceSerial = [] { return DeviceIdentity::getDeviceSerial(); };
+  if (!s_.open)
+    s_.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
+  if (!s_.replaceAll) s_.replaceAll = [](QString route) { Router::instance().replaceAll(route); };
+  if (!s_.hasRoute) s_.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
+  if (!s_.hasOfflineCredentials)
+    s_.hasOfflineCredentials = [] { return UserSessionRepository::instance().hasOfflineCredentials(); };
+  if (!s_.clearSession) {
+    s_.clearSession = []() -> QCoro::Task<> {
+      co_await UserSessionRepository::instance().unset();
+      co_await SettingsRepository::unsetCurrentRepository();
+      DeviceUserRepository().remove();
+    };
+  }
+  basicDataReady_ = Completion::create();
+  branchDataReady_ = Completion::create();
+  updateMenu();
+}
+
+MainController::~MainController() {
+  if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
+  if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void MainController::onInit() {
+  appVersion_ = AppInfo::versionName();
+  emit appVersionChanged();
+  backInterceptor_ = BackButtonInterceptor::add(
+      [this](bool stopped, const QString& route) { return onBackButtonPressed(stopped, route); });
+  pushNewNavigatorKey();
+  MessageUtil::setLandscapeSource([this] { return landscape_; });
+  launch(verifyUsbWeighingDeviceAccess());
+  launch(start());
+}
+
+QCoro::Task<> MainController::start() {
+  const LifetimeGuard guard = lifetimeGuard();
+  // The receipt code reads the copy mode from its mirror in the default container.
+  const QString copyMode = co_await s_.printerSettings.getBillCountPrintType();
+  if (!guard) co_return;
+  co_await writeCountPrintType(KeyValueContainer::defaultContainer(), copyMode);
+  if (!guard) co_return;
+
+  connectivityConnection_ = connect(&ConnectivityMonitor::instance(), &ConnectivityMonitor::changed, this,
+                                    [this](ConnectivityKind kind) { setConnectivity(kind); });
+  launch(ConnectivityUtil::check(), [this](ConnectivityKind kind) { setConnectivity(kind); });
+  if (s_.scales) launch(s_.scales->initializeWeightScaleUtilities());
+
+  if (auto store = enabledOfflineStore()) {
+    launch(prepareAllDataOnOfflineInitializing(store));
+    showOfflineModeStartupDialogIfNeeded();
+  } else {
+    co_await fetchAllDataOnInitializing();
+  }
+}
+
+void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
+
+void MainController::onClose() {
+  disconnect(connectivityConnection_);
+  if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
+  backInterceptor_ = 0;
+  MessageUtil::setLandscapeSource({});
+  if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
+  listenedStore_.reset();
+  storeListener_ = 0;
+  if (!s_.hasOfflineCredentials()) {
+    if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
+      // Detached: the store outlives this controller until both are done.
+      [](std::shared_ptr<OfflineFunctionalitiesRepository> s) -> detail::Detached {
+        co_await OfflineFunctionalitiesRepository::unsetCurrentRepository();
+        co_await s->dispose();
+      }(store);
+    }
+  }
+  if (s_.scales) {
+    [](IDigitalWeightScaleUtils* scales) -> detail::Detached { co_await scales->closeWeightScaleUtilities(); }(s_.scales);
+  }
+  removeLastNavigatorKey();
+  countdownTimer_.reset();
+  openingTimer_.reset();
+  releaseGate(gate_);
+}
+
+bool MainController::onBackButtonPressed(bool stopped, const QString&) const {
+  if (stopped) return false;
+  return isLoadingGatePending();
+}
+
+void MainController::showOfflineModeStartupDialogIfNeeded() {
+  if (offlineNoticeShown || !offlineModeEnabled_) return;
+  offlineNoticeShown = true;
+  launch(MessageUtil::showOfflineModeActiveDialog(s_.dialogs));
+}
+
+std::shared_ptr<OfflineFunctionalitiesRepository> MainController::enabledOfflineStore() {
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  return store && store->isEnabled() ? store : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Offline state
+
+void MainController::listenOfflineModeStatus() {
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  const bool enabled = store && store->isEnabled();
+  const bool available = store && store->transactionCount() < kOfflineQueueLimit;
+  if (enabled != offlineModeEnabled_ || available != offlineWeighingAvailable_) {
+    offlineModeEnabled_ = enabled;
+    offlineWeighingAvailable_ = available;
+    emit offlineChanged();
+    emit rightsChanged();
+    updateMenu();
+  }
+}
+
+void MainController::prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
+  listenOfflineModeStatus();
+  if (!store) return;
+  if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
+  listenedStore_ = store;
+  const LifetimeGuard guard = lifetimeGuard();
+  storeListener_ = store->addListener([this, guard] {
+    if (guard) listenOfflineModeStatus();
+  });
+}
+
+bool MainController::showOfflineLimitBanner() const {
+  if (!offlineModeEnabled_ || offlineWeighingAvailable_) return false;
+  return !deviceUserRecord_ || KivraUsersInfoResponse(deviceUserRecord_).weighingStaff();
+}
+
+bool MainController::hasInternetConnection() const {
+  return connectivity_ && *connectivity_ != ConnectivityKind::None;
+}
+
+QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
+  if (offlineModeEnabled_) co_return false;
+  const LifetimeGuard guard = lifetimeGuard();
+  const QUrl server = ConnectivityUtil::defaultServer();
+  auto probe = ConnectivityUtil::canConnect(server);
+  const bool reachable = co_await probe;
+  if (!guard || reachable) co_return false;
+  launch(MessageUtil::showChangeToOfflineModeDialog(s_.dialogs), [this](bool toSettings) {
+    if (toSettings) launch(s_.open(kOfflineSettings, {}));
+  });
+  co_return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Branch and rights
+
+QList<Branch> MainController::branchList() const {
+  if (!branchData_ || !branchData_->branches) return {};
+  return *branchData_->branches;
+}
+
+bool MainController::setCurrentBranch(const Branch& branch) {
+  const QList<Branch> list = branchList();
+  if (list.isEmpty() || !list.contains(branch)) return false;
+  branch_ = branch;
+  if (branch.id) branchId_ = branch.id;
+  branchPricingType_ = branch.pricingType.value_or(QString());
+  emit shopChanged();
+  return true;
+}
+
+std::optional<KivraUsersInfoResponse> MainController::kivraDeviceUserInfo() const {
+  if (!deviceUserRecord_) return std::nullopt;
+  return KivraUsersInfoResponse(deviceUserRecord_);
+}
+
+DeviceRights MainController::rights() const {
+  std::optional<KivraUsersInfoResponse> record = kivraDeviceUserInfo();
+  DeviceRightsInput in;
+  in.record = record ? &*record : nullptr;
+  in.refused = rightsRefused_;
+  in.offlineModeEnabled = offlineModeEnabled_;
+  in.offlineWeighingAvailable = offlineWeighingAvailable_;
+  in.forcePayment = AppInfo::forceEnablePayment();
+  return deviceRights(in);
+}
+
+bool MainController::isWeighingFeatureEnabled() const { return rights().weighingFeatureEnabled; }
+bool MainController::isAccountFeatureEnabled() const { return rights().accountFeatureEnabled; }
+bool MainController::isAccountFeatureStaff() const { return rights().accountFeatureStaff; }
+bool MainController::isInventoryFeatureEnabled() const { return rights().inventoryFeatureEnabled; }
+bool MainController::isInventoryFeatureStaff() const { return rights().inventoryFeatureStaff; }
+bool MainController::isQcFeatureStaff() const { return rights().qcFeatureStaff; }
+bool MainController::isAdvanceFeatureStaff() const { return rights().advanceFeatureStaff; }
+bool MainController::isPaymentFeatureEnabled() const { return rights().paymentFeatureEnabled; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Master data
+
+std::vector<Customer> MainController::customers() const { return {customers_.begin(), customers_.end()}; }
+
+QList<Product> MainController::allProducts() const {
+  QList<Product> all;
+  for (const ProductCategory& category : productCategories_)
+    if (category.materialList) all.append(*category.materialList);
+  std::stable_sort(all.begin(), all.end(), [](const Product& a, const Product& b) { return a.sort < b.sort; });
+  return all;
+}
+
+QList<Product> MainController::bookmarkedProducts() const {
+  QList<Product> marked;
+  for (const Product& p : allProducts())
+    if (p.bookmark) marked.append(p);
+  return marked;
+}
+
+std::vector<PaymentMethod> MainController::allPaymentMethods() const {
+  std::vector<PaymentMethod> list;
+  for (const JsonRef& map : allPaymentMethodMaps_) list.emplace_back(map);
+  return list;
+}
+
+std::vector<PaymentMethodStatus> MainController::kivraUserPaymentMethods() const {
+  std::vector<PaymentMethodStatus> list;
+  for (const JsonRef& map : kivraUserPaymentMethodMaps_) list.emplace_back(map);
+  return list;
+}
+
+std::vector<PaymentMethod> MainController::selectablePaymentMethods() const {
+  std::vector<PaymentMethod> list;
+  for (const PaymentMethod& method : allPaymentMethods())
+    if (isWasteBankShop() || !method.isDeposit()) list.push_back(method);
+  return list;
+}
+
+std::optional<QString> MainController::paymentMethodLockReason(const PaymentMethod& method,
+                                                               const std::optional<Customer>& customer) const {
+  if (!method.isDeposit()) return std::nullopt;
+  if (!customer || !customer->id) return l10n().txtDepositNoCustomer();
+  std::optional<bool> flag = customer->isCustomer;
+  if (!flag) {
+    for (const Customer& c : customers_)
+      if (c.id == customer->id) flag = c.isCustomer;
+  }
+  if (!flag.value_or(false)) return l10n().txtDepositNotCustomer();
+  return std::nullopt;
+}
+
+std::optional<QString> MainController::getBillHeaderText(const QString& type, const QString& weighType) const {
+  if (!bill_) return std::nullopt;
+  const bool sell = type == QLatin1String("SELL");
+  const bool inOut = weighType == QLatin1String("IN_OUT");
+  if (sell) return inOut ? bill_->topBillInOutSeller : bill_->topBillOneTimeSeller;
+  return inOut ? bill_->topBillInOutBuyer : bill_->topBillOneTimeBuyer;
+}
+
+std::optional<QString> MainController::getBillFooterText(const QString& type, const QString& weighType) const {
+  if (!bill_) return std::nullopt;
+  const bool sell = type == QLatin1String("SELL");
+  const bool inOut = weighType == QLatin1String("IN_OUT");
+  if (sell) return inOut ? bill_->bottomBillInOutSeller : bill_->bottomBillOneTimeSeller;
+  return inOut ? bill_->bottomBillInOutBuyer : std::optional<QString>(bill_->bottomBillOneTimeBuyer);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loading progress and the gate
+
+void MainController::resetFetchLoadingProgression() {
+  progress_ = 0.0;
+  basicDataReady_ = Completion::create();
+  branchDataReady_ = Completion::create();
+  emit progressChanged();
+}
+
+void MainController::addProgress(double points) {
+  progress_ += points;
+  emit progressChanged();
+}
+
+QString MainController::loadingPercentText() const {
+  return QLocale(QLocale::English).toString(progress_ / kFetchLoadingTotal * 100.0, 'f', 2) + QStringLiteral(" %");
+}
+
+void MainController::setLoadingDialogVisible(bool visible) {
+  if (assign(loadingDialogVisible_, visible)) emit loadingDialogVisibleChanged();
+}
+
+std::shared_ptr<Completion> MainController::newGate() {
+  // A gate that is replaced while pending is released, so nobody waits on it for ever.
+  releaseGate(gate_);
+  gate_ = Completion::create();
+  return gate_;
+}
+
+bool MainController::isLoadingGatePending() const { return gate_ && !gate_->isCompleted(); }
+
+void MainController::releaseGate(const std::shared_ptr<Completion>& gate) {
+  if (gate && !gate->isCompleted()) gate->complete();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The full load
+
+QCoro::Task<> MainController::fetchAllData(qint64 delayMs) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const auto basicReady = basicDataReady_;
+  const auto branchReady = branchDataReady_;
+  std::vector<QCoro::Task<>> tasks;
+  if (delayMs > 0) tasks.push_back([](qint64 ms) -> QCoro::Task<> { co_await sleepFor(ms); }(delayMs));
+  tasks.push_back(fetchBasicData());
+  tasks.push_back(fetchBranch(basicReady, branchReady));
+  tasks.push_back(fetchCarData());
+  tasks.push_back(fetchBillData(branchReady));
+  tasks.push_back(fetchBookmarkedProducts(branchReady));
+  tasks.push_back(fetchUserDataLoad(branchReady));
+  tasks.push_back(fetchWeightDeductionItems());
+  tasks.push_back(fetchCustomerData());
+  tasks.push_back(fetchLastSyncDatetime(basicReady));
+  tasks.push_back(fetchPaymentData());
+  tasks.push_back(fetchDeviceUser());
+  co_await awaitAll(std::move(tasks));
+  if (guard) emit masterDataChanged();
+}
+
+QCoro::Task<> MainController::fetchAllDataOnInitializing() {
+  const LifetimeGuard guard = lifetimeGuard();
+  const auto gate = newGate();
+  resetFetchLoadingProgression();
+  setLoadingDialogVisible(true);
+  bool inTime = false;
+  try {
+    co_await sleepFor(kReloadDelayMs);
+    if (!guard) co_return;
+    auto load = withTimeout(fetchAllData(), kStartLimitMs);
+    inTime = co_await load;
+  } catch (...) {
+    if (guard) {
+      setLoadingDialogVisible(false);
+      releaseGate(gate);
+    }
+    throw;
+  }
+  if (!guard) co_return;
+  if (inTime) {
+    syncOfflineDataSilently();
+  } else {
+    co_await s_.clearSession();
+    if (!guard) co_return;
+    MessageUtil::showSnackbarErrMsg(s_.dialogs);
+    s_.replaceAll(kLogin);
+  }
+  setLoadingDialogVisible(false);
+  releaseGate(gate);
+}
+
+QCoro::Task<> MainController::prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
+  prepareOfflineModeListener(store);
+  co_await fetchAllData();
+}
+
+// Reload with the dialog, a 1 s delay and the 30 s limit; false when the limit was reached.
+QCoro::Task<bool> MainController::reloadWithDialog() {
+  const LifetimeGuard guard = lifetimeGuard();
+  resetFetchLoadingProgression();
+  setLoadingDialogVisible(true);
+  auto load = withTimeout(fetchAllData(kReloadDelayMs), kStartLimitMs);
+  const bool inTime = co_await load;
+  if (!guard) co_return inTime;
+  allDataFetchFailed_ = !inTime;
+  if (!inTime) {
+    MessageUtil::showSnackbarErrMsg(s_.dialogs);
+    // Back to the home route: every route above it goes.
+    while (Router::instance().depth() > 1 && Router::instance().currentRoute() != QLatin1String("/main"))
+      Router::instance().back();
+  }
+  setLoadingDialogVisible(false);
+  co_return inTime;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The eleven loads. Each catches its own errors, adds its points and leaves what it did not write.
+
+QCoro::Task<> MainController::fetchBasicData() {
+  const LifetimeGuard guard = lifetimeGuard();
+  const auto basicReady = basicDataReady_;
+  try {
+    std::optional<Json> data;
+    if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
+      co_await store->waitUntilDataStoresReady();
+      if (!guard) co_return;
+      if (store->isEnabled()) data = store->getKivraUserBasicData();
+    }
+    if (!data && !(enabledOfflineStore())) {
+      const ApiResponse response = co_await s_.users.getUserData();
+      if (!guard) co_return;
+      if (response.data && response.data->is_object()) {
+        const auto it = response.data->find("data");
+        if (it != response.data->end() && it->is_object()) data = *it;
+      }
+    }
+    basicData_ = data ? shareJson(*data) : nullptr;
+    if (!data || !data->contains("id") || !(*data)["id"].is_number_integer()) co_return;
+    kivraUserId_ = (*data)["id"].get<std::int64_t>();
+    vantoId_ = json_read::optionalInteger(*data, "vantoId");
+    vantoName_ = json_read::optionalText(*data, "vantoName");
+    isWasteBank_ = json_read::optionalBoolean(*data, "isWasteBank");
+    emit shopChanged();
+    updateMenu();
+    auto settings = SettingsRepository::instance(QString::number(*kivraUserId_));
+    settings->setAsCurrentRepository();
+    co_await settings->waitUntilDataStoresReady();
+    if (!guard) co_return;
+    branchId_ = settings->getBranchId();
+    productImageIconEnabled_ = settings->isProductImageIconEnabled();
+    if (!basicReady->isCompleted()) basicReady->complete();
+  } catch (...) {
+    logLoadFailure("basic data", std::current_exception());
+    if (guard && !basicReady->isCompleted()) basicReady->complete();
+  }
+}
+
+void MainController::applyBranchData(BranchDataResponse response) {
+  branchDataResponse_ = response;
+  if (const auto found = response.findBranch(branchId_)) branchId_ = found->id;
+  else branchId_ = std::nullopt;
+  if (!branchDataReady_->isCompleted()) branchDataReady_->complete();
+  branchData_ = response;
+  if (response.branches) {
+    std::optional<Branch> inUse;
+    for (const Branch& b : *response.branches)
+      if (b.id == branchId_) inUse = b;
+    if (!inUse && !response.branches->isEmpty()) inUse = response.branches->first();
+    if (inUse && !inUse->name) inUse->name = QStringLiteral("-");
+    branchPricingType_ = inUse ? inUse->pricingType.value_or(QString()) : QString();
+    branch_ = inUse;
+  }
+  emit shopChanged();
+}
+
+QCoro::Task<> MainController::fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady) {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    co_await Completion::wait(basicReady);
+    if (!guard) co_return;
+    std::optional<BranchDataResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getBranchData()) response = BranchDataResponse::fromOfflineModeJson(*snapshot);
+      else response = BranchDataResponse{};
+    } else {
+      response = co_await s_.users.getBranchData();
+      if (!guard) co_return;
+    }
+    // The ready signal of this load is the one it was started with.
+    const auto current = branchDataReady_;
+    branchDataReady_ = branchReady;
+    applyBranchData(std::move(*response));
+    branchDataReady_ = current;
+  } catch (...) {
+    logLoadFailure("branch", std::current_exception());
+    if (guard && !branchReady->isCompleted()) branchReady->complete();
+  }
+  if (guard) addProgress(1);
+}
+
+QCoro::Task<> MainController::fetchCarData() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    std::optional<CarSearchResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getCarData()) response = CarSearchResponse::fromJson(*snapshot);
+    } else {
+      const QString keyword;
+      auto request = s_.cars.searchCar(keyword, kCarPageSize);
+      response = co_await request;
+      if (!guard) co_return;
+    }
+    if (response) {
+      carSearchResponse_ = response;
+      cars_ = response->content.value_or(QList<Car>());
+    } else {
+      cars_.clear();
+    }
+  } catch (...) {
+    logLoadFailure("cars", std::current_exception());
+  }
+  if (guard) addProgress(2);
+}
+
+QCoro::Task<> MainController::fetchBillData(std::shared_ptr<Completion> branchReady) {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    co_await Completion::wait(branchReady);
+    if (!guard) co_return;
+    std::optional<BillResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getBillData()) response = BillResponse::fromJson(*snapshot);
+    } else {
+      response = co_await s_.bills.getBill(branchId_.value_or(-1));
+      if (!guard) co_return;
+    }
+    if (response) {
+      billResponse_ = response;
+      bill_ = response->bill;
+    }
+  } catch (...) {
+    logLoadFailure("bill settings", std::current_exception());
+  }
+  if (guard) addProgress(1);
+}
+
+QCoro::Task<> MainController::fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady) {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    co_await Completion::wait(branchReady);
+    if (!guard) co_return;
+    std::optional<ProductCategoriesResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getBookmarkedMaterialData())
+        response = ProductCategoriesResponse::fromJson(*snapshot);
+    } else {
+      response = co_await s_.products.getBookmarkProduct(branchId_.value_or(-1));
+      if (!guard) co_return;
+    }
+    if (response) {
+      productCategoriesResponse_ = response;
+      productCategories_ = response->productCategories;
+    } else {
+      productCategories_.clear();
+    }
+  } catch (...) {
+    logLoadFailure("bookmarked materials", std::current_exception());
+  }
+  if (guard) addProgress(2);
+}
+
+void MainController::applyUserData(UserKIVRADataResponse response) {
+  allTransaction_ = response.user ? response.user->allTransaction.value_or(0) : 0;
+  allWeight_ = response.user ? response.user->allWeight.value_or(0.0) : 0.0;
+  userKivraDataResponse_ = std::move(response);
+  emit totalsChanged();
+}
+
+QCoro::Task<> MainController::fetchUserDataLoad(std::shared_ptr<Completion> branchReady) {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    co_await Completion::wait(branchReady);
+    if (!guard) co_return;
+    if (auto store = enabledOfflineStore()) {
+      applyUserData(UserKIVRADataResponse::fromOfflineModeJson(store->getUserData().value_or(Json::object())));
+    } else {
+      const QDate today = Clock::instance().now().date();
+      UserKIVRADataResponse response = co_await s_.users.getUserKIVRAData(today, branchId_.value_or(-1));
+      if (!guard) co_return;
+      applyUserData(std::move(response));
+    }
+  } catch (...) {
+    logLoadFailure("user data", std::current_exception());
+  }
+  if (guard) addProgress(1);
+}
+
+QCoro::Task<> MainController::fetchWeightDeductionItems() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    std::optional<DeductWeightResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getWeightDeductionData()) response = DeductWeightResponse::fromJson(*snapshot);
+    } else {
+      response = co_await s_.deductions.getDeductWeight();
+      if (!guard) co_return;
+    }
+    if (response) deductWeightResponse_ = response;
+    deductWeights_ = response ? response->deductWeights : QList<DeductWeight>();
+    deductWeights_.prepend(DeductWeight::customEntry());
+  } catch (...) {
+    logLoadFailure("deductions", std::current_exception());
+  }
+  if (guard) addProgress(2);
+}
+
+QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
+  QList<Customer> all;
+  CustomerSearchResponse last;
+  const int maxPages = s_.maxCustomerPages > 0 ? s_.maxCustomerPages : kMaxCustomerPages;
+  for (int page = 0; page < maxPages; ++page) {
+    CustomerSearchOptions options;
+    options.size = kCustomerPageSize;
+    options.page = page;
+    const QString keyword;
+    auto request = s_.customers.searchCustomer(keyword, options);
+    last = co_await request;
+    const QList<Customer> content = last.content.value_or(QList<Customer>());
+    all.append(content);
+    if (content.size() < kCustomerPageSize) break;
+    if (page + 1 == maxPages) logger().d(QStringLiteral("Customer paging stopped at %1 pages").arg(maxPages));
+  }
+  last.content = std::move(all);
+  co_return last;
+}
+
+QCoro::Task<> MainController::fetchCustomerData() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    std::optional<CustomerSearchResponse> response;
+    if (auto store = enabledOfflineStore()) {
+      if (const auto snapshot = store->getCustomerData()) response = CustomerSearchResponse::fromJson(*snapshot);
+    } else {
+      response = co_await fetchAllCustomerPages();
+      if (!guard) co_return;
+    }
+    if (response) {
+      customerSearchResponse_ = response;
+      customers_ = response->content.value_or(QList<Customer>());
+    } else {
+      customers_.clear();
+    }
+  } catch (...) {
+    logLoadFailure("customers", std::current_exception());
+  }
+  if (guard) addProgress(2);
+}
+
+std::optional<Json> MainController::parseLastSyncData(const std::shared_ptr<const Json>& body) {
+  if (!body) return std::nullopt;
+  if (body->is_object()) return *body;
+  if (body->is_string()) {
+    const QString text = QString::fromStdString(body->get<std::string>()).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    auto parsed = parseJson(text.toUtf8());
+    if (parsed && parsed->is_object()) return parsed;
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<> MainController::fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady) {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    co_await Completion::wait(basicReady);
+    if (!guard) co_return;
+    if (!enabledOfflineStore()) {
+      const ApiResponse response = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+      if (!guard) co_return;
+      if (auto map = parseLastSyncData(response.data)) lastSync_ = KivraLastSyncResponse(shareJson(std::move(*map)));
+      else lastSync_.reset();
+    }
+  } catch (...) {
+    logLoadFailure("last sync", std::current_exception());
+  }
+  if (guard) addProgress(1);
+}
+
+QCoro::Task<> MainController::fetchPaymentData() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    if (isPaymentFeatureEnabled()) {
+      std::optional<Json> all, enabled;
+      if (auto store = enabledOfflineStore()) {
+        all = store->getAllPaymentMethods();
+        enabled = store->getKivraUserPaymentMethods();
+      } else {
+        auto allTask = s_.payments.getAllPaymentMethods();
+        auto enabledTask = s_.payments.getEnabledPaymentMethods();
+        all = co_await allTask;
+        enabled = co_await enabledTask;
+        if (!guard) co_return;
+      }
+      allPaymentMethodsData_ = all ? shareJson(*all) : nullptr;
+      kivraUserPaymentMethodsData_ = enabled ? shareJson(*enabled) : nullptr;
+      auto maps = [](const std::optional<Json>& list) {
+        std::vector<JsonRef> out;
+        if (!list || !list->is_array()) return out;
+        const JsonRef root = shareJson(*list);
+        for (const Json& item : *root)
+          if (item.is_object()) out.push_back(jsonPart(root, item));
+        return out;
+      };
+      allPaymentMethodMaps_ = maps(all);
+      kivraUserPaymentMethodMaps_ = maps(enabled);
+    }
+  } catch (...) {
+    logLoadFailure("payment methods", std::current_exception());
+  }
+  if (guard) addProgress(2);
+}
+
+QCoro::Task<> MainController::fetchDeviceUser() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    if (auto store = enabledOfflineStore()) {
+      const auto record = store->getKivraDeviceUserInfo();
+      deviceUserRecord_ = record && record->is_object() ? shareJson(*record) : nullptr;
+      rightsRefused_ = false;
+    } else {
+      const QString serial = co_await s_.deviceSerial();
+      if (!guard) co_return;
+      const auto record = co_await s_.users.getKIVRADeviceUser(serial);
+      if (!guard) co_return;
+      if (record) {
+        deviceUserRecord_ = record->ref();
+        rightsRefused_ = false;
+      } else if (!deviceUserRecord_) {
+        // No record could be read and none is known: no right is granted on a failure.
+        rightsRefused_ = true;
+      }
+    }
+    emit rightsChanged();
+    updateMenu();
+  } catch (...) {
+    logLoadFailure("device user", std::current_exception());
+  }
+  if (guard) addProgress(1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Re-fetchers
+
+QCoro::Task<> MainController::fetchBranchData() { co_await fetchBranch(basicDataReady_, branchDataReady_); }
+QCoro::Task<> MainController::fetchUserData() {
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await fetchUserDataLoad(branchDataReady_);
+  if (guard) checkLastSync();
+}
+QCoro::Task<> MainController::fetchDataProduct() { co_await fetchBookmarkedProducts(branchDataReady_); }
+QCoro::Task<> MainController::fetchDataCar() { co_await fetchCarData(); }
+QCoro::Task<> MainController::fetchDataCustomer() { co_await fetchCustomerData(); }
+QCoro::Task<> MainController::fetchPayment() { co_await fetchPaymentData(); }
+QCoro::Task<> MainController::fetchKivraDeviceUserInfo() { co_await fetchDeviceUser(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Offline snapshot
+
+void MainController::doFetchingAllDataForOfflineFunctionalities(const OfflineDataCallbacks& callbacks) {
+  auto call = [](const OfflineDataCallbacks::Write& write, std::optional<Json> value) {
+    if (write) write(std::move(value));
+  };
+  call(callbacks.billSettings, billResponse_ ? std::optional<Json>(billResponse_->toOfflineModeJson()) : std::nullopt);
+  std::optional<Json> branchJson;
+  if (branchDataResponse_) {
+    if (const auto found = branchDataResponse_->findBranch(branchId_)) {
+      Json json = found->toJson();
+      json["billName"] = (branch_ && branch_->billName) ? Json(branch_->billName->toStdString()) : Json("-");
+      branchJson = std::move(json);
+    }
+  }
+  call(callbacks.branch, std::move(branchJson));
+  call(callbacks.bookmarkedMaterials,
+       productCategoriesResponse_ ? std::optional<Json>(productCategoriesResponse_->toOfflineModeJson()) : std::nullopt);
+  call(callbacks.cars, carSearchResponse_ ? std::optional<Json>(carSearchResponse_->toJson()) : std::nullopt);
+  call(callbacks.deductions,
+       deductWeightResponse_ ? std::optional<Json>(deductWeightResponse_->toOfflineModeJson()) : std::nullopt);
+  call(callbacks.userData, userKivraDataResponse_ ? userKivraDataResponse_->toOfflineModeJson() : std::nullopt);
+  call(callbacks.customers, customerSearchResponse_ ? std::optional<Json>(customerSearchResponse_->toJson()) : std::nullopt);
+  auto held = [](const JsonRef& ref) { return ref ? std::optional<Json>(*ref) : std::nullopt; };
+  call(callbacks.basicData, held(basicData_));
+  if (callbacks.paymentMethods) callbacks.paymentMethods(held(allPaymentMethodsData_), held(kivraUserPaymentMethodsData_));
+}
+
+namespace {
+
+// The snapshot's JSON, made on a worker: the copies it works on are its own.
+struct SnapshotInput {
+  std::optional<BillResponse> bill;
+  std::optional<Json> branch;
+  QString billName;
+  std::optional<QString> logo;
+  std::optional<ProductCategoriesResponse> products;
+  std::optional<CarSearchResponse> cars;
+  std::optional<DeductWeightResponse> deductions;
+  std::optional<UserKIVRADataResponse> user;
+  std::optional<CustomerSearchResponse> customers;
+  std::optional<Json> basic;
+  std::optional<Json> allPayments, enabledPayments;
+};
+struct SnapshotOutput {
+  std::vector<std::pair<const char*, Json>> values;
+  std::optional<Json> branch;
+  QString billName;
+  std::optional<QString> logo;
+};
+
+SnapshotOutput buildSnapshot(const SnapshotInput& in) {
+  SnapshotOutput out;
+  if (in.bill) out.values.emplace_back(OfflineFunctionalitiesRepository::kBill, in.bill->toOfflineModeJson());
+  out.branch = in.branch;
+  out.billName = in.billName;
+  out.logo = in.logo;
+  if (in.products)
+    out.values.emplace_back(OfflineFunctionalitiesRepository::kBookmarkedMaterial, in.products->toOfflineModeJson());
+  if (in.cars) out.values.emplace_back(OfflineFunctionalitiesRepository::kCar, in.cars->toJson());
+  if (in.deductions)
+    out.values.emplace_back(OfflineFunctionalitiesRepository::kWeightDeduction, in.deductions->toOfflineModeJson());
+  if (in.user)
+    if (auto json = in.user->toOfflineModeJson()) out.values.emplace_back(OfflineFunctionalitiesRepository::kUser, *json);
+  if (in.customers) out.values.emplace_back(OfflineFunctionalitiesRepository::kCustomer, in.customers->toJson());
+  if (in.basic && in.basic->is_object() && !in.basic->empty())
+    out.values.emplace_back(OfflineFunctionalitiesRepository::kKivraUserBasicData, *in.basic);
+  const bool anyPayments = (in.allPayments && !in.allPayments->empty()) || (in.enabledPayments && !in.enabledPayments->empty());
+  if (anyPayments) {
+    if (in.allPayments && !in.allPayments->empty())
+      out.values.emplace_back(OfflineFunctionalitiesRepository::kPaymentMethods, *in.allPayments);
+    if (in.enabledPayments && !in.enabledPayments->empty())
+      out.values.emplace_back(OfflineFunctionalitiesRepository::kKivraUserPaymentMethods, *in.enabledPayments);
+  }
+  return out;
+}
+
+// One snapshot key's writer (a plain function: the coroutine below awaits it by name).
+QCoro::Task<> writerFor(OfflineFunctionalitiesRepository& store, const std::string& k, Json value) {
+  if (k == OfflineFunctionalitiesRepository::kBill) return store.setBillData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kBookmarkedMaterial) return store.setBookmarkedMaterial(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kCar) return store.setCarData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kWeightDeduction) return store.setWeightDeductionData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kUser) return store.setUserData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kCustomer) return store.setCustomerData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kKivraUserBasicData) return store.setKivraUserBasicData(std::move(value));
+  if (k == OfflineFunctionalitiesRepository::kPaymentMethods) return store.setAllPaymentMethods(std::move(value));
+  return store.setKivraUserPaymentMethods(std::move(value));
+}
+
+QCoro::Task<> writeSnapshot(std::shared_ptr<OfflineFunctionalitiesRepository> store, SnapshotInput input) {
+  // The large answers (thousands of customers) are turned into JSON off the UI thread. Every awaited
+  // object is named: GCC 12 mishandles temporaries that live across a suspension.
+  auto shared = std::make_shared<SnapshotInput>(std::move(input));
+  BackgroundCall<SnapshotOutput> job([](std::function<void()> run) { QThreadPool::globalInstance()->start(std::move(run)); },
+                                     [shared] { return buildSnapshot(*shared); });
+  auto out = std::make_shared<SnapshotOutput>(co_await job);
+  QCoro::Task<> ready = store->waitUntilDataStoresReady();
+  co_await ready;
+  for (size_t i = 0; i < out->values.size(); ++i) {
+    const std::string key = out->values[i].first;
+    QCoro::Task<> write = writerFor(*store, key, std::move(out->values[i].second));
+    co_await write;
+  }
+  if (out->branch) {
+    QCoro::Task<> branch = store->setBranchData(*out->branch, out->billName);
+    co_await branch;
+    if (out->logo && !out->logo->isEmpty()) {
+      const QUrl logo(*out->logo);
+      QCoro::Task<> download = store->setBillLogoImage(logo);
+      co_await download;
+    }
+  }
+}
+
+}  // namespace
+
+int MainController::offlineSnapshotsInProgress() { return runningSnapshots.load(); }
+
+void MainController::syncOfflineDataSilently() {
+  if (!kivraUserId_) return;
+  auto store = OfflineFunctionalitiesRepository::instance(QString::number(*kivraUserId_));
+  SnapshotInput input;
+  input.bill = billResponse_;
+  if (branchDataResponse_) {
+    if (const auto found = branchDataResponse_->findBranch(branchId_)) {
+      input.branch = found->toJson();
+      input.logo = found->logo;
+    }
+  }
+  input.billName = branch_ && branch_->billName ? *branch_->billName : QStringLiteral("-");
+  input.products = productCategoriesResponse_;
+  input.cars = carSearchResponse_;
+  input.deductions = deductWeightResponse_;
+  input.user = userKivraDataResponse_;
+  input.customers = customerSearchResponse_;
+  input.basic = basicData_ ? std::optional<Json>(*basicData_) : std::nullopt;
+  input.allPayments = allPaymentMethodsData_ ? std::optional<Json>(*allPaymentMethodsData_) : std::nullopt;
+  input.enabledPayments = kivraUserPaymentMethodsData_ ? std::optional<Json>(*kivraUserPaymentMethodsData_) : std::nullopt;
+  // Not bound to this controller: the snapshot is finished even when the home route closes meanwhile.
+  ++runningSnapshots;
+  [](std::shared_ptr<OfflineFunctionalitiesRepository> s, SnapshotInput in) -> detail::Detached {
+    try {
+      QCoro::Task<> current = s->setAsCurrentRepository();
+      co_await current;
+      QCoro::Task<> writing = writeSnapshot(s, std::move(in));
+      co_await writing;
+    } catch (...) {
+      logLoadFailure("offline snapshot", std::current_exception());
+    }
+    --runningSnapshots;
+  }(store, std::move(input));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Last-sync checks
+
+QCoro::Task<bool> MainController::checkIfLastSyncTimeDifferent(std::shared_ptr<const Json> body) {
+  std::optional<Json> map;
+  if (body && body->is_string()) {
+    auto parsed = parseJson(QByteArray::fromStdString(body->get<std::string>()));
+    if (!parsed || !parsed->is_object()) co_return allDataFetchFailed_;
+    map = std::move(parsed);
+  } else if (body && body->is_object()) {
+    map = *body;
+  } else {
+    co_return allDataFetchFailed_;
+  }
+  const auto it = map->find("lastSyncDateTime");
+  const std::optional<qint64> fresh =
+      it != map->end() && it->is_number_integer() ? std::optional<qint64>(it->get<std::int64_t>()) : std::nullopt;
+  const std::optional<qint64> known = lastSync_ ? lastSync_->lastSyncDateTime() : std::nullopt;
+  if (fresh != known) {
+    lastSync_ = KivraLastSyncResponse(shareJson(std::move(*map)));
+    co_return true;
+  }
+  co_return allDataFetchFailed_;
+}
+
+QCoro::Task<> MainController::doFetchingAllDataIfRequired() {
+  if (!fetchingAllDataRequired_) co_return;
+  if (!hasInternetConnection()) {
+    fetchingAllDataRequired_ = false;
+    co_return;
+  }
+  const LifetimeGuard guard = lifetimeGuard();
+  const auto gate = newGate();
+  try {
+    const ApiResponse answer = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+    if (!guard) co_return;
+    if (answer.statusCode == 401) {
+      // The session-expired dialog signs out; the gate goes with its sign-out (released on close).
+      co_await MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+      if (guard) releaseGate(gate);
+      co_return;
+    }
+    const bool different = co_await checkIfLastSyncTimeDifferent(answer.data);
+    if (!guard) co_return;
+    if (!different) {
+      releaseGate(gate);
+      co_return;
+    }
+  } catch (...) {
+    if (guard) {
+      setLoadingDialogVisible(false);
+      releaseGate(gate);
+    }
+    throw;
+  }
+  co_await reloadWithDialog();
+  if (!guard) co_return;
+  fetchingAllDataRequired_ = false;
+  releaseGate(gate);
+}
+
+void MainController::checkLastSync() {
+  const LifetimeGuard guard = lifetimeGuard();
+  launch(checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); }, 0));
+}
+
+QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen,
+                                                                        int navigatorKeyIndex,
+                                                                        std::function<void(bool)> onDone) {
+  (void)navigatorKeyIndex;  // dialogs open over the current screen
+  if (offlineModeEnabled_) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  const auto gate = newGate();
+  const ApiResponse answer = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+  if (!guard) co_return;
+  const std::optional<int> status = answer.statusCode;
+  if (status == 200 || status == 400) {
+    const bool different = co_await checkIfLastSyncTimeDifferent(answer.data);
+    if (!guard) co_return;
+    if (different && isPageOpen && !isPageOpen()) {
+      co_await fetchAllData();
+      if (guard) releaseGate(gate);
+    } else if (different) {
+      co_await reloadWithDialog();
+      if (!guard) co_return;
+      releaseGate(gate);
+      if (onDone) onDone(true);
+    } else {
+      releaseGate(gate);
+      if (onDone) onDone(false);
+    }
+  } else if (status == 401) {
+    releaseGate(gate);
+    co_await MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+  } else {
+    // Released at once: a dialog the user may leave open must not hold the back action.
+    releaseGate(gate);
+    const bool toSettings = co_await MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
+    if (guard && toSettings) {
+      auto opening = s_.open(kOfflineSettings, QVariant());
+      co_await opening;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Device settings, layout, guards, printer countdown
+
+QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() {
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    const bool wasLandscape = landscape_;
+    landscape_ = LandscapeImageService::getCurrentLandscapeImageEnabled();
+    std::shared_ptr<SettingsRepository> settings =
+        kivraUserId_ ? SettingsRepository::instance(QString::number(*kivraUserId_)) : SettingsRepository::getCurrentRepository();
+    if (settings) {
+      if (kivraUserId_) settings->setAsCurrentRepository();
+      co_await settings->waitUntilDataStoresReady();
+      if (!guard) co_return;
+      landscape_ = settings->isLandscapeImageEnabled();
+      LandscapeImageService::changeLandscapeImageEnabled(landscape_);
+      isCustomWeighingCountdownEnabled_ = settings->isCustomWeighingCountdownEnabled();
+      isSetDefaultSerialWeighingTools_ = settings->isSetDefaultSerialWeighingTools();
+    }
+    if (landscape_ != wasLandscape) {
+      emit layoutChanged();
+      updateMenu();
+    }
+  } catch (const std::exception& e) {
+    logger().d(QStringLiteral("Error subscribing to USB events: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void MainController::setLandscapeImageEnabled(bool value) {
+  const bool changed = assign(landscape_, value);
+  LandscapeImageService::changeLandscapeImageEnabled(value);
+  if (auto settings = SettingsRepository::getCurrentRepository()) launch(settings->setLandscapeImageEnabled(value));
+  if (changed) {
+    emit layoutChanged();
+    updateMenu();
+  }
+}
+
+void MainController::setProductImageIconEnabled(bool value) {
+  productImageIconEnabled_ = value;
+  if (auto settings = SettingsRepository::getCurrentRepository()) launch(settings->setProductImageIconEnabled(value));
+}
+
+void MainController::preventOpeningNextPage() {
+  openingTimer_.reset();
+  if (assign(openingDisabled_, true)) emit openingGuardChanged();
+  openingTimer_ = Clock::instance().startTimer(100, [this] {
+    if (assign(openingDisabled_, false)) emit openingGuardChanged();
+  }, this);
+}
+
+void MainController::setPrinterStatus(int status) {
+  if (assign(printerStatus_, status)) emit printerChanged();
+}
+
+void MainController::startCountdown() {
+  printerStatus_ = 1;
+  printerCountdown_ = 10;
+  emit printerChanged();
+  countdownTimer_ = Clock::instance().startTimer(1000, [this] { countdownTick(); }, this);
+}
+
+// A periodic 1 s tick, re-armed at each tick until the count runs out.
+void MainController::countdownTick() {
+  // The timer that is firing now is kept until the next tick: it is not destroyed inside its own call.
+  firedCountdownTimer_ = std::move(countdownTimer_);
+  if (printerCountdown_ <= 0) {
+    printerStatus_ = 4;
+    emit printerChanged();
+    return;
+  }
+  --printerCountdown_;
+  emit printerChanged();
+  countdownTimer_ = Clock::instance().startTimer(1000, [this] { countdownTick(); }, this);
+}
+
+void MainController::stopCountdown() { countdownTimer_.reset(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Home screen
+
+QString MainController::title() const {
+  if (vantoName_ && !vantoName_->isEmpty()) return *vantoName_;
+  return l10n().txtHomeListTitle();
+}
+
+QString MainController::branchLine() const {
+  if (!branch_ || !branch_->name || branch_->name->isEmpty() || *branch_->name == QLatin1String("-")) return {};
+  return l10n().txtHomeBranch() + QLatin1Char(' ') + *branch_->name;
+}
+
+QString MainController::todayText() const {
+  const QString code = LocalizationService::currentLanguageCode();
+  const QLocale locale(code == QLatin1String("en") ? QLocale::English
+                       : code == QLatin1String("my") ? QLocale::Burmese
+                                                     : QLocale::Thai);
+  const QDate today = Clock::instance().now().date();
+  const QString date = locale.toString(today, QStringLiteral("d MMMM"));
+  const QString year = QString::number(today.year() + 543);
+  if (code == QLatin1String("th") || code.isEmpty()) return l10n().txtHomeDatePrefix() + date + QLatin1Char(' ') + year;
+  return date + QLatin1Char(' ') + year;
+}
+
+QString MainController::allTransactionText() const {
+  if (!allTransaction_ || *allTransaction_ == 0) return QStringLiteral("-");
+  return QString::number(*allTransaction_);
+}
+
+QString MainController::allWeightText() const {
+  if (!allWeight_ || *allWeight_ == 0.0) return QStringLiteral("-");
+  return formatGroupedDecimal(*allWeight_);
+}
+
+int MainController::menuColumns() const {
+  if (isWasteBankShop()) return 3;
+  return landscape_ ? 5 : 3;
+}
+
+void MainController::updateMenu() {
+  const AppLocalizations& l = l10n();
+  auto entry = [this](QString key, QString label, QString icon, bool dimmed) {
+    HomeMenuEntry e;
+    e.key = std::move(key);
+    e.label = std::move(label);
+    e.icon = std::move(icon);
+    e.dimmed = dimmed;
+    e.available = s_.hasRoute(e.key);
+    return e;
+  };
+  const bool weighing = isWeighingFeatureEnabled();
+  std::vector<HomeMenuEntry> list;
+  list.push_back(entry(QStringLiteral("/weighing"), l.txtMenuOneTimeWeighing(), QStringLiteral("⚖"), !weighing));
+  if (!isWasteBankShop())
+    list.push_back(entry(QStringLiteral("/weighing-in-out"), l.txtMenuInOutWeighing(), QStringLiteral("⇄"), !weighing));
+  list.push_back(entry(QStringLiteral("/weighing-manual-product-search"), l.txtMenuManualWeighing(), QStringLiteral("✎"), !weighing));
+  list.push_back(entry(QStringLiteral("/report"), l.txtMenuReport(), QStringLiteral("▤"), false));
+  if (isWasteBankShop()) {
+    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
+    list.push_back(entry(QStringLiteral("/member-system"), l.txtMenuMemberSystem(), QStringLiteral("☺"), false));
+  } else {
+    list.push_back(entry(QStringLiteral("/inventory-menu"), l.txtMenuInventory(), QStringLiteral("▦"), !isInventoryFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/document_menu"), l.txtMenuAccount(), QStringLiteral("☰"),
+                         !isAccountFeatureStaff() || !isAccountFeatureEnabled()));
+    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), QStringLiteral("✓"), !isQcFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
+    if (landscape_) {
+      HomeMenuEntry space;
+      space.placeholder = true;
+      space.available = false;
+      list.push_back(space);
+    }
+  }
+  const int columnsBefore = menuColumns();
+  menu_.setValues(std::move(list));
+  (void)columnsBefore;
+  emit menuChanged();
+}
+
+QCoro::Task<> MainController::showNotAvailable() {
+  const QString text = l10n().txtMenuNotAvailable();
+  auto dialog = MessageUtil::info(s_.dialogs, text);
+  co_await dialog;
+}
+
+QCoro::Task<> MainController::openAndRefresh(QString route, QVariant arguments) {
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await s_.open(route, arguments);
+  if (guard) co_await fetchUserData();
+}
+
+QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, bool enabled, QString route) {
+  const AppLocalizations& l = l10n();
+  QString notice;
+  if (offlineModeEnabled_) {
+    notice = l.txtMenuOfflineUnavailable();
+  } else if (!right) {
+    notice = l.txtMenuNoRight();
+  } else if (enabled) {
+    if (!s_.hasRoute(route)) {
+      co_await showNotAvailable();
+    } else {
+      auto opening = s_.open(route, QVariant());
+      co_await opening;
+    }
+    co_return;
+  } else {
+    notice = l.txtMenuEnablePrefix() + featureName + QLatin1Char('\n') + l.txtMenuOnWebsite() + kWebPortalHost;
+  }
+  auto dialog = MessageUtil::info(s_.dialogs, notice);
+  co_await dialog;
+}
+
+QCoro::Task<> MainController::navigateToWeighingInOut() {
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await verifyUsbWeighingDeviceAccess();
+  if (!guard) co_return;
+  if (!canAccessWeighingInOutFunction()) {
+    const QString text = l10n().txtHomeScaleConnectionError();
+    auto dialog = MessageUtil::showErrorMessage(s_.dialogs, text);
+    co_await dialog;
+    co_return;
+  }
+  if (co_await showOfflineModeDialogIfNoInternet()) co_return;
+  if (!guard) co_return;
+  weighingType_ = ReportWeighType::IN_OUT;
+  const QString route = QStringLiteral("/weighing-in-out");
+  auto opening = openAndRefresh(route, QVariant());
+  co_await opening;
+}
+
+void MainController::openMenu(const QString& key) {
+  if (isClosed()) return;
+  const auto it = std::find_if(menuEntries().begin(), menuEntries().end(),
+                               [&](const HomeMenuEntry& e) { return e.key == key && !e.placeholder; });
+  if (it == menuEntries().end()) return;
+  if (key == QLatin1String("/weighing") || key == QLatin1String("/weighing-manual-product-search") ||
+      key == QLatin1String("/weighing-in-out")) {
+    // The in/out button checks the weighing right like the two other weighing buttons.
+    if (!isWeighingFeatureEnabled()) return;
+    if (key != QLatin1String("/weighing") && openingDisabled_) return;
+    if (!it->available) {
+      launch(showNotAvailable());
+      return;
+    }
+    if (key == QLatin1String("/weighing-in-out")) {
+      launch(navigateToWeighingInOut());
+      return;
+    }
+    const bool manual = key != QLatin1String("/weighing");
+    if (manual) preventOpeningNextPage();
+    launch([](MainController* self, QString route, bool manualRoute) -> QCoro::Task<> {
+      const LifetimeGuard guard = self->lifetimeGuard();
+      if (co_await self->showOfflineModeDialogIfNoInternet()) co_return;
+      if (!guard) co_return;
+      self->weighingType_ = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
+      QVariant arguments;
+      if (!manualRoute) arguments = QVariantMap{{QStringLiteral("isCarNumberRequire"), false}};
+      co_await self->openAndRefresh(route, arguments);
+    }(this, key, manual));
+    return;
+  }
+  if (key == QLatin1String("/inventory-menu")) {
+    launch(navigateFeature(l10n().txtFeatureInventory(), isInventoryFeatureStaff(), isInventoryFeatureEnabled(), key));
+    return;
+  }
+  if (key == QLatin1String("/document_menu")) {
+    launch(navigateFeature(l10n().txtFeatureAccount(), isAccountFeatureStaff(), isAccountFeatureEnabled(), key));
+    return;
+  }
+  if (key == QLatin1String("/advance")) {
+    launch(navigateFeature(QString(), isAdvanceFeatureStaff(), isAdvanceFeatureStaff(), key));
+    return;
+  }
+  if (key == QLatin1String("/qc")) {
+    launch(navigateFeature(QString(), isQcFeatureStaff(), isQcFeatureStaff(), key));
+    return;
+  }
+  if (!it->available) {
+    launch(showNotAvailable());
+    return;
+  }
+  if (key == QLatin1String("/member-system")) {
+    launch(s_.open(key, {}));
+    return;
+  }
+  launch(openAndRefresh(key, {}));
+}
+
+void MainController::openOfflineModeSettings() {
+  if (!s_.hasRoute(kOfflineSettings)) {
+    launch(showNotAvailable());
+    return;
+  }
+  launch(s_.open(kOfflineSettings, {}));
+}
+
+void MainController::refreshAfterScreen() { launch(fetchUserData()); }
+
+}  // namespace vantora

@@ -1,0 +1,386 @@
+#pragma once
+// The home route's controller and the one holder of the signed-in shop's state: identity, branch, the
+// device user's rights, master data, today's totals, the offline state, the weighing context and the
+// shared printer countdown. It loads everything at start (online with a progress dialog and a 30 s limit,
+// or from the offline store), keeps the answers for the offline snapshot, and re-checks the server's
+// last-sync time when screens ask. Registered under IMainControllerState too, for the offline parts.
+#include "app/core/controller.h"
+#include "app/core/value_list_model.h"
+#include "app/modules/car_add/models/car_search_response.h"
+#include "app/modules/customer_add/models/customer_search_response.h"
+#include "app/modules/deduct_weight_add/models/deduct_weight.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main/models/device_rights.h"
+#include "app/modules/main/models/home_menu_entry.h"
+#include "app/modules/product_add/models/product_category.h"
+#include "app/modules/store_setting/models/bill.h"
+#include "app/modules/user/models/branch_data_response.h"
+#include "app/modules/user/models/user_kivra_data_response.h"
+#include "app/shared/enum/report_weigh_type.h"
+#include "app/shared/models/json_object.h"
+#include "app/shared/models/payment_method.h"
+#include "app/shared/models/payment_method_status.h"
+#include "app/shared/services/kivra_last_sync_service.h"
+#include "app/shared/utils/connectivity.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+class ClockTimer;
+class Completion;
+class ICarService;
+class ICustomerService;
+class IDeductWeightService;
+class IDialogs;
+class IDigitalWeightScaleUtils;
+class IBillService;
+class IPaymentService;
+class IPrinterSettingRepository;
+class IProductService;
+class IUserService;
+class OfflineFunctionalitiesRepository;
+
+// What the home controller is built with. The functions default to the app's own (router, device
+// identity, registry) when left empty.
+struct MainControllerServices {
+  IUserService& users;
+  ICustomerService& customers;
+  ICarService& cars;
+  IProductService& products;
+  IDeductWeightService& deductions;
+  IBillService& bills;
+  IPaymentService& payments;
+  IKIVRALastSyncService& lastSync;
+  IPrinterSettingRepository& printerSettings;
+  IDialogs& dialogs;
+  IDigitalWeightScaleUtils* scales = nullptr;  // none: no scale service is started (tests)
+  std::function<QCoro::Task<QString>()> deviceSerial = {};
+  // Pushes a route and completes when it leaves; replaces the whole stack.
+  std::function<QCoro::Task<QVariant>(QString, QVariant)> open = {};
+  std::function<void(QString)> replaceAll = {};
+  // Whether a route is in the route table (menu entries of screens not in this build are disabled).
+  std::function<bool(QString)> hasRoute = {};
+  // Whether offline sign-in credentials are stored (the offline store then stays current at close).
+  std::function<bool()> hasOfflineCredentials = {};
+  // The settings that end a timed-out start: the session token, the current settings store, the device
+  // user's name.
+  std::function<QCoro::Task<>()> clearSession = {};
+  // Customer pages asked for at most in one load; 0 keeps the controller's own bound.
+  int maxCustomerPages = 0;
+};
+
+class MainController : public Controller, public IMainControllerState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("built by the binding of its route")
+
+  Q_PROPERTY(QString title READ title NOTIFY shopChanged)
+  Q_PROPERTY(QString branchLine READ branchLine NOTIFY shopChanged)
+  Q_PROPERTY(bool isWasteBank READ isWasteBankShop NOTIFY shopChanged)
+  Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled NOTIFY offlineChanged)
+  Q_PROPERTY(bool isOfflineWeighingAvailable READ isOfflineWeighingAvailable NOTIFY offlineChanged)
+  Q_PROPERTY(bool showOfflineLimitBanner READ showOfflineLimitBanner NOTIFY offlineChanged)
+  Q_PROPERTY(bool isLandscapeImageEnabled READ isLandscapeImageEnabled NOTIFY layoutChanged)
+  Q_PROPERTY(QString todayText READ todayText NOTIFY totalsChanged)
+  Q_PROPERTY(QString allTransactionText READ allTransactionText NOTIFY totalsChanged)
+  Q_PROPERTY(QString allWeightText READ allWeightText NOTIFY totalsChanged)
+  Q_PROPERTY(QString appVersion READ appVersion NOTIFY appVersionChanged)
+  Q_PROPERTY(double fetchLoadingProgression READ fetchLoadingProgression NOTIFY progressChanged)
+  Q_PROPERTY(double fetchLoadingTotal READ fetchLoadingTotal CONSTANT)
+  Q_PROPERTY(QString loadingPercentText READ loadingPercentText NOTIFY progressChanged)
+  Q_PROPERTY(bool loadingDialogVisible READ loadingDialogVisible NOTIFY loadingDialogVisibleChanged)
+  Q_PROPERTY(int menuColumns READ menuColumns NOTIFY menuChanged)
+  Q_PROPERTY(vantora::ValueListModelBase* menu READ menu CONSTANT)
+  Q_PROPERTY(bool isOpeningNextPageDisabled READ isOpeningNextPageDisabled NOTIFY openingGuardChanged)
+  Q_PROPERTY(int printerStatus READ printerStatus NOTIFY printerChanged)
+  Q_PROPERTY(int printerCountdown READ printerCountdown NOTIFY printerChanged)
+
+ public:
+  static constexpr double kFetchLoadingTotal = 15.0;
+  static constexpr qint64 kStartLimitMs = 30000;
+  static constexpr qint64 kReloadDelayMs = 1000;
+  static constexpr int kCustomerPageSize = 1000;
+  // Customer pages asked for at most in one load: a server that always answers a full page cannot keep
+  // the load going for ever.
+  static constexpr int kMaxCustomerPages = 200;
+  static constexpr int kCarPageSize = 2000;
+  static constexpr int kOfflineQueueLimit = 100;
+
+  explicit MainController(MainControllerServices services, QObject* parent = nullptr);
+  ~MainController() override;
+
+  // ---- IMainControllerState
+  std::optional<qint64> currentBranchId() const override { return branchId_; }
+  std::optional<Branch> currentBranch() const override { return branch_; }
+  std::optional<qint64> accountId() const override { return kivraUserId_; }
+  bool hasInternetConnection() const override;
+  bool isLandscapeImageEnabled() const override { return landscape_; }
+  std::optional<KivraUsersInfoResponse> deviceUser() const override { return kivraDeviceUserInfo(); }
+  std::vector<Customer> customers() const override;
+  void doFetchingAllDataForOfflineFunctionalities(const OfflineDataCallbacks& callbacks) override;
+  void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) override;
+  void markFetchingAllDataRequired() override { fetchingAllDataRequired_ = true; }
+
+  // ---- identity and branch
+  std::optional<qint64> kivraUserId() const { return kivraUserId_; }
+  std::optional<qint64> vantoId() const { return vantoId_; }
+  std::optional<QString> vantoName() const { return vantoName_; }
+  std::optional<bool> isWasteBank() const { return isWasteBank_; }
+  bool isWasteBankShop() const { return isWasteBank_.value_or(false); }
+  std::optional<qint64> branchId() const { return branchId_; }
+  const std::optional<Branch>& branch() const { return branch_; }
+  const std::optional<BranchDataResponse>& branchData() const { return branchData_; }
+  QString branchPricingType() const { return branchPricingType_; }
+  QList<Branch> branchList() const;
+  // False when the shop has no branches or `branch` is not one of them.
+  bool setCurrentBranch(const Branch& branch);
+
+  // ---- rights (the device user's record, then the offline rules)
+  std::optional<KivraUsersInfoResponse> kivraDeviceUserInfo() const;
+  // A failed rights request with no record held before: every right is refused until one loads.
+  bool areRightsRefused() const { return rightsRefused_; }
+  DeviceRights rights() const;
+  bool isWeighingFeatureEnabled() const;
+  bool isAccountFeatureEnabled() const;
+  bool isAccountFeatureStaff() const;
+  bool isInventoryFeatureEnabled() const;
+  bool isInventoryFeatureStaff() const;
+  bool isQcFeatureStaff() const;
+  bool isAdvanceFeatureStaff() const;
+  bool isPaymentFeatureEnabled() const;
+
+  // ---- master data
+  const QList<ProductCategory>& productCategories() const { return productCategories_; }
+  QList<Product> allProducts() const;
+  QList<Product> bookmarkedProducts() const;
+  const QList<DeductWeight>& deductWeights() const { return deductWeights_; }
+  const QList<Customer>& customerList() const { return customers_; }
+  const QList<Car>& cars() const { return cars_; }
+  std::vector<PaymentMethod> allPaymentMethods() const;
+  std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const;
+  std::vector<PaymentMethod> selectablePaymentMethods() const;
+  // Why `method` cannot pay the bill of `customer`; none when it can.
+  std::optional<QString> paymentMethodLockReason(const PaymentMethod& method, const std::optional<Customer>& customer) const;
+  const std::optional<Bill>& bill() const { return bill_; }
+  std::optional<QString> getBillHeaderText(const QString& type, const QString& weighType) const;
+  std::optional<QString> getBillFooterText(const QString& type, const QString& weighType) const;
+  std::optional<qint64> allTransaction() const { return allTransaction_; }
+  std::optional<double> allWeight() const { return allWeight_; }
+  bool isCameraOnWeighLocked() const { return isWasteBankShop(); }
+
+  // ---- cached answers (the offline snapshot)
+  const std::optional<BranchDataResponse>& branchDataResponse() const { return branchDataResponse_; }
+  const std::optional<CustomerSearchResponse>& customerSearchResponse() const { return customerSearchResponse_; }
+  const std::optional<CarSearchResponse>& carSearchResponse() const { return carSearchResponse_; }
+  const JsonRef& basicData() const { return basicData_; }  // null when not loaded
+
+  // ---- loading and last sync
+  double fetchLoadingProgression() const { return progress_; }
+  double fetchLoadingTotal() const { return kFetchLoadingTotal; }
+  QString loadingPercentText() const;
+  bool loadingDialogVisible() const { return loadingDialogVisible_; }
+  // The back action is swallowed while the loading gate is pending.
+  bool isLoadingGatePending() const;
+  bool isAllDataFetchFailed() const { return allDataFetchFailed_; }
+  bool isFetchingAllDataRequired() const { return fetchingAllDataRequired_; }
+  const std::optional<KivraLastSyncResponse>& lastSync() const { return lastSync_; }
+  // The back interceptor: true takes the back action.
+  bool onBackButtonPressed(bool stopped, const QString& route) const;
+
+  QCoro::Task<> fetchBranchData();
+  QCoro::Task<> fetchUserData();  // then checkLastSync()
+  QCoro::Task<> fetchDataProduct();
+  QCoro::Task<> fetchDataCar();
+  QCoro::Task<> fetchDataCustomer();
+  QCoro::Task<> fetchPayment();
+  QCoro::Task<> fetchKivraDeviceUserInfo();
+  QCoro::Task<> doFetchingAllDataIfRequired();
+  void checkLastSync();
+  // `isPageOpen` tells whether the asking screen is still open; `onDone` hears whether it reloaded.
+  QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
+                                                           std::function<void(bool)> onDone = {});
+  // Offline snapshots of this process still being written (a shut-down waits for them).
+  static int offlineSnapshotsInProgress();
+  // The full load, all loads in parallel; with a delay it lasts at least that long.
+  QCoro::Task<> fetchAllData(qint64 delayMs = 0);
+
+  // ---- offline and connectivity
+  bool isOfflineModeEnabled() const { return offlineModeEnabled_; }
+  bool isOfflineWeighingAvailable() const { return offlineWeighingAvailable_; }
+  bool showOfflineLimitBanner() const;
+  void setConnectivity(ConnectivityKind kind) { connectivity_ = kind; }
+  // True when it showed the change-to-offline dialog and the caller must not go on.
+  QCoro::Task<bool> showOfflineModeDialogIfNoInternet();
+
+  // ---- device settings and layout
+  void setLandscapeImageEnabled(bool value);
+  bool isProductImageIconEnabled() const { return productImageIconEnabled_; }
+  void setProductImageIconEnabled(bool value);
+  bool canAccessWeighingInOutFunction() const { return isCustomWeighingCountdownEnabled_ && isSetDefaultSerialWeighingTools_; }
+  QCoro::Task<> verifyUsbWeighingDeviceAccess();
+
+  // ---- weighing context, guards, printer countdown, navigator keys
+  ReportWeighType weighingType() const { return weighingType_; }
+  void setWeighingType(ReportWeighType type) { weighingType_ = type; }
+  int oneTimeType = 0;
+  bool isOpeningNextPageDisabled() const { return openingDisabled_; }
+  void preventOpeningNextPage();
+  int printerStatus() const { return printerStatus_; }
+  int printerCountdown() const { return printerCountdown_; }
+  void setPrinterStatus(int status);
+  void startCountdown();
+  void stopCountdown();
+  int pushNewNavigatorKey() { return navigatorKeys_++; }
+  void removeLastNavigatorKey() {
+    if (navigatorKeys_ > 0) --navigatorKeys_;
+  }
+  int navigatorKeyCount() const { return navigatorKeys_; }
+
+  // ---- home screen
+  QString title() const;
+  QString branchLine() const;
+  QString todayText() const;
+  QString allTransactionText() const;
+  QString allWeightText() const;
+  QString appVersion() const { return appVersion_; }
+  int menuColumns() const;
+  ValueListModelBase* menu() { return &menu_; }
+  const std::vector<HomeMenuEntry>& menuEntries() const { return menu_.values(); }
+  // The tap of a menu button.
+  Q_INVOKABLE void openMenu(const QString& key);
+  Q_INVOKABLE void openOfflineModeSettings();
+  // The home screen came back from a screen: today's totals and the last-sync check.
+  void refreshAfterScreen();
+
+ signals:
+  void shopChanged();
+  void offlineChanged();
+  void layoutChanged();
+  void totalsChanged();
+  void appVersionChanged();
+  void progressChanged();
+  void loadingDialogVisibleChanged();
+  void menuChanged();
+  void openingGuardChanged();
+  void printerChanged();
+  void rightsChanged();
+  void masterDataChanged();
+
+ protected:
+  void onInit() override;
+  void onReady() override;
+  void onClose() override;
+
+ private:
+  QCoro::Task<> start();
+  QCoro::Task<> fetchAllDataOnInitializing();
+  QCoro::Task<> prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store);
+  void syncOfflineDataSilently();
+  QCoro::Task<bool> reloadWithDialog();
+  QCoro::Task<bool> checkIfLastSyncTimeDifferent(std::shared_ptr<const Json> body);
+  void resetFetchLoadingProgression();
+  void addProgress(double points);
+  void setLoadingDialogVisible(bool visible);
+  void releaseGate(const std::shared_ptr<Completion>& gate);
+  std::shared_ptr<Completion> newGate();
+  void listenOfflineModeStatus();
+  void countdownTick();
+  void showOfflineModeStartupDialogIfNeeded();
+  void updateMenu();
+  QCoro::Task<> openAndRefresh(QString route, QVariant arguments);
+  QCoro::Task<> navigateFeature(QString featureName, bool right, bool enabled, QString route);
+  QCoro::Task<> navigateToWeighingInOut();
+  QCoro::Task<> showNotAvailable();
+  std::shared_ptr<OfflineFunctionalitiesRepository> enabledOfflineStore();
+
+  // The eleven loads.
+  QCoro::Task<> fetchBasicData();
+  QCoro::Task<> fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady);
+  QCoro::Task<> fetchCarData();
+  QCoro::Task<> fetchBillData(std::shared_ptr<Completion> branchReady);
+  QCoro::Task<> fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady);
+  QCoro::Task<> fetchUserDataLoad(std::shared_ptr<Completion> branchReady);
+  QCoro::Task<> fetchWeightDeductionItems();
+  QCoro::Task<> fetchCustomerData();
+  QCoro::Task<> fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady);
+  QCoro::Task<> fetchPaymentData();
+  QCoro::Task<> fetchDeviceUser();
+  QCoro::Task<CustomerSearchResponse> fetchAllCustomerPages();
+  void applyBasicData(const Json& data);
+  void applyBranchData(BranchDataResponse response);
+  void applyUserData(UserKIVRADataResponse response);
+
+  static std::optional<Json> parseLastSyncData(const std::shared_ptr<const Json>& body);
+
+  MainControllerServices s_;
+
+  std::optional<qint64> kivraUserId_, vantoId_;
+  std::optional<QString> vantoName_;
+  std::optional<bool> isWasteBank_;
+  JsonRef basicData_;
+  std::optional<qint64> branchId_;
+  std::optional<BranchDataResponse> branchData_;
+  std::optional<Branch> branch_;
+  QString branchPricingType_;
+  std::shared_ptr<const Json> deviceUserRecord_;
+  bool rightsRefused_ = false;
+  QList<ProductCategory> productCategories_;
+  QList<DeductWeight> deductWeights_;
+  QList<Customer> customers_;
+  QList<Car> cars_;
+  std::vector<JsonRef> allPaymentMethodMaps_, kivraUserPaymentMethodMaps_;
+  std::optional<Bill> bill_;
+  std::optional<qint64> allTransaction_;
+  std::optional<double> allWeight_;
+
+  std::optional<BranchDataResponse> branchDataResponse_;
+  std::optional<BillResponse> billResponse_;
+  std::optional<ProductCategoriesResponse> productCategoriesResponse_;
+  std::optional<CarSearchResponse> carSearchResponse_;
+  std::optional<DeductWeightResponse> deductWeightResponse_;
+  std::optional<UserKIVRADataResponse> userKivraDataResponse_;
+  std::optional<CustomerSearchResponse> customerSearchResponse_;
+  JsonRef allPaymentMethodsData_, kivraUserPaymentMethodsData_;
+
+  double progress_ = 0.0;
+  std::shared_ptr<Completion> basicDataReady_, branchDataReady_, gate_;
+  std::optional<KivraLastSyncResponse> lastSync_;
+  bool allDataFetchFailed_ = false;
+  bool fetchingAllDataRequired_ = false;
+  bool loadingDialogVisible_ = false;
+
+  bool offlineModeEnabled_ = false;
+  bool offlineWeighingAvailable_ = false;
+  std::shared_ptr<OfflineFunctionalitiesRepository> listenedStore_;
+  quint64 storeListener_ = 0;
+
+  bool landscape_ = false;
+  bool productImageIconEnabled_ = true;
+  bool isCustomWeighingCountdownEnabled_ = false;
+  bool isSetDefaultSerialWeighingTools_ = false;
+
+  ReportWeighType weighingType_ = ReportWeighType::ONE_TIME;
+  bool openingDisabled_ = false;
+  std::unique_ptr<ClockTimer> openingTimer_;
+  int printerStatus_ = 1;
+  int printerCountdown_ = 10;
+  std::unique_ptr<ClockTimer> countdownTimer_, firedCountdownTimer_;
+  int navigatorKeys_ = 0;
+
+  QString appVersion_;
+  std::optional<ConnectivityKind> connectivity_;
+  QMetaObject::Connection connectivityConnection_;
+  quint64 backInterceptor_ = 0;
+  ValueListModel<HomeMenuEntry> menu_;
+};
+
+}  // namespace vantora

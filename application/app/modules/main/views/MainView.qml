@@ -1,0 +1,244 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantora
+
+// "/main": the shop's name and branch, the offline badge, the menu by right, today's totals and the
+// version. Everything shown comes from the controller; the layout follows its landscape flag.
+Page {
+    id: page
+    required property MainController controller
+
+    readonly property color primary: Material.primaryColor
+    readonly property bool landscape: page.controller.isLandscapeImageEnabled
+
+    background: Rectangle { color: page.primary }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: page.landscape ? 12 : 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    objectName: "title"
+                    Layout.maximumWidth: column.width * 0.7
+                    text: page.controller.title
+                    color: "white"
+                    elide: Text.ElideRight
+                    font.pixelSize: page.landscape ? 24 : 28
+                    font.bold: true
+                }
+                Rectangle {
+                    objectName: "offlineBadge"
+                    visible: page.controller.isOfflineModeEnabled
+                    color: "#E53935"
+                    radius: height / 2
+                    implicitWidth: badgeText.implicitWidth + 20
+                    implicitHeight: badgeText.implicitHeight + 8
+                    Label {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: Localizations.local.txtHomeOfflineBadge
+                        color: "white"
+                        font.bold: true
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: page.controller.openOfflineModeSettings()
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+            Label {
+                objectName: "branchLine"
+                Layout.fillWidth: true
+                visible: page.controller.branchLine.length > 0
+                text: page.controller.branchLine
+                color: "white"
+                elide: Text.ElideRight
+                font.pixelSize: page.landscape ? 16 : 18
+            }
+
+            GridLayout {
+                objectName: "menuGrid"
+                Layout.fillWidth: true
+                columns: page.controller.menuColumns
+                columnSpacing: 12
+                rowSpacing: 12
+
+                Repeater {
+                    model: page.controller.menu
+
+                    delegate: Rectangle {
+                        id: tile
+                        required property string key
+                        required property string label
+                        required property string icon
+                        required property bool dimmed
+                        required property bool available
+                        required property bool placeholder
+
+                        objectName: "menu_" + tile.key
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: page.landscape ? 110 : 120
+                        radius: 16
+                        color: tile.placeholder ? "transparent" : "white"
+                        opacity: tile.dimmed || !tile.available ? 0.5 : 1.0
+
+                        ColumnLayout {
+                            visible: !tile.placeholder
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Label {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: tile.icon
+                                color: page.primary
+                                font.pixelSize: page.landscape ? 34 : 40
+                            }
+                            Label {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: tile.label
+                                color: page.primary
+                                font.pixelSize: page.landscape ? 14 : 16
+                                font.bold: true
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: !tile.placeholder
+                            onClicked: page.controller.openMenu(tile.key)
+                        }
+                    }
+                }
+            }
+
+            Label {
+                objectName: "today"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: page.controller.todayText
+                color: "white"
+                font.pixelSize: page.landscape ? 16 : 18
+                font.bold: true
+            }
+            Repeater {
+                model: [
+                    { name: "transactions", label: Localizations.local.txtHomeBranch,
+                      value: page.controller.allTransactionText, unit: Localizations.local.txtHomeBillUnit },
+                    { name: "weight", label: Localizations.local.txtHomeTotalPurchaseWeight,
+                      value: page.controller.allWeightText, unit: Localizations.local.txtHomeKgUnit }
+                ]
+                delegate: RowLayout {
+                    id: stat
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        Layout.preferredWidth: 3
+                        Layout.fillWidth: true
+                        text: stat.modelData.label
+                        color: "white"
+                    }
+                    Rectangle {
+                        Layout.preferredWidth: 5
+                        Layout.fillWidth: true
+                        implicitHeight: 36
+                        radius: 8
+                        color: Qt.rgba(1, 1, 1, 0.2)
+                        Label {
+                            objectName: "stat_" + stat.modelData.name
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: stat.modelData.value
+                            color: "white"
+                            font.bold: true
+                        }
+                    }
+                    Label {
+                        Layout.preferredWidth: 1
+                        Layout.fillWidth: true
+                        text: stat.modelData.unit
+                        color: "white"
+                    }
+                }
+            }
+            Label {
+                objectName: "offlineLimitBanner"
+                visible: page.controller.showOfflineLimitBanner
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localizations.local.txtHomeOfflineLimit
+                color: "#FF5252"
+                font.bold: true
+            }
+            Label {
+                objectName: "footer"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                horizontalAlignment: Text.AlignHCenter
+                text: Localizations.local.txtHomeVersion + page.controller.appVersion
+                color: "white"
+            }
+        }
+    }
+
+    // The loading dialog of a full load: it follows the progress and closes when the load ends.
+    Popup {
+        id: loading
+        objectName: "loadingDialog"
+        parent: Overlay.overlay
+        visible: page.controller.loadingDialogVisible
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        width: page.landscape ? page.width / 2 : page.width - 32
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 10
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "\u2601"
+                font.pixelSize: 48
+                color: page.primary
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: Localizations.local.txtLoadingPleaseWait
+                font.bold: true
+                font.pixelSize: 18
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localizations.local.txtLoadingFirstTime
+            }
+            ProgressBar {
+                objectName: "loadingProgress"
+                Layout.fillWidth: true
+                value: page.controller.fetchLoadingProgression / page.controller.fetchLoadingTotal
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: page.controller.loadingPercentText
+            }
+        }
+    }
+}

@@ -1,0 +1,248 @@
+#include "app/modules/setting/controllers/setting_controller.h"
+
+#include "app/core/i_dialogs.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/user/services/i_user_service.h"
+#include "app/widget/message_util.h"
+#include "l10n/localizations.h"
+#include "service/localization_service.h"
+
+#include <QVariantMap>
+
+namespace vantora {
+
+namespace {
+const QString kLogout = QStringLiteral("logout");
+const QString kMisc = QStringLiteral("/settings/misc");
+const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
+}  // namespace
+
+SettingController::SettingController(SettingControllerServices services, QObject* parent)
+    : Controller(parent), s_(std::move(services)) {
+  firstSelectedBranchId_ = s_.main.branchId().value_or(-1);
+  currentSelectedBranchId_ = firstSelectedBranchId_;
+  buildMenu();
+}
+
+void SettingController::onInit() {
+  connect(&s_.main, &MainController::offlineChanged, this, [this] {
+    buildMenu();
+    emit stateChanged();
+  });
+  connect(&s_.main, &MainController::shopChanged, this, &SettingController::stateChanged);
+}
+
+void SettingController::onClose() {
+  MainController* main = &s_.main;
+  if (branchChanged_) main->markFetchingAllDataRequired();
+  // The home controller may be gone by then (a sign-out replaced the stack): the guard tells.
+  const LifetimeGuard mainGuard = main->lifetimeGuard();
+  auto check = [main, mainGuard] {
+    if (!mainGuard) return;
+    [](MainController* m, LifetimeGuard g) -> detail::Launched {
+      try {
+        co_await m->doFetchingAllDataIfRequired();
+      } catch (...) {
+        (void)g;
+        detail::reportLaunchFailure("SettingController", std::current_exception());
+      }
+    }(main, mainGuard);
+  };
+  if (s_.afterNextFrame) s_.afterNextFrame(check);
+  else check();
+}
+
+int SettingController::columns() const { return s_.main.isLandscapeImageEnabled() ? 6 : 3; }
+bool SettingController::isOfflineModeEnabled() const { return s_.main.isOfflineModeEnabled(); }
+
+bool SettingController::isChangingBranchButtonAvailable() const {
+  return !s_.main.branchList().isEmpty() && !isOfflineModeEnabled();
+}
+
+QString SettingController::currentKivraUserDisplayName() const {
+  const auto& branch = s_.main.branch();
+  if (!branch || !branch->name) return QStringLiteral("-");
+  return *branch->name;
+}
+
+qint64 SettingController::branchInUseId() const { return s_.main.branchId().value_or(-1); }
+
+QVariantList SettingController::branches() const {
+  QVariantList list;
+  for (const Branch& b : s_.main.branchList()) {
+    list.append(QVariantMap{{QStringLiteral("id"), b.id ? QVariant(*b.id) : QVariant(-1)},
+                            {QStringLiteral("name"), b.name.value_or(QStringLiteral("-"))},
+                            {QStringLiteral("inUse"), b.id == s_.main.branchId()}});
+  }
+  return list;
+}
+
+bool SettingController::isSelectedBranchSameAsPrevious(const Branch& branch) const {
+  return branch.id.value_or(-1) == currentSelectedBranchId_;
+}
+
+void SettingController::buildMenu() {
+  const AppLocalizations& l = LocalizationService::local();
+  auto entry = [this](QString key, QString label, QString icon) {
+    HomeMenuEntry e;
+    e.key = std::move(key);
+    e.label = std::move(label);
+    e.icon = std::move(icon);
+    e.available = e.key == kLogout || s_.hasRoute(e.key);
+    return e;
+  };
+  std::vector<HomeMenuEntry> list{
+      entry(QStringLiteral("/store"), l.txtSettingShop(), QStringLiteral("▥")),
+      entry(QStringLiteral("/customer"), l.txtSettingCustomers(), QStringLiteral("☺")),
+      entry(QStringLiteral("/tool"), l.txtSettingDevices(), QStringLiteral("⎙")),
+      entry(kMisc, l.txtSettingOther(), QStringLiteral("⋯")),
+      entry(kOfflineSettings, l.txtSettingOfflineMode(), QStringLiteral("☁")),
+      entry(QStringLiteral("/language_config"), l.txtSettingLanguage(), QStringLiteral("A")),
+  };
+  if (!isOfflineModeEnabled()) {
+    HomeMenuEntry logout = entry(kLogout, l.txtSettingLogout(), QStringLiteral("⏻"));
+    logout.labelColor = QStringLiteral("#E53935");
+    list.push_back(logout);
+  }
+  menu_.setValues(std::move(list));
+}
+
+QCoro::Task<> SettingController::showNotAvailable() {
+  const QString text = LocalizationService::local().txtMenuNotAvailable();
+  auto dialog = MessageUtil::info(s_.dialogs, text);
+  co_await dialog;
+}
+
+void SettingController::setBusy(bool busy) {
+  if (assign(busy_, busy)) emit dialogsChanged();
+}
+
+QCoro::Task<> SettingController::openGuarded(QString route) {
+  if (busy_) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  setBusy(true);
+  const bool verified = co_await askManagerPin(s_.dialogs, s_.users, s_.main.isLandscapeImageEnabled());
+  if (!guard) co_return;
+  setBusy(false);
+  if (verified && !route.isEmpty()) {
+    auto opening = s_.open(route, QVariant());
+    co_await opening;
+  }
+}
+
+void SettingController::openMenu(const QString& key) {
+  if (isClosed()) return;
+  if (key == kLogout) {
+    onLogoutPressed();
+    return;
+  }
+  const bool known = std::any_of(menuEntries().begin(), menuEntries().end(), [&](const HomeMenuEntry& e) { return e.key == key; });
+  if (!known) return;
+  if (!s_.hasRoute(key)) {
+    launch(showNotAvailable());
+    return;
+  }
+  if (key == kMisc) {
+    launch(openGuarded(key));
+    return;
+  }
+  if (key == kOfflineSettings) {
+    launch(s_.open(key, QVariantMap{{QStringLiteral("isSettingMode"), true}}));
+    return;
+  }
+  launch(s_.open(key, {}));
+}
+
+void SettingController::openBranchSelection() {
+  if (!isChangingBranchButtonAvailable()) return;
+  for (const Branch& b : s_.main.branchList())
+    if (b.id == s_.main.branchId()) selected_ = b;
+  branchDialogVisible_ = true;
+  emit dialogsChanged();
+}
+
+void SettingController::selectBranch(qint64 id) {
+  for (const Branch& b : s_.main.branchList())
+    if (b.id.value_or(-1) == id) selected_ = b;
+  emit dialogsChanged();
+}
+
+void SettingController::cancelBranchSelection() {
+  branchDialogVisible_ = false;
+  emit dialogsChanged();
+}
+
+void SettingController::confirmBranchSelection() {
+  branchDialogVisible_ = false;
+  emit dialogsChanged();
+  if (!selected_ || isSelectedBranchSameAsPrevious(*selected_)) return;
+  launch(changeBranch());
+}
+
+QCoro::Task<> SettingController::changeBranch() {
+  if (busy_ || !selected_) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  const Branch branch = *selected_;
+  setBusy(true);
+  // A wrong PIN asks again; closing the PIN dialog ends the change.
+  for (;;) {
+    const std::optional<QString> pin =
+        co_await MessageUtil::showAskManagerPinDialog(s_.dialogs, s_.main.isLandscapeImageEnabled());
+    if (!guard) co_return;
+    if (!pin) {
+      setBusy(false);
+      co_return;
+    }
+    std::optional<ApiResponse> answer;
+    try {
+      answer = co_await s_.users.checkManagerPin(*pin);
+    } catch (...) {
+      if (guard) setBusy(false);
+      throw;
+    }
+    if (!guard) co_return;
+    if (answer->statusCode == 200) break;
+    const QString refusal = answer->message().value_or(QStringLiteral("-"));
+    auto dialog = MessageUtil::showErrorMessage(s_.dialogs, refusal);
+    co_await dialog;
+    if (!guard) co_return;
+  }
+  currentSelectedBranchId_ = branch.id.value_or(-1);
+  s_.main.setCurrentBranch(branch);
+  if (s_.storeBranchId) s_.storeBranchId(branch.id);
+  branchChanged_ = firstSelectedBranchId_ != branch.id.value_or(-1);
+  const AppLocalizations& l = LocalizationService::local();
+  const QString message = l.txtSettingNowUsing() + branch.name.value_or(QStringLiteral("-"));
+  const QString title = l.txtSettingBranchChanged();
+  auto done = MessageUtil::success(s_.dialogs, message, title);
+  co_await done;
+  if (!guard) co_return;
+  setBusy(false);
+  if (s_.clearInbox) s_.clearInbox();
+  co_await s_.signOut(true);
+}
+
+void SettingController::onLogoutPressed() {
+  if (isOfflineModeEnabled()) return;
+  logoutDialogVisible_ = true;
+  emit dialogsChanged();
+}
+
+void SettingController::cancelLogout() {
+  logoutDialogVisible_ = false;
+  emit dialogsChanged();
+}
+
+void SettingController::confirmLogout(bool deleteBackup) {
+  logoutDialogVisible_ = false;
+  emit dialogsChanged();
+  launch(s_.signOut(deleteBackup));
+}
+
+void SettingController::deleteAccount() {
+  // Only a manager's PIN closes the dialog; nothing follows it.
+  launch(openGuarded(QString()));
+}
+
+}  // namespace vantora

@@ -1,0 +1,190 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantora
+
+// "/setting": the branch card, the settings menu and the delete-account link; the branch selection and
+// the sign-out confirmation are this page's own popups, driven by the controller.
+Page {
+    id: page
+    required property SettingController controller
+    readonly property bool landscape: page.controller.columns === 6
+
+    header: MenuPageHeader { title: Localizations.local.txtSettingTitle }
+    background: Rectangle { color: "#F2F4F8" }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        Rectangle {
+            objectName: "branchCard"
+            Layout.fillWidth: true
+            implicitHeight: 56
+            radius: 12
+            color: "white"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                Label {
+                    text: Localizations.local.txtSettingBranchInUse
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+                Label {
+                    objectName: "branchName"
+                    Layout.maximumWidth: page.width / 2
+                    text: page.controller.currentKivraUserDisplayName
+                    elide: Text.ElideRight
+                }
+                Label {
+                    visible: page.controller.isChangingBranchButtonAvailable
+                    text: "\u21C4"
+                    font.pixelSize: 20
+                    color: Material.primaryColor
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: page.controller.isChangingBranchButtonAvailable
+                onClicked: page.controller.openBranchSelection()
+            }
+        }
+
+        MenuTileGrid {
+            Layout.fillWidth: true
+            columns: page.controller.columns
+            model: page.controller.menu
+            onTileTapped: key => page.controller.openMenu(key)
+        }
+
+        Item { Layout.fillHeight: true }
+
+        Label {
+            objectName: "deleteAccount"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !page.controller.isOfflineModeEnabled
+            text: Localizations.local.txtSettingDeleteAccount
+            color: "#E53935"
+            font.underline: true
+            MouseArea {
+                anchors.fill: parent
+                onClicked: page.controller.deleteAccount()
+            }
+        }
+    }
+
+    Popup {
+        objectName: "branchDialog"
+        parent: Overlay.overlay
+        visible: page.controller.branchDialogVisible
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        width: page.landscape ? page.width / 2 : page.width - 32
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            Label {
+                text: Localizations.local.txtSettingChooseBranch
+                font.bold: true
+                font.pixelSize: 18
+            }
+            Repeater {
+                model: page.controller.branches
+                delegate: RowLayout {
+                    id: row
+                    required property var modelData
+                    Layout.fillWidth: true
+                    RadioButton {
+                        objectName: "branch_" + row.modelData.id
+                        checked: page.controller.selectedBranchId === row.modelData.id
+                        text: row.modelData.name
+                        onClicked: page.controller.selectBranch(row.modelData.id)
+                    }
+                    Rectangle {
+                        visible: row.modelData.inUse
+                        radius: 10
+                        color: "#E8F5E9"
+                        implicitWidth: inUse.implicitWidth + 16
+                        implicitHeight: inUse.implicitHeight + 6
+                        Label {
+                            id: inUse
+                            anchors.centerIn: parent
+                            text: Localizations.local.txtSettingInUse
+                            color: "#2E7D32"
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    Layout.fillWidth: true
+                    text: Localizations.local.txtSettingCancel
+                    onClicked: page.controller.cancelBranchSelection()
+                }
+                Button {
+                    objectName: "confirmBranch"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    text: Localizations.local.txtSettingConfirm
+                    onClicked: page.controller.confirmBranchSelection()
+                }
+            }
+            Label {
+                text: Localizations.local.txtSettingManagerPinNeeded
+                color: "#757575"
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    Popup {
+        objectName: "logoutDialog"
+        parent: Overlay.overlay
+        visible: page.controller.logoutDialogVisible
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        width: page.landscape ? page.width / 2 : page.width - 32
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localizations.local.txtSettingLogoutQuestion
+                font.pixelSize: 18
+            }
+            CheckBox {
+                id: deleteBackup
+                objectName: "deleteBackup"
+                text: Localizations.local.txtSettingDeleteBackup
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    Layout.fillWidth: true
+                    text: Localizations.local.txtSettingCancel
+                    onClicked: page.controller.cancelLogout()
+                }
+                Button {
+                    objectName: "confirmLogout"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    text: Localizations.local.txtSettingConfirm
+                    onClicked: page.controller.confirmLogout(deleteBackup.checked)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#include "app/modules/store/bindings/store_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/store/controllers/store_controller.h"
+#include "app/modules/user/services/i_user_service.h"
+
+namespace vantora {
+
+Route storeRoute() {
+  return {QStringLiteral("/store"),
+          [] {
+            MenuScreenServices s{require<MainController>(), require<IUserService>(), require<IDialogs>()};
+            s.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
+            s.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
+            Dependencies::instance().lazyPut<StoreController>([s] { return new StoreController(s); });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/store/views/StoreView.qml"))};
+}
+
+}  // namespace vantora

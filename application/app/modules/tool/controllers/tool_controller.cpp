@@ -1,0 +1,68 @@
+#include "app/modules/tool/controllers/tool_controller.h"
+
+#include "app/core/i_dialogs.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/widget/message_util.h"
+#include "l10n/localizations.h"
+#include "service/localization_service.h"
+
+#include <algorithm>
+
+namespace vantora {
+
+namespace {
+const QString kScales = QStringLiteral("/weighing-add");
+}
+
+ToolController::ToolController(MenuScreenServices services, QObject* parent)
+    : Controller(parent), s_(std::move(services)) {}
+
+void ToolController::onInit() {
+  const AppLocalizations& l = LocalizationService::local();
+  std::vector<HomeMenuEntry> list;
+  for (const auto& [route, label, icon] : {std::tuple{kScales, l.txtToolScales(), QStringLiteral("⚖")},
+                                           std::tuple{QStringLiteral("/printer-add"), l.txtToolPrinters(), QStringLiteral("⎙")},
+                                           std::tuple{QStringLiteral("/camera-add"), l.txtToolCameras(), QStringLiteral("◉")}}) {
+    HomeMenuEntry e;
+    e.key = route;
+    e.label = label;
+    e.icon = icon;
+    e.available = s_.hasRoute(route);
+    list.push_back(std::move(e));
+  }
+  menu_.setValues(std::move(list));
+}
+
+int ToolController::columns() const { return s_.main.isLandscapeImageEnabled() ? 6 : 3; }
+bool ToolController::isLandscapeImageEnabled() const { return s_.main.isLandscapeImageEnabled(); }
+
+void ToolController::openMenu(const QString& key) {
+  if (isClosed()) return;
+  launch(open(key));
+}
+
+QCoro::Task<> ToolController::open(QString key) {
+  const auto& list = menu_.values();
+  const auto it = std::find_if(list.begin(), list.end(), [&](const HomeMenuEntry& e) { return e.key == key; });
+  if (it == list.end()) co_return;
+  if (!it->available) {
+    const QString text = LocalizationService::local().txtMenuNotAvailable();
+    auto dialog = MessageUtil::info(s_.dialogs, text);
+    co_await dialog;
+    co_return;
+  }
+  if (key == kScales) {
+    // A second completion while the check runs is dropped.
+    if (busy_) co_return;
+    const LifetimeGuard guard = lifetimeGuard();
+    busy_ = true;
+    const bool verified = co_await askManagerPin(s_.dialogs, s_.users, isLandscapeImageEnabled());
+    if (!guard) co_return;
+    busy_ = false;
+    if (!verified) co_return;
+  }
+  auto opening = s_.open(key, QVariant());
+  co_await opening;
+}
+
+}  // namespace vantora

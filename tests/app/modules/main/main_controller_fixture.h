@@ -1,0 +1,138 @@
+#pragma once
+// The home controller built with the real platform services against the simulator, a fake clock, scripted
+// dialogs and recorded navigation. start() runs onInit and lets the start-up load go past its 1 s pause.
+#include "app/core/back_button_interceptor.h"
+#include "app/core/clock.h"
+#include "app/core/dependencies.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/car_add/services/car_service.h"
+#include "app/modules/customer_add/services/customer_service.h"
+#include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/store_setting/services/bill_service.h"
+#include "app/modules/user/services/token_source.h"
+#include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/kivra_last_sync_service.h"
+#include "app/shared/services/payment_service.h"
+#include "app/shared/utils/connectivity.h"
+#include "app/middleware/api/task_runner.h"
+#include "support/fake_dialogs.h"
+#include "support/simulator_fixture.h"
+
+#include <QTest>
+
+namespace vantora::test {
+
+class HomeTokens : public ITokenSource {
+ public:
+  std::optional<QString> sessionToken() const override { return token; }
+  std::optional<QString> token;
+};
+
+class MainControllerFixture : public SimulatorFixture {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    ApiClient::instance().setBaseUrl(baseUrl());
+    ApiClient::instance().unsetAuthorization();
+    ApiClient::instance().unsetBranchId();
+    ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Ethernet; });
+    tokens.token = demoToken();
+  }
+  void TearDown() override {
+    // A snapshot still being written goes on after its controller; the test ends after it.
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::offlineSnapshotsInProgress() == 0; }, 20000));
+    registry.reset();
+    settle();
+    // The offline stores hold a database and its worker: closed before the process ends.
+    for (auto store : {OfflineFunctionalitiesRepository::getCurrentRepository(),
+                       OfflineFunctionalitiesRepository::instance(QStringLiteral("1"))})
+      if (store) await(store->dispose());
+    ConnectivityUtil::setPlatformSourceForTesting({});
+    ApiClient::instance().unsetAuthorization();
+    ApiClient::instance().unsetBranchId();
+    SimulatorFixture::TearDown();
+  }
+
+  static QCoro::Task<bool> asBool(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+  }
+  static void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
+  MainController* make() {
+    MainControllerServices services{users, customers, cars, products, deductions, bills, payments, lastSync,
+                                    printerSettings, dialogs};
+    services.maxCustomerPages = maxCustomerPages;
+    services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("TEST-SERIAL"); };
+    services.open = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
+      opened << route;
+      co_return QVariant();
+    };
+    services.replaceAll = [this](QString route) { replacedAll << route; };
+    services.hasRoute = [this](QString route) { return builtRoutes.contains(route); };
+    services.hasOfflineCredentials = [this] { return offlineCredentials; };
+    services.clearSession = [this]() -> QCoro::Task<> {
+      ++sessionsCleared;
+      co_return;
+    };
+    return new MainController(services);
+  }
+
+  // onInit, then past the 1 s pause of an online start; waits until the start-up load has ended.
+  MainController* start(bool online = true) {
+    MainController* c = registry.put<MainController>(make());
+    if (online) {
+      EXPECT_TRUE(QTest::qWaitFor([c] { return c->loadingDialogVisible(); }, 10000));
+      EXPECT_TRUE(c->isLoadingGatePending());
+      EXPECT_TRUE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
+      clock->advance(MainController::kReloadDelayMs);
+    }
+    waitForLoad(c);
+    // The connectivity check of the start answers by itself.
+    EXPECT_TRUE(QTest::qWaitFor([c] { return c->hasInternetConnection(); }, 10000));
+    return c;
+  }
+  void waitForLoad(MainController* c) {
+    EXPECT_TRUE(QTest::qWaitFor([c] { return c->fetchLoadingProgression() >= MainController::kFetchLoadingTotal; }, 20000))
+        << "progress " << c->fetchLoadingProgression();
+    EXPECT_TRUE(QTest::qWaitFor([c] { return !c->isLoadingGatePending() && !c->loadingDialogVisible(); }, 10000));
+  }
+  void fail(const QString& path, int status = 500, int count = 10) {
+    sim::Fault f;
+    f.kind = sim::Fault::Kind::Status;
+    f.path = path;
+    f.status = status;
+    f.count = count;
+    f.message = QStringLiteral("planned failure");
+    sim().addFault(f);
+  }
+
+  ScopedFakeClock clock;
+  HomeTokens tokens;
+  UserService users{tokens, ApiClient::instance()};
+  CustomerService customers{tokens, ApiClient::instance()};
+  CarService cars{tokens, ApiClient::instance()};
+  ProductService products{tokens, ApiClient::instance()};
+  DeductWeightService deductions{tokens, ApiClient::instance()};
+  BillService bills{tokens, ApiClient::instance()};
+  PaymentService payments{tokens, [] { return nullptr; }, ApiClient::instance()};
+  KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
+  PrinterSettingRepository printerSettings;
+  FakeDialogs dialogs;
+  Dependencies registry;
+
+  QStringList opened, replacedAll;
+  QStringList builtRoutes{QStringLiteral("/setting"), QStringLiteral("/report")};
+  bool offlineCredentials = false;
+  int sessionsCleared = 0;
+  int maxCustomerPages = 0;
+};
+
+}  // namespace vantora::test

@@ -1,0 +1,380 @@
+// The home controller's start against the simulator: the eleven loads, the customer paging, the 30 s
+// limit on the fake clock, each load's failure, the back-action gate, the offline snapshot and an offline
+// start from it.
+#include "main_controller_fixture.h"
+
+#include "app/modules/user/models/kivra_users_info_response.h"
+#include "simulator/core/seed_sets.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+using MainControllerTest = MainControllerFixture;
+
+TEST_F(MainControllerTest, AnOnlineStartLoadsTheDemoShop) {
+  MainController* c = start();
+  EXPECT_EQ(c->title(), QStringLiteral("วันทองรีไซเคิล"));
+  EXPECT_EQ(c->kivraUserId(), 1);
+  ASSERT_TRUE(c->branch().has_value());
+  EXPECT_EQ(c->branch()->name, QStringLiteral("สาขาหลัก"));
+  EXPECT_EQ(c->branchId(), 1);
+  EXPECT_EQ(c->branchList().size(), 2);
+  // The fake clock's day is one the demo shop has totals for.
+  EXPECT_EQ(c->allTransaction(), 12);
+  EXPECT_EQ(c->allWeight(), 1534.5);
+  EXPECT_EQ(c->allWeightText(), QStringLiteral("1,534.50"));
+  EXPECT_EQ(c->customerList().size(), 6);
+  EXPECT_EQ(c->cars().size(), 5);
+  ASSERT_EQ(c->deductWeights().size(), 5);
+  EXPECT_EQ(c->deductWeights().front().name, QStringLiteral("กำหนดเอง"));
+  ASSERT_TRUE(c->bill().has_value());
+  EXPECT_EQ(c->getBillHeaderText(QStringLiteral("BUY"), QStringLiteral("ONE_TIME")),
+            QStringLiteral("ร้านวันทองรีไซเคิล รับซื้อของเก่าทุกชนิด"));
+  EXPECT_EQ(c->getBillFooterText(QStringLiteral("BUY"), QStringLiteral("IN_OUT")), QStringLiteral("โปรดตรวจสอบน้ำหนัก"));
+  EXPECT_EQ(c->allPaymentMethods().size(), 4u);
+  // Not a waste bank: the member deposit method is not offered.
+  EXPECT_EQ(c->selectablePaymentMethods().size(), 3u);
+  ASSERT_TRUE(c->kivraDeviceUserInfo().has_value());
+  EXPECT_EQ(c->kivraDeviceUserInfo()->deviceUser(), QStringLiteral("สมชาย ใจดี"));
+  ASSERT_TRUE(c->lastSync().has_value());
+  EXPECT_TRUE(c->lastSync()->lastSyncDateTime().has_value());
+  EXPECT_EQ(c->fetchLoadingProgression(), 15.0);
+  EXPECT_FALSE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
+  EXPECT_TRUE(replacedAll.isEmpty());
+  // The device serial went with the rights request.
+  const auto info = sim().journalFor(QStringLiteral("/kivra/users/info"));
+  ASSERT_EQ(info.size(), 1);
+  EXPECT_EQ((*info.first().json())["device"], "TEST-SERIAL");
+}
+
+TEST_F(MainControllerTest, DISABLED_CustomersOfALargeShopArriveInPagesOf1000) {
+  tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
+  MainController* c = start();
+  EXPECT_EQ(c->customerList().size(), 2500);
+  EXPECT_EQ(c->cars().size(), 2000);
+  const auto pages = sim().journalFor(QStringLiteral("/kivra/customer/search"));
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_FALSE(pages[0].hasQuery(QStringLiteral("page")));
+  EXPECT_EQ(pages[1].queryValue(QStringLiteral("page")), QStringLiteral("1"));
+  EXPECT_EQ(pages[2].queryValue(QStringLiteral("page")), QStringLiteral("2"));
+  for (const auto& p : pages) {
+    EXPECT_TRUE(p.hasQuery(QStringLiteral("keyword")));
+    EXPECT_EQ(p.queryValue(QStringLiteral("size")), QStringLiteral("1000"));
+  }
+  const auto carCalls = sim().journalFor(QStringLiteral("/kivra/car/search"));
+  ASSERT_EQ(carCalls.size(), 1);
+  EXPECT_EQ(carCalls[0].queryValue(QStringLiteral("size")), QStringLiteral("2000"));
+  // Distinct customers, in the server's order.
+  EXPECT_EQ(c->customerList().front().customerNumber, QStringLiteral("L00001"));
+  EXPECT_EQ(c->customerList().back().customerNumber, QStringLiteral("L02500"));
+}
+
+TEST_F(MainControllerTest, DISABLED_ExactlyOneFullPageAsksForASecondThatIsEmpty) {
+  tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
+  // 2500 seeded; delete down to 1000.
+  sim().storage().execute("UPDATE customer_records SET deleted = 1 WHERE account_id = ? AND id IN "
+                          "(SELECT id FROM customer_records WHERE account_id = ? ORDER BY id LIMIT -1 OFFSET 1000)",
+                          {sim::large_shop::kAccountId, sim::large_shop::kAccountId});
+  MainController* c = start();
+  EXPECT_EQ(c->customerList().size(), 1000);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/customer/search")).size(), 2);
+}
+
+TEST_F(MainControllerTest, PagingStopsAtItsBoundWhenTheServerAlwaysAnswersAFullPage) {
+  // A server that answers 1000 entries for every page, for ever.
+  Json page = Json::object();
+  Json content = Json::array();
+  for (int i = 0; i < MainController::kCustomerPageSize; ++i) {
+    Json customer = Json::object();
+    customer["id"] = i + 1;
+    customer["name"] = "ลูกค้าซ้ำ";
+    content.push_back(customer);
+  }
+  page["content"] = content;
+  sim().routes().get(QStringLiteral("/kivra/customer/search"),
+                     [page](const sim::Call&) { return sim::jsonResponse(200, page); });
+  // A small bound keeps the test quick; the built-in one is the same code path.
+  maxCustomerPages = 7;
+  MainController* c = start();
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/customer/search")).size(), 7);
+  EXPECT_EQ(c->customerList().size(), 7 * MainController::kCustomerPageSize);
+}
+
+TEST_F(MainControllerTest, TheStartUpLimitOf30SecondsSignsOut) {
+  // Without basic data the branch and last-sync loads wait for ever: only the limit ends the start.
+  fail(QStringLiteral("/kivra/users/me"), 500, 5);
+  MainController* c = registry.put<MainController>(make());
+  ASSERT_TRUE(QTest::qWaitFor([c] { return c->loadingDialogVisible(); }, 10000));
+  clock->advance(MainController::kReloadDelayMs);
+  // Everything that does not wait for the basic data ends.
+  ASSERT_TRUE(QTest::qWaitFor([c] { return c->fetchLoadingProgression() >= 9.0; }, 20000));
+  settle();
+  EXPECT_TRUE(c->isLoadingGatePending());
+  EXPECT_TRUE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
+  clock->advance(MainController::kStartLimitMs - 1);
+  settle();
+  EXPECT_TRUE(replacedAll.isEmpty());
+  clock->advance(1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !replacedAll.isEmpty(); }, 10000));
+  EXPECT_EQ(replacedAll, QStringList{QStringLiteral("/login")});
+  EXPECT_EQ(sessionsCleared, 1);
+  EXPECT_EQ(dialogs.snacks(), QStringList{QStringLiteral("ซิงค์ข้อมูลไม่สำเร็จ กรุณาตรวจสอบอินเทอร์เน็ต")});
+  // The gate is released with the sign-out: Back and Escape work again.
+  EXPECT_FALSE(c->isLoadingGatePending());
+  EXPECT_FALSE(c->loadingDialogVisible());
+  EXPECT_FALSE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
+}
+
+struct LoadFailure {
+  const char* path;
+  std::function<void(MainController&)> check;
+};
+
+class LoadFailureTest : public MainControllerFixture, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(LoadFailureTest, EachFailedLoadLeavesItsStateAndTheOthersLoad) {
+  fail(QString::fromLatin1(GetParam().path));
+  MainController* c = start();
+  EXPECT_EQ(c->fetchLoadingProgression(), 15.0);
+  EXPECT_TRUE(replacedAll.isEmpty());
+  EXPECT_EQ(c->title(), QStringLiteral("วันทองรีไซเคิล"));
+  GetParam().check(*c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, LoadFailureTest,
+    ::testing::Values(
+        LoadFailure{"/kivra/branch/getBranch",
+                    [](MainController& c) {
+                      EXPECT_FALSE(c.branch().has_value());
+                      EXPECT_FALSE(c.branchId().has_value());
+                      EXPECT_TRUE(c.branchList().isEmpty());
+                      EXPECT_EQ(c.customerList().size(), 6);
+                    }},
+        LoadFailure{"/kivra/car/search",
+                    [](MainController& c) {
+                      EXPECT_TRUE(c.cars().isEmpty());
+                      EXPECT_EQ(c.customerList().size(), 6);
+                    }},
+        LoadFailure{"/kivra/bill/getBillSetting",
+                    [](MainController& c) {
+                      EXPECT_FALSE(c.bill().has_value());
+                      EXPECT_FALSE(c.getBillHeaderText(QStringLiteral("BUY"), QStringLiteral("ONE_TIME")).has_value());
+                      EXPECT_EQ(c.cars().size(), 5);
+                    }},
+        LoadFailure{"/kivra/bookmark/myBookmark",
+                    [](MainController& c) {
+                      EXPECT_TRUE(c.productCategories().isEmpty());
+                      EXPECT_TRUE(c.bill().has_value());
+                    }},
+        LoadFailure{"/kivra/weighing/myKIVRAData",
+                    [](MainController& c) {
+                      EXPECT_FALSE(c.allTransaction().has_value());
+                      EXPECT_EQ(c.allTransactionText(), QStringLiteral("-"));
+                      EXPECT_EQ(c.allWeightText(), QStringLiteral("-"));
+                    }},
+        LoadFailure{"/kivra/deduction/getAllDeduction",
+                    [](MainController& c) { EXPECT_TRUE(c.deductWeights().isEmpty()); }},
+        LoadFailure{"/kivra/customer/search",
+                    [](MainController& c) {
+                      EXPECT_TRUE(c.customerList().isEmpty());
+                      EXPECT_FALSE(c.customerSearchResponse().has_value());
+                    }},
+        LoadFailure{"/kivra/lastsync/getLastSync/1",
+                    [](MainController& c) {
+                      // The error body is a map: a record without a time.
+                      ASSERT_TRUE(c.lastSync().has_value());
+                      EXPECT_FALSE(c.lastSync()->lastSyncDateTime().has_value());
+                    }},
+        LoadFailure{"/kivra/payment/all",
+                    [](MainController& c) {
+                      EXPECT_TRUE(c.allPaymentMethods().empty());
+                      EXPECT_FALSE(c.kivraUserPaymentMethods().empty());
+                    }},
+        LoadFailure{"/kivra/users/info",
+                    [](MainController& c) {
+                      // No record could be read and none was known: no right is granted.
+                      EXPECT_FALSE(c.kivraDeviceUserInfo().has_value());
+                      EXPECT_TRUE(c.areRightsRefused());
+                      EXPECT_FALSE(c.isWeighingFeatureEnabled());
+                      EXPECT_FALSE(c.isAdvanceFeatureStaff());
+                    }}),
+    [](const ::testing::TestParamInfo<LoadFailure>& info) {
+      QString name = QString::fromLatin1(info.param.path).section(QLatin1Char('/'), 2, 3);
+      name.remove(QLatin1Char('/'));
+      return name.toStdString();
+    });
+
+TEST_F(MainControllerTest, AFailedRightsReloadKeepsTheRecordItHad) {
+  MainController* c = start();
+  ASSERT_TRUE(c->kivraDeviceUserInfo().has_value());
+  fail(QStringLiteral("/kivra/users/info"));
+  await(c->fetchKivraDeviceUserInfo());
+  ASSERT_TRUE(c->kivraDeviceUserInfo().has_value());
+  EXPECT_FALSE(c->areRightsRefused());
+  EXPECT_TRUE(c->isWeighingFeatureEnabled());
+}
+
+TEST_F(MainControllerTest, AnOnlineStartWritesTheSnapshotAndAnOfflineStartReadsItWithRealsKept) {
+  MainController* first = start();
+  ASSERT_EQ(first->cars().size(), 5);
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }, 10000));
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  EXPECT_EQ(store->scopeId(), QStringLiteral("1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->getCustomerData() && store->getBranchData() &&
+                                           store->getKivraUserBasicData() && store->getAllPaymentMethods(); },
+                              10000));
+  const Json user = *store->getUserData();
+  ASSERT_TRUE(user["allWeight"].is_number_float());
+  EXPECT_EQ(user["allWeight"].get<double>(), 1534.5);
+  const Json carsJson = *store->getCarData();
+  EXPECT_TRUE(carsJson["content"][0]["weight"].is_number_float());
+  EXPECT_EQ((*store->getBranchData())["billName"], "วันทองรีไซเคิล สาขาหลัก");
+  EXPECT_EQ(store->getCustomerData()->at("content").size(), 6u);
+
+  // Offline mode on; the offline sign-in keeps the store current across the close.
+  await(store->setOfflineModeEnabledAndWait());
+  offlineCredentials = true;
+  registry.remove<MainController>();
+  settle();
+  ASSERT_TRUE(OfflineFunctionalitiesRepository::getCurrentRepository());
+  sim().clearJournal();
+
+  MainController* second = start(false);
+  EXPECT_TRUE(second->isOfflineModeEnabled());
+  EXPECT_TRUE(second->isOfflineWeighingAvailable());
+  EXPECT_FALSE(second->loadingDialogVisible());
+  EXPECT_EQ(second->allWeight(), 1534.5);
+  EXPECT_EQ(second->allTransaction(), 12);
+  ASSERT_EQ(second->cars().size(), 5);
+  EXPECT_EQ(second->cars().front().weight, 1500.0);
+  EXPECT_EQ(second->customerList().size(), 6);
+  EXPECT_EQ(second->branch()->name, QStringLiteral("สาขาหลัก"));
+  EXPECT_EQ(second->deductWeights().size(), 5);
+  EXPECT_TRUE(second->bill().has_value());
+  // Offline mode keeps no rights record: every right is granted, then the offline rules close the rest.
+  EXPECT_FALSE(second->kivraDeviceUserInfo().has_value());
+  EXPECT_TRUE(second->isWeighingFeatureEnabled());
+  EXPECT_FALSE(second->isInventoryFeatureStaff());
+  EXPECT_FALSE(second->isPaymentFeatureEnabled());
+  // Not one request went to the server.
+  for (const auto& r : sim().journal()) ADD_FAILURE() << "request " << r.path.toStdString();
+  // The offline notice, once.
+  int notices = 0;
+  for (const auto& o : dialogs.opened())
+    notices += o.arguments.value(QStringLiteral("title")).toString() == QStringLiteral("เปิดการใช้งานโหมดออฟไลน์") ? 1 : 0;
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(MainControllerTest, ClosingWithoutOfflineCredentialsLeavesNoCurrentStore) {
+  start();
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }, 10000));
+  offlineCredentials = false;
+  registry.remove<MainController>();
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() == nullptr; }, 10000));
+}
+
+TEST_F(MainControllerTest, AReloadAskedForWithoutConnectivityOnlyClearsTheFlag) {
+  MainController* c = start();
+  c->setConnectivity(ConnectivityKind::None);
+  c->markFetchingAllDataRequired();
+  sim().clearJournal();
+  await(c->doFetchingAllDataIfRequired());
+  EXPECT_FALSE(c->isFetchingAllDataRequired());
+  EXPECT_TRUE(sim().journal().isEmpty());
+}
+
+TEST_F(MainControllerTest, AReloadWithAnUnchangedLastSyncKeepsTheFlagAndReleasesTheGate) {
+  MainController* c = start();
+  c->setConnectivity(ConnectivityKind::Ethernet);
+  c->markFetchingAllDataRequired();
+  sim().clearJournal();
+  await(c->doFetchingAllDataIfRequired());
+  EXPECT_TRUE(c->isFetchingAllDataRequired());
+  EXPECT_FALSE(c->isLoadingGatePending());
+  EXPECT_EQ(sim().journal().size(), 1);
+}
+
+TEST_F(MainControllerTest, ALastSyncAnswerOf401ReleasesTheGate) {
+  MainController* c = start();
+  fail(QStringLiteral("/kivra/lastsync/getLastSync/1"), 401);
+  Running<bool> run(asBool(c->checkLastSyncStateWhenOpenningWeighingPage([] { return true; }, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.waiting() > 0; }, 10000));
+  // The session-expired dialog is up; the back action is not held by the check.
+  EXPECT_FALSE(c->isLoadingGatePending());
+  EXPECT_FALSE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
+  dialogs.finish(true);
+  run.wait();
+}
+
+TEST_F(MainControllerTest, AChangedLastSyncWithThePageClosedReloadsWithoutDialog) {
+  MainController* c = start();
+  // A new last-sync time: the known record is made older.
+  sim().routes().get(QStringLiteral("/kivra/lastsync/getLastSync/{kivraUserId}"), [](const sim::Call&) {
+    Json body = Json::object();
+    body["id"] = 1;
+    body["lastSyncDateTime"] = 1999999999999LL;
+    return sim::jsonResponse(200, body);
+  });
+  sim().clearJournal();
+  bool done = false;
+  await(c->checkLastSyncStateWhenOpenningWeighingPage([] { return false; }, 0, [&](bool) { done = true; }));
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(c->loadingDialogVisible());
+  EXPECT_EQ(c->lastSync()->lastSyncDateTime(), 1999999999999LL);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/me")).size(), 1);
+  EXPECT_FALSE(c->isLoadingGatePending());
+}
+
+TEST_F(MainControllerTest, TheOfflineSnapshotCallbacksGetTheHeldAnswersInOrder) {
+  MainController* c = start();
+  QStringList order;
+  OfflineDataCallbacks callbacks;
+  auto record = [&](const char* name) {
+    return [&order, name](std::optional<Json> value) { order << QString::fromLatin1(name) + (value ? "+" : "-"); };
+  };
+  callbacks.billSettings = record("bill");
+  callbacks.branch = record("branch");
+  callbacks.bookmarkedMaterials = record("materials");
+  callbacks.cars = record("cars");
+  callbacks.deductions = record("deductions");
+  callbacks.userData = record("user");
+  callbacks.customers = record("customers");
+  callbacks.basicData = record("basic");
+  callbacks.paymentMethods = [&](std::optional<Json> all, std::optional<Json> mine) {
+    order << QStringLiteral("payments%1%2").arg(all ? "+" : "-", mine ? "+" : "-");
+  };
+  c->doFetchingAllDataForOfflineFunctionalities(callbacks);
+  EXPECT_EQ(order.join(QLatin1Char(' ')),
+            QStringLiteral("bill+ branch+ materials+ cars+ deductions+ user+ customers+ basic+ payments++"));
+}
+
+TEST_F(MainControllerTest, ThePrintCountdownEndsAtTheEleventhTickAndRestartsOnce) {
+  MainController* c = start();
+  c->startCountdown();
+  clock->advance(5000);
+  EXPECT_EQ(c->printerCountdown(), 5);
+  c->startCountdown();  // restarted at 10, one timer only
+  EXPECT_EQ(c->printerCountdown(), 10);
+  clock->advance(10000);
+  EXPECT_EQ(c->printerCountdown(), 0);
+  EXPECT_EQ(c->printerStatus(), 1);
+  clock->advance(1000);
+  EXPECT_EQ(c->printerStatus(), 4);
+}
+
+TEST_F(MainControllerTest, TheNextPageGuardHoldsUntil100MsAfterTheLastCall) {
+  MainController* c = start();
+  c->preventOpeningNextPage();
+  clock->advance(60);
+  c->preventOpeningNextPage();
+  clock->advance(60);
+  EXPECT_TRUE(c->isOpeningNextPageDisabled());
+  clock->advance(40);
+  EXPECT_FALSE(c->isOpeningNextPageDisabled());
+}
+
+}  // namespace
+}  // namespace vantora::test

@@ -1,0 +1,113 @@
+// The bill-setting service against the simulator: the demo shop's setting, a branch without one, creation
+// and an update that keeps the texts it carries, and the failures the callers see.
+#include "app/core/clock.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/http_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/store_setting/services/bill_service.h"
+#include "app/modules/user/services/token_source.h"
+#include "support/simulator_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+class Tokens : public ITokenSource {
+ public:
+  std::optional<QString> sessionToken() const override { return token; }
+  std::optional<QString> token;
+};
+
+class BillServiceTest : public SimulatorFixture {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    ApiClient::instance().setBaseUrl(baseUrl());
+    ApiClient::instance().unsetBranchId();
+    tokens.token = demoToken();
+  }
+  void TearDown() override {
+    ApiClient::instance().unsetAuthorization();
+    ApiClient::instance().unsetBranchId();
+    SimulatorFixture::TearDown();
+  }
+  ScopedFakeClock clock;
+  Tokens tokens;
+  BillService service{tokens, ApiClient::instance()};
+};
+
+TEST_F(BillServiceTest, TheDemoBranchHasASettingAndTheSecondBranchNone) {
+  const BillResponse first = await(service.getBill(1));
+  ASSERT_TRUE(first.bill.id.has_value());
+  EXPECT_EQ(first.bill.countPrint, QStringLiteral("PLUS_COPY"));
+  EXPECT_EQ(first.bill.topBillInOutBuyer, QStringLiteral("ใบชั่งเข้า-ออก"));
+  EXPECT_EQ(first.bill.bottomBillInOutSeller, QStringLiteral("ขอบคุณครับ"));
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/bill/getBillSetting")).last().header("branchId"), "1");
+
+  const BillResponse second = await(service.getBill(2));
+  EXPECT_FALSE(second.bill.id.has_value());
+  EXPECT_TRUE(second.bill.nameAndLogo);
+  EXPECT_TRUE(second.bill.qrtracking);
+  EXPECT_EQ(second.bill.topBillOneTimeBuyer, QString());
+}
+
+TEST_F(BillServiceTest, AnErrorStatusOnLoadIsRaised) {
+  sim::Fault f;
+  f.path = QStringLiteral("/kivra/bill/getBillSetting");
+  f.status = 500;
+  sim().addFault(f);
+  EXPECT_THROW(await(service.getBill(1)), HttpError);
+  // A branch of another shop is refused by the server, and raised too.
+  EXPECT_THROW(await(service.getBill(3)), HttpError);
+}
+
+TEST_F(BillServiceTest, CreationSendsTheCreationKeysWithoutIdAndTheSettingReadsBack) {
+  Bill bill;
+  bill.topBillOneTimeBuyer = QStringLiteral("หัวบิลใหม่");
+  bill.topBillInOutBuyer = QStringLiteral("หัวบิลเข้าออก");
+  bill.bottomBillOneTimeBuyer = QStringLiteral("ท้ายบิล");
+  bill.countPrint = QStringLiteral("NO_COPY");
+  bill.qrtracking = false;
+  ApiClient::instance().setBranchId(2);
+  const ApiResponse created = await(service.addBill(bill));
+  EXPECT_EQ(created.statusCode, 200);
+  const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).last().json();
+  EXPECT_FALSE(sent.contains("id"));
+  std::vector<std::string> keys;
+  for (auto it = sent.begin(); it != sent.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"bottomBillOneTimeBuyer", "countPrint", "nameAndLogo", "qrtracking",
+                                            "topBillInOutBuyer", "topBillOneTimeBuyer", "kivrauser", "branch"}));
+  const BillResponse read = await(service.getBill(2));
+  ASSERT_TRUE(read.bill.id.has_value());
+  EXPECT_EQ(read.bill.topBillOneTimeBuyer, QStringLiteral("หัวบิลใหม่"));
+  EXPECT_FALSE(read.bill.qrtracking);
+  // A second creation for the same branch is refused with a message, as a response.
+  const ApiResponse again = await(service.addBill(bill));
+  EXPECT_EQ(again.statusCode, 400);
+  EXPECT_TRUE(again.message().has_value());
+}
+
+TEST_F(BillServiceTest, AnUpdateCarriesAllEightTextsSoTheOnesNotEditedStay) {
+  Bill bill = await(service.getBill(1)).bill;
+  bill.topBillOneTimeBuyer = QStringLiteral("หัวบิลแก้แล้ว");
+  const ApiResponse answer = await(service.editBill(bill));
+  EXPECT_EQ(answer.statusCode, 200);
+  const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).last().json();
+  EXPECT_EQ(sent["topBillOneTimeSeller"], "ใบขายสินค้า");
+  EXPECT_EQ(sent["bottomBillInOutBuyer"], "โปรดตรวจสอบน้ำหนัก");
+  const Bill read = await(service.getBill(1)).bill;
+  EXPECT_EQ(read.topBillOneTimeBuyer, QStringLiteral("หัวบิลแก้แล้ว"));
+  EXPECT_EQ(read.topBillInOutSeller, QStringLiteral("ใบชั่งขายเข้า-ออก"));
+  EXPECT_EQ(read.bottomBillOneTimeSeller, QStringLiteral("ขอบคุณค่ะ"));
+}
+
+TEST_F(BillServiceTest, AnUpdateOfAnotherShopsSettingIsNotFound) {
+  Bill bill;
+  bill.id = 999;
+  const ApiResponse answer = await(service.editBill(bill));
+  EXPECT_EQ(answer.statusCode, 404);
+}
+
+}  // namespace
+}  // namespace vantora::test
