@@ -62,6 +62,21 @@ bool isMultipart(const Request& request) {
   return request.header("Content-Type").trimmed().toLower().startsWith("multipart/");
 }
 
+Response runRoute(const Request& request, const RouteTable::Match& match, Storage& storage,
+                  std::optional<Session> session) {
+  std::shared_ptr<const Json> body;
+  if (!request.body.isEmpty() && !match.route->options.rawBody && !isMultipart(request)) {
+    body = request.json();
+    if (!body) return messageResponse(400, QStringLiteral("Malformed JSON body"));
+  }
+  const Call call{request, match.params, body.get(), storage, session};
+  try {
+    return match.route->handler(call);
+  } catch (const std::exception& e) {
+    return messageResponse(500, QStringLiteral("Internal error: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
 // The answer a planned fault gives instead of the normal one (Drop and Delay are handled by the caller).
 Response faultResponse(const Fault& fault) {
   switch (fault.kind) {
@@ -353,17 +368,7 @@ Response PlatformSimulator::dispatch(const Request& request) {
                                                       .arg(QString::fromLatin1(request.method), request.path))
                            : messageResponse(404, QStringLiteral("Not found: %1").arg(request.path));
   }
-  std::shared_ptr<const Json> body;
-  if (!request.body.isEmpty() && !match.route->options.rawBody && !isMultipart(request)) {
-    body = request.json();
-    if (!body) return messageResponse(400, QStringLiteral("Malformed JSON body"));
-  }
-  const Call call{request, match.params, body.get(), storage_, session};
-  try {
-    return match.route->handler(call);
-  } catch (const std::exception& e) {
-    return messageResponse(500, QStringLiteral("Internal error: %1").arg(QString::fromUtf8(e.what())));
-  }
+  return runRoute(request, match, storage_, session);
 }
 
 Response PlatformSimulator::control(const Request& request) {
@@ -424,6 +429,9 @@ Response PlatformSimulator::control(const Request& request) {
     }
     return redirectResponse(302, redirectPrefix + QString::number(remaining - 1));
   }
+  // Controls that a domain adds (the QC result of a line, ...).
+  const RouteTable::Match match = routes_.find(method, path);
+  if (match.route) return runRoute(request, match, storage_, std::nullopt);
   return messageResponse(404, QStringLiteral("Not found: %1").arg(path));
 }
 

@@ -1,4 +1,5 @@
 // Cars, weight-deduction rules and the bookmarked material catalogue (per branch) of the demo shop.
+#include "simulator/core/records.h"
 #include "simulator/core/route_table.h"
 
 #include <nlohmann/json.hpp>
@@ -7,26 +8,12 @@ namespace vantora::sim::routes {
 
 namespace {
 
-bool wholeNumber(const QString& text, qint64* value) {
-  bool ok = false;
-  *value = text.toLongLong(&ok);
-  return ok;
-}
-
 Json carJson(const Statement& row) {
-  Json car = Json::object();
-  car["id"] = static_cast<std::int64_t>(row.integer(0));
-  car["prefix"] = row.textOrNull(1);
-  car["digit"] = row.textOrNull(2);
-  car["province"] = row.textOrNull(3);
-  car["type"] = row.textOrNull(4);
-  car["weight"] = row.isNull(5) ? Json(nullptr) : Json(row.real(5));
-  car["customerType"] = row.textOrNull(6);
-  car["customerName"] = row.textOrNull(7);
-  car["customerTel"] = row.textOrNull(8);
-  car["customerGrade"] = row.textOrNull(9);
-  car["customerId"] = row.integerOrNull(10);
-  car["appUserId"] = row.integerOrNull(11);
+  using K = ColumnKind;
+  Json car = rowObject(row, {{"id", K::Integer}, {"prefix", K::Text}, {"digit", K::Text}, {"province", K::Text},
+                             {"type", K::Text}, {"weight", K::Real}, {"customerType", K::Text},
+                             {"customerName", K::Text}, {"customerTel", K::Text}, {"customerGrade", K::Text},
+                             {"customerId", K::Integer}, {"appUserId", K::Integer}});
   car["kivrauser"] = nullptr;
   return car;
 }
@@ -34,29 +21,25 @@ Json carJson(const Statement& row) {
 Response searchCars(const Call& call) {
   qint64 size = 20, page = 0;
   const Request& r = call.request;
-  if (!wholeNumber(r.queryValue(QStringLiteral("size")), &size) || size < 1)
+  if (!parseWholeNumber(r.queryValue(QStringLiteral("size")), &size) || size < 1)
     return messageResponse(400, QStringLiteral("size must be a positive integer"));
-  if (r.hasQuery(QStringLiteral("page")) && (!wholeNumber(r.queryValue(QStringLiteral("page")), &page) || page < 0))
+  if (r.hasQuery(QStringLiteral("page")) && (!parseWholeNumber(r.queryValue(QStringLiteral("page")), &page) || page < 0))
     return messageResponse(400, QStringLiteral("page must be an integer from 0"));
   const QString keyword = r.queryValue(QStringLiteral("keyword"));
+  // instr() rather than LIKE: a keyword's "%" and "_" are plain characters.
+  const std::string filter =
+      " FROM car_records c LEFT JOIN customer_records o ON o.id = c.customer_id"
+      " WHERE c.account_id = ? AND c.deleted = 0 AND (? = '' OR instr(c.prefix || ' ' || c.digit || ' ' ||"
+      " c.province, ?) > 0)";
+  const qint64 total =
+      call.storage.queryInteger(("SELECT COUNT(*)" + filter).c_str(), {call.session->accountId, keyword, keyword}).value_or(0);
   Statement rows(call.storage.handle(),
-                 "SELECT c.id, c.prefix, c.digit, c.province, c.type, c.weight, o.type, o.name, o.tel, o.grade,"
-                 " c.customer_id, o.app_user_id FROM car_records c LEFT JOIN customer_records o ON o.id = c.customer_id"
-                 " WHERE c.account_id = ? AND c.deleted = 0 AND (? = '' OR instr(c.prefix || ' ' || c.digit || ' ' ||"
-                 " c.province, ?) > 0) ORDER BY c.id LIMIT ? OFFSET ?");
+                 ("SELECT c.id, c.prefix, c.digit, c.province, c.type, c.weight, o.type, o.name, o.tel, o.grade,"
+                  " c.customer_id, o.app_user_id" + filter + " ORDER BY c.id LIMIT ? OFFSET ?").c_str());
   rows.bindAll({call.session->accountId, keyword, keyword, size, page * size});
   Json content = Json::array();
   while (rows.next()) content.push_back(carJson(rows));
-  Json body = Json::object();
-  const auto count = static_cast<std::int64_t>(content.size());
-  body["content"] = std::move(content);
-  body["totalPages"] = 1;
-  body["last"] = true;
-  body["numberOfElements"] = count;
-  body["first"] = page == 0;
-  body["size"] = static_cast<std::int64_t>(size);
-  body["number"] = static_cast<std::int64_t>(page);
-  body["empty"] = count == 0;
+  const Json body = pageObject(std::move(content), page, size, total);
   return jsonResponse(200, body);
 }
 
@@ -115,7 +98,7 @@ Response updateCar(const Call& call) {
 
 Response deleteRow(const Call& call, const char* sql, const QString& missing) {
   qint64 id = 0;
-  if (!wholeNumber(call.param(QStringLiteral("id")), &id)) return messageResponse(400, QStringLiteral("id must be an integer"));
+  if (!parseWholeNumber(call.param(QStringLiteral("id")), &id)) return messageResponse(400, QStringLiteral("id must be an integer"));
   if (call.storage.execute(sql, {id, call.session->accountId}) < 1) return messageResponse(404, missing);
   return messageResponse(200, QStringLiteral("success"));
 }

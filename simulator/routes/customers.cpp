@@ -1,9 +1,10 @@
 // The shop's customers: search with paging, add, update, delete, the document photo upload, the ID-card
 // reader and the member-app accounts customers link to.
+#include "simulator/core/multipart.h"
+#include "simulator/core/records.h"
 #include "simulator/core/route_table.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
@@ -15,51 +16,30 @@ const char* const kCustomerColumns =
     "id, type, tax, name, address, tel, grade, img, customer_number, app_user_id, is_customer, is_buyer,"
     " is_supplier, bank_account, bank_name, bank_number, group_id";
 
-Json boolOrNull(const Statement& row, int column) {
-  return row.isNull(column) ? Json(nullptr) : Json(row.integer(column) != 0);
-}
-
 Json customerJson(const Statement& row) {
-  Json c = Json::object();
-  c["id"] = static_cast<std::int64_t>(row.integer(0));
-  c["type"] = row.textOrNull(1);
-  c["tax"] = row.textOrNull(2);
-  c["name"] = row.textOrNull(3);
-  c["address"] = row.textOrNull(4);
-  c["tel"] = row.textOrNull(5);
-  c["grade"] = row.textOrNull(6);
-  c["img"] = row.textOrNull(7);
-  c["customerNumber"] = row.textOrNull(8);
-  c["appUserId"] = row.integerOrNull(9);
-  c["isCustomer"] = boolOrNull(row, 10);
-  c["isBuyer"] = boolOrNull(row, 11);
-  c["isSupplier"] = boolOrNull(row, 12);
-  c["bankAccount"] = row.textOrNull(13);
-  c["bankName"] = row.textOrNull(14);
-  c["bankNumber"] = row.textOrNull(15);
+  using K = ColumnKind;
+  Json c = rowObject(row, {{"id", K::Integer}, {"type", K::Text}, {"tax", K::Text}, {"name", K::Text},
+                           {"address", K::Text}, {"tel", K::Text}, {"grade", K::Text}, {"img", K::Text},
+                           {"customerNumber", K::Text}, {"appUserId", K::Integer}, {"isCustomer", K::Flag},
+                           {"isBuyer", K::Flag}, {"isSupplier", K::Flag}, {"bankAccount", K::Text},
+                           {"bankName", K::Text}, {"bankNumber", K::Text}});
   c["isBankActive"] = !row.isNull(13) || !row.isNull(14) || !row.isNull(15);
   c["groupId"] = row.integerOrNull(16);
   c["tags"] = Json::array();
   return c;
 }
 
-bool parseInteger(const QString& text, qint64* value) {
-  bool ok = false;
-  *value = text.toLongLong(&ok);
-  return ok;
-}
-
 Response search(const Call& call) {
   const Request& r = call.request;
   qint64 size = 1000, page = 0;
-  if (r.hasQuery(QStringLiteral("size")) && (!parseInteger(r.queryValue(QStringLiteral("size")), &size) || size < 1))
+  if (r.hasQuery(QStringLiteral("size")) && (!parseWholeNumber(r.queryValue(QStringLiteral("size")), &size) || size < 1))
     return messageResponse(400, QStringLiteral("size must be a positive integer"));
-  if (r.hasQuery(QStringLiteral("page")) && (!parseInteger(r.queryValue(QStringLiteral("page")), &page) || page < 0))
+  if (r.hasQuery(QStringLiteral("page")) && (!parseWholeNumber(r.queryValue(QStringLiteral("page")), &page) || page < 0))
     return messageResponse(400, QStringLiteral("page must be an integer from 0"));
   if (r.hasQuery(QStringLiteral("tagIds"))) {
     for (const QString& id : r.queryValue(QStringLiteral("tagIds")).split(QLatin1Char(','))) {
       qint64 ignored = 0;
-      if (!parseInteger(id, &ignored)) return messageResponse(400, QStringLiteral("tagIds must be integers"));
+      if (!parseWholeNumber(id, &ignored)) return messageResponse(400, QStringLiteral("tagIds must be integers"));
     }
   }
   const QString keyword = r.queryValue(QStringLiteral("keyword"));
@@ -80,31 +60,7 @@ Response search(const Call& call) {
   rows.bindAll({call.session->accountId, keyword, keyword, keyword, keyword, grade, grade, type, type, size, page * size});
   Json content = Json::array();
   while (rows.next()) content.push_back(customerJson(rows));
-  const qint64 pages = (total + size - 1) / size;
-  Json sort = Json::object();
-  sort["sorted"] = false;
-  sort["unsorted"] = true;
-  sort["empty"] = true;
-  Json pageable = Json::object();
-  pageable["sort"] = sort;
-  pageable["pageSize"] = static_cast<std::int64_t>(size);
-  pageable["pageNumber"] = static_cast<std::int64_t>(page);
-  pageable["offset"] = static_cast<std::int64_t>(page * size);
-  pageable["paged"] = true;
-  pageable["unpaged"] = false;
-  Json body = Json::object();
-  const auto count = static_cast<std::int64_t>(content.size());
-  body["content"] = std::move(content);
-  body["pageable"] = pageable;
-  body["totalPages"] = static_cast<std::int64_t>(pages);
-  body["last"] = page + 1 >= pages;
-  body["totalElements"] = static_cast<std::int64_t>(total);
-  body["sort"] = sort;
-  body["numberOfElements"] = count;
-  body["first"] = page == 0;
-  body["size"] = static_cast<std::int64_t>(size);
-  body["number"] = static_cast<std::int64_t>(page);
-  body["empty"] = count == 0;
+  Json body = pageObject(std::move(content), page, size, total);
   body["bankAccount"] = "ร้านรับซื้อของเก่า วันทอง";
   body["bankName"] = "ธนาคารกรุงเทพ";
   body["bankNumber"] = "012-3-45678-9";
@@ -209,63 +165,17 @@ Response updateCustomer(const Call& call) {
 
 Response deleteCustomer(const Call& call) {
   qint64 id = 0;
-  if (!parseInteger(call.param(QStringLiteral("id")), &id)) return messageResponse(400, QStringLiteral("id must be an integer"));
+  if (!parseWholeNumber(call.param(QStringLiteral("id")), &id)) return messageResponse(400, QStringLiteral("id must be an integer"));
   if (call.storage.execute("UPDATE customer_records SET deleted = 1 WHERE id = ? AND account_id = ? AND deleted = 0",
                            {id, call.session->accountId}) < 1)
     return messageResponse(404, QStringLiteral("ไม่พบลูกค้า"));
   return messageResponse(200, QStringLiteral("success"));
 }
 
-struct FilePart {
-  QByteArray name, fileName, contentType, bytes;
-};
-
-// The parts of a multipart/form-data body (enough for the app's uploads).
-std::vector<FilePart> multipartParts(const Request& request) {
-  std::vector<FilePart> parts;
-  static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";]+)\"?"));
-  const auto match = boundaryPattern.match(QString::fromLatin1(request.header("Content-Type")));
-  if (!match.hasMatch()) return parts;
-  const QByteArray delimiter = "--" + match.captured(1).toLatin1();
-  const QByteArray& body = request.body;
-  qsizetype at = body.indexOf(delimiter);
-  while (at >= 0) {
-    qsizetype start = at + delimiter.size();
-    if (body.mid(start, 2) == "--") break;
-    start += 2;  // CRLF
-    const qsizetype headersEnd = body.indexOf("\r\n\r\n", start);
-    const qsizetype next = body.indexOf(delimiter, start);
-    if (headersEnd < 0 || next < 0) break;
-    FilePart part;
-    for (const QByteArray& line : body.mid(start, headersEnd - start).split('\n')) {
-      const QByteArray trimmed = line.trimmed();
-      const QByteArray lower = trimmed.toLower();
-      if (lower.startsWith("content-type:")) part.contentType = trimmed.mid(13).trimmed();
-      if (lower.startsWith("content-disposition:")) {
-        static const QRegularExpression name(QStringLiteral("[; ]name=\"([^\"]*)\""));
-        static const QRegularExpression file(QStringLiteral("filename=\"([^\"]*)\""));
-        const QString text = QString::fromUtf8(trimmed);
-        part.name = name.match(text).captured(1).toUtf8();
-        part.fileName = file.match(text).captured(1).toUtf8();
-      }
-    }
-    part.bytes = body.mid(headersEnd + 4, next - headersEnd - 4 - 2);  // without the CRLF before the delimiter
-    parts.push_back(std::move(part));
-    at = next;
-  }
-  return parts;
-}
-
-const FilePart* imagePart(const std::vector<FilePart>& parts) {
-  for (const FilePart& part : parts)
-    if (part.name == "image" && !part.fileName.isEmpty()) return &part;
-  return nullptr;
-}
-
 // Stored under the SHA-256 of the bytes: the file name a client sends never becomes a path.
 Response uploadImage(const Call& call) {
-  const auto parts = multipartParts(call.request);
-  const FilePart* image = imagePart(parts);
+  const auto parts = parseMultipart(call.request);
+  const FormPart* image = imagePart(parts);
   if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("an image file part is required"));
   const QString digest = QString::fromLatin1(QCryptographicHash::hash(image->bytes, QCryptographicHash::Sha256).toHex());
   call.storage.execute("INSERT OR IGNORE INTO uploaded_images (digest, file_name, content_type, size, data) VALUES (?, ?, ?, ?, ?)",
@@ -285,8 +195,8 @@ Response uploadImage(const Call& call) {
 }
 
 Response scanIdCard(const Call& call) {
-  const auto parts = multipartParts(call.request);
-  const FilePart* image = imagePart(parts);
+  const auto parts = parseMultipart(call.request);
+  const FormPart* image = imagePart(parts);
   if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("an image file part is required"));
   if (image->contentType != "image/png" && image->contentType != "image/jpeg")
     return messageResponse(415, QStringLiteral("the card must be a PNG or JPEG picture"));
@@ -299,7 +209,7 @@ Response scanIdCard(const Call& call) {
 
 Response appUser(const Call& call) {
   qint64 id = 0;
-  if (!parseInteger(call.param(QStringLiteral("appUserId")), &id)) return messageResponse(400, QStringLiteral("appUserId must be an integer"));
+  if (!parseWholeNumber(call.param(QStringLiteral("appUserId")), &id)) return messageResponse(400, QStringLiteral("appUserId must be an integer"));
   Statement row(call.storage.handle(), "SELECT app_user_id, name, avatar, tel FROM app_members WHERE app_user_id = ?");
   row.bind(1, id);
   if (!row.next()) return messageResponse(404, QStringLiteral("ไม่พบสมาชิก"));
@@ -340,7 +250,8 @@ INSERT OR IGNORE INTO customer_records VALUES
   (3, 1, 'JURISTIC', '0105559876543', 'บริษัท รีไซเคิลไทย จำกัด', '1 นิคมอุตสาหกรรมบางปู สมุทรปราการ', '020001111', 'VIP', NULL, 'C0003', NULL, 0, 1, 1, 'บริษัท รีไซเคิลไทย จำกัด', 'ไทยพาณิชย์', '987-6-54321-0', 2, 0),
   (4, 1, 'ORDIRADY', NULL, 'นายประยุทธ์ เก็บดี', '22 ถนนรามอินทรา กรุงเทพมหานคร', '0861112222', 'VIP', NULL, 'C0004', 9002, 1, 0, 1, NULL, NULL, NULL, NULL, 0),
   (5, 1, 'JURISTIC', '0105551112223', 'ห้างหุ้นส่วน ค้าของเก่า', '5 ถนนสุขุมวิท ชลบุรี', '038111222', 'NORMAL', NULL, 'C0005', NULL, 0, 1, 0, NULL, 'กรุงไทย', NULL, NULL, 0),
-  (6, 1, 'JURISTIC', '0105553334445', 'บริษัท กระดาษดี จำกัด', '9 นิคมอมตะนคร ชลบุรี', '038333444', 'RECURRING', NULL, 'C0006', NULL, 0, 0, 1, NULL, NULL, NULL, 2, 0);
+  (6, 1, 'JURISTIC', '0105553334445', 'บริษัท กระดาษดี จำกัด', '9 นิคมอมตะนคร ชลบุรี', '038333444', 'RECURRING', NULL, 'C0006', NULL, 0, 0, 1, NULL, NULL, NULL, 2, 0),
+  (7, 1, 'ORDIRADY', '3100500777777', 'นายวิชัย รับซื้อ', '12 ถนนสุขุมวิท กรุงเทพมหานคร', '0877777777', 'NORMAL', NULL, 'C0007', NULL, 1, 0, 0, NULL, NULL, NULL, NULL, 0);
 )sql");
   domain.routes.get(QStringLiteral("/kivra/customer/search"), search);
   domain.routes.post(QStringLiteral("/kivra/customer/addCustomer"), addCustomer);

@@ -90,6 +90,22 @@ Response pay(const Call& call, bool voucher) {
   return jsonResponse(200, body);
 }
 
+// The voucher code is the whole body, as text. Answers 200 with "CANCEL_SUCCESS", or with the reason
+// the voucher cannot be cancelled.
+Response cancelVoucher(const Call& call) {
+  const QString code = QString::fromUtf8(call.request.body).trimmed();
+  bool ok = false;
+  const qint64 id = code.startsWith(QLatin1String("KP-")) ? code.mid(3).toLongLong(&ok) : 0;
+  if (!ok || !call.storage.queryInteger("SELECT id FROM sim_payments WHERE id = ? AND account_id = ? AND voucher = 1",
+                                        {id, call.session->accountId}))
+    return messageResponse(200, QStringLiteral("VOUCHER_NOT_FOUND"));
+  if (call.storage.queryInteger("SELECT payment_id FROM sim_voucher_cancellations WHERE payment_id = ?", {id}))
+    return messageResponse(200, QStringLiteral("VOUCHER_ALREADY_CANCELLED"));
+  call.storage.execute("INSERT INTO sim_voucher_cancellations (payment_id, cancelled_at) VALUES (?, ?)",
+                       {id, QDateTime::currentMSecsSinceEpoch()});
+  return messageResponse(200, QStringLiteral("CANCEL_SUCCESS"));
+}
+
 }  // namespace
 
 void install_payment(Domain& domain) {
@@ -116,6 +132,9 @@ INSERT OR IGNORE INTO sim_cash_drawers VALUES (2, -3000.0);
   domain.routes.get(QStringLiteral("/kivra/payment/me"), enabledMethods);
   domain.routes.get(QStringLiteral("/kivra/cash-drawer/status"), cashDrawer);
   domain.routes.post(QStringLiteral("/kivra/payment/pay"), [](const Call& call) { return pay(call, false); });
+  domain.storage.execScript(
+      "CREATE TABLE IF NOT EXISTS sim_voucher_cancellations (payment_id INTEGER PRIMARY KEY, cancelled_at INTEGER NOT NULL);");
+  domain.routes.post(QStringLiteral("/kivra/payment/kestrelPay/cancelVoucher"), cancelVoucher, RouteOptions{false, true});
   domain.routes.post(QStringLiteral("/kivra/payment/kestrelPay/createVoucher"), [](const Call& call) { return pay(call, true); });
 }
 

@@ -12,6 +12,10 @@
 #include "support/simulator_fixture.h"
 
 #include <QTcpServer>
+#include <QTest>
+
+#include <array>
+#include <functional>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
@@ -206,6 +210,161 @@ TEST_F(RecordServicesTest, FailureTable) {
   EXPECT_THROW(await(cars.editCar(Car{})), HttpError);
   EXPECT_THROW(await(deductions.addDeductWeight(DeductWeight{})), HttpError);
   EXPECT_EQ(await(customers.getMRVAppUserInfo(9001)), nullptr);
+}
+
+
+// ---- the failure table: every call against every failure ---------------------------------------------------
+
+enum class Failure { ClosedPort, Status401, Status404, Status500, Status500Bare, NonJson, WrongShape, WrongRecord, Dropped, TimeOut };
+
+const char* failureName(Failure f) {
+  switch (f) {
+    case Failure::ClosedPort: return "closed port";
+    case Failure::Status401: return "401";
+    case Failure::Status404: return "404";
+    case Failure::Status500: return "500 with message";
+    case Failure::Status500Bare: return "500 without message";
+    case Failure::NonJson: return "non-JSON";
+    case Failure::WrongShape: return "wrong shape";
+    case Failure::WrongRecord: return "wrongly typed record";
+    case Failure::Dropped: return "dropped connection";
+    case Failure::TimeOut: return "time-out";
+  }
+  return "?";
+}
+
+// What the caller got: "raised" (HttpError), "format" (JsonFormatError), "status:N" / "status:-" (a
+// response with or without a status), "null", "value".
+template <class T>
+QCoro::Task<std::string> outcome(QCoro::Task<T> task, std::string (*describe)(const T&)) {
+  try {
+    const T value = co_await std::move(task);
+    co_return describe(value);
+  } catch (const HttpError&) {
+    co_return "raised";
+  } catch (const JsonFormatError&) {
+    co_return "format";
+  } catch (const std::exception& e) {
+    co_return std::string("other: ") + e.what();
+  }
+}
+
+template <class R>
+std::string statusOf(const R& r) {
+  return r.statusCode ? "status:" + std::to_string(*r.statusCode) : std::string("status:-");
+}
+std::string memberOf(const std::shared_ptr<const Json>& m) { return m ? "value" : "null"; }
+template <class T>
+std::string valueOf(const T&) { return "value"; }
+
+struct CallRow {
+  const char* name;
+  QString path;
+  QByteArray wrongShape;   // a JSON body of another shape than the call reads
+  QByteArray wrongRecord;  // a JSON body whose record has a member of the wrong kind
+  std::function<QCoro::Task<std::string>()> start;
+  // The results for the failures in the order of Failure.
+  std::array<const char*, 10> expected;
+};
+
+TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("doc.jpg"));
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("jpeg bytes");
+  file.close();
+  Customer customer;
+  customer.id = 1;
+  customer.name = QStringLiteral("นายสมศักดิ์ เก็บของ");
+  Car car;
+  car.id = 1;
+  DeductWeight rule;
+  rule.id = 1;
+
+  using A = ApiResponse;
+  // Reads raise every failure: no answer and statuses as HttpError, bodies that do not read as JsonFormatError.
+  const std::array<const char*, 10> reads{"raised", "raised", "raised", "raised", "raised",
+                                          "format", "format", "format", "raised", "raised"};
+  // Any answered status is a response; a "message" of another kind does not read; no answer is raised.
+  const std::array<const char*, 10> writes{"raised",     "status:401", "status:404", "status:500", "status:500",
+                                           "status:200", "status:200", "format",     "raised",     "raised"};
+  std::vector<CallRow> rows{
+      {"searchCustomer", "/kivra/customer/search", "[]", R"({"content":[{"id":"one"}]})",
+       [&] { return outcome<CustomerSearchResponse>(customers.searchCustomer(QString()), valueOf); }, reads},
+      {"addCustomer", "/kivra/customer/addCustomer", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(customers.addCustomer(customer), statusOf); }, writes},
+      {"editCustomer", "/kivra/customer/updateCustomer", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(customers.editCustomer(customer), statusOf); }, writes},
+      {"deleteCustomer", "/kivra/customer/1", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(customers.deleteCustomer(1), statusOf); }, writes},
+      // Without an answer the upload has no body to read: the caller counts a failed upload.
+      {"uploadCustomerImage", "/kivra/customer/image", "[1]", R"({"url":5})",
+       [&] { return outcome<UploadImageResponse>(customers.uploadCustomerImage(picture), statusOf); },
+       {"format", "status:401", "status:404", "status:500", "status:500", "format", "format", "format", "format", "format"}},
+      {"scanIdCard", "/v1/ai/scan-id-card", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(customers.scanIdCard(picture), statusOf); },
+       {"status:-", "status:401", "status:404", "status:500", "status:500", "status:200", "status:200", "status:500",
+        "status:-", "status:-"}},
+      {"getMRVAppUserInfo", "/kivra/customer/getDataAppUser/9001", "[1]", "[{}]",
+       [&] { return outcome<std::shared_ptr<const Json>>(customers.getMRVAppUserInfo(9001), memberOf); },
+       {"null", "null", "null", "null", "null", "null", "null", "null", "null", "null"}},
+      {"searchCar", "/kivra/car/search", "[]", R"({"content":[{"id":1,"weight":"heavy"}]})",
+       [&] { return outcome<CarSearchResponse>(cars.searchCar(QString(), 20), valueOf); }, reads},
+      {"addCar", "/kivra/car/addCar", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.addCar(car), statusOf); }, writes},
+      {"editCar", "/kivra/car/updateCar", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.editCar(car), statusOf); }, writes},
+      {"deleteCar", "/kivra/car/1", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.deleteCar(1), statusOf); }, writes},
+      {"getDeductWeight", "/kivra/deduction/getAllDeduction", "{}", R"([{"id":1,"name":"ความชื้น","volume":"5"}])",
+       [&] { return outcome<DeductWeightResponse>(deductions.getDeductWeight(), valueOf); }, reads},
+      {"addDeductWeight", "/kivra/deduction/addDeductionRequest", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(deductions.addDeductWeight(rule), statusOf); }, writes},
+      {"editDeductWeight", "/kivra/deduction/updateDeductionRequest", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(deductions.editDeductWeight(rule), statusOf); }, writes},
+      {"deleteDeductWeight", "/kivra/deduction/1", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(deductions.deleteDeductWeight(1), statusOf); }, writes},
+      {"getBookmarkProduct", "/kivra/bookmark/myBookmark", "{}", R"([{"categoryName":"โลหะ","materialList":[{"id":"x"}]}])",
+       [&] { return outcome<ProductCategoriesResponse>(products.getBookmarkProduct(1), valueOf); }, reads},
+      // Saving the bookmarks raises every status outside 200-299; a 2xx answer of any shape is a response.
+      {"addProductBookmark", "/kivra/bookmark/addBookmark", "[1]", R"({"message":5})",
+       [&] { return outcome<A>(products.addProductBookmark({101}, 1), statusOf); },
+       {"raised", "raised", "raised", "raised", "raised", "status:200", "status:200", "format", "raised", "raised"}},
+  };
+
+  for (const CallRow& row : rows) {
+    for (int f = 0; f <= int(Failure::TimeOut); ++f) {
+      const Failure failure = Failure(f);
+      SCOPED_TRACE(std::string(row.name) + " / " + failureName(failure));
+      sim().clearFaults();
+      ApiClient::instance().setBaseUrl(baseUrl());
+      Fault planned;
+      planned.path = row.path;
+      switch (failure) {
+        case Failure::ClosedPort: unreachable(); break;
+        case Failure::Status401: planned.status = 401; break;
+        case Failure::Status404: planned.status = 404; break;
+        case Failure::Status500: planned.status = 500; planned.message = QStringLiteral("planned failure"); break;
+        case Failure::Status500Bare:
+          planned.kind = Fault::Kind::Malformed;
+          planned.status = 500;
+          planned.body = R"({"error":"boom"})";
+          break;
+        case Failure::NonJson: planned.kind = Fault::Kind::NonJson; break;
+        case Failure::WrongShape: planned.kind = Fault::Kind::Malformed; planned.body = row.wrongShape; break;
+        case Failure::WrongRecord: planned.kind = Fault::Kind::Malformed; planned.body = row.wrongRecord; break;
+        case Failure::Dropped: planned.kind = Fault::Kind::Drop; planned.count = 2; break;  // Qt resends once
+        case Failure::TimeOut: planned.kind = Fault::Kind::Delay; planned.ms = 3600 * 1000; break;
+      }
+      if (failure != Failure::ClosedPort) sim().addFault(planned);
+      sim().clearJournal();
+      Running<std::string> running(row.start());
+      if (failure == Failure::TimeOut) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(row.path).isEmpty(); }, 10000));
+        Running<std::string>::settle();
+        clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
+      }
+      EXPECT_EQ(running.wait(), row.expected[f]);
+    }
+  }
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ class OfflineModeReportingTest : public SyncFixture {
     SyncFixture::SetUp();
     await(store->setOfflineModeEnabledAndWait());
     current = store;
+    // The server knows every customer the queued bills name, also those the home screen does not list,
+    // so that each bill is accepted on synchronisation.
+    for (const qint64 id : {8, 9, 10, 99}) {
+      sim().storage().execute(
+          "INSERT OR IGNORE INTO customer_records (id, account_id, type, name) VALUES (?, 1, 'ORDIRADY', ?)",
+          {id, QStringLiteral("สมาชิก %1").arg(id)});
+    }
     main.customerList = {customer(7, QStringLiteral("สมศรี ค้าเหล็ก")), customer(8, QStringLiteral("บริษัท ลูกค้าดี")),
                          customer(9, std::nullopt), customer(10, QStringLiteral("Steel Co")),
                          customer(7, QStringLiteral("สมศรี รายที่สอง"))};

@@ -1,7 +1,8 @@
 #pragma once
-// One page of a car search, with the car search's own paging records. The offline car snapshot is such
+// One page of a car search: its cars and the shared paging members. The offline car snapshot is such
 // a page, written.
 #include "app/modules/car_add/models/car.h"
+#include "app/shared/models/search_page.h"
 
 #include <QList>
 
@@ -9,39 +10,8 @@
 
 namespace vantora {
 
-struct CarSearchResponse {
-  struct Sort {
-    std::optional<bool> sorted;
-    std::optional<bool> unsorted;
-    std::optional<bool> empty;
-    static Sort fromJson(const Json& json);
-    Json toJson() const;
-    bool operator==(const Sort&) const = default;
-  };
-  struct Pageable {
-    using SortType = Sort;
-    std::optional<Sort> sort;
-    std::optional<qint64> pageSize;
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> offset;
-    std::optional<bool> paged;
-    std::optional<bool> unpaged;
-    static Pageable fromJson(const Json& json);
-    Json toJson() const;  // "sort" only when set
-    bool operator==(const Pageable&) const = default;
-  };
-
+struct CarSearchResponse : SearchPage {
   std::optional<QList<Car>> content;  // none when "content" is absent or null (not an empty list)
-  std::optional<Pageable> pageable;
-  std::optional<qint64> totalPages;
-  std::optional<bool> last;
-  std::optional<qint64> totalElements;
-  std::optional<Sort> sort;
-  std::optional<qint64> numberOfElements;
-  std::optional<bool> first;
-  std::optional<qint64> size;
-  std::optional<qint64> number;
-  std::optional<bool> empty;
 
   // Raises JsonFormatError for a member of another kind, or a car that does not read.
   static CarSearchResponse fromJson(const Json& json);

@@ -1,7 +1,8 @@
 #pragma once
-// One page of a customer search, with its own paging records and the shop's bank fields beside
+// One page of a customer search: its customers, the shared paging members and the shop's bank fields beside
 // "content". The offline copy of the customer list is such a page, written.
 #include "app/modules/customer_add/models/customer.h"
+#include "app/shared/models/search_page.h"
 
 #include <QList>
 
@@ -9,39 +10,8 @@
 
 namespace vantora {
 
-struct CustomerSearchResponse {
-  struct Sort {
-    std::optional<bool> sorted;
-    std::optional<bool> unsorted;
-    std::optional<bool> empty;
-    static Sort fromJson(const Json& json);
-    Json toJson() const;
-    bool operator==(const Sort&) const = default;
-  };
-  struct Pageable {
-    using SortType = Sort;
-    std::optional<Sort> sort;
-    std::optional<qint64> pageSize;
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> offset;
-    std::optional<bool> paged;
-    std::optional<bool> unpaged;
-    static Pageable fromJson(const Json& json);
-    Json toJson() const;  // "sort" only when set
-    bool operator==(const Pageable&) const = default;
-  };
-
+struct CustomerSearchResponse : SearchPage {
   std::optional<QList<Customer>> content;  // none when the JSON has no "content" (not an empty list)
-  std::optional<Pageable> pageable;
-  std::optional<qint64> totalPages;
-  std::optional<bool> last;
-  std::optional<qint64> totalElements;
-  std::optional<Sort> sort;
-  std::optional<qint64> numberOfElements;
-  std::optional<bool> first;
-  std::optional<qint64> size;
-  std::optional<qint64> number;
-  std::optional<bool> empty;
   std::optional<QString> bankAccount;
   std::optional<QString> bankName;
   std::optional<QString> bankNumber;

@@ -5,9 +5,13 @@
 namespace vantora {
 
 ReportCreateResponse ReportCreateResponse::fromJson(const HttpAnswer& answer) {
+  return fromJson(answer, answer.statusText);
+}
+
+ReportCreateResponse ReportCreateResponse::fromJson(const HttpAnswer& answer, std::optional<QString> fallback) {
   ReportCreateResponse response;
   response.statusCode = answer.statusCode;
-  response.message_ = answer.statusText;
+  response.message_ = std::move(fallback);
   const Json* body = answer.body && !answer.bodyIsText ? answer.body.get() : nullptr;
   if (body && body->is_object()) {
     if (const Json* message = bill_json::present(*body, "message")) response.message_ = jsonToQString(*message);

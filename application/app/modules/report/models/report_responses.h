@@ -15,6 +15,8 @@ class ReportCreateResponse : public ApiResponse {
   // text; report from "data" only for status 200 with an object body whose "data" is an object (a bill
   // that does not read raises JsonFormatError). `data` stays empty.
   static ReportCreateResponse fromJson(const HttpAnswer& answer);
+  // As above with `fallback` in place of the status text (none: no message without the body's).
+  static ReportCreateResponse fromJson(const HttpAnswer& answer, std::optional<QString> fallback);
 
   std::optional<Report> report;
 };

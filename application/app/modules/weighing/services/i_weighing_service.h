@@ -1,0 +1,78 @@
+#pragma once
+// The platform client of bills: creation and edits, deletions, line photos, QC state, held bills, the
+// bill list and the pending weigh-ins, print counts, voucher cancellation, type changes, confirmation
+// and activities; with the payment calls of IPaymentService.
+#include "app/middleware/api/api_response.h"
+#include "app/modules/report/models/report_responses.h"
+#include "app/modules/weighing/models/weighing_responses.h"
+#include "app/shared/models/upload_weighing_image_response.h"
+#include "app/shared/services/payment_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace vantora {
+
+// Raised by getHoldBill for a 401: the caller shows the session-expired dialog.
+class UnauthorizedError : public std::runtime_error {
+ public:
+  explicit UnauthorizedError(QString path) : std::runtime_error("unauthorized"), path_(std::move(path)) {}
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+};
+
+class IWeighingService : public IPaymentService {
+ public:
+  static constexpr char kWeighingPath[] = "/kivra/weighing";
+  static constexpr char kTransactionPath[] = "/kivra/weighing/transaction";
+  static constexpr char kBackTransactionPath[] = "/kivra/weighing/backTransaction/";          // + bill id
+  static constexpr char kBackTransactionItemPath[] = "/kivra/weighing/backTransactionItem/";  // + line id
+  static constexpr char kImagePath[] = "/kivra/weighing/image/";                              // + line id
+  static constexpr char kQcPath[] = "/kivra/weighing/getQcTransactionKIVRA/";                 // + bill code
+  static constexpr char kHoldBillPath[] = "/kivra/weighing/getHoldBill";
+  static constexpr char kBillPagePath[] = "/kivra/weighing/getAllTransactionPage";
+  static constexpr char kWeighingInPath[] = "/kivra/weighing/getAllWeighingIn";
+  static constexpr char kPrintCountPath[] = "/kivra/weighing/printCount";
+  static constexpr char kCancelVoucherPath[] = "/kivra/payment/kestrelPay/cancelVoucher";
+  static constexpr char kActivityPath[] = "/v1/recycle/kivra/activity";
+  static constexpr char kEditModeHeader[] = "X-Support-EditMode";
+  static constexpr char kCancelFailedMessage[] =
+      "ไม่สามารถยืนยันการยกเลิกการจ่ายเงินได้ กรุณาตรวจสอบรายการจ่ายเงินของบิลนี้";
+
+  using UnauthorizedCallback = std::function<QCoro::Task<>()>;
+
+  // The three bill writers. A client error is a value: its status and message (create: the message
+  // "บันทึกไม่สำเร็จ (" + kind + ")" unless the body has one); a bill that does not read is raised.
+  virtual QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) = 0;
+  virtual QCoro::Task<ReportCreateResponse> editWeighing(Report bill) = 0;
+  virtual QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) = 0;
+  // The answer, or the error's answer; a response without status when none came.
+  virtual QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) = 0;
+  virtual QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;
+  // None for any failure.
+  virtual QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) = 0;
+  virtual QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) = 0;
+  // Raises UnauthorizedError for 401, std::runtime_error for another 2xx than 200, and every other failure.
+  virtual QCoro::Task<HoldBillResponse> getHoldBill() = 0;
+  // Never raises: an empty list of days on any failure; a 401 first runs `onUnauthorized`.
+  virtual QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,
+                                                                      UnauthorizedCallback onUnauthorized, qint64 page) = 0;
+  // Raises every failure.
+  virtual QCoro::Task<ReportSearchResponse> getAllWeighingIn(QString keyword, qint64 branchId) = 0;
+  virtual QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) = 0;
+  // None when cancelled (or nothing to cancel); else the text to show.
+  virtual QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) = 0;
+  virtual QCoro::Task<ApiResponse> changeTransactionType(qint64 billId, QString type) = 0;
+  virtual QCoro::Task<ApiResponse> confirmBill(qint64 billId, std::optional<QString> comment) = 0;
+  // Never raises: an empty list for anything but 200 with a list.
+  virtual QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> materialIds) = 0;
+};
+
+}  // namespace vantora

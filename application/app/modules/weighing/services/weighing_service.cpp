@@ -1,0 +1,354 @@
+#include "app/modules/weighing/services/weighing_service.h"
+
+#include "app/middleware/api/api_calls.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/json_reading.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/user/services/token_source.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+const Json* objectBody(const HttpAnswer& answer) {
+  return answer.body && !answer.bodyIsText && answer.body->is_object() ? answer.body.get() : nullptr;
+}
+
+// The body's "message" when the body is an object with a text there.
+std::optional<QString> bodyMessage(const HttpAnswer& answer) {
+  const Json* body = objectBody(answer);
+  if (!body) return std::nullopt;
+  const auto it = body->find("message");
+  if (it == body->end() || it->is_null()) return std::nullopt;
+  return jsonToQString(*it);
+}
+
+QByteArray trueText() { return QByteArrayLiteral("true"); }
+
+}  // namespace
+
+WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLookup mainController)
+    : WeighingService(tokens, std::move(mainController), ApiClient::instance()) {}
+
+WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client)
+    : tokens_(tokens), client_(client), payments_(tokens, std::move(mainController), client) {}
+
+void WeighingService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
+
+QString WeighingService::errorKindName(const HttpError& error) {
+  switch (error.kind()) {
+    case HttpError::Kind::BadResponse: return QStringLiteral("badResponse");
+    case HttpError::Kind::ConnectionTimeout: return QStringLiteral("connectionTimeout");
+    case HttpError::Kind::ReceiveTimeout: return QStringLiteral("receiveTimeout");
+    case HttpError::Kind::Connection: return QStringLiteral("connectionError");
+    case HttpError::Kind::BadCertificate: return QStringLiteral("badCertificate");
+    case HttpError::Kind::TooManyRedirects: return QStringLiteral("tooManyRedirects");
+    case HttpError::Kind::MalformedBody: return QStringLiteral("badResponse");
+    case HttpError::Kind::RefusedAddress: return QStringLiteral("connectionError");
+    case HttpError::Kind::Cancelled: return QStringLiteral("cancel");
+    case HttpError::Kind::Unknown: return QStringLiteral("unknown");
+  }
+  return QStringLiteral("unknown");
+}
+
+// ---- bills ---------------------------------------------------------------------------------------------
+
+QCoro::Task<ReportCreateResponse> WeighingService::createWeighing(Report bill, qint64 branchId) {
+  authorize();
+  client_.setBranchId(branchId);
+  HttpRequest request = apiRequest("POST", QString::fromLatin1(kWeighingPath));
+  Json body = bill.toJsonCreate();
+  body.erase("id");
+  request.setJsonBody(body);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::optional<HttpAnswer> failed;
+  try {
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    logger().d(QStringLiteral("[CREATE_WEIGHING] success status=%1 time=%2ms")
+                   .arg(answer.statusCode.value_or(0))
+                   .arg(elapsed.elapsed()));
+    co_return ReportCreateResponse::fromJson(answer);
+  } catch (const HttpError& error) {
+    HttpAnswer answer = error.answer().value_or(HttpAnswer::empty(QString::fromLatin1(kWeighingPath)));
+    const QString kind = errorKindName(error);
+    logger().d(QStringLiteral("[CREATE_WEIGHING] failed"));
+    logger().d(QStringLiteral("[CREATE_WEIGHING] type=") + kind);
+    logger().d(QStringLiteral("[CREATE_WEIGHING] message=") + error.message());
+    logger().d(QStringLiteral("[CREATE_WEIGHING] statusCode=") +
+               (answer.statusCode ? QString::number(*answer.statusCode) : QStringLiteral("null")));
+    logger().d(QStringLiteral("[CREATE_WEIGHING] response=") + answer.bodyText());
+    answer.statusText = QStringLiteral("บันทึกไม่สำเร็จ (") + kind + QLatin1Char(')');
+    failed = std::move(answer);
+  }
+  co_return ReportCreateResponse::fromJson(*failed);
+}
+
+QCoro::Task<ReportCreateResponse> WeighingService::sendEdit(HttpRequest request) {
+  std::optional<HttpAnswer> failed;
+  try {
+    co_return ReportCreateResponse::fromJson(co_await client_.http().send(std::move(request)));
+  } catch (const HttpError& error) {
+    if (!error.answer()) co_return ReportCreateResponse();  // neither status nor message
+    failed = *error.answer();
+  }
+  co_return ReportCreateResponse::fromJson(*failed, bodyMessage(*failed));
+}
+
+QCoro::Task<ReportCreateResponse> WeighingService::editWeighing(Report bill) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kWeighingPath));
+  request.setJsonBody(bill.toJsonEdit());
+  return sendEdit(std::move(request));
+}
+
+QCoro::Task<ReportCreateResponse> WeighingService::editWeighingAllTransaction(Report bill, bool editMode) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kTransactionPath));
+  request.headers.append({QByteArray(kEditModeHeader), trueText()});
+  if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
+  request.setJsonBody(bill.toJsonEditTransaction(editMode));
+  return sendEdit(std::move(request));
+}
+
+QCoro::Task<ApiResponse> WeighingService::sendAnswered(HttpRequest request) {
+  std::optional<HttpAnswer> failed;
+  try {
+    co_return ApiResponse::fromJson(co_await client_.http().send(std::move(request)));
+  } catch (const HttpError& error) {
+    if (!error.answer()) co_return ApiResponse();
+    failed = *error.answer();
+  }
+  co_return ApiResponse::fromJson(*failed);
+}
+
+QCoro::Task<ApiResponse> WeighingService::deleteTransaction(qint64 billId) {
+  authorize();
+  HttpRequest request = apiRequest("DELETE", QString::fromLatin1(kBackTransactionPath) + QString::number(billId));
+  request.headers.append({QByteArray(kEditModeHeader), trueText()});
+  return sendAnswered(std::move(request));
+}
+
+QCoro::Task<ApiResponse> WeighingService::deleteTransactionItem(qint64 itemId, bool editMode) {
+  authorize();
+  HttpRequest request = apiRequest("DELETE", QString::fromLatin1(kBackTransactionItemPath) + QString::number(itemId));
+  request.headers.append({QByteArray(kEditModeHeader), trueText()});
+  if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
+  return sendAnswered(std::move(request));
+}
+
+QCoro::Task<std::optional<UploadWeighingImageResponse>> WeighingService::uploadWeighingImageById(QString filePath,
+                                                                                              qint64 itemId) {
+  try {
+    authorize();
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
+    HttpRequest request = apiRequest("POST", QString::fromLatin1(kImagePath) + QString::number(itemId));
+    FormData form;
+    form.addFile(QStringLiteral("image"), QFileInfo(filePath).fileName(), file.readAll());
+    request.form = std::move(form);
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    const Json* body = objectBody(answer);
+    if (!body) co_return std::nullopt;
+    co_return UploadWeighingImageResponse::fromJson(*body);
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("uploadWeighingImageById failed: ") + QString::fromUtf8(error.what()));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QcTransactionResponse>> WeighingService::getQcStatusTransactionByCode(qint64 branchId,
+                                                                                             QString code) {
+  try {
+    authorize();
+    client_.setBranchId(branchId);
+    const HttpAnswer answer = co_await client_.http().send(apiRequest("GET", QString::fromLatin1(kQcPath) + code));
+    if (!answer.body || answer.bodyIsText) co_return std::nullopt;
+    if (answer.body->is_object()) co_return QcTransactionResponse::fromJson(*answer.body);
+    if (answer.body->is_array()) {
+      for (const Json& element : *answer.body)
+        if (element.is_object()) co_return QcTransactionResponse::fromJson(element);
+    }
+    co_return std::nullopt;
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("[getQcStatusTransactionByCode] error: ") + QString::fromUtf8(error.what()));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<HoldBillResponse> WeighingService::getHoldBill() {
+  authorize();
+  const QString path = QString::fromLatin1(kHoldBillPath);
+  HttpAnswer answer;
+  try {
+    answer = co_await client_.http().send(apiRequest("GET", path));
+  } catch (const HttpError& error) {
+    if (error.answer() && error.answer()->statusCode == 401) throw UnauthorizedError(path);
+    logger().d(QStringLiteral("getHoldBill failed: ") + error.message());
+    throw;
+  }
+  if (answer.statusCode == 401) throw UnauthorizedError(path);
+  if (answer.statusCode != 200)
+    throw std::runtime_error("getHoldBill failed (status: " + std::to_string(answer.statusCode.value_or(0)) + ")");
+  const Json* body = objectBody(answer);
+  if (!body) throw JsonFormatError("the held bills answered no object");
+  const auto data = body->find("data");
+  const Json& page = data != body->end() && !data->is_null() ? *data : *body;
+  if (!page.is_object()) throw JsonFormatError("\"data\" of the held bills must be an object");
+  co_return HoldBillResponse::fromJson(page);
+}
+
+QCoro::Task<ReportSearchResponse> WeighingService::getAllWeighingTransaction(QString keyword, qint64 branchId,
+                                                                            bool sevenDays,
+                                                                            UnauthorizedCallback onUnauthorized,
+                                                                            qint64 page) {
+  bool unauthorized = false;
+  try {
+    authorize();
+    client_.setBranchId(branchId);
+    HttpRequest request = apiRequest("GET", QString::fromLatin1(kBillPagePath));
+    request.query = {{QStringLiteral("keyword"), keyword},
+                     {QStringLiteral("size"), QString::number(page == 0 ? 100 : 60)},
+                     {QStringLiteral("is7Days"), sevenDays ? QStringLiteral("true") : QStringLiteral("false")},
+                     {QStringLiteral("page"), QString::number(page)}};
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    const Json* content = nullptr;
+    if (const Json* body = objectBody(answer)) {
+      const auto data = body->find("data");
+      if (data != body->end() && !data->is_null()) {
+        if (!data->is_object()) throw JsonFormatError("\"data\" of the bill page must be an object");
+        const auto list = data->find("content");
+        if (list != data->end() && list->is_array()) content = &*list;
+      }
+    }
+    co_return ReportSearchResponse::fromJson(content ? *content : Json::array());
+  } catch (const HttpError& error) {
+    unauthorized = error.answer() && error.answer()->statusCode == 401;
+    logger().d(QStringLiteral("getAllWeighingTransaction failed: ") + error.message());
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("getAllWeighingTransaction failed: ") + QString::fromUtf8(error.what()));
+  }
+  if (unauthorized && onUnauthorized) co_await onUnauthorized();
+  ReportSearchResponse empty;
+  empty.days.emplace();
+  co_return empty;
+}
+
+QCoro::Task<ReportSearchResponse> WeighingService::getAllWeighingIn(QString keyword, qint64 branchId) {
+  authorize();
+  client_.setBranchId(branchId);
+  HttpRequest request = apiRequest("GET", QString::fromLatin1(kWeighingInPath));
+  request.query = {{QStringLiteral("keyword"), keyword}, {QStringLiteral("size"), QStringLiteral("100")}};
+  const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  const Json* body = objectBody(answer);
+  const auto data = body ? body->find("data") : Json::const_iterator();
+  if (!body || data == body->end() || !data->is_array()) throw JsonFormatError("\"data\" of the weigh-ins must be a list");
+  co_return ReportSearchResponse::fromJson(*data);
+}
+
+QCoro::Task<ApiResponse> WeighingService::saveWeighingPrintCount(bool copy, qint64 billId) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kPrintCountPath));
+  Json body = Json::object();
+  body["copy"] = copy;
+  body["transactionId"] = billId;
+  request.setJsonBody(body);
+  std::optional<HttpAnswer> failed;
+  try {
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    logger().d(QStringLiteral("Response from saveWeighingPrintCount: ") + answer.bodyText());
+    co_return ApiResponse::fromJson(answer);
+  } catch (const HttpError& error) {
+    logger().d(QStringLiteral("Error in saveWeighingPrintCount: ") + error.message());
+    if (!error.answer()) co_return ApiResponse();
+    logger().d(QStringLiteral("Error details: ") + error.answer()->bodyText());
+    failed = *error.answer();
+  }
+  co_return ApiResponse(failed->statusCode, bodyMessage(*failed), failed->body);
+}
+
+QCoro::Task<std::optional<QString>> WeighingService::cancelKestrelPay(QString voucherCode) {
+  if (voucherCode.isEmpty()) co_return std::nullopt;
+  const QString refused = QString::fromUtf8(kCancelFailedMessage);
+  try {
+    authorize();
+    HttpRequest request = apiRequest("POST", QString::fromLatin1(kCancelVoucherPath));
+    request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain; charset=utf-8")});
+    request.body = voucherCode.toUtf8();
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (answer.statusCode != 200) co_return refused;
+    const std::optional<QString> message = bodyMessage(answer);
+    if (!message || *message == QLatin1String("CANCEL_SUCCESS")) co_return std::nullopt;
+    co_return message;
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("Exception caught: ") + QString::fromUtf8(error.what()));
+  }
+  co_return refused;
+}
+
+QCoro::Task<ApiResponse> WeighingService::changeTransactionType(qint64 billId, QString type) {
+  authorize();
+  HttpRequest request =
+      apiRequest("PUT", QStringLiteral("/kivra/weighing/transactions/%1/change-type").arg(billId));
+  Json body = Json::object();
+  body["type"] = type.toStdString();
+  request.setJsonBody(body);
+  return sendAnswered(std::move(request));
+}
+
+QCoro::Task<ApiResponse> WeighingService::confirmBill(qint64 billId, std::optional<QString> comment) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QStringLiteral("/kivra/weighing/transaction/%1/success").arg(billId));
+  if (comment && !comment->isEmpty()) {
+    Json body = Json::object();
+    body["comment"] = comment->toStdString();
+    request.setJsonBody(body);
+  }
+  return sendAnswered(std::move(request));
+}
+
+QCoro::Task<QList<ActivityResultModel>> WeighingService::getActivity(QList<qint64> materialIds) {
+  QList<ActivityResultModel> activities;
+  try {
+    authorize();
+    HttpRequest request = apiRequest("POST", QString::fromLatin1(kActivityPath));
+    Json ids = Json::array();
+    for (const qint64 id : materialIds) ids.push_back(id);
+    request.setJsonBody(ids);
+    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    if (answer.statusCode != 200) {
+      logger().d(QStringLiteral("Error response status: %1").arg(answer.statusCode.value_or(0)));
+      co_return activities;
+    }
+    if (!answer.body || answer.bodyIsText || !answer.body->is_array()) {
+      logger().d(QStringLiteral("Response not List: ") + answer.bodyText());
+      co_return activities;
+    }
+    for (const Json& element : *answer.body) activities.append(ActivityResultModel::fromJson(element));
+    co_return activities;
+  } catch (const HttpError& error) {
+    logger().d(error.answer() ? error.answer()->bodyText() : QStringLiteral("Exception caught: ") + error.message());
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("Exception caught: ") + QString::fromUtf8(error.what()));
+  }
+  co_return QList<ActivityResultModel>();
+}
+
+// ---- payments -----------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<Json>> WeighingService::getEnabledPaymentMethods() { return payments_.getEnabledPaymentMethods(); }
+QCoro::Task<std::optional<Json>> WeighingService::getAllPaymentMethods() { return payments_.getAllPaymentMethods(); }
+QCoro::Task<std::optional<CashDrawerStatus>> WeighingService::getCashDrawerStatus() { return payments_.getCashDrawerStatus(); }
+QCoro::Task<std::optional<Json>> WeighingService::bindPayment(PaymentRequest payment) {
+  return payments_.bindPayment(std::move(payment));
+}
+QCoro::Task<std::optional<Json>> WeighingService::createKestrelPayVoucher(PaymentRequest payment) {
+  return payments_.createKestrelPayVoucher(std::move(payment));
+}
+
+}  // namespace vantora

@@ -1,0 +1,54 @@
+#pragma once
+// IWeighingService over the shared API client. It keeps no state: "Authorization" is set from the
+// session store before every call, and a call given a branch leaves it as the client's "branchId".
+#include "app/modules/weighing/services/i_weighing_service.h"
+
+namespace vantora {
+
+class ApiClient;
+class HttpError;
+class ITokenSource;
+
+class WeighingService : public IWeighingService {
+ public:
+  // `tokens` must outlive the service.
+  WeighingService(const ITokenSource& tokens, MainControllerLookup mainController);
+  WeighingService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client);
+
+  QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) override;
+  QCoro::Task<ReportCreateResponse> editWeighing(Report bill) override;
+  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) override;
+  QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) override;
+  QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
+  QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) override;
+  QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) override;
+  QCoro::Task<HoldBillResponse> getHoldBill() override;
+  QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,
+                                                              UnauthorizedCallback onUnauthorized, qint64 page) override;
+  QCoro::Task<ReportSearchResponse> getAllWeighingIn(QString keyword, qint64 branchId) override;
+  QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) override;
+  QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) override;
+  QCoro::Task<ApiResponse> changeTransactionType(qint64 billId, QString type) override;
+  QCoro::Task<ApiResponse> confirmBill(qint64 billId, std::optional<QString> comment) override;
+  QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> materialIds) override;
+
+  QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override;
+  QCoro::Task<std::optional<Json>> getAllPaymentMethods() override;
+  QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
+  QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
+  QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+
+  // The kind of a client error as named in messages ("connectionError", "receiveTimeout", ...).
+  static QString errorKindName(const HttpError& error);
+
+ private:
+  void authorize();
+  QCoro::Task<ReportCreateResponse> sendEdit(HttpRequest request);
+  QCoro::Task<ApiResponse> sendAnswered(HttpRequest request);
+
+  const ITokenSource& tokens_;
+  ApiClient& client_;
+  PaymentService payments_;
+};
+
+}  // namespace vantora

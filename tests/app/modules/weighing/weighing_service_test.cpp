@@ -1,0 +1,155 @@
+// The weighing service against the simulator over real HTTP, the number texts and the price store.
+#include "app/core/number_format.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/user/services/token_source.h"
+#include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
+#include "app/modules/weighing/services/weighing_service.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "support/simulator_fixture.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+class FixedTokens : public ITokenSource {
+ public:
+  std::optional<QString> sessionToken() const override { return token; }
+  std::optional<QString> token;
+};
+
+class WeighingServiceTest : public SimulatorFixture {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    ApiClient::instance().setBaseUrl(baseUrl());
+    ApiClient::instance().unsetBranchId();
+    tokens.token = demoToken();
+  }
+  void TearDown() override {
+    ApiClient::instance().unsetAuthorization();
+    ApiClient::instance().unsetBranchId();
+    SimulatorFixture::TearDown();
+  }
+  static Report bill(std::optional<qint64> customer = std::nullopt) {
+    Report b;
+    b.reportType = QStringLiteral("BUY");
+    b.weighingType = QStringLiteral("ONE_TIME");
+    b.carPlate = QStringLiteral("1กข 1234");
+    b.customerDetail = QString();
+    b.customer->id = customer;
+    b.roundOff = true;
+    auto line = std::make_shared<Weighing>();
+    line->vantoMaterialId = 101;
+    line->price = 5.0;
+    line->weighingIn = 1200.0;
+    line->weighingOut = 200.0;
+    line->deductVolume = 10.0;
+    b.weighing = std::make_shared<WeighingList>(WeighingList{line});
+    return b;
+  }
+  FixedTokens tokens;
+  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+};
+
+TEST_F(WeighingServiceTest, CreateWithoutConnectionHasNoStatusAndNamesTheKind) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = server.serverPort();
+  server.close();
+  ApiClient::instance().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+  const ReportCreateResponse none = await(service.createWeighing(bill(), 1));
+  EXPECT_FALSE(none.statusCode);
+  EXPECT_EQ(none.message(), QStringLiteral("บันทึกไม่สำเร็จ (connectionError)"));
+}
+
+TEST_F(WeighingServiceTest, CreateReadsTheBillAndRealStateErrors) {
+  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+  ASSERT_EQ(created.statusCode, 200);
+  ASSERT_TRUE(created.report);
+  EXPECT_EQ(formatNumber(created.report->totalPrice.value_or(0), NumberPattern::Grouped2), QStringLiteral("4,950.00"));
+  const ReportCreateResponse unknown = await(service.createWeighing(bill(999), 1));
+  EXPECT_EQ(unknown.statusCode, 400);
+  EXPECT_EQ(unknown.message(), QStringLiteral("CUSTOMER_NOT_FOUND"));
+  // The branch of the creation stays on the client for the next call.
+  await(service.confirmBill(*created.report->id, QString()));
+  const auto confirm = sim().journal().last();
+  EXPECT_EQ(confirm.header("branchId"), "1");
+  EXPECT_TRUE(confirm.body.isEmpty()) << "an empty comment sends no body";
+  Report again = *created.report;
+  const ReportCreateResponse billed = await(service.editWeighing(again));
+  EXPECT_EQ(billed.statusCode, 400);
+  EXPECT_EQ(billed.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
+}
+
+TEST_F(WeighingServiceTest, BillPagesAskForHundredThenSixtyWithTheKeywordIntact) {
+  await(service.getAllWeighingTransaction(QStringLiteral("a b&c"), 1, false, {}, 0));
+  auto sent = sim().journalFor(QStringLiteral("/kivra/weighing/getAllTransactionPage")).last();
+  EXPECT_EQ(sent.queryValue(QStringLiteral("keyword")), QStringLiteral("a b&c"));
+  EXPECT_EQ(sent.queryValue(QStringLiteral("size")), QStringLiteral("100"));
+  await(service.getAllWeighingTransaction(QStringLiteral("a b&c"), 1, true, {}, 1));
+  sent = sim().journalFor(QStringLiteral("/kivra/weighing/getAllTransactionPage")).last();
+  EXPECT_EQ(sent.queryValue(QStringLiteral("size")), QStringLiteral("60"));
+  ASSERT_EQ(sent.query.size(), 4);
+  EXPECT_EQ(sent.query[2].first, QStringLiteral("is7Days"));
+}
+
+TEST_F(WeighingServiceTest, HeldBillsCountedAndA401Raised) {
+  await(service.createWeighing(bill(), 1));
+  Report second = bill();
+  await(service.createWeighing(second, 1));
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 2);
+  tokens.token = QStringLiteral("not-a-token");
+  try {
+    await(service.getHoldBill());
+    ADD_FAILURE() << "a 401 must be raised";
+  } catch (const UnauthorizedError& e) {
+    EXPECT_STREQ(e.what(), "unauthorized");
+    EXPECT_EQ(e.path(), QStringLiteral("/kivra/weighing/getHoldBill"));
+  }
+}
+
+TEST(NumberFormat, PatternsOnTheOneRounding) {
+  struct Row { double value; NumberPattern pattern; const char* text; };
+  const Row rows[] = {{1234.5, NumberPattern::Grouped2, "1,234.50"}, {0.125, NumberPattern::Grouped2, "0.13"},
+                      {2.675, NumberPattern::Grouped2, "2.67"},      {1234.5, NumberPattern::GroupedUpTo2, "1,234.5"},
+                      {1234.0, NumberPattern::GroupedUpTo2, "1,234"}, {1234.5, NumberPattern::GroupedWhole, "1,235"},
+                      {12.0, NumberPattern::Plain, "12.0"},          {1.257, NumberPattern::Plain, "1.26"},
+                      {-1000000.0, NumberPattern::Grouped2, "-1,000,000.00"}};
+  for (const Row& row : rows) EXPECT_EQ(formatNumber(row.value, row.pattern), QString::fromLatin1(row.text)) << row.text;
+  EXPECT_EQ(shortestRealText(3.0), QStringLiteral("3.0"));
+  EXPECT_EQ(shortestRealText(15.5), QStringLiteral("15.5"));
+}
+
+TEST(PricePerUnitStore, TextsRoundTripAndDamageIsTolerated) {
+  const auto list = PricePerUnitModificationRepository::parse(QStringLiteral("12,15.5,1,40,3.0,0"));
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].materialId, 12);
+  EXPECT_EQ(list[0].price, 15.5);
+  EXPECT_TRUE(list[0].use);
+  EXPECT_FALSE(list[1].use);
+  EXPECT_EQ(PricePerUnitModificationRepository::format(list), QStringLiteral("12,15.5,1,40,3.0,0"));
+  const auto short7 = PricePerUnitModificationRepository::parse(QStringLiteral("7,18.5"));
+  ASSERT_EQ(short7.size(), 1);
+  EXPECT_EQ(short7[0].price, 18.5);
+  EXPECT_FALSE(short7[0].use) << "no flag: not in force";
+  const auto damaged = PricePerUnitModificationRepository::parse(QStringLiteral("x,abc,1"));
+  ASSERT_EQ(damaged.size(), 1);
+  EXPECT_EQ(damaged[0].materialId, 0);
+  EXPECT_EQ(damaged[0].price, 0.0);
+  EXPECT_TRUE(PricePerUnitModificationRepository::parse(QString()).isEmpty());
+
+  QTemporaryDir dir;
+  KeyValueContainer& container = KeyValueContainer::open(QStringLiteral("prices"), dir.path());
+  PricePerUnitModificationRepository store(container);
+  EXPECT_TRUE(store.get().isEmpty());
+  EXPECT_TRUE(await(store.save({{7, 18.5, false}})));
+  EXPECT_EQ(*container.read(QString::fromLatin1(PricePerUnitModificationRepository::kKey)), Json("7,18.5,0"));
+  EXPECT_EQ(store.get().size(), 1);
+}
+
+}  // namespace
+}  // namespace vantora::test
