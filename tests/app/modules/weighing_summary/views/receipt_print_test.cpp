@@ -7,6 +7,7 @@
 // a picture passes when its size matches within 2 rows and at most 1.5 % of the dots differ. A changed
 // layout (a row more or less, a section moved) differs far more than that. VANTORA_UPDATE_GOLDEN=1
 // rewrites the goldens from this build.
+#include "app/core/fonts.h"
 #include "app/modules/weighing_summary/controllers/partials/printing.h"
 #include "app/modules/weighing_summary/views/receipt_painter.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -33,7 +34,12 @@ namespace {
 
 using printersim::PrinterStandIn;
 
-QString goldenDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden"); }
+// __FILE__ may be relative to the build folder (the parent of app.so's folder).
+QString goldenDir() {
+  const QString file = QStringLiteral(__FILE__);
+  const QString path = QFileInfo(file).isAbsolute() ? file : applicationLibraryFolder() + QStringLiteral("/../") + file;
+  return QFileInfo(path).absolutePath() + QStringLiteral("/golden");
+}
 
 std::shared_ptr<Weighing> line(const QString& name, double in, double price, qint64 materialId) {
   auto w = std::make_shared<Weighing>();
@@ -160,7 +166,9 @@ class ReceiptPrint : public ::testing::TestWithParam<PrintCase> {
 TEST_P(ReceiptPrint, PrintedPictureIsTheRenderedOneAndMatchesItsGolden) {
   const PrintCase& c = GetParam();
   PrinterStandIn printer;
-  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.41"))));
+  // One address per case: ctest runs the cases side by side.
+  const int host = 41 + (c.inOut ? 4 : 0) + (c.dots == 576 ? 2 : 0) + (QString::fromUtf8(c.language) == QStringLiteral("my") ? 1 : 0);
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host))));
   PrinterTool tool;
   tool.name = QStringLiteral("Counter");
   tool.connectionType = QStringLiteral("Ethernet");
