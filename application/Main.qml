@@ -48,6 +48,14 @@ Pane {
         }
     }
 
+    // The version check's overlays (forced or soft update) over every route.
+    Loader {
+        objectName: "updateOverlayLayer"
+        anchors.fill: parent
+        z: 1
+        source: "qrc:/Vantora/app/shared/widgets/update/UpdateOverlayLayer.qml"
+    }
+
     // The one dialog host: DialogHost asks for app/widget/dialogs/<Name>.qml, the dialog (an AppDialog)
     // answers through DialogHost.complete when it closes.
     Item {

@@ -48,24 +48,39 @@ vantora::OfflineNewTransaction bill(int i) {
   return b;
 }
 
-// Queues the bills with their lines: the first line creates the bill, the others come in one edit.
-void fill(vantora::OfflineQueue& queue) {
+vantora::_CreatedOfflineWeighingTransactionItem line(int l) {
+  vantora::_CreatedOfflineWeighingTransactionItem item;
+  item.materialId = l;
+  item.materialName = QStringLiteral("เหล็ก %1").arg(l);
+  item.price = 7.5;
+  item.weighingIn = 40 + l;
+  item.inputType = QStringLiteral("manual");
+  item.weighingInImage = photo(l);
+  return item;
+}
+
+// Queues the bills with their lines. One commit per bill: the creation carries all lines, as a bill
+// weighed with its lines is queued. Two: the first line creates the bill and the others come in one edit,
+// as a bill is queued line by line.
+void fill(vantora::OfflineQueue& queue, int commitsPerBill = 1) {
   for (int i = 0; i < kBills; ++i) {
-    auto created = QCoro::waitFor(queue.createTransaction(bill(i)));
+    vantora::OfflineNewTransaction b = bill(i);
+    if (commitsPerBill == 1) {
+      for (int l = 1; l < kLinesPerBill; ++l) b.furtherLines.push_back(line(l));
+      const auto created = QCoro::waitFor(queue.createTransaction(std::move(b)));
+      if (!created || created->furtherTransactionItemIds.size() != kLinesPerBill - 1) {
+        throw std::runtime_error("create refused");
+      }
+      continue;
+    }
+    auto created = QCoro::waitFor(queue.createTransaction(std::move(b)));
     if (!created) throw std::runtime_error("create refused");
     vantora::OfflineTransactionEdit edit;
     edit.transactionId = created->transactionId;
     edit.forceNullable = false;
     edit.uploadingStatus = 0;
-    for (int line = 1; line < kLinesPerBill; ++line) {
-      vantora::_CreatedOfflineWeighingTransactionItem item;
-      item.materialId = line;
-      item.materialName = QStringLiteral("เหล็ก %1").arg(line);
-      item.price = 7.5;
-      item.weighingIn = 40 + line;
-      item.inputType = QStringLiteral("manual");
-      item.weighingInImage = photo(line);
-      edit.items.push_back(vantora::OfflineWeighingTransactionItem::created(item));
+    for (int l = 1; l < kLinesPerBill; ++l) {
+      edit.items.push_back(vantora::OfflineWeighingTransactionItem::created(line(l)));
     }
     if (!QCoro::waitFor(queue.editTransaction(edit))) throw std::runtime_error("edit failed");
   }
@@ -79,20 +94,26 @@ QString benchFolder() {
 }
 
 void BM_CreateFullQueue(benchmark::State& state) {
+  const int commits = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir folder(benchFolder() + QStringLiteral("/bench-queue-XXXXXX"));
     vantora::OfflineQueue queue;
     QCoro::waitFor(queue.open(QStringLiteral("bench"), folder.path()));
     state.ResumeTiming();
-    fill(queue);
+    fill(queue, commits);
     state.PauseTiming();
     QCoro::waitFor(queue.close());
     state.ResumeTiming();
   }
   state.counters["bills"] = benchmark::Counter(kBills, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_CreateFullQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateFullQueue)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("commitsPerBill")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Plain SQLite on the queue's own tables: one transaction per bill of 20 lines, statements prepared once.
 class PlainSqlite {
@@ -126,7 +147,12 @@ class PlainSqlite {
     text(bill_, 3, b.weightType);
     text(bill_, 4, b.type);
     sqlite3_bind_int64(bill_, 5, 1700000000000 + i);
-    sqlite3_bind_int64(bill_, 6, 0);
+    // The queue's edit writes a status (it needs one bill value); its creation leaves it NULL.
+    if (split) {
+      sqlite3_bind_int64(bill_, 6, 0);
+    } else {
+      sqlite3_bind_null(bill_, 6);
+    }
     step(bill_);
     const sqlite3_int64 billId = sqlite3_last_insert_rowid(db_);
     for (int line = 0; line < kLinesPerBill; ++line) {
@@ -250,13 +276,20 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto queue = reporter.rates.find("BM_CreateFullQueue");
+  // Each way of queueing against plain SQLite doing the same commits.
   for (const char* transactions : {"1", "2"}) {
+    const auto queue = reporter.rates.find(std::string("BM_CreateFullQueue/commitsPerBill:") + transactions);
     const auto plain = reporter.rates.find(std::string("BM_PlainSqliteFullQueue/transactionsPerBill:") + transactions);
     if (queue == reporter.rates.end() || plain == reporter.rates.end() || plain->second <= 0) continue;
-    std::printf("bills per second (wall clock): queue %.1f, plain SQLite with %s transaction(s) per bill %.1f, "
-                "ratio %.2f\n",
-                queue->second, transactions, plain->second, queue->second / plain->second);
+    std::printf("bills per second (wall clock), %s commit(s) per bill: queue %.1f, plain SQLite %.1f, ratio %.2f\n",
+                transactions, queue->second, plain->second, queue->second / plain->second);
+  }
+  // A bill queued line by line against plain SQLite writing it whole: what a bill weighed with all its
+  // lines would cost without a creation that carries them.
+  const auto byLine = reporter.rates.find("BM_CreateFullQueue/commitsPerBill:2");
+  const auto whole = reporter.rates.find("BM_PlainSqliteFullQueue/transactionsPerBill:1");
+  if (byLine != reporter.rates.end() && whole != reporter.rates.end() && whole->second > 0) {
+    std::printf("queue with 2 commits per bill against plain SQLite with 1: ratio %.2f\n", byLine->second / whole->second);
   }
   benchmark::Shutdown();
   return 0;

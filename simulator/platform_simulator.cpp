@@ -13,6 +13,12 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#if defined(Q_OS_LINUX)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace vantora::sim {
 
 namespace routes {
@@ -107,6 +113,28 @@ qint64 journalCost(const Request& request) {
   return bytes;
 }
 
+// Acknowledges what arrives at once instead of after the delayed-ACK timer (40 ms on Linux). The client's
+// HTTP stack leaves Nagle's algorithm on and writes a request of more than 16 KB (a photo upload) in two
+// pieces: the second one waits in the client's kernel until the first is acknowledged, so every such call
+// took the timer's 40 ms. Linux resets the setting after sending or receiving, so it is set again after
+// each.
+void acknowledgeAtOnce(QTcpSocket* socket) {
+#if defined(Q_OS_LINUX) && defined(TCP_QUICKACK)
+  const int on = 1;
+  const qintptr descriptor = socket->socketDescriptor();
+  if (descriptor >= 0) ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+  Q_UNUSED(socket);
+#endif
+}
+
+void answerWithoutDelay(QTcpSocket* socket) {
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // answers go out as written
+  acknowledgeAtOnce(socket);
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { acknowledgeAtOnce(socket); });
+  QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { acknowledgeAtOnce(socket); });
+}
+
 }  // namespace
 
 // Accepts connections for the HTTP layer. Each socket is watched for its request size before the HTTP
@@ -128,6 +156,7 @@ class PlatformSimulator::Listener final : public QTcpServer {
       return;
     }
     owner_->watchBodySize(socket);  // connected first: runs before the HTTP layer reads
+    answerWithoutDelay(socket);
     addPendingConnection(socket);
   }
 

@@ -116,6 +116,15 @@ bool Storage::open(const QString& path, QString* error) {
   }
   sqlite3_busy_timeout(db_, 2000);
   QString failure;
+  // A stand-in server: a commit must survive the process (a test may kill a client, never the machine),
+  // not a power cut. The rollback journal with a full sync cost several milliseconds per statement, which
+  // made every request of a test or a benchmark wait for the disk.
+  if (!path.isEmpty() && (!execScript("PRAGMA journal_mode = WAL;", &failure) ||
+                          !execScript("PRAGMA synchronous = NORMAL;", &failure))) {
+    if (error) *error = failure;
+    close();
+    return false;
+  }
   if (!execScript("PRAGMA foreign_keys = ON;", &failure)) {
     if (error) *error = failure;
     close();

@@ -54,7 +54,11 @@ TEST_F(AppUpdateRoutesTest, InstallerPlainGzippedAndCutOff) {
   EXPECT_EQ(gzip.body, sim::demoInstallerBytes());
   EXPECT_LT(sim::gzipEncode(sim::demoInstallerBytes()).size(), sim::demoInstallerBytes().size());
   const HttpResult cut = get(QStringLiteral("/downloads/plain/cut/setup.exe"));
-  EXPECT_NE(cut.error, QNetworkReply::NoError);
+  // Qt reports the early close as an error, or (when the close races its read) hands over the short
+  // body without one; either way the whole installer never arrives.
+  EXPECT_TRUE(cut.error != QNetworkReply::NoError || cut.body.size() < sim::demoInstallerBytes().size())
+      << "error " << cut.error << ", " << cut.body.size() << " bytes";
+  EXPECT_NE(cut.body, sim::demoInstallerBytes());
 }
 
 }  // namespace

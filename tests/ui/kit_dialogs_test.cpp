@@ -17,6 +17,7 @@
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/widget/dialog_host.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 #include "support/ui_harness.h"
 
@@ -48,6 +49,11 @@ QQuickItem* waitForDialog(UiHarness& ui, const QString& objectName) {
     return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
   }, 15000);
   if (!found) return nullptr;
+  // A bottom sheet slides in: wait until it rests in place.
+  QObject* sheet = popupOf(item)->parent();
+  if (sheet && sheet->property("progress").isValid()) {
+    if (!QTest::qWaitFor([sheet] { return sheet->property("progress").toDouble() == 1.0; }, 15000)) return nullptr;
+  }
   QQuickItem* header = ui.findObject(QStringLiteral("dialogHeader"));
   if (header && header->isVisible()) {
     if (!QTest::qWaitFor([header] { return header->property("settled").toBool(); }, 15000)) return nullptr;
@@ -83,12 +89,28 @@ class KitDialogs : public ::testing::TestWithParam<KitLayout> {
   }
 };
 
+std::vector<CustomerTag> sampleTags() {
+  std::vector<CustomerTag> tags;
+  const char* names[] = {"ลูกค้าประจำ", "VIP Buyer", "ร้านค้าส่ง", "Shared"};
+  const char* colours[] = {"#2E7D32", "#FFD54F", nullptr, "#324C7B"};
+  for (int i = 0; i < 4; ++i) {
+    CustomerTag tag;
+    tag.id = i + 1;
+    tag.name = QString::fromUtf8(names[i]);
+    if (colours[i]) tag.colorHex = QString::fromLatin1(colours[i]);
+    if (i == 3) tag.scope = QStringLiteral("GLOBAL");
+    tags.push_back(tag);
+  }
+  return tags;
+}
+
 // Every dialog of the kit, opened the way controllers open it, pictured, then closed with its OK.
 struct ShownDialog {
   const char* name;
   std::function<QCoro::Task<DialogOutcome>(IDialogs&)> open;
   const char* waitFor;  // an objectName inside the dialog
   const char* closeWith;
+  bool standardWidth = true;  // false: the dialog keeps a width of its own
 };
 
 QCoro::Task<DialogOutcome> asOutcome(QCoro::Task<> task) {
@@ -122,6 +144,49 @@ const ShownDialog kShownDialogs[] = {
     {"offline-active", [](IDialogs& d) { return asOutcome(MessageUtil::showOfflineModeActiveDialog(d)); }, "dialogOk", "dialogOk"},
     {"change-to-offline", [](IDialogs& d) { return asOutcome(MessageUtil::showChangeToOfflineModeDialog(d)); }, "offlineTryAgain", "offlineTryAgain"},
     {"manager-pin", [](IDialogs& d) { return asOutcome(MessageUtil::showAskManagerPinDialog(d, false)); }, "managerPinEntry", "dialogClose"},
+    {"custom-weighing",
+     [](IDialogs& d) {
+       return asOutcome(MessageUtil::showCustomWeighingDialog(
+           d, {QStringLiteral("ชื้น"), QStringLiteral("ดิน"), QStringLiteral("ถุง"), QStringLiteral("น้ำ")},
+           QStringLiteral("กก."), MessageUtil::isLandscapeImageEnabled()));
+     },
+     "deductionSave", "dialogClose"},
+    {"change-price", [](IDialogs& d) { return asOutcome(MessageUtil::showChangeProductPriceDialog(d, QStringLiteral("12.50"))); }, "priceSave", "dialogClose"},
+    {"scale-alert", [](IDialogs& d) { return asOutcome(MessageUtil::showScaleConnectionErrorAlert(d)); }, "scaleAlertNote", ""},
+    {"skip-partial-payment",
+     [](IDialogs& d) {
+       return asOutcome(MessageUtil::showSkipPartialPaymentDialog(d, QStringLiteral("750.00"), QStringLiteral("500.00"),
+                                                                  QStringLiteral("1,250.00")));
+     },
+     "dialogOk", "dialogCancel"},
+    {"cancel-custom-price", [](IDialogs& d) { return asOutcome(MessageUtil::showCancelLogMaterialPriceDialog(d)); }, "dialogOk", "dialogCancel"},
+    {"customer-filter",
+     [](IDialogs& d) { return asOutcome(showCustomerFilterDialog(d, sampleTags(), {QStringLiteral("VIP"), std::nullopt, 2}, true)); },
+     "filterClear", "dialogCancel", false},
+    {"customer-filter-offline",
+     [](IDialogs& d) { return asOutcome(showCustomerFilterDialog(d, sampleTags(), {}, false)); }, "tagsOffline", "dialogOk", false},
+    {"customer-tag", [](IDialogs& d) { return asOutcome(showCustomerTagDialog(d, sampleTags(), {1, 3})); }, "tagSearch", "dialogOk", false},
+    {"confirm",
+     [](IDialogs& d) {
+       return asOutcome(showCustomConfirmDialog(d, {.title = QStringLiteral("ลบเอกสาร"), .message = QStringLiteral("ต้องการลบเอกสารนี้หรือไม่"),
+                                                    .cancelLabel = QStringLiteral("ยกเลิก"), .confirmLabel = QStringLiteral("ลบ"),
+                                                    .confirmColor = MessageUtil::red()}));
+     },
+     "confirmTitle", "dialogCancel", false},
+    {"confirm-watermark",
+     [](IDialogs& d) {
+       return asOutcome(showCustomConfirmDialog(d, {.cancelLabel = QStringLiteral("ยกเลิก"), .confirmLabel = QStringLiteral("บันทึก"),
+                                                    .watermarkChoice = true, .watermark = std::optional<bool>()}));
+     },
+     "watermarkOn", "dialogOk", false},
+    {"qc-reject", [](IDialogs& d) { return asOutcome(showQcRejectDialog(d)); }, "dialogOk", "dialogOk", false},
+    {"type-choice",
+     [](IDialogs& d) {
+       return asOutcome(showTypeDialog(d, QStringLiteral("เลือกประเภทการชั่ง"), QStringLiteral("เลือกได้ครั้งละหนึ่งประเภท"),
+                                       {{QStringLiteral("ชั่งเข้า"), QStringLiteral("รถเข้าพร้อมสินค้า")}, {QStringLiteral("ชั่งออก"), {}}}));
+     },
+     "typeChoice1", "typeChoice0", false},
+    {"bill-font-size", [](IDialogs& d) { return asOutcome(showBillPrintFontSizeSheet(d, 1.0)); }, "fontScale3", "fontScale4", false},
 };
 
 TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
@@ -139,8 +204,16 @@ TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
     EXPECT_TRUE(hasContent(image));
     // The PIN dialog takes its own flag (false here); every other one follows the landscape flag.
     const bool half = layout.landscape && QByteArray(shown.name) != "manager-pin";
-    EXPECT_DOUBLE_EQ(popupOf(item)->width(), half ? layout.width / 2.0 : layout.width);
-    ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(shown.closeWith))));
+    if (shown.standardWidth) {
+      EXPECT_DOUBLE_EQ(popupOf(item)->width(), half ? layout.width / 2.0 : layout.width);
+    } else {
+      EXPECT_LE(popupOf(item)->width(), layout.width);
+    }
+    if (*shown.closeWith == '\0') {
+      QTest::keyClick(&ui.view(), Qt::Key_Escape);
+    } else {
+      ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(shown.closeWith))));
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
     ASSERT_TRUE(noDialogOpen(ui));
   }
@@ -309,6 +382,196 @@ TEST(SessionExpiredDialog, OkClearsTheSessionKeepsTheOfflineStoreAndLeavesOnlyLo
   EXPECT_EQ(router.currentRoute(), QStringLiteral("/login"));
   EXPECT_EQ(router.depth(), 1);
   auto removed = store.remove(QStringLiteral("offline_mode_datastore"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// The kit's own dialogs: how each way of closing is reported, and which ways each refuses.
+struct KitReasonCase {
+  const char* name;
+  const char* dialog;
+  QVariantMap arguments;
+  const char* waitFor;
+  std::vector<Action> actions;  // the last one closes
+  const char* closeObject;       // what Action::Ok / CloseIcon / Cancel click
+  DismissReason reason;
+};
+
+void PrintTo(const KitReasonCase& c, std::ostream* os) { *os << c.name; }
+
+const QVariantMap kHalf{{QStringLiteral("landscape"), true}};
+
+const KitReasonCase kKitReasonCases[] = {
+    {"deduction_refuses_outside_and_escape", "CustomWeighing", kHalf, "deductionSave",
+     {Action::TapOutside, Action::Escape, Action::CloseIcon}, "dialogClose", DismissReason::CloseIcon},
+    {"deduction_save", "CustomWeighing", kHalf, "deductionSave", {Action::Ok}, "deductionSave", DismissReason::Ok},
+    {"price_refuses_escape", "ChangeProductPrice", kHalf, "priceSave", {Action::Escape, Action::CloseIcon}, "dialogClose",
+     DismissReason::CloseIcon},
+    {"scale_alert_outside", "ScaleConnectionError", kHalf, "scaleAlertNote", {Action::TapOutside}, "", DismissReason::TapOutside},
+    {"qc_outside", "QcReject", {}, "dialogOk", {Action::TapOutside}, "", DismissReason::TapOutside},
+    {"qc_close_icon", "QcReject", {}, "dialogOk", {Action::CloseIcon}, "dialogClose", DismissReason::CloseIcon},
+    {"filter_cancel", "CustomerFilter", {}, "filterClear", {Action::Cancel}, "dialogCancel", DismissReason::Cancel},
+    {"tags_escape", "CustomerTag", {}, "tagSearch", {Action::Escape}, "", DismissReason::Back},
+    {"confirm_cancel", "CustomConfirm", {{QStringLiteral("title"), QStringLiteral("t")}}, "confirmTitle", {Action::Cancel},
+     "dialogCancel", DismissReason::Cancel},
+    {"font_sheet_outside", "BillFontSize", {{QStringLiteral("current"), 1.0}}, "fontScale0", {Action::TapOutside}, "",
+     DismissReason::TapOutside},
+    {"font_sheet_escape", "BillFontSize", {{QStringLiteral("current"), 1.0}}, "fontScale0", {Action::Escape}, "",
+     DismissReason::Back},
+};
+
+class KitDismissReasons : public ::testing::TestWithParam<KitReasonCase> {};
+
+TEST_P(KitDismissReasons, EachWayOfClosingReportsItsReason) {
+  const KitReasonCase& c = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-kit-reasons-start"), 1280, 720));
+  std::optional<DialogOutcome> outcome;
+  auto task = keep(Dependencies::instance().require<IDialogs>().ask(QString::fromLatin1(c.dialog), c.arguments), &outcome);
+  ASSERT_NE(waitForDialog(ui, QString::fromLatin1(c.waitFor)), nullptr);
+  for (size_t i = 0; i < c.actions.size(); ++i) {
+    switch (c.actions[i]) {
+      case Action::Ok:
+      case Action::Cancel:
+      case Action::CloseIcon:
+        ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(c.closeObject))));
+        break;
+      case Action::TapOutside:
+        QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(ui.waitForFrame());
+        break;
+      case Action::Escape:
+        QTest::keyClick(&ui.view(), Qt::Key_Escape);
+        ASSERT_TRUE(ui.waitForFrame());
+        break;
+    }
+    if (i + 1 < c.actions.size()) {
+      QTest::qWait(50);
+      EXPECT_FALSE(outcome.has_value()) << "refused action " << i;
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+  EXPECT_EQ(dismissReasonName(outcome->reason), dismissReasonName(c.reason));
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KitDismissReasons, ::testing::ValuesIn(kKitReasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CustomDeductionDialog, ChipsRunTogetherAndTheAmountKeepsDigitsAndOnePoint) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-deduction-start"), 360, 690));
+  std::optional<std::optional<MessageUtil::CustomDeduction>> saved;
+  auto task = keep(MessageUtil::showCustomWeighingDialog(Dependencies::instance().require<IDialogs>(),
+                                                         {QStringLiteral("ชื้น"), QStringLiteral("ดิน")}, QStringLiteral("กก.")),
+                   &saved);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("deductionSave")), nullptr);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deductionChip0"))));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deductionChip1"))));
+  QQuickItem* amount = ui.findObject(QStringLiteral("deductionAmount"))->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(ui.click(amount));
+  for (char c : std::string("12.5.3")) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(amount->property("text").toString(), QStringLiteral("12.53"));
+  for (char c : std::string("99")) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(amount->property("text").toString(), QStringLiteral("12.53")) << "a sixth character is refused";
+  ui.capture(QStringLiteral("dialog-custom-weighing-filled-portrait"));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deductionSave"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 15000));
+  ASSERT_TRUE(saved->has_value());
+  EXPECT_EQ((*saved)->description, QStringLiteral("ชื้นดิน"));
+  EXPECT_EQ((*saved)->amount, QStringLiteral("12.53"));
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(BottomSheet, SlidesFromBelowAndAnswersTheChosenRow) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-sheet-start"), 360, 690));
+  std::optional<std::optional<double>> chosen;
+  auto task = keep(showBillPrintFontSizeSheet(Dependencies::instance().require<IDialogs>(), 1.0000001), &chosen);
+  QQuickItem* row = waitForDialog(ui, QStringLiteral("fontScale3"));
+  ASSERT_NE(row, nullptr);
+  QObject* sheet = popupOf(row)->parent();
+  const double resting = sheet->property("restingY").toDouble();
+  const double height = sheet->property("panelHeight").toDouble();
+  EXPECT_GT(height, 300);
+  EXPECT_DOUBLE_EQ(sheet->property("panelY").toDouble(), resting);
+  EXPECT_DOUBLE_EQ(resting + height, 690.0) << "it rests on the bottom edge";
+  // Halfway open, the sheet is drawn half its height below its place.
+  sheet->setProperty("progress", 0.5);
+  EXPECT_DOUBLE_EQ(sheet->property("panelY").toDouble(), resting + height / 2);
+  sheet->setProperty("progress", 1.0);
+  EXPECT_TRUE(row->property("isCurrent").toBool()) << "1.0000001 marks the 100% row";
+  EXPECT_FALSE(ui.findObject(QStringLiteral("fontScale4"))->property("isCurrent").toBool());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("fontScale0"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }, 15000));
+  ASSERT_TRUE(chosen->has_value());
+  EXPECT_DOUBLE_EQ(**chosen, 0.7);
+  EXPECT_TRUE(noDialogOpen(ui));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(CustomerTagDialog, TheEleventhTagIsRefusedInTheWindow) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-tags-start"), 1280, 720));
+  std::vector<CustomerTag> tags;
+  QSet<qint64> ten;
+  for (int i = 1; i <= 11; ++i) {
+    CustomerTag tag;
+    tag.id = i;
+    tag.name = QStringLiteral("Tag %1").arg(i);
+    tags.push_back(tag);
+    if (i <= 10) ten.insert(i);
+  }
+  std::optional<std::optional<QSet<qint64>>> chosen;
+  auto task = keep(showCustomerTagDialog(Dependencies::instance().require<IDialogs>(), tags, ten), &chosen);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("tag11")), nullptr);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("tag11"))));
+  EXPECT_NE(ui.findText(QStringLiteral("ติดป้ายกำกับได้สูงสุด 10 ป้ายต่อรายชื่อ")), nullptr);
+  ui.capture(QStringLiteral("dialog-customer-tag-limit-landscape"));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("tag2"))));
+  EXPECT_FALSE(ui.findObject(QStringLiteral("tagError"))->isVisible());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }, 15000));
+  ASSERT_TRUE(chosen->has_value());
+  QSet<qint64> expected = ten;
+  expected.remove(2);
+  EXPECT_EQ(**chosen, expected);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST(ConfirmDialog, WatermarkChoiceIsWrittenBeforeConfirm) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-confirm-start"), 360, 690));
+  std::optional<ConfirmOutcome> outcome;
+  auto task = keep(showCustomConfirmDialog(Dependencies::instance().require<IDialogs>(),
+                                           {.cancelLabel = QStringLiteral("ยกเลิก"), .confirmLabel = QStringLiteral("บันทึก"),
+                                            .watermarkChoice = true, .watermark = std::optional<bool>()}),
+                   &outcome);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("watermarkOn")), nullptr);
+  EXPECT_TRUE(ui.findObject(QStringLiteral("watermarkOff"))->property("checked").toBool()) << "null reads as no watermark";
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("watermarkOn"))));
+  EXPECT_TRUE(ui.findObject(QStringLiteral("watermarkOn"))->property("checked").toBool());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+  EXPECT_TRUE(outcome->confirmed);
+  EXPECT_EQ(outcome->watermark, std::optional<bool>(true));
+
+  // Without a shared value the radios stay on "ไม่ใส่ลายน้ำ" whatever is tapped.
+  std::optional<ConfirmOutcome> second;
+  auto again = keep(showCustomConfirmDialog(Dependencies::instance().require<IDialogs>(),
+                                            {.cancelLabel = QStringLiteral("ยกเลิก"), .confirmLabel = QStringLiteral("บันทึก"),
+                                             .watermarkChoice = true}),
+                    &second);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("watermarkOn")), nullptr);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("watermarkOn"))));
+  EXPECT_TRUE(ui.findObject(QStringLiteral("watermarkOff"))->property("checked").toBool());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogCancel"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 15000));
+  EXPECT_FALSE(second->confirmed);
+  EXPECT_FALSE(second->watermark.has_value());
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

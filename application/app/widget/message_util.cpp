@@ -230,6 +230,56 @@ QCoro::Task<std::optional<QString>> MessageUtil::showAskManagerPinDialog(IDialog
   co_return pin;
 }
 
+QCoro::Task<std::optional<MessageUtil::CustomDeduction>> MessageUtil::showCustomWeighingDialog(
+    IDialogs& dialogs, QStringList presets, QString unit, bool landscape, QString description, QString amount) {
+  const QVariantMap arguments{{QString::fromUtf8("presets"), presets},
+                              {QString::fromUtf8("unit"), unit},
+                              {QString::fromUtf8("landscape"), landscape},
+                              {QString::fromUtf8("description"), description},
+                              {QString::fromUtf8("amount"), amount}};
+  const QVariant answer = co_await dialogs.open(QString::fromUtf8("CustomWeighing"), arguments);
+  if (answer.isNull() || !answer.isValid()) co_return std::nullopt;
+  const QVariantMap map = answer.toMap();
+  co_return CustomDeduction{map.value(QString::fromUtf8("description")).toString(),
+                            map.value(QString::fromUtf8("amount")).toString()};
+}
+
+QCoro::Task<std::optional<QString>> MessageUtil::showChangeProductPriceDialog(IDialogs& dialogs, QString price) {
+  const QVariantMap arguments{{QString::fromUtf8("landscape"), isLandscapeImageEnabled()},
+                              {QString::fromUtf8("price"), price}};
+  const QVariant answer = co_await dialogs.open(QString::fromUtf8("ChangeProductPrice"), arguments);
+  if (answer.isNull() || !answer.isValid()) co_return std::nullopt;
+  co_return answer.toString();
+}
+
+QCoro::Task<> MessageUtil::showScaleConnectionErrorAlert(IDialogs& dialogs) {
+  QVariantMap arguments;
+  arguments[QString::fromUtf8("landscape")] = isLandscapeImageEnabled();
+  co_await dialogs.ask(QString::fromUtf8("ScaleConnectionError"), arguments);
+}
+
+QCoro::Task<bool> MessageUtil::showSkipPartialPaymentDialog(IDialogs& dialogs, QString remaining, QString paid,
+                                                            QString total) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, {}, l.txtSkipPartialPaymentMessage(paid, total, remaining));
+  arguments[kOkText] = l.txtSkipPartialPaymentOk();
+  arguments[kCancelText] = l.txtSkipPartialPaymentCancel();
+  arguments[kOutside] = false;
+  arguments[kBack] = false;
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
+QCoro::Task<bool> MessageUtil::showCancelLogMaterialPriceDialog(IDialogs& dialogs) {
+  const AppLocalizations& l = LocalizationService::local();
+  QVariantMap arguments = frame(Kind::None, {}, l.txtCancelLogPriceMessage());
+  arguments[kOkText] = l.txtOkThaiConfirm();
+  arguments[kCancelText] = l.txtDialogBack();
+  arguments[kOutside] = true;
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+  co_return outcome.reason == DismissReason::Ok;
+}
+
 QCoro::Task<> signOutExpiredSession() {
   co_await UserSessionRepository::instance().unset();
   [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();

@@ -3,6 +3,7 @@
 // closed, so the caller's follow-up runs after the dialog is gone. The dialog files are
 // app/widget/dialogs/Message.qml (the frame), ChangeToOffline.qml and ManagerPin.qml.
 #include <QColor>
+#include <QStringList>
 #include <QString>
 #include <QVariantMap>
 
@@ -70,6 +71,26 @@ class MessageUtil {
   // The six digits, or none when the dialog was closed first. Half width only when `landscape` is true.
   static QCoro::Task<std::optional<QString>> showAskManagerPinDialog(IDialogs& dialogs,
                                                                      std::optional<bool> landscape = std::nullopt);
+
+  // The custom deduction: the preset chips, a description and an amount (digits and one point, at most 5
+  // characters). "บันทึก" answers both texts; the close icon answers none, whatever the fields hold.
+  struct CustomDeduction {
+    QString description;
+    QString amount;
+  };
+  static QCoro::Task<std::optional<CustomDeduction>> showCustomWeighingDialog(
+      IDialogs& dialogs, QStringList presets, QString unit, bool landscape = false, QString description = {},
+      QString amount = {});
+  // The price of a material (digits and one point, at most 7 characters). "บันทึก" answers the text, even
+  // an empty one, for the caller to judge; the close icon answers none.
+  static QCoro::Task<std::optional<QString>> showChangeProductPriceDialog(IDialogs& dialogs, QString price = {});
+  // In/out weighing needs a wired scale. No buttons; a tap outside or Escape closes it.
+  static QCoro::Task<> showScaleConnectionErrorAlert(IDialogs& dialogs);
+  // True for "ตกลง": the caller goes on without the unpaid rest.
+  static QCoro::Task<bool> showSkipPartialPaymentDialog(IDialogs& dialogs, QString remaining, QString paid,
+                                                        QString total);
+  // True for "ยืนยัน": the custom price goes.
+  static QCoro::Task<bool> showCancelLogMaterialPriceDialog(IDialogs& dialogs);
 };
 
 // The sign-out of an expired session: the session token (awaited), the current settings store and the

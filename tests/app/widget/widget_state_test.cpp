@@ -9,7 +9,7 @@
 namespace vantora {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString stateText(const char* text) { return QString::fromUtf8(text); }
 
 TEST(CustomDropdownState, WithoutErrorTextNeverShowsAnError) {
   CustomDropdownState state;
@@ -33,14 +33,14 @@ class DropdownSave : public ::testing::TestWithParam<DropdownCase> {};
 TEST_P(DropdownSave, ShowsMessageUntilAChoice) {
   const DropdownCase& c = GetParam();
   CustomDropdownState state;
-  state.setErrorText(u8("กรุณาเลือกสาขา"));
+  state.setErrorText(stateText("กรุณาเลือกสาขา"));
   for (const char* s = c.steps; *s; ++s) {
-    if (*s == 's') state.attemptSave(c.required, u8(c.value));
+    if (*s == 's') state.attemptSave(c.required, stateText(c.value));
     if (*s == 'c') state.choose();
   }
   EXPECT_EQ(state.hasError(), c.showsError);
   if (c.showsError) {
-    EXPECT_EQ(state.errorMessage(), u8("กรุณาเลือกสาขา"));
+    EXPECT_EQ(state.errorMessage(), stateText("กรุณาเลือกสาขา"));
   }
 }
 
@@ -79,10 +79,10 @@ TEST(CustomDropdownHeaderState, EmptyValueShowsTheExpenseTypeMessage) {
   EXPECT_FALSE(state.hasError());
   state.attemptSave(QString());
   EXPECT_TRUE(state.hasError());
-  EXPECT_EQ(state.errorMessage(), u8("กรุณาเลือกประเภทรายจ่าย"));
+  EXPECT_EQ(state.errorMessage(), stateText("กรุณาเลือกประเภทรายจ่าย"));
   state.choose();
   EXPECT_FALSE(state.hasError());
-  state.attemptSave(u8("ค่าน้ำ"));
+  state.attemptSave(stateText("ค่าน้ำ"));
   EXPECT_FALSE(state.hasError());
   // A later save with no value (the caller cleared it) brings the message back.
   state.attemptSave(QString());
@@ -91,17 +91,17 @@ TEST(CustomDropdownHeaderState, EmptyValueShowsTheExpenseTypeMessage) {
 
 TEST(CustomDropdownHeaderState, ValueSetWithoutAChoiceStillShowsAfterSave) {
   CustomDropdownHeaderState state;
-  state.attemptSave(u8("ค่าน้ำ"));
+  state.attemptSave(stateText("ค่าน้ำ"));
   EXPECT_TRUE(state.hasError());  // the message is set at start and only a choice clears it
 }
 
 TEST(InputRules, QmlFacadeFollowsTheRules) {
   InputRules rules;
-  EXPECT_EQ(rules.validate(QString(), QVariant(), u8("ชื่อ"), InputRules::Default), QString());
-  EXPECT_EQ(rules.validate(QString(), QVariant(true), u8("ชื่อ"), InputRules::Default), u8("กรุณาระบุชื่อ"));
-  EXPECT_EQ(rules.validate(QString(), QVariant(), u8("x"), InputRules::Password), u8("กรุณาระบุรหัสผ่าน"));
-  EXPECT_EQ(rules.validatePassword(u8("pass฿1")), QString());
-  EXPECT_EQ(rules.filterDecimal(u8("12.5"), u8("12.5."), 5), u8("12.5"));
+  EXPECT_EQ(rules.validate(QString(), QVariant(), stateText("ชื่อ"), InputRules::Default), QString());
+  EXPECT_EQ(rules.validate(QString(), QVariant(true), stateText("ชื่อ"), InputRules::Default), stateText("กรุณาระบุชื่อ"));
+  EXPECT_EQ(rules.validate(QString(), QVariant(), stateText("x"), InputRules::Password), stateText("กรุณาระบุรหัสผ่าน"));
+  EXPECT_EQ(rules.validatePassword(stateText("pass฿1")), QString());
+  EXPECT_EQ(rules.filterDecimal(stateText("12.5"), stateText("12.5."), 5), stateText("12.5"));
   EXPECT_TRUE(rules.hidesText(InputRules::Password, false));
   EXPECT_FALSE(rules.hidesText(InputRules::Password, true));
   EXPECT_TRUE(rules.hidesText(InputRules::ConfirmPassword, false));
@@ -156,7 +156,7 @@ TEST(TileColours, IndexModTenPicksTheGradient) {
 TEST(TileColours, DisplayName) {
   EXPECT_EQ(ProductTileColors::displayName(std::nullopt), QStringLiteral("-"));
   EXPECT_EQ(ProductTileColors::displayName(QStringLiteral("   ")), QStringLiteral("-"));
-  EXPECT_EQ(ProductTileColors::displayName(u8("  ขวด PET ")), u8("ขวด PET"));
+  EXPECT_EQ(ProductTileColors::displayName(stateText("  ขวด PET ")), stateText("ขวด PET"));
 }
 
 }  // namespace

@@ -335,8 +335,15 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
                                                   {QStringLiteral("qcStatus"), sqlValueOf(bill.qcStatus)},
                                                   {QStringLiteral("qcRequestBy"), sqlValueOf(bill.qcRequestBy)},
                                                   {QStringLiteral("qcRequestReason"), sqlValueOf(bill.qcRequestReason)}});
+          std::vector<qint64> furtherIds;
+          furtherIds.reserve(bill.furtherLines.size());
+          for (const _CreatedOfflineWeighingTransactionItem& line : bill.furtherLines) {
+            SqlFields fields = OfflineWeighingTransactionItem::created(line).asFields(billId);
+            fields.emplace_back(QStringLiteral("weighingInAt"), now);
+            furtherIds.push_back(q.insert(kLines, fields));
+          }
           counts->keep(q, count + 1);
-          o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now};
+          o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now, std::move(furtherIds)};
           return count + 1;
         });
       } catch (...) {

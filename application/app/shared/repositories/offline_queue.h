@@ -38,6 +38,9 @@ struct OfflineNewTransaction {
   std::optional<QString> qcStatus;
   std::optional<QString> qcRequestBy;
   std::optional<QString> qcRequestReason;
+  // Lines after the first, written in the same transaction: a bill weighed with all its lines costs one
+  // commit instead of a creation and an edit.
+  std::vector<_CreatedOfflineWeighingTransactionItem> furtherLines;
 };
 
 struct OfflineTransactionEdit {
@@ -98,7 +101,8 @@ class OfflineQueue {
   // Recounts. False when the database's size could not be read; a failed count changes nothing.
   QCoro::Task<bool> obtainCountableData();
 
-  // Refused (none, with a warning) while 100 bills are queued: nothing is written then.
+  // Refused (none, with a warning) while 100 bills are queued: nothing is written then. The bill, its
+  // first line and its further lines are one transaction.
   QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> createTransaction(OfflineNewTransaction bill);
   QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(OfflineTransactionEdit edit);
   // Bills with at least one line, by local day. Newest first when descending, else in queue order; bills of

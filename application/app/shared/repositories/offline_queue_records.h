@@ -63,6 +63,7 @@ struct OfflineWeighingTransactionCreationResult {
   qint64 transactionId = 0;
   qint64 transactionItemId = 0;
   qint64 createdAt = 0;  // ms since 1970-01-01 UTC; also the line's "weighingInAt"
+  std::vector<qint64> furtherTransactionItemIds;  // the row ids of the further lines, in their order
 };
 
 struct OfflineWeighingTransactionMofifcationResult {

@@ -94,6 +94,67 @@ TEST_F(OfflineQueueOps, CreatedBillHasItsTimesAndEmptyStates) {
   EXPECT_FALSE(line[0][3]);
 }
 
+// A bill weighed with several lines, queued by one creation.
+OfflineNewTransaction billWithLines(int further) {
+  OfflineNewTransaction b = sampleBill();
+  for (int l = 1; l <= further; ++l) {
+    _CreatedOfflineWeighingTransactionItem line;
+    line.materialId = l;
+    line.materialName = QStringLiteral("line %1").arg(l);
+    line.vantoMaterialId = 500 + l;
+    line.price = 7.25;
+    line.deductVolume = 0.5;
+    line.weighingIn = 40 + l;
+    if (l == 1) line.weighingInImage = QByteArray("photo 1");
+    line.inputType = QStringLiteral("manual");
+    b.furtherLines.push_back(line);
+  }
+  return b;
+}
+
+TEST_F(OfflineQueueOps, ABillCreatedWithItsLinesHoldsThemInOrderWithTheBillsTime) {
+  const auto created = QCoro::waitFor(queue_->createTransaction(billWithLines(3)));
+  ASSERT_TRUE(created);
+  ASSERT_EQ(created->furtherTransactionItemIds.size(), 3u);
+  EXPECT_EQ(queue_->transactionCount(), 1);
+  const auto listed = QCoro::waitFor(queue_->listTransaction({}));
+  ASSERT_TRUE(listed && listed->size() == 1 && listed->front().second.size() == 1);
+  const auto& lines = listed->front().second.front().weighing();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].id(), created->transactionItemId);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].id(), created->furtherTransactionItemIds[i - 1]);
+    EXPECT_EQ(lines[i].materialName(), QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(lines[i].weighingIn(), 40.0 + static_cast<double>(i));
+    EXPECT_FALSE(lines[i].weighingOut());
+  }
+  RawSqlite raw(dbPath());
+  EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransactionItem WHERE weighingInAt = " +
+                        std::to_string(created->createdAt)),
+            4);
+  EXPECT_EQ(QCoro::waitFor(queue_->getWeighingInImageFromTransaction(created->furtherTransactionItemIds[0])),
+            QByteArray("photo 1"));
+  EXPECT_FALSE(QCoro::waitFor(queue_->getWeighingInImageFromTransaction(created->furtherTransactionItemIds[1])));
+}
+
+TEST_F(OfflineQueueOps, ALineThatCannotBeWrittenLeavesNoPartOfItsBill) {
+  create();
+  {
+    RawSqlite raw(dbPath());
+    raw.exec("CREATE TRIGGER refuse_line BEFORE INSERT ON weighingTransactionItem WHEN NEW.materialName = 'line 2' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  EXPECT_FALSE(QCoro::waitFor(queue_->createTransaction(billWithLines(3))));
+  EXPECT_EQ(queue_->transactionCount(), 1);
+  RawSqlite raw(dbPath());
+  EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransaction"), 1);
+  EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM weighingTransactionItem"), 1);
+  // The count still holds: the next creation is counted from it.
+  raw.exec("DROP TRIGGER refuse_line");
+  EXPECT_TRUE(QCoro::waitFor(queue_->createTransaction(billWithLines(2))));
+  EXPECT_EQ(queue_->transactionCount(), 2);
+}
+
 TEST_F(OfflineQueueOps, BillsOfOneMillisecondKeepTheirQueueOrder) {
   std::vector<qint64> ids;
   for (int i = 0; i < 4; ++i) ids.push_back(create());  // the fake clock stands still

@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/clock.h"
 #include "app/middleware/log/logger.h"
+#include "app/modules/offline_mode_settings/models/offline_mode_settings_texts.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/offline_functionalities_service.h"
 
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 namespace vantora {
+
+QString SyncProgress::percentText() const { return offlineSyncPercentText(processedCount_, total_); }
 
 void SyncProgress::addProcessed() {
   ++processedCount_;
@@ -39,8 +42,8 @@ namespace {
 
 const QString kInOut = QStringLiteral("IN_OUT");
 
-Json orNull(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-Json orNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(nullptr); }
+Json syncOrNull(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+Json syncOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(nullptr); }
 
 QString photoFileName() { return QString::number(Clock::instance().msecsSinceEpoch()) + QStringLiteral(".bin"); }
 
@@ -193,10 +196,10 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
     map["deductName"] = last.deductName().toStdString();
     map["deductVolume"] = last.deductVolume();
     map["vantoMaterialId"] = last.vantoMaterialId();
-    map["image"] = orNull(outPhoto);
+    map["image"] = syncOrNull(outPhoto);
     map["price"] = last.price();
-    map["weight"] = orNull(last.weighingOut());
-    if (options_.withQcStatus) map["qcStatus"] = orNull(last.qcStatus());
+    map["weight"] = syncOrNull(last.weighingOut());
+    if (options_.withQcStatus) map["qcStatus"] = syncOrNull(last.qcStatus());
     return std::make_shared<const Json>(std::move(map));
   };
   const auto complete = [&](qint64 serverBillId, qint64 serverLineId,
@@ -257,14 +260,14 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
     map["deductName"] = line.deductName().toStdString();
     map["deductVolume"] = line.deductVolume();
     map["vantoMaterialId"] = line.vantoMaterialId();
-    map["image"] = orNull(inPhotos[i]);
-    map["imageIn"] = orNull(inPhotos[i]);
-    map["imageOut"] = orNull(outPhotos[i]);
+    map["image"] = syncOrNull(inPhotos[i]);
+    map["imageIn"] = syncOrNull(inPhotos[i]);
+    map["imageOut"] = syncOrNull(outPhotos[i]);
     map["price"] = line.price();
-    map["weightIn"] = orNull(line.weighingIn());
-    map["weightOut"] = orNull(line.weighingOut());
+    map["weightIn"] = syncOrNull(line.weighingIn());
+    map["weightOut"] = syncOrNull(line.weighingOut());
     map["inputType"] = line.inputType().toStdString();
-    if (options_.withQcStatus) map["qcStatus"] = orNull(line.qcStatus());
+    if (options_.withQcStatus) map["qcStatus"] = syncOrNull(line.qcStatus());
     maps.push_back(std::move(map));
   }
 

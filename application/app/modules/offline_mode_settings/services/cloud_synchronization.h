@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -24,11 +25,16 @@ class IOfflineFunctionalitiesService;
 
 class SyncProgress : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("handed out by a synchronisation run")
   Q_PROPERTY(int processedCount READ processedCount NOTIFY processedCountChanged)
   Q_PROPERTY(int total READ total CONSTANT)
   Q_PROPERTY(int uploadedCount READ uploadedCount NOTIFY uploadedCountChanged)
   Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY hasFailureChanged)
   Q_PROPERTY(bool isDone READ isDone NOTIFY isDoneChanged)
+  // processed / total (0 without a total), and the same share as the dialog writes it ("40.00 %").
+  Q_PROPERTY(double fraction READ fraction NOTIFY processedCountChanged)
+  Q_PROPERTY(QString percentText READ percentText NOTIFY processedCountChanged)
 
  public:
   explicit SyncProgress(int total) : total_(total) {}
@@ -38,6 +44,8 @@ class SyncProgress : public QObject {
   int uploadedCount() const { return uploadedCount_; }
   bool hasFailure() const { return hasFailure_; }
   bool isDone() const { return isDone_; }
+  double fraction() const { return total_ > 0 ? static_cast<double>(processedCount_) / total_ : 0.0; }
+  QString percentText() const;
 
   void addProcessed();
   void addUploaded();

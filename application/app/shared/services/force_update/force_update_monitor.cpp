@@ -8,10 +8,31 @@
 namespace vantora {
 
 ForceUpdateMonitor::ForceUpdateMonitor(IForceUpdateService& service, std::optional<ForceUpdateResponse> startupResponse,
-                                       QObject* parent)
-    : QObject(parent), service_(service), updateResponse_(std::move(startupResponse)) {
+                                       QObject* parent, ButtonFactory buttons)
+    : QObject(parent), service_(service), buttons_(std::move(buttons)), updateResponse_(std::move(startupResponse)) {
+  if (!buttons_) {
+    buttons_ = [](const QString& url, QObject* owner) { return new WindowsUpdateButtonState(url, {}, owner); };
+  }
+  refreshButton();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::applicationStateChanged, this, &ForceUpdateMonitor::onApplicationStateChanged);
+}
+
+ForceUpdateMonitor::~ForceUpdateMonitor() {
+  if (button_) button_->cancel();
+}
+
+void ForceUpdateMonitor::refreshButton() {
+  const UpdateOverlay shown = overlay();
+  const QString url = shown == UpdateOverlay::None ? QString() : storeUrl();
+  if (shown == buttonOverlay_ && (button_ ? button_->storeUrl() : QString()) == url) return;
+  if (button_) {
+    button_->cancel();
+    button_->deleteLater();
+    button_ = nullptr;
+  }
+  buttonOverlay_ = shown;
+  if (!url.isEmpty()) button_ = buttons_(url, this);
 }
 
 QString ForceUpdateMonitor::storeUrl() const {
@@ -27,6 +48,7 @@ void ForceUpdateMonitor::onApplicationStateChanged(Qt::ApplicationState state) {
 void ForceUpdateMonitor::dismissSoftUpdate() {
   if (softUpdateDismissed_) return;
   softUpdateDismissed_ = true;
+  refreshButton();
   emit changed();
 }
 
@@ -47,6 +69,7 @@ QCoro::Task<> ForceUpdateMonitor::checkForceUpdate() {
   isCheckingUpdate_ = false;
   if (result && result != updateResponse_) {
     updateResponse_ = std::move(result);
+    refreshButton();
     emit changed();
   }
 }

@@ -4,6 +4,7 @@
 #include "app/shared/services/force_update/force_update_response.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -11,6 +12,7 @@ namespace vantora {
 
 namespace UpdateOverlayNs {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(UpdateOverlay)
 enum class UpdateOverlay { None, Forced, Soft };
 Q_ENUM_NS(UpdateOverlay)
 }  // namespace UpdateOverlayNs

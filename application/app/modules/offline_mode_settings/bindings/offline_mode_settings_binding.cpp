@@ -1,0 +1,35 @@
+#include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
+#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/services/offline_functionalities_service.h"
+
+namespace vantora {
+
+Route offlineModeSettingsRoute() {
+  return {QStringLiteral("/offline-mode-settings"),
+          [] {
+            auto& registry = Dependencies::instance();
+            registry.lazyPut<IUserService>(
+                [] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
+            registry.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; });
+            auto& dialogs = require<IDialogs>();
+            registry.lazyPut<OfflineModeSettingsController>([&dialogs] {
+              // The screen's service belongs to the controller and to any synchronisation it started,
+              // so that a run that outlives the screen still has it.
+              auto service = std::make_shared<OfflineModeSettingsService>(SessionTokenSource::instance(),
+                                                                           ApiClient::instance());
+              return new OfflineModeSettingsController(dialogs, require<IUserService>(), std::move(service),
+                                                       registeredMainController());
+            });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/offline_mode_settings/views/OfflineModeSettingsView.qml"))};
+}
+
+}  // namespace vantora
