@@ -22,9 +22,6 @@ namespace vantora {
 
 namespace {
 
-// Receipt images are 96 dots per logical inch, whatever the screen says, so that a font's point size
-// gives the same strip units everywhere.
-constexpr int kDotsPerMeter = 3780;
 constexpr double kMargin = 12;
 constexpr double kContentWidth = ReceiptLayout::kWidth - 2 * kMargin;
 constexpr double kUnitBox = 28;
@@ -44,8 +41,8 @@ void ensureReceiptFonts() {
 const QPaintDevice& measuringDevice() {
   static const QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(kDotsPerMeter);
-    image.setDotsPerMeterY(kDotsPerMeter);
+    image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
+    image.setDotsPerMeterY(ReceiptLayout::kDotsPerMeter);
     return image;
   }();
   return device;

@@ -39,6 +39,9 @@ struct ReceiptItem {
 
 struct ReceiptLayout {
   static constexpr double kWidth = 229;
+  // Receipt images are 96 dots per logical inch, whatever the screen says, so that a font's point size
+  // gives the same strip units everywhere.
+  static constexpr int kDotsPerMeter = 3780;
   double width = kWidth;
   double height = 0;
   std::vector<ReceiptItem> items;

@@ -11,8 +11,6 @@ namespace vantora {
 
 namespace {
 
-constexpr int kDotsPerMeter = 3780;  // 96 per inch, as the layout measures
-
 void paintQr(QPainter& painter, const QRectF& box, const QString& data) {
   const QByteArray bytes = data.toUtf8();
   // An empty text still gets a code (of no data), as the tracking section promises.
@@ -56,8 +54,8 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
   const int width = static_cast<int>(std::ceil(layout.width * ratio));
   const int height = std::max(1, static_cast<int>(std::ceil(layout.height * ratio)));
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(kDotsPerMeter);
-  image.setDotsPerMeterY(kDotsPerMeter);
+  image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
+  image.setDotsPerMeterY(ReceiptLayout::kDotsPerMeter);
   image.fill(Qt::white);
   image.setDevicePixelRatio(ratio);
   QPainter painter(&image);
