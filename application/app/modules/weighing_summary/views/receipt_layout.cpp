@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QDateTime>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -143,11 +144,6 @@ class Builder {
   static double widthOf(const QString& value, ReceiptFace face, double size) {
     return metrics(face, size).horizontalAdvance(value);
   }
-  static double heightOf(const QString& value, ReceiptFace face, double size, double width, bool wrap) {
-    const QFontMetricsF fm = metrics(face, size);
-    if (!wrap || value.isEmpty()) return fm.height();
-    return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, value).height();
-  }
 
   ReceiptItem& place(ReceiptItem item) {
     layout_.items.push_back(std::move(item));
@@ -156,8 +152,12 @@ class Builder {
   // A text at the cursor; returns its height (the cursor does not move).
   double textAt(const QString& role, double x, double y, double width, const QString& value, ReceiptFace face,
                 double size, Qt::Alignment align, bool wrap, bool underline = false) {
-    const double h = heightOf(value, face, size, width, wrap);
     ReceiptItem item;
+    double h = lineHeight(face, size);
+    if (wrap && !value.isEmpty()) {
+      item.lines = breakReceiptText(value, receiptFont(face, size), width);
+      h *= item.lines.size();
+    }
     item.role = role;
     item.rect = QRectF(x, y, width, h);
     item.text = value;
@@ -721,6 +721,76 @@ double totalNetQuantity(const Report& bill) {
   double sum = 0;
   for (const Weighing& line : linesOf(bill)) sum += line.netWeight() - line.deductVolume.value_or(0);
   return sum;
+}
+
+namespace {
+
+// Marks after which the next letter stacks under this one: a break there would tear the stack apart.
+bool stacksWithNext(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x1039 /* Myanmar virama */ || u == 0x17D2 /* Khmer coeng */ || u == 0x200D /* joiner */;
+}
+
+// Qt's boundaries of `type`, where a line may end: never before a mark (Qt's grapheme table lets a
+// Myanmar asat or medial start a cluster of its own, but the shaper draws it with the letter before),
+// nor after a stacking sign.
+QList<qsizetype> receiptBreakPoints(const QString& text, QTextBoundaryFinder::BoundaryType type) {
+  QList<qsizetype> out;
+  QTextBoundaryFinder finder(type, text);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+    if (at < text.size() && (text.at(at).isMark() || stacksWithNext(text.at(at - 1)))) continue;
+    out.push_back(at);
+  }
+  return out;
+}
+
+double receiptLineWidth(const QFontMetricsF& fm, QStringView line) {
+  qsizetype end = line.size();
+  while (end > 0 && line.at(end - 1).isSpace()) --end;
+  return fm.horizontalAdvance(line.first(end).toString());
+}
+
+// The furthest of `ends` (ascending, after `start`) whose line from `start` fits; 0 when none does.
+qsizetype furthestFittingBreak(const QFontMetricsF& fm, const QString& text, qsizetype start, const QList<qsizetype>& ends,
+                          double width) {
+  qsizetype best = 0;
+  for (qsizetype end : ends) {
+    if (end <= start) continue;
+    if (receiptLineWidth(fm, QStringView(text).sliced(start, end - start)) > width) break;
+    best = end;
+  }
+  return best;
+}
+
+}  // namespace
+
+QStringList breakReceiptText(const QString& text, const QFont& font, double width) {
+  const QFontMetricsF fm(font, const_cast<QPaintDevice*>(&measuringDevice()));
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    const QList<qsizetype> words = receiptBreakPoints(paragraph, QTextBoundaryFinder::Line);
+    const QList<qsizetype> clusters = receiptBreakPoints(paragraph, QTextBoundaryFinder::Grapheme);
+    qsizetype start = 0;
+    do {
+      qsizetype end = furthestFittingBreak(fm, paragraph, start, words, width);
+      if (end == 0) {
+        // A word wider than the line: as many clusters as fit, one at the least.
+        end = furthestFittingBreak(fm, paragraph, start, clusters, width);
+        if (end == 0) {
+          end = paragraph.size();
+          for (qsizetype at : clusters) {
+            if (at > start) {
+              end = at;
+              break;
+            }
+          }
+        }
+      }
+      lines.push_back(paragraph.sliced(start, end - start));
+      start = end;
+    } while (start < paragraph.size());
+  }
+  return lines;
 }
 
 QFont receiptFont(ReceiptFace face, double size) {

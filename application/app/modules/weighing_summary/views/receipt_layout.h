@@ -33,6 +33,9 @@ struct ReceiptItem {
   double fontSize = 10;  // strip units, the font scale applied
   Qt::Alignment align = Qt::AlignLeft;
   bool wrap = false;  // several lines; otherwise one line, clipped at the rect
+  // A wrapping text broken into its lines, top to bottom, each as tall as the rect over their count;
+  // joined they give `text` back (the line ends as line breaks).
+  QStringList lines;
   bool underline = false;
   QImage picture;
 };
@@ -95,6 +98,12 @@ QString billCodeForDisplay(const std::optional<QString>& code, bool fullBillCode
 double totalNetQuantity(const Report& bill);
 
 QFont receiptFont(ReceiptFace face, double size);
+
+// `text` broken into lines no wider than `width` when painted in `font`: at the line ends it holds, then
+// where Qt's line breaking allows (between Thai words too), and a word too long for a line between two
+// grapheme clusters, never inside one (nor before a mark or after a stacking sign). Trailing blanks stay
+// on their line and take no width; every line holds at least one cluster.
+QStringList breakReceiptText(const QString& text, const QFont& font, double width);
 
 ReceiptLayout layoutReceipt(const ReceiptInput& input);
 

@@ -70,8 +70,17 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
         painter.setFont(font);
         painter.save();
         painter.setClipRect(item.rect.adjusted(0, 0, 0.5, 0.5));
-        const int flags = int(item.align) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(item.rect, flags, item.text);
+        const int flags = int(item.align) | Qt::AlignTop | Qt::TextSingleLine;
+        if (item.lines.isEmpty()) {
+          painter.drawText(item.rect, flags, item.text);
+        } else {
+          // The lines as the layout broke them, so the picture keeps the layout's height.
+          const double lineHeight = item.rect.height() / item.lines.size();
+          for (qsizetype i = 0; i < item.lines.size(); ++i) {
+            const QRectF line(item.rect.x(), item.rect.y() + i * lineHeight, item.rect.width(), lineHeight);
+            painter.drawText(line, flags, item.lines.at(i));
+          }
+        }
         painter.restore();
         break;
       }

@@ -3,8 +3,13 @@
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/enum/product_unit_type.h"
 
+#include "app/modules/weighing_summary/views/receipt_painter.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace vantora {
@@ -432,6 +437,231 @@ TEST(ReceiptLayout, InOutDeductionRows) {
   EXPECT_EQ(valueOf(layout, QStringLiteral("deduct.name")), QStringLiteral("หัก -"));
   EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:รวมหัก")), QStringLiteral("-20.00"));
   EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:สุทธิ")), QStringLiteral("780.00"));
+}
+
+double topOf(const ReceiptLayout& layout, const QString& role) {
+  const ReceiptItem* item = layout.find(role);
+  if (!item) ADD_FAILURE() << "no " << role.toStdString();
+  return item ? item->rect.top() : std::nan("");
+}
+
+// Receipt measurements are 96 dots per inch, as the layout's.
+const QPaintDevice& receiptDevice() {
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
+    image.setDotsPerMeterY(ReceiptLayout::kDotsPerMeter);
+    return image;
+  }();
+  return device;
+}
+
+double inkWidth(const ReceiptItem& item, QString line) {
+  while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+  return QFontMetricsF(receiptFont(item.face, item.fontSize), const_cast<QPaintDevice*>(&receiptDevice()))
+      .horizontalAdvance(line);
+}
+
+int darkPixels(const QImage& image, const QRectF& units) {
+  const QRect box = QRectF(units.topLeft() * kReceiptCaptureRatio, units.size() * kReceiptCaptureRatio).toRect();
+  int dark = 0;
+  for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y) {
+    for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x) {
+      dark += qGray(image.pixel(x, y)) < 128;
+    }
+  }
+  return dark;
+}
+
+TEST(ReceiptWrap, LongTextsBreakBetweenClustersAndKeepEveryLetter) {
+  struct Case {
+    const char* what;
+    const char* role;
+    const char* text;
+    int minLines;
+    bool atWords;  // every break where Qt's line breaking allows one (the words fit a line)
+  };
+  const std::vector<Case> cases = {
+      {"Thai without blanks", "value:ที่อยู่", "ตำบลบางพลีใหญ่อำเภอบางพลีจังหวัดสมุทรปราการประเทศไทย", 2, false},
+      {"Myanmar with stacked letters", "value:ลูกค้า", "မင်္ဂလာဒုံမြို့နယ်သိမ်ကြီးဈေးအနီးကုမ္ပဏီလီမိတက်ရန်ကုန်", 2, false},
+      {"one word longer than the line", "value:อีเมล", "recyclingcounterbangnabranch@exampleshop.test", 2, false},
+      {"a word wider than the line in Thai", "value:หมายเลขบิล", "KVRBK20240105A123XYZKVRBK20240105A123XYZ", 3, false},
+      {"several words", "footer", "ขอบคุณที่ใช้บริการ แล้วพบกันใหม่ ร้านเปิดทุกวัน เวลา 08:00 ถึง 18:00 น. โทร 02-123-4567", 2,
+       true},
+      {"given line ends", "comment", "บรรทัดหนึ่ง\n\nบรรทัดสาม", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString text = QString::fromUtf8(c.text);
+    ReceiptInput input = inputFor(oneTime({line(QStringLiteral("PET"), 10, 5)}));
+    input.bill.customer = std::make_shared<Customer>();
+    input.bill.customer->name = QStringLiteral("-");
+    input.bill.customer->address = QStringLiteral("-");
+    input.branch->email = QStringLiteral("-");
+    input.settings.showComment = true;
+    const QString role = QString::fromUtf8(c.role);
+    if (role == QStringLiteral("value:ที่อยู่")) input.bill.customer->address = text;
+    if (role == QStringLiteral("value:ลูกค้า")) input.bill.customer->name = text;
+    if (role == QStringLiteral("value:อีเมล")) input.branch->email = text;
+    if (role == QStringLiteral("value:หมายเลขบิล")) input.bill.code = text;
+    if (role == QStringLiteral("footer")) input.footerText = text;
+    if (role == QStringLiteral("comment")) input.bill.comment = text;
+    const ReceiptLayout layout = layoutReceipt(input);
+    const ReceiptItem* item = layout.find(role);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->wrap);
+    const QString shown = role == QStringLiteral("comment") ? QStringLiteral("หมายเหตุ: ") + text : text;
+    ASSERT_EQ(item->text, shown);
+    ASSERT_GE(item->lines.size(), c.minLines) << item->lines.join(QLatin1Char('|')).toStdString();
+    // Every letter once, in order.
+    EXPECT_EQ(item->lines.join(QString()), QString(shown).remove(QLatin1Char('\n')));
+    // Each line as high as a one-line row of the same size, the rect holding all of them.
+    ASSERT_NE(layout.find(QStringLiteral("value:วันที่")), nullptr);
+    const double oneLine = layout.find(QStringLiteral("value:วันที่"))->rect.height();
+    EXPECT_NEAR(item->rect.height(), oneLine * item->lines.size(), 1e-9);
+    // Breaks between grapheme clusters, never after a stacking sign, at words where words fit.
+    qsizetype paragraphStart = 0;
+    qsizetype at = 0;
+    const QStringList paragraphs = shown.split(QLatin1Char('\n'));
+    qsizetype paragraph = 0;
+    for (qsizetype i = 0; i < item->lines.size(); ++i) {
+      const QString& l = item->lines.at(i);
+      EXPECT_LE(inkWidth(*item, l), item->rect.width() + 1e-6) << l.toStdString();
+      EXPECT_TRUE(!l.isEmpty() || paragraphs.at(paragraph).isEmpty());
+      at += l.size();
+      const QString& p = paragraphs.at(paragraph);
+      if (at - paragraphStart == p.size()) {  // the paragraph's end
+        paragraphStart = at;
+        ++paragraph;
+        continue;
+      }
+      const qsizetype local = at - paragraphStart;
+      QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, p);
+      clusters.setPosition(local);
+      EXPECT_TRUE(clusters.isAtBoundary()) << "inside a cluster: " << l.toStdString();
+      EXPECT_NE(p.at(local - 1), QChar(0x1039)) << "after a stacking sign: " << l.toStdString();
+      EXPECT_FALSE(p.at(local).isMark()) << "a mark cut from its letter: " << l.toStdString();
+      if (c.atWords) {
+        QTextBoundaryFinder words(QTextBoundaryFinder::Line, p);
+        words.setPosition(local);
+        EXPECT_TRUE(words.isAtBoundary()) << "inside a word: " << l.toStdString();
+      }
+    }
+    EXPECT_EQ(paragraph, paragraphs.size());
+    // Nothing placed later starts inside the wrapped text.
+    for (const ReceiptItem& other : layout.items) {
+      if (other.rect.top() > item->rect.top() + 1e-9) {
+        EXPECT_GE(other.rect.top(), item->rect.bottom() - 1e-9) << other.role.toStdString();
+      }
+    }
+    // The painter draws every line where the layout put it.
+    const QImage picture = paintReceipt(layout);
+    EXPECT_EQ(picture.height(), int(std::ceil(layout.height * kReceiptCaptureRatio)));
+    const double lineHeight = item->rect.height() / item->lines.size();
+    for (qsizetype i = 0; i < item->lines.size(); ++i) {
+      if (item->lines.at(i).trimmed().isEmpty()) continue;
+      const QRectF band(item->rect.x(), item->rect.y() + i * lineHeight, item->rect.width(), lineHeight);
+      EXPECT_GT(darkPixels(picture, band), 0) << "line " << i << " not painted";
+    }
+  }
+}
+
+TEST(ReceiptWrap, ShortAndEmptyTextsKeepOneLine) {
+  const QFont font = receiptFont(ReceiptFace::Regular, 10);
+  EXPECT_EQ(breakReceiptText(QStringLiteral("ขอบคุณ"), font, 200), QStringList{QStringLiteral("ขอบคุณ")});
+  EXPECT_EQ(breakReceiptText(QString(), font, 200), QStringList{QString()});
+  // Blanks at a line's end take no width: a text that fits but for its blanks stays on one line.
+  EXPECT_EQ(breakReceiptText(QStringLiteral("ดูบิล  "), font, 30).size(), 1);
+  // A line narrower than one cluster still takes one cluster per line, and ends.
+  const QStringList narrow = breakReceiptText(QStringLiteral("กี่ที่"), font, 0.5);
+  EXPECT_EQ(narrow, (QStringList{QStringLiteral("กี่"), QStringLiteral("ที่")}));
+  // The kinzi's virama stacks the next consonant under it: they stay on one line.
+  EXPECT_EQ(breakReceiptText(QStringLiteral("မင်္ဂလာ"), font, 0.5),
+            (QStringList{QStringLiteral("မ"), QStringLiteral("င်္ဂ"), QStringLiteral("လာ")}));
+}
+
+TEST(ReceiptLayout, CommentShowsOnlyWhenItHasTextAndTheSettingIsOn) {
+  struct Case {
+    std::optional<QString> comment;
+    bool setting;
+    bool shown;
+  };
+  for (const Case& c : {Case{QStringLiteral("ส่งพรุ่งนี้"), true, true}, Case{QStringLiteral("ส่งพรุ่งนี้"), false, false},
+                        Case{QString(), true, false}, Case{std::nullopt, true, false}}) {
+    ReceiptInput input = inputFor(oneTime({line(QStringLiteral("PET"), 10, 5)}));
+    input.bill.comment = c.comment;
+    input.settings.showComment = c.setting;
+    const ReceiptLayout layout = layoutReceipt(input);
+    const ReceiptItem* comment = layout.find(QStringLiteral("comment"));
+    ASSERT_EQ(comment != nullptr, c.shown) << c.comment.value_or("none").toStdString() << " " << c.setting;
+    if (!comment) continue;
+    EXPECT_EQ(comment->text, QStringLiteral("หมายเหตุ: ส่งพรุ่งนี้"));
+    EXPECT_EQ(comment->align, Qt::AlignLeft);
+    const ReceiptItem* caption = layout.find(QStringLiteral("caption.track"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(comment->rect.top(), caption->rect.bottom() + 5 - 1e-9);
+  }
+}
+
+TEST(ReceiptLayout, InOutVehicleTable) {
+  struct Case {
+    const char* what;
+    std::optional<qint64> truckId;
+    std::optional<QString> truckNumber;
+    std::optional<QString> plate;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"truck with a number", 12, QStringLiteral("70-1234"), QStringLiteral("1กข 1234"), "70-1234"},
+      {"truck id 0 with a number", 0, QStringLiteral("70-1234"), QStringLiteral("1กข 1234"), "70-1234"},
+      {"truck id 0 without a number", 0, QString(), QStringLiteral("1กข 1234"), "1กข 1234"},
+      {"truck id without a number or plate", 0, std::nullopt, std::nullopt, "-"},
+      {"truck id, number missing", 5, std::nullopt, QStringLiteral("1กข 1234"), "-"},
+      {"no truck id", std::nullopt, QStringLiteral("70-1234"), QStringLiteral("1กข 1234"), "1กข 1234"},
+      {"no truck id, empty plate", std::nullopt, std::nullopt, QString(), "-"},
+  };
+  for (const Case& c : cases) {
+    Report bill = oneTime({inOutLine(1000, 200, 10)}, "IN_OUT");
+    bill.truckId = c.truckId;
+    bill.truckNumber = c.truckNumber;
+    bill.carPlate = c.plate;
+    const ReceiptLayout layout = layoutReceipt(inputFor(bill));
+    EXPECT_EQ(valueOf(layout, QStringLiteral("inout.value:ทะเบียนรถ")), QString::fromUtf8(c.shown)) << c.what;
+    ASSERT_NE(layout.find(QStringLiteral("inout.label")), nullptr);
+    EXPECT_EQ(layout.find(QStringLiteral("inout.label"))->face, ReceiptFace::Medium) << c.what;
+  }
+}
+
+TEST(ReceiptLayout, CombinedMultiLineDeductionRowsPerNamedLine) {
+  auto a = line(QStringLiteral("PET"), 10, 5, 7);
+  a->deductVolume = 1;
+  a->deductName = QStringLiteral("ความชื้น");
+  a->calculateWeightAndPrice();
+  auto b = line(QStringLiteral("PET"), 20, 6, 7);
+  b->deductVolume = 2;
+  b->deductName = QStringLiteral("ฝา");
+  b->calculateWeightAndPrice();
+  auto c = line(QStringLiteral("PET"), 5, 6, 7);
+  c->deductVolume = 0.5;  // deducted without a name: in the sum, no row of its own
+  c->calculateWeightAndPrice();
+  ReceiptInput input = inputFor(oneTime({a, b, c, line(QStringLiteral("ทองแดง"), 3, 200, 9)}));
+  input.settings.separateItems = false;
+  input.materialUnits.insert(7, QStringLiteral("KG"));
+  const ReceiptLayout layout = layoutReceipt(input);
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:หัก ความชื้น")), QStringLiteral("1.00"));
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:หัก ฝา")), QStringLiteral("2.00"));
+  EXPECT_EQ(layout.all(QStringLiteral("list.value:รวมหัก")).size(), 1u) << "the copper entry has no deduction";
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:รวมหัก")), QStringLiteral("3.50"));  // no minus sign
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:คงเหลือ")), QStringLiteral("31.50"));
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.unit:รวมหัก")), getShortTextOfUnitType(ProductUnitType::KG));
+  EXPECT_EQ(valueOf(layout, QStringLiteral("combined.weights")), QStringLiteral("   (10.0 + 20.0 + 5.0)"));
+  const auto names = layout.all(QStringLiteral("product.name"));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1]->text, QStringLiteral("2 ทองแดง"));
+  // The rows of one entry keep their order: deductions, then the remainder, then the price row.
+  EXPECT_LT(topOf(layout, QStringLiteral("list.value:หัก ฝา")), topOf(layout, QStringLiteral("list.value:รวมหัก")));
+  EXPECT_LT(topOf(layout, QStringLiteral("list.value:คงเหลือ")), topOf(layout, QStringLiteral("list.value:@ 5.71")));
+  EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:@ 5.71")), QStringLiteral("180.00"));
 }
 
 TEST(ReceiptNumbers, FormsAndCombinedEntries) {

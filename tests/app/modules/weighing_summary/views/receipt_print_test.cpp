@@ -59,6 +59,8 @@ struct PrintCase {
   const char* language;
 };
 
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
 ReceiptInput receiptFor(const PrintCase& c) {
   const bool my = QString::fromUtf8(c.language) == QStringLiteral("my");
   ReceiptInput input;
