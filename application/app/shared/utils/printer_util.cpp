@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace vantora {
 
@@ -62,20 +64,44 @@ QImage PrinterUtil::trimBottomWhite(const QImage& image) {
 
 QImage PrinterUtil::toRaster(const QImage& captured, int widthDots) {
   if (captured.isNull() || captured.width() <= 0 || widthDots <= 0) return QImage();
-  const int height = std::max(1, static_cast<int>(std::lround(static_cast<double>(captured.height()) * widthDots /
-                                                                captured.width())));
-  const QImage scaled = captured.width() == widthDots && captured.height() == height
-                            ? captured
-                            : captured.scaled(widthDots, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // Flatten onto white and threshold in one pass (a receipt is millions of pixels).
-  const QImage argb = scaled.convertToFormat(QImage::Format_ARGB32);
-  QImage out(argb.size(), QImage::Format_Grayscale8);
-  for (int y = 0; y < argb.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+  const int sourceWidth = captured.width();
+  const int sourceHeight = captured.height();
+  const int height = std::max(
+      1, static_cast<int>(std::lround(static_cast<double>(sourceHeight) * widthDots / sourceWidth)));
+  // Read 32-bit pixels straight from the scanlines; the painter's own format needs no conversion.
+  const QImage::Format format = captured.format();
+  const bool direct = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_RGB32;
+  const QImage source = direct ? captured : captured.convertToFormat(QImage::Format_ARGB32);
+  const bool premultiplied = source.format() == QImage::Format_ARGB32_Premultiplied;
+  const bool opaque = source.format() == QImage::Format_RGB32;  // its top byte is not alpha
+
+  // Nearest neighbour: each dot takes the captured pixel under its centre.
+  std::vector<int> columns(static_cast<std::size_t>(widthDots));
+  for (int x = 0; x < widthDots; ++x) {
+    columns[std::size_t(x)] =
+        std::min(sourceWidth - 1, static_cast<int>((2LL * x + 1) * sourceWidth / (2LL * widthDots)));
+  }
+  QImage out(widthDots, height, QImage::Format_Grayscale8);
+  int lastSourceRow = -1;
+  for (int y = 0; y < height; ++y) {
+    const int sy = std::min(sourceHeight - 1, static_cast<int>((2LL * y + 1) * sourceHeight / (2LL * height)));
     uchar* row = out.scanLine(y);
-    for (int x = 0; x < argb.width(); ++x) {
-      const QRgb p = in[x];
-      const int a = qAlpha(p);
+    if (sy == lastSourceRow) {  // a captured row that spans two dots
+      std::memcpy(row, out.constScanLine(y - 1), std::size_t(widthDots));
+      continue;
+    }
+    lastSourceRow = sy;
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+    for (int x = 0; x < widthDots; ++x) {
+      QRgb p = in[columns[std::size_t(x)]];
+      const int a = opaque ? 255 : qAlpha(p);
+      if (a == 255) {
+        row[x] = lumaMilli(qRed(p), qGreen(p), qBlue(p)) > kThresholdMilli ? 255 : 0;
+        continue;
+      }
+      // Flattened onto white paper first, or a transparent capture would print black.
+      if (premultiplied) p = qUnpremultiply(p);
       const int paper = 255 * (255 - a);
       const int r = (qRed(p) * a + paper + 127) / 255;
       const int g = (qGreen(p) * a + paper + 127) / 255;

@@ -1,3 +1,4 @@
+#include "app/middleware/log/logger.h"
 #include "app/modules/weighing_summary/controllers/partials/printing.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/esc_pos_job.h"
@@ -47,8 +48,16 @@ class PrintingEngine : public ::testing::Test {
       statusAt_[s] = clock_->msecsSinceEpoch();
     });
     engine_->stopCountdown = [this] { ++countdownStops_; };
+    logger().setDevelopmentForTesting(true);
+    logger().setLevel(Logger::Level::Warning);
+    logger().setSinkForTesting([this](Logger::Level level, const QString& text) {
+      if (level == Logger::Level::Warning) warnings_ += text + QLatin1Char('\n');
+    });
   }
   void TearDown() override {
+    logger().setSinkForTesting({});
+    logger().setLevel(Logger::Level::Verbose);
+    logger().setDevelopmentForTesting(std::nullopt);
     QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
     engine_.reset();
     KeyValueContainer::closeAllForTesting();
@@ -87,6 +96,7 @@ class PrintingEngine : public ::testing::Test {
   std::vector<int> statuses_;
   std::map<int, qint64> statusAt_;
   int countdownStops_ = 0;
+  QString warnings_;  // the console's warnings: where a failed print leaves its reason
 };
 
 TEST_F(PrintingEngine, PrintsEveryAreaAsTheThresholdedImageAndDisconnectsAfterTheWait) {
@@ -154,6 +164,8 @@ TEST_F(PrintingEngine, RefusedPrinterIsTriedTwiceTwoSecondsApartAndFails) {
   EXPECT_EQ(statuses_, (std::vector<int>{1, 0}));
   EXPECT_EQ(printer.connectionCount(), 0);
   EXPECT_TRUE(printer.pages().empty());
+  EXPECT_TRUE(warnings_.contains(QStringLiteral("Printing failed: Failed to connect printer"))) << warnings_.toStdString();
+  EXPECT_FALSE(warnings_.contains(QStringLiteral("No response"))) << "nothing was sent";
 }
 
 TEST_F(PrintingEngine, FailsWhenThePrinterDoesNotTakeTheWholeJob) {
@@ -168,6 +180,7 @@ TEST_F(PrintingEngine, FailsWhenThePrinterDoesNotTakeTheWholeJob) {
                         Fault{"never read", StandInOptions::Mode::NeverRead}}) {
     SCOPED_TRACE(f.name);
     statuses_.clear();
+    warnings_.clear();
     StandInOptions options;
     options.mode = f.mode;
     options.resetAfterBytes = 1000;
@@ -179,6 +192,10 @@ TEST_F(PrintingEngine, FailsWhenThePrinterDoesNotTakeTheWholeJob) {
     EXPECT_EQ(engine_->printStatus(), 0);
     EXPECT_FALSE(everPrinted());
     EXPECT_TRUE(printer.pages().empty());
+    // The reason, with the prefix twice as the engine words it.
+    EXPECT_EQ(warnings_.count(QStringLiteral("Printing failed: Printing failed: No response from printer")), 1)
+        << warnings_.toStdString();
+    EXPECT_FALSE(warnings_.contains(QStringLiteral("Failed to connect printer")));
   }
 }
 

@@ -67,5 +67,37 @@ TEST(PrinterUtilRaster, ScalesToTheDotWidthWithNearestNeighbour) {
   }
 }
 
+TEST(PrinterUtilRaster, EveryCaptureFormatGivesTheSameRaster) {
+  // One picture: a grey ramp across (both sides of the threshold), a black bar, and a half-transparent
+  // dark square that must print as grey paper, i.e. white.
+  QImage reference(300, 90, QImage::Format_ARGB32);
+  reference.fill(Qt::white);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      if (y < 30) reference.setPixelColor(x, y, QColor(x % 256, x % 256, x % 256));
+      else if (y < 60 && x >= 100 && x < 140) reference.setPixelColor(x, y, Qt::black);
+      else if (y >= 60 && x < 50) reference.setPixelColor(x, y, QColor(60, 60, 60, 60));
+    }
+  }
+  const QImage expected = PrinterUtil::toRaster(reference, 200);
+  ASSERT_EQ(expected.size(), QSize(200, 60));
+  EXPECT_EQ(expected.pixelColor(10, 50), QColor(255, 255, 255));  // the pale square
+  EXPECT_EQ(expected.pixelColor(80, 30), QColor(0, 0, 0));        // the bar at 120 of 300
+  for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+    EXPECT_EQ(PrinterUtil::toRaster(reference.convertToFormat(format), 200), expected) << format;
+  }
+  // Opaque formats: the pale square flattened first.
+  const QImage flat = PrinterUtil::flattenOnWhite(reference);
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_ARGB32}) {
+    EXPECT_EQ(PrinterUtil::toRaster(flat.convertToFormat(format), 200), expected) << format;
+  }
+  // Up-scaling, as the painted 573 pixels go to 576 dots: every column and row is a captured one.
+  const QImage up = PrinterUtil::toRaster(reference.convertToFormat(QImage::Format_ARGB32_Premultiplied), 576);
+  ASSERT_EQ(up.size(), QSize(576, 173));
+  EXPECT_EQ(up.pixelColor(575, 172), QColor(255, 255, 255));
+  EXPECT_EQ(up.pixelColor(192, 60), QColor(0, 0, 0));  // 100 × 1.92: the bar's first dot
+  EXPECT_EQ(up.pixelColor(191, 60), QColor(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace vantora

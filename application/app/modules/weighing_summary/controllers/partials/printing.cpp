@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <stdexcept>
+
 #include <exception>
 #include <memory>
 
@@ -19,8 +21,8 @@ namespace vantora {
 namespace {
 
 struct EncodeJob {
-  std::vector<QImage> receipts;
-  std::vector<QImage> paymentBills;
+  std::vector<std::function<QImage()>> receipts;
+  std::vector<std::function<QImage()>> paymentBills;
   int widthDots = 576;
   bool copyMode = false;
   bool pulse = false;
@@ -29,8 +31,13 @@ struct EncodeJob {
 QByteArray encodeJob(EncodeJob job) {
   std::vector<QImage> receipts;
   std::vector<QImage> payments;
-  for (const auto& image : job.receipts) receipts.push_back(PrinterUtil::toRaster(image, job.widthDots));
-  for (const auto& image : job.paymentBills) payments.push_back(PrinterUtil::toRaster(image, job.widthDots));
+  auto raster = [&](const std::function<QImage()>& draw, const char* what) {
+    const QImage image = draw();
+    if (image.isNull()) throw std::runtime_error(std::string(what) + " gave no image");
+    return PrinterUtil::toRaster(image, job.widthDots);
+  };
+  for (const auto& draw : job.receipts) receipts.push_back(raster(draw, "a receipt area"));
+  for (const auto& draw : job.paymentBills) payments.push_back(raster(draw, "a payment bill area"));
   return escpos::composeJob(receipts, payments, job.copyMode, job.pulse);
 }
 
@@ -96,21 +103,15 @@ QCoro::Task<QByteArray> ReceiptPrintEngine::composeJob(bool openCashDrawer) {
   if (!receiptKeys_.empty() || !paymentKeys_.empty()) {
     if (!renderer_) throw std::runtime_error("no receipt layout to draw the print areas");
   }
-  for (const auto& [id, key] : receiptKeys_) job.receipts.push_back(renderer_->renderPrintArea(key));
+  for (const auto& [id, key] : receiptKeys_) job.receipts.push_back(renderer_->prepareArea(key));
   countPrintType = storedCountPrintType(store_);
   job.copyMode = countPrint == QLatin1String("PLUS_COPY") || countPrintType == QLatin1String("PLUS_COPY");
   for (const auto& [name, key] : paymentKeys_) {
     logger().d(QStringLiteral("Processing Payment Key: ") + name);
-    job.paymentBills.push_back(renderer_->renderPrintArea(key));
-  }
-  for (const auto& image : job.receipts) {
-    if (image.isNull()) throw std::runtime_error("a receipt area gave no image");
-  }
-  for (const auto& image : job.paymentBills) {
-    if (image.isNull()) throw std::runtime_error("a payment bill area gave no image");
+    job.paymentBills.push_back(renderer_->prepareArea(key));
   }
   job.pulse = openCashDrawer;
-  // A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
+  // Drawing, scaling, threshold and encoding run on the worker. A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
   Worker<QByteArray, EncodeJob> worker(&encodeJob, std::move(job));
   co_return co_await worker.run();
 }

@@ -28,6 +28,12 @@ class PrintAreaRenderer {
  public:
   virtual ~PrintAreaRenderer() = default;
   virtual QImage renderPrintArea(const QString& key) = 0;
+  // What draws the area later, off the GUI thread; called on the GUI thread, it takes what the drawing
+  // needs. By default the area is drawn at once and the picture handed on.
+  virtual std::function<QImage()> prepareArea(const QString& key) {
+    QImage image = renderPrintArea(key);
+    return [image] { return image; };
+  }
 };
 
 class ReceiptPrintEngine : public QObject {

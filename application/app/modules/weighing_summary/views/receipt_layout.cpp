@@ -1,0 +1,809 @@
+#include "app/modules/weighing_summary/views/receipt_layout.h"
+
+#include "app/core/fonts.h"
+#include "app/core/json.h"
+#include "app/core/money.h"
+#include "app/shared/enum/product_unit_type.h"
+#include "app/shared/utils/bill_code_util.h"
+#include "app/shared/utils/date_time_util.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QDateTime>
+#include <QLocale>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <mutex>
+
+namespace vantora {
+
+namespace {
+
+constexpr double kMargin = 12;
+constexpr double kContentWidth = ReceiptLayout::kWidth - 2 * kMargin;
+constexpr double kUnitBox = 28;
+constexpr double kCellGap = 2;
+
+const QString kDefaultTitle = QStringLiteral("ใบสำคัญจ่ายเงิน/ใบชั่งน้ำหนัก");
+
+void ensureReceiptFonts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!QFontDatabase::families().contains(QStringLiteral("K2D"))) {
+      loadApplicationFonts(applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
+    }
+  });
+}
+
+const QPaintDevice& measuringDevice() {
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
+    image.setDotsPerMeterY(ReceiptLayout::kDotsPerMeter);
+    return image;
+  }();
+  return device;
+}
+
+QString groupDigits(quint64 whole) {
+  QString digits = QString::number(whole);
+  for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+  return digits;
+}
+
+bool isManual(const Weighing& line) { return line.inputType == QStringLiteral("manual"); }
+bool hasDeduction(const Weighing& line) { return line.deductVolume.value_or(0.0) != 0.0; }
+
+std::optional<QString> materialKey(const Weighing& line) {
+  if (line.materialId) return QStringLiteral("m%1").arg(*line.materialId);
+  if (line.vantoMaterialId) return QStringLiteral("v%1").arg(*line.vantoMaterialId);
+  return std::nullopt;
+}
+
+QList<Weighing> linesOf(const Report& bill) {
+  QList<Weighing> lines;
+  if (!bill.weighing) return lines;
+  for (const auto& line : *bill.weighing) {
+    if (line) lines.push_back(*line);
+  }
+  return lines;
+}
+
+QString textOr(const std::optional<QString>& value, const QString& fallback = {}) {
+  return value && !value->isEmpty() ? *value : fallback;
+}
+
+QString fixedTwo(const std::optional<double>& value) {
+  return value ? formatDecimal(*value, 2) : QStringLiteral("0.0");
+}
+
+std::optional<qint64> epochMsOf(const std::shared_ptr<const Json>& date) {
+  if (!date) return std::nullopt;
+  if (date->is_number()) return static_cast<qint64>(date->get<double>());
+  if (date->is_string()) {
+    const QDateTime written = DateTimeUtil::parseWrittenDate(QString::fromStdString(date->get<std::string>()));
+    if (written.isValid()) return written.toMSecsSinceEpoch();
+  }
+  return std::nullopt;
+}
+
+QString thaiShortUnit(ProductUnitType unit) {
+  switch (unit) {
+    case ProductUnitType::KG: return QStringLiteral("กก.");
+    case ProductUnitType::PIECE: return QStringLiteral("ชิ้น");
+    case ProductUnitType::BOX: return QStringLiteral("ลัง");
+    case ProductUnitType::LITRE: return QStringLiteral("ลิตร");
+    default: return QStringLiteral("หน่วย");
+  }
+}
+
+class Builder {
+ public:
+  explicit Builder(const ReceiptInput& input) : in_(input), s_(input.settings) {}
+
+  ReceiptLayout build() {
+    lines_ = linesOf(in_.bill);
+    y_ = kMargin;
+    if (s_.nameAndLogo) shopSection();
+    y_ += 10;
+    text(QStringLiteral("title"), x0(), kContentWidth, textOr(in_.headerText, kDefaultTitle), ReceiptFace::Medium,
+         sz(10.5), Qt::AlignHCenter, true);
+    y_ += 4;
+    customerSection();
+    y_ += 5;
+    productWeighingDetail();
+    y_ += 5;
+    if (in_.footerText && !in_.footerText->isEmpty()) {
+      text(QStringLiteral("footer"), x0(), kContentWidth, *in_.footerText, ReceiptFace::Regular, sz(10),
+           Qt::AlignHCenter, true);
+    }
+    y_ += 2;
+    if (s_.qrTracking) qrTracking();
+    const QString comment = in_.bill.comment.value_or(QString());
+    if (s_.showComment && !comment.isEmpty()) {
+      y_ += 5;
+      text(QStringLiteral("comment"), x0(), kContentWidth, QStringLiteral("หมายเหตุ: ") + comment,
+           ReceiptFace::Regular, sz(10), Qt::AlignLeft, true);
+    }
+    layout_.height = std::ceil(y_ + kMargin);
+    return std::move(layout_);
+  }
+
+ private:
+  static double x0() { return kMargin; }
+  double sz(double base) const { return base * in_.fontScale; }
+
+  static QFontMetricsF metrics(ReceiptFace face, double size) {
+    return QFontMetricsF(receiptFont(face, size), const_cast<QPaintDevice*>(&measuringDevice()));
+  }
+  static double lineHeight(ReceiptFace face, double size) { return metrics(face, size).height(); }
+  static double widthOf(const QString& value, ReceiptFace face, double size) {
+    return metrics(face, size).horizontalAdvance(value);
+  }
+
+  ReceiptItem& place(ReceiptItem item) {
+    layout_.items.push_back(std::move(item));
+    return layout_.items.back();
+  }
+  // A text at the cursor; returns its height (the cursor does not move).
+  double textAt(const QString& role, double x, double y, double width, const QString& value, ReceiptFace face,
+                double size, Qt::Alignment align, bool wrap, bool underline = false) {
+    ReceiptItem item;
+    double h = lineHeight(face, size);
+    if (wrap && !value.isEmpty()) {
+      item.lines = breakReceiptText(value, receiptFont(face, size), width);
+      h *= item.lines.size();
+    }
+    item.role = role;
+    item.rect = QRectF(x, y, width, h);
+    item.text = value;
+    item.face = face;
+    item.fontSize = size;
+    item.align = align;
+    item.wrap = wrap;
+    item.underline = underline;
+    place(std::move(item));
+    return h;
+  }
+  // A text at the cursor that moves the cursor below it.
+  void text(const QString& role, double x, double width, const QString& value, ReceiptFace face, double size,
+            Qt::Alignment align, bool wrap) {
+    y_ += textAt(role, x, y_, width, value, face, size, align, wrap);
+  }
+  void rule(const QString& role, double thickness) {
+    ReceiptItem item;
+    item.kind = ReceiptItem::Kind::Rule;
+    item.role = role;
+    item.rect = QRectF(x0(), y_, kContentWidth, thickness);
+    place(std::move(item));
+    y_ += thickness;
+  }
+  void divider() {
+    y_ += 7.75;
+    rule(QStringLiteral("divider"), 0.5);
+    y_ += 7.75;
+  }
+
+  // Label at the left, 10 units, then the value; the label takes 3 or 5 parts against the value's 7.
+  void rowText(const QString& label, const QString& value, bool labelWraps = false) {
+    const double labelParts = in_.screenShortestSide < 600 ? 3 : 5;
+    const double labelWidth = (kContentWidth - 10) * labelParts / (labelParts + 7);
+    const double valueWidth = kContentWidth - 10 - labelWidth;
+    const double lh = textAt(QStringLiteral("label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, sz(10),
+                             Qt::AlignLeft, labelWraps);
+    const double vh = textAt(QStringLiteral("value:") + label, x0() + labelWidth + 10, y_, valueWidth, value,
+                             ReceiptFace::Regular, sz(10), Qt::AlignLeft, true);
+    y_ += std::max(lh, vh);
+  }
+
+  // Label at the left; the value right-aligned up to the unit box (28 wide) at the right.
+  void customList(const QString& value, const QString& label, const QString& unit,
+                  ReceiptFace valueFace = ReceiptFace::Regular, double valueBase = 10) {
+    const double size = sz(10);
+    const double labelWidth = std::min(widthOf(label, ReceiptFace::Regular, size), kContentWidth - kUnitBox);
+    const double lh = textAt(QStringLiteral("list.label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, size,
+                             Qt::AlignLeft, false);
+    const double valueX = x0() + labelWidth;
+    const double valueWidth = kContentWidth - kUnitBox - labelWidth;
+    const double vh = textAt(QStringLiteral("list.value:") + label.trimmed(), valueX, y_, valueWidth, value, valueFace,
+                             sz(valueBase), Qt::AlignRight, false);
+    const double uh = textAt(QStringLiteral("list.unit:") + label.trimmed(), x0() + kContentWidth - kUnitBox, y_,
+                             kUnitBox, unit, ReceiptFace::Regular, size, Qt::AlignRight, false);
+    y_ += std::max({lh, vh, uh});
+  }
+
+  void shopSection() {
+    const double logoHeight = 50;
+    if (!in_.logo.isNull() && in_.logo.height() > 0) {
+      const double width = std::min(kContentWidth, logoHeight * in_.logo.width() / in_.logo.height());
+      ReceiptItem item;
+      item.kind = ReceiptItem::Kind::Picture;
+      item.role = QStringLiteral("logo");
+      item.rect = QRectF(x0() + (kContentWidth - width) / 2, y_, width, logoHeight);
+      item.picture = in_.logo;
+      place(std::move(item));
+    }
+    y_ += logoHeight;
+    const Branch branch = in_.branch.value_or(Branch{});
+    text(QStringLiteral("shop.name"), x0(), kContentWidth, branch.billName.value_or(QString()), ReceiptFace::Regular,
+         sz(10.5), Qt::AlignHCenter, true);
+    text(QStringLiteral("shop.address"), x0(), kContentWidth, branch.address.value_or(QStringLiteral("-")),
+         ReceiptFace::Regular, sz(10), Qt::AlignHCenter, true);
+    if (!in_.branch) return;
+    bool first = true;
+    auto row = [&](const QString& label, const std::optional<QString>& value, bool wraps) {
+      if (!value || value->isEmpty()) return;
+      if (first) y_ += 5;
+      first = false;
+      rowText(label, *value, wraps);
+    };
+    row(QStringLiteral("หมายเลขภาษี"), branch.taxId, true);
+    row(QStringLiteral("โทรศัพท์"), branch.tel, false);
+    row(QStringLiteral("อีเมล"), branch.email, false);
+  }
+
+  void customerSection() {
+    const std::optional<qint64> time = in_.overrideTime ? in_.overrideTime : epochMsOf(in_.bill.date);
+    rowText(QStringLiteral("วันที่"), DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(time));
+    const QString code = in_.bill.code.value_or(QString());
+    if (!code.isEmpty()) rowText(QStringLiteral("หมายเลขบิล"), billCodeForDisplay(in_.bill.code, s_.fullBillCode));
+    const QString staff = textOr(in_.bill.staff, in_.defaultStaffName);
+    if (!staff.isEmpty() && s_.showStaff) rowText(QStringLiteral("พนักงาน"), staff);
+    const Customer* customer = in_.bill.customer.get();
+    rowText(QStringLiteral("ลูกค้า"), customer ? textOr(customer->name, QStringLiteral("-")) : QStringLiteral("-"));
+    if (customer && s_.showCustomerAddress && !textOr(customer->address).isEmpty()) {
+      rowText(QStringLiteral("ที่อยู่"), *customer->address);
+    }
+    if (customer && s_.showCustomerTax && !textOr(customer->tax).isEmpty()) {
+      rowText(QStringLiteral("หมายเลขภาษี"), *customer->tax, true);
+    }
+  }
+
+  ProductUnitType unitOf(const Weighing& line) const {
+    if (line.weighingOut) return ProductUnitType::KG;
+    if (!line.materialId) return ProductUnitType::UNKNOWN;
+    const auto found = in_.materialUnits.constFind(*line.materialId);
+    if (found == in_.materialUnits.constEnd()) return ProductUnitType::UNKNOWN;
+    return getUnitTypeByName(*found);
+  }
+  QString priceLabel() const { return s_.unitPriceSymbol ? QStringLiteral("@") : QStringLiteral("ราคา"); }
+
+  void productWeighingDetail() {
+    divider();
+    const QString type = in_.bill.weighingType.value_or(QString());
+    if (type == QStringLiteral("ONE_TIME") || type == QStringLiteral("MANUAL")) {
+      detailOneTime();
+    } else {
+      detailInOut();
+    }
+  }
+
+  void itemHeader() {
+    const double size = sz(10.5);
+    if (s_.multipleLines) {
+      text(QStringLiteral("header.item"), x0(), kContentWidth, QStringLiteral("รายการ"), ReceiptFace::Medium, size,
+           Qt::AlignLeft, false);
+      return;
+    }
+    const bool my = in_.languageCode == QStringLiteral("my");
+    const bool en = in_.languageCode == QStringLiteral("en");
+    y_ += 5;
+    const double left = kContentWidth * 4 / 10;
+    const double cell = (kContentWidth - left - 2 * kCellGap) / 3;
+    double h = textAt(QStringLiteral("header.item"), x0(), y_, left,
+                      my ? QStringLiteral("ပစ္စည်း") : en ? QStringLiteral("Item") : QStringLiteral("รายการ"),
+                      ReceiptFace::Medium, size, Qt::AlignLeft, false);
+    const QStringList heads = {my   ? QStringLiteral("ပမာဏ")
+                               : en ? QStringLiteral("Quantity")
+                                    : QStringLiteral("ปริมาณ"),
+                               QStringLiteral("ราคา"), QStringLiteral("เงิน")};
+    for (int i = 0; i < 3; ++i) {
+      h = std::max(h, textAt(QStringLiteral("header.column"), x0() + left + i * (cell + kCellGap), y_, cell, heads[i],
+                             ReceiptFace::Medium, size, Qt::AlignRight, false));
+    }
+    y_ += h + 5;
+    rule(QStringLiteral("header.rule"), 1);
+  }
+
+  void singleLineRow(bool deduction, bool manual, const QString& name, const QString& price, const QString& amount,
+                     const QString& weight, bool combined) {
+    const double size = sz(10);
+    const double left = kContentWidth * 4 / 10;
+    const double cell = (kContentWidth - left - 2 * kCellGap) / 3;
+    const QString shown = name.size() > 15 ? name.left(15) : name;
+    double h = textAt(QStringLiteral("line.name"), x0(), y_, left, manual ? shown + QStringLiteral("*") : shown,
+                      ReceiptFace::Regular, size, Qt::AlignLeft, false);
+    const double markWidth = deduction ? widthOf(QStringLiteral("▾"), ReceiptFace::Medium, size) : 0;
+    const double wx = x0() + left;
+    h = std::max(h, textAt(QStringLiteral("line.weight"), wx, y_, cell - markWidth, weight, ReceiptFace::Regular, size,
+                           Qt::AlignRight, false, combined));
+    if (deduction) {
+      h = std::max(h, textAt(QStringLiteral("line.deductMark"), wx + cell - markWidth, y_, markWidth,
+                             QStringLiteral("▾"), ReceiptFace::Medium, size, Qt::AlignRight, false));
+    }
+    h = std::max(h, textAt(QStringLiteral("line.price"), wx + cell + kCellGap, y_, cell, price, ReceiptFace::Regular,
+                           size, Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("line.amount"), wx + 2 * (cell + kCellGap), y_, cell, amount,
+                           ReceiptFace::Medium, size, Qt::AlignRight, false));
+    y_ += h;
+  }
+
+  void productRow(int position, const QString& name, bool manual, const Weighing& line, double gross) {
+    const double size = sz(10);
+    const double left = (kContentWidth - 1) * 4 / 7;
+    const double right = kContentWidth - 1 - left;
+    const QString label = QString::number(position + 1) + QLatin1Char(' ') + name;
+    const double starWidth = manual ? widthOf(QStringLiteral("*"), ReceiptFace::Regular, size) : 0;
+    const QFontMetricsF fm = metrics(ReceiptFace::Medium, size);
+    const QString elided = fm.elidedText(label, Qt::ElideRight, left - starWidth);
+    double h = textAt(QStringLiteral("product.name"), x0(), y_, std::min(left - starWidth, fm.horizontalAdvance(elided)),
+                      elided, ReceiptFace::Medium, size, Qt::AlignLeft, false);
+    if (manual) {
+      const double nameWidth = std::min(left - starWidth, fm.horizontalAdvance(elided));
+      h = std::max(h, textAt(QStringLiteral("product.manualMark"), x0() + nameWidth, y_, starWidth,
+                             QStringLiteral("*"), ReceiptFace::Regular, size, Qt::AlignLeft, false));
+    }
+    const double rx = x0() + left + 1;
+    h = std::max(h, textAt(QStringLiteral("product.gross"), rx, y_, right - kUnitBox, receiptGroupedTwo(gross),
+                           ReceiptFace::Regular, size, Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("product.unit"), rx + right - kUnitBox, y_, kUnitBox,
+                           thaiShortUnit(unitOf(line)), ReceiptFace::Regular, size, Qt::AlignRight, false));
+    y_ += h;
+  }
+
+  void priceRow(double price, double amount) {
+    customList(receiptGroupedTwo(amount), QStringLiteral("   ") + priceLabel() + QLatin1Char(' ') + receiptGroupedTwo(price),
+               QStringLiteral("บาท"), ReceiptFace::Bold, 10);
+  }
+
+  void separateBlock(const Weighing& line, int position) {
+    y_ += 5;
+    productRow(position, line.materialName.value_or(QString()), isManual(line), line, line.weighingIn.value_or(0));
+    if (hasDeduction(line)) {
+      const QString unit = thaiShortUnit(unitOf(line));
+      text(QStringLiteral("deduct.name"), x0(), kContentWidth,
+           QStringLiteral("   หัก ") + line.deductName.value_or(QString()), ReceiptFace::Medium, sz(10), Qt::AlignLeft,
+           false);
+      customList(QStringLiteral("-") + receiptGroupedTwo(line.totalDeductWeigh.value_or(0)), QStringLiteral("   รวมหัก"),
+                 unit);
+      customList(receiptGroupedTwo(line.totalWeight.value_or(0)), QStringLiteral("   คงเหลือ"), unit);
+    }
+    priceRow(line.price.value_or(0), line.totalPrice.value_or(0));
+  }
+
+  void combinedBlock(const Weighing& entry, int position) {
+    y_ += 5;
+    productRow(position, entry.materialName.value_or(QString()), isManual(entry), entry, entry.weighingIn.value_or(0));
+    const QString several = entry.weighingInString.value_or(QString());
+    if (!several.isEmpty()) {
+      text(QStringLiteral("combined.weights"), x0(), kContentWidth, QStringLiteral("   (") + several + QLatin1Char(')'),
+           ReceiptFace::Medium, sz(10), Qt::AlignRight, false);
+    }
+    const std::optional<QString> key = materialKey(entry);
+    QList<Weighing> named;
+    double deducted = 0;
+    for (const Weighing& line : lines_) {
+      if (materialKey(line) != key) continue;
+      deducted += line.totalDeductWeigh ? *line.totalDeductWeigh : line.deductVolume.value_or(0);
+      if (!line.deductName.value_or(QString()).isEmpty()) named.push_back(line);
+    }
+    if (!named.isEmpty()) {
+      const QString unit = getShortTextOfUnitType(unitOf(entry));
+      for (const Weighing& line : named) {
+        customList(receiptGroupedTwo(line.deductVolume.value_or(0)), QStringLiteral("   หัก ") + *line.deductName, unit);
+      }
+      customList(receiptGroupedTwo(deducted), QStringLiteral("   รวมหัก"), unit);
+      customList(receiptGroupedTwo(entry.totalWeight.value_or(0)), QStringLiteral("   คงเหลือ"), unit);
+    }
+    priceRow(entry.price.value_or(0), entry.totalPrice.value_or(0));
+  }
+
+  QList<Weighing> combinedEntries() const { return in_.combined ? *in_.combined : combinedWeighings(in_.bill); }
+
+  void weighingList(int offset) {
+    if (!s_.multipleLines) {
+      if (s_.separateItems) {
+        for (const Weighing& line : lines_) {
+          singleLineRow(hasDeduction(line), isManual(line), line.materialName.value_or(QString()),
+                        receiptGroupedTwo(line.price.value_or(0)), receiptGroupedTwo(line.totalPrice.value_or(0)),
+                        receiptGroupedTwo(line.totalWeight.value_or(0)), false);
+        }
+      } else {
+        for (const Weighing& entry : combinedEntries()) {
+          const std::optional<QString> key = materialKey(entry);
+          bool deduction = false;
+          for (const Weighing& line : lines_) deduction = deduction || (materialKey(line) == key && hasDeduction(line));
+          singleLineRow(deduction, isManual(entry), entry.materialName.value_or(QString()),
+                        receiptGroupedTwo(entry.price.value_or(0)), receiptGroupedTwo(entry.totalPrice.value_or(0)),
+                        receiptGroupedTwo(entry.totalWeight.value_or(0)), !entry.weighingInString.value_or(QString()).isEmpty());
+        }
+      }
+      return;
+    }
+    int position = offset;
+    if (s_.separateItems) {
+      for (const Weighing& line : lines_) separateBlock(line, position++);
+    } else {
+      for (const Weighing& entry : combinedEntries()) combinedBlock(entry, position++);
+    }
+  }
+
+  void totalWeightSection() {
+    const double size = sz(10);
+    y_ += 2;
+    const QString label = QStringLiteral("รวมปริมาณสุทธิ ");
+    const QString amount = receiptGroupedTwo(totalNetQuantity(in_.bill));
+    const QString unit = QStringLiteral(" หน่วย");
+    const double uw = widthOf(unit, ReceiptFace::Medium, size);
+    const double aw = widthOf(amount, ReceiptFace::Bold, size);
+    const double lw = widthOf(label, ReceiptFace::Medium, size);
+    const double right = x0() + kContentWidth;
+    double h = textAt(QStringLiteral("quantity.unit"), right - uw, y_, uw, unit, ReceiptFace::Medium, size,
+                      Qt::AlignLeft, false);
+    h = std::max(h, textAt(QStringLiteral("quantity.amount"), right - uw - aw, y_, aw, amount, ReceiptFace::Bold, size,
+                           Qt::AlignLeft, false));
+    h = std::max(h, textAt(QStringLiteral("quantity.label"), right - uw - aw - lw, y_, lw, label, ReceiptFace::Medium,
+                           size, Qt::AlignLeft, false));
+    y_ += h + 2;
+  }
+
+  void totalPriceSection() {
+    const double labelSize = sz(12);
+    const QString label = QStringLiteral("รวมสุทธิ");
+    const double lw = widthOf(label, ReceiptFace::Medium, labelSize);
+    const QString amount = oneTimeTotalText(in_.bill, in_.offlineMode, s_.roundedTotal);
+    const double available = kContentWidth - lw - 30;
+    double size = std::round(sz(18));
+    while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
+    double h = textAt(QStringLiteral("total.label"), x0(), y_, lw, label, ReceiptFace::Medium, labelSize,
+                      Qt::AlignLeft, false);
+    h = std::max(h, textAt(QStringLiteral("total.amount"), x0() + lw, y_, available, amount, ReceiptFace::Bold, size,
+                           Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("total.unit"), x0() + kContentWidth - 30, y_, 30, QStringLiteral("บาท"),
+                           ReceiptFace::Medium, labelSize, Qt::AlignRight, false));
+    y_ += h;
+  }
+
+  void manualAndDeductionNote(bool deduction, bool manual) {
+    const double size = sz(10);
+    double x = x0();
+    double h = 0;
+    if (manual) {
+      const QString mark = QStringLiteral("*จดมือ");
+      const double w = widthOf(mark, ReceiptFace::Regular, size);
+      h = textAt(QStringLiteral("note.manual"), x, y_, w, mark, ReceiptFace::Regular, size, Qt::AlignLeft, false);
+      x += w + 5;
+    }
+    if (deduction) {
+      const QString mark = QStringLiteral("▾มีการหัก");
+      const double w = widthOf(mark, ReceiptFace::Regular, size);
+      h = std::max(h, textAt(QStringLiteral("note.deduction"), x, y_, w, mark, ReceiptFace::Regular, size,
+                             Qt::AlignLeft, false));
+    }
+    y_ += h;
+  }
+
+  void detailOneTime() {
+    itemHeader();
+    y_ += 5;
+    weighingList(0);
+    y_ += 5;
+    divider();
+    if (s_.totalWeight) totalWeightSection();
+    totalPriceSection();
+    y_ += 5;
+    bool manual = false;
+    bool deduction = false;
+    for (const Weighing& line : lines_) {
+      manual = manual || isManual(line);
+      deduction = deduction || hasDeduction(line);
+    }
+    manualAndDeductionNote(!s_.multipleLines && deduction, manual);
+    if (in_.showAnySignature) {
+      const bool signedAlready = !textOr(in_.bill.staffSignature).isEmpty() || !textOr(in_.bill.customerSignature).isEmpty();
+      if (!signedAlready) y_ += 35;
+      y_ += 25;
+    }
+  }
+
+  QString timeOf(const std::optional<qint64>& at) const {
+    if (!at) return QStringLiteral("-");
+    return DateTimeUtil::convertTimeStampToStringTimeFormat(QVariant::fromValue<qint64>(*at), in_.languageCode);
+  }
+
+  void inOutLabelled(const QString& label, ReceiptFace face, const QString& value) {
+    const double size = sz(10);
+    const double lw = std::min(widthOf(label, face, size), kContentWidth / 2);
+    const double lh = textAt(QStringLiteral("inout.label"), x0(), y_, lw, label, face, size, Qt::AlignLeft, false);
+    const double vh = textAt(QStringLiteral("inout.value:") + label, x0() + lw + 10, y_, kContentWidth - lw - 10, value,
+                             ReceiptFace::Regular, size, Qt::AlignRight, true);
+    y_ += std::max(lh, vh);
+  }
+
+  void detailInOut() {
+    const Weighing line = lines_.isEmpty() ? Weighing() : lines_.first();
+    const Report& bill = in_.bill;
+    QString vehicle;
+    if (bill.truckId) {
+      const bool truck = *bill.truckId != 0 || !bill.truckNumber.value_or(QString()).isEmpty();
+      vehicle = truck ? textOr(bill.truckNumber, QStringLiteral("-")) : textOr(bill.carPlate, QStringLiteral("-"));
+    } else {
+      vehicle = textOr(bill.carPlate, QStringLiteral("-"));
+    }
+    inOutLabelled(QStringLiteral("ทะเบียนรถ"), ReceiptFace::Medium, vehicle);
+    y_ += 5;
+    inOutLabelled(QStringLiteral("สินค้า"), ReceiptFace::Medium, line.materialName.value_or(QString()));
+    y_ += 5;
+    customList(fixedTwo(line.weighingIn), QStringLiteral("เข้า ") + timeOf(line.weighingInAt), QStringLiteral("กก."));
+    y_ += 5;
+    const QString outLabel = bill.weighingType == QStringLiteral("IN_OUT_ONLY")
+                                 ? QStringLiteral("ใช้น้ำหนักรถเบาที่บันทึก")
+                                 : QStringLiteral("ออก ") + timeOf(line.weighingOutAt);
+    customList(fixedTwo(line.weighingOut), outLabel, QStringLiteral("กก."));
+    const QString unit = getShortTextOfUnitType(unitOf(line));
+    if (line.totalDeductWeigh.value_or(0) != 0) {
+      y_ += 5;
+      customList(fixedTwo(line.totalWeightBeforeDeduct), QStringLiteral("คงเหลือ"), unit);
+      text(QStringLiteral("deduct.name"), x0(), kContentWidth,
+           QStringLiteral("หัก ") + line.deductName.value_or(QStringLiteral("-")), ReceiptFace::Medium, sz(10),
+           Qt::AlignLeft, false);
+      customList(QStringLiteral("-") + fixedTwo(line.totalDeductWeigh), QStringLiteral("รวมหัก"), unit);
+    }
+    customList(fixedTwo(line.totalWeight), QStringLiteral("สุทธิ"), unit);
+    // The amount, whole baht when the bill (or, when it does not say, the setting) rounds.
+    const double amount = line.totalPrice.value_or(0);
+    const bool whole = bill.roundOff ? *bill.roundOff : s_.roundedTotal;
+    const QString amountText = whole ? receiptGroupedWhole(std::trunc(amount)) : receiptGroupedTwo(amount);
+    const double size = sz(10);
+    const QString priceText = priceLabel() + QLatin1Char(' ') + receiptPlain(line.price.value_or(0));
+    const double pw = std::min(widthOf(priceText, ReceiptFace::Regular, size), kContentWidth - 45);
+    double h = textAt(QStringLiteral("inout.price"), x0(), y_, pw, priceText, ReceiptFace::Regular, size,
+                      Qt::AlignLeft, false);
+    h = std::max(h, textAt(QStringLiteral("inout.amount"), x0() + pw, y_, kContentWidth - 45 - pw, amountText,
+                           ReceiptFace::Regular, sz(18), Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("inout.unit"), x0() + kContentWidth - 45, y_, 45, QStringLiteral("บาท"),
+                           ReceiptFace::Regular, size, Qt::AlignRight, false));
+    y_ += h;
+    y_ += 35;
+  }
+
+  void co2Section() {
+    if (!s_.showCO2) return;
+    y_ += 4;
+    text(QStringLiteral("co2"), x0(), kContentWidth,
+         QStringLiteral("บิลนี้ลดคาร์บอนฯ ได้ ") + receiptGroupedTwo(calculateTotalReduceCO2(in_.bill)) +
+             QStringLiteral(" kgCO₂eq"),
+         ReceiptFace::Medium, sz(10), Qt::AlignHCenter, true);
+    y_ += 4;
+  }
+
+  void qrTracking() {
+    co2Section();
+    ReceiptItem qr;
+    qr.kind = ReceiptItem::Kind::QrCode;
+    qr.role = QStringLiteral("qr");
+    qr.rect = QRectF(x0() + (kContentWidth - 110) / 2, y_, 110, 110);
+    qr.text = in_.trackingUrl.value_or(QString());
+    place(std::move(qr));
+    y_ += 110 + 5;
+    const QString host = QUrl(in_.webPortal).host();
+    text(QStringLiteral("caption.portal"), x0(), kContentWidth,
+         QStringLiteral("ดูบิล : ") + host + QStringLiteral("/transaction  "), ReceiptFace::Regular, sz(10),
+         Qt::AlignHCenter, true);
+    text(QStringLiteral("caption.track"), x0(), kContentWidth,
+         QStringLiteral("TrackID : ") + in_.bill.code.value_or(QString()), ReceiptFace::Regular, sz(10),
+         Qt::AlignHCenter, true);
+  }
+
+  const ReceiptInput& in_;
+  const BillDisplaySettings& s_;
+  QList<Weighing> lines_;
+  ReceiptLayout layout_;
+  double y_ = 0;
+};
+
+}  // namespace
+
+const ReceiptItem* ReceiptLayout::find(const QString& role) const {
+  for (const auto& item : items) {
+    if (item.role == role) return &item;
+  }
+  return nullptr;
+}
+
+std::vector<const ReceiptItem*> ReceiptLayout::all(const QString& role) const {
+  std::vector<const ReceiptItem*> out;
+  for (const auto& item : items) {
+    if (item.role == role) out.push_back(&item);
+  }
+  return out;
+}
+
+const ReceiptItem* ReceiptLayout::findText(const QString& text) const {
+  for (const auto& item : items) {
+    if (item.kind == ReceiptItem::Kind::Text && item.text == text) return &item;
+  }
+  return nullptr;
+}
+
+QStringList ReceiptLayout::texts() const {
+  QStringList out;
+  for (const auto& item : items) {
+    if (item.kind == ReceiptItem::Kind::Text) out << item.text;
+  }
+  return out;
+}
+
+QString receiptGroupedTwo(double value) {
+  const std::int64_t cents = roundScaled(value, 2);
+  const quint64 magnitude = cents < 0 ? quint64(-cents) : quint64(cents);
+  const QString text = groupDigits(magnitude / 100) + QLatin1Char('.') +
+                       QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+  return cents < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString receiptGroupedWhole(double value) {
+  const std::int64_t whole = roundScaled(value, 0);
+  const QString text = groupDigits(whole < 0 ? quint64(-whole) : quint64(whole));
+  return whole < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString receiptPlain(double value) {
+  QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+  if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+  return text;
+}
+
+QList<Weighing> combinedWeighings(const Report& bill) {
+  QList<Weighing> entries;
+  QList<QString> keys;
+  QList<QStringList> inWeights;
+  for (const Weighing& line : linesOf(bill)) {
+    const std::optional<QString> key = materialKey(line);
+    if (!key) continue;
+    const qsizetype at = keys.indexOf(*key);
+    if (at < 0) {
+      keys.push_back(*key);
+      entries.push_back(line);
+      Weighing& entry = entries.back();
+      entry.totalDeductWeigh = line.totalDeductWeigh ? line.totalDeductWeigh : line.deductVolume;
+      inWeights.push_back({receiptPlain(line.weighingIn.value_or(0))});
+      continue;
+    }
+    Weighing& entry = entries[at];
+    entry.weighingIn = entry.weighingIn.value_or(0) + line.weighingIn.value_or(0);
+    entry.totalWeight = entry.totalWeight.value_or(0) + line.totalWeight.value_or(0);
+    entry.totalPrice = entry.totalPrice.value_or(0) + line.totalPrice.value_or(0);
+    entry.totalDeductWeigh = entry.totalDeductWeigh.value_or(0) +
+                             (line.totalDeductWeigh ? *line.totalDeductWeigh : line.deductVolume.value_or(0));
+    inWeights[at].push_back(receiptPlain(line.weighingIn.value_or(0)));
+  }
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    Weighing& entry = entries[i];
+    if (inWeights[i].size() > 1) entry.weighingInString = inWeights[i].join(QStringLiteral(" + "));
+    const double weight = entry.totalWeight.value_or(0);
+    if (weight != 0) entry.price = roundDecimal(entry.totalPrice.value_or(0) / weight, 2);
+  }
+  return entries;
+}
+
+QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal) {
+  double total = bill.totalPrice.value_or(0);
+  if (offlineMode) {
+    // The lines as recomputed here are the whole total: the stored total already holds them.
+    total = 0;
+    for (Weighing line : linesOf(bill)) {
+      line.calculateWeightAndPrice();
+      total += line.totalPrice.value_or(0);
+    }
+    return roundedTotal ? receiptGroupedWhole(std::trunc(total)) : receiptGroupedTwo(total);
+  }
+  return std::floor(total) != total ? receiptGroupedTwo(total) : receiptGroupedWhole(total);
+}
+
+double calculateTotalReduceCO2(const Report& bill) {
+  if (bill.totalCo2) return *bill.totalCo2;
+  double sum = 0;
+  for (const Weighing& line : linesOf(bill)) sum += line.co2.value_or(0);
+  return sum;
+}
+
+QString billCodeForDisplay(const std::optional<QString>& code, bool fullBillCode) {
+  if (fullBillCode) return code.value_or(QString());
+  return BillCodeUtil::shortCodeLines(code);
+}
+
+double totalNetQuantity(const Report& bill) {
+  double sum = 0;
+  for (const Weighing& line : linesOf(bill)) sum += line.netWeight() - line.deductVolume.value_or(0);
+  return sum;
+}
+
+namespace {
+
+// Marks after which the next letter stacks under this one: a break there would tear the stack apart.
+bool stacksWithNext(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x1039 /* Myanmar virama */ || u == 0x17D2 /* Khmer coeng */ || u == 0x200D /* joiner */;
+}
+
+// Qt's boundaries of `type`, where a line may end: never before a mark (Qt's grapheme table lets a
+// Myanmar asat or medial start a cluster of its own, but the shaper draws it with the letter before),
+// nor after a stacking sign.
+QList<qsizetype> receiptBreakPoints(const QString& text, QTextBoundaryFinder::BoundaryType type) {
+  QList<qsizetype> out;
+  QTextBoundaryFinder finder(type, text);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+    if (at < text.size() && (text.at(at).isMark() || stacksWithNext(text.at(at - 1)))) continue;
+    out.push_back(at);
+  }
+  return out;
+}
+
+double receiptLineWidth(const QFontMetricsF& fm, QStringView line) {
+  qsizetype end = line.size();
+  while (end > 0 && line.at(end - 1).isSpace()) --end;
+  return fm.horizontalAdvance(line.first(end).toString());
+}
+
+// The furthest of `ends` (ascending, after `start`) whose line from `start` fits; 0 when none does.
+qsizetype furthestFittingBreak(const QFontMetricsF& fm, const QString& text, qsizetype start, const QList<qsizetype>& ends,
+                          double width) {
+  qsizetype best = 0;
+  for (qsizetype end : ends) {
+    if (end <= start) continue;
+    if (receiptLineWidth(fm, QStringView(text).sliced(start, end - start)) > width) break;
+    best = end;
+  }
+  return best;
+}
+
+}  // namespace
+
+QStringList breakReceiptText(const QString& text, const QFont& font, double width) {
+  const QFontMetricsF fm(font, const_cast<QPaintDevice*>(&measuringDevice()));
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    const QList<qsizetype> words = receiptBreakPoints(paragraph, QTextBoundaryFinder::Line);
+    const QList<qsizetype> clusters = receiptBreakPoints(paragraph, QTextBoundaryFinder::Grapheme);
+    qsizetype start = 0;
+    do {
+      qsizetype end = furthestFittingBreak(fm, paragraph, start, words, width);
+      if (end == 0) {
+        // A word wider than the line: as many clusters as fit, one at the least.
+        end = furthestFittingBreak(fm, paragraph, start, clusters, width);
+        if (end == 0) {
+          end = paragraph.size();
+          for (qsizetype at : clusters) {
+            if (at > start) {
+              end = at;
+              break;
+            }
+          }
+        }
+      }
+      lines.push_back(paragraph.sliced(start, end - start));
+      start = end;
+    } while (start < paragraph.size());
+  }
+  return lines;
+}
+
+QFont receiptFont(ReceiptFace face, double size) {
+  ensureReceiptFonts();
+  QFont font;
+  font.setFamilies({QStringLiteral("K2D"), QStringLiteral("Noto Sans Myanmar")});
+  font.setWeight(face == ReceiptFace::Bold ? QFont::Bold : face == ReceiptFace::Medium ? QFont::Medium : QFont::Normal);
+  font.setPointSizeF(size * 72.0 / 96.0);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+ReceiptLayout layoutReceipt(const ReceiptInput& input) { return Builder(input).build(); }
+
+}  // namespace vantora

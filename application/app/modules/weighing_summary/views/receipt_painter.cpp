@@ -1,0 +1,123 @@
+#include "app/modules/weighing_summary/views/receipt_painter.h"
+
+#include <QPainter>
+#include <qrencode.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace vantora {
+
+namespace {
+
+void paintQr(QPainter& painter, const QRectF& box, const QString& data) {
+  const QByteArray bytes = data.toUtf8();
+  // An empty text still gets a code (of no data), as the tracking section promises.
+  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+      QRcode_encodeData(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_M),
+      &QRcode_free);
+  if (!code) code.reset(QRcode_encodeString8bit(" ", 1, QR_ECLEVEL_M));
+  if (!code) return;
+  const int n = code->width;
+  const double quiet = 10;  // the box keeps a white border around the modules
+  const double module = (box.width() - 2 * quiet) / n;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      if (code->data[y * n + x] & 1) {
+        painter.fillRect(QRectF(box.x() + quiet + x * module, box.y() + quiet + y * module, module, module), Qt::black);
+      }
+    }
+  }
+  painter.restore();
+}
+
+// The logo prints in grey tones: the thermal paper has no colour, and a flat grey keeps its shapes apart
+// after the threshold better than the colours would.
+QImage logoTones(const QImage& logo) {
+  QImage grey = logo.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int l = qGray(row[x]);
+      row[x] = qRgba(l, l, l, qAlpha(row[x]));
+    }
+  }
+  return grey;
+}
+
+}  // namespace
+
+QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
+  const int width = static_cast<int>(std::ceil(layout.width * ratio));
+  const int height = std::max(1, static_cast<int>(std::ceil(layout.height * ratio)));
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
+  image.setDotsPerMeterY(ReceiptLayout::kDotsPerMeter);
+  image.fill(Qt::white);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setPen(Qt::black);
+  for (const ReceiptItem& item : layout.items) {
+    switch (item.kind) {
+      case ReceiptItem::Kind::Text: {
+        if (item.text.isEmpty()) break;
+        QFont font = receiptFont(item.face, item.fontSize);
+        font.setUnderline(item.underline);
+        painter.setFont(font);
+        painter.save();
+        painter.setClipRect(item.rect.adjusted(0, 0, 0.5, 0.5));
+        const int flags = int(item.align) | Qt::AlignTop | Qt::TextSingleLine;
+        if (item.lines.isEmpty()) {
+          painter.drawText(item.rect, flags, item.text);
+        } else {
+          // The lines as the layout broke them, so the picture keeps the layout's height.
+          const double lineHeight = item.rect.height() / item.lines.size();
+          for (qsizetype i = 0; i < item.lines.size(); ++i) {
+            const QRectF line(item.rect.x(), item.rect.y() + i * lineHeight, item.rect.width(), lineHeight);
+            painter.drawText(line, flags, item.lines.at(i));
+          }
+        }
+        painter.restore();
+        break;
+      }
+      case ReceiptItem::Kind::Rule:
+        painter.fillRect(item.rect, Qt::black);
+        break;
+      case ReceiptItem::Kind::QrCode:
+        paintQr(painter, item.rect, item.text);
+        break;
+      case ReceiptItem::Kind::Picture:
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(item.rect, logoTones(item.picture));
+        painter.restore();
+        break;
+    }
+  }
+  painter.end();
+  image.setDevicePixelRatio(1.0);
+  return image;
+}
+
+const ReceiptLayout* ReceiptAreaRenderer::area(const QString& key) const {
+  const auto found = areas_.constFind(key);
+  return found == areas_.constEnd() ? nullptr : &found.value();
+}
+
+QImage ReceiptAreaRenderer::renderPrintArea(const QString& key) {
+  const ReceiptLayout* layout = area(key);
+  if (!layout) throw std::runtime_error("print area " + key.toStdString() + " is not laid out");
+  return paintReceipt(*layout);
+}
+
+std::function<QImage()> ReceiptAreaRenderer::prepareArea(const QString& key) {
+  const ReceiptLayout* layout = area(key);
+  if (!layout) throw std::runtime_error("print area " + key.toStdString() + " is not laid out");
+  return [copy = *layout] { return paintReceipt(copy); };
+}
+
+}  // namespace vantora

@@ -1,0 +1,37 @@
+#pragma once
+// Paints a laid-out receipt on a QImage, at 2.5 image pixels per strip unit as the printer captures it
+// (229 units give 573 pixels). The same picture is what the summary shows and what the print engine
+// scales to the printer's dots. Painting touches no widget, so it runs on a worker.
+#include "app/modules/weighing_summary/controllers/partials/printing.h"
+#include "app/modules/weighing_summary/views/receipt_layout.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace vantora {
+
+inline constexpr double kReceiptCaptureRatio = 2.5;
+
+// The receipt on opaque white, ceil(width × ratio) by ceil(height × ratio) pixels.
+QImage paintReceipt(const ReceiptLayout& layout, double ratio = kReceiptCaptureRatio);
+
+// The print areas of a summary: each key that the engine handed out holds one laid-out receipt.
+class ReceiptAreaRenderer : public PrintAreaRenderer {
+ public:
+  void setArea(const QString& key, ReceiptLayout layout) { areas_.insert(key, std::move(layout)); }
+  bool hasArea(const QString& key) const { return areas_.contains(key); }
+  const ReceiptLayout* area(const QString& key) const;
+
+  // Throws when nothing was laid out under `key`.
+  QImage renderPrintArea(const QString& key) override;
+  // A copy of the layout, painted later on the worker.
+  std::function<QImage()> prepareArea(const QString& key) override;
+
+ private:
+  QHash<QString, ReceiptLayout> areas_;
+};
+
+}  // namespace vantora
