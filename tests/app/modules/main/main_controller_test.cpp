@@ -25,7 +25,7 @@ TEST_F(MainControllerTest, AnOnlineStartLoadsTheDemoShop) {
   EXPECT_EQ(c->allTransaction(), 12);
   EXPECT_EQ(c->allWeight(), 1534.5);
   EXPECT_EQ(c->allWeightText(), QStringLiteral("1,534.50"));
-  EXPECT_EQ(c->customerList().size(), 6);
+  EXPECT_EQ(c->customerList().size(), 7);
   EXPECT_EQ(c->cars().size(), 5);
   ASSERT_EQ(c->deductWeights().size(), 5);
   EXPECT_EQ(c->deductWeights().front().name, QStringLiteral("กำหนดเอง"));
@@ -151,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(c.branch().has_value());
                       EXPECT_FALSE(c.branchId().has_value());
                       EXPECT_TRUE(c.branchList().isEmpty());
-                      EXPECT_EQ(c.customerList().size(), 6);
+                      EXPECT_EQ(c.customerList().size(), 7);
                     }},
         LoadFailure{"/kivra/car/search",
                     [](MainController& c) {
                       EXPECT_TRUE(c.cars().isEmpty());
-                      EXPECT_EQ(c.customerList().size(), 6);
+                      EXPECT_EQ(c.customerList().size(), 7);
                     }},
         LoadFailure{"/kivra/bill/getBillSetting",
                     [](MainController& c) {
@@ -250,7 +250,7 @@ TEST_F(MainControllerTest, AnOnlineStartWritesTheSnapshotAndAnOfflineStartReadsI
   EXPECT_EQ(second->allTransaction(), 12);
   ASSERT_EQ(second->cars().size(), 5);
   EXPECT_EQ(second->cars().front().weight, 1500.0);
-  EXPECT_EQ(second->customerList().size(), 6);
+  EXPECT_EQ(second->customerList().size(), 7);
   EXPECT_EQ(second->branch()->name, QStringLiteral("สาขาหลัก"));
   EXPECT_EQ(second->deductWeights().size(), 5);
   EXPECT_TRUE(second->bill().has_value());

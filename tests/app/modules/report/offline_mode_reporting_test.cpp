@@ -58,7 +58,7 @@ class OfflineModeReportingTest : public SyncFixture {
     // so that each bill is accepted on synchronisation.
     for (const qint64 id : {8, 9, 10, 99}) {
       sim().storage().execute(
-          "INSERT OR IGNORE INTO customer_records (id, account_id, type, name) VALUES (?, 1, 'ORDIRADY', ?)",
+          "INSERT OR REPLACE INTO customer_records (id, account_id, type, name) VALUES (?, 1, 'ORDIRADY', ?)",
           {id, QStringLiteral("สมาชิก %1").arg(id)});
     }
     main.customerList = {customer(7, QStringLiteral("สมศรี ค้าเหล็ก")), customer(8, QStringLiteral("บริษัท ลูกค้าดี")),
