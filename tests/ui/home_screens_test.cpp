@@ -78,6 +78,8 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   ASSERT_TRUE(QTest::qWaitFor([main] { return main->fetchLoadingProgression() > 0; }, 10000));
   ui.capture(png("main-loading"));
   ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  // The dialog's closing transition ends before the shot.
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_EQ(main->isLandscapeImageEnabled(), layout.landscape);
   EXPECT_NE(ui.findText(QStringLiteral("วันทองรีไซเคิล")), nullptr);
