@@ -288,24 +288,32 @@ QCoro::Task<> signOutExpiredSession() {
 }
 
 QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IUserService& users, std::optional<bool> landscape) {
-  const std::optional<QString> pin = co_await MessageUtil::showAskManagerPinDialog(dialogs, landscape);
+  // Every awaitable and every argument is a named local: GCC 12 destroys temporaries of a co_await
+  // expression twice across the suspension.
+  QCoro::Task<std::optional<QString>> asking = MessageUtil::showAskManagerPinDialog(dialogs, landscape);
+  const std::optional<QString> pin = co_await asking;
   if (!pin) co_return false;
   const AppLocalizations& l = LocalizationService::local();
   std::optional<ApiResponse> response;
   try {
-    response = co_await users.checkManagerPin(*pin);
+    auto checking = users.checkManagerPin(*pin);
+    response = co_await checking;
   } catch (const std::exception& e) {
     // Logged without the failure text: nothing of the request may reach the log.
     Q_UNUSED(e);
     qCInfo(lcMessages) << "manager PIN check got no answer";
   }
   if (!response) {
-    co_await MessageUtil::showErrorMessage(dialogs, l.txtManagerPinNoAnswer());
+    const QString noAnswer = l.txtManagerPinNoAnswer();
+    auto showing = MessageUtil::showErrorMessage(dialogs, noAnswer);
+    co_await showing;
     co_return false;
   }
   if (response->statusCode == 200) co_return true;
-  const QString message = response->message().value_or(QString());
-  co_await MessageUtil::showErrorMessage(dialogs, message.isEmpty() ? l.txtManagerPinWrong() : message);
+  const QString answered = response->message().value_or(QString());
+  const QString message = answered.isEmpty() ? l.txtManagerPinWrong() : answered;
+  auto showing = MessageUtil::showErrorMessage(dialogs, message);
+  co_await showing;
   co_return false;
 }
 

@@ -40,9 +40,17 @@ QThreadPool& ioPool() {
   return *pool;
 }
 
+// Set while the open containers are destroyed with the process's statics.
+bool registryClosingAtExit = false;
+
+struct OpenContainers {
+  std::map<QString, std::unique_ptr<KeyValueContainer>> open;
+  ~OpenContainers() { registryClosingAtExit = true; }  // before `open` is destroyed
+};
+
 std::map<QString, std::unique_ptr<KeyValueContainer>>& registry() {
-  static std::map<QString, std::unique_ptr<KeyValueContainer>> open;
-  return open;
+  static OpenContainers containers;
+  return containers.open;
 }
 
 QString resolveFolder(const QString& folder) {
@@ -237,6 +245,14 @@ struct KeyValueContainer::Impl {
   std::unique_ptr<ClockTimer> retryTimer;
 
   ~Impl() {
+    if (registryClosingAtExit) {
+      // The process is ending: whoever waits belongs to objects already destroyed (or about to be), and
+      // resuming them now would run their code among half-destroyed statics. The running rewrite still
+      // posts to `context`, so it must be over first.
+      if (runningJob) runningJob->finished.wait(false);
+      waiters.clear();
+      return;
+    }
     // Nobody waits for a container that is gone; what did not land is reported as such.
     settleWaiters(version);
   }

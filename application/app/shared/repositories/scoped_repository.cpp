@@ -136,7 +136,9 @@ std::optional<QString> ScopedRepositoryCore::storedCurrentId(const ScopedReposit
 }
 
 QCoro::Task<> ScopedRepositoryCore::removeCurrentId(const ScopedRepositoryKind& kind) {
-  co_await KeyValueContainer::defaultContainer().remove(kind.currentIdKey);
+  // A named awaitable: GCC 12 destroys a temporary task twice across the suspension.
+  auto removal = KeyValueContainer::defaultContainer().remove(kind.currentIdKey);
+  co_await removal;
 }
 
 void ScopedRepositoryCore::writeCurrentIdNow() {

@@ -116,6 +116,12 @@ class ScopedRepository : public ScopedRepositoryCore {
 
   // Tests: forget every cached instance of this kind.
   static void clearInstancesForTesting() { instances().clear(); }
+  // Tests: the cached instances, none created.
+  static std::vector<std::shared_ptr<Derived>> cachedInstancesForTesting() {
+    std::vector<std::shared_ptr<Derived>> all;
+    for (const auto& [id, instance] : instances()) all.push_back(instance);
+    return all;
+  }
 
  protected:
   explicit ScopedRepository(const QString& scopeId) : ScopedRepositoryCore(Derived::kind(), scopeId) {}

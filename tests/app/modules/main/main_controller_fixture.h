@@ -44,14 +44,19 @@ class MainControllerFixture : public SimulatorFixture {
     tokens.token = demoToken();
   }
   void TearDown() override {
-    // A snapshot still being written goes on after its controller; the test ends after it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::offlineSnapshotsInProgress() == 0; }, 20000));
+    // A snapshot still being written goes on after its controller, and so does the release of the offline
+    // store at close: the test ends after both.
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
     registry.reset();
     settle();
-    // The offline stores hold a database and its worker: closed before the process ends.
-    for (auto store : {OfflineFunctionalitiesRepository::getCurrentRepository(),
-                       OfflineFunctionalitiesRepository::instance(QStringLiteral("1"))})
-      if (store) await(store->dispose());
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    // The offline stores still open hold a database and its worker: closed before the process ends.
+    // The next test starts with no current offline store, as a fresh installation does.
+    await(OfflineFunctionalitiesRepository::unsetCurrentRepository());
+    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    // Nothing waits on a container's rewrite when the next test starts.
+    EXPECT_TRUE(KeyValueContainer::flushAllNow());
+    settle();
     ConnectivityUtil::setPlatformSourceForTesting({});
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();

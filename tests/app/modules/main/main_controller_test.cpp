@@ -49,7 +49,7 @@ TEST_F(MainControllerTest, AnOnlineStartLoadsTheDemoShop) {
   EXPECT_EQ((*info.first().json())["device"], "TEST-SERIAL");
 }
 
-TEST_F(MainControllerTest, DISABLED_CustomersOfALargeShopArriveInPagesOf1000) {
+TEST_F(MainControllerTest, CustomersOfALargeShopArriveInPagesOf1000) {
   tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
   MainController* c = start();
   EXPECT_EQ(c->customerList().size(), 2500);
@@ -71,7 +71,7 @@ TEST_F(MainControllerTest, DISABLED_CustomersOfALargeShopArriveInPagesOf1000) {
   EXPECT_EQ(c->customerList().back().customerNumber, QStringLiteral("L02500"));
 }
 
-TEST_F(MainControllerTest, DISABLED_ExactlyOneFullPageAsksForASecondThatIsEmpty) {
+TEST_F(MainControllerTest, ExactlyOneFullPageAsksForASecondThatIsEmpty) {
   tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
   // 2500 seeded; delete down to 1000.
   sim().storage().execute("UPDATE customer_records SET deleted = 1 WHERE account_id = ? AND id IN "

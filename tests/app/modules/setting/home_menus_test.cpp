@@ -140,7 +140,7 @@ TEST_F(HomeMenusTest, TheLogoutCheckBoxDecidesWhetherTheOfflineSignInGoes) {
   EXPECT_FALSE(c->logoutDialogVisible());
 }
 
-TEST_F(HomeMenusTest, DISABLED_OtherSettingsNeedTheManagerPinAndOfflineModeOpensInSettingMode) {
+TEST_F(HomeMenusTest, OtherSettingsNeedTheManagerPinAndOfflineModeOpensInSettingMode) {
   MainController* main = start();
   builtRoutes << QStringLiteral("/settings/misc") << QStringLiteral("/offline-mode-settings");
   SettingController* c = setting(*main);

@@ -44,8 +44,9 @@ namespace {
 
 // The offline-mode notice is shown once per run of the application, across sign-outs.
 bool offlineNoticeShown = false;
-// Offline snapshots still being written (they outlive the controller that started them).
-std::atomic<int> runningSnapshots{0};
+// Offline snapshots still being written and offline stores still being released at close: both outlive
+// the controller that started them.
+std::atomic<int> runningBackgroundWork{0};
 
 const QString kLogin = QStringLiteral("/login");
 const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
@@ -127,7 +128,8 @@ QCoro::Task<> MainController::start() {
   // The receipt code reads the copy mode from its mirror in the default container.
   const QString copyMode = co_await s_.printerSettings.getBillCountPrintType();
   if (!guard) co_return;
-  co_await writeCountPrintType(KeyValueContainer::defaultContainer(), copyMode);
+  auto mirroring = writeCountPrintType(KeyValueContainer::defaultContainer(), copyMode);
+  co_await mirroring;
   if (!guard) co_return;
 
   connectivityConnection_ = connect(&ConnectivityMonitor::instance(), &ConnectivityMonitor::changed, this,
@@ -156,9 +158,17 @@ void MainController::onClose() {
   if (!s_.hasOfflineCredentials()) {
     if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
       // Detached: the store outlives this controller until both are done.
+      ++runningBackgroundWork;
       [](std::shared_ptr<OfflineFunctionalitiesRepository> s) -> detail::Detached {
-        co_await OfflineFunctionalitiesRepository::unsetCurrentRepository();
-        co_await s->dispose();
+        try {
+          QCoro::Task<> unset = OfflineFunctionalitiesRepository::unsetCurrentRepository();
+          co_await unset;
+          QCoro::Task<> disposal = s->dispose();
+          co_await disposal;
+        } catch (...) {
+          logLoadFailure("offline store release", std::current_exception());
+        }
+        --runningBackgroundWork;
       }(store);
     }
   }
@@ -778,7 +788,8 @@ QCoro::Task<> MainController::fetchDeviceUser() {
     } else {
       const QString serial = co_await s_.deviceSerial();
       if (!guard) co_return;
-      const auto record = co_await s_.users.getKIVRADeviceUser(serial);
+      auto asking = s_.users.getKIVRADeviceUser(serial);
+      const auto record = co_await asking;
       if (!guard) co_return;
       if (record) {
         deviceUserRecord_ = record->ref();
@@ -929,7 +940,7 @@ QCoro::Task<> writeSnapshot(std::shared_ptr<OfflineFunctionalitiesRepository> st
 
 }  // namespace
 
-int MainController::offlineSnapshotsInProgress() { return runningSnapshots.load(); }
+int MainController::backgroundWorkInProgress() { return runningBackgroundWork.load(); }
 
 void MainController::syncOfflineDataSilently() {
   if (!kivraUserId_) return;
@@ -952,7 +963,7 @@ void MainController::syncOfflineDataSilently() {
   input.allPayments = allPaymentMethodsData_ ? std::optional<Json>(*allPaymentMethodsData_) : std::nullopt;
   input.enabledPayments = kivraUserPaymentMethodsData_ ? std::optional<Json>(*kivraUserPaymentMethodsData_) : std::nullopt;
   // Not bound to this controller: the snapshot is finished even when the home route closes meanwhile.
-  ++runningSnapshots;
+  ++runningBackgroundWork;
   [](std::shared_ptr<OfflineFunctionalitiesRepository> s, SnapshotInput in) -> detail::Detached {
     try {
       QCoro::Task<> current = s->setAsCurrentRepository();
@@ -962,7 +973,7 @@ void MainController::syncOfflineDataSilently() {
     } catch (...) {
       logLoadFailure("offline snapshot", std::current_exception());
     }
-    --runningSnapshots;
+    --runningBackgroundWork;
   }(store, std::move(input));
 }
 
@@ -1239,8 +1250,12 @@ QCoro::Task<> MainController::showNotAvailable() {
 
 QCoro::Task<> MainController::openAndRefresh(QString route, QVariant arguments) {
   const LifetimeGuard guard = lifetimeGuard();
-  co_await s_.open(route, arguments);
-  if (guard) co_await fetchUserData();
+  // Named awaitables: GCC 12 destroys by-value argument temporaries of a co_await expression twice.
+  QCoro::Task<QVariant> opening = s_.open(route, arguments);
+  co_await opening;
+  if (!guard) co_return;
+  QCoro::Task<> refreshing = fetchUserData();
+  co_await refreshing;
 }
 
 QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, bool enabled, QString route) {
@@ -1310,7 +1325,8 @@ void MainController::openMenu(const QString& key) {
       self->weighingType_ = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
       QVariant arguments;
       if (!manualRoute) arguments = QVariantMap{{QStringLiteral("isCarNumberRequire"), false}};
-      co_await self->openAndRefresh(route, arguments);
+      QCoro::Task<> opening = self->openAndRefresh(route, arguments);
+      co_await opening;
     }(this, key, manual));
     return;
   }

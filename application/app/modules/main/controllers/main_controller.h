@@ -208,8 +208,9 @@ class MainController : public Controller, public IMainControllerState {
   // `isPageOpen` tells whether the asking screen is still open; `onDone` hears whether it reloaded.
   QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
                                                            std::function<void(bool)> onDone = {});
-  // Offline snapshots of this process still being written (a shut-down waits for them).
-  static int offlineSnapshotsInProgress();
+  // Offline snapshots still being written and offline stores still being released at close, of this
+  // process (a shut-down waits for them).
+  static int backgroundWorkInProgress();
   // The full load, all loads in parallel; with a delay it lasts at least that long.
   QCoro::Task<> fetchAllData(qint64 delayMs = 0);
 

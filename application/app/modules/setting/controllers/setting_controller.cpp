@@ -196,7 +196,8 @@ QCoro::Task<> SettingController::changeBranch() {
     }
     std::optional<ApiResponse> answer;
     try {
-      answer = co_await s_.users.checkManagerPin(*pin);
+      auto checking = s_.users.checkManagerPin(*pin);
+      answer = co_await checking;
     } catch (...) {
       if (guard) setBusy(false);
       throw;

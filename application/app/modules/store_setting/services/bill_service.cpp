@@ -19,7 +19,9 @@ QCoro::Task<BillResponse> BillService::getBill(qint64 branchId) {
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kGetPath));
   request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
   // send() raises for no answer and for a status outside 200-299.
-  const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  // Named awaitables: GCC 12 destroys by-value argument temporaries of a co_await expression twice.
+  auto sending = client_.http().send(std::move(request));
+  const HttpAnswer answer = co_await sending;
   co_return BillResponse::fromJson(answer.body ? *answer.body : Json());
 }
 
@@ -27,14 +29,16 @@ QCoro::Task<ApiResponse> BillService::addBill(Bill bill) {
   authorize();
   HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddPath));
   request.setJsonBody(bill.toAddJson());
-  co_return co_await sendForResponse(client_.http(), std::move(request));
+  auto sending = sendForResponse(client_.http(), std::move(request));
+  co_return co_await sending;
 }
 
 QCoro::Task<ApiResponse> BillService::editBill(Bill bill) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kEditPath));
   request.setJsonBody(bill.toEditJson());
-  co_return co_await sendForResponse(client_.http(), std::move(request));
+  auto sending = sendForResponse(client_.http(), std::move(request));
+  co_return co_await sending;
 }
 
 }  // namespace vantora

@@ -1,0 +1,134 @@
+// The home screen after a start against the simulator's demo shop, and the settings, shop and device
+// menus and the bill-setting form, in both layouts: a PNG each, no QML warning.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/utils/connectivity.h"
+#include "app/middleware/api/task_runner.h"
+#include "service/landscape_image_service.h"
+#include "simulator/platform_simulator.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
+
+class HomeScreens : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
+    // Today's totals of the demo shop's main branch.
+    sim.storage().execute("INSERT OR REPLACE INTO day_summaries VALUES (1, 1, ?, 12, 1534.5)",
+                          {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    ApiClient::instance().setBaseUrl(sim.baseUrl());
+    ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Ethernet; });
+    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
+    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
+    auto settings = SettingsRepository::instance(QStringLiteral("1"));
+    await(settings->waitUntilDataStoresReady());
+    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+  }
+  void TearDown() override {
+    // The snapshot and the store release at close outlive the home screen; the stores close after them.
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    ConnectivityUtil::setPlatformSourceForTesting({});
+  }
+
+  QString png(const char* screen) const {
+    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
+  }
+
+  QTemporaryDir dir;
+  sim::PlatformSimulator sim;
+};
+
+TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
+  const Layout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("main-start"), layout.width, layout.height));
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* main = Dependencies::instance().find<MainController>();
+  ASSERT_NE(main, nullptr);
+  // The loading dialog, then the loaded shop.
+  ASSERT_TRUE(QTest::qWaitFor([main] { return main->loadingDialogVisible(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([main] { return main->fetchLoadingProgression() > 0; }, 10000));
+  ui.capture(png("main-loading"));
+  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  // The dialog's closing transition ends before the shot.
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(main->isLandscapeImageEnabled(), layout.landscape);
+  EXPECT_NE(ui.findText(QStringLiteral("วันทองรีไซเคิล")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("สาขา สาขาหลัก")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("1,534.50")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("12")), nullptr);
+  EXPECT_EQ(main->menuEntries().size(), layout.landscape ? 10u : 9u);
+  ui.capture(png("main"));
+
+  // A tile whose screen is not in this build answers with the notice.
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("menu_/report"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("main-not-available"));
+  QQuickItem* ok = ui.findText(QStringLiteral("ตกลง"));
+  if (ok) ASSERT_TRUE(ui.click(ok));
+
+  for (const char* route : {"/setting", "/store", "/tool", "/store-setting"}) {
+    SCOPED_TRACE(route);
+    Router::instance().push(QString::fromLatin1(route));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    EXPECT_EQ(Router::instance().currentRoute(), QString::fromLatin1(route));
+    QTest::qWait(300);  // the bill setting's answer
+    ASSERT_TRUE(ui.waitForFrame());
+    ui.capture(png(route + 1));
+    if (QByteArray(route) == "/setting") {
+      EXPECT_NE(ui.findText(QStringLiteral("สาขาหลัก")), nullptr);
+      EXPECT_NE(ui.findText(QStringLiteral("ออกจากระบบ")), nullptr);
+      ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("branchCard"))));
+      ASSERT_TRUE(ui.waitUntilSettled());
+      ui.capture(png("setting-branch-dialog"));
+      ASSERT_TRUE(ui.click(ui.findText(QStringLiteral("ยกเลิก"))));
+      ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("tile_logout"))));
+      ASSERT_TRUE(ui.waitUntilSettled());
+      ui.capture(png("setting-logout-dialog"));
+      ASSERT_TRUE(ui.click(ui.findText(QStringLiteral("ยกเลิก"))));
+    }
+    if (QByteArray(route) == "/store-setting") {
+      QQuickItem* field = ui.findObject(QStringLiteral("topBillOneTime"));
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->property("text").toString(), QStringLiteral("ร้านวันทองรีไซเคิล รับซื้อของเก่าทุกชนิด"));
+    }
+    Router::instance().back();
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HomeScreens, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
