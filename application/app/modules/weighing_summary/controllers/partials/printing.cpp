@@ -213,7 +213,8 @@ QCoro::Task<> ReceiptPrintEngine::sendJob(QByteArray job) {
     co_return;
   }
   setPrintStatus(2);
-  const bool sent = co_await manager_.send(bytes, type);
+  QCoro::Task<bool> sending = manager_.send(bytes, type);  // named: its by-value job is no co_await temporary
+  const bool sent = co_await std::move(sending);
   if (!self) co_return;
   const QString state = btStatusName(manager_.currentStatusBT());
   logger().d(QStringLiteral("-----------\n%1\n%1\nprint Result from printerManager\n%2\n-----------")
