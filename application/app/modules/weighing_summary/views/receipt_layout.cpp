@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QDateTime>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -47,6 +48,20 @@ const QPaintDevice& measuringDevice() {
     return image;
   }();
   return device;
+}
+
+// The stand-in logo of a branch without one, drawn at the capture's scale (50 units high).
+const QImage& defaultBillLogo() {
+  static const QImage logo = [] {
+    QImageReader reader(QStringLiteral(":/Vantora/assets/svg/default_logo_bill.svg"));
+    const QSize natural = reader.size();
+    if (natural.isValid() && natural.height() > 0) {
+      const int height = 125;  // 50 units at 2.5 pixels each
+      reader.setScaledSize(QSize(int(std::lround(double(height) * natural.width() / natural.height())), height));
+    }
+    return reader.read();
+  }();
+  return logo;
 }
 
 QString groupDigits(quint64 whole) {
@@ -218,13 +233,17 @@ class Builder {
 
   void shopSection() {
     const double logoHeight = 50;
-    if (!in_.logo.isNull() && in_.logo.height() > 0) {
-      const double width = std::min(kContentWidth, logoHeight * in_.logo.width() / in_.logo.height());
+    // A branch with a logo shows its picture (an empty box while there is none); one without, the
+    // stand-in drawing.
+    const bool branchLogo = in_.branch && !in_.branch->logo.value_or(QString()).isEmpty();
+    const QImage& picture = branchLogo ? in_.logo : defaultBillLogo();
+    if (!picture.isNull() && picture.height() > 0) {
+      const double width = std::min(kContentWidth, logoHeight * picture.width() / picture.height());
       ReceiptItem item;
       item.kind = ReceiptItem::Kind::Picture;
-      item.role = QStringLiteral("logo");
+      item.role = branchLogo ? QStringLiteral("logo") : QStringLiteral("logo.default");
       item.rect = QRectF(x0() + (kContentWidth - width) / 2, y_, width, logoHeight);
-      item.picture = in_.logo;
+      item.picture = picture;
       place(std::move(item));
     }
     y_ += logoHeight;

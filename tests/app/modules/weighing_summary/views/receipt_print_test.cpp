@@ -114,6 +114,7 @@ ReceiptInput receiptFor(const PrintCase& c) {
       if ((x - 40) * (x - 40) / 4 + (y - 25) * (y - 25) < 380) logo.setPixel(x, y, qRgb(30, 80, 160));
     }
   }
+  input.branch->logo = QStringLiteral("https://portal.example.test/logo.png");
   input.logo = logo;
   input.headerText = my ? QStringLiteral("ငွေပေးချေမှုပြေစာ") : QString();
   input.footerText = QStringLiteral("ขอบคุณที่ใช้บริการ");
