@@ -120,4 +120,11 @@ std::function<QImage()> ReceiptAreaRenderer::prepareArea(const QString& key) {
   return [copy = *layout] { return paintReceipt(copy); };
 }
 
+QString registerBillReceipt(ReceiptPrintEngine& engine, ReceiptAreaRenderer& areas, const ReceiptInput& input) {
+  const QString id = input.bill.id ? QString::number(*input.bill.id) : QStringLiteral("nullReportId");
+  const QString key = engine.getPrintingAreaWidgetKey(id);
+  areas.setArea(key, layoutReceipt(input));
+  return key;
+}
+
 }  // namespace vantora
