@@ -2,13 +2,21 @@ import QtQuick
 import QtQuick.Controls.Material
 import Vantora
 
-// The root view: a StackView that follows the Router singleton.
+// The root view: the one light theme with K2D as the UI font, a StackView that follows the Router
+// singleton, the dialog host, and above every route the place of the update overlays. Escape as back,
+// the pointer guard at (0,0) and tap-to-unfocus are process-wide filters installed at start-up.
 Pane {
     id: root
     padding: 0
+    // The version check's state (ForceUpdateMonitor): what the update overlays follow.
+
     Material.theme: Material.Light
-    Material.primary: "#324C7B"
-    Material.accent: "#324C7B"
+    Material.primary: ThemeConfig.primary
+    Material.accent: ThemeConfig.primary
+    Material.background: ThemeConfig.scaffoldBackground
+    Material.foreground: ThemeConfig.textColor
+    font.family: ThemeConfig.fontFamily
+    font.pixelSize: ThemeConfig.bodyMedium.pixelSize
 
     function settle() {
         if (!stack.busy)

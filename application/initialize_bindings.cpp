@@ -6,8 +6,12 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/login/services/login_service.h"
+#include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/user/services/session_token_source.h"
+#include "app/shared/services/notification_service.h"
+#include "app/shared/services/sound_service.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
@@ -26,6 +30,11 @@ void initializeBindings(Dependencies& dependencies) {
                                         recreatable);
   dependencies.lazyPut<IDeductWeightService>(
       [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<ILoginService>([] { return new LoginService; });
+  dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
+  // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.
+  if (!dependencies.isRegistered<NotificationService>()) dependencies.put<NotificationService>(new NotificationService, appWide);
+  if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);
 }
 
 }  // namespace vantora

@@ -18,6 +18,16 @@
 #include "app/shared/utils/data_protection.h"
 #include "initialize_bindings.h"
 #include "app/widget/optimized_network_image.h"
+#include "app/core/i_dialogs.h"
+#include "app/shared/services/force_update/force_update_monitor.h"
+#include "app/shared/services/force_update/force_update_service.h"
+#include "app/shared/services/force_update/update_overlays.h"
+#include "app/middleware/api/api_client.h"
+#include "app/widget/message_util.h"
+#include "service/localization_service.h"
+#include "startup_sequence.h"
+
+#include <QCoro/QCoroTask>
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
@@ -25,6 +35,31 @@ namespace {
 
 // The data key's keyring look-up may take seconds: it runs on a worker thread from start-up on.
 vantora::detail::Detached startDataKeyPreparation() { co_await vantora::DataProtection::prepareForCurrentUser(); }
+
+// A route that is not part of this build: the standard message instead of a blank page.
+vantora::detail::Detached refuseMissingRoute(QString name) {
+  Q_UNUSED(name);
+  auto* dialogs = vantora::Dependencies::instance().find<vantora::IDialogs>();
+  if (!dialogs) co_return;
+  co_await vantora::MessageUtil::warning(*dialogs, vantora::LocalizationService::local().txtRouteUnavailable());
+}
+
+// Runs the start-up sequence to its end in a local event loop: the window stays hidden until the root
+// view's first frame, so nothing is shown meanwhile. False (with the error in `failure`) when a step failed.
+bool runStartup(vantora::IForceUpdateService& forceUpdate, vantora::StartupResult* result, QString* failure) {
+  try {
+    vantora::StartupSequence::Options options;
+    options.forceUpdate = &forceUpdate;
+    vantora::StartupSequence sequence(options);
+    *result = QCoro::waitFor(sequence.run());
+    return true;
+  } catch (const std::exception& error) {
+    *failure = QString::fromUtf8(error.what());
+  } catch (...) {
+    *failure = QStringLiteral("unknown error");
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -36,7 +71,11 @@ extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* plugin
 extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   if (!view) return 1;
   // Before the first QML load: the style is fixed once Qt Quick Controls are imported.
-  QQuickStyle::setStyle(QStringLiteral("Material"));
+  static const bool styled = [] {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    return true;
+  }();
+  Q_UNUSED(styled);
   static const bool fontsLoaded = [] {
     const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
     qCInfo(lcAppMain) << count << "application fonts loaded";
@@ -52,12 +91,37 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     });
   }
   startDataKeyPreparation();
-  vantora::initializeBindings(vantora::Dependencies::instance());
-  vantora::Router::instance().addRoutes(vantora::appPages());
+
+  // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
+  static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
+  vantora::StartupResult startup;
+  QString failure;
+  if (!runStartup(forceUpdate, &startup, &failure)) {
+    qCCritical(lcAppMain).noquote() << "start-up failed:" << failure;
+    QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
+    return 1;
+  }
+  vantora::Router& router = vantora::Router::instance();
+  router.addRoutes(vantora::appPages());
+  router.setMissingRouteHandler([](const QString& name) { refuseMissingRoute(name); });
 
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
-  vantora::Router::instance().attachView(engine, view);
+  // The framework's error hook: errors of views after start-up go to the crash log; the run goes on.
+  // Once per engine: a lambda cannot be a unique connection.
+  if (!engine->property("vantoraErrorHook").toBool()) {
+    engine->setProperty("vantoraErrorHook", true);
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings)
+        vantora::CrashReportService::recordFrameworkFatalError(warning.toString(), {});
+    });
+  }
+  router.attachView(engine, view);
+
+  // The update overlays follow this monitor from the first frame on (the root view's overlay layer).
+  vantora::UpdateOverlays::instance().present(
+      std::make_unique<vantora::ForceUpdateMonitor>(forceUpdate, startup.updateResponse));
+
   // Network pictures: Image { source: "image://network/" + encodeURIComponent(url) }.
   if (!engine->imageProvider(vantora::OptimizedNetworkImageProvider::providerName))
     engine->addImageProvider(vantora::OptimizedNetworkImageProvider::providerName, new vantora::OptimizedNetworkImageProvider);
@@ -68,5 +132,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
     return 1;
   }
+  // The first route, once the root view follows the router (a refused one shows its message there).
+  if (router.depth() == 0) router.push(vantora::firstRoute(startup.isLoggedIn, startup.needsPdpa));
   return 0;
 }

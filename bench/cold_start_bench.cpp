@@ -1,5 +1,6 @@
-// Cold start of vantora_store: from the process start to the first frame its window swaps, and the time
-// a second start needs to hand over to the running copy and end. The program reports its first frame on
+// Cold start of vantora_store: from the process start to the first frame its window swaps (the sign-in
+// screen, with a local simulator answering the start-up checks), and the time a second start needs to
+// hand over to the running copy and end. The program reports its first frame on
 // standard output (VANTORA_HOST_TRACE). Needs an X server: without DISPLAY the bench runs itself again
 // under xvfb-run, and skips when there is none to be had.
 #include <benchmark/benchmark.h>
@@ -57,7 +58,7 @@ std::vector<std::string> childEnvironment() {
 
 class Child {
  public:
-  bool start(const std::string& program) {
+  bool start(const std::string& program, std::vector<std::string> arguments = {}) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -68,9 +69,11 @@ class Child {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     out_ = pipeFds[0];
@@ -120,6 +123,22 @@ class Child {
 
 const char* program() { return VANTORA_STORE_PROGRAM; }
 
+// The platform simulator on 127.0.0.1 for the whole run, and the app's setting that points at it, so that
+// the session, consent and version checks of the start are answered as in a shop.
+bool startSimulator() {
+  static Child simulator;
+  static const bool started = [] {
+    const std::string data = sandbox() + "/sim.sqlite";
+    if (!simulator.start(VANTORA_SIM_PROGRAM, {"--port", "0", "--data", data})) return false;
+    const auto base = simulator.waitForLine("http://127.0.0.1:", 30000);
+    if (!base) return false;
+    Child settings;
+    if (!settings.start(VANTORA_SETTINGS_PROGRAM, {"set", "apiBaseUrl", *base})) return false;
+    return settings.wait() == 0;
+  }();
+  return started;
+}
+
 bool canRun(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0') {
     state.SkipWithError("no X server (install xvfb)");
@@ -127,6 +146,10 @@ bool canRun(benchmark::State& state) {
   }
   if (access(program(), X_OK) != 0 || sandbox().empty()) {
     state.SkipWithError("vantora_store is not built");
+    return false;
+  }
+  if (!startSimulator()) {
+    state.SkipWithError("the platform simulator did not start");
     return false;
   }
   return true;

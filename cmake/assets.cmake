@@ -20,4 +20,15 @@ foreach(src IN LISTS VANTORA_FONT_SOURCES)
     message(WARNING "font ${src} is missing: run scripts/setup (the app starts with a fallback font)")
   endif()
 endforeach()
-add_custom_target(vantora_assets ALL DEPENDS ${VANTORA_FONT_OUTPUTS})
+# The save-success sounds are synthesised by tools/sound_synth, never recorded or committed.
+set(VANTORA_SOUND_DIR "${VANTORA_DATA_DIR}/assets/sounds")
+set(VANTORA_SOUND_OUTPUTS)
+foreach(name iphone-camera-capture bell cashier correct)
+  list(APPEND VANTORA_SOUND_OUTPUTS "${VANTORA_SOUND_DIR}/${name}.wav")
+endforeach()
+add_custom_command(OUTPUT ${VANTORA_SOUND_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${VANTORA_SOUND_DIR}"
+  COMMAND vantora-sound-synth "${VANTORA_SOUND_DIR}"
+  DEPENDS vantora-sound-synth "${CMAKE_SOURCE_DIR}/tools/sound_synth/sound_synth.cpp"
+  COMMENT "Synthesising the save-success sounds" VERBATIM)
+add_custom_target(vantora_assets ALL DEPENDS ${VANTORA_FONT_OUTPUTS} ${VANTORA_SOUND_OUTPUTS})

@@ -45,7 +45,7 @@ Page {
                 hintText: "ไม่มีหัวข้อ"
             }
             XTextFormField {
-                objectName: "passwordField"
+                objectName: "kitPasswordField"
                 Layout.fillWidth: true
                 isRequired: false
                 title: "รหัสผ่าน"

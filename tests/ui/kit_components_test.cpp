@@ -105,7 +105,7 @@ TEST(KitTextFields, LimitsFiltersAndThePasswordRule) {
       << "without isRequired there is no title row, even with a title";
 
   // The password kind judges an empty value although the field is not required; "฿" is accepted.
-  QQuickItem* password = ui.findObject(QStringLiteral("passwordField"));
+  QQuickItem* password = ui.findObject(QStringLiteral("kitPasswordField"));
   bool ok = true;
   ASSERT_TRUE(QMetaObject::invokeMethod(password, "validate", Q_RETURN_ARG(bool, ok)));
   EXPECT_FALSE(ok);
@@ -113,9 +113,9 @@ TEST(KitTextFields, LimitsFiltersAndThePasswordRule) {
   password->setProperty("text", u8("abc12฿"));
   ASSERT_TRUE(QMetaObject::invokeMethod(password, "validate", Q_RETURN_ARG(bool, ok)));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(input(ui, "passwordField")->property("echoMode").toInt(), 2) << "hidden until shown";
-  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("passwordField"))->findChild<QQuickItem*>(QStringLiteral("fieldShowHide"))));
-  EXPECT_EQ(input(ui, "passwordField")->property("echoMode").toInt(), 0);
+  EXPECT_EQ(input(ui, "kitPasswordField")->property("echoMode").toInt(), 2) << "hidden until shown";
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("kitPasswordField"))->findChild<QQuickItem*>(QStringLiteral("fieldShowHide"))));
+  EXPECT_EQ(input(ui, "kitPasswordField")->property("echoMode").toInt(), 0);
 
   // The check box keeps no state: a tap on its label asks for the opposite.
   QQuickItem* check = ui.findObject(QStringLiteral("checkbox"));

@@ -516,6 +516,7 @@ TEST(BottomSheet, SlidesFromBelowAndAnswersTheChosenRow) {
 TEST(CustomerTagDialog, TheEleventhTagIsRefusedInTheWindow) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-tags-start"), 1280, 720));
+  ASSERT_TRUE(ui.waitUntilSettled());
   std::vector<CustomerTag> tags;
   QSet<qint64> ten;
   for (int i = 1; i <= 11; ++i) {

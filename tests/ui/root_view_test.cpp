@@ -1,3 +1,4 @@
+#include "app/shared/services/force_update/update_overlays.h"
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -12,17 +13,19 @@
 namespace vantora::test {
 namespace {
 
-TEST(RootView, ShowsTheProductNameAndVersion) {
+TEST(RootView, StartsOnTheSignInScreenWithTheVersion) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("root-view")));
-  QQuickItem* name = ui.findText(QStringLiteral("Vantora Store"));
-  // A fresh install shows Thai.
-  QQuickItem* version = ui.findText(QStringLiteral("เวอร์ชั่น " VANTORA_VERSION_TEXT));
-  ASSERT_NE(name, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // No session on a fresh install: the first route is the sign-in, in Thai.
+  EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
+  QQuickItem* version = ui.findText(QStringLiteral("เวอร์ชั่น 1.18.0"));
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(QStringLiteral(VANTORA_VERSION_TEXT), QStringLiteral("1.18.0+278"));
-  EXPECT_GT(name->width(), 0);
-  EXPECT_GT(version->y() + version->height(), name->y()) << "the version is below the name";
+  EXPECT_GT(version->width(), 0);
+  QQuickItem* layer = ui.findObject(QStringLiteral("updateOverlayLayer"));
+  ASSERT_NE(layer, nullptr) << "the update overlays have their place above the routes";
+  EXPECT_NE(UpdateOverlays::instance().monitor(), nullptr);
   const QImage shot = ui.capture(QStringLiteral("root-view"));
   EXPECT_TRUE(hasContent(shot));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());

@@ -130,7 +130,12 @@ QCoro::Task<QVariant> Router::navigate(Operation operation, const QString& name,
   auto result = std::make_shared<Result>();
   auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
   if (it == routes_.end()) {
-    qCWarning(lcRouter).noquote() << "no route named" << name;
+    if (missingRoute_) {
+      qCInfo(lcRouter).noquote() << "no route named" << name << "(refused)";
+      missingRoute_(name);
+    } else {
+      qCWarning(lcRouter).noquote() << "no route named" << name;
+    }
     result->latch.set();
     return awaitResult(result);
   }

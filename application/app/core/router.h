@@ -101,6 +101,11 @@ class Router : public QObject {
   // Closes every route at once (shutdown and tests).
   void closeAll();
 
+  // What happens to a navigation to a name that is not in the table: without a handler it is logged as
+  // a warning; with one, the handler is told (the app shows its standard message) and nothing opens.
+  using MissingRouteHandler = std::function<void(const QString& name)>;
+  void setMissingRouteHandler(MissingRouteHandler handler) { missingRoute_ = std::move(handler); }
+
  signals:
   void currentRouteChanged();
   // For the root view's StackView.
@@ -133,6 +138,7 @@ class Router : public QObject {
   bool running_ = false;
   QPointer<QQmlEngine> engine_;
   QPointer<QQuickWindow> window_;
+  MissingRouteHandler missingRoute_;
 };
 
 }  // namespace vantora

@@ -1,6 +1,8 @@
 #include "app/routes/app_pages.h"
 
 #include "app/modules/language/bindings/language_binding.h"
+#include "app/modules/login/bindings/login_binding.h"
+#include "app/modules/pdpa/bindings/pdpa_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 
 namespace vantora {
@@ -8,6 +10,8 @@ namespace vantora {
 std::vector<Route> appPages() {
   return {
       languageRoute(),
+      loginRoute(),
+      pdpaRoute(),
       offlineModeSettingsRoute(),
   };
 }

@@ -58,7 +58,7 @@ Dialog {
     Connections {
         target: dialog.Overlay.overlay
         function onPressed() {
-            if (dialog.dismissOnOutside && dialog.isTop())
+            if (dialog.dismissOnOutside && dialog.isTop() && !DialogHost.lastPressInside(dialog.background))
                 dialog.dismiss("outside")
         }
     }

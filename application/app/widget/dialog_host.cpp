@@ -1,6 +1,9 @@
 #include "app/widget/dialog_host.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPointerEvent>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QRegularExpression>
 
@@ -17,7 +20,41 @@ struct DialogHost::Pending {
   DismissReason reason = DismissReason::Other;
 };
 
+namespace {
+
+// Where the last press went down, in scene coordinates. Qt's overlay also reports presses that land on
+// an open dialog under load, so an outside tap is judged by this point.
+class PressTracker final : public QObject {
+ public:
+  QPointF last;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched->isWindowType() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
+      auto* pointer = static_cast<QPointerEvent*>(event);
+      if (pointer->pointCount() > 0) last = pointer->point(0).scenePosition();
+    }
+    return false;
+  }
+};
+
+PressTracker* pressTracker() {
+  static PressTracker* tracker = [] {
+    auto* t = new PressTracker;
+    if (QGuiApplication::instance()) QGuiApplication::instance()->installEventFilter(t);
+    return t;
+  }();
+  return tracker;
+}
+
+}  // namespace
+
 DialogHost::DialogHost() = default;
+
+bool DialogHost::lastPressInside(QQuickItem* item) const {
+  if (!item) return false;
+  const QPointF local = item->mapFromScene(pressTracker()->last);
+  return local.x() >= 0 && local.y() >= 0 && local.x() < item->width() && local.y() < item->height();
+}
 
 DialogHost::~DialogHost() { completeAll(); }
 
@@ -79,6 +116,7 @@ void DialogHost::completeAll() {
 }
 
 void DialogHost::attach(QObject* layer) {
+  (void)pressTracker();
   if (layer_ == layer) return;
   if (layer_) disconnect(layer_, nullptr, this, nullptr);
   completeAll();

@@ -18,6 +18,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 
 namespace vantora {
 
@@ -50,6 +51,8 @@ class DialogHost : public QObject {
   // From QML: the root view's layer that builds the dialogs. Dialogs still open when it goes complete
   // with null.
   Q_INVOKABLE void attach(QObject* layer);
+  // From QML: whether the last press went down on `item` (an outside tap is one that did not).
+  Q_INVOKABLE bool lastPressInside(QQuickItem* item) const;
   // From QML: the dialog `id` closed with `result`, for `reason` ("ok", "cancel", "close", "outside",
   // "back", "other"; empty: derived from the result).
   Q_INVOKABLE void complete(int id, const QVariant& result, const QString& reason = {});

@@ -1,0 +1,395 @@
+#include "app/modules/login/controllers/login_controller.h"
+
+#include "app/core/async.h"
+#include "app/core/clock.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/retire_timer.h"
+#include "app/core/router.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/login/services/i_login_service.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/modules/user/services/i_user_service.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/services/notification_service.h"
+#include "app/shared/utils/device_identity.h"
+#include "app/widget/message_util.h"
+#include "service/localization_service.h"
+
+#include "app/shared/repositories/key_value_container.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace vantora {
+
+namespace {
+const AppLocalizations& texts() { return LocalizationService::local(); }
+}  // namespace
+
+// Clears the busy state when an attempt ends, however it ends, unless the controller closed meanwhile.
+struct LoginController::Busy {
+  LoginController* owner;
+  LifetimeGuard guard;
+  Busy(LoginController* c) : owner(c), guard(c->lifetimeGuard()) { owner->setLoading(true); }
+  ~Busy() {
+    if (guard.alive()) owner->setLoading(false);
+  }
+};
+
+LoginController::LoginController(ILoginService& loginService, IUserService& users, IDeviceUserRepository& deviceUsers,
+                                 IDialogs& dialogs, NotificationService& notifications, Navigate navigate,
+                                 QObject* parent)
+    : Controller(parent),
+      loginService_(loginService),
+      users_(users),
+      deviceUsers_(deviceUsers),
+      dialogs_(dialogs),
+      notifications_(notifications),
+      navigate_(std::move(navigate)),
+      userRepository_(users) {}
+
+LoginController::~LoginController() = default;
+
+void LoginController::onInit() {
+  hasOfflineCredentials_ = UserSessionRepository::instance().hasOfflineCredentials();
+  emit stateChanged();
+  appVersion_ = DeviceIdentity::applicationVersion();
+  emit appVersionChanged();
+  launch(initPlatformState());
+}
+
+void LoginController::onClose() { retireTimer(cooldownTimer_); }
+
+QCoro::Task<> LoginController::initPlatformState() {
+  const LifetimeGuard guard = lifetimeGuard();
+  QString serial;
+  try {
+    serial = co_await DeviceIdentity::getDeviceSerial();
+  } catch (...) {
+    serial = QStringLiteral("Failed to get Unique Identifier");
+  }
+  if (!guard.alive()) co_return;
+  deviceSerial_ = serial;
+  deviceName_ = DeviceIdentity::deviceName();
+}
+
+QString LoginController::contactUrl() const {
+  const StoredJson stored = KeyValueContainer::defaultContainer().read(QString::fromLatin1(kContactUrlKey));
+  if (stored && stored->is_string() && !stored->get<std::string>().empty())
+    return QString::fromStdString(stored->get<std::string>());
+  return QString::fromLatin1(kDefaultContactUrl);
+}
+
+void LoginController::openContact() const { QDesktopServices::openUrl(QUrl(contactUrl())); }
+
+void LoginController::setUserName(const QString& text) {
+  if (assign(userName_, text)) emit userNameChanged();
+}
+
+void LoginController::setPassword(const QString& text) {
+  if (assign(password_, text)) emit passwordChanged();
+}
+
+void LoginController::setLoading(bool loading) {
+  if (assign(isLoading_, loading)) emit stateChanged();
+}
+
+bool LoginController::validate() {
+  userNameError_.clear();
+  passwordError_.clear();
+  if (userName_.isEmpty()) userNameError_ = texts().txtLoginUserNameRequired();
+  if (password_.isEmpty()) passwordError_ = texts().txtValidationPasswordRequired();
+  emit validationChanged();
+  return !userName_.isEmpty() && !password_.isEmpty();
+}
+
+void LoginController::clearUserNameErrorMessage() {
+  if (userNameError_.isEmpty()) return;
+  userNameError_.clear();
+  emit validationChanged();
+}
+
+void LoginController::unsetFirstTimeLogin() { isFirstTimeLogin_ = false; }
+
+void LoginController::submit() {
+  if (!canSubmitLogin()) return;
+  if (validate()) launch(login());
+}
+
+void LoginController::submitOffline() {
+  if (!canSubmitOfflineLogin()) return;
+  if (validate()) launch(loginOffline());
+}
+
+void LoginController::passwordEdited(const QString& text) {
+  setPassword(text);
+  if (text.size() < kPasswordLength || !isFirstTimeLogin_) return;
+  unsetFirstTimeLogin();
+  if (validate()) launch(login());
+}
+
+void LoginController::userNameEdited(const QString& text) {
+  setUserName(text);
+  if (!text.isEmpty()) clearUserNameErrorMessage();
+}
+
+bool LoginController::isServerUnavailable(const std::optional<AuthResponse>& response) {
+  if (!response) return true;
+  if (response->status() == 0 && !response->message()) return true;
+  return response->status() >= 500;
+}
+
+QCoro::Task<> LoginController::login() {
+  if (!canSubmitLogin()) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString password = password_.trimmed();
+  const QString userName = userName_.toUpper().trimmed();
+  Busy busy(this);
+  const std::optional<QString> pushToken = notifications_.getFreshToken();
+
+  std::optional<AuthResponse> response;
+  try {
+    // Every temporary of an awaited call is named: GCC 12 destroys some of them twice otherwise.
+    auto call = loginService_.login(userName, password, deviceSerial_, deviceName_, appVersion_, pushToken);
+    auto bounded = withTimeout(std::move(call), kLoginTimeoutMs);
+    response = co_await bounded;
+    if (!response) logger().w(QStringLiteral("LOGIN REQUEST FAILED: no answer within 5 s"));
+  } catch (const std::exception& error) {
+    logger().w(QStringLiteral("LOGIN REQUEST FAILED: ") + QString::fromUtf8(error.what()));
+    response.reset();
+  }
+  if (!guard.alive()) co_return;
+
+  if (response && response->status() == 200 && !response->isDelete) {
+    resetLoginCooldown();
+    const std::optional<QString> deviceUser = response->deviceUser;
+    const QString token = response->token.value_or(QString());
+    auto saving = UserSessionRepository::instance().saveOfflineCredentials(deviceUser, password, token, userName);
+    co_await saving;
+    if (!guard.alive()) co_return;
+    launch(loginProcess(response->token, response->deviceUser));
+    co_return;
+  }
+  if (response && response->status() == 200 && response->isDelete) {
+    [[maybe_unused]] auto stored = UserSessionRepository::instance().set(response->token.value_or(QString()));
+    launch(showAskDeleteUserAccount(response->token, response->deviceUser));
+    co_return;
+  }
+  if (isServerUnavailable(response)) {
+    startLoginFailCooldown(false);
+    const QString text = UserSessionRepository::instance().hasOfflineCredentials() ? texts().txtLoginServerNotResponding()
+                                                                                     : texts().txtLoginConnectToSignIn();
+    {
+      auto showing = showError(text);
+      co_await showing;
+    }
+    co_return;
+  }
+  startLoginFailCooldown(false);
+  setPassword(QString());
+  const QString message = response->message().value_or(QString());
+  const QString text = message.isEmpty() ? texts().txtLoginCheckInternet() : message;
+  {
+    auto showing = showError(text);
+    co_await showing;
+  }
+}
+
+QCoro::Task<> LoginController::loginOffline() {
+  if (!canSubmitOfflineLogin()) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString userName = userName_.toUpper().trimmed();
+  const QString password = password_.trimmed();
+  Busy busy(this);
+  auto trying = tryOfflineLogin(userName, password);
+  const OfflineLoginResult result = co_await trying;
+  const QString wrong = texts().txtLoginWrongCredentials();
+  const QString connect = texts().txtLoginConnectToSignIn();
+  if (!guard.alive()) co_return;
+  switch (result) {
+    case OfflineLoginResult::success:
+      resetLoginCooldown();
+      break;
+    case OfflineLoginResult::wrongPassword:
+      startLoginFailCooldown(true);
+      {
+        auto showing = showError(wrong);
+        co_await showing;
+      }
+      break;
+    case OfflineLoginResult::noCredentials:
+      {
+        auto showing = showError(connect);
+        co_await showing;
+      }
+      break;
+  }
+}
+
+QCoro::Task<LoginController::OfflineLoginResult> LoginController::tryOfflineLogin(QString userName, QString password) {
+  const LifetimeGuard guard = lifetimeGuard();
+  auto& session = UserSessionRepository::instance();
+  if (!session.hasOfflineCredentials()) co_return OfflineLoginResult::noCredentials;
+  auto verifying = session.verifyOfflineCredentials(password, userName);
+  const auto signIn = co_await verifying;
+  if (!signIn) co_return OfflineLoginResult::wrongPassword;
+  co_await enableOfflineMode();
+  if (!guard.alive()) co_return OfflineLoginResult::success;
+  launch(loginProcess(signIn->token, signIn->deviceUser));
+  co_return OfflineLoginResult::success;
+}
+
+QCoro::Task<> LoginController::enableOfflineMode() {
+  const auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  if (!store) co_return;
+  co_await store->waitUntilDataStoresReady();
+  co_await store->setAsCurrentRepository();
+  co_await store->setOfflineModeEnabledAndWait();
+}
+
+QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::optional<QString> deviceUser) {
+  const LifetimeGuard guard = lifetimeGuard();
+  setUserName(QString());
+  setPassword(QString());
+  [[maybe_unused]] auto stored = UserSessionRepository::instance().set(token.value_or(QString()));
+  if (deviceUser) {
+    const QString name = *deviceUser;
+    auto saving = deviceUsers_.save(name);
+    co_await saving;
+  }
+  if (!guard.alive()) co_return;
+  const bool accepted = co_await checkPdpa();
+  if (!guard.alive()) co_return;
+  if (accepted) {
+    navigate(QStringLiteral("/main"), Navigation::ReplaceAll);
+  } else {
+    navigate(QStringLiteral("/pdpa"), Navigation::Push);
+  }
+}
+
+QCoro::Task<bool> LoginController::checkPdpa() {
+  const bool accepted = co_await userRepository_.isPdpaAccepted();
+  logger().d(QStringLiteral("-----PDPA--------: ") + (accepted ? QStringLiteral("true") : QStringLiteral("false")));
+  co_return accepted;
+}
+
+QCoro::Task<> LoginController::showAskDeleteUserAccount(std::optional<QString> token, std::optional<QString> deviceUser) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString question = texts().txtLoginAccountDeletedQuestion();
+  auto asking = MessageUtil::question(dialogs_, question);
+  const bool confirmed = co_await asking;
+  if (!guard.alive() || !confirmed) co_return;
+  auto pinEntry = showAskManagerPinDialog(std::move(token), std::move(deviceUser));
+  co_await pinEntry;
+}
+
+QCoro::Task<> LoginController::showAskManagerPinDialog(std::optional<QString> token, std::optional<QString> deviceUser) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const std::optional<bool> landscape = MessageUtil::isLandscapeImageEnabled();
+  auto asking = MessageUtil::showAskManagerPinDialog(dialogs_, landscape);
+  const std::optional<QString> pin = co_await asking;
+  if (!guard.alive()) co_return;
+  pin_.clear();
+  if (!pin || isCheckingManagerPin_) co_return;
+  isCheckingManagerPin_ = true;
+  logger().d(QStringLiteral("Completed"));
+  Busy busy(this);
+  struct Checking {
+    LoginController* owner;
+    LifetimeGuard guard;
+    ~Checking() {
+      if (guard.alive()) owner->isCheckingManagerPin_ = false;
+    }
+  } checking{this, guard};
+  try {
+    const QString entered = *pin;
+    auto checking = users_.checkManagerPin(entered);
+    const ApiResponse pinAnswer = co_await checking;
+    if (!guard.alive()) co_return;
+    if (pinAnswer.statusCode != 200) {
+      const QString text = pinAnswer.message().value_or(texts().txtManagerPinWrong());
+      {
+        auto showing = showError(text);
+        co_await showing;
+      }
+      co_return;
+    }
+    const ApiResponse restored = co_await users_.restatesUserData();
+    if (!guard.alive()) co_return;
+    if (restored.statusCode != 200) {
+      const QString text = restored.message().value_or(texts().txtLoginCheckInternet());
+      {
+        auto showing = showError(text);
+        co_await showing;
+      }
+      co_return;
+    }
+  } catch (const std::exception&) {
+    // No answer: the flow ends quietly. The failure text is not logged: the request carried the PIN.
+    logger().w(QStringLiteral("account restore got no answer"));
+    co_return;
+  }
+  launch(loginProcess(std::move(token), std::move(deviceUser)));
+}
+
+void LoginController::startLoginFailCooldown(bool offline) {
+  const int index = std::clamp(loginFailCount_, 0, 3);
+  const int seconds = kLockSeconds[index];
+  ++loginFailCount_;
+  coolingDown_ = true;
+  offlineLock_ = offline;
+  cooldownRemaining_ = seconds;
+  armTick();
+  emit stateChanged();
+}
+
+void LoginController::resetLoginCooldown() {
+  loginFailCount_ = 0;
+  retireTimer(cooldownTimer_);
+  coolingDown_ = false;
+  offlineLock_ = false;
+  cooldownRemaining_ = 0;
+  emit stateChanged();
+}
+
+void LoginController::armTick() {
+  retireTimer(cooldownTimer_);
+  cooldownTimer_ = Clock::instance().startTimer(1000, [this] { tick(); }, this);
+}
+
+void LoginController::tick() {
+  const int next = cooldownRemaining_ - 1;
+  if (next <= 0) {
+    cooldownRemaining_ = 0;
+    coolingDown_ = false;
+    offlineLock_ = false;
+    retireTimer(cooldownTimer_);
+  } else {
+    cooldownRemaining_ = next;
+    armTick();
+  }
+  emit stateChanged();
+}
+
+QCoro::Task<> LoginController::showError(QString message) {
+  auto showing = MessageUtil::showErrorMessage(dialogs_, message);
+  co_await showing;
+}
+
+void LoginController::navigate(const QString& route, Navigation how) {
+  if (navigate_) {
+    navigate_(route, how);
+    return;
+  }
+  if (how == Navigation::ReplaceAll) {
+    Router::instance().replaceAll(route);
+  } else {
+    Router::instance().push(route);
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,207 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantora
+
+// "/login": language choice, logo, user name and the six password boxes, the sign-in button with its
+// lock countdown, the offline sign-in, the contact link and the version. Every rule is the controller's.
+Page {
+    id: page
+    required property LoginController controller
+
+    readonly property bool wide: page.width > 600
+    readonly property int fieldWidth: Math.min(page.width - 48, 420)
+
+    background: Rectangle { color: ThemeConfig.scaffoldBackground }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: column
+            width: flick.width
+            height: Math.max(implicitHeight, flick.height)
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 12
+                Item { Layout.fillWidth: true }
+                ComboBox {
+                    id: language
+                    objectName: "languageChoice"
+                    textRole: "label"
+                    valueRole: "code"
+                    model: [
+                        { code: "th", label: "ไทย" },
+                        { code: "en", label: "English" },
+                        { code: "my", label: "မြန်မာ" }
+                    ]
+                    Component.onCompleted: language.currentIndex = language.indexOfValue(Localizations.languageCode)
+                    onActivated: Localizations.changeLocale(language.currentValue)
+                }
+            }
+
+            Image {
+                objectName: "logo"
+                Layout.alignment: Qt.AlignHCenter
+                source: "qrc:/Vantora/assets/images/kivra_splash_screen.svg"
+                sourceSize.width: page.wide ? 300 : 220
+                fillMode: Image.PreserveAspectFit
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                text: Localizations.local.txtLoginUserNameLabel
+                font: ThemeConfig.titleMedium
+            }
+            TextField {
+                id: userName
+                objectName: "userNameField"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                text: page.controller.userName
+                inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                onTextEdited: page.controller.userNameEdited(userName.text)
+            }
+            Label {
+                objectName: "userNameError"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                visible: page.controller.validateUserNameErrorMsg !== ""
+                text: page.controller.validateUserNameErrorMsg
+                color: "#D32F2F"
+                font: ThemeConfig.bodySmall
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                text: Localizations.local.txtLoginPasswordLabel
+                font: ThemeConfig.titleMedium
+            }
+            // Six boxes over one hidden field: a typed digit shows as a dot, pasting works.
+            Item {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                implicitHeight: 52
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Repeater {
+                        model: 6
+                        delegate: Rectangle {
+                            id: box
+                            required property int index
+                            width: Math.min(48, (page.fieldWidth - 40) / 6)
+                            height: 52
+                            radius: 8
+                            color: "white"
+                            border.width: password.activeFocus && box.index === password.text.length ? 2 : 1
+                            border.color: password.activeFocus ? ThemeConfig.primary : "#9E9E9E"
+                            Label {
+                                anchors.centerIn: parent
+                                text: box.index < password.text.length ? "\u25CF" : ""
+                                font.pixelSize: 18
+                            }
+                        }
+                    }
+                }
+                TextField {
+                    id: password
+                    objectName: "passwordField"
+                    anchors.fill: parent
+                    opacity: 0
+                    maximumLength: 6
+                    text: page.controller.password
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                    onTextEdited: page.controller.passwordEdited(password.text)
+                }
+            }
+
+            Button {
+                objectName: "loginButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: page.fieldWidth
+                Layout.topMargin: 8
+                implicitHeight: 52
+                enabled: page.controller.canSubmitLogin
+                // Coloured while it can sign in, grey while locked or busy.
+                Material.background: page.controller.canSubmitLogin ? ThemeConfig.primary : ThemeConfig.disabled
+                Material.foreground: "white"
+                text: page.controller.isLoginCoolingDown
+                      ? Localizations.local.txtLoginRetryIn(String(page.controller.cooldownRemaining))
+                      : Localizations.local.txtLoginButton
+                font: ThemeConfig.labelLarge
+                onClicked: page.controller.submit()
+            }
+            Button {
+                objectName: "offlineButton"
+                Layout.alignment: Qt.AlignHCenter
+                visible: page.controller.showOfflineLogin
+                enabled: page.controller.canSubmitOfflineLogin
+                flat: true
+                text: Localizations.local.txtLoginOfflineButton
+                font.underline: true
+                font.pixelSize: ThemeConfig.bodyMedium.pixelSize
+                onClicked: page.controller.submitOffline()
+            }
+
+            Item { Layout.fillHeight: true }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 6
+                Label {
+                    text: Localizations.local.txtLoginAccountQuestion
+                    font: ThemeConfig.bodyMedium
+                }
+                Label {
+                    objectName: "contactLink"
+                    text: Localizations.local.txtLoginContactLink
+                    color: ThemeConfig.primary
+                    font.underline: true
+                    font.pixelSize: ThemeConfig.bodyMedium.pixelSize
+                    ToolTip.visible: contactArea.containsMouse
+                    ToolTip.text: Localizations.local.txtLoginAccountQuestion
+                    MouseArea {
+                        id: contactArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: page.controller.openContact()
+                    }
+                }
+            }
+            Label {
+                objectName: "versionLine"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 16
+                text: Localizations.local.txtVersionLabel + " " + page.controller.appVersion
+                font: ThemeConfig.bodySmall
+            }
+        }
+    }
+
+    // The busy overlay takes every input while a sign-in runs.
+    Rectangle {
+        objectName: "busyOverlay"
+        anchors.fill: parent
+        visible: page.controller.isLoading
+        color: "#66000000"
+        MouseArea { anchors.fill: parent }
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: parent.visible
+        }
+    }
+}

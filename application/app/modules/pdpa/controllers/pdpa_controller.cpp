@@ -1,0 +1,120 @@
+#include "app/modules/pdpa/controllers/pdpa_controller.h"
+
+#include "app/core/clock.h"
+#include "app/core/retire_timer.h"
+#include "app/core/router.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/pdpa/services/i_pdpa_service.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+PdpaController::PdpaController(IPdpaService& service, IDeviceUserRepository& deviceUsers, Navigate navigate,
+                               QObject* parent)
+    : Controller(parent), service_(service), deviceUsers_(deviceUsers), navigate_(std::move(navigate)) {}
+
+PdpaController::~PdpaController() = default;
+
+void PdpaController::onReady() { launch(loadNotice()); }
+
+void PdpaController::onClose() { retireTimer(fitCheck_); }
+
+QString PdpaController::withLineBreaks(QString text) {
+  static const QRegularExpression escaped(QStringLiteral(R"(\\{1,2}n)"));
+  return text.replace(escaped, QStringLiteral("\n"));
+}
+
+QCoro::Task<> PdpaController::loadNotice() {
+  const LifetimeGuard guard = lifetimeGuard();
+  isLoading_ = true;
+  emit changed();
+  const std::optional<Json> notices = co_await service_.getPdpaInfo();
+  if (!guard.alive()) co_return;
+  isLoading_ = false;
+  if (notices && notices->is_array() && !notices->empty()) {
+    const Json& first = notices->front();
+    QString detail;
+    if (first.is_object()) {
+      const auto it = first.find("detail");
+      if (it != first.end() && it->is_string()) detail = QString::fromStdString(it->get<std::string>());
+    }
+    notice_ = withLineBreaks(detail);
+    // A text that fits without scrolling counts as read once the screen had time to lay it out.
+    fitCheck_ = Clock::instance().startTimer(kFitCheckDelayMs, [this] {
+      if (onScreen_ && maxExtent_ <= 0 && maxExtent_ > -1) setReadToEnd();
+    }, this);
+  }
+  emit changed();
+}
+
+void PdpaController::layoutChanged(double maxScrollExtent, bool onScreen) {
+  maxExtent_ = std::max(0.0, maxScrollExtent);
+  onScreen_ = onScreen;
+}
+
+void PdpaController::scrolled(double position, double maxScrollExtent) {
+  maxExtent_ = std::max(0.0, maxScrollExtent);
+  if (position >= maxScrollExtent - kEndSlack) {
+    showScrollDown_ = false;
+    setReadToEnd();
+    emit changed();
+  } else if (!showScrollDown_) {
+    showScrollDown_ = true;
+    emit changed();
+  }
+}
+
+void PdpaController::scrollToBottom() { emit scrollToBottomRequested(); }
+
+void PdpaController::scrolledToBottom() { setReadToEnd(); }
+
+void PdpaController::setReadToEnd() {
+  if (readToEnd_) return;
+  readToEnd_ = true;
+  emit changed();
+}
+
+void PdpaController::accept() {
+  if (!readToEnd_) return;
+  launch(acceptPdpa());
+  navigate(QStringLiteral("/main"));
+}
+
+void PdpaController::decline() { launch(logout()); }
+
+QCoro::Task<> PdpaController::acceptPdpa() {
+  if (!notice_) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  isLoading_ = true;
+  emit changed();
+  co_await service_.acceptPdpa();
+  logger().d(QStringLiteral("---accept Pdpa--"));
+  if (!guard.alive()) co_return;
+  isLoading_ = false;
+  emit changed();
+}
+
+QCoro::Task<> PdpaController::logout() {
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await UserSessionRepository::instance().unset();
+  co_await UserSessionRepository::instance().clearOfflineCredentials();
+  [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
+  deviceUsers_.remove();
+  if (!guard.alive()) co_return;
+  navigate(QStringLiteral("/login"));
+}
+
+void PdpaController::navigate(const QString& route) {
+  if (navigate_) {
+    navigate_(route);
+    return;
+  }
+  Router::instance().replaceAll(route);
+}
+
+}  // namespace vantora

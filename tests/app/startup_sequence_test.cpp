@@ -1,0 +1,195 @@
+// The start-up sequence against the simulator on the fake clock: its order (the app's trace and the
+// simulator's journal), the 5 s bounds of the three checks, and the first-route table.
+#include "app/core/clock.h"
+#include "app/core/dependencies.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/middleware/log/logger.h"
+#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/services/force_update/force_update_service.h"
+#include "app/shared/utils/data_protection.h"
+#include "simulator/core/demo_shop.h"
+#include "startup_sequence.h"
+#include "support/simulator_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+namespace demo = sim::demo;
+using sim::Fault;
+
+const QString kSession = QStringLiteral("/kivra/users/checkSession");
+const QString kProfile = QStringLiteral("/kivra/users/me");
+const QString kVersion = QStringLiteral("/v1/kivra/app-version/check");
+
+class StartupSequenceTest : public SimulatorFixture {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    KeyValueContainer::closeAllForTesting();
+    UserSessionRepository::resetForTesting();
+    DataProtection::Options options;
+    options.useSecretService = false;
+    DataProtection::resetForTesting(options);
+    ApiClient::instance().setBaseUrl(baseUrl());
+    ApiClient::instance().unsetAuthorization();
+    ApiClient::instance().unsetBranchId();
+  }
+  void TearDown() override {
+    KeyValueContainer::closeAllForTesting();
+    ApiClient::instance().unsetAuthorization();
+    SimulatorFixture::TearDown();
+  }
+  StartupSequence::Options options(bool prepare = false) {
+    StartupSequence::Options o;
+    o.users = &users;
+    o.forceUpdate = &forceUpdate;
+    o.prepareProcess = prepare;
+    o.trace = [this](const QString& step) {
+      trace << step;
+      journalAtStep << sim().journal().size();
+    };
+    return o;
+  }
+  void signedIn(const QString& user) {
+    await(UserSessionRepository::instance().set(sim().createSession(user)));
+    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(UserSessionRepository::kOfflineDate),
+                                                       toJson(UserSessionRepository::todayUtcDate())));
+  }
+  void hang(const QString& path) {
+    Fault f;
+    f.kind = Fault::Kind::Delay;
+    f.path = path;
+    f.ms = 60000;
+    sim().addFault(f);
+  }
+  bool waitForCall(const QString& path) {
+    return QTest::qWaitFor([&] { return !sim().journalFor(path).isEmpty(); }, 20000);
+  }
+  QStringList journalPaths() {
+    QStringList paths;
+    for (const auto& r : sim().journal()) paths << r.path;
+    return paths;
+  }
+
+  ScopedFakeClock clock;
+  UserService users{SessionTokenSource::instance()};
+  ForceUpdateService forceUpdate{ApiClient::instance()};
+  QStringList trace;
+  QList<qsizetype> journalAtStep;
+};
+
+struct RouteCase {
+  bool loggedIn;
+  bool needsPdpa;
+  const char* route;
+};
+
+TEST(FirstRoute, FollowsSessionThenConsent) {
+  const RouteCase cases[] = {{false, false, "/login"}, {false, true, "/login"}, {true, true, "/pdpa"}, {true, false, "/main"}};
+  for (const auto& c : cases) EXPECT_EQ(firstRoute(c.loggedIn, c.needsPdpa), QString::fromLatin1(c.route));
+}
+
+TEST_F(StartupSequenceTest, NoSessionOpensLoginAfterAskingTheServerWithAnEmptyToken) {
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_FALSE(result.isLoggedIn);
+  EXPECT_EQ(firstRoute(result.isLoggedIn, result.needsPdpa), QStringLiteral("/login"));
+  ASSERT_EQ(sim().journalFor(kSession).size(), 1);
+  EXPECT_TRUE(sim().journalFor(kSession).front().header("Authorization").isEmpty());
+}
+
+TEST_F(StartupSequenceTest, AStaleLoginDateOpensLoginWithoutAskingAndKeepsTheToken) {
+  signedIn(QString::fromUtf8(demo::kUserName));
+  await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(UserSessionRepository::kOfflineDate),
+                                                     toJson(QStringLiteral("2026-01-14"))));
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_FALSE(result.isLoggedIn);
+  EXPECT_TRUE(sim().journalFor(kSession).isEmpty()) << "no server call";
+  EXPECT_TRUE(UserSessionRepository::instance().get().has_value()) << "the token stays until the next sign-in";
+}
+
+TEST_F(StartupSequenceTest, AValidSessionWithConsentOpensMain) {
+  signedIn(QString::fromUtf8(demo::kUserName));
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_TRUE(result.isLoggedIn);
+  EXPECT_FALSE(result.needsPdpa);
+  EXPECT_EQ(firstRoute(result.isLoggedIn, result.needsPdpa), QStringLiteral("/main"));
+}
+
+TEST_F(StartupSequenceTest, PendingConsentOpensThePrivacyScreen) {
+  signedIn(QString::fromUtf8(demo::kNoConsentUserName));
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_TRUE(result.isLoggedIn);
+  EXPECT_TRUE(result.needsPdpa);
+  EXPECT_EQ(firstRoute(result.isLoggedIn, result.needsPdpa), QStringLiteral("/pdpa"));
+}
+
+TEST_F(StartupSequenceTest, ARefusedSessionClearsTheStoredToken) {
+  await(UserSessionRepository::instance().set(QStringLiteral("not-a-session")));
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_FALSE(result.isLoggedIn);
+  Running<bool>::settle();
+  EXPECT_FALSE(UserSessionRepository::instance().get().has_value());
+}
+
+TEST_F(StartupSequenceTest, AConsentCheckThatTimesOutCountsAsGiven) {
+  signedIn(QString::fromUtf8(demo::kNoConsentUserName));
+  hang(kProfile);
+  StartupSequence sequence(options());
+  Running<StartupResult> run(sequence.run());
+  ASSERT_TRUE(waitForCall(kProfile));
+  clock->advance(5000);
+  const StartupResult result = run.wait();
+  EXPECT_TRUE(result.isLoggedIn);
+  EXPECT_FALSE(result.needsPdpa);
+  EXPECT_EQ(firstRoute(result.isLoggedIn, result.needsPdpa), QStringLiteral("/main"));
+}
+
+TEST_F(StartupSequenceTest, AHungServerDelaysTheStartByTheThreeBoundsAndItStillOpens) {
+  signedIn(QString::fromUtf8(demo::kUserName));
+  for (const QString& path : {kSession, kProfile, kVersion}) hang(path);
+  const QDateTime started = clock->now();
+  StartupSequence sequence(options(true));
+  Running<StartupResult> run(sequence.run());
+
+  // Each check waits its 5 s and no longer; the next one starts only then.
+  for (const QString& path : {kSession, kProfile, kVersion}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(waitForCall(path));
+    clock->advance(4999);
+    Running<bool>::settle();
+    EXPECT_FALSE(run.done());
+    clock->advance(1);
+  }
+  const StartupResult result = run.wait();
+  EXPECT_EQ(started.msecsTo(clock->now()), 15000);
+  EXPECT_FALSE(result.isLoggedIn) << "a session check without an answer is no valid session";
+  EXPECT_FALSE(result.needsPdpa);
+  EXPECT_FALSE(result.updateResponse.has_value());
+  EXPECT_EQ(firstRoute(result.isLoggedIn, result.needsPdpa), QStringLiteral("/login"));
+
+  const QStringList expected{QStringLiteral("pointer-guard"), QStringLiteral("storage"), QStringLiteral("media"),
+                             QStringLiteral("escape-back"), QStringLiteral("installer-cleanup"),
+                             QStringLiteral("language"), QStringLiteral("services"), QStringLiteral("inbox"),
+                             QStringLiteral("error-hooks"), QStringLiteral("camera-migration"),
+                             QStringLiteral("stores"), QStringLiteral("session"), QStringLiteral("pdpa"),
+                             QStringLiteral("version"), QStringLiteral("root-view")};
+  EXPECT_EQ(trace, expected);
+  // Nothing reached the server before the session step; the three calls came in their order.
+  const qsizetype sessionStep = journalAtStep[trace.indexOf(QStringLiteral("session"))];
+  EXPECT_EQ(sessionStep, 0);
+  const QStringList paths = journalPaths();
+  ASSERT_GE(paths.size(), 3);
+  EXPECT_EQ(paths.mid(0, 3), (QStringList{kSession, kProfile, kVersion}));
+  Running<bool>::settle();
+  EXPECT_FALSE(UserSessionRepository::instance().get().has_value()) << "the unconfirmed token is cleared";
+  Dependencies::instance().reset();
+}
+
+}  // namespace
+}  // namespace vantora::test

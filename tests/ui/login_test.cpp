@@ -1,0 +1,189 @@
+// The sign-in screen in a real window, started the way the program starts: three languages in portrait and
+// landscape, the demo account signing in against the simulator, the lock countdown, and the input guards
+// of the root view (the pointer guard at (0,0), Escape as back).
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/json.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "service/localization_service.h"
+#include "simulator/core/demo_shop.h"
+#include "support/simulator_fixture.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+namespace demo = sim::demo;
+
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+};
+const Layout kLayouts[] = {{"portrait", 360, 690}, {"landscape", 1280, 720}};
+
+struct Texts {
+  const char* code;
+  const char* userName;
+  const char* password;
+  const char* button;
+  const char* locked;  // for 3 s
+  const char* version;
+};
+const Texts kTexts[] = {
+    {"th", "ชื่อผู้เข้าใช้งาน", "รหัสผ่าน", "เข้าสู่ระบบ", "ลองใหม่ใน 3 วินาที", "เวอร์ชั่น 1.18.0"},
+    {"en", "Username", "Password", "Log in", "Try again in 3s", "Version 1.18.0"},
+    {"my", "အသုံးပြုသူအမည်", "စကားဝှက်", "ဝင်ရောက်ပါ", "3 စက္ကန့်အတွင်း ပြန်စမ်းပါ", "ဗားရှင်း 1.18.0"},
+};
+
+void storeLanguage(const char* code) {
+  QCoro::waitFor(KeyValueContainer::defaultContainer().write(LocalizationService::storageKey, toJson(QString::fromLatin1(code))));
+}
+
+class LoginScreen : public SimulatorFixture, public ::testing::WithParamInterface<Layout> {
+ protected:
+  void SetUp() override {
+    SimulatorFixture::SetUp();
+    // The app's client talks to this simulator (the start-up checks and the sign-in).
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiClient::kBaseUrlKey),
+                                                               toJson(baseUrl().toString())));
+    ApiClient::instance().setBaseUrl(baseUrl());
+  }
+  void TearDown() override {
+    auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey);
+    SimulatorFixture::TearDown();
+  }
+  QString shot(const char* what) const {
+    return QStringLiteral("login-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().name));
+  }
+  void typeInto(UiHarness& ui, const char* field, const QString& text) {
+    QQuickItem* item = ui.findObject(QString::fromLatin1(field));
+    ASSERT_NE(item, nullptr) << field;
+    item->forceActiveFocus();
+    for (const QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
+    ASSERT_TRUE(ui.waitForFrame());
+  }
+};
+
+TEST_P(LoginScreen, OpensFirstInEachLanguage) {
+  for (const Texts& t : kTexts) {
+    SCOPED_TRACE(t.code);
+    storeLanguage(t.code);
+    UiHarness ui;
+    ASSERT_TRUE(ui.open(shot("start"), GetParam().width, GetParam().height));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
+    for (const char* text : {t.userName, t.password, t.button, t.version}) {
+      EXPECT_NE(ui.findText(QString::fromUtf8(text)), nullptr) << text;
+    }
+    EXPECT_EQ(ui.findObject(QStringLiteral("offlineButton"))->isVisible(), false) << "no offline sign-in yet";
+    QQuickItem* logo = ui.findObject(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->property("status").toInt(), 1) << "the SVG logo loads";
+    EXPECT_TRUE(hasContent(ui.capture(shot(t.code))));
+    EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+  }
+}
+
+TEST_P(LoginScreen, AWrongPasswordLocksTheButtonWithItsCountdownAndTheDemoAccountSignsIn) {
+  storeLanguage("en");
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(shot("before"), GetParam().width, GetParam().height));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  typeInto(ui, "userNameField", QStringLiteral("demo"));
+  // Six wrong digits submit by themselves the first time.
+  typeInto(ui, "passwordField", QStringLiteral("000000"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("Try again in 3s")) != nullptr; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QString::fromUtf8("ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง")) != nullptr; }, 15000));
+  EXPECT_FALSE(ui.findObject(QStringLiteral("loginButton"))->isEnabled());
+  ui.capture(shot("locked"));
+  ASSERT_TRUE(ui.click(ui.findText(QString::fromUtf8("ตกลง"))));  // closes the message
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findObject(QStringLiteral("loginButton"))->isEnabled(); }, 15000));
+
+  typeInto(ui, "passwordField", QString::fromUtf8(demo::kPassword));
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 1) << "the second completion waits for the button";
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("loginButton"))));
+  // The home screen is not part of this build: the sign-in hands over and the standard message says so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("This screen is not available yet")) != nullptr; }, 15000));
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 2);
+  ui.capture(shot("signed-in"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoginScreen, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RootInput : public ::testing::Test {
+ protected:
+  void openGuardPage(UiHarness& ui) {
+    ASSERT_TRUE(ui.open(QStringLiteral("root-input-start"), 800, 600));
+    Router::instance().addRoute({QStringLiteral("/guard"), {}, QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/GuardPage.qml"))});
+    Router::instance().push(QStringLiteral("/guard"));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+};
+
+TEST_F(RootInput, APointerSequenceStartingAtZeroZeroIsCancelled) {
+  UiHarness ui;
+  openGuardPage(ui);
+  QQuickItem* corner = ui.findObject(QStringLiteral("cornerButton"));
+  ASSERT_NE(corner, nullptr);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+  ASSERT_TRUE(ui.waitForFrame());
+  QObject* page = corner->parentItem()->parentItem();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(corner->property("text").toString(), QStringLiteral("corner 0")) << "the phantom touch pressed nothing";
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 1));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(corner->property("text").toString(), QStringLiteral("corner 1"));
+  // A press at (0,0) dragged onto the button and released there completes nothing either.
+  QTest::mousePress(&ui.view(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+  QTest::mouseMove(&ui.view(), QPoint(30, 30));
+  QTest::mouseRelease(&ui.view(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(corner->property("text").toString(), QStringLiteral("corner 1"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST_F(RootInput, EscapeUnfocusesAFieldThenGoesBackAndAPressOnNothingUnfocuses) {
+  UiHarness ui;
+  openGuardPage(ui);
+  QQuickItem* field = ui.findObject(QStringLiteral("guardField"));
+  ASSERT_NE(field, nullptr);
+  field->forceActiveFocus();
+  ASSERT_TRUE(field->hasActiveFocus());
+  QTest::keyPress(&ui.view(), Qt::Key_Escape);
+  QTest::keyRelease(&ui.view(), Qt::Key_Escape);
+  EXPECT_FALSE(field->hasActiveFocus()) << "the first Escape unfocuses the field";
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/guard"));
+
+  // A held key: its repeats do nothing.
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(&ui.view(), &repeat);
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/guard"));
+
+  // Tapping an empty area while the field has the focus releases it.
+  field->forceActiveFocus();
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 500));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_FALSE(field->hasActiveFocus());
+
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login")) << "the second Escape goes back";
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")}) << "the last route stays";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+}  // namespace
+}  // namespace vantora::test
