@@ -35,7 +35,10 @@ QCoro::Task<bool> BluetoothPrinterConnector::connect(BluetoothPrinterInput input
 QCoro::Task<bool> BluetoothPrinterConnector::send(QByteArray bytes) {
   if (!sink_ || port_.isEmpty()) co_return false;
   try {
-    co_return co_await sink_->write(port_, std::move(bytes));
+    // A named call: GCC 12 destroys non-trivial temporaries of a co_await expression twice.
+    QCoro::Task<bool> write = sink_->write(port_, std::move(bytes));
+    const bool written = co_await std::move(write);
+    co_return written;
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("Bluetooth write failed: ") + QString::fromUtf8(e.what()));
     co_return false;

@@ -26,7 +26,9 @@ QCoro::Task<bool> UsbPrinterConnector::connect(UsbPrinterInput input) {
   try {
     QVariantMap arguments;
     arguments.insert(QStringLiteral("name"), input.name.value_or(defaultPrinterName));
-    const QVariant answer = co_await plugin().invokeMethod(QStringLiteral("connectPrinter"), arguments);
+    // Named calls: GCC 12 destroys non-trivial temporaries of a co_await expression twice.
+    QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("connectPrinter"), std::move(arguments));
+    const QVariant answer = co_await std::move(call);
     co_return isOne(answer);
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("USB connect failed: ") + QString::fromUtf8(e.what()));
@@ -39,7 +41,8 @@ QCoro::Task<bool> UsbPrinterConnector::send(QByteArray bytes) {
   try {
     QVariantMap arguments;
     arguments.insert(QStringLiteral("bytes"), bytes);
-    const QVariant answer = co_await plugin().invokeMethod(QStringLiteral("printBytes"), arguments);
+    QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("printBytes"), std::move(arguments));
+    const QVariant answer = co_await std::move(call);
     co_return isOne(answer);
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("USB send failed: ") + QString::fromUtf8(e.what()));
@@ -47,7 +50,8 @@ QCoro::Task<bool> UsbPrinterConnector::send(QByteArray bytes) {
   }
   if (failed) {
     try {
-      co_await plugin().invokeMethod(QStringLiteral("close"), QVariantMap());
+      QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("close"), QVariantMap());
+      co_await std::move(call);
     } catch (const std::exception& e) {
       logger().w(QStringLiteral("USB close after a failed send failed: ") + QString::fromUtf8(e.what()));
     }
@@ -57,7 +61,9 @@ QCoro::Task<bool> UsbPrinterConnector::send(QByteArray bytes) {
 
 QCoro::Task<bool> UsbPrinterConnector::disconnect() {
   try {
-    co_return isOne(co_await plugin().invokeMethod(QStringLiteral("close"), QVariantMap()));
+    QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("close"), QVariantMap());
+    const QVariant answer = co_await std::move(call);
+    co_return isOne(answer);
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("USB close failed: ") + QString::fromUtf8(e.what()));
     co_return false;
@@ -71,7 +77,9 @@ PrinterDeviceStream* UsbPrinterConnector::discovery() {
     QString error;
     QVariantList list;
     try {
-      list = (co_await self->plugin().invokeMethod(QStringLiteral("getList"), QVariantMap())).toList();
+      QCoro::Task<QVariant> call = self->plugin().invokeMethod(QStringLiteral("getList"), QVariantMap());
+      const QVariant answer = co_await std::move(call);
+      list = answer.toList();
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
       if (error.isEmpty()) error = QStringLiteral("getList failed");

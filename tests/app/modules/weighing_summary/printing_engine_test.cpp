@@ -1,3 +1,5 @@
+#include "app/core/paths.h"
+#include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/weighing_summary/controllers/partials/printing.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -8,6 +10,7 @@
 #include "support/printer_test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -227,6 +230,13 @@ TEST_F(PrintingEngine, AnAreaThatCannotBeDrawnFailsThePrintWithoutSending) {
   EXPECT_FALSE(QCoro::waitFor(engine.connectPrinter(false)));
   EXPECT_EQ(engine.printStatus(), 0);
   EXPECT_TRUE(guard_.connects().empty());
+  // The failure is on record in the crash log, as a non-fatal error of the printing.
+  QCoro::waitFor(CrashReportService::waitForPendingWrites());
+  QFile log(applicationSupportFolder() + QStringLiteral("/logs/") + CrashReportService::fileName(clock_->now()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(
+      CrashReportService::recordedErrorText(QStringLiteral("Receipt job not built: area not laid out"), {}, false,
+                                            QStringLiteral("printing"))));
 }
 
 TEST(PrintingEngineRules, ConnectionTypeGivesThePrinterType) {

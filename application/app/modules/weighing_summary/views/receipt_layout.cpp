@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QDateTime>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -23,12 +24,12 @@ namespace vantora {
 
 namespace {
 
-constexpr double kMargin = 12;
-constexpr double kContentWidth = ReceiptLayout::kWidth - 2 * kMargin;
-constexpr double kUnitBox = 28;
-constexpr double kCellGap = 2;
+constexpr double kReceiptMargin = 12;
+constexpr double kReceiptContentWidth = ReceiptLayout::kWidth - 2 * kReceiptMargin;
+constexpr double kReceiptUnitBox = 28;
+constexpr double kReceiptCellGap = 2;
 
-const QString kDefaultTitle = QStringLiteral("ใบสำคัญจ่ายเงิน/ใบชั่งน้ำหนัก");
+const QString kReceiptDefaultTitle = QStringLiteral("ใบสำคัญจ่ายเงิน/ใบชั่งน้ำหนัก");
 
 void ensureReceiptFonts() {
   static std::once_flag once;
@@ -39,7 +40,7 @@ void ensureReceiptFonts() {
   });
 }
 
-const QPaintDevice& measuringDevice() {
+const QPaintDevice& receiptMeasuringDevice() {
   static const QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(ReceiptLayout::kDotsPerMeter);
@@ -49,22 +50,36 @@ const QPaintDevice& measuringDevice() {
   return device;
 }
 
-QString groupDigits(quint64 whole) {
+// The stand-in logo of a branch without one, drawn at the capture's scale (50 units high).
+const QImage& defaultBillLogo() {
+  static const QImage logo = [] {
+    QImageReader reader(QStringLiteral(":/Vantora/assets/svg/default_logo_bill.svg"));
+    const QSize natural = reader.size();
+    if (natural.isValid() && natural.height() > 0) {
+      const int height = 125;  // 50 units at 2.5 pixels each
+      reader.setScaledSize(QSize(int(std::lround(double(height) * natural.width() / natural.height())), height));
+    }
+    return reader.read();
+  }();
+  return logo;
+}
+
+QString receiptGroupDigits(quint64 whole) {
   QString digits = QString::number(whole);
   for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
   return digits;
 }
 
-bool isManual(const Weighing& line) { return line.inputType == QStringLiteral("manual"); }
-bool hasDeduction(const Weighing& line) { return line.deductVolume.value_or(0.0) != 0.0; }
+bool isManualLine(const Weighing& line) { return line.inputType == QStringLiteral("manual"); }
+bool lineHasDeduction(const Weighing& line) { return line.deductVolume.value_or(0.0) != 0.0; }
 
-std::optional<QString> materialKey(const Weighing& line) {
+std::optional<QString> receiptMaterialKey(const Weighing& line) {
   if (line.materialId) return QStringLiteral("m%1").arg(*line.materialId);
   if (line.vantoMaterialId) return QStringLiteral("v%1").arg(*line.vantoMaterialId);
   return std::nullopt;
 }
 
-QList<Weighing> linesOf(const Report& bill) {
+QList<Weighing> receiptLinesOf(const Report& bill) {
   QList<Weighing> lines;
   if (!bill.weighing) return lines;
   for (const auto& line : *bill.weighing) {
@@ -73,15 +88,15 @@ QList<Weighing> linesOf(const Report& bill) {
   return lines;
 }
 
-QString textOr(const std::optional<QString>& value, const QString& fallback = {}) {
+QString receiptTextOr(const std::optional<QString>& value, const QString& fallback = {}) {
   return value && !value->isEmpty() ? *value : fallback;
 }
 
-QString fixedTwo(const std::optional<double>& value) {
+QString receiptFixedTwo(const std::optional<double>& value) {
   return value ? formatDecimal(*value, 2) : QStringLiteral("0.0");
 }
 
-std::optional<qint64> epochMsOf(const std::shared_ptr<const Json>& date) {
+std::optional<qint64> receiptEpochMs(const std::shared_ptr<const Json>& date) {
   if (!date) return std::nullopt;
   if (date->is_number()) return static_cast<qint64>(date->get<double>());
   if (date->is_string()) {
@@ -91,7 +106,7 @@ std::optional<qint64> epochMsOf(const std::shared_ptr<const Json>& date) {
   return std::nullopt;
 }
 
-QString thaiShortUnit(ProductUnitType unit) {
+QString thaiShortUnitText(ProductUnitType unit) {
   switch (unit) {
     case ProductUnitType::KG: return QStringLiteral("กก.");
     case ProductUnitType::PIECE: return QStringLiteral("ชิ้น");
@@ -101,16 +116,16 @@ QString thaiShortUnit(ProductUnitType unit) {
   }
 }
 
-class Builder {
+class ReceiptBuilder {
  public:
-  explicit Builder(const ReceiptInput& input) : in_(input), s_(input.settings) {}
+  explicit ReceiptBuilder(const ReceiptInput& input) : in_(input), s_(input.settings) {}
 
   ReceiptLayout build() {
-    lines_ = linesOf(in_.bill);
-    y_ = kMargin;
+    lines_ = receiptLinesOf(in_.bill);
+    y_ = kReceiptMargin;
     if (s_.nameAndLogo) shopSection();
     y_ += 10;
-    text(QStringLiteral("title"), x0(), kContentWidth, textOr(in_.headerText, kDefaultTitle), ReceiptFace::Medium,
+    text(QStringLiteral("title"), x0(), kReceiptContentWidth, receiptTextOr(in_.headerText, kReceiptDefaultTitle), ReceiptFace::Medium,
          sz(10.5), Qt::AlignHCenter, true);
     y_ += 4;
     customerSection();
@@ -118,7 +133,7 @@ class Builder {
     productWeighingDetail();
     y_ += 5;
     if (in_.footerText && !in_.footerText->isEmpty()) {
-      text(QStringLiteral("footer"), x0(), kContentWidth, *in_.footerText, ReceiptFace::Regular, sz(10),
+      text(QStringLiteral("footer"), x0(), kReceiptContentWidth, *in_.footerText, ReceiptFace::Regular, sz(10),
            Qt::AlignHCenter, true);
     }
     y_ += 2;
@@ -126,19 +141,19 @@ class Builder {
     const QString comment = in_.bill.comment.value_or(QString());
     if (s_.showComment && !comment.isEmpty()) {
       y_ += 5;
-      text(QStringLiteral("comment"), x0(), kContentWidth, QStringLiteral("หมายเหตุ: ") + comment,
+      text(QStringLiteral("comment"), x0(), kReceiptContentWidth, QStringLiteral("หมายเหตุ: ") + comment,
            ReceiptFace::Regular, sz(10), Qt::AlignLeft, true);
     }
-    layout_.height = std::ceil(y_ + kMargin);
+    layout_.height = std::ceil(y_ + kReceiptMargin);
     return std::move(layout_);
   }
 
  private:
-  static double x0() { return kMargin; }
+  static double x0() { return kReceiptMargin; }
   double sz(double base) const { return base * in_.fontScale; }
 
   static QFontMetricsF metrics(ReceiptFace face, double size) {
-    return QFontMetricsF(receiptFont(face, size), const_cast<QPaintDevice*>(&measuringDevice()));
+    return QFontMetricsF(receiptFont(face, size), const_cast<QPaintDevice*>(&receiptMeasuringDevice()));
   }
   static double lineHeight(ReceiptFace face, double size) { return metrics(face, size).height(); }
   static double widthOf(const QString& value, ReceiptFace face, double size) {
@@ -178,7 +193,7 @@ class Builder {
     ReceiptItem item;
     item.kind = ReceiptItem::Kind::Rule;
     item.role = role;
-    item.rect = QRectF(x0(), y_, kContentWidth, thickness);
+    item.rect = QRectF(x0(), y_, kReceiptContentWidth, thickness);
     place(std::move(item));
     y_ += thickness;
   }
@@ -191,8 +206,8 @@ class Builder {
   // Label at the left, 10 units, then the value; the label takes 3 or 5 parts against the value's 7.
   void rowText(const QString& label, const QString& value, bool labelWraps = false) {
     const double labelParts = in_.screenShortestSide < 600 ? 3 : 5;
-    const double labelWidth = (kContentWidth - 10) * labelParts / (labelParts + 7);
-    const double valueWidth = kContentWidth - 10 - labelWidth;
+    const double labelWidth = (kReceiptContentWidth - 10) * labelParts / (labelParts + 7);
+    const double valueWidth = kReceiptContentWidth - 10 - labelWidth;
     const double lh = textAt(QStringLiteral("label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, sz(10),
                              Qt::AlignLeft, labelWraps);
     const double vh = textAt(QStringLiteral("value:") + label, x0() + labelWidth + 10, y_, valueWidth, value,
@@ -204,34 +219,38 @@ class Builder {
   void customList(const QString& value, const QString& label, const QString& unit,
                   ReceiptFace valueFace = ReceiptFace::Regular, double valueBase = 10) {
     const double size = sz(10);
-    const double labelWidth = std::min(widthOf(label, ReceiptFace::Regular, size), kContentWidth - kUnitBox);
+    const double labelWidth = std::min(widthOf(label, ReceiptFace::Regular, size), kReceiptContentWidth - kReceiptUnitBox);
     const double lh = textAt(QStringLiteral("list.label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, size,
                              Qt::AlignLeft, false);
     const double valueX = x0() + labelWidth;
-    const double valueWidth = kContentWidth - kUnitBox - labelWidth;
+    const double valueWidth = kReceiptContentWidth - kReceiptUnitBox - labelWidth;
     const double vh = textAt(QStringLiteral("list.value:") + label.trimmed(), valueX, y_, valueWidth, value, valueFace,
                              sz(valueBase), Qt::AlignRight, false);
-    const double uh = textAt(QStringLiteral("list.unit:") + label.trimmed(), x0() + kContentWidth - kUnitBox, y_,
-                             kUnitBox, unit, ReceiptFace::Regular, size, Qt::AlignRight, false);
+    const double uh = textAt(QStringLiteral("list.unit:") + label.trimmed(), x0() + kReceiptContentWidth - kReceiptUnitBox, y_,
+                             kReceiptUnitBox, unit, ReceiptFace::Regular, size, Qt::AlignRight, false);
     y_ += std::max({lh, vh, uh});
   }
 
   void shopSection() {
     const double logoHeight = 50;
-    if (!in_.logo.isNull() && in_.logo.height() > 0) {
-      const double width = std::min(kContentWidth, logoHeight * in_.logo.width() / in_.logo.height());
+    // A branch with a logo shows its picture (an empty box while there is none); one without, the
+    // stand-in drawing.
+    const bool branchLogo = in_.branch && !in_.branch->logo.value_or(QString()).isEmpty();
+    const QImage& picture = branchLogo ? in_.logo : defaultBillLogo();
+    if (!picture.isNull() && picture.height() > 0) {
+      const double width = std::min(kReceiptContentWidth, logoHeight * picture.width() / picture.height());
       ReceiptItem item;
       item.kind = ReceiptItem::Kind::Picture;
-      item.role = QStringLiteral("logo");
-      item.rect = QRectF(x0() + (kContentWidth - width) / 2, y_, width, logoHeight);
-      item.picture = in_.logo;
+      item.role = branchLogo ? QStringLiteral("logo") : QStringLiteral("logo.default");
+      item.rect = QRectF(x0() + (kReceiptContentWidth - width) / 2, y_, width, logoHeight);
+      item.picture = picture;
       place(std::move(item));
     }
     y_ += logoHeight;
     const Branch branch = in_.branch.value_or(Branch{});
-    text(QStringLiteral("shop.name"), x0(), kContentWidth, branch.billName.value_or(QString()), ReceiptFace::Regular,
+    text(QStringLiteral("shop.name"), x0(), kReceiptContentWidth, branch.billName.value_or(QString()), ReceiptFace::Regular,
          sz(10.5), Qt::AlignHCenter, true);
-    text(QStringLiteral("shop.address"), x0(), kContentWidth, branch.address.value_or(QStringLiteral("-")),
+    text(QStringLiteral("shop.address"), x0(), kReceiptContentWidth, branch.address.value_or(QStringLiteral("-")),
          ReceiptFace::Regular, sz(10), Qt::AlignHCenter, true);
     if (!in_.branch) return;
     bool first = true;
@@ -247,18 +266,18 @@ class Builder {
   }
 
   void customerSection() {
-    const std::optional<qint64> time = in_.overrideTime ? in_.overrideTime : epochMsOf(in_.bill.date);
+    const std::optional<qint64> time = in_.overrideTime ? in_.overrideTime : receiptEpochMs(in_.bill.date);
     rowText(QStringLiteral("วันที่"), DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(time));
     const QString code = in_.bill.code.value_or(QString());
     if (!code.isEmpty()) rowText(QStringLiteral("หมายเลขบิล"), billCodeForDisplay(in_.bill.code, s_.fullBillCode));
-    const QString staff = textOr(in_.bill.staff, in_.defaultStaffName);
+    const QString staff = receiptTextOr(in_.bill.staff, in_.defaultStaffName);
     if (!staff.isEmpty() && s_.showStaff) rowText(QStringLiteral("พนักงาน"), staff);
     const Customer* customer = in_.bill.customer.get();
-    rowText(QStringLiteral("ลูกค้า"), customer ? textOr(customer->name, QStringLiteral("-")) : QStringLiteral("-"));
-    if (customer && s_.showCustomerAddress && !textOr(customer->address).isEmpty()) {
+    rowText(QStringLiteral("ลูกค้า"), customer ? receiptTextOr(customer->name, QStringLiteral("-")) : QStringLiteral("-"));
+    if (customer && s_.showCustomerAddress && !receiptTextOr(customer->address).isEmpty()) {
       rowText(QStringLiteral("ที่อยู่"), *customer->address);
     }
-    if (customer && s_.showCustomerTax && !textOr(customer->tax).isEmpty()) {
+    if (customer && s_.showCustomerTax && !receiptTextOr(customer->tax).isEmpty()) {
       rowText(QStringLiteral("หมายเลขภาษี"), *customer->tax, true);
     }
   }
@@ -285,15 +304,15 @@ class Builder {
   void itemHeader() {
     const double size = sz(10.5);
     if (s_.multipleLines) {
-      text(QStringLiteral("header.item"), x0(), kContentWidth, QStringLiteral("รายการ"), ReceiptFace::Medium, size,
+      text(QStringLiteral("header.item"), x0(), kReceiptContentWidth, QStringLiteral("รายการ"), ReceiptFace::Medium, size,
            Qt::AlignLeft, false);
       return;
     }
     const bool my = in_.languageCode == QStringLiteral("my");
     const bool en = in_.languageCode == QStringLiteral("en");
     y_ += 5;
-    const double left = kContentWidth * 4 / 10;
-    const double cell = (kContentWidth - left - 2 * kCellGap) / 3;
+    const double left = kReceiptContentWidth * 4 / 10;
+    const double cell = (kReceiptContentWidth - left - 2 * kReceiptCellGap) / 3;
     double h = textAt(QStringLiteral("header.item"), x0(), y_, left,
                       my ? QStringLiteral("ပစ္စည်း") : en ? QStringLiteral("Item") : QStringLiteral("รายการ"),
                       ReceiptFace::Medium, size, Qt::AlignLeft, false);
@@ -302,7 +321,7 @@ class Builder {
                                     : QStringLiteral("ปริมาณ"),
                                QStringLiteral("ราคา"), QStringLiteral("เงิน")};
     for (int i = 0; i < 3; ++i) {
-      h = std::max(h, textAt(QStringLiteral("header.column"), x0() + left + i * (cell + kCellGap), y_, cell, heads[i],
+      h = std::max(h, textAt(QStringLiteral("header.column"), x0() + left + i * (cell + kReceiptCellGap), y_, cell, heads[i],
                              ReceiptFace::Medium, size, Qt::AlignRight, false));
     }
     y_ += h + 5;
@@ -312,8 +331,8 @@ class Builder {
   void singleLineRow(bool deduction, bool manual, const QString& name, const QString& price, const QString& amount,
                      const QString& weight, bool combined) {
     const double size = sz(10);
-    const double left = kContentWidth * 4 / 10;
-    const double cell = (kContentWidth - left - 2 * kCellGap) / 3;
+    const double left = kReceiptContentWidth * 4 / 10;
+    const double cell = (kReceiptContentWidth - left - 2 * kReceiptCellGap) / 3;
     const QString shown = name.size() > 15 ? name.left(15) : name;
     double h = textAt(QStringLiteral("line.name"), x0(), y_, left, manual ? shown + QStringLiteral("*") : shown,
                       ReceiptFace::Regular, size, Qt::AlignLeft, false);
@@ -325,17 +344,17 @@ class Builder {
       h = std::max(h, textAt(QStringLiteral("line.deductMark"), wx + cell - markWidth, y_, markWidth,
                              QStringLiteral("▾"), ReceiptFace::Medium, size, Qt::AlignRight, false));
     }
-    h = std::max(h, textAt(QStringLiteral("line.price"), wx + cell + kCellGap, y_, cell, price, ReceiptFace::Regular,
+    h = std::max(h, textAt(QStringLiteral("line.price"), wx + cell + kReceiptCellGap, y_, cell, price, ReceiptFace::Regular,
                            size, Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("line.amount"), wx + 2 * (cell + kCellGap), y_, cell, amount,
+    h = std::max(h, textAt(QStringLiteral("line.amount"), wx + 2 * (cell + kReceiptCellGap), y_, cell, amount,
                            ReceiptFace::Medium, size, Qt::AlignRight, false));
     y_ += h;
   }
 
   void productRow(int position, const QString& name, bool manual, const Weighing& line, double gross) {
     const double size = sz(10);
-    const double left = (kContentWidth - 1) * 4 / 7;
-    const double right = kContentWidth - 1 - left;
+    const double left = (kReceiptContentWidth - 1) * 4 / 7;
+    const double right = kReceiptContentWidth - 1 - left;
     const QString label = QString::number(position + 1) + QLatin1Char(' ') + name;
     const double starWidth = manual ? widthOf(QStringLiteral("*"), ReceiptFace::Regular, size) : 0;
     const QFontMetricsF fm = metrics(ReceiptFace::Medium, size);
@@ -348,10 +367,10 @@ class Builder {
                              QStringLiteral("*"), ReceiptFace::Regular, size, Qt::AlignLeft, false));
     }
     const double rx = x0() + left + 1;
-    h = std::max(h, textAt(QStringLiteral("product.gross"), rx, y_, right - kUnitBox, receiptGroupedTwo(gross),
+    h = std::max(h, textAt(QStringLiteral("product.gross"), rx, y_, right - kReceiptUnitBox, receiptGroupedTwo(gross),
                            ReceiptFace::Regular, size, Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("product.unit"), rx + right - kUnitBox, y_, kUnitBox,
-                           thaiShortUnit(unitOf(line)), ReceiptFace::Regular, size, Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("product.unit"), rx + right - kReceiptUnitBox, y_, kReceiptUnitBox,
+                           thaiShortUnitText(unitOf(line)), ReceiptFace::Regular, size, Qt::AlignRight, false));
     y_ += h;
   }
 
@@ -362,10 +381,10 @@ class Builder {
 
   void separateBlock(const Weighing& line, int position) {
     y_ += 5;
-    productRow(position, line.materialName.value_or(QString()), isManual(line), line, line.weighingIn.value_or(0));
-    if (hasDeduction(line)) {
-      const QString unit = thaiShortUnit(unitOf(line));
-      text(QStringLiteral("deduct.name"), x0(), kContentWidth,
+    productRow(position, line.materialName.value_or(QString()), isManualLine(line), line, line.weighingIn.value_or(0));
+    if (lineHasDeduction(line)) {
+      const QString unit = thaiShortUnitText(unitOf(line));
+      text(QStringLiteral("deduct.name"), x0(), kReceiptContentWidth,
            QStringLiteral("   หัก ") + line.deductName.value_or(QString()), ReceiptFace::Medium, sz(10), Qt::AlignLeft,
            false);
       customList(QStringLiteral("-") + receiptGroupedTwo(line.totalDeductWeigh.value_or(0)), QStringLiteral("   รวมหัก"),
@@ -377,17 +396,17 @@ class Builder {
 
   void combinedBlock(const Weighing& entry, int position) {
     y_ += 5;
-    productRow(position, entry.materialName.value_or(QString()), isManual(entry), entry, entry.weighingIn.value_or(0));
+    productRow(position, entry.materialName.value_or(QString()), isManualLine(entry), entry, entry.weighingIn.value_or(0));
     const QString several = entry.weighingInString.value_or(QString());
     if (!several.isEmpty()) {
-      text(QStringLiteral("combined.weights"), x0(), kContentWidth, QStringLiteral("   (") + several + QLatin1Char(')'),
+      text(QStringLiteral("combined.weights"), x0(), kReceiptContentWidth, QStringLiteral("   (") + several + QLatin1Char(')'),
            ReceiptFace::Medium, sz(10), Qt::AlignRight, false);
     }
-    const std::optional<QString> key = materialKey(entry);
+    const std::optional<QString> key = receiptMaterialKey(entry);
     QList<Weighing> named;
     double deducted = 0;
     for (const Weighing& line : lines_) {
-      if (materialKey(line) != key) continue;
+      if (receiptMaterialKey(line) != key) continue;
       deducted += line.totalDeductWeigh ? *line.totalDeductWeigh : line.deductVolume.value_or(0);
       if (!line.deductName.value_or(QString()).isEmpty()) named.push_back(line);
     }
@@ -408,16 +427,16 @@ class Builder {
     if (!s_.multipleLines) {
       if (s_.separateItems) {
         for (const Weighing& line : lines_) {
-          singleLineRow(hasDeduction(line), isManual(line), line.materialName.value_or(QString()),
+          singleLineRow(lineHasDeduction(line), isManualLine(line), line.materialName.value_or(QString()),
                         receiptGroupedTwo(line.price.value_or(0)), receiptGroupedTwo(line.totalPrice.value_or(0)),
                         receiptGroupedTwo(line.totalWeight.value_or(0)), false);
         }
       } else {
         for (const Weighing& entry : combinedEntries()) {
-          const std::optional<QString> key = materialKey(entry);
+          const std::optional<QString> key = receiptMaterialKey(entry);
           bool deduction = false;
-          for (const Weighing& line : lines_) deduction = deduction || (materialKey(line) == key && hasDeduction(line));
-          singleLineRow(deduction, isManual(entry), entry.materialName.value_or(QString()),
+          for (const Weighing& line : lines_) deduction = deduction || (receiptMaterialKey(line) == key && lineHasDeduction(line));
+          singleLineRow(deduction, isManualLine(entry), entry.materialName.value_or(QString()),
                         receiptGroupedTwo(entry.price.value_or(0)), receiptGroupedTwo(entry.totalPrice.value_or(0)),
                         receiptGroupedTwo(entry.totalWeight.value_or(0)), !entry.weighingInString.value_or(QString()).isEmpty());
         }
@@ -441,7 +460,7 @@ class Builder {
     const double uw = widthOf(unit, ReceiptFace::Medium, size);
     const double aw = widthOf(amount, ReceiptFace::Bold, size);
     const double lw = widthOf(label, ReceiptFace::Medium, size);
-    const double right = x0() + kContentWidth;
+    const double right = x0() + kReceiptContentWidth;
     double h = textAt(QStringLiteral("quantity.unit"), right - uw, y_, uw, unit, ReceiptFace::Medium, size,
                       Qt::AlignLeft, false);
     h = std::max(h, textAt(QStringLiteral("quantity.amount"), right - uw - aw, y_, aw, amount, ReceiptFace::Bold, size,
@@ -456,14 +475,14 @@ class Builder {
     const QString label = QStringLiteral("รวมสุทธิ");
     const double lw = widthOf(label, ReceiptFace::Medium, labelSize);
     const QString amount = oneTimeTotalText(in_.bill, in_.offlineMode, s_.roundedTotal);
-    const double available = kContentWidth - lw - 30;
+    const double available = kReceiptContentWidth - lw - 30;
     double size = std::round(sz(18));
     while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
     double h = textAt(QStringLiteral("total.label"), x0(), y_, lw, label, ReceiptFace::Medium, labelSize,
                       Qt::AlignLeft, false);
     h = std::max(h, textAt(QStringLiteral("total.amount"), x0() + lw, y_, available, amount, ReceiptFace::Bold, size,
                            Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("total.unit"), x0() + kContentWidth - 30, y_, 30, QStringLiteral("บาท"),
+    h = std::max(h, textAt(QStringLiteral("total.unit"), x0() + kReceiptContentWidth - 30, y_, 30, QStringLiteral("บาท"),
                            ReceiptFace::Medium, labelSize, Qt::AlignRight, false));
     y_ += h;
   }
@@ -499,12 +518,12 @@ class Builder {
     bool manual = false;
     bool deduction = false;
     for (const Weighing& line : lines_) {
-      manual = manual || isManual(line);
-      deduction = deduction || hasDeduction(line);
+      manual = manual || isManualLine(line);
+      deduction = deduction || lineHasDeduction(line);
     }
     manualAndDeductionNote(!s_.multipleLines && deduction, manual);
     if (in_.showAnySignature) {
-      const bool signedAlready = !textOr(in_.bill.staffSignature).isEmpty() || !textOr(in_.bill.customerSignature).isEmpty();
+      const bool signedAlready = !receiptTextOr(in_.bill.staffSignature).isEmpty() || !receiptTextOr(in_.bill.customerSignature).isEmpty();
       if (!signedAlready) y_ += 35;
       y_ += 25;
     }
@@ -517,9 +536,9 @@ class Builder {
 
   void inOutLabelled(const QString& label, ReceiptFace face, const QString& value) {
     const double size = sz(10);
-    const double lw = std::min(widthOf(label, face, size), kContentWidth / 2);
+    const double lw = std::min(widthOf(label, face, size), kReceiptContentWidth / 2);
     const double lh = textAt(QStringLiteral("inout.label"), x0(), y_, lw, label, face, size, Qt::AlignLeft, false);
-    const double vh = textAt(QStringLiteral("inout.value:") + label, x0() + lw + 10, y_, kContentWidth - lw - 10, value,
+    const double vh = textAt(QStringLiteral("inout.value:") + label, x0() + lw + 10, y_, kReceiptContentWidth - lw - 10, value,
                              ReceiptFace::Regular, size, Qt::AlignRight, true);
     y_ += std::max(lh, vh);
   }
@@ -530,42 +549,42 @@ class Builder {
     QString vehicle;
     if (bill.truckId) {
       const bool truck = *bill.truckId != 0 || !bill.truckNumber.value_or(QString()).isEmpty();
-      vehicle = truck ? textOr(bill.truckNumber, QStringLiteral("-")) : textOr(bill.carPlate, QStringLiteral("-"));
+      vehicle = truck ? receiptTextOr(bill.truckNumber, QStringLiteral("-")) : receiptTextOr(bill.carPlate, QStringLiteral("-"));
     } else {
-      vehicle = textOr(bill.carPlate, QStringLiteral("-"));
+      vehicle = receiptTextOr(bill.carPlate, QStringLiteral("-"));
     }
     inOutLabelled(QStringLiteral("ทะเบียนรถ"), ReceiptFace::Medium, vehicle);
     y_ += 5;
     inOutLabelled(QStringLiteral("สินค้า"), ReceiptFace::Medium, line.materialName.value_or(QString()));
     y_ += 5;
-    customList(fixedTwo(line.weighingIn), QStringLiteral("เข้า ") + timeOf(line.weighingInAt), QStringLiteral("กก."));
+    customList(receiptFixedTwo(line.weighingIn), QStringLiteral("เข้า ") + timeOf(line.weighingInAt), QStringLiteral("กก."));
     y_ += 5;
     const QString outLabel = bill.weighingType == QStringLiteral("IN_OUT_ONLY")
                                  ? QStringLiteral("ใช้น้ำหนักรถเบาที่บันทึก")
                                  : QStringLiteral("ออก ") + timeOf(line.weighingOutAt);
-    customList(fixedTwo(line.weighingOut), outLabel, QStringLiteral("กก."));
+    customList(receiptFixedTwo(line.weighingOut), outLabel, QStringLiteral("กก."));
     const QString unit = getShortTextOfUnitType(unitOf(line));
     if (line.totalDeductWeigh.value_or(0) != 0) {
       y_ += 5;
-      customList(fixedTwo(line.totalWeightBeforeDeduct), QStringLiteral("คงเหลือ"), unit);
-      text(QStringLiteral("deduct.name"), x0(), kContentWidth,
+      customList(receiptFixedTwo(line.totalWeightBeforeDeduct), QStringLiteral("คงเหลือ"), unit);
+      text(QStringLiteral("deduct.name"), x0(), kReceiptContentWidth,
            QStringLiteral("หัก ") + line.deductName.value_or(QStringLiteral("-")), ReceiptFace::Medium, sz(10),
            Qt::AlignLeft, false);
-      customList(QStringLiteral("-") + fixedTwo(line.totalDeductWeigh), QStringLiteral("รวมหัก"), unit);
+      customList(QStringLiteral("-") + receiptFixedTwo(line.totalDeductWeigh), QStringLiteral("รวมหัก"), unit);
     }
-    customList(fixedTwo(line.totalWeight), QStringLiteral("สุทธิ"), unit);
+    customList(receiptFixedTwo(line.totalWeight), QStringLiteral("สุทธิ"), unit);
     // The amount, whole baht when the bill (or, when it does not say, the setting) rounds.
     const double amount = line.totalPrice.value_or(0);
     const bool whole = bill.roundOff ? *bill.roundOff : s_.roundedTotal;
     const QString amountText = whole ? receiptGroupedWhole(std::trunc(amount)) : receiptGroupedTwo(amount);
     const double size = sz(10);
     const QString priceText = priceLabel() + QLatin1Char(' ') + receiptPlain(line.price.value_or(0));
-    const double pw = std::min(widthOf(priceText, ReceiptFace::Regular, size), kContentWidth - 45);
+    const double pw = std::min(widthOf(priceText, ReceiptFace::Regular, size), kReceiptContentWidth - 45);
     double h = textAt(QStringLiteral("inout.price"), x0(), y_, pw, priceText, ReceiptFace::Regular, size,
                       Qt::AlignLeft, false);
-    h = std::max(h, textAt(QStringLiteral("inout.amount"), x0() + pw, y_, kContentWidth - 45 - pw, amountText,
+    h = std::max(h, textAt(QStringLiteral("inout.amount"), x0() + pw, y_, kReceiptContentWidth - 45 - pw, amountText,
                            ReceiptFace::Regular, sz(18), Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("inout.unit"), x0() + kContentWidth - 45, y_, 45, QStringLiteral("บาท"),
+    h = std::max(h, textAt(QStringLiteral("inout.unit"), x0() + kReceiptContentWidth - 45, y_, 45, QStringLiteral("บาท"),
                            ReceiptFace::Regular, size, Qt::AlignRight, false));
     y_ += h;
     y_ += 35;
@@ -574,7 +593,7 @@ class Builder {
   void co2Section() {
     if (!s_.showCO2) return;
     y_ += 4;
-    text(QStringLiteral("co2"), x0(), kContentWidth,
+    text(QStringLiteral("co2"), x0(), kReceiptContentWidth,
          QStringLiteral("บิลนี้ลดคาร์บอนฯ ได้ ") + receiptGroupedTwo(calculateTotalReduceCO2(in_.bill)) +
              QStringLiteral(" kgCO₂eq"),
          ReceiptFace::Medium, sz(10), Qt::AlignHCenter, true);
@@ -586,15 +605,15 @@ class Builder {
     ReceiptItem qr;
     qr.kind = ReceiptItem::Kind::QrCode;
     qr.role = QStringLiteral("qr");
-    qr.rect = QRectF(x0() + (kContentWidth - 110) / 2, y_, 110, 110);
+    qr.rect = QRectF(x0() + (kReceiptContentWidth - 110) / 2, y_, 110, 110);
     qr.text = in_.trackingUrl.value_or(QString());
     place(std::move(qr));
     y_ += 110 + 5;
     const QString host = QUrl(in_.webPortal).host();
-    text(QStringLiteral("caption.portal"), x0(), kContentWidth,
+    text(QStringLiteral("caption.portal"), x0(), kReceiptContentWidth,
          QStringLiteral("ดูบิล : ") + host + QStringLiteral("/transaction  "), ReceiptFace::Regular, sz(10),
          Qt::AlignHCenter, true);
-    text(QStringLiteral("caption.track"), x0(), kContentWidth,
+    text(QStringLiteral("caption.track"), x0(), kReceiptContentWidth,
          QStringLiteral("TrackID : ") + in_.bill.code.value_or(QString()), ReceiptFace::Regular, sz(10),
          Qt::AlignHCenter, true);
   }
@@ -641,14 +660,14 @@ QStringList ReceiptLayout::texts() const {
 QString receiptGroupedTwo(double value) {
   const std::int64_t cents = roundScaled(value, 2);
   const quint64 magnitude = cents < 0 ? quint64(-cents) : quint64(cents);
-  const QString text = groupDigits(magnitude / 100) + QLatin1Char('.') +
+  const QString text = receiptGroupDigits(magnitude / 100) + QLatin1Char('.') +
                        QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
   return cents < 0 ? QLatin1Char('-') + text : text;
 }
 
 QString receiptGroupedWhole(double value) {
   const std::int64_t whole = roundScaled(value, 0);
-  const QString text = groupDigits(whole < 0 ? quint64(-whole) : quint64(whole));
+  const QString text = receiptGroupDigits(whole < 0 ? quint64(-whole) : quint64(whole));
   return whole < 0 ? QLatin1Char('-') + text : text;
 }
 
@@ -662,8 +681,8 @@ QList<Weighing> combinedWeighings(const Report& bill) {
   QList<Weighing> entries;
   QList<QString> keys;
   QList<QStringList> inWeights;
-  for (const Weighing& line : linesOf(bill)) {
-    const std::optional<QString> key = materialKey(line);
+  for (const Weighing& line : receiptLinesOf(bill)) {
+    const std::optional<QString> key = receiptMaterialKey(line);
     if (!key) continue;
     const qsizetype at = keys.indexOf(*key);
     if (at < 0) {
@@ -696,7 +715,7 @@ QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal
   if (offlineMode) {
     // The lines as recomputed here are the whole total: the stored total already holds them.
     total = 0;
-    for (Weighing line : linesOf(bill)) {
+    for (Weighing line : receiptLinesOf(bill)) {
       line.calculateWeightAndPrice();
       total += line.totalPrice.value_or(0);
     }
@@ -708,7 +727,7 @@ QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal
 double calculateTotalReduceCO2(const Report& bill) {
   if (bill.totalCo2) return *bill.totalCo2;
   double sum = 0;
-  for (const Weighing& line : linesOf(bill)) sum += line.co2.value_or(0);
+  for (const Weighing& line : receiptLinesOf(bill)) sum += line.co2.value_or(0);
   return sum;
 }
 
@@ -719,7 +738,7 @@ QString billCodeForDisplay(const std::optional<QString>& code, bool fullBillCode
 
 double totalNetQuantity(const Report& bill) {
   double sum = 0;
-  for (const Weighing& line : linesOf(bill)) sum += line.netWeight() - line.deductVolume.value_or(0);
+  for (const Weighing& line : receiptLinesOf(bill)) sum += line.netWeight() - line.deductVolume.value_or(0);
   return sum;
 }
 
@@ -765,7 +784,7 @@ qsizetype furthestFittingBreak(const QFontMetricsF& fm, const QString& text, qsi
 }  // namespace
 
 QStringList breakReceiptText(const QString& text, const QFont& font, double width) {
-  const QFontMetricsF fm(font, const_cast<QPaintDevice*>(&measuringDevice()));
+  const QFontMetricsF fm(font, const_cast<QPaintDevice*>(&receiptMeasuringDevice()));
   QStringList lines;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     const QList<qsizetype> words = receiptBreakPoints(paragraph, QTextBoundaryFinder::Line);
@@ -804,6 +823,6 @@ QFont receiptFont(ReceiptFace face, double size) {
   return font;
 }
 
-ReceiptLayout layoutReceipt(const ReceiptInput& input) { return Builder(input).build(); }
+ReceiptLayout layoutReceipt(const ReceiptInput& input) { return ReceiptBuilder(input).build(); }
 
 }  // namespace vantora

@@ -68,7 +68,9 @@ struct ReceiptInput {
   QString webPortal;  // the maker's web portal, for the caption's host
   std::optional<qint64> overrideTime;  // epoch ms
   std::optional<Branch> branch;
-  QImage logo;  // the resolved bill logo (network or offline copy); null: an empty 50 × 50 box
+  // The resolved picture of the branch's logo (network or offline copy); null: an empty 50 × 50 box. A
+  // branch without a logo gets the stand-in drawing whatever this holds.
+  QImage logo;
   bool offlineMode = false;
   QString defaultStaffName;
   QString languageCode = QStringLiteral("th");  // "th", "en" or "my"

@@ -11,7 +11,7 @@ namespace vantora {
 
 namespace {
 
-void paintQr(QPainter& painter, const QRectF& box, const QString& data) {
+void paintReceiptQr(QPainter& painter, const QRectF& box, const QString& data) {
   const QByteArray bytes = data.toUtf8();
   // An empty text still gets a code (of no data), as the tracking section promises.
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
@@ -36,7 +36,7 @@ void paintQr(QPainter& painter, const QRectF& box, const QString& data) {
 
 // The logo prints in grey tones: the thermal paper has no colour, and a flat grey keeps its shapes apart
 // after the threshold better than the colours would.
-QImage logoTones(const QImage& logo) {
+QImage receiptLogoTones(const QImage& logo) {
   QImage grey = logo.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < grey.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
@@ -88,12 +88,12 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
         painter.fillRect(item.rect, Qt::black);
         break;
       case ReceiptItem::Kind::QrCode:
-        paintQr(painter, item.rect, item.text);
+        paintReceiptQr(painter, item.rect, item.text);
         break;
       case ReceiptItem::Kind::Picture:
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(item.rect, logoTones(item.picture));
+        painter.drawImage(item.rect, receiptLogoTones(item.picture));
         painter.restore();
         break;
     }
@@ -118,6 +118,13 @@ std::function<QImage()> ReceiptAreaRenderer::prepareArea(const QString& key) {
   const ReceiptLayout* layout = area(key);
   if (!layout) throw std::runtime_error("print area " + key.toStdString() + " is not laid out");
   return [copy = *layout] { return paintReceipt(copy); };
+}
+
+QString registerBillReceipt(ReceiptPrintEngine& engine, ReceiptAreaRenderer& areas, const ReceiptInput& input) {
+  const QString id = input.bill.id ? QString::number(*input.bill.id) : QStringLiteral("nullReportId");
+  const QString key = engine.getPrintingAreaWidgetKey(id);
+  areas.setArea(key, layoutReceipt(input));
+  return key;
 }
 
 }  // namespace vantora

@@ -34,4 +34,8 @@ class ReceiptAreaRenderer : public PrintAreaRenderer {
   QHash<QString, ReceiptLayout> areas_;
 };
 
+// Lays out one bill's receipt and registers it as that bill's print area, under the key the engine gives
+// its id ("nullReportId" for a bill without one); a bill drawn again replaces its area. Returns the key.
+QString registerBillReceipt(ReceiptPrintEngine& engine, ReceiptAreaRenderer& areas, const ReceiptInput& input);
+
 }  // namespace vantora

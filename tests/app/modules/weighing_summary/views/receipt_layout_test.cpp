@@ -114,6 +114,7 @@ TEST(ReceiptLayout, HeaderTitleAndShopSection) {
   input.branch->taxId = QStringLiteral("0105551234567");
   input.branch->tel = QString();
   input.branch->email = QStringLiteral("shop@example.test");
+  input.branch->logo = QStringLiteral("https://portal.example.test/logo.png");
   input.logo = QImage(100, 40, QImage::Format_ARGB32);
   layout = layoutReceipt(input);
   EXPECT_EQ(valueOf(layout, QStringLiteral("title")), QStringLiteral("ใบรับซื้อ"));
@@ -662,6 +663,57 @@ TEST(ReceiptLayout, CombinedMultiLineDeductionRowsPerNamedLine) {
   EXPECT_LT(topOf(layout, QStringLiteral("list.value:หัก ฝา")), topOf(layout, QStringLiteral("list.value:รวมหัก")));
   EXPECT_LT(topOf(layout, QStringLiteral("list.value:คงเหลือ")), topOf(layout, QStringLiteral("list.value:@ 5.71")));
   EXPECT_EQ(valueOf(layout, QStringLiteral("list.value:@ 5.71")), QStringLiteral("180.00"));
+}
+
+TEST(ReceiptLayout, LogoOfTheShopHeader) {
+  struct Case {
+    const char* what;
+    std::optional<QString> branchLogo;
+    bool picture;  // a resolved picture is given
+    const char* role;  // the placed picture, or none
+  };
+  const std::vector<Case> cases = {
+      {"branch logo, picture at hand", QStringLiteral("https://portal.example.test/logo.png"), true, "logo"},
+      {"branch logo, none saved offline", QStringLiteral("https://portal.example.test/logo.png"), false, nullptr},
+      {"no branch logo", std::nullopt, true, "logo.default"},
+      {"empty branch logo", QString(), false, "logo.default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceiptInput input = inputFor(oneTime({line(QStringLiteral("PET"), 10, 5)}));
+    input.branch->logo = c.branchLogo;
+    if (c.picture) {
+      input.logo = QImage(60, 30, QImage::Format_ARGB32);
+      input.logo.fill(Qt::black);
+    }
+    const ReceiptLayout layout = layoutReceipt(input);
+    const ReceiptItem* logo = nullptr;
+    for (const ReceiptItem& item : layout.items) {
+      if (item.kind == ReceiptItem::Kind::Picture) logo = &item;
+    }
+    // Whatever is drawn, the logo's place is 50 high: the shop name starts below it.
+    const ReceiptItem* name = layout.find(QStringLiteral("shop.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_DOUBLE_EQ(name->rect.top(), 12 + 50);
+    if (!c.role) {
+      EXPECT_EQ(logo, nullptr);
+      continue;
+    }
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->role, QString::fromUtf8(c.role));
+    EXPECT_DOUBLE_EQ(logo->rect.height(), 50);
+    EXPECT_DOUBLE_EQ(logo->rect.top(), 12);
+    EXPECT_NEAR(logo->rect.center().x(), 229 / 2.0, 1e-9);
+    ASSERT_FALSE(logo->picture.isNull());
+    if (logo->role == QStringLiteral("logo")) {
+      EXPECT_DOUBLE_EQ(logo->rect.width(), 100);
+    } else {
+      // The stand-in drawing, read from its SVG at the capture's scale, prints dark dots.
+      EXPECT_EQ(logo->picture.height(), 125);
+      EXPECT_NEAR(logo->rect.width(), 50.0 * logo->picture.width() / logo->picture.height(), 1e-9);
+      EXPECT_GT(darkPixels(paintReceipt(layout), logo->rect), 500);
+    }
+  }
 }
 
 TEST(ReceiptNumbers, FormsAndCombinedEntries) {

@@ -14,6 +14,7 @@
 #include "app/shared/utils/esc_pos_job.h"
 #include "app/shared/utils/printer_util.h"
 #include "printer_connection/printer_manager.h"
+#include "esc_pos_decoder.h"
 #include "printer_stand_in.h"
 #include "support/printer_test_support.h"
 
@@ -114,6 +115,7 @@ ReceiptInput receiptFor(const PrintCase& c) {
       if ((x - 40) * (x - 40) / 4 + (y - 25) * (y - 25) < 380) logo.setPixel(x, y, qRgb(30, 80, 160));
     }
   }
+  input.branch->logo = QStringLiteral("https://portal.example.test/logo.png");
   input.logo = logo;
   input.headerText = my ? QStringLiteral("ငွေပေးချေမှုပြေစာ") : QString();
   input.footerText = QStringLiteral("ขอบคุณที่ใช้บริการ");
@@ -181,8 +183,7 @@ TEST_P(ReceiptPrint, PrintedPictureIsTheRenderedOneAndMatchesItsGolden) {
   PrinterManager::instance().tcp().setPrinterPort(printer.port());
 
   const ReceiptInput input = receiptFor(c);
-  const QString key = engine_->getPrintingAreaWidgetKey(QString::number(*input.bill.id));
-  areas_.setArea(key, layoutReceipt(input));
+  const QString key = registerBillReceipt(*engine_, areas_, input);
   const QImage captured = paintReceipt(*areas_.area(key));
   EXPECT_EQ(captured.width(), 573);  // 229 units at 2.5
   const QImage expected = PrinterUtil::toRaster(captured, c.dots);
@@ -213,6 +214,44 @@ TEST_P(ReceiptPrint, PrintedPictureIsTheRenderedOneAndMatchesItsGolden) {
   ASSERT_FALSE(reference.isNull()) << "no golden " << golden.toStdString();
   const double share = differingShare(expected, reference);
   EXPECT_LE(share, 0.015) << c.name << ": " << share * 100 << " % of the dots differ";
+}
+
+// Each bill's receipt is its own print area, in the order the bills were first drawn; a bill without an
+// id prints under "nullReportId", and a bill drawn again keeps its place with its new receipt.
+TEST_F(ReceiptPrint, EachBillIsItsOwnAreaInTheOrderFirstDrawn) {
+  const PrintCase c{"three_bills", false, "58mm", 384, "th"};
+  ReceiptInput first = receiptFor(c);
+  first.bill.id = 7;
+  ReceiptInput unnamed = receiptFor(c);
+  unnamed.bill.id.reset();
+  unnamed.headerText = QStringLiteral("ใบรับซื้อ");
+  ReceiptInput third = receiptFor(c);
+  third.bill.id = 9;
+  third.bill.weighingType = QStringLiteral("IN_OUT");
+  const QString a = registerBillReceipt(*engine_, areas_, first);
+  const QString b = registerBillReceipt(*engine_, areas_, unnamed);
+  const QString d = registerBillReceipt(*engine_, areas_, third);
+  first.headerText = QStringLiteral("ใบรับซื้อ สำเนา");
+  EXPECT_EQ(registerBillReceipt(*engine_, areas_, first), a);
+
+  const auto& keys = engine_->printingAreaWidgetKeys();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], std::make_pair(QStringLiteral("7"), a));
+  EXPECT_EQ(keys[1], std::make_pair(QStringLiteral("nullReportId"), b));
+  EXPECT_EQ(keys[2], std::make_pair(QStringLiteral("9"), d));
+  EXPECT_EQ(areas_.area(a)->find(QStringLiteral("title"))->text, QStringLiteral("ใบรับซื้อ สำเนา"));
+  EXPECT_EQ(areas_.area(b)->find(QStringLiteral("title"))->text, QStringLiteral("ใบรับซื้อ"));
+
+  engine_->selectedPrinterTool.paperSize = QStringLiteral("58mm");
+  const QByteArray job = QCoro::waitFor(engine_->composeJob(false)) + escpos::cutSequence();
+  const auto decoded = printersim::EscPosDecoder::decodeAll(job);
+  ASSERT_FALSE(decoded.failed());
+  ASSERT_EQ(decoded.pages().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const QImage expected = PrinterUtil::toRaster(paintReceipt(*areas_.area(keys[i].second)), 384);
+    EXPECT_EQ(decoded.pages()[i].copy(0, 0, 384, expected.height()).convertToFormat(expected.format()), expected)
+        << "area " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bills, ReceiptPrint,

@@ -20,7 +20,7 @@ namespace vantora {
 
 namespace {
 
-struct EncodeJob {
+struct ReceiptEncodeJob {
   std::vector<std::function<QImage()>> receipts;
   std::vector<std::function<QImage()>> paymentBills;
   int widthDots = 576;
@@ -28,7 +28,7 @@ struct EncodeJob {
   bool pulse = false;
 };
 
-QByteArray encodeJob(EncodeJob job) {
+QByteArray encodeReceiptJob(ReceiptEncodeJob job) {
   std::vector<QImage> receipts;
   std::vector<QImage> payments;
   auto raster = [&](const std::function<QImage()>& draw, const char* what) {
@@ -41,9 +41,9 @@ QByteArray encodeJob(EncodeJob job) {
   return escpos::composeJob(receipts, payments, job.copyMode, job.pulse);
 }
 
-QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
+QString textOrEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
 
-void recordFailure(const QString& what) {
+void recordPrintFailure(const QString& what) {
   auto entry = CrashReportService::recordError(what, {}, false, QStringLiteral("printing"));  // not awaited
 }
 
@@ -98,8 +98,8 @@ void ReceiptPrintEngine::showPrinterError(const QString& reason) {
 
 QCoro::Task<QByteArray> ReceiptPrintEngine::composeJob(bool openCashDrawer) {
   logger().d(QStringLiteral("----- doPrinting() -------"));
-  EncodeJob job;
-  job.widthDots = escpos::rasterWidthDots(text(selectedPrinterTool.paperSize));
+  ReceiptEncodeJob job;
+  job.widthDots = escpos::rasterWidthDots(textOrEmpty(selectedPrinterTool.paperSize));
   if (!receiptKeys_.empty() || !paymentKeys_.empty()) {
     if (!renderer_) throw std::runtime_error("no receipt layout to draw the print areas");
   }
@@ -112,7 +112,7 @@ QCoro::Task<QByteArray> ReceiptPrintEngine::composeJob(bool openCashDrawer) {
   }
   job.pulse = openCashDrawer;
   // Drawing, scaling, threshold and encoding run on the worker. A named worker: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
-  Worker<QByteArray, EncodeJob> worker(&encodeJob, std::move(job));
+  Worker<QByteArray, ReceiptEncodeJob> worker(&encodeReceiptJob, std::move(job));
   co_return co_await worker.run();
 }
 
@@ -124,8 +124,8 @@ QCoro::Task<bool> ReceiptPrintEngine::connectPrinter(bool openCashDrawer) {
       if (!self) co_return false;
     }
     BluetoothPrinter printer;
-    printer.deviceName = text(selectedPrinterTool.deviceName);
-    printer.address = text(selectedPrinterTool.address);
+    printer.deviceName = textOrEmpty(selectedPrinterTool.deviceName);
+    printer.address = textOrEmpty(selectedPrinterTool.address);
     printer.vendorId = selectedPrinterTool.vendorId;
     printer.productId = selectedPrinterTool.productId;
     printer.isBle = selectedPrinterTool.isBle;
@@ -134,7 +134,7 @@ QCoro::Task<bool> ReceiptPrintEngine::connectPrinter(bool openCashDrawer) {
     logger().d(QStringLiteral("Current Printer: %1 %2 %3 %4 %5 %6")
                    .arg(printer.deviceName, printerTypeText(printer.printerType), printer.address,
                         printer.isBle ? (*printer.isBle ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"),
-                        text(printer.vendorId), text(printer.productId)));
+                        textOrEmpty(printer.vendorId), textOrEmpty(printer.productId)));
     QByteArray job = co_await composeJob(openCashDrawer);
     if (!self) co_return false;
     auto sending = print(std::move(job));  // runs on by itself
@@ -142,7 +142,7 @@ QCoro::Task<bool> ReceiptPrintEngine::connectPrinter(bool openCashDrawer) {
   } catch (const std::exception& e) {
     const QString reason = QString::fromUtf8(e.what());
     if (self) showPrinterError(reason);
-    recordFailure(QStringLiteral("Receipt job not built: ") + reason);
+    recordPrintFailure(QStringLiteral("Receipt job not built: ") + reason);
     co_return false;
   }
 }
@@ -156,10 +156,10 @@ QCoro::Task<> ReceiptPrintEngine::print(QByteArray job) {
   } catch (const std::exception& e) {
     const QString reason = QString::fromUtf8(e.what());
     if (self) showPrinterError(reason);
-    recordFailure(QStringLiteral("Printing failed: ") + reason);
+    recordPrintFailure(QStringLiteral("Printing failed: ") + reason);
   } catch (...) {
     if (self) showPrinterError(QStringLiteral("unknown error"));
-    recordFailure(QStringLiteral("Printing failed: unknown error"));
+    recordPrintFailure(QStringLiteral("Printing failed: unknown error"));
   }
   if (!self) co_return;
   sending_ = false;
@@ -183,7 +183,7 @@ QCoro::Task<> ReceiptPrintEngine::sendJob(QByteArray job) {
   std::unique_ptr<BasePrinterInput> input;
   switch (printer.printerType) {
     case PrinterType::network:
-      input = std::make_unique<TcpPrinterInput>(text(tool.address), 9100, kNetworkConnectTimeoutMs);
+      input = std::make_unique<TcpPrinterInput>(textOrEmpty(tool.address), 9100, kNetworkConnectTimeoutMs);
       break;
     case PrinterType::usb: {
       auto usb = std::make_unique<UsbPrinterInput>();
@@ -194,7 +194,7 @@ QCoro::Task<> ReceiptPrintEngine::sendJob(QByteArray job) {
       break;
     }
     case PrinterType::bluetooth:
-      input = std::make_unique<BluetoothPrinterInput>(text(tool.address), printer.deviceName, tool.isBle.value_or(false));
+      input = std::make_unique<BluetoothPrinterInput>(textOrEmpty(tool.address), printer.deviceName, tool.isBle.value_or(false));
       break;
   }
   bool connected = co_await manager_.connect(*input, type);
@@ -213,7 +213,8 @@ QCoro::Task<> ReceiptPrintEngine::sendJob(QByteArray job) {
     co_return;
   }
   setPrintStatus(2);
-  const bool sent = co_await manager_.send(bytes, type);
+  QCoro::Task<bool> sending = manager_.send(bytes, type);  // named: its by-value job is no co_await temporary
+  const bool sent = co_await std::move(sending);
   if (!self) co_return;
   const QString state = btStatusName(manager_.currentStatusBT());
   logger().d(QStringLiteral("-----------\n%1\n%1\nprint Result from printerManager\n%2\n-----------")
