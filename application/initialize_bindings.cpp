@@ -7,7 +7,9 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/product_add/services/product_service.h"
+#include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/user/services/session_token_source.h"
+#include "app/modules/weighing/services/weighing_service.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
@@ -26,6 +28,9 @@ void initializeBindings(Dependencies& dependencies) {
                                         recreatable);
   dependencies.lazyPut<IDeductWeightService>(
       [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  // One weighing service for the whole run: the weighing screens look it up at every use.
+  dependencies.lazyPut<IWeighingService>(
+      [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, appWide);
 }
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 
 #include "app/modules/language/bindings/language_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
 
 namespace vantora {
 
@@ -9,6 +10,8 @@ std::vector<Route> appPages() {
   return {
       languageRoute(),
       offlineModeSettingsRoute(),
+      weighingRoute(),
+      packWeighingRoute(),
   };
 }
 
