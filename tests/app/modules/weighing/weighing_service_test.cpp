@@ -152,6 +152,7 @@ TEST_F(WeighingServiceFailures, CreateAfterA500ATimeOutAndADroppedAnswer) {
   };
   const Row rows[] = {{"500", sim::Fault::Kind::Status, 500, true},
                       {"time-out", sim::Fault::Kind::Delay, 0, false},
+                      {"dropped", sim::Fault::Kind::Drop, 0, false},
                       {"dropped after handling", sim::Fault::Kind::DropAfter, 0, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -162,7 +163,8 @@ TEST_F(WeighingServiceFailures, CreateAfterA500ATimeOutAndADroppedAnswer) {
     fault.method = "POST";
     fault.status = row.status;
     fault.ms = 3600 * 1000;
-    fault.count = row.kind == sim::Fault::Kind::DropAfter ? 2 : 1;  // Qt sends a dropped call once more
+    const bool dropped = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter;
+    fault.count = dropped ? 2 : 1;  // Qt sends a dropped call once more
     sim().addFault(fault);
     Running<ReportCreateResponse> first(service.createWeighing(b, 1));
     if (row.kind == sim::Fault::Kind::Delay) {
@@ -182,32 +184,52 @@ TEST_F(WeighingServiceFailures, CreateAfterA500ATimeOutAndADroppedAnswer) {
   }
 }
 
-TEST_F(WeighingServiceFailures, AnEditDroppedAfterHandlingAddsItsNewLineOnce) {
-  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
-  ASSERT_TRUE(created.report);
-  Report edited = *created.report;
-  auto line = std::make_shared<Weighing>();
-  line->vantoMaterialId = 101;
-  line->price = 5.0;
-  line->weighingIn = 300.0;
-  line->weighingOut = 100.0;
-  edited.weighing->append(line);
-  sim::Fault fault;
-  fault.kind = sim::Fault::Kind::DropAfter;
-  fault.path = QString::fromLatin1(IWeighingService::kTransactionPath);
-  fault.count = 2;
-  sim().addFault(fault);
-  const ReportCreateResponse dropped = await(service.editWeighingAllTransaction(edited, true));
-  EXPECT_FALSE(dropped.statusCode);
-  sim().clearFaults();
-  const ReportCreateResponse again = await(service.editWeighingAllTransaction(edited, true));
-  ASSERT_EQ(again.statusCode, 200);
-  EXPECT_EQ(lineCount(*created.report->id), 2) << "the repeated new line is not added again";
-  const auto edits = sim().journalFor(fault.path);
-  ASSERT_FALSE(edits.isEmpty());
-  EXPECT_EQ(edits.last().header("X-Support-EditMode"), "true");
-  EXPECT_EQ(edits.last().queryValue(QStringLiteral("editMode")), QStringLiteral("true"));
-  EXPECT_EQ(edits.last().header("branchId"), "1") << "the creation's branch stays on the client";
+TEST_F(WeighingServiceFailures, AnEditAfterA500ATimeOutAndDroppedAnswersAddsItsNewLineOnce) {
+  struct Row {
+    const char* name;
+    sim::Fault::Kind kind;
+  };
+  const Row rows[] = {{"500", sim::Fault::Kind::Status},
+                      {"time-out", sim::Fault::Kind::Delay},
+                      {"dropped", sim::Fault::Kind::Drop},
+                      {"dropped after handling", sim::Fault::Kind::DropAfter}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+    ASSERT_TRUE(created.report);
+    Report edited = *created.report;
+    auto line = std::make_shared<Weighing>();
+    line->vantoMaterialId = 101;
+    line->price = 5.0;
+    line->weighingIn = 300.0;
+    line->weighingOut = 100.0;
+    edited.weighing->append(line);
+    sim::Fault fault;
+    fault.kind = row.kind;
+    fault.path = QString::fromLatin1(IWeighingService::kTransactionPath);
+    fault.status = row.kind == sim::Fault::Kind::Status ? 500 : 0;
+    fault.ms = 3600 * 1000;
+    fault.count = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter ? 2 : 1;
+    sim().clearJournal();
+    sim().addFault(fault);
+    Running<ReportCreateResponse> first(service.editWeighingAllTransaction(edited, true));
+    if (row.kind == sim::Fault::Kind::Delay) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(fault.path).isEmpty(); }, 10000));
+      Running<bool>::settle();
+      clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
+    }
+    const ReportCreateResponse failed = first.wait();
+    EXPECT_EQ(failed.statusCode.has_value(), row.kind == sim::Fault::Kind::Status);
+    sim().clearFaults();
+    const ReportCreateResponse again = await(service.editWeighingAllTransaction(edited, true));
+    ASSERT_EQ(again.statusCode, 200);
+    EXPECT_EQ(lineCount(*created.report->id), 2) << "the new line once, however often it reached the server";
+    const auto edits = sim().journalFor(fault.path);
+    ASSERT_FALSE(edits.isEmpty());
+    EXPECT_EQ(edits.last().header("X-Support-EditMode"), "true");
+    EXPECT_EQ(edits.last().queryValue(QStringLiteral("editMode")), QStringLiteral("true"));
+    EXPECT_EQ(edits.last().header("branchId"), "1") << "the creation's branch stays on the client";
+  }
 }
 
 TEST(NumberFormat, PatternsOnTheOneRounding) {

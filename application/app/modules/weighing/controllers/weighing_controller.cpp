@@ -14,15 +14,27 @@ namespace vantora {
 
 namespace {
 
-const QString kMainRoute = QStringLiteral("/main");
-const QString kRootRoute = QStringLiteral("/");
-const QString kInOutRoute = QStringLiteral("/weighing-in-out");
-const QString kManualRoute = QStringLiteral("/weighing-manual");
+const QString kWeighingHomeRoute = QStringLiteral("/main");
+const QString kWeighingRootRoute = QStringLiteral("/");
+const QString kWeighingInOutRoute = QStringLiteral("/weighing-in-out");
+const QString kWeighingManualRoute = QStringLiteral("/weighing-manual");
 
-Customer emptyCustomer() {
+Customer emptyWeighingCustomer() {
   Customer c;
   c.name = QString();
   return c;
+}
+
+}  // namespace
+
+namespace {
+
+// How many routes lie above the topmost one named one of `names` (all but the bottom one when none is).
+int routesAbove(const QStringList& stack, const QStringList& names) {
+  for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i) {
+    if (names.contains(stack[i])) return static_cast<int>(stack.size()) - 1 - i;
+  }
+  return std::max(0, static_cast<int>(stack.size()) - 1);
 }
 
 }  // namespace
@@ -32,13 +44,14 @@ WeighingNavigation WeighingNavigation::router() {
   n.currentRoute = [] { return Router::instance().currentRoute(); };
   n.arguments = [] { return Router::instance().arguments(); };
   n.toNamed = [](QString name, QVariant arguments) { return Router::instance().toNamed(name, arguments); };
+  // Counted first: the router may queue each step while a navigation runs.
   n.popUntil = [](QStringList names) {
     Router& router = Router::instance();
-    while (router.depth() > 1 && !names.contains(router.currentRoute())) router.back();
+    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
   };
   n.removeUntilAndPush = [](QStringList names, QString route) {
     Router& router = Router::instance();
-    while (router.depth() > 1 && !names.contains(router.currentRoute())) router.back();
+    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
     router.push(route);
   };
   return n;
@@ -49,7 +62,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
       services_(std::move(services)),
       pricePerUnitModificationRepository_(services_.prices ? services_.prices
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
-  selectedCustomer_ = emptyCustomer();
+  selectedCustomer_ = emptyWeighingCustomer();
 }
 
 WeighingController::~WeighingController() = default;
@@ -87,7 +100,7 @@ void WeighingController::onInit() {
   _prepareInputWeightFeatureResources();
   _prepareWeightScaleFeature();
 
-  selectedCustomer_ = emptyCustomer();
+  selectedCustomer_ = emptyWeighingCustomer();
   emit selectedCustomerChanged();
   customerController_ = new TextFieldModel(selectedCustomer_.name.value_or(QString()), this);
 
@@ -124,7 +137,7 @@ void WeighingController::onInit() {
 void WeighingController::onReady() {
   // The last-sync check after the first frame, not on the manual bill screen.
   const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
-  if (route == kManualRoute) return;
+  if (route == kWeighingManualRoute) return;
   if (IMainControllerState* home = main()) {
     const LifetimeGuard guard = lifetimeGuard();
     launch(home->checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); },
@@ -177,7 +190,7 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
                                  QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
   if (isContinuous_ && hasOutImage) {
     const QVariant customer = args.value(QStringLiteral("customer"));
-    selectedCustomer_ = customer.metaType() == QMetaType::fromType<Customer>() ? customer.value<Customer>() : emptyCustomer();
+    selectedCustomer_ = customer.metaType() == QMetaType::fromType<Customer>() ? customer.value<Customer>() : emptyWeighingCustomer();
     emit selectedCustomerChanged();
     carNumberController_->setText(args.value(QStringLiteral("carPlate")).toString());
     setCarNumberText(carNumberController_->text());
@@ -201,7 +214,7 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
       const auto& name = currentReport_.customer->name;
       customerController_->setText(name && !name->isEmpty() ? *name : noCustomer);
     }
-    selectedCustomer_ = currentReport_.customer ? *currentReport_.customer : emptyCustomer();
+    selectedCustomer_ = currentReport_.customer ? *currentReport_.customer : emptyWeighingCustomer();
     emit selectedCustomerChanged();
     setIsTruckMode((currentReport_.truckId && *currentReport_.truckId != 0) ||
                    (currentReport_.truckNumber && !currentReport_.truckNumber->isEmpty()));
@@ -286,10 +299,10 @@ QCoro::Task<bool> WeighingController::exitPage() {
   qDebug().noquote() << "[EXIT] confirmed" << (confirmed ? (*confirmed ? "true" : "false") : "none");
   if (confirmed != true) co_return false;
   const ReportWeighType type = weighingType();
-  const QStringList home{kMainRoute, kRootRoute};
+  const QStringList home{kWeighingHomeRoute, kWeighingRootRoute};
   if (type == ReportWeighType::OUT || type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
-    qDebug().noquote() << "[EXIT] to" << kInOutRoute;
-    if (services_.navigation.removeUntilAndPush) services_.navigation.removeUntilAndPush(home, kInOutRoute);
+    qDebug().noquote() << "[EXIT] to" << kWeighingInOutRoute;
+    if (services_.navigation.removeUntilAndPush) services_.navigation.removeUntilAndPush(home, kWeighingInOutRoute);
   } else {
     qDebug().noquote() << "[EXIT] back to the main route";
     if (services_.navigation.popUntil) services_.navigation.popUntil(home);

@@ -3,6 +3,7 @@
 #include "weighing_fixture.h"
 
 #include "app/modules/user/models/branch.h"
+#include "app/modules/user/services/i_user_service.h"
 
 namespace vantora::test {
 namespace {
@@ -234,6 +235,69 @@ TEST_F(Prices, AnInOutItemKeepsItsOwnPriceUntilAChange) {
   w.setCustomer(c);
   w.setIsSellingMode(false);
   EXPECT_EQ(w._getPricePerUnit(material(7), false, std::nullopt, 1), 12.0);
+}
+
+// The manager's PIN, answered as the test says.
+class PinUsers final : public IUserService {
+ public:
+  QCoro::Task<ApiResponse> getUserData() override { co_return ApiResponse(); }
+  QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate, qint64) override { co_return UserKIVRADataResponse(); }
+  QCoro::Task<BranchDataResponse> getBranchData() override { co_return BranchDataResponse(); }
+  QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString) override { co_return std::nullopt; }
+  QCoro::Task<ApiResponse> checkSession() override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> restatesUserData() override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
+    asked << pin;
+    co_return status ? ApiResponse(*status, QStringLiteral("รหัสไม่ถูกต้อง")) : ApiResponse();
+  }
+  std::optional<int> status;
+  QStringList asked;
+};
+
+class ManagerPrice : public Prices {
+ protected:
+  WeighingController& openWithPin() {
+    Branch branch;
+    branch.pricingType = QStringLiteral("NORMAL");
+    home.branch = branch;
+    WeighingControllerServices s = services();
+    s.userService = &users;
+    controller = std::make_unique<WeighingController>(s);
+    LifecycleAccess::start(*controller);
+    controller->setSelectedMaterialForCurrentWeighingItem(material(7));
+    return *controller;
+  }
+  PinUsers users;
+};
+
+TEST_F(ManagerPrice, APinWithoutAnswerShowsTheConnectionMessageAndClearsTheField) {
+  WeighingController& w = openWithPin();
+  w.pinController()->setText(QStringLiteral("123456"));
+  dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("123456"), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
+  await(w.showAskManagerPinDialog());
+  EXPECT_EQ(users.asked, QStringList{QStringLiteral("123456")});
+  ASSERT_EQ(dialogs.opened().size(), 2u);
+  EXPECT_EQ(dialogs.opened()[1].name, QStringLiteral("Message"));
+  EXPECT_TRUE(w.pinController()->text().isEmpty());
+  EXPECT_FALSE(w.isPinCheckInProgress());
+  EXPECT_FALSE(w.isEditPrice());
+}
+
+TEST_F(ManagerPrice, AnAcceptedPinOpensThePriceDialogWhichStaysUntilAPriceIsGiven) {
+  users.status = 200;
+  WeighingController& w = openWithPin();
+  dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("654321"), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("ChangeProductPrice"), QString(), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("ChangeProductPrice"), QStringLiteral("12.5"), DismissReason::Ok);
+  await(w.showAskManagerPinDialog());
+  int priceDialogs = 0;
+  for (const auto& opened : dialogs.opened()) priceDialogs += opened.name == QStringLiteral("ChangeProductPrice");
+  EXPECT_EQ(priceDialogs, 2) << "an empty price keeps the dialog";
+  EXPECT_EQ(w.currentWeighingItem()->price, 12.5);
+  EXPECT_TRUE(w.isEditPrice());
+  EXPECT_FALSE(w.isPinCheckInProgress());
+  EXPECT_TRUE(w.productPriceController()->text().isEmpty());
 }
 
 // ---- deductions

@@ -13,7 +13,7 @@ namespace vantora {
 namespace {
 
 template <typename V>
-void putOrdered(std::map<qint64, V>& map, std::vector<qint64>& order, qint64 key, V value) {
+void putPriceEntryOrdered(std::map<qint64, V>& map, std::vector<qint64>& order, qint64 key, V value) {
   if (map.find(key) == map.end()) order.push_back(key);
   map[key] = value;
 }
@@ -39,8 +39,8 @@ void WeighingController::_prepareSavedPricePerUnitModification() {
   if (savedPricePerUnitModifications_) return;
   savedPricePerUnitModifications_ = pricePerUnitModificationRepository_->get();
   for (const PricePerUnitModification& m : *savedPricePerUnitModifications_) {
-    putOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, m.materialId, m.price);
-    putOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, m.materialId, m.use);
+    putPriceEntryOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, m.materialId, m.price);
+    putPriceEntryOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, m.materialId, m.use);
   }
   emit pricePerUnitModificationsChanged();
 }
@@ -72,7 +72,7 @@ bool WeighingController::getUseModifiedPricePerUnitForMaterials(const std::optio
       break;
     }
   }
-  putOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, key, use);
+  putPriceEntryOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, key, use);
   return use;
 }
 
@@ -97,7 +97,7 @@ double WeighingController::_getPricePerUnit(const std::optional<Product>& materi
         break;
       }
     }
-    putOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, key, price);
+    putPriceEntryOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, key, price);
     return price;
   }
   if (sellMode) return material->sellPrice;
@@ -146,7 +146,7 @@ void WeighingController::refreshCurrentPricePerUnit() {
 void WeighingController::setUseModifiedPricePerUnitForMaterials(Product& material, bool value) {
   _prepareSavedPricePerUnitModification();
   markOneTimedEditChanged();
-  putOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, materialKey(material), value);
+  putPriceEntryOrdered(useModifiedPricePerUnits_, useModifiedPricePerUnitsOrder_, materialKey(material), value);
   material.isEditPrice = isUsingModifiedPricePerUnitForMaterial(material);
   emit pricePerUnitModificationsChanged();
 }
@@ -154,7 +154,7 @@ void WeighingController::setUseModifiedPricePerUnitForMaterials(Product& materia
 void WeighingController::setPricePerUnitForMaterial(const Product& material, double price) {
   _prepareSavedPricePerUnitModification();
   markOneTimedEditChanged();
-  putOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, materialKey(material), std::max(price, 0.0));
+  putPriceEntryOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, materialKey(material), std::max(price, 0.0));
   emit pricePerUnitModificationsChanged();
 }
 

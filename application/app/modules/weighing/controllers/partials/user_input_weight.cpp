@@ -10,32 +10,32 @@ namespace vantora {
 namespace {
 
 // Tolerant reading: the value, or 0 for text that is no decimal number.
-double numberOf(const QString& text, bool* isNumber = nullptr) {
+double typedNumberOf(const QString& text, bool* isNumber = nullptr) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
   if (isNumber) *isNumber = ok;
   return ok ? value : 0.0;
 }
 
-QString lastTermOf(const QString& expression) {
+QString lastTypedTermOf(const QString& expression) {
   const qsizetype plus = expression.lastIndexOf(QLatin1Char('+'));
   return (plus < 0 ? expression : expression.mid(plus + 1)).trimmed();
 }
 
-bool isZeroTerm(const QString& term) {
+bool isZeroTypedTerm(const QString& term) {
   if (term.isEmpty() || term.contains(QLatin1Char('.'))) return false;
   bool ok = false;
   const double value = term.toDouble(&ok);
   return ok && value == 0.0;
 }
 
-QString trimmedRight(const QString& text) {
+QString typedTrimmedRight(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && text.at(end - 1).isSpace()) --end;
   return text.left(end);
 }
 
-QString formattedTerm(const QString& term) {
+QString typedFormattedTerm(const QString& term) {
   bool ok = false;
   const double value = term.toDouble(&ok);
   return ok ? formatNumber(value, NumberPattern::Grouped2) : term;
@@ -78,23 +78,23 @@ QString WeighingController::inputWeightDisplayText() const {
     QStringList terms;
     for (const QString& part : inputWeightExpression_.split(QLatin1Char('+'))) {
       const QString term = part.trimmed();
-      if (!term.isEmpty()) terms << formattedTerm(term);
+      if (!term.isEmpty()) terms << typedFormattedTerm(term);
     }
     QString text = terms.join(QStringLiteral(" + "));
-    if (trimmedRight(inputWeightExpression_).endsWith(QLatin1Char('+'))) text += QStringLiteral(" + ");
+    if (typedTrimmedRight(inputWeightExpression_).endsWith(QLatin1Char('+'))) text += QStringLiteral(" + ");
     return text;
   }
-  if (!expression.isEmpty()) return formattedTerm(expression);
+  if (!expression.isEmpty()) return typedFormattedTerm(expression);
   QString field = weighingTextController_ ? weighingTextController_->text().trimmed() : QString();
   if (field.isEmpty()) return QStringLiteral("0.00");
   field.remove(QLatin1Char(','));
-  return formattedTerm(field);
+  return typedFormattedTerm(field);
 }
 
 void WeighingController::_updateInputWeight(const QString& text) {
   QString plain = text;
   plain.remove(QLatin1Char(','));
-  const double value = numberOf(plain);
+  const double value = typedNumberOf(plain);
   setUserInputWeight(value);
   if (inputWeightExpression_.trimmed().isEmpty() && value != 0.0) setInputWeightExpression(plain);
   refreshCurrentPricePerUnit();
@@ -110,7 +110,7 @@ void WeighingController::onUserInputWeightFocusChanged(bool focused) {
   QString plain = weighingTextController_->text();
   plain.remove(QLatin1Char(','));
   bool isNumber = false;
-  numberOf(plain, &isNumber);
+  typedNumberOf(plain, &isNumber);
   if (plain.trimmed().isEmpty() || !isNumber) weighingTextController_->setText(QStringLiteral("0.0"));
 }
 
@@ -135,9 +135,9 @@ void WeighingController::decreaseInputWeight() {
 }
 
 void WeighingController::appendInputWeightNumpadToken(const QString& token) {
-  const QString last = lastTermOf(inputWeightExpression_);
+  const QString last = lastTypedTermOf(inputWeightExpression_);
   if (token == QLatin1String("+")) {
-    const QString trimmed = trimmedRight(inputWeightExpression_);
+    const QString trimmed = typedTrimmedRight(inputWeightExpression_);
     if (trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('+'))) return;
     setInputWeightExpression(trimmed + QStringLiteral(" + "));
     _applyInputWeightExpression();
@@ -151,14 +151,14 @@ void WeighingController::appendInputWeightNumpadToken(const QString& token) {
   }
   if (token.size() != 1 || !token.at(0).isDigit()) return;
   const qsizetype point = last.indexOf(QLatin1Char('.'));
-  const bool allowed = point >= 0 ? last.size() - point - 1 < 2 : (isZeroTerm(last) || last.size() < 6);
+  const bool allowed = point >= 0 ? last.size() - point - 1 < 2 : (isZeroTypedTerm(last) || last.size() < 6);
   if (!allowed) {
-    if (point < 0 && !isZeroTerm(last)) _showInputWeightTooLargeMessage();
+    if (point < 0 && !isZeroTypedTerm(last)) _showInputWeightTooLargeMessage();
     return;
   }
-  if (isZeroTerm(last)) {
+  if (isZeroTypedTerm(last)) {
     // No leading zeros: the digit takes the zero term's place.
-    QString expression = trimmedRight(inputWeightExpression_);
+    QString expression = typedTrimmedRight(inputWeightExpression_);
     expression.chop(last.size());
     setInputWeightExpression(expression + token);
   } else {
@@ -183,7 +183,7 @@ void WeighingController::_applyInputWeightExpression() {
   double sum = 0.0;
   for (const QString& part : inputWeightExpression_.split(QLatin1Char('+'))) {
     const QString term = part.trimmed();
-    if (!term.isEmpty()) sum += numberOf(term);
+    if (!term.isEmpty()) sum += typedNumberOf(term);
   }
   setUserInputWeight(sum);
   weighingTextController_->setText(inputWeightExpression_.trimmed().isEmpty() ? QStringLiteral("0.00")

@@ -14,7 +14,7 @@ namespace vantora {
 
 namespace {
 
-using State = DigitalWeightScaleConnectionState;
+using ScaleState = DigitalWeightScaleConnectionState;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void WeighingController::_prepareWeightScaleFeature() {
   if (!utils) return;
   weightReceivingStream_ = utils->listenNotifyingValueStream([this](double) { _onWeightObtained(); });
   weightScaleConnectionStream_ =
-      utils->listenConnectionStateStream([this](State state) { _onWeightMachineConnectionStatusObtained(state); });
+      utils->listenConnectionStateStream([this](ScaleState state) { _onWeightMachineConnectionStatusObtained(state); });
   const auto refresh = [this](std::optional<IDigitalWeightScaleUtils::Duration>) {
     if (!isClosed() && connectionGeneration_) republishWeightScaleConnectionState();
   };
@@ -104,10 +104,10 @@ int WeighingController::selectedWeightScaleIndex() const {
 }
 
 bool WeighingController::isWeightScaleConnected() const {
-  return weightScaleConnectionState_ == State::connectedWithBluetooth || weightScaleConnectionState_ == State::connectedWithUsb;
+  return weightScaleConnectionState_ == ScaleState::connectedWithBluetooth || weightScaleConnectionState_ == ScaleState::connectedWithUsb;
 }
 
-bool WeighingController::isUsingUsbWeightScale() const { return weightScaleConnectionState_ == State::connectedWithUsb; }
+bool WeighingController::isUsingUsbWeightScale() const { return weightScaleConnectionState_ == ScaleState::connectedWithUsb; }
 
 QString WeighingController::displayConnectionState() const {
   const QString select =

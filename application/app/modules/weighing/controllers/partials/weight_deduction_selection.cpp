@@ -16,7 +16,7 @@ namespace {
 
 // Counts `d` once more where the list holds the same deduction (by id), else appends it; deductions
 // without id are always entries of their own.
-void addOrCount(QList<DeductWeight>& list, const DeductWeight& d) {
+void addOrCountDeduction(QList<DeductWeight>& list, const DeductWeight& d) {
   if (d.id) {
     for (DeductWeight& kept : list) {
       if (kept.id == d.id) {
@@ -65,17 +65,17 @@ void WeighingController::addCurrentWeightDeduction(DeductWeight deduction) {
   if (!item) return;
   if (isCurrentItemTheLast()) {
     if (!item->materialId) {
-      addOrCount(currentWeightDeductions_, deduction);
+      addOrCountDeduction(currentWeightDeductions_, deduction);
     } else {
       DeductionList& list = workingWeightDeductions_.empty()
                                 ? (workingWeightDeductions_[*item->materialId] = currentWeightDeductions_)
                                 : workingWeightDeductions_[*item->materialId];
-      addOrCount(list, deduction);
+      addOrCountDeduction(list, deduction);
     }
   } else {
     if (!item->materialId) return;
     markOneTimedEditChanged();
-    addOrCount(savedWeightDeductions_[itemKey(*item)][*item->materialId], deduction);
+    addOrCountDeduction(savedWeightDeductions_[itemKey(*item)][*item->materialId], deduction);
   }
   emit weightDeductionsChanged();
 }
