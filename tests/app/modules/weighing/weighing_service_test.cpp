@@ -232,6 +232,47 @@ TEST_F(WeighingServiceFailures, AnEditAfterA500ATimeOutAndDroppedAnswersAddsItsN
   }
 }
 
+// The simulator's control of the QC team's result, read back by the QC lookup.
+void recordQc(qint64 lineId, const char* result) {
+  HttpRequest control;
+  control.method = "POST";
+  control.path = QStringLiteral("/__sim/weighing/qc");
+  control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", "เปียกน้ำ"}});
+  const HttpAnswer answer = await(ApiClient::instance().http().send(std::move(control)));
+  EXPECT_EQ(answer.statusCode, 200);
+}
+
+TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
+  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+  ASSERT_TRUE(created.report && created.report->code && created.report->hasLines());
+  const qint64 lineId = *created.report->weighing->front()->id;
+  recordQc(lineId, "REJECT");
+  const auto qc = await(service.getQcStatusTransactionByCode(1, *created.report->code));
+  ASSERT_TRUE(qc && qc->data && qc->data->weighingItemResponseList);
+  const WeighingItemResponse& line = qc->data->weighingItemResponseList->front();
+  EXPECT_EQ(line.id, lineId);
+  EXPECT_EQ(line.qcStatus, QStringLiteral("COMPLETE"));
+  EXPECT_EQ(line.qcResultStatus, QStringLiteral("REJECT"));
+  EXPECT_EQ(line.qcComment, QStringLiteral("เปียกน้ำ"));
+}
+
+TEST_F(WeighingServiceTest, HeldBillCodesReadInBothShapesAndAnUnknownMaterialIsRefused) {
+  await(service.createWeighing(bill(), 1));
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1);
+  HttpRequest shape;
+  shape.method = "POST";
+  shape.path = QStringLiteral("/__sim/weighing/hold-bill-shape");
+  shape.setJsonBody(Json{{"wrapped", true}});
+  EXPECT_EQ(await(ApiClient::instance().http().send(std::move(shape))).statusCode, 200);
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "the codes inside \"data\"";
+  Report unknown = bill();
+  unknown.weighing->front()->vantoMaterialId = 999999;
+  const ReportCreateResponse refused = await(service.createWeighing(unknown, 1));
+  EXPECT_EQ(refused.statusCode, 400);
+  EXPECT_EQ(refused.message(), QStringLiteral("MATERIAL_NOT_FOUND"));
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "a refused bill is not stored";
+}
+
 TEST(NumberFormat, PatternsOnTheOneRounding) {
   struct Row { double value; NumberPattern pattern; const char* text; };
   const Row rows[] = {{1234.5, NumberPattern::Grouped2, "1,234.50"}, {0.125, NumberPattern::Grouped2, "0.13"},
