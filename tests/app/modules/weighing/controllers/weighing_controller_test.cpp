@@ -202,6 +202,21 @@ TEST_F(WeighingControllerTest, VehicleWeighingWithoutMaterialLeavesTheMaterialSe
   EXPECT_TRUE(w.isWeighingNoProductOrOneTime());
 }
 
+TEST_F(WeighingControllerTest, AfterTheFirstFrameTheLastSyncIsCheckedWhileThePageIsOpen) {
+  WeighingController& w = open();
+  EXPECT_EQ(w.connectionStatus(), ConnectivityKind::Ethernet);
+  LifecycleAccess::makeReady(w);
+  Running<bool>::settle();
+  ASSERT_EQ(home.lastSyncChecks, 1);
+  EXPECT_TRUE(home.lastSyncPageOpen());
+  close();
+  EXPECT_FALSE(home.lastSyncPageOpen()) << "the check hears that the page went";
+  navigation.route = QStringLiteral("/weighing-manual");
+  LifecycleAccess::makeReady(open());
+  Running<bool>::settle();
+  EXPECT_EQ(home.lastSyncChecks, 1) << "not on the manual bill screen";
+}
+
 TEST_F(WeighingControllerTest, CloseReleasesTheNavigatorKeyAndGuardsTheNextPage) {
   WeighingController& w = open();
   w.addCurrentWeightDeduction(DeductWeight{});
