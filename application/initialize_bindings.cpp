@@ -13,6 +13,8 @@
 #include "app/modules/user/services/session_token_source.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/sound_service.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/weighing/services/weighing_service.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
@@ -38,6 +40,9 @@ void initializeBindings(Dependencies& dependencies) {
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);
   dependencies.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); },
                                      appWide);
+  // One weighing service for the whole run: the weighing screens look it up at every use.
+  dependencies.lazyPut<IWeighingService>(
+      [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, appWide);
 }
 
 }  // namespace vantora

@@ -9,6 +9,7 @@
 #include "app/modules/store_setting/bindings/store_setting_binding.h"
 #include "app/modules/tool/bindings/tool_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
 
 namespace vantora {
 
@@ -23,6 +24,8 @@ std::vector<Route> appPages() {
       storeSettingRoute(),
       toolRoute(),
       offlineModeSettingsRoute(),
+      weighingRoute(),
+      packWeighingRoute(),
   };
 }
 

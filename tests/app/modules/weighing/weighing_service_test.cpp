@@ -1,6 +1,8 @@
 // The weighing service against the simulator over real HTTP, the number texts and the price store.
 #include "app/core/number_format.h"
+#include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/http_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/user/services/token_source.h"
 #include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
@@ -9,6 +11,7 @@
 #include "support/simulator_fixture.h"
 
 #include <QTcpServer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +113,164 @@ TEST_F(WeighingServiceTest, HeldBillsCountedAndA401Raised) {
     EXPECT_STREQ(e.what(), "unauthorized");
     EXPECT_EQ(e.path(), QStringLiteral("/kivra/weighing/getHoldBill"));
   }
+}
+
+TEST_F(WeighingServiceTest, HeldBillsAnsweredWithAnotherSuccessStatusRaise) {
+  sim::Fault noContent;
+  noContent.path = QString::fromLatin1(IWeighingService::kHoldBillPath);
+  noContent.status = 204;
+  sim().addFault(noContent);
+  try {
+    await(service.getHoldBill());
+    ADD_FAILURE() << "a 204 must be raised";
+  } catch (const UnauthorizedError&) {
+    ADD_FAILURE() << "not a 401";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "getHoldBill failed (status: 204)");
+  }
+}
+
+// Failures of a create and of an edit, each followed by the same call again: the server keeps one bill and
+// one line per clientRequestId, whatever reached it.
+class WeighingServiceFailures : public WeighingServiceTest {
+ protected:
+  Json billRows(const QString& requestId) {
+    return sim().storage().queryRows("SELECT id FROM sim_bills WHERE client_request_id = ?", {requestId});
+  }
+  qint64 lineCount(qint64 billId) {
+    return *sim().storage().queryInteger("SELECT COUNT(*) FROM sim_bill_lines WHERE bill_id = ?", {billId});
+  }
+  ScopedFakeClock clock;
+};
+
+TEST_F(WeighingServiceFailures, CreateAfterA500ATimeOutAndADroppedAnswer) {
+  struct Row {
+    const char* name;
+    sim::Fault::Kind kind;
+    int status;
+    bool answered;
+  };
+  const Row rows[] = {{"500", sim::Fault::Kind::Status, 500, true},
+                      {"time-out", sim::Fault::Kind::Delay, 0, false},
+                      {"dropped", sim::Fault::Kind::Drop, 0, false},
+                      {"dropped after handling", sim::Fault::Kind::DropAfter, 0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Report b = bill(1);
+    sim::Fault fault;
+    fault.kind = row.kind;
+    fault.path = QString::fromLatin1(IWeighingService::kWeighingPath);
+    fault.method = "POST";
+    fault.status = row.status;
+    fault.ms = 3600 * 1000;
+    const bool dropped = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter;
+    fault.count = dropped ? 2 : 1;  // Qt sends a dropped call once more
+    sim().addFault(fault);
+    Running<ReportCreateResponse> first(service.createWeighing(b, 1));
+    if (row.kind == sim::Fault::Kind::Delay) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(fault.path).isEmpty(); }, 10000));
+      Running<bool>::settle();
+      clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
+    }
+    const ReportCreateResponse failed = first.wait();
+    EXPECT_EQ(failed.statusCode.has_value(), row.answered);
+    sim().clearFaults();
+    const ReportCreateResponse again = await(service.createWeighing(b, 1));
+    ASSERT_EQ(again.statusCode, 200);
+    const Json rowsOfBill = billRows(b.clientRequestId);
+    ASSERT_EQ(rowsOfBill.size(), 1u);
+    EXPECT_EQ(lineCount(rowsOfBill[0]["id"].get<qint64>()), 1);
+    sim().clearJournal();
+  }
+}
+
+TEST_F(WeighingServiceFailures, AnEditAfterA500ATimeOutAndDroppedAnswersAddsItsNewLineOnce) {
+  struct Row {
+    const char* name;
+    sim::Fault::Kind kind;
+  };
+  const Row rows[] = {{"500", sim::Fault::Kind::Status},
+                      {"time-out", sim::Fault::Kind::Delay},
+                      {"dropped", sim::Fault::Kind::Drop},
+                      {"dropped after handling", sim::Fault::Kind::DropAfter}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+    ASSERT_TRUE(created.report);
+    Report edited = *created.report;
+    auto line = std::make_shared<Weighing>();
+    line->vantoMaterialId = 101;
+    line->price = 5.0;
+    line->weighingIn = 300.0;
+    line->weighingOut = 100.0;
+    edited.weighing->append(line);
+    sim::Fault fault;
+    fault.kind = row.kind;
+    fault.path = QString::fromLatin1(IWeighingService::kTransactionPath);
+    fault.status = row.kind == sim::Fault::Kind::Status ? 500 : 0;
+    fault.ms = 3600 * 1000;
+    fault.count = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter ? 2 : 1;
+    sim().clearJournal();
+    sim().addFault(fault);
+    Running<ReportCreateResponse> first(service.editWeighingAllTransaction(edited, true));
+    if (row.kind == sim::Fault::Kind::Delay) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(fault.path).isEmpty(); }, 10000));
+      Running<bool>::settle();
+      clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
+    }
+    const ReportCreateResponse failed = first.wait();
+    EXPECT_EQ(failed.statusCode.has_value(), row.kind == sim::Fault::Kind::Status);
+    sim().clearFaults();
+    const ReportCreateResponse again = await(service.editWeighingAllTransaction(edited, true));
+    ASSERT_EQ(again.statusCode, 200);
+    EXPECT_EQ(lineCount(*created.report->id), 2) << "the new line once, however often it reached the server";
+    const auto edits = sim().journalFor(fault.path);
+    ASSERT_FALSE(edits.isEmpty());
+    EXPECT_EQ(edits.last().header("X-Support-EditMode"), "true");
+    EXPECT_EQ(edits.last().queryValue(QStringLiteral("editMode")), QStringLiteral("true"));
+    EXPECT_EQ(edits.last().header("branchId"), "1") << "the creation's branch stays on the client";
+  }
+}
+
+// The simulator's control of the QC team's result, read back by the QC lookup.
+void recordQc(qint64 lineId, const char* result) {
+  HttpRequest control;
+  control.method = "POST";
+  control.path = QStringLiteral("/__sim/weighing/qc");
+  control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", "เปียกน้ำ"}});
+  const HttpAnswer answer = await(ApiClient::instance().http().send(std::move(control)));
+  EXPECT_EQ(answer.statusCode, 200);
+}
+
+TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
+  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+  ASSERT_TRUE(created.report && created.report->code && created.report->hasLines());
+  const qint64 lineId = *created.report->weighing->front()->id;
+  recordQc(lineId, "REJECT");
+  const auto qc = await(service.getQcStatusTransactionByCode(1, *created.report->code));
+  ASSERT_TRUE(qc && qc->data && qc->data->weighingItemResponseList);
+  const WeighingItemResponse& line = qc->data->weighingItemResponseList->front();
+  EXPECT_EQ(line.id, lineId);
+  EXPECT_EQ(line.qcStatus, QStringLiteral("COMPLETE"));
+  EXPECT_EQ(line.qcResultStatus, QStringLiteral("REJECT"));
+  EXPECT_EQ(line.qcComment, QStringLiteral("เปียกน้ำ"));
+}
+
+TEST_F(WeighingServiceTest, HeldBillCodesReadInBothShapesAndAnUnknownMaterialIsRefused) {
+  await(service.createWeighing(bill(), 1));
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1);
+  HttpRequest shape;
+  shape.method = "POST";
+  shape.path = QStringLiteral("/__sim/weighing/hold-bill-shape");
+  shape.setJsonBody(Json{{"wrapped", true}});
+  EXPECT_EQ(await(ApiClient::instance().http().send(std::move(shape))).statusCode, 200);
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "the codes inside \"data\"";
+  Report unknown = bill();
+  unknown.weighing->front()->vantoMaterialId = 999999;
+  const ReportCreateResponse refused = await(service.createWeighing(unknown, 1));
+  EXPECT_EQ(refused.statusCode, 400);
+  EXPECT_EQ(refused.message(), QStringLiteral("MATERIAL_NOT_FOUND"));
+  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "a refused bill is not stored";
 }
 
 TEST(NumberFormat, PatternsOnTheOneRounding) {

@@ -4,6 +4,30 @@
 
 namespace vantora {
 
+const QList<ProductCategory>& IMainControllerState::productCategories() const {
+  static const QList<ProductCategory> none;
+  return none;
+}
+
+QList<Product> IMainControllerState::allProducts() const {
+  QList<Product> all;
+  for (const ProductCategory& category : productCategories()) {
+    if (category.materialList) all += *category.materialList;
+  }
+  return all;
+}
+
+const QList<Car>& IMainControllerState::cars() const {
+  static const QList<Car> none;
+  return none;
+}
+
+QCoro::Task<> IMainControllerState::checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()>, int,
+                                                                              std::function<void(bool)> onDone) {
+  if (onDone) onDone(false);
+  co_return;
+}
+
 MainControllerLookup registeredMainController() {
   return []() -> IMainControllerState* {
     auto& registry = Dependencies::instance();

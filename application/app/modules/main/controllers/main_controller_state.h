@@ -3,10 +3,15 @@
 // is registered. The home screen's controller implements it and registers it under this interface; when
 // nothing is registered, callers act as the home controller's absence asks (no branch, no device user).
 #include "app/core/json_type.h"
+#include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
+#include "app/modules/product_add/models/product_category.h"
+#include "app/shared/enum/report_weigh_type.h"
 #include "app/modules/user/models/branch.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -61,6 +66,27 @@ class IMainControllerState {
   virtual void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) = 0;
   // All app data must be fetched again on the next check.
   virtual void markFetchingAllDataRequired() = 0;
+
+  // What the weighing screen reads and asks of it. The defaults answer as a home controller that has
+  // loaded nothing and keeps no nested navigators.
+  // The weigh type the screen was opened for.
+  virtual ReportWeighType weighingType() const { return ReportWeighType::ONE_TIME; }
+  // The one-time weighing type (0 to 3) the in/out launchers stored before opening the screen.
+  virtual int storedOneTimeType() const { return 0; }
+  virtual const QList<ProductCategory>& productCategories() const;
+  // Every material of every category, in category order.
+  virtual QList<Product> allProducts() const;
+  virtual const QList<Car>& cars() const;
+  // Nested navigators of the screens above the home screen: the new one's index; -1 when none is kept.
+  virtual int pushNewNavigatorKey() { return -1; }
+  virtual void removeLastNavigatorKey() {}
+  virtual int navigatorKeyCount() const { return 0; }
+  // A short guard against a double tap opening a second page.
+  virtual void preventOpeningNextPage() {}
+  // `isPageOpen` tells whether the asking screen is still open; `onDone` hears whether it reloaded.
+  virtual QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen,
+                                                                   int navigatorKeyIndex,
+                                                                   std::function<void(bool)> onDone = {});
 };
 
 // How a service reaches the home controller: the registered one, or null.

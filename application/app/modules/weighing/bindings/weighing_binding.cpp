@@ -1,0 +1,80 @@
+#include "app/modules/weighing/bindings/weighing_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/car_add/services/car_service.h"
+#include "app/modules/customer_add/services/customer_service.h"
+#include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/user/services/user_service.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/weighing_tools_repository.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "service/i_localization_service.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora {
+
+namespace {
+
+template <typename T>
+T* registered() {
+  auto& registry = Dependencies::instance();
+  return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+WeighingControllerServices applicationServices() {
+  WeighingControllerServices s;
+  s.main = registeredMainController();
+  s.dialogs = registered<IDialogs>();
+  s.weighingService = [] { return registered<IWeighingService>(); };
+  s.userService = registered<IUserService>();
+  s.scale = registered<IDigitalWeightScaleUtils>();
+  s.savedScales = []() -> std::optional<std::vector<Json>> {
+    DigitalWeightScaleRepository* repository = registered<DigitalWeightScaleRepository>();
+    if (!repository) return std::nullopt;
+    return repository->get();
+  };
+  s.settings = [] { return SettingsRepository::getCurrentRepository(); };
+  s.connectivity = [] { return ConnectivityUtil::check(); };
+  s.offlineStore = []() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
+    return OfflineFunctionalitiesRepository::getCurrentRepository();
+  };
+  s.languageCode = [] {
+    ILocalizationService* l10n = registered<ILocalizationService>();
+    return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
+  };
+  s.navigation = WeighingNavigation::router();
+  return s;
+}
+
+}  // namespace
+
+void weighingBinding() {
+  auto& registry = Dependencies::instance();
+  registry.lazyPut<IProductService>([] { return new ProductService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<IDeductWeightService>(
+      [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<ICustomerService>([] { return new CustomerService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
+  registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
+  registry.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<WeighingController>([] { return new WeighingController(applicationServices()); });
+  registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
+}
+
+// The screen itself comes with the weighing views; until then the route shows an empty page.
+Route weighingRoute() { return {WeighingController::kWeighingRoute, weighingBinding, QUrl()}; }
+
+Route packWeighingRoute() { return {WeighingController::kPackWeighingRoute, weighingBinding, QUrl()}; }
+
+}  // namespace vantora

@@ -1,0 +1,525 @@
+#include "app/modules/weighing/controllers/weighing_controller.h"
+
+#include "app/core/i_dialogs.h"
+#include "app/core/router.h"
+#include "app/shared/repositories/i_offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/models/weighing_tool.h"
+#include "app/widget/kit_dialogs.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace vantora {
+
+namespace {
+
+const QString kWeighingHomeRoute = QStringLiteral("/main");
+const QString kWeighingRootRoute = QStringLiteral("/");
+const QString kWeighingInOutRoute = QStringLiteral("/weighing-in-out");
+const QString kWeighingManualRoute = QStringLiteral("/weighing-manual");
+
+Customer emptyWeighingCustomer() {
+  Customer c;
+  c.name = QString();
+  return c;
+}
+
+}  // namespace
+
+namespace {
+
+// How many routes lie above the topmost one named one of `names` (all but the bottom one when none is).
+int routesAbove(const QStringList& stack, const QStringList& names) {
+  for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i) {
+    if (names.contains(stack[i])) return static_cast<int>(stack.size()) - 1 - i;
+  }
+  return std::max(0, static_cast<int>(stack.size()) - 1);
+}
+
+}  // namespace
+
+WeighingNavigation WeighingNavigation::router() {
+  WeighingNavigation n;
+  n.currentRoute = [] { return Router::instance().currentRoute(); };
+  n.arguments = [] { return Router::instance().arguments(); };
+  n.toNamed = [](QString name, QVariant arguments) { return Router::instance().toNamed(name, arguments); };
+  // Counted first: the router may queue each step while a navigation runs.
+  n.popUntil = [](QStringList names) {
+    Router& router = Router::instance();
+    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
+  };
+  n.removeUntilAndPush = [](QStringList names, QString route) {
+    Router& router = Router::instance();
+    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
+    router.push(route);
+  };
+  return n;
+}
+
+WeighingController::WeighingController(WeighingControllerServices services, QObject* parent)
+    : Controller(parent),
+      services_(std::move(services)),
+      pricePerUnitModificationRepository_(services_.prices ? services_.prices
+                                                           : std::make_shared<PricePerUnitModificationRepository>()) {
+  selectedCustomer_ = emptyWeighingCustomer();
+}
+
+WeighingController::~WeighingController() = default;
+
+// ---- lifecycle ------------------------------------------------------------------------------------------
+
+void WeighingController::onInit() {
+  qDebug().noquote() << "weighing screen opened, weigh type" << enumName(weighingType());
+  if (IMainControllerState* home = main()) navigatorKeyIndex_ = home->pushNewNavigatorKey();
+  // The extra cameras follow weightScaleValue once they exist (their feature comes with the cameras).
+
+  if (auto settings = services_.settings ? services_.settings() : nullptr) {
+    if (settings->isReady()) {
+      applySettings(*settings);
+    } else {
+      auto waiting = [](std::shared_ptr<SettingsRepository> s) -> QCoro::Task<std::shared_ptr<SettingsRepository>> {
+        auto ready = s->waitUntilDataStoresReady();
+        co_await ready;
+        co_return s;
+      }(settings);
+      launch(std::move(waiting), [this](std::shared_ptr<SettingsRepository> s) { applySettings(*s); });
+    }
+  }
+
+  carNumberController_ = new TextFieldModel({}, this);
+  truckNumberController_ = new TextFieldModel({}, this);
+  productPriceController_ = new TextFieldModel({}, this);
+  pinController_ = new TextFieldModel({}, this);
+  deductCustomTextController_ = new TextFieldModel({}, this);
+  deductCustomVolumeController_ = new TextFieldModel({}, this);
+  weightDeductionTextController_ = new TextFieldModel({}, this);
+  commentController_ = new TextFieldModel({}, this);
+  qcCommentController_ = new TextFieldModel({}, this);
+
+  _prepareInputWeightFeatureResources();
+  _prepareWeightScaleFeature();
+
+  selectedCustomer_ = emptyWeighingCustomer();
+  emit selectedCustomerChanged();
+  customerController_ = new TextFieldModel(selectedCustomer_.name.value_or(QString()), this);
+
+  applyRouteArguments(services_.navigation.arguments ? services_.navigation.arguments() : QVariant());
+
+  _useWeightScaleMode();
+
+  if (isWeighingNoProduct() || storedOneTimeType() == 3) {
+    connectCamera();
+  } else {
+    setCameras();
+  }
+
+  launch(initConnectivity(), [this] {
+    connectivitySubscription_ = connect(&ConnectivityMonitor::instance(), &ConnectivityMonitor::changed, this,
+                                        [this](ConnectivityKind kind) { _updateConnectionStatus(kind); });
+  });
+
+  launch(getAllReportFromVault());
+
+  connect(carNumberController_, &TextFieldModel::textChanged, this, [this](const QString& text) { setCarNumberText(text); });
+
+  setIsHotMenuPanelVisible(true);
+  setHighlightProductSection(true);
+  if (oneTimeType() == 2) setHighlightProductSection(false);
+
+  launch(fetchPackIfSellingEnabled());
+
+  if (isWeighingNoProduct() || storedOneTimeType() == 3) setHighlightProductSection(false);
+
+  Controller::onInit();
+}
+
+void WeighingController::onReady() {
+  // The last-sync check after the first frame, not on the manual bill screen.
+  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  if (route == kWeighingManualRoute) return;
+  if (IMainControllerState* home = main()) {
+    const LifetimeGuard guard = lifetimeGuard();
+    launch(home->checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); },
+                                                            navigatorKeyIndex_.value_or(-1)));
+  }
+}
+
+void WeighingController::applySettings(SettingsRepository& settings) {
+  if (!settings.isCustomWeighingCountdownEnabled()) {
+    countdownSeconds_ = 0;
+  } else if (weighingTypeInOut() || weighingTypeContinuous()) {
+    countdownSeconds_ = 1;
+  } else {
+    countdownSeconds_ = settings.getCustomWeighingCountdowngTime().value_or(3);
+  }
+  setIsCameraEnabledOnWeighSetting(settings.isCameraEnabledOnWeigh());
+  emit cameraConnectionStatusChanged();
+  update();
+}
+
+void WeighingController::applyRouteArguments(const QVariant& arguments) {
+  if (arguments.metaType() != QMetaType::fromType<QVariantMap>()) return;
+  const QVariantMap args = arguments.toMap();
+  setWeighingOutArgument(args.value(QStringLiteral("weighingOut"), 0.0).toDouble());
+  isContinuous_ = args.value(QStringLiteral("isContinuous"), false).toBool();
+  const QVariant reportArgument = args.value(QStringLiteral("report"));
+  const bool hasReport = reportArgument.metaType() == QMetaType::fromType<Report>();
+  const bool hasOutImage = args.contains(QStringLiteral("weighingOutImage"));
+
+  if (hasReport) {
+    currentReport_ = reportArgument.value<Report>();
+  } else {
+    Report fresh;
+    auto item = std::make_shared<Weighing>();
+    if (isContinuous_) {
+      item->weighingIn = weighingOutArgument_;
+      item->weighingOutImage = args.value(QStringLiteral("weighingOutImage")).toString();
+    }
+    fresh.weighing = std::make_shared<WeighingList>(WeighingList{item});
+    currentReport_ = std::move(fresh);
+  }
+  emit currentReportChanged();
+
+  isProductRequire_ = args.value(QStringLiteral("isProductRequire"), true).toBool();
+  isCustomerRequire_ = args.value(QStringLiteral("isCustomerRequire"), false).toBool();
+  isCarNumberRequire_ = args.value(QStringLiteral("isCarNumberRequire"), true).toBool();
+  setIsDeductRequire(args.value(QStringLiteral("isDeductRequire"), true).toBool());
+
+  const QString noCustomer = tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
+                                 QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
+  if (isContinuous_ && hasOutImage) {
+    const QVariant customer = args.value(QStringLiteral("customer"));
+    selectedCustomer_ = customer.metaType() == QMetaType::fromType<Customer>() ? customer.value<Customer>() : emptyWeighingCustomer();
+    emit selectedCustomerChanged();
+    carNumberController_->setText(args.value(QStringLiteral("carPlate")).toString());
+    setCarNumberText(carNumberController_->text());
+    customerController_->setText(selectedCustomer_.name && !selectedCustomer_.name->isEmpty() ? *selectedCustomer_.name
+                                                                                             : noCustomer);
+    const qint64 truck = args.value(QStringLiteral("truckId"), 0).toLongLong();
+    const QString number = args.value(QStringLiteral("truckNumber")).toString();
+    setIsTruckMode(truck != 0 || !number.isEmpty());
+    setTruckNumber(number);
+    truckNumberController_->setText(number);
+    setTruckId(truck);
+  }
+
+  if (hasReport) {
+    carNumberController_->setText(currentReport_.carPlate.value_or(QString()));
+    setCarNumberText(carNumberController_->text());
+    const bool hasCustomer = currentReport_.customer && currentReport_.customer->id.has_value();
+    if (!hasCustomer) {
+      customerController_->setText(QString());
+    } else {
+      const auto& name = currentReport_.customer->name;
+      customerController_->setText(name && !name->isEmpty() ? *name : noCustomer);
+    }
+    selectedCustomer_ = currentReport_.customer ? *currentReport_.customer : emptyWeighingCustomer();
+    emit selectedCustomerChanged();
+    setIsTruckMode((currentReport_.truckId && *currentReport_.truckId != 0) ||
+                   (currentReport_.truckNumber && !currentReport_.truckNumber->isEmpty()));
+    setTruckNumber(currentReport_.truckNumber.value_or(QString()));
+    truckNumberController_->setText(truckNumber_);
+    setTruckId(currentReport_.truckId.value_or(0));
+  }
+
+  if (weighingType() == ReportWeighType::OUT) {
+    const std::shared_ptr<Weighing> item = currentWeighingItem();
+    if (item && item->qcStatus) {
+      const QString status = item->qcStatus->trimmed().toUpper();
+      setIsQcStatusFixed(status == QLatin1String("PENDING") || status == QLatin1String("COMPLETE"));
+      setIsQcRequired(status == QLatin1String("PENDING"));
+    }
+    if (item) {
+      std::optional<Product> found;
+      if (IMainControllerState* home = main()) {
+        for (const Product& p : home->allProducts()) {
+          if ((item->materialId && p.materialId == item->materialId) || (item->vantoMaterialId && p.id == item->vantoMaterialId)) {
+            found = p;
+            break;
+          }
+        }
+      }
+      auto out = std::make_shared<Weighing>(item->copyWith());
+      out->product = found;
+      out->materialId = found ? found->materialId : std::nullopt;
+      out->vantoMaterialId = found ? found->id : std::nullopt;
+      out->materialName = found ? found->name : std::nullopt;
+      out->materialImage = found ? found->image : std::nullopt;
+      if (!currentReport_.weighing) currentReport_.weighing = std::make_shared<WeighingList>();
+      currentReport_.weighing->append(out);
+      setIsSellingMode(currentReport_.reportType == QLatin1String("SELL"));
+      computePackTotal(*item);
+      setWeighingIn(item->weighingIn.value_or(0.0));
+      setCurrentWeighingItemIndex(2);
+      emit currentReportChanged();
+    }
+  }
+  update();
+}
+
+void WeighingController::onClose() {
+  launch(_savePricePerUnitModificationToRepository());
+  disconnectCameras();
+  if (IMainControllerState* home = main()) {
+    home->removeLastNavigatorKey();
+    MainControllerLookup lookup = services_.main;
+    QTimer::singleShot(0, [lookup] {
+      if (IMainControllerState* later = lookup ? lookup() : nullptr) later->preventOpeningNextPage();
+    });
+  }
+  disconnect(connectivitySubscription_);
+  _closeWeightScaleFeature();
+  workingWeightDeductions_.clear();
+  currentWeightDeductions_.clear();
+  savedWeightDeductions_.clear();
+  // The text fields stay until the controller goes: a view that still binds them must not see them vanish.
+}
+
+bool WeighingController::allowClosingPage() {
+  isPreventClosingPage_ = false;
+  update();
+  return false;
+}
+
+bool WeighingController::preventClosingPage() {
+  isPreventClosingPage_ = true;
+  update();
+  return true;
+}
+
+QCoro::Task<bool> WeighingController::exitPage() {
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  qDebug().noquote() << "[EXIT] route" << route << "prevent" << isPreventClosingPage_ << "closed" << isClosed()
+                     << "weigh type" << enumName(weighingType()) << "items" << weighingItemCount();
+  auto asking = _confirmExitPage();
+  const std::optional<bool> confirmed = co_await asking;
+  if (!guard.alive()) co_return false;
+  qDebug().noquote() << "[EXIT] confirmed" << (confirmed ? (*confirmed ? "true" : "false") : "none");
+  if (confirmed != true) co_return false;
+  const ReportWeighType type = weighingType();
+  const QStringList home{kWeighingHomeRoute, kWeighingRootRoute};
+  if (type == ReportWeighType::OUT || type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
+    qDebug().noquote() << "[EXIT] to" << kWeighingInOutRoute;
+    if (services_.navigation.removeUntilAndPush) services_.navigation.removeUntilAndPush(home, kWeighingInOutRoute);
+  } else {
+    qDebug().noquote() << "[EXIT] back to the main route";
+    if (services_.navigation.popUntil) services_.navigation.popUntil(home);
+  }
+  co_return false;
+}
+
+QCoro::Task<std::optional<bool>> WeighingController::_confirmExitPage() {
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  if (isClosed() || route != kWeighingRoute) co_return std::nullopt;
+  if (isPreventClosingPage_) co_return false;
+  preventClosingPage();
+  const ReportWeighType type = weighingType();
+  if (weighingItemCount() <= 1 || type == ReportWeighType::OUT || type == ReportWeighType::IN) co_return true;
+  if (!dialogs()) {
+    allowClosingPage();
+    co_return false;
+  }
+  ConfirmOptions options;
+  options.message = tr3(QStringLiteral("คุณต้องการออกจากหน้าชั่งใช่หรือไม่ ?"), QStringLiteral("Do you want to exit the weighing page?"),
+                        QStringLiteral("ချိန်တွယ်မှုစာမျက်နှာမှ ထွက်လိုပါသလား?"));
+  options.cancelLabel = tr3(QStringLiteral("ยกเลิก"), QStringLiteral("Cancel"));
+  options.confirmLabel = tr3(QStringLiteral("ยืนยัน"), QStringLiteral("Confirm"));
+  auto asking = showCustomConfirmDialog(*dialogs(), options);
+  const ConfirmOutcome outcome = co_await asking;
+  if (!guard.alive()) co_return std::nullopt;
+  allowClosingPage();
+  if (outcome.confirmed && currentReport_.id) {
+    auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
+    if (store && store->isEnabled()) {
+      auto clearing = clearCurrentTransaction(*currentReport_.id);
+      co_await clearing;
+    }
+  }
+  co_return outcome.confirmed;
+}
+
+QCoro::Task<> WeighingController::clearCurrentTransaction(qint64 billId) {
+  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
+  if (!store) co_return;
+  auto removing = store->removeTransaction(billId);
+  co_await removing;
+}
+
+// ---- the bill ---------------------------------------------------------------------------------------------
+
+void WeighingController::setCurrentReport(Report report) {
+  currentReport_ = std::move(report);
+  emit currentReportChanged();
+}
+
+int WeighingController::weighingItemCount() const {
+  return currentReport_.weighing ? static_cast<int>(currentReport_.weighing->size()) : 0;
+}
+
+int WeighingController::setCurrentWeighingItemIndex(int index) {
+  const int count = weighingItemCount();
+  const int clamped = index <= 0 ? 1 : (count > 0 ? std::min(index, count) : 1);
+  if (assign(currentWeighingItemIndex_, clamped)) emit currentWeighingItemIndexChanged();
+  return clamped;
+}
+
+std::shared_ptr<Weighing> WeighingController::currentWeighingItem() const {
+  const int count = weighingItemCount();
+  if (count == 0 || currentWeighingItemIndex_ < 1 || currentWeighingItemIndex_ > count) return nullptr;
+  return currentReport_.weighing->at(currentWeighingItemIndex_ - 1);
+}
+
+std::shared_ptr<Weighing> WeighingController::firstWeighingItem() const {
+  return weighingItemCount() > 0 ? currentReport_.weighing->first() : nullptr;
+}
+
+std::shared_ptr<Weighing> WeighingController::lastWeighingItem() const {
+  return weighingItemCount() > 0 ? currentReport_.weighing->last() : nullptr;
+}
+
+bool WeighingController::isCurrentItemTheLast() const {
+  return currentWeighingItemIndex_ >= weighingItemCount();
+}
+
+// ---- accessors and predicates -----------------------------------------------------------------------------
+
+ReportWeighType WeighingController::weighingType() const {
+  IMainControllerState* home = main();
+  return home ? home->weighingType() : ReportWeighType::ONE_TIME;
+}
+
+int WeighingController::storedOneTimeType() const {
+  IMainControllerState* home = main();
+  return home ? home->storedOneTimeType() : 0;
+}
+
+int WeighingController::oneTimeType() const {
+  const ReportWeighType type = weighingType();
+  return type == ReportWeighType::IN_OUT || type == ReportWeighType::IN ? storedOneTimeType() : 0;
+}
+
+bool WeighingController::isWeighingNoProduct() const {
+  const int t = oneTimeType();
+  return t == 2 || t == 3;
+}
+
+bool WeighingController::isWeighingNoProductOrOneTime() const {
+  const int t = oneTimeType();
+  return weighingType() == ReportWeighType::IN_OUT_ONLY || t == 1 || t == 2 || t == 3;
+}
+
+bool WeighingController::weighingTypeInOut() const {
+  const ReportWeighType type = weighingType();
+  return type == ReportWeighType::IN || type == ReportWeighType::OUT || type == ReportWeighType::IN_OUT;
+}
+
+bool WeighingController::weighingTypeContinuous() const {
+  return weighingType() == ReportWeighType::IN && isContinuous_;
+}
+
+bool WeighingController::isWeighingOut() const { return weighingType() == ReportWeighType::OUT; }
+
+std::optional<int> WeighingController::getNavigatorKey() const {
+  IMainControllerState* home = main();
+  if (!home || !navigatorKeyIndex_ || *navigatorKeyIndex_ < 0 || *navigatorKeyIndex_ >= home->navigatorKeyCount())
+    return std::nullopt;
+  return navigatorKeyIndex_;
+}
+
+void WeighingController::clearHighlight() {
+  setHighlightScaleSection(false);
+  setHighlightCameraSection(false);
+  setHighlightProductSection(false);
+  setHighlightCarNumberSection(false);
+  setHighlightCarSearchResult(false);
+  setHighlightCustomerSection(false);
+  setHighlightCustomerSearchResult(false);
+  setHighlightDeductionSection(false);
+  setHighlightItemIndexSection(false);
+  setHighlightTruckSection(false);
+  setHighlightPackSection(false);
+}
+
+void WeighingController::highlightToCurrentIndexSelectionSection() {
+  setHighlightItemIndexSection(true);
+  setHighlightProductSection(false);
+  setHighlightCameraSection(false);
+  setHighlightDeductionSection(false);
+  setHighlightCustomerSection(false);
+  setHighlightScaleSection(false);
+}
+
+QString WeighingController::_withAsterisk(const QString& text, bool required) {
+  return required ? text + QLatin1Char('*') : text;
+}
+
+void WeighingController::_forceRefreshCurrentReport() {
+  if (!_isLowPriceBranch()) _unifyPrices();
+  emit currentReportChanged();
+}
+
+void WeighingController::_unifyPrices() {
+  if (!currentReport_.weighing) return;
+  // Groups by material in order of first appearance; items without a material are one group.
+  std::vector<std::optional<qint64>> order;
+  std::map<std::optional<qint64>, std::vector<std::shared_ptr<Weighing>>> groups;
+  for (const auto& item : *currentReport_.weighing) {
+    auto& group = groups[item->materialId];
+    if (group.empty()) order.push_back(item->materialId);
+    group.push_back(item);
+  }
+  for (const auto& key : order) {
+    const auto& group = groups[key];
+    std::optional<double> unified;
+    for (const auto& item : group) {
+      if (item->isEditPrice == true && item->price && *item->price != 0.0) {
+        unified = item->price;
+        break;
+      }
+    }
+    if (!unified) unified = group.front()->price;
+    if (!unified) continue;
+    for (const auto& item : group) {
+      if (item->price == unified) continue;
+      item->price = unified;
+      item->calculateWeightAndPrice();
+    }
+  }
+}
+
+QCoro::Task<> WeighingController::initConnectivity() {
+  if (!services_.connectivity) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  try {
+    auto asking = services_.connectivity();
+    const ConnectivityKind kind = co_await asking;
+    if (!guard.alive()) co_return;
+    _updateConnectionStatus(kind);
+  } catch (const std::exception& e) {
+    qWarning() << "connectivity check failed:" << e.what();
+  }
+}
+
+void WeighingController::_updateConnectionStatus(ConnectivityKind kind) {
+  if (assign(connectionStatus_, kind)) emit connectionStatusChanged();
+}
+
+QString WeighingController::tr3(const QString& thai, const QString& english, const QString& myanmar) const {
+  const QString code = services_.languageCode ? services_.languageCode() : QStringLiteral("th");
+  if (code == QLatin1String("en")) return english;
+  if (code == QLatin1String("my")) return myanmar.isEmpty() ? english : myanmar;
+  return thai;
+}
+
+bool WeighingController::isCameraConnectSuccess() const {
+  return !isCameraEnabledOnWeigh() || cameraConnectionStatus_ == QLatin1String("Connected");
+}
+
+void WeighingController::markOneTimedEditChanged() {
+  if (isCurrentlyOneTimedEditingMode_) isAnyOneOfOneTimedWeighingItemBeingEdited_ = true;
+}
+
+}  // namespace vantora

@@ -1,0 +1,709 @@
+#pragma once
+// The weighing screen's controller ("/weighing" and "/pack_weighing"): the bill being weighed item by
+// item (its last item is the one on the scale, every earlier one is saved) and the state of every feature
+// of the screen. One object; its feature parts live in controllers/partials, one source file each, and
+// share its state. Operations a subclass replaces are virtual and are always called through the override.
+#include "app/core/broadcast.h"
+#include "app/core/controller.h"
+#include "app/modules/car_add/models/car.h"
+#include "app/modules/customer_add/models/customer.h"
+#include "app/modules/deduct_weight_add/models/deduct_weight.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/product_add/models/product.h"
+#include "app/modules/report/models/report.h"
+#include "app/modules/weighing/controllers/text_field_model.h"
+#include "app/modules/weighing/models/truck_result_model.h"
+#include "app/modules/weighing/models/weighing_responses.h"
+#include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
+#include "app/shared/enum/digital_weight_scale_connection_state.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "app/shared/utils/connectivity.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+class IDialogs;
+class IDigitalWeightScaleUtils;
+class IOfflineFunctionalitiesRepository;
+class IUserService;
+class IWeighingService;
+class SettingsRepository;
+class WeightScale;
+
+// How the screen moves between routes; `router()` binds the application's router.
+struct WeighingNavigation {
+  std::function<QString()> currentRoute;
+  std::function<QVariant()> arguments;  // of the screen's own route
+  std::function<QCoro::Task<QVariant>(QString name, QVariant arguments)> toNamed;
+  // Pops routes until the top one is named one of `names`.
+  std::function<void(QStringList names)> popUntil;
+  // Removes every route above the first one named one of `names`, then pushes `route`.
+  std::function<void(QStringList names, QString route)> removeUntilAndPush;
+
+  static WeighingNavigation router();
+};
+
+struct WeighingControllerServices {
+  MainControllerLookup main;  // the home controller, or null
+  IDialogs* dialogs = nullptr;
+  std::function<IWeighingService*()> weighingService;
+  IUserService* userService = nullptr;
+  IDigitalWeightScaleUtils* scale = nullptr;  // none: no scale feed
+  // The saved scale maps; none when no saved-scale repository is registered.
+  std::function<std::optional<std::vector<Json>>()> savedScales;
+  std::shared_ptr<PricePerUnitModificationRepository> prices;  // none: the default container's
+  std::function<std::shared_ptr<SettingsRepository>()> settings;
+  std::function<QCoro::Task<ConnectivityKind>()> connectivity;
+  std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
+  // The bills of the in/out list still waiting for their weigh-out, in list order; none when that list's
+  // controller is not registered.
+  std::function<std::optional<QList<Report>>()> pendingWeighIns;
+  std::function<QString()> languageCode;  // "th", "en" or "my"; Thai without it
+  WeighingNavigation navigation;
+};
+
+// Getter and notifying setter of one observable field `name_`.
+#define VANTORA_OBSERVABLE(Type, name, Setter)     \
+  Type name() const { return name##_; }            \
+  void Setter(Type value) {                        \
+    if (assign(name##_, value)) emit name##Changed(); \
+  }
+
+class WeighingController : public Controller {
+  Q_OBJECT
+
+  // ---- shared state
+  Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
+  Q_PROPERTY(int weighingItemCount READ weighingItemCount NOTIFY currentReportChanged)
+  Q_PROPERTY(int currentWeighingItemIndex READ currentWeighingItemIndex WRITE setCurrentWeighingItemIndex NOTIFY currentWeighingItemIndexChanged)
+  Q_PROPERTY(QVariant selectedCustomer READ selectedCustomerValue NOTIFY selectedCustomerChanged)
+  Q_PROPERTY(QVariant selectedCar READ selectedCarValue NOTIFY selectedCarChanged)
+  Q_PROPERTY(bool isTruckMode READ isTruckMode WRITE setIsTruckMode NOTIFY isTruckModeChanged)
+  Q_PROPERTY(qint64 truckId READ truckId NOTIFY truckIdChanged)
+  Q_PROPERTY(QString truckNumber READ truckNumber NOTIFY truckNumberChanged)
+  Q_PROPERTY(QVariant selectedTruck READ selectedTruckValue NOTIFY selectedTruckChanged)
+  Q_PROPERTY(QString carNumberText READ carNumberText NOTIFY carNumberTextChanged)
+  Q_PROPERTY(bool isCustomerSelected READ isCustomerSelected NOTIFY updated)
+  Q_PROPERTY(bool isProductRequire READ isProductRequire NOTIFY updated)
+  Q_PROPERTY(bool isCustomerRequire READ isCustomerRequire NOTIFY updated)
+  Q_PROPERTY(bool isCarNumberRequire READ isCarNumberRequire NOTIFY updated)
+  Q_PROPERTY(bool isDeductRequire READ isDeductRequire NOTIFY isDeductRequireChanged)
+  Q_PROPERTY(bool isContinuous READ isContinuous NOTIFY updated)
+  Q_PROPERTY(double weighingOutArgument READ weighingOutArgument NOTIFY weighingOutArgumentChanged)
+  Q_PROPERTY(int navigatorKeyIndex READ navigatorKeyIndexValue NOTIFY updated)
+  Q_PROPERTY(int countdownSeconds READ countdownSeconds NOTIFY updated)
+  Q_PROPERTY(int connectionStatus READ connectionStatusValue NOTIFY connectionStatusChanged)
+  Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+  Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY updated)
+  Q_PROPERTY(bool isError READ isError NOTIFY updated)
+  Q_PROPERTY(bool isPreventClosingPage READ isPreventClosingPage NOTIFY updated)
+  Q_PROPERTY(bool isPinCheckInProgress READ isPinCheckInProgress NOTIFY updated)
+  Q_PROPERTY(bool isHotMenuPanelVisible READ isHotMenuPanelVisible WRITE setIsHotMenuPanelVisible NOTIFY isHotMenuPanelVisibleChanged)
+  Q_PROPERTY(bool hasSavedWeighingItem READ hasSavedWeighingItem NOTIFY updated)
+  Q_PROPERTY(bool isBillSubmitted READ isBillSubmitted NOTIFY isBillSubmittedChanged)
+  Q_PROPERTY(bool isQcRequired READ isQcRequired WRITE setIsQcRequired NOTIFY isQcRequiredChanged)
+  Q_PROPERTY(bool isQcStatusFixed READ isQcStatusFixed NOTIFY isQcStatusFixedChanged)
+  Q_PROPERTY(int selectedActivityIndex READ selectedActivityIndex WRITE setSelectedActivityIndex NOTIFY selectedActivityIndexChanged)
+  Q_PROPERTY(bool isCameraEnabledOnWeighSetting READ isCameraEnabledOnWeighSetting NOTIFY isCameraEnabledOnWeighSettingChanged)
+  Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
+  Q_PROPERTY(bool isLoadingHoldBill READ isLoadingHoldBill NOTIFY isLoadingHoldBillChanged)
+  Q_PROPERTY(int maxHoldBill READ maxHoldBill CONSTANT)
+  Q_PROPERTY(double remainingWeightAfterDeduction READ remainingWeightAfterDeduction NOTIFY updated)
+  Q_PROPERTY(bool isManagerPriceChange READ isManagerPriceChange NOTIFY isManagerPriceChangeChanged)
+  Q_PROPERTY(bool isEditPrice READ isEditPrice NOTIFY isEditPriceChanged)
+  Q_PROPERTY(bool currentItemUsesModifiedPrice READ currentItemUsesModifiedPrice NOTIFY currentItemUsesModifiedPriceChanged)
+  Q_PROPERTY(bool keepModifiedPriceForWeighingOut READ keepModifiedPriceForWeighingOut NOTIFY updated)
+  Q_PROPERTY(bool isPaymentSubmitEnabled READ isPaymentSubmitEnabled NOTIFY isPaymentSubmitEnabledChanged)
+  Q_PROPERTY(bool highlightScaleSection READ highlightScaleSection WRITE setHighlightScaleSection NOTIFY highlightScaleSectionChanged)
+  Q_PROPERTY(bool highlightCameraSection READ highlightCameraSection WRITE setHighlightCameraSection NOTIFY highlightCameraSectionChanged)
+  Q_PROPERTY(bool highlightProductSection READ highlightProductSection WRITE setHighlightProductSection NOTIFY highlightProductSectionChanged)
+  Q_PROPERTY(bool highlightCustomerSection READ highlightCustomerSection WRITE setHighlightCustomerSection NOTIFY highlightCustomerSectionChanged)
+  Q_PROPERTY(bool highlightCustomerSearchResult READ highlightCustomerSearchResult WRITE setHighlightCustomerSearchResult NOTIFY highlightCustomerSearchResultChanged)
+  Q_PROPERTY(bool highlightCarSearchResult READ highlightCarSearchResult WRITE setHighlightCarSearchResult NOTIFY highlightCarSearchResultChanged)
+  Q_PROPERTY(bool highlightCarNumberSection READ highlightCarNumberSection WRITE setHighlightCarNumberSection NOTIFY highlightCarNumberSectionChanged)
+  Q_PROPERTY(bool highlightTruckSection READ highlightTruckSection WRITE setHighlightTruckSection NOTIFY highlightTruckSectionChanged)
+  Q_PROPERTY(bool highlightPackSection READ highlightPackSection WRITE setHighlightPackSection NOTIFY highlightPackSectionChanged)
+  Q_PROPERTY(bool highlightDeductionSection READ highlightDeductionSection WRITE setHighlightDeductionSection NOTIFY highlightDeductionSectionChanged)
+  Q_PROPERTY(bool highlightItemIndexSection READ highlightItemIndexSection WRITE setHighlightItemIndexSection NOTIFY highlightItemIndexSectionChanged)
+  Q_PROPERTY(vantora::TextFieldModel* carNumberController READ carNumberController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* truckNumberController READ truckNumberController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* productPriceController READ productPriceController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* pinController READ pinController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* deductCustomTextController READ deductCustomTextController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* deductCustomVolumeController READ deductCustomVolumeController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* weightDeductionTextController READ weightDeductionTextController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* commentController READ commentController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* qcCommentController READ qcCommentController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* customerController READ customerController CONSTANT)
+  Q_PROPERTY(vantora::TextFieldModel* weighingTextController READ weighingTextController CONSTANT)
+
+  // ---- typed weight, in/out weights
+  Q_PROPERTY(double userInputWeight READ userInputWeight NOTIFY userInputWeightChanged)
+  Q_PROPERTY(QString inputWeightExpression READ inputWeightExpression NOTIFY inputWeightExpressionChanged)
+  Q_PROPERTY(QString inputWeightDisplayText READ inputWeightDisplayText NOTIFY inputWeightExpressionChanged)
+  Q_PROPERTY(bool useInputWeightInstead READ useInputWeightInstead NOTIFY currentReportChanged)
+  Q_PROPERTY(bool isInputWeightAvailable READ isInputWeightAvailable NOTIFY currentWeighingItemIndexChanged)
+  Q_PROPERTY(double weighingIn READ weighingIn WRITE setWeighingIn NOTIFY weighingInChanged)
+  Q_PROPERTY(double weighingOut READ weighingOut NOTIFY weighingOutChanged)
+
+  // ---- scale
+  Q_PROPERTY(double weightScaleValue READ weightScaleValue NOTIFY weightScaleValueChanged)
+  Q_PROPERTY(int selectedWeightScaleIndex READ selectedWeightScaleIndex NOTIFY selectedWeightScaleChanged)
+  Q_PROPERTY(int weightScaleConnectionState READ weightScaleConnectionStateValue NOTIFY weightScaleConnectionStateChanged)
+  Q_PROPERTY(bool isWeightScaleConnectionFailed READ isWeightScaleConnectionFailed NOTIFY isWeightScaleConnectionFailedChanged)
+  Q_PROPERTY(bool isWeightScaleConnected READ isWeightScaleConnected NOTIFY weightScaleConnectionStateChanged)
+  Q_PROPERTY(QStringList weightScales READ weightScaleNames NOTIFY weightScalesChanged)
+  Q_PROPERTY(QString displayConnectionState READ displayConnectionState NOTIFY weightScaleConnectionStateChanged)
+
+  // ---- buy and sell, material, deductions, prices
+  Q_PROPERTY(bool isSellingMode READ isSellingMode WRITE setIsSellingMode NOTIFY isSellingModeChanged)
+  Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY updated)
+  Q_PROPERTY(QVariant currentMaterialCache READ currentMaterialCacheValue NOTIFY currentMaterialCacheChanged)
+  Q_PROPERTY(bool isCurrentlyOneTimedEditingMode READ isCurrentlyOneTimedEditingMode NOTIFY isCurrentlyOneTimedEditingModeChanged)
+  Q_PROPERTY(QString currentWeightDeductionText READ getCurrentWeightDeductionText NOTIFY weightDeductionsChanged)
+  Q_PROPERTY(bool isWeightDeductionAvailable READ isWeightDeductionAvailable NOTIFY currentReportChanged)
+  Q_PROPERTY(QString currentMaterialUnitTypeText READ getCurrentMaterialUnitTypeText NOTIFY currentReportChanged)
+
+  // ---- packs and cameras (their features come later; the state the views read is here)
+  Q_PROPERTY(bool isPackSelectionEnabled READ isPackSelectionEnabled NOTIFY isPackSelectionEnabledChanged)
+  Q_PROPERTY(QString packTotalText READ packTotalText NOTIFY packTotalTextChanged)
+  Q_PROPERTY(bool isInventoryPackLoaded READ isInventoryPackLoaded NOTIFY isInventoryPackLoadedChanged)
+  Q_PROPERTY(QString cameraConnectionStatus READ cameraConnectionStatus NOTIFY cameraConnectionStatusChanged)
+  Q_PROPERTY(QString cameraStatusText READ cameraStatusText NOTIFY cameraStatusTextChanged)
+  Q_PROPERTY(bool isCameraConnecting READ isCameraConnecting NOTIFY isCameraConnectingChanged)
+
+ public:
+  static constexpr int kMaxHoldBill = 10;
+  static constexpr qint64 kScaleRetryMs = 3000;
+  static inline const QString kWeighingRoute = QStringLiteral("/weighing");
+  static inline const QString kPackWeighingRoute = QStringLiteral("/pack_weighing");
+
+  explicit WeighingController(WeighingControllerServices services, QObject* parent = nullptr);
+  ~WeighingController() override;
+
+  // ---- Part of the lifecycle the views call
+  // Leaves the page when `_confirmExitPage` answers true; always false (the back handler must not pop).
+  QCoro::Task<bool> exitPage();
+  QCoro::Task<std::optional<bool>> _confirmExitPage();
+  Q_INVOKABLE bool allowClosingPage();
+  Q_INVOKABLE bool preventClosingPage();
+  // Notifies the views of the general update (plain fields, rebuilds).
+  void update() { emit updated(); }
+
+  // ---- the bill and its items
+  const Report& currentReport() const { return currentReport_; }
+  QVariant currentReportValue() const { return QVariant::fromValue(currentReport_); }
+  void setCurrentReport(Report report);
+  void refreshCurrentReport() { emit currentReportChanged(); }
+  int weighingItemCount() const;
+  int currentWeighingItemIndex() const { return currentWeighingItemIndex_; }
+  // Clamped to 1 .. the number of items (1 for an index of 0 or less); returns the index set.
+  Q_INVOKABLE int setCurrentWeighingItemIndex(int index);
+  std::shared_ptr<Weighing> currentWeighingItem() const;
+  std::shared_ptr<Weighing> firstWeighingItem() const;
+  std::shared_ptr<Weighing> lastWeighingItem() const;
+  bool isCurrentItemTheLast() const;
+
+  // ---- small accessors
+  IMainControllerState* main() const { return services_.main ? services_.main() : nullptr; }
+  IWeighingService* weighingService() const { return services_.weighingService ? services_.weighingService() : nullptr; }
+  ReportWeighType weighingType() const;
+  int storedOneTimeType() const;
+  int oneTimeType() const;
+  bool isWeighingNoProduct() const;
+  bool isWeighingNoProductOrOneTime() const;
+  bool weighingTypeInOut() const;
+  bool weighingTypeContinuous() const;
+  bool isWeighingOut() const;
+  // The nested navigator key of this screen: its index when the home controller still keeps it.
+  std::optional<int> getNavigatorKey() const;
+  Q_INVOKABLE void clearHighlight();
+  Q_INVOKABLE void highlightToCurrentIndexSelectionSection();
+  static QString _withAsterisk(const QString& text, bool required);
+  void _forceRefreshCurrentReport();
+  // All items of one material get one unit price: the first manager price above 0, else the first item's.
+  void _unifyPrices();
+  QCoro::Task<> initConnectivity();
+  void _updateConnectionStatus(ConnectivityKind kind);
+  ConnectivityKind connectionStatus() const { return connectionStatus_; }
+  int connectionStatusValue() const { return static_cast<int>(connectionStatus_); }
+  // The text for the UI language: Thai, English, or Myanmar where one exists (else English).
+  QString tr3(const QString& thai, const QString& english, const QString& myanmar = {}) const;
+
+  TextFieldModel* carNumberController() const { return carNumberController_; }
+  TextFieldModel* truckNumberController() const { return truckNumberController_; }
+  TextFieldModel* productPriceController() const { return productPriceController_; }
+  TextFieldModel* pinController() const { return pinController_; }
+  TextFieldModel* deductCustomTextController() const { return deductCustomTextController_; }
+  TextFieldModel* deductCustomVolumeController() const { return deductCustomVolumeController_; }
+  TextFieldModel* weightDeductionTextController() const { return weightDeductionTextController_; }
+  TextFieldModel* commentController() const { return commentController_; }
+  TextFieldModel* qcCommentController() const { return qcCommentController_; }
+  TextFieldModel* customerController() const { return customerController_; }
+  TextFieldModel* weighingTextController() const { return weighingTextController_; }
+
+  VANTORA_OBSERVABLE(bool, isTruckMode, setIsTruckMode)
+  VANTORA_OBSERVABLE(qint64, truckId, setTruckId)
+  VANTORA_OBSERVABLE(QString, truckNumber, setTruckNumber)
+  VANTORA_OBSERVABLE(QString, carNumberText, setCarNumberText)
+  VANTORA_OBSERVABLE(bool, isDeductRequire, setIsDeductRequire)
+  VANTORA_OBSERVABLE(double, weighingOutArgument, setWeighingOutArgument)
+  VANTORA_OBSERVABLE(bool, isProcessing, setIsProcessing)
+  VANTORA_OBSERVABLE(bool, isHotMenuPanelVisible, setIsHotMenuPanelVisible)
+  VANTORA_OBSERVABLE(bool, isBillSubmitted, setIsBillSubmitted)
+  VANTORA_OBSERVABLE(bool, isQcRequired, setIsQcRequired)
+  VANTORA_OBSERVABLE(bool, isQcStatusFixed, setIsQcStatusFixed)
+  VANTORA_OBSERVABLE(int, selectedActivityIndex, setSelectedActivityIndex)
+  VANTORA_OBSERVABLE(bool, isCameraEnabledOnWeighSetting, setIsCameraEnabledOnWeighSetting)
+  VANTORA_OBSERVABLE(bool, isLoadingHoldBill, setIsLoadingHoldBill)
+  VANTORA_OBSERVABLE(bool, isManagerPriceChange, setIsManagerPriceChange)
+  VANTORA_OBSERVABLE(bool, isEditPrice, setIsEditPrice)
+  VANTORA_OBSERVABLE(bool, currentItemUsesModifiedPrice, setCurrentItemUsesModifiedPrice)
+  VANTORA_OBSERVABLE(bool, isPaymentSubmitEnabled, setIsPaymentSubmitEnabled)
+  VANTORA_OBSERVABLE(bool, highlightScaleSection, setHighlightScaleSection)
+  VANTORA_OBSERVABLE(bool, highlightCameraSection, setHighlightCameraSection)
+  VANTORA_OBSERVABLE(bool, highlightProductSection, setHighlightProductSection)
+  VANTORA_OBSERVABLE(bool, highlightCustomerSection, setHighlightCustomerSection)
+  VANTORA_OBSERVABLE(bool, highlightCustomerSearchResult, setHighlightCustomerSearchResult)
+  VANTORA_OBSERVABLE(bool, highlightCarSearchResult, setHighlightCarSearchResult)
+  VANTORA_OBSERVABLE(bool, highlightCarNumberSection, setHighlightCarNumberSection)
+  VANTORA_OBSERVABLE(bool, highlightTruckSection, setHighlightTruckSection)
+  VANTORA_OBSERVABLE(bool, highlightPackSection, setHighlightPackSection)
+  VANTORA_OBSERVABLE(bool, highlightDeductionSection, setHighlightDeductionSection)
+  VANTORA_OBSERVABLE(bool, highlightItemIndexSection, setHighlightItemIndexSection)
+  VANTORA_OBSERVABLE(double, userInputWeight, setUserInputWeight)
+  VANTORA_OBSERVABLE(QString, inputWeightExpression, setInputWeightExpression)
+  VANTORA_OBSERVABLE(double, weighingIn, setWeighingIn)
+  VANTORA_OBSERVABLE(double, weighingOut, setWeighingOut)
+  VANTORA_OBSERVABLE(bool, isWeightScaleConnectionFailed, setIsWeightScaleConnectionFailed)
+  VANTORA_OBSERVABLE(bool, isCurrentlyOneTimedEditingMode, setIsCurrentlyOneTimedEditingMode)
+  VANTORA_OBSERVABLE(bool, isPackSelectionEnabled, setIsPackSelectionEnabled)
+  VANTORA_OBSERVABLE(QString, packTotalText, setPackTotalText)
+  VANTORA_OBSERVABLE(bool, isInventoryPackLoaded, setIsInventoryPackLoaded)
+  VANTORA_OBSERVABLE(QString, cameraConnectionStatus, setCameraConnectionStatus)
+  VANTORA_OBSERVABLE(QString, cameraStatusText, setCameraStatusText)
+  VANTORA_OBSERVABLE(bool, isCameraConnecting, setIsCameraConnecting)
+
+  // isLoading is also refreshed without a change, to rebuild the screen.
+  bool isLoading() const { return isLoading_; }
+  void setIsLoading(bool value) {
+    isLoading_ = value;
+    emit isLoadingChanged();
+  }
+  void refreshIsLoading() { emit isLoadingChanged(); }
+
+  bool isCustomerSelected() const { return isCustomerSelected_; }
+  bool isProductRequire() const { return isProductRequire_; }
+  bool isCustomerRequire() const { return isCustomerRequire_; }
+  bool isCarNumberRequire() const { return isCarNumberRequire_; }
+  bool isContinuous() const { return isContinuous_; }
+  std::optional<int> navigatorKeyIndex() const { return navigatorKeyIndex_; }
+  int navigatorKeyIndexValue() const { return navigatorKeyIndex_.value_or(-1); }
+  int countdownSeconds() const { return countdownSeconds_; }
+  bool isSubmitting() const { return isSubmitting_; }
+  bool isError() const { return isError_; }
+  bool isPreventClosingPage() const { return isPreventClosingPage_; }
+  bool isPinCheckInProgress() const { return isPinCheckInProgress_; }
+  bool hasSavedWeighingItem() const { return hasSavedWeighingItem_; }
+  bool keepModifiedPriceForWeighingOut() const { return keepModifiedPriceForWeighingOut_; }
+  int maxHoldBill() const { return kMaxHoldBill; }
+  double remainingWeightAfterDeduction() const { return remainingWeightAfterDeduction_; }
+  bool isCameraEnabledOnWeigh() const { return isCameraEnabledOnWeighSetting_; }
+  bool isCameraConnectSuccess() const;
+  const std::optional<QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
+
+  // ---- customer and vehicle
+  const Customer& selectedCustomer() const { return selectedCustomer_; }
+  QVariant selectedCustomerValue() const { return QVariant::fromValue(selectedCustomer_); }
+  const std::optional<Customer>& cachedCustomer() const { return cachedCustomer_; }
+  const Car& selectedCar() const { return selectedCar_; }
+  QVariant selectedCarValue() const { return QVariant::fromValue(selectedCar_); }
+  const std::optional<TruckResultModel>& selectedTruck() const { return selectedTruck_; }
+  QVariant selectedTruckValue() const { return selectedTruck_ ? QVariant::fromValue(*selectedTruck_) : QVariant(); }
+  virtual void setCustomer(const Customer& customer);
+  void _setCustomer(const Customer& customer);
+  Q_INVOKABLE virtual void unsetCustomer();
+  Q_INVOKABLE virtual void clearSelectedCustomer();
+  QCoro::Task<> fetchDataSearchCustomer();
+  QCoro::Task<> goToCustomerPage(std::optional<QString> searchText = std::nullopt);
+  bool isCustomerSectionEnabled() const;
+  QString hintTextCustomer() const;
+  QCoro::Task<> fetchDataSearchCar();
+  QCoro::Task<> goToCarPage(std::optional<QString> searchText = std::nullopt);
+  QCoro::Task<> selectCarFromHotMenu(Car car);
+  Q_INVOKABLE void unsetCarNumber();
+  Q_INVOKABLE void clearSelectedCarOrTruck();
+  bool checkDuplicateCarNumber(const QString& text) const;
+  QStringList getPendingTruckNumbers() const;
+  bool checkDuplicateTruckNumber(const QString& text) const;
+  void applyTruckSelection(qint64 id, const QString& number, const TruckResultModel& truck);
+  bool isCarNumberSectionEnabled() const;
+  QString hintTextCarNumber() const;
+  bool isTruckEnable() const;
+  bool isTruckEnableOut() const;
+  static QString vehicleText(const Car& car);
+  static QString vehicleKey(const Car& car);
+  Customer ownerCustomerOf(const Car& car, bool withMemberLink) const;
+
+  // ---- buy and sell, material
+  VANTORA_OBSERVABLE(bool, isSellingMode, setIsSellingMode)
+  const std::optional<bool>& cachedIsSellingMode() const { return cachedIsSellingMode_; }
+  virtual void toggleBuyingAndSellingMode(const Report& bill);
+  Q_INVOKABLE void toggleBuyingAndSellingModeOfCurrentReport() { toggleBuyingAndSellingMode(currentReport_); }
+  bool isSellingEnable() const;
+  bool isSellingEnableOut() const;
+  bool isBuyEnable() const;
+  bool isSellModeEnable() const;
+  void setSelectedMaterialForCurrentWeighingItem(const Product& product);
+  std::optional<Product> getCurrentWeighingItemMaterial();
+  QString getCurrentMaterialUnitTypeText();
+  QString convertUnitType(const std::optional<QString>& unit) const;
+  QString hintTextProduct() const;
+  const std::optional<Product>& currentMaterialCache() const { return currentMaterialCache_; }
+  QVariant currentMaterialCacheValue() const {
+    return currentMaterialCache_ ? QVariant::fromValue(*currentMaterialCache_) : QVariant();
+  }
+
+  // ---- typed weight
+  bool useInputWeightInstead() const;
+  bool isInputWeightValid() const;
+  bool isInputWeightAvailable() const;
+  QString inputWeightDisplayText() const;
+  // The weight of the new item: the typed weight when it counts, else the scale's.
+  double newItemWeight() const;
+  void _resetInputWeight();
+  Q_INVOKABLE void increaseInputWeight();
+  Q_INVOKABLE void decreaseInputWeight();
+  Q_INVOKABLE void appendInputWeightNumpadToken(const QString& token);
+  Q_INVOKABLE void deleteInputWeightNumpadToken();
+  // The field gained or lost focus.
+  Q_INVOKABLE void onUserInputWeightFocusChanged(bool focused);
+
+  // ---- scale
+  double weightScaleValue() const { return weightScaleValue_; }
+  const std::vector<std::shared_ptr<WeightScale>>& weightScales() const { return weightScales_; }
+  QStringList weightScaleNames() const;
+  std::shared_ptr<WeightScale> selectedWeightScale() const { return selectedWeightScale_; }
+  int selectedWeightScaleIndex() const;
+  std::optional<DigitalWeightScaleConnectionState> weightScaleConnectionState() const { return weightScaleConnectionState_; }
+  int weightScaleConnectionStateValue() const { return weightScaleConnectionState_ ? static_cast<int>(*weightScaleConnectionState_) : -1; }
+  bool isWeightScaleConnected() const;
+  bool isUsingUsbWeightScale() const;
+  int failedBluetoothConnectionCount() const { return failedBluetoothConnectionCount_; }
+  QString displayConnectionState() const;
+  Q_INVOKABLE void connectWeightScaleDevice(int index);
+  Q_INVOKABLE void removeWeightScale(int index);
+  // The connect request of a saved serial scale: data bits 5, 6 or 7 as saved, else 8; stop-bit and
+  // parity codes; line ends from the saved text.
+  static UsbSerialConnectRequest serialRequestFor(const WeightScale& scale);
+
+  // ---- deductions
+  using DeductionList = QList<DeductWeight>;
+  using DeductionsByMaterial = std::map<qint64, DeductionList>;
+  const DeductionsByMaterial& workingWeightDeductions() const { return workingWeightDeductions_; }
+  const DeductionList& currentWeightDeductions() const { return currentWeightDeductions_; }
+  const std::map<qint64, DeductionsByMaterial>& savedWeightDeductions() const { return savedWeightDeductions_; }
+  static qint64 itemKey(const Weighing& item);
+  DeductionList& getCurrentWeightDeductionList();
+  DeductionList& getCurrentWeightDeductionListFor(const Weighing& item);
+  void addCurrentWeightDeduction(DeductWeight deduction);
+  Q_INVOKABLE void clearCurrentWeightDeduction();
+  void _clearCachedWeightDeduction();
+  void _saveCurrentWeightDeduction(qint64 itemKey, qint64 materialId);
+  void _clearCurrentWeightDeductionIfInvalidMaterialUnitCaught(const QString& unit);
+  void _clearSavedWeightDeductionListFromCurrentWeighingItemWhileChangingMaterialInEditingMode();
+  QString getCurrentWeightDeductionText();
+  static QString _generateWeightDeductionText(const DeductionList& list);
+  static double calculateDeductVolume(const DeductionList& list, double weight);
+  void updateCurrentWeightDeductionToWeighingList();
+  bool isWeightDeductionAvailable() const;
+  QString hintTextDeductWeigh() const;
+  // The weighed weight the check and the breakdown use (|weigh-in - weigh-out|).
+  double deductionWeighedWeight() const;
+  // The check before an item is saved: true when the deductions fit (a dialog says why not).
+  QCoro::Task<bool> showDeductDialog();
+  // The rows of the breakdown dialog, as shown.
+  QVariantMap deductWeighingDetail();
+  QCoro::Task<> showDeductWeighingDetail();
+
+  // ---- price per unit
+  const std::map<qint64, double>& modifiedPricePerUnits() const { return modifiedPricePerUnits_; }
+  const std::map<qint64, bool>& useModifiedPricePerUnits() const { return useModifiedPricePerUnits_; }
+  static qint64 materialKey(const std::optional<Product>& material);
+  double _getPricePerUnit(const std::optional<Product>& material, bool sellMode, std::optional<bool> overrideFlag,
+                          double weight);
+  double getCurrentPricePerUnit();
+  double getPricePerUnitFor(const Weighing& item);
+  void refreshCurrentPricePerUnit();
+  bool getUseModifiedPricePerUnitForMaterials(const std::optional<Product>& material, std::optional<bool> flag);
+  bool isUsingModifiedPricePerUnitForMaterial(const std::optional<Product>& material);
+  void setUseModifiedPricePerUnitForMaterials(Product& material, bool value);
+  void setPricePerUnitForMaterial(const Product& material, double price);
+  std::optional<QString> branchPricingType() const;
+  bool _isLowPriceBranch() const;
+  std::optional<QString> customerGrade() const { return selectedCustomer_.grade; }
+  std::optional<double> overriddenPricePerUnit() const;
+  std::optional<bool> overriddenUseModifiedPricePerUnit() const;
+  Q_INVOKABLE void turnOfPricePerUnitForOutWeighingModificationState();
+  void checkEditPriceExist(qint64 materialId);
+  void updatePrice();
+  // The manager-PIN step (the server checks the PIN), then the change-price step.
+  QCoro::Task<> showAskManagerPinDialog();
+  // Saving the change-price dialog: false when the text is no price (the dialog stays open).
+  bool savePriceOfChangePriceDialog(const QString& text);
+  QCoro::Task<> showChangeProductPriceDialog();
+  void updateAllPrice(double price);
+  void _prepareSavedPricePerUnitModification();
+  QCoro::Task<bool> _savePricePerUnitModificationToRepository();
+  void _cacheUseModifiedPricePerUnitForReversion();
+  // The entries the close writes, in their order.
+  QList<PricePerUnitModification> pricePerUnitModificationsToSave() const;
+
+  // ---- hooks of the features of later work (cameras, packs, held bills)
+  virtual void connectCamera() {}
+  virtual void setCameras() {}
+  virtual void disconnectCameras() {}
+  virtual QCoro::Task<> getAllReportFromVault() { co_return; }
+  virtual QCoro::Task<> fetchPackIfSellingEnabled() {
+    setPackTotalText(QString());
+    co_return;
+  }
+  virtual void computePackTotal(const Weighing&) {}
+  virtual QCoro::Task<> clearCurrentTransaction(qint64 billId);
+
+ signals:
+  void updated();
+  void currentReportChanged();
+  void currentWeighingItemIndexChanged();
+  void selectedCustomerChanged();
+  void selectedCarChanged();
+  void isTruckModeChanged();
+  void truckIdChanged();
+  void truckNumberChanged();
+  void selectedTruckChanged();
+  void carNumberTextChanged();
+  void isDeductRequireChanged();
+  void weighingOutArgumentChanged();
+  void connectionStatusChanged();
+  void isLoadingChanged();
+  void isProcessingChanged();
+  void isHotMenuPanelVisibleChanged();
+  void isBillSubmittedChanged();
+  void isQcRequiredChanged();
+  void isQcStatusFixedChanged();
+  void selectedActivityIndexChanged();
+  void isCameraEnabledOnWeighSettingChanged();
+  void isLoadingHoldBillChanged();
+  void isManagerPriceChangeChanged();
+  void isEditPriceChanged();
+  void currentItemUsesModifiedPriceChanged();
+  void isPaymentSubmitEnabledChanged();
+  void highlightScaleSectionChanged();
+  void highlightCameraSectionChanged();
+  void highlightProductSectionChanged();
+  void highlightCustomerSectionChanged();
+  void highlightCustomerSearchResultChanged();
+  void highlightCarSearchResultChanged();
+  void highlightCarNumberSectionChanged();
+  void highlightTruckSectionChanged();
+  void highlightPackSectionChanged();
+  void highlightDeductionSectionChanged();
+  void highlightItemIndexSectionChanged();
+  void userInputWeightChanged();
+  void inputWeightExpressionChanged();
+  void weighingInChanged();
+  void weighingOutChanged();
+  void weightScaleValueChanged();
+  void selectedWeightScaleChanged();
+  void weightScaleConnectionStateChanged();
+  void isWeightScaleConnectionFailedChanged();
+  void weightScalesChanged();
+  void isSellingModeChanged();
+  void currentMaterialCacheChanged();
+  void isCurrentlyOneTimedEditingModeChanged();
+  void weightDeductionsChanged();
+  void pricePerUnitModificationsChanged();
+  void isPackSelectionEnabledChanged();
+  void packTotalTextChanged();
+  void isInventoryPackLoadedChanged();
+  void cameraConnectionStatusChanged();
+  void cameraStatusTextChanged();
+  void isCameraConnectingChanged();
+
+ protected:
+  void onInit() override;
+  void onReady() override;
+  void onClose() override;
+
+  // onInit's steps that read the settings and the route arguments.
+  void applySettings(SettingsRepository& settings);
+  void applyRouteArguments(const QVariant& arguments);
+  void markOneTimedEditChanged();
+  // The dialogs, or none in a build without them.
+  IDialogs* dialogs() const { return services_.dialogs; }
+
+  // ---- typed weight
+  void _prepareInputWeightFeatureResources();
+  void _updateInputWeight(const QString& text);
+  void _applyInputWeightExpression();
+  void _showInputWeightTooLargeMessage();
+
+  // ---- scale
+  void _prepareWeightScaleFeature();
+  void _useWeightScaleMode();
+  void _obtainSavedWeightScaleList();
+  void _connectWeightScaleDevice(std::shared_ptr<WeightScale> scale);
+  QCoro::Task<> serialConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale);
+  QCoro::Task<> bluetoothConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale);
+  void _onWeightObtained();
+  void _onWeightMachineConnectionStatusObtained(DigitalWeightScaleConnectionState state);
+  void republishWeightScaleConnectionState();
+  void _closeWeightScaleFeature();
+  void setWeightScaleValue(double value);
+  void setWeightScaleConnectionState(std::optional<DigitalWeightScaleConnectionState> state);
+
+  WeighingControllerServices services_;
+  std::shared_ptr<PricePerUnitModificationRepository> pricePerUnitModificationRepository_;
+
+  // shared state
+  Report currentReport_;
+  int currentWeighingItemIndex_ = 1;
+  Customer selectedCustomer_;
+  Car selectedCar_;
+  bool isTruckMode_ = false;
+  qint64 truckId_ = 0;
+  QString truckNumber_;
+  std::optional<TruckResultModel> selectedTruck_;
+  QString carNumberText_;
+  bool isCustomerSelected_ = true;
+  std::optional<Customer> cachedCustomer_;
+  bool isProductRequire_ = true;
+  bool isCustomerRequire_ = false;
+  bool isCarNumberRequire_ = true;
+  bool isDeductRequire_ = true;
+  bool isContinuous_ = true;
+  double weighingOutArgument_ = 0.0;
+  std::optional<int> navigatorKeyIndex_;
+  int countdownSeconds_ = 0;
+  ConnectivityKind connectionStatus_ = ConnectivityKind::None;
+  QMetaObject::Connection connectivitySubscription_;
+  bool isLoading_ = false;
+  bool isProcessing_ = false;
+  bool isSubmitting_ = false;
+  bool isError_ = false;
+  bool isPreventClosingPage_ = false;
+  bool isPinCheckInProgress_ = false;
+  bool isHotMenuPanelVisible_ = false;
+  bool hasSavedWeighingItem_ = false;
+  bool isBillSubmitted_ = false;
+  bool isQcRequired_ = false;
+  bool isQcStatusFixed_ = false;
+  std::optional<QcTransactionResponse> qcTransaction_;
+  QList<ActivityResultModel> activities_;
+  QList<qint64> activityMaterialIds_;
+  int selectedActivityIndex_ = -1;
+  bool isCameraEnabledOnWeighSetting_ = false;
+  bool isLoadingHoldBill_ = false;
+  double remainingWeightAfterDeduction_ = 0.0;
+  std::optional<Product> currentMaterialCache_;
+  bool isManagerPriceChange_ = false;
+  bool isEditPrice_ = false;
+  bool currentItemUsesModifiedPrice_ = false;
+  bool keepModifiedPriceForWeighingOut_ = true;
+  bool isPaymentSubmitEnabled_ = false;
+  bool highlightScaleSection_ = false;
+  bool highlightCameraSection_ = false;
+  bool highlightProductSection_ = false;
+  bool highlightCustomerSection_ = false;
+  bool highlightCustomerSearchResult_ = false;
+  bool highlightCarSearchResult_ = false;
+  bool highlightCarNumberSection_ = false;
+  bool highlightTruckSection_ = false;
+  bool highlightPackSection_ = false;
+  bool highlightDeductionSection_ = false;
+  bool highlightItemIndexSection_ = false;
+  TextFieldModel* carNumberController_ = nullptr;
+  TextFieldModel* truckNumberController_ = nullptr;
+  TextFieldModel* productPriceController_ = nullptr;
+  TextFieldModel* pinController_ = nullptr;
+  TextFieldModel* deductCustomTextController_ = nullptr;
+  TextFieldModel* deductCustomVolumeController_ = nullptr;
+  TextFieldModel* weightDeductionTextController_ = nullptr;
+  TextFieldModel* commentController_ = nullptr;
+  TextFieldModel* qcCommentController_ = nullptr;
+  TextFieldModel* customerController_ = nullptr;
+
+  // typed weight, in/out
+  TextFieldModel* weighingTextController_ = nullptr;
+  bool weighingFocused_ = false;
+  double userInputWeight_ = 0.0;
+  QString inputWeightExpression_;
+  double weighingIn_ = 0.0;
+  double weighingOut_ = 0.0;
+
+  // price per unit
+  std::map<qint64, double> modifiedPricePerUnits_;
+  std::vector<qint64> modifiedPricePerUnitsOrder_;
+  std::map<qint64, bool> useModifiedPricePerUnits_;
+  std::vector<qint64> useModifiedPricePerUnitsOrder_;
+  QList<std::map<qint64, bool>> cachedUseModifiedPricePerUnits_;
+  std::optional<QList<PricePerUnitModification>> savedPricePerUnitModifications_;
+
+  // one-timed editing
+  bool isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;
+
+  // deductions
+  DeductionsByMaterial workingWeightDeductions_;
+  DeductionList currentWeightDeductions_;
+  std::map<qint64, DeductionsByMaterial> savedWeightDeductions_;
+  std::map<qint64, DeductionsByMaterial> cachedWeightDeductions_;
+  DeductionList scratchDeductions_;  // the fresh empty list handed out where none is kept
+
+  // material
+  std::map<qint64, Product> cachedSelectedMaterials_;
+
+  // scale
+  double weightScaleValue_ = 0.0;
+  std::shared_ptr<WeightScale> selectedWeightScale_;
+  std::optional<DigitalWeightScaleConnectionState> weightScaleConnectionState_;
+  bool isWeightScaleConnectionFailed_ = false;
+  int failedBluetoothConnectionCount_ = 0;
+  std::shared_ptr<int> connectionGeneration_;
+  std::vector<std::shared_ptr<WeightScale>> weightScales_;
+  bool weightScaleFeaturePrepared_ = false;
+  StreamSubscription weightReceivingStream_;
+  StreamSubscription weightScaleConnectionStream_;
+  StreamSubscription remainingDurationOfRateLimitStream_;
+  StreamSubscription remainingDurationOfBleConnectionTimeoutStream_;
+  StreamSubscription findingDeviceElapsedTimeStream_;
+
+  // buy and sell
+  bool isSellingMode_ = false;
+  std::optional<bool> cachedIsSellingMode_;
+
+  // editing, packs, cameras
+  bool isCurrentlyOneTimedEditingMode_ = false;
+  bool isPackSelectionEnabled_ = true;
+  QString packTotalText_;
+  bool isInventoryPackLoaded_ = false;
+  QString cameraConnectionStatus_ = QStringLiteral("Disconnected");
+  QString cameraStatusText_ = QStringLiteral("Disconnected");
+  bool isCameraConnecting_ = false;
+};
+
+#undef VANTORA_OBSERVABLE
+
+}  // namespace vantora

@@ -1,0 +1,303 @@
+// Customer and vehicle selection, buy and sell, and the scale feed over a scripted scale service.
+#include "weighing_fixture.h"
+
+#include "app/core/clock.h"
+#include "app/shared/models/weighing_tool.h"
+
+namespace vantora::test {
+namespace {
+
+Customer customerOf(qint64 id, const char* name, const char* tel) {
+  Customer c;
+  c.id = id;
+  c.name = QString::fromUtf8(name);
+  c.tel = QString::fromLatin1(tel);
+  return c;
+}
+
+Car carOf(const char* digit, std::optional<qint64> owner) {
+  Car car;
+  car.prefix = QStringLiteral("กข");
+  car.digit = QString::fromLatin1(digit);
+  car.province = QStringLiteral("กรุงเทพมหานคร");
+  car.customerId = owner;
+  car.customerName = QStringLiteral("นายวิชัย รับซื้อ");
+  car.appUserId = 9001;
+  return car;
+}
+
+class Selection : public WeighingFixture {
+ protected:
+  void SetUp() override {
+    WeighingFixture::SetUp();
+    home.customerList = {customerOf(1, "นายสมศักดิ์ เก็บของ", "0812345678"), customerOf(2, "Somchai", "0898765432"),
+                         customerOf(3, "นางสาวมาลี ขายดี", "0812000000")};
+  }
+};
+
+TEST_F(Selection, TwoCustomersMatchingOpenTheMenuInLandscapeAndThePageInPortrait) {
+  home.landscape = true;
+  WeighingController& w = open();
+  w.customerController()->setText(QStringLiteral("0812"));
+  await(w.fetchDataSearchCustomer());
+  EXPECT_TRUE(w.highlightCustomerSearchResult());
+  EXPECT_TRUE(navigation.pushed.isEmpty());
+  close();
+
+  home.landscape = false;
+  WeighingController& portrait = open();
+  portrait.customerController()->setText(QStringLiteral("0812"));
+  await(portrait.fetchDataSearchCustomer());
+  ASSERT_EQ(navigation.pushed, QStringList{QStringLiteral("/customer-add")});
+  const QVariantMap args = navigation.pushedArguments.back().toMap();
+  EXPECT_EQ(args.value("searchText").toString(), QStringLiteral("0812"));
+  EXPECT_EQ(args.value("sellIndex").toInt(), 0);
+  EXPECT_EQ(args.value("previousRoute").toString(), QStringLiteral("/weighing"));
+  EXPECT_TRUE(args.value("needFocusOnFirstEmptySearchResult").toBool());
+  EXPECT_FALSE(portrait.isPreventClosingPage()) << "cleared once the page closed";
+}
+
+TEST_F(Selection, ANameMatchesWhateverTheCaseAndAPageResultIsTaken) {
+  WeighingController& w = open();
+  w.customerController()->setText(QStringLiteral("som"));
+  await(w.fetchDataSearchCustomer());
+  EXPECT_EQ(w.selectedCustomer().id, 2);
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("Somchai"));
+
+  home.landscape = false;
+  w.setIsSellingMode(true);
+  navigation.results[QStringLiteral("/customer-add")] = QVariantMap{{"customer", QVariant::fromValue(customerOf(3, "นางสาวมาลี ขายดี", "0812000000"))}};
+  await(w.goToCustomerPage());
+  EXPECT_EQ(w.selectedCustomer().id, 3);
+  EXPECT_EQ(navigation.pushedArguments.back().toMap().value("sellIndex").toInt(), 1);
+  EXPECT_FALSE(navigation.pushedArguments.back().toMap().contains("searchText"));
+}
+
+TEST_F(Selection, UnsetCustomerEmptiesTheFieldAndClearsTheFlag) {
+  WeighingController& w = open();
+  w.setCustomer(customerOf(9, "", "0"));
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("ไม่ระบุลูกค้า"));
+  EXPECT_TRUE(w.isCustomerSelected());
+  w.unsetCustomer();
+  EXPECT_FALSE(w.isCustomerSelected());
+  EXPECT_TRUE(w.customerController()->text().isEmpty());
+  EXPECT_FALSE(w.selectedCustomer().id);
+}
+
+TEST_F(Selection, ACarWaitingToBeWeighedOutAsksFirst) {
+  home.carList = {carOf("1234", 7)};
+  Report waiting;
+  waiting.carPlate = QStringLiteral("กข - 1234 กรุงเทพมหานคร");
+  pending = QList<Report>{waiting};
+  WeighingController& w = open();
+  w.carNumberController()->setText(QStringLiteral("1234"));
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Cancel);
+  await(w.fetchDataSearchCar());
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_TRUE(dialogs.opened().front().arguments.value("message").toString().contains(QStringLiteral("มีรายการชั่งค้างอยู่")));
+  EXPECT_EQ(w.carNumberController()->text(), QStringLiteral("1234")) << "back: the field stays as typed";
+  EXPECT_EQ(w.selectedCar().digit, QStringLiteral("1234")) << "the car stays chosen";
+  EXPECT_FALSE(w.isLoading());
+}
+
+TEST_F(Selection, TheCarPageGivesTheOwnerWithItsMemberLinkAndTheMenuWithout) {
+  home.customerList.push_back(customerOf(7, "นายวิชัย รับซื้อ", "0877777777"));
+  home.customerList.back().img = QStringLiteral("https://images.vantora.invalid/7.png");
+  WeighingController& w = open();
+  navigation.results[QStringLiteral("/car-add")] = QVariantMap{{"car", QVariant::fromValue(carOf("5678", 7))}};
+  await(w.goToCarPage(QStringLiteral("56")));
+  EXPECT_EQ(w.carNumberController()->text(), QStringLiteral("กข - 5678 กรุงเทพมหานคร"));
+  EXPECT_EQ(w.selectedCustomer().appUserId, 9001);
+  EXPECT_EQ(w.selectedCustomer().img, QStringLiteral("https://images.vantora.invalid/7.png"));
+  await(w.selectCarFromHotMenu(carOf("5678", 7)));
+  EXPECT_FALSE(w.selectedCustomer().appUserId);
+  EXPECT_EQ(w.selectedCustomer().id, 7);
+}
+
+TEST_F(Selection, TruckModeFlipsAndClearsTheVehicleAndTheCustomer) {
+  WeighingController& w = open();
+  w.applyTruckSelection(12, QStringLiteral("70-1234"), TruckResultModel{12, QStringLiteral("70-1234"), 5200.0});
+  w.setCustomer(customerOf(1, "A", "1"));
+  w.clearSelectedCarOrTruck();
+  EXPECT_TRUE(w.isTruckMode());
+  EXPECT_EQ(w.truckId(), 0);
+  EXPECT_TRUE(w.truckNumberController()->text().isEmpty());
+  EXPECT_FALSE(w.isCustomerSelected());
+  ASSERT_TRUE(w.selectedTruck());
+  EXPECT_EQ(w.selectedTruck()->weight, 0.0);
+  w.clearSelectedCarOrTruck();
+  EXPECT_FALSE(w.isTruckMode());
+}
+
+TEST_F(Selection, CustomerSectionByWeighTypeTruckAndOneTimeType) {
+  struct Row {
+    ReportWeighType type;
+    bool truck;
+    int oneTime;
+    bool enabled;
+  };
+  const Row rows[] = {{ReportWeighType::IN, true, 2, true},   {ReportWeighType::IN, false, 0, false},
+                      {ReportWeighType::ONE_TIME, false, 0, true}, {ReportWeighType::OUT, true, 0, false},
+                      {ReportWeighType::IN_OUT_ONLY, false, 0, false}, {ReportWeighType::ONE_TIME, false, 2, false}};
+  WeighingController& w = open();
+  for (const Row& r : rows) {
+    home.weighType = r.type;
+    home.oneTime = r.oneTime;
+    w.setIsTruckMode(r.truck);
+    EXPECT_EQ(w.isCustomerSectionEnabled(), r.enabled) << enumName(r.type).toStdString() << r.truck << r.oneTime;
+  }
+}
+
+TEST_F(Selection, DuringOneTimedEditingTheFirstCustomerIsCached) {
+  WeighingController& w = open();
+  w.setCustomer(customerOf(1, "A", "1"));
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  w.setCustomer(customerOf(2, "B", "2"));
+  w.setCustomer(customerOf(3, "C", "3"));
+  ASSERT_TRUE(w.cachedCustomer());
+  EXPECT_EQ(w.cachedCustomer()->id, 1);
+}
+
+TEST_F(Selection, BuyAndSellFollowAHeldBillsTypeAndFlipOtherwise) {
+  WeighingController& w = open();
+  Report fresh;
+  w.toggleBuyingAndSellingMode(fresh);
+  EXPECT_TRUE(w.isSellingMode());
+  w.toggleBuyingAndSellingMode(fresh);
+  EXPECT_FALSE(w.isSellingMode());
+  Report held;
+  held.reportType = QStringLiteral("SELL");
+  held.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
+  w.toggleBuyingAndSellingMode(held);
+  w.toggleBuyingAndSellingMode(held);
+  EXPECT_TRUE(w.isSellingMode()) << "a typed bill keeps its mode";
+  held.weighingType = QStringLiteral("IN_OUT");
+  w.toggleBuyingAndSellingMode(held);
+  EXPECT_FALSE(w.isSellingMode()) << "an in/out bill flips";
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  w.toggleBuyingAndSellingMode(fresh);
+  w.toggleBuyingAndSellingMode(fresh);
+  EXPECT_EQ(w.cachedIsSellingMode(), false);
+  EXPECT_FALSE(w.isSellModeEnable()) << "no rights record";
+  home.rights = Json{{"device", "d"}, {"saleStaff", true}};
+  EXPECT_TRUE(w.isSellModeEnable());
+}
+
+// ---- scale feed
+
+TEST(ScaleRequest, SavedSettingsMapToTheConnectParameters) {
+  struct Row {
+    Json dataBits;
+    Json stopBits;
+    const char* parity;
+    const char* newLine;
+    int expectedBits, expectedStop, expectedParity;
+    bool cr, lf;
+  };
+  const Row rows[] = {{0, 0.0, "None", "CR/LF", 8, 2, 0, true, true},  {9, 1.5, "Odd", "CR", 8, 3, 1, true, false},
+                      {7, 1.0, "Even", "LF", 7, 1, 2, false, true},    {5, 2.0, "Mark", "", 5, 2, 3, false, false},
+                      {nullptr, nullptr, "Space", "CRLF", 8, 2, 4, true, true}, {6, 1.0, "weird", "LF", 6, 1, 0, false, true}};
+  for (const Row& r : rows) {
+    Json map = scaleMap("S");
+    map["dataBits"] = r.dataBits;
+    map["stopBits"] = r.stopBits;
+    map["parityBits"] = r.parity;
+    map["newLine"] = r.newLine;
+    const auto scale = WeightScale::view(std::make_shared<const Json>(map));
+    const UsbSerialConnectRequest request = WeighingController::serialRequestFor(*scale);
+    EXPECT_EQ(request.dataBits, r.expectedBits) << r.dataBits.dump();
+    EXPECT_EQ(request.stopBits, r.expectedStop) << r.stopBits.dump();
+    EXPECT_EQ(request.parity, r.expectedParity) << r.parity;
+    EXPECT_EQ(request.carriageReturn, r.cr) << r.newLine;
+    EXPECT_EQ(request.lineFeed, r.lf) << r.newLine;
+    EXPECT_EQ(request.baudRate, 9600);
+  }
+}
+
+class ScaleFeed : public WeighingFixture {
+ protected:
+  ScopedFakeClock clock;
+};
+
+TEST_F(ScaleFeed, TheDefaultScaleIsChosenElseTheFirst) {
+  savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B", true), scaleMap("C")};
+  EXPECT_EQ(open().selectedWeightScaleIndex(), 1);
+  close();
+  savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B")};
+  WeighingController& w = open();
+  EXPECT_EQ(w.selectedWeightScaleIndex(), 0);
+  EXPECT_EQ(scale.serialRequests.size(), 2u) << "each opening connects its scale";
+}
+
+TEST_F(ScaleFeed, IndexesOutsideTheListPickTheFirstOrTheLast) {
+  savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B"), scaleMap("C")};
+  scale.connects = true;
+  WeighingController& w = open();
+  w.connectWeightScaleDevice(99);
+  EXPECT_EQ(w.selectedWeightScaleIndex(), 2);
+  w.connectWeightScaleDevice(-1);
+  EXPECT_EQ(w.selectedWeightScaleIndex(), 0);
+  scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
+  const std::size_t calls = scale.serialRequests.size();
+  w.connectWeightScaleDevice(0);
+  EXPECT_EQ(scale.serialRequests.size(), calls) << "the connected scale in use: nothing happens";
+  w.removeWeightScale(5);
+  EXPECT_EQ(w.weightScales().size(), 3u);
+}
+
+TEST_F(ScaleFeed, StatusTextsAndAFailedAttemptRetriedEveryThreeSeconds) {
+  savedScales = std::vector<Json>{};
+  EXPECT_EQ(open().displayConnectionState(), QStringLiteral("กรุณาเพิ่มเครื่องชั่ง"));
+  close();
+  savedScales = std::vector<Json>{scaleMap("A")};
+  WeighingController& w = open();
+  Running<bool>::settle();
+  EXPECT_TRUE(w.isWeightScaleConnectionFailed());
+  EXPECT_EQ(w.displayConnectionState(), QStringLiteral("เชื่อมต่อไม่สำเร็จ"));
+  EXPECT_EQ(scale.serialRequests.size(), 1u);
+  clock->advance(2999);
+  Running<bool>::settle();
+  EXPECT_EQ(scale.serialRequests.size(), 1u);
+  scale.connects = true;
+  clock->advance(1);
+  Running<bool>::settle();
+  EXPECT_EQ(scale.serialRequests.size(), 2u);
+  EXPECT_FALSE(w.isWeightScaleConnectionFailed());
+  w.removeWeightScale(0);
+  EXPECT_EQ(w.displayConnectionState(), QStringLiteral("กรุณาเพิ่มเครื่องชั่ง"));
+  EXPECT_EQ(w.weightScaleConnectionState(), std::nullopt);
+}
+
+TEST_F(ScaleFeed, EverySecondFailedBluetoothAttemptRestartsTheScan) {
+  savedScales = std::vector<Json>{scaleMap("BLE", false, "Bluetooth")};
+  WeighingController& w = open();
+  for (int i = 0; i < 4; ++i) {
+    Running<bool>::settle();
+    clock->advance(3000);
+  }
+  Running<bool>::settle();
+  EXPECT_GE(scale.bluetoothRequests.size(), 4u);
+  EXPECT_EQ(scale.bluetoothRestarts, 2);
+  EXPECT_TRUE(w.isWeightScaleConnectionFailed());
+}
+
+TEST_F(ScaleFeed, AReadingIsConvertedAndNothingChangesAfterClose) {
+  savedScales = std::vector<Json>{scaleMap("A")};
+  scale.connects = true;
+  WeighingController& w = open();
+  scale.read(QStringLiteral("1.250"));
+  EXPECT_DOUBLE_EQ(w.weightScaleValue(), 1.25);
+  close();
+  QSignalSpy weights(&w, &WeighingController::weightScaleValueChanged);
+  scale.read(QStringLiteral("9.000"));
+  scale.states.add(DigitalWeightScaleConnectionState::usbDetached);
+  EXPECT_DOUBLE_EQ(w.weightScaleValue(), 1.25);
+  EXPECT_EQ(weights.count(), 0);
+  const std::size_t calls = scale.serialRequests.size();
+  clock->advance(10000);
+  Running<bool>::settle();
+  EXPECT_EQ(scale.serialRequests.size(), calls) << "no loop goes on after close";
+}
+
+}  // namespace
+}  // namespace vantora::test
