@@ -11,6 +11,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
+#include "app/modules/user/services/user_service.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/main/controllers/main_controller_state.h"
@@ -33,6 +34,9 @@ void initializeBindings(Dependencies& dependencies) {
                                         recreatable);
   dependencies.lazyPut<IDeductWeightService>(
       [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  // App-wide: the home controller keeps the one it was built with after the sign-in route has gone.
+  dependencies.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                     appWide);
   dependencies.lazyPut<ILoginService>([] { return new LoginService; });
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.

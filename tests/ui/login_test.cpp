@@ -8,6 +8,8 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/core/json.h"
 
 #include "app/core/dependencies.h"
@@ -59,6 +61,9 @@ class LoginScreen : public SimulatorFixture, public ::testing::WithParamInterfac
     ApiClient::instance().setBaseUrl(baseUrl());
   }
   void TearDown() override {
+    // A sign-in opened the home screen: its snapshot and store release outlive it; the stores close after them.
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
     auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey);
     SimulatorFixture::TearDown();
   }
@@ -112,8 +117,12 @@ TEST_P(LoginScreen, AWrongPasswordLocksTheButtonWithItsCountdownAndTheDemoAccoun
   typeInto(ui, "passwordField", QString::fromUtf8(demo::kPassword));
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 1) << "the second completion waits for the button";
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("loginButton"))));
-  // The home screen is not part of this build: the sign-in hands over and the standard message says so.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("This screen is not available yet")) != nullptr; }, 15000));
+  // The sign-in hands over to the home screen.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentRoute() == QLatin1String("/main"); }, 15000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* home = Dependencies::instance().find<MainController>();
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([home] { return !home->loadingDialogVisible() && !home->isLoadingGatePending(); }, 20000));
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 2);
   ui.capture(shot("signed-in"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());

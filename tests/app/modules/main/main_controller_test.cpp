@@ -232,7 +232,7 @@ TEST_F(MainControllerTest, AnOnlineStartWritesTheSnapshotAndAnOfflineStartReadsI
   const Json carsJson = *store->getCarData();
   EXPECT_TRUE(carsJson["content"][0]["weight"].is_number_float());
   EXPECT_EQ((*store->getBranchData())["billName"], "วันทองรีไซเคิล สาขาหลัก");
-  EXPECT_EQ(store->getCustomerData()->at("content").size(), 6u);
+  EXPECT_EQ(store->getCustomerData()->at("content").size(), 7u);
 
   // Offline mode on; the offline sign-in keeps the store current across the close.
   await(store->setOfflineModeEnabledAndWait());

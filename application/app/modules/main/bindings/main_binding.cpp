@@ -55,16 +55,14 @@ Route mainRoute() {
   return {QStringLiteral("/main"),
           [] {
             auto& registry = Dependencies::instance();
-            if (!registry.isRegistered<IPrinterSettingRepository>())
-              registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
-            if (!registry.isRegistered<IKIVRALastSyncService>())
-              registry.lazyPut<IKIVRALastSyncService>(
+            // A registration already there is shared with this route, so a second home route (a replace
+            // of the first) keeps what its controller was built with after the first one leaves.
+            registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
+            registry.lazyPut<IKIVRALastSyncService>(
                   [] { return new KIVRALastSyncService(SessionTokenSource::instance(), ApiClient::instance()); });
-            if (!registry.isRegistered<IUserService>())
-              registry.lazyPut<IUserService>(
+            registry.lazyPut<IUserService>(
                   [] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
-            if (!registry.isRegistered<IPaymentService>())
-              registry.lazyPut<IPaymentService>([] {
+            registry.lazyPut<IPaymentService>([] {
                 return new PaymentService(SessionTokenSource::instance(), registeredMainController(),
                                           ApiClient::instance());
               });

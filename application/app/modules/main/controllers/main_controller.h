@@ -159,12 +159,12 @@ class MainController : public Controller, public IMainControllerState {
   bool isPaymentFeatureEnabled() const;
 
   // ---- master data
-  const QList<ProductCategory>& productCategories() const { return productCategories_; }
-  QList<Product> allProducts() const;
+  const QList<ProductCategory>& productCategories() const override { return productCategories_; }
+  QList<Product> allProducts() const override;
   QList<Product> bookmarkedProducts() const;
   const QList<DeductWeight>& deductWeights() const { return deductWeights_; }
   const QList<Customer>& customerList() const { return customers_; }
-  const QList<Car>& cars() const { return cars_; }
+  const QList<Car>& cars() const override { return cars_; }
   std::vector<PaymentMethod> allPaymentMethods() const;
   std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const;
   std::vector<PaymentMethod> selectablePaymentMethods() const;
@@ -207,7 +207,7 @@ class MainController : public Controller, public IMainControllerState {
   void checkLastSync();
   // `isPageOpen` tells whether the asking screen is still open; `onDone` hears whether it reloaded.
   QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
-                                                           std::function<void(bool)> onDone = {});
+                                                           std::function<void(bool)> onDone = {}) override;
   // Offline snapshots still being written and offline stores still being released at close, of this
   // process (a shut-down waits for them).
   static int backgroundWorkInProgress();
@@ -230,21 +230,22 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> verifyUsbWeighingDeviceAccess();
 
   // ---- weighing context, guards, printer countdown, navigator keys
-  ReportWeighType weighingType() const { return weighingType_; }
+  ReportWeighType weighingType() const override { return weighingType_; }
   void setWeighingType(ReportWeighType type) { weighingType_ = type; }
   int oneTimeType = 0;
+  int storedOneTimeType() const override { return oneTimeType; }
   bool isOpeningNextPageDisabled() const { return openingDisabled_; }
-  void preventOpeningNextPage();
+  void preventOpeningNextPage() override;
   int printerStatus() const { return printerStatus_; }
   int printerCountdown() const { return printerCountdown_; }
   void setPrinterStatus(int status);
   void startCountdown();
   void stopCountdown();
-  int pushNewNavigatorKey() { return navigatorKeys_++; }
-  void removeLastNavigatorKey() {
+  int pushNewNavigatorKey() override { return navigatorKeys_++; }
+  void removeLastNavigatorKey() override {
     if (navigatorKeys_ > 0) --navigatorKeys_;
   }
-  int navigatorKeyCount() const { return navigatorKeys_; }
+  int navigatorKeyCount() const override { return navigatorKeys_; }
 
   // ---- home screen
   QString title() const;
