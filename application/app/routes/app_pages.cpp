@@ -4,6 +4,7 @@
 #include "app/modules/login/bindings/login_binding.h"
 #include "app/modules/pdpa/bindings/pdpa_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
+#include "app/modules/payment/bindings/payment_binding.h"
 
 namespace vantora {
 
@@ -13,6 +14,7 @@ std::vector<Route> appPages() {
       loginRoute(),
       pdpaRoute(),
       offlineModeSettingsRoute(),
+      paymentRoute(),
   };
 }
 
