@@ -3,6 +3,7 @@
 #include "app/modules/language/bindings/language_binding.h"
 #include "app/modules/login/bindings/login_binding.h"
 #include "app/modules/pdpa/bindings/pdpa_binding.h"
+#include "app/modules/misc_settings/bindings/misc_settings_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
 
@@ -15,6 +16,7 @@ std::vector<Route> appPages() {
       pdpaRoute(),
       offlineModeSettingsRoute(),
       paymentRoute(),
+      miscSettingsRoute(),
   };
 }
 
