@@ -6,6 +6,7 @@
 #include "app/modules/misc_settings/bindings/misc_settings_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
+#include "app/modules/signature_report/bindings/signature_report_binding.h"
 
 namespace vantora {
 
@@ -17,6 +18,7 @@ std::vector<Route> appPages() {
       offlineModeSettingsRoute(),
       paymentRoute(),
       miscSettingsRoute(),
+      signatureReportRoute(),
   };
 }
 
