@@ -4,6 +4,7 @@
 #include "app/modules/login/bindings/login_binding.h"
 #include "app/modules/pdpa/bindings/pdpa_binding.h"
 #include "app/modules/misc_settings/bindings/misc_settings_binding.h"
+#include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
 #include "app/modules/signature_report/bindings/signature_report_binding.h"
@@ -19,6 +20,7 @@ std::vector<Route> appPages() {
       paymentRoute(),
       miscSettingsRoute(),
       signatureReportRoute(),
+      notificationInboxRoute(),
   };
 }
 
