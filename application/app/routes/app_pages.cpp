@@ -9,7 +9,10 @@
 #include "app/modules/store_setting/bindings/store_setting_binding.h"
 #include "app/modules/tool/bindings/tool_binding.h"
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
-#include "app/modules/weighing/bindings/weighing_binding.h"
+#include "app/modules/misc_settings/bindings/misc_settings_binding.h"
+#include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
+#include "app/modules/payment/bindings/payment_binding.h"
+#include "app/modules/signature_report/bindings/signature_report_binding.h"
 
 namespace vantora {
 
@@ -24,8 +27,10 @@ std::vector<Route> appPages() {
       storeSettingRoute(),
       toolRoute(),
       offlineModeSettingsRoute(),
-      weighingRoute(),
-      packWeighingRoute(),
+      paymentRoute(),
+      miscSettingsRoute(),
+      signatureReportRoute(),
+      notificationInboxRoute(),
   };
 }
 

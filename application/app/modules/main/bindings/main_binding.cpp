@@ -7,6 +7,9 @@
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
+#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
+#include "app/modules/payment/controllers/payment_main_state.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
@@ -49,6 +52,86 @@ class RegisteredMainControllerState : public IMainControllerState {
   }
 };
 
+MainController* registeredMain() {
+  auto& registry = Dependencies::instance();
+  return registry.isRegistered<MainController>() ? registry.find<MainController>() : nullptr;
+}
+
+// The settings screens' views of the home controller, found in the registry at each call.
+class RegisteredPaymentMainState : public IPaymentMainState {
+ public:
+  QCoro::Task<> fetchPayment() override {
+    if (MainController* m = registeredMain()) {
+      auto fetch = m->fetchPayment();
+      co_await fetch;
+    }
+  }
+  std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const override {
+    MainController* m = registeredMain();
+    return m ? m->kivraUserPaymentMethods() : std::vector<PaymentMethodStatus>{};
+  }
+  std::vector<PaymentMethod> selectablePaymentMethods() const override {
+    MainController* m = registeredMain();
+    return m ? m->selectablePaymentMethods() : std::vector<PaymentMethod>{};
+  }
+  std::optional<qint64> kivraUserId() const override {
+    MainController* m = registeredMain();
+    return m ? m->kivraUserId() : std::nullopt;
+  }
+  bool isLandscapeImageEnabled() const override {
+    MainController* m = registeredMain();
+    return m && m->isLandscapeImageEnabled();
+  }
+};
+
+class RegisteredMiscSettingsMainState : public IMiscSettingsMainState {
+ public:
+  std::optional<qint64> kivraUserId() const override {
+    MainController* m = registeredMain();
+    return m ? m->kivraUserId() : std::nullopt;
+  }
+  bool isWasteBankShop() const override {
+    MainController* m = registeredMain();
+    return m && m->isWasteBankShop();
+  }
+  bool isLandscapeImageEnabled() const override {
+    MainController* m = registeredMain();
+    return m && m->isLandscapeImageEnabled();
+  }
+  void setLandscapeImageEnabled(bool value) override {
+    if (MainController* m = registeredMain()) m->setLandscapeImageEnabled(value);
+  }
+  bool isProductImageIconEnabled() const override {
+    MainController* m = registeredMain();
+    return m && m->isProductImageIconEnabled();
+  }
+  void setProductImageIconEnabled(bool value) override {
+    if (MainController* m = registeredMain()) m->setProductImageIconEnabled(value);
+  }
+};
+
+class RegisteredNotificationInboxMainState : public INotificationInboxMainState {
+ public:
+  bool isQcFeatureStaff() const override {
+    MainController* m = registeredMain();
+    return m && m->isQcFeatureStaff();
+  }
+  bool isLandscapeImageEnabled() const override {
+    MainController* m = registeredMain();
+    return m && m->isLandscapeImageEnabled();
+  }
+  QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
+                                                           std::function<void(bool)> onDone) override {
+    MainController* m = registeredMain();
+    if (!m) {
+      if (onDone) onDone(false);
+      co_return;
+    }
+    auto check = m->checkLastSyncStateWhenOpenningWeighingPage(std::move(isPageOpen), navigatorKeyIndex, std::move(onDone));
+    co_await check;
+  }
+};
+
 }  // namespace
 
 Route mainRoute() {
@@ -67,6 +150,9 @@ Route mainRoute() {
                                           ApiClient::instance());
               });
             registry.lazyPut<IMainControllerState>([] { return new RegisteredMainControllerState; });
+            registry.lazyPut<IPaymentMainState>([] { return new RegisteredPaymentMainState; });
+            registry.lazyPut<IMiscSettingsMainState>([] { return new RegisteredMiscSettingsMainState; });
+            registry.lazyPut<INotificationInboxMainState>([] { return new RegisteredNotificationInboxMainState; });
             registry.lazyPut<MainController>([] {
               return new MainController(MainControllerServices{
                   require<IUserService>(), require<ICustomerService>(), require<ICarService>(),

@@ -1,0 +1,23 @@
+#include "app/modules/misc_settings/bindings/misc_settings_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/modules/misc_settings/controllers/misc_settings_controller.h"
+#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
+
+namespace vantora {
+
+Route miscSettingsRoute() {
+  return {QStringLiteral("/settings/misc"),
+          [] {
+            auto& main = require<IMiscSettingsMainState>();
+            auto& sounds = require<SoundService>();
+            Dependencies::instance().lazyPut<MiscSettingsController>([&main, &sounds] {
+              auto& router = Router::instance();
+              return new MiscSettingsController(
+                  main, sounds, {[&router] { return router.stack(); }, [&router] { router.back(); }});
+            });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/misc_settings/views/MiscSettingsView.qml"))};
+}
+
+}  // namespace vantora

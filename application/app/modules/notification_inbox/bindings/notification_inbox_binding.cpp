@@ -1,0 +1,24 @@
+#include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
+#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
+#include "app/shared/services/notification_service.h"
+
+namespace vantora {
+
+Route notificationInboxRoute() {
+  return {QStringLiteral("/notification-inbox"),
+          [] {
+            auto& service = require<NotificationService>();
+            auto& main = require<INotificationInboxMainState>();
+            Dependencies::instance().lazyPut<NotificationInboxController>([&service, &main] {
+              auto& router = Router::instance();
+              return new NotificationInboxController(
+                  service, main, [&router](const QString& route, const QVariant& arguments) { router.push(route, arguments); });
+            });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/notification_inbox/views/NotificationInboxView.qml"))};
+}
+
+}  // namespace vantora

@@ -1,0 +1,30 @@
+#include "app/modules/signature_report/bindings/signature_report_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/signature_report/controllers/signature_report_controller.h"
+#include "app/modules/signature_report/controllers/signature_target.h"
+
+#include <QVariantMap>
+
+namespace vantora {
+
+Route signatureReportRoute() {
+  return {QStringLiteral("/signature"),
+          [] {
+            auto& summary = require<ISignatureTarget>();
+            auto& dialogs = require<IDialogs>();
+            auto& router = Router::instance();
+            SignatureReportController::Options options;
+            options.type = router.arguments().toMap().value(QStringLiteral("type")).toString();
+            auto* home = registeredMainController()();
+            options.landscapeLayout = home && home->isLandscapeImageEnabled();
+            options.close = [&router] { router.back(); };
+            Dependencies::instance().lazyPut<SignatureReportController>(
+                [&summary, &dialogs, options] { return new SignatureReportController(summary, dialogs, options); });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/signature_report/views/SignatureReportView.qml"))};
+}
+
+}  // namespace vantora
