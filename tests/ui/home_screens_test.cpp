@@ -7,7 +7,11 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
+#include "app/core/json.h"
+#include "service/localization_service.h"
+#include "app/shared/repositories/key_value_container.h"
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
@@ -125,6 +129,27 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
     ASSERT_TRUE(ui.waitUntilSettled());
   }
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+TEST_P(HomeScreens, AfterASwitchToMyanmar) {
+  const Layout& layout = GetParam();
+  QCoro::waitFor(KeyValueContainer::defaultContainer().write(LocalizationService::storageKey, toJson(QStringLiteral("my"))));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("main-my-start"), layout.width, layout.height));
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* main = Dependencies::instance().find<MainController>();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("Please wait a moment")) == nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitForFrame());
+  // The home texts without a Myanmar wording show the English one; the Thai ones are gone.
+  EXPECT_NE(ui.findText(QStringLiteral("Total purchase weight")), nullptr);
+  EXPECT_EQ(ui.findText(QStringLiteral("น้ำหนักซื้อรวม")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("1,534.50")), nullptr);
+  EXPECT_TRUE(hasContent(ui.capture(png("main-my"))));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+  auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HomeScreens, ::testing::ValuesIn(kLayouts),
