@@ -206,7 +206,8 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
-        width: page.landscape ? page.width / 2 : page.width - 32
+        // Sized by the overlay, not the page: a page torn down under a replace must not re-lay its pop-ups.
+        width: parent ? (page.landscape ? parent.width / 2 : parent.width - 32) : 0
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
 
         ColumnLayout {

@@ -86,7 +86,8 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
-        width: page.landscape ? page.width / 2 : page.width - 32
+        // Sized by the overlay, not the page: a page torn down under a replace must not re-lay its pop-ups.
+        width: parent ? (page.landscape ? parent.width / 2 : parent.width - 32) : 0
 
         ColumnLayout {
             width: parent.width
@@ -153,7 +154,8 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
-        width: page.landscape ? page.width / 2 : page.width - 32
+        // Sized by the overlay, not the page: a page torn down under a replace must not re-lay its pop-ups.
+        width: parent ? (page.landscape ? parent.width / 2 : parent.width - 32) : 0
 
         ColumnLayout {
             width: parent.width
