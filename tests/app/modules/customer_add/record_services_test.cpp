@@ -9,6 +9,7 @@
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
 
 #include <QTcpServer>
@@ -24,11 +25,7 @@ namespace {
 
 using sim::Fault;
 
-class FixedTokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using FixedTokens = FixedTokenSource;
 
 class RecordServicesTest : public SimulatorFixture {
  protected:

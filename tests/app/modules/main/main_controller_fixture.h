@@ -12,6 +12,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -27,11 +28,7 @@
 
 namespace vantora::test {
 
-class HomeTokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using HomeTokens = FixedTokenSource;
 
 class MainControllerFixture : public SimulatorFixture {
  protected:

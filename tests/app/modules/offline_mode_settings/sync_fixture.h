@@ -7,6 +7,7 @@
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/services/offline_functionalities_service.h"
 #include "support/fake_main_controller_state.h"
@@ -17,11 +18,7 @@
 
 namespace vantora::test {
 
-class FixedTokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using FixedTokens = FixedTokenSource;
 
 // The home controller as the synchronisation sees it: a branch, internet, a staff name.
 class FakeMain : public FakeMainControllerState {

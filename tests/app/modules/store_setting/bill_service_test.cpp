@@ -6,6 +6,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -13,11 +14,7 @@
 namespace vantora::test {
 namespace {
 
-class Tokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using Tokens = FixedTokenSource;
 
 class BillServiceTest : public SimulatorFixture {
  protected:

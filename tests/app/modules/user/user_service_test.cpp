@@ -5,6 +5,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "simulator/core/demo_shop.h"
 #include "support/simulator_fixture.h"
@@ -18,11 +19,7 @@ namespace {
 using sim::Fault;
 namespace demo = sim::demo;
 
-class FixedTokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using FixedTokens = FixedTokenSource;
 
 class UserServiceTest : public SimulatorFixture {
  protected:

@@ -5,6 +5,7 @@
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -18,11 +19,7 @@
 namespace vantora::test {
 namespace {
 
-class FixedTokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using FixedTokens = FixedTokenSource;
 
 class WeighingServiceTest : public SimulatorFixture {
  protected:

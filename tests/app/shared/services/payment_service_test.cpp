@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/shared/mixins/cash_drawer_aware_mixin.h"
 #include "app/shared/services/payment_service.h"
 #include "support/fake_main_controller_state.h"
@@ -13,11 +14,7 @@
 namespace vantora::test {
 namespace {
 
-class Tokens : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using Tokens = FixedTokenSource;
 
 struct AmountCase {
   double amount;

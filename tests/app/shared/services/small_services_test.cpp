@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/user/services/token_source.h"
+#include "support/fixed_token_source.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/customer_tag_service.h"
 #include "app/shared/services/kivra_last_sync_service.h"
@@ -14,11 +15,7 @@
 namespace vantora::test {
 namespace {
 
-class SessionToken : public ITokenSource {
- public:
-  std::optional<QString> sessionToken() const override { return token; }
-  std::optional<QString> token;
-};
+using SessionToken = FixedTokenSource;
 
 Json parsed(const char* text) { return *parseJson(std::string(text)); }
 
