@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <qcoro/qcorotask.h>
 
 #include "app/core/clock.h"
@@ -86,18 +88,33 @@ class StallProbe {
 
 void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   QTemporaryDir dir;
+  // The server answers from its own thread, as a real one does from its own machine: its page building
+  // is not the client's stall.
+  QThread serverThread;
+  serverThread.start();
   vantora::sim::PlatformSimulator sim;
+  sim.moveToThread(&serverThread);
   QString error;
-  if (!sim.start(0, dir.filePath(QStringLiteral("platform.sqlite")), &error)) {
+  bool started = false;
+  Token tokens;
+  QMetaObject::invokeMethod(&sim, [&] {
+    started = sim.start(0, dir.filePath(QStringLiteral("platform.sqlite")), &error);
+    if (!started) return;
+    vantora::sim::seedCustomersAndCars(sim.storage(), vantora::sim::large_shop::kAccountId,
+                                       kCustomers - vantora::sim::large_shop::kCustomers, 0);
+    tokens.token = sim.createSession(QString::fromLatin1(vantora::sim::large_shop::kUserName));
+  }, Qt::BlockingQueuedConnection);
+  const auto stopServer = qScopeGuard([&] {
+    QMetaObject::invokeMethod(&sim, [&] { sim.stop(); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+  });
+  if (!started) {
     state.SkipWithError(error.toStdString().c_str());
     return;
   }
-  vantora::sim::seedCustomersAndCars(sim.storage(), vantora::sim::large_shop::kAccountId,
-                                     kCustomers - vantora::sim::large_shop::kCustomers, 0);
   vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
   vantora::ConnectivityUtil::setPlatformSourceForTesting([] { return vantora::ConnectivityKind::Ethernet; });
-  Token tokens;
-  tokens.token = sim.createSession(QString::fromLatin1(vantora::sim::large_shop::kUserName));
   auto& client = vantora::ApiClient::instance();
   vantora::UserService users(tokens, client);
   vantora::CustomerService customers(tokens, client);
@@ -127,11 +144,22 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     state.ResumeTiming();
 
     auto* controller = registry.put<vantora::MainController>(new vantora::MainController(services));
-    // The start waits 1 s before it loads (the dialog's first frame); that second is part of the figure.
+    // The start waits 1 s before it loads (the dialog's first frame); that second is part of the figure,
+    // and so is the snapshot written afterwards (its JSON is built off the UI thread).
+    bool snapshotStarted = false;
+    QElapsedTimer deadline;
+    deadline.start();
     while (controller->fetchLoadingProgression() < vantora::MainController::kFetchLoadingTotal ||
-           controller->isLoadingGatePending())
+           controller->isLoadingGatePending() || !snapshotStarted ||
+           vantora::MainController::backgroundWorkInProgress() > 0) {
+      if (vantora::MainController::backgroundWorkInProgress() > 0) snapshotStarted = true;
+      if (deadline.elapsed() > 60000) break;
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    // Then the snapshot, written off the UI thread.
+    }
+    state.PauseTiming();
+    worstStall = std::max(worstStall, probe.stop());
+    state.ResumeTiming();
+    // The check reads the whole snapshot back, on this thread: outside the stall probe.
     for (;;) {
       auto store = vantora::OfflineFunctionalitiesRepository::getCurrentRepository();
       const auto data = store ? store->getCustomerData() : std::nullopt;
@@ -140,7 +168,6 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     }
 
     state.PauseTiming();
-    worstStall = std::max(worstStall, probe.stop());
     if (controller->customerList().size() != kCustomers) state.SkipWithError("not every customer arrived");
     registry.reset();
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();

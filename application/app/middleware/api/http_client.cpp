@@ -3,6 +3,8 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_interceptors.h"
 #include "app/middleware/log/redaction.h"
+#include "app/middleware/worker/background_call.h"
+#include "app/middleware/worker/worker.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -72,6 +74,9 @@ bool transferFailed(QNetworkReply::NetworkError error, int status) {
 }
 
 bool isRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+// Answers from this size on are parsed on a worker thread.
+constexpr qsizetype kBackgroundParseBytes = 64 * 1024;
 
 // Headers that carry the session or the shop's identity: never sent to another origin.
 constexpr const char* kOriginBoundHeaders[] = {"Authorization", "Cookie", "branchId"};
@@ -527,7 +532,15 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     if (!bytes.isEmpty()) {
       std::optional<Json> decoded;
       if (isJsonContentType(reply->rawHeader("Content-Type"))) {
-        decoded = parseJson(bytes);
+        // A large answer (a page of a thousand customers) is parsed off the UI thread: tens of
+        // milliseconds there would drop frames.
+        if (bytes.size() >= kBackgroundParseBytes) {
+          BackgroundCall<std::optional<Json>> parsing(&WorkerPool::startInBackground,
+                                                      [bytes] { return parseJson(bytes); });
+          decoded = co_await parsing;
+        } else {
+          decoded = parseJson(bytes);
+        }
         // A success must carry what it declares. An error status stays an answer whatever its body: a
         // proxy's or server's error page must not read as "no connection".
         if (!decoded && success)

@@ -225,6 +225,34 @@ TEST_F(ApiClientTest, SuccessfulBodiesOfEveryKindReachTheResponse) {
   EXPECT_EQ((*profile.data)["data"]["id"], 1);
 }
 
+TEST_F(ApiClientTest, ALargeBodyIsReadWholeAndABrokenOneStillFails) {
+  // Large answers are parsed on a worker thread: the result must be the same as a small one's.
+  Json rows = Json::array();
+  for (int i = 0; i < 4000; ++i) rows.push_back(Json{{"id", i}, {"name", "ลูกค้า " + std::to_string(i)}, {"w", i + 0.5}});
+  sim().routes().get(QStringLiteral("/kivra/test/large"), [rows](const sim::Call&) {
+    return sim::jsonResponse(200, Json{{"content", rows}});
+  });
+  client().setAuthorization(demoToken());
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/test/large");
+  const HttpAnswer answer = await(client().http().send(request));
+  ASSERT_TRUE(answer.body && !answer.bodyIsText);
+  ASSERT_GT(dumpJson(*answer.body).size(), 64u * 1024u);
+  EXPECT_EQ(dumpJson(*answer.body), dumpJson(Json{{"content", rows}}));
+
+  Fault broken = fault(Fault::Kind::Malformed, QStringLiteral("/kivra/users/me"));
+  broken.body = "{\"content\": [" + QByteArray(100 * 1024, ' ') + "1,";
+  sim().addFault(broken);
+  HttpRequest me;
+  me.path = QStringLiteral("/kivra/users/me");
+  try {
+    await(client().http().send(me));
+    ADD_FAILURE() << "a broken success body must be raised";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::MalformedBody);
+  }
+}
+
 // ---- every status the client meets ------------------------------------------------------------------------
 
 // How a row's answer is made: a status fault with {"message"}, a route that answers without a body, or a

@@ -4,6 +4,8 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/log/logger.h"
+#include "app/middleware/worker/background_call.h"
+#include "app/middleware/worker/worker.h"
 #include "app/modules/user/services/token_source.h"
 
 #include <QFile>
@@ -14,6 +16,9 @@
 namespace vantora {
 
 namespace {
+
+// Pages from this many customers on are read on a worker thread.
+constexpr size_t kBackgroundReadCustomers = 200;
 
 FormData customerImageForm(const QString& filePath, const QByteArray& contentType) {
   QFile file(filePath);
@@ -54,7 +59,13 @@ QCoro::Task<CustomerSearchResponse> CustomerService::searchCustomer(QString keyw
   const HttpAnswer answer = co_await client_.http().send(std::move(request));
   if (!answer.body || answer.bodyIsText || !answer.body->is_object())
     throw JsonFormatError("the customer search answered no object");
-  co_return CustomerSearchResponse::fromJson(*answer.body);
+  // A page of a thousand customers takes several milliseconds to read: off the UI thread.
+  const auto contentIt = answer.body->find("content");
+  if (contentIt == answer.body->end() || !contentIt->is_array() || contentIt->size() < kBackgroundReadCustomers)
+    co_return CustomerSearchResponse::fromJson(*answer.body);
+  BackgroundCall<CustomerSearchResponse> reading(&WorkerPool::startInBackground,
+                                                 [body = answer.body] { return CustomerSearchResponse::fromJson(*body); });
+  co_return co_await reading;
 }
 
 QCoro::Task<ApiResponse> CustomerService::addCustomer(Customer customer) {

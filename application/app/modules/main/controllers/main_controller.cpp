@@ -684,9 +684,10 @@ QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
     const QString keyword;
     auto request = s_.customers.searchCustomer(keyword, options);
     last = co_await request;
-    const QList<Customer> content = last.content.value_or(QList<Customer>());
-    all.append(content);
-    if (content.size() < kCustomerPageSize) break;
+    // Moved, not copied: ten pages of a thousand customers each are copied over and over otherwise.
+    const qsizetype received = last.content ? last.content->size() : 0;
+    if (last.content) all.append(std::move(*last.content));
+    if (received < kCustomerPageSize) break;
     if (page + 1 == maxPages) logger().d(QStringLiteral("Customer paging stopped at %1 pages").arg(maxPages));
   }
   last.content = std::move(all);
