@@ -60,7 +60,8 @@ QCoro::Task<> OfflineFunctionalitiesRepository::prepareStores() {
   if (!failure.isEmpty()) {
     // The queue still works; only the synchronisation's memory between runs is missing.
     logger().e(QStringLiteral("The offline queue's upload columns could not be added"), failure);
-    co_await CrashReportService::recordError(QStringLiteral("offline queue upload columns: ") + failure);
+    QCoro::Task<> recorded = CrashReportService::recordError(QStringLiteral("offline queue upload columns: ") + failure);
+    co_await recorded;
   }
 }
 

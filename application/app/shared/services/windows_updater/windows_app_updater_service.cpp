@@ -201,10 +201,13 @@ QCoro::Task<InstallOutcome> WindowsAppUpdaterService::installAndExit(QString ins
   }
   if (!startFailure.isEmpty()) throw WindowsUpdateException(WindowsUpdateFailure::launch, startFailure);
   if (outcome.result == InstallerStartResult::Kept) {
-    co_await CrashReportService::log(QStringLiteral("Windows update: kept ") + outcome.installerPath);
+    // Named: GCC 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<> logged = CrashReportService::log(QStringLiteral("Windows update: kept ") + outcome.installerPath);
+    co_await logged;
     co_return outcome;
   }
-  co_await CrashReportService::log(QStringLiteral("Windows update: started ") + outcome.installerPath);
+  QCoro::Task<> logged = CrashReportService::log(QStringLiteral("Windows update: started ") + outcome.installerPath);
+  co_await logged;
   options_.exitApplication(0);
   co_return outcome;
 }

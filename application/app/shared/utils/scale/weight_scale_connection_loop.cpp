@@ -21,7 +21,9 @@ UsbSerialConnectRequest WeightScaleConnectionLoop::serialRequestFor(const Weight
   r.baudRate = usb.baudRate();
   r.carriageReturn = usb.newLine().contains(QLatin1String("CR"));
   r.lineFeed = usb.newLine().contains(QLatin1String("LF"));
-  r.dataBits = usb.dataBits();
+  // Only 5 to 8 bits exist on a serial line; 0 (unset) and anything else mean the usual 8.
+  const int dataBits = usb.dataBits();
+  r.dataBits = dataBits >= 5 && dataBits <= 7 ? dataBits : 8;
   r.parity = DigitalWeightScaleUtils::getParity(usb.parityBits());
   r.stopBits = DigitalWeightScaleUtils::getStopBits(usb.stopBits());
   r.productName = usb.productName();

@@ -1,6 +1,7 @@
 // Customer and vehicle selection, buy and sell, and the scale feed over a scripted scale service.
 #include "weighing_fixture.h"
 
+#include "app/shared/utils/scale/weight_scale_connection_loop.h"
 #include "app/core/clock.h"
 #include "app/shared/models/weighing_tool.h"
 
@@ -204,13 +205,16 @@ TEST(ScaleRequest, SavedSettingsMapToTheConnectParameters) {
     map["parityBits"] = r.parity;
     map["newLine"] = r.newLine;
     const auto scale = WeightScale::view(std::make_shared<const Json>(map));
-    const UsbSerialConnectRequest request = WeighingController::serialRequestFor(*scale);
-    EXPECT_EQ(request.dataBits, r.expectedBits) << r.dataBits.dump();
-    EXPECT_EQ(request.stopBits, r.expectedStop) << r.stopBits.dump();
-    EXPECT_EQ(request.parity, r.expectedParity) << r.parity;
-    EXPECT_EQ(request.carriageReturn, r.cr) << r.newLine;
-    EXPECT_EQ(request.lineFeed, r.lf) << r.newLine;
-    EXPECT_EQ(request.baudRate, 9600);
+    // The weighing screen and the shared connection loop (scale screens, home) open the port alike.
+    for (const UsbSerialConnectRequest& request :
+         {WeighingController::serialRequestFor(*scale), WeightScaleConnectionLoop::serialRequestFor(*scale)}) {
+      EXPECT_EQ(request.dataBits, r.expectedBits) << r.dataBits.dump();
+      EXPECT_EQ(request.stopBits, r.expectedStop) << r.stopBits.dump();
+      EXPECT_EQ(request.parity, r.expectedParity) << r.parity;
+      EXPECT_EQ(request.carriageReturn, r.cr) << r.newLine;
+      EXPECT_EQ(request.lineFeed, r.lf) << r.newLine;
+      EXPECT_EQ(request.baudRate, 9600);
+    }
   }
 }
 

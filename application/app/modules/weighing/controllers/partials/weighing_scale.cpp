@@ -6,6 +6,7 @@
 #include "app/core/async.h"
 #include "app/core/completion.h"
 #include "app/shared/models/weighing_tool.h"
+#include "app/shared/utils/scale/weight_scale_connection_loop.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -19,18 +20,7 @@ using ScaleState = DigitalWeightScaleConnectionState;
 }  // namespace
 
 UsbSerialConnectRequest WeighingController::serialRequestFor(const WeightScale& scale) {
-  const UsbSerialWeightScale usb(std::make_shared<const Json>(scale.map()));
-  UsbSerialConnectRequest r;
-  r.serialNumbers = usb.serialNumbers();
-  r.productName = usb.productName();
-  r.baudRate = usb.baudRate();
-  const int dataBits = usb.dataBits();
-  r.dataBits = dataBits >= 5 && dataBits <= 7 ? dataBits : 8;
-  r.stopBits = DigitalWeightScaleUtils::getStopBits(usb.stopBits());
-  r.parity = DigitalWeightScaleUtils::getParity(usb.parityBits());
-  r.carriageReturn = usb.newLine().contains(QLatin1String("CR"));
-  r.lineFeed = usb.newLine().contains(QLatin1String("LF"));
-  return r;
+  return WeightScaleConnectionLoop::serialRequestFor(scale);
 }
 
 void WeighingController::setWeightScaleValue(double value) {
