@@ -83,10 +83,11 @@ struct ShownSubmissionDialog {
   const char* name;
   std::function<QCoro::Task<>(DialogsController&, bool*)> open;  // the bool: the answer, where there is one
   const char* waitFor;
-  const char* closeWith;  // empty: Escape
-  double portraitShare;   // of the screen width
+  const char* closeWith;  // empty: a tap beside it
+  double portraitShare;   // of the screen width; below 0: the width less that margin; 0: its own width
   double landscapeShare;
   bool landscapeByHeight = false;  // landscape width is a share of the screen height
+  bool outsideCloses = true;
 };
 
 QCoro::Task<> asTask(QCoro::Task<bool> task, bool* answer) { *answer = co_await std::move(task); }
@@ -100,13 +101,13 @@ const ShownSubmissionDialog kShown[] = {
                           {QStringLiteral("ทองแดงปอกสาย"), {250.0, 255.0}}, {QStringLiteral("อะลูมิเนียมกระป๋อง"), {45.0, 48.0}}}),
                      answer);
      },
-     "mismatchLine0", "dialogCancel", 1.0, 0.5},
+     "mismatchLine0", "dialogCancel", 1.0, 0.5, false, false},
     {"bill-double-check",
      [](DialogsController& c, bool* answer) { return asTask(c.showBillDoubleCheckModal(QStringLiteral("ขวดแลกแต้ม รักษ์โลก")), answer); },
-     "doubleCheckActivity", "dialogOk", 1.0, 0.5},
+     "doubleCheckActivity", "dialogOk", 1.0, 0.5, false, false},
     {"bill-double-check-none",
      [](DialogsController& c, bool* answer) { return asTask(c.showBillDoubleCheckModal(std::nullopt), answer); },
-     "doubleCheckActivity", "dialogCancel", 1.0, 0.5},
+     "doubleCheckActivity", "dialogCancel", 1.0, 0.5, false, false},
     {"submit-confirmation",
      [](DialogsController& c, bool*) {
        c.prepare(true);
@@ -126,7 +127,9 @@ const ShownSubmissionDialog kShown[] = {
      [](DialogsController& c, bool*) {
        return c.showQcPendingDialog([]() -> QCoro::Task<> { co_return; }, []() -> QCoro::Task<> { co_return; });
      },
-     "qcPendingOk", "qcPendingOk", -48.0, 0.5},
+     "qcPendingOk", "qcPendingOk", -48.0, 0.5, false, false},
+    {"change-to-selling",
+     [](DialogsController& c, bool*) { return c._showChangeToSellingModal(false); }, "confirmMessage", "dialogCancel", 0.0, 0.0},
     {"check-internet",
      [](DialogsController& c, bool*) { return c.showCheckInternetConnectionDialog(); }, "offlineMessage", "", 1.0, 0.5},
 };
@@ -154,10 +157,17 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
     ui.capture(QStringLiteral("dialog-%1-%2").arg(QString::fromLatin1(shown.name), QString::fromLatin1(layout.name)));
     const double share = layout.landscape ? shown.landscapeShare : shown.portraitShare;
     const double base = layout.landscape && shown.landscapeByHeight ? layout.height : layout.width;
-    const double expected = share < 0 ? layout.width + share : std::round(base * share);  // < 0: a margin
-    EXPECT_NEAR(popupOf(item)->width(), expected, 1.0);
+    if (share != 0.0) {
+      const double expected = share < 0 ? layout.width + share : std::round(base * share);
+      EXPECT_NEAR(popupOf(item)->width(), expected, 1.0);
+    }
+    if (!shown.outsideCloses) {
+      QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(3, layout.height - 3));
+      ASSERT_TRUE(ui.waitForFrame());
+      EXPECT_EQ(DialogHost::instance().openDialogs(), 1) << "a tap beside it leaves it open";
+    }
     if (*shown.closeWith == '\0') {
-      QTest::keyClick(&ui.view(), Qt::Key_Escape);
+      QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(3, layout.height - 3));
     } else {
       ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(shown.closeWith))));
     }

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vantora
 
 // Saved remarks as chips: a tap appends the chip's text to `text` when the result stays within
@@ -15,11 +15,12 @@ Flow {
     Repeater {
         model: chips.remarks
         ChoiceChip {
+            id: chip
             required property string modelData
             required property int index
-            objectName: "remarkChip" + index
-            text: modelData
-            onClicked: chips.appended(SubmissionRules.appendChip(chips.text, modelData, chips.maxLength))
+            objectName: "remarkChip" + chip.index
+            text: chip.modelData
+            onClicked: chips.appended(SubmissionRules.appendChip(chips.text, chip.modelData, chips.maxLength))
         }
     }
 }

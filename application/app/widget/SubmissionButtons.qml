@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vantora
 
 // The cancel and confirm pair of the submission dialogs: each fills half the row, 35 units high, in a
 // rounded frame of the primary colour; cancel white with a primary label, confirm primary with a white one.

@@ -71,7 +71,7 @@ AppDialog {
                         readonly property bool chosen: row.index === confirmation.selectedIndex
                         objectName: "activityRow" + row.index
                         width: ListView.view.width
-                        implicitHeight: rowColumn.implicitHeight + 16
+                        implicitHeight: row.implicitContentHeight + 16
                         enabled: confirmation.selectable
                         onClicked: confirmation.selectedIndex = row.chosen ? -1 : row.index
                         background: Rectangle {
@@ -81,7 +81,6 @@ AppDialog {
                             border.color: !confirmation.selectable ? "#C62828" : (row.chosen ? "#324C7B" : "#E0E0E0")
                         }
                         contentItem: ColumnLayout {
-                            id: rowColumn
                             spacing: 4
                             RowLayout {
                                 Layout.fillWidth: true
