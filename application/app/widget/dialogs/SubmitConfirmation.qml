@@ -9,7 +9,8 @@ import Vantora
 // "activitiesSelectable", "selectedIndex", "activityHeading", "sponsorText", "contactText", "title",
 // "remarks", "comment", "noteLabel", "maxLength", "noteLines", "cancelText", "confirmText", "landscape".
 // "ยืนยัน" answers {action: "confirm", comment, selectedIndex}; "ติดต่อ แอดมิน" answers {action: "contact",
-// ...}; "ยกเลิก" closes with the reason "cancel"; a tap beside it only closes it.
+// ...}; "ยกเลิก" closes with the reason "cancel"; a tap beside it only closes it. Pictures come through the
+// network image cache; a missing or broken one shows the app's icon.
 AppDialog {
     id: confirmation
     readonly property var args: confirmation.dialogArguments
@@ -86,12 +87,10 @@ AppDialog {
                                 Layout.fillWidth: true
                                 Layout.margins: 8
                                 spacing: 8
-                                Image {
+                                ActivityPicture {
                                     Layout.preferredWidth: 40
                                     Layout.preferredHeight: 40
-                                    fillMode: Image.PreserveAspectFit
-                                    source: (row.modelData.image ?? "") !== "" && status !== Image.Error
-                                            ? row.modelData.image : "qrc:/Vantora/assets/images/app_icon.svg"
+                                    url: row.modelData.image ?? ""
                                 }
                                 Label {
                                     Layout.fillWidth: true
@@ -119,12 +118,10 @@ AppDialog {
                                     font.family: "K2D"
                                     font.pixelSize: 12
                                 }
-                                Image {
+                                ActivityPicture {
                                     Layout.preferredWidth: 24
                                     Layout.preferredHeight: 24
-                                    fillMode: Image.PreserveAspectFit
-                                    source: (row.modelData.logo ?? "") !== "" && status !== Image.Error
-                                            ? row.modelData.logo : "qrc:/Vantora/assets/images/app_icon.svg"
+                                    url: row.modelData.logo ?? ""
                                 }
                             }
                         }
