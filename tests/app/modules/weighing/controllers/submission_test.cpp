@@ -664,6 +664,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveStopCase{"FinalizedRefused", true, 0.0, true, false, false, {"offlineCheck", "save edit"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WeightCase {
+  const char* name;
+  ReportWeighType type;
+  const char* unit;
+  double scale;
+  double typed;
+  bool continuous;
+  std::optional<double> lineOut;
+  bool finalize;
+  double saved;
+  bool countdown;
+};
+void PrintTo(const WeightCase& c, std::ostream* os) { *os << c.name; }
+
+class SubmissionWeights : public Submission, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(SubmissionWeights, TheSavedWeightAndTheCountdownFollowTheLine) {
+  const WeightCase& c = GetParam();
+  if (c.continuous) navigation.arguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 340.0}};
+  SubmittingController& w = openSubmitting(c.type);
+  billOf(1, QStringLiteral("CAR_WEIGHT"));
+  w.currentWeighingItem()->unit = QString::fromLatin1(c.unit);
+  w.currentWeighingItem()->weighingOut = c.lineOut;
+  w.setWeightScaleValueForTest(c.scale);
+  w.setUserInputWeight(c.typed);
+  Started run(w._submitWeighingProcess(c.finalize, false));
+  pass(500);
+  pass(1000);
+  ASSERT_TRUE(run.done());
+  EXPECT_EQ(w.savedWeight, c.saved);
+  EXPECT_EQ(trail.contains("countdown"), c.countdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmissionWeights,
+    ::testing::Values(WeightCase{"TypedPiecesWithoutCountdown", ReportWeighType::ONE_TIME, "PIECE", 80.0, 12.5, false, {}, false, 12.5, false},
+                      WeightCase{"KilogramsFromTheScale", ReportWeighType::ONE_TIME, "KG", 80.0, 12.5, false, {}, false, 80.0, true},
+                      WeightCase{"InOutAlwaysCountsDown", ReportWeighType::IN_OUT, "PIECE", 80.0, 12.5, false, {}, false, 80.0, true},
+                      WeightCase{"FinalizedWithoutWeightOrCountdown", ReportWeighType::ONE_TIME, "KG", -5.0, 0.0, false, {}, true, 0.0, false},
+                      WeightCase{"ContinuousTakesTheRoutesWeighOut", ReportWeighType::IN, "KG", 80.0, 0.0, true, {}, false, 340.0, true},
+                      WeightCase{"ContinuousTakesTheLinesWeighOut", ReportWeighType::IN, "KG", 80.0, 0.0, true, 300.0, false, 300.0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- QC ------------------------------------------------------------------------------------------------
 
 TEST_F(Submission, QcLookupMergesStatusTextsAndOnlyAFinishedChecksDeduction) {
