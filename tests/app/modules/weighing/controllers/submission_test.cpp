@@ -257,6 +257,7 @@ QVariantMap confirmAnswer(const QString& comment = {}, int index = -1) {
 class Submission : public WeighingFixture {
  public:
   WeighingMain& homeState() { return home; }
+  SubmissionStore& offlineStore() { return *store; }
 
  protected:
   // The close posts a step to the home controller: it runs while this fixture still lives.
@@ -432,6 +433,85 @@ INSTANTIATE_TEST_SUITE_P(
                       d.answer("QcRequestReason", QVariant(), DismissReason::Cancel);
                     },
                     {"QcRequestReason"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PathCase {
+  const char* name;
+  ReportWeighType type;
+  std::function<void(Submission&, SubmittingController&, FakeDialogs&)> script;
+  QStringList expectedDialogs;
+  int saves;
+};
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class SubmissionPaths : public Submission, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(SubmissionPaths, ReachTheFinalSaveThroughTheirDialogs) {
+  SubmittingController& w = openSubmitting(GetParam().type);
+  billOf(1);
+  w.setWeightScaleValueForTest(80.0);
+  GetParam().script(*this, w, dialogs);
+  const bool selling = w.isSellingMode();
+  const auto reportType = w.currentReport().reportType;
+  Started run(w.submitBill(false));
+  pass(500);
+  pass(500);
+  pass(1000);
+  ASSERT_TRUE(run.done());
+  QStringList shown;
+  for (const auto& o : dialogs.opened()) shown << o.name;
+  EXPECT_EQ(shown, GetParam().expectedDialogs);
+  EXPECT_EQ(w.saveCalls, GetParam().saves);
+  EXPECT_EQ(w.isSellingMode(), selling) << "no prompt changes the selling mode";
+  EXPECT_EQ(w.currentReport().reportType, reportType) << "nor the bill's type";
+  EXPECT_FALSE(trail.contains("confirmNoInternet")) << "online, or the offline queue counts as connected";
+  expectGuardsClear(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmissionPaths,
+    ::testing::Values(
+        PathCase{"HeavierWeighOutConfirmed", ReportWeighType::ONE_TIME,
+                 [](Submission&, SubmittingController& w, FakeDialogs& d) {
+                   w.currentWeighingItem()->weighingIn = 10.0;
+                   d.answer("CustomConfirm", QVariantMap{{"confirmed", true}});
+                   d.answer("SubmitConfirmation", confirmAnswer());
+                 },
+                 {"CustomConfirm", "SubmitConfirmation"}, 1},
+        PathCase{"HeavierWeighOutOfASaleAsksNothing", ReportWeighType::ONE_TIME,
+                 [](Submission&, SubmittingController& w, FakeDialogs& d) {
+                   w.currentWeighingItem()->weighingIn = 10.0;
+                   w.setIsSellingMode(true);
+                   d.answer("SubmitConfirmation", confirmAnswer());
+                 },
+                 {"SubmitConfirmation"}, 1},
+        PathCase{"OfflineQueueCountsAsConnected", ReportWeighType::ONE_TIME,
+                 [](Submission& t, SubmittingController& w, FakeDialogs& d) {
+                   w.connectionStatusForTest(ConnectivityKind::None);
+                   w.noInternet = true;
+                   t.offlineStore().enabled = true;
+                   d.answer("SubmitConfirmation", confirmAnswer());
+                 },
+                 {"SubmitConfirmation"}, 1},
+        PathCase{"WeighInWithAQcRequest", ReportWeighType::IN,
+                 [](Submission&, SubmittingController& w, FakeDialogs& d) {
+                   w.setIsQcRequired(true);
+                   d.answer("QcRequestReason", QVariantMap{{"reason", QStringLiteral("ปิดทึบ")}});
+                 },
+                 {"QcRequestReason"}, 1},
+        PathCase{"WeighInQcRequestBesideTheDialog", ReportWeighType::IN,
+                 [](Submission&, SubmittingController& w, FakeDialogs& d) {
+                   w.setIsQcRequired(true);
+                   d.answer("QcRequestReason", QVariant(), DismissReason::TapOutside);
+                 },
+                 {"QcRequestReason"}, 0},
+        PathCase{"FixedQcStatusAsksNoReason", ReportWeighType::ONE_TIME,
+                 [](Submission&, SubmittingController& w, FakeDialogs& d) {
+                   w.setIsQcRequired(true);
+                   w.setIsQcStatusFixed(true);
+                   d.answer("SubmitConfirmation", confirmAnswer());
+                 },
+                 {"SubmitConfirmation"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Submission, TwoQuickConfirmsSubmitOnce) {
