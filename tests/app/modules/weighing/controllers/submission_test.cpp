@@ -691,6 +691,24 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"NoProductPendingQc", ReportWeighType::NO_PRODUCT, true, "BUY", false, nullptr, nullptr, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Submission, AWeighOutWaitingForQcCanGoOnWeighingWithTheCheckedBill) {
+  SubmittingController& w = openSubmitting(ReportWeighType::OUT);
+  billOf(1, QStringLiteral("IN_OUT"));
+  (*w.currentReport().weighing)[0]->qcStatus = QStringLiteral("PENDING");
+  (*w.currentReport().weighing)[0]->qcResultStatus = QStringLiteral(" OBSERVE ");
+  dialogs.answer("QcPending", "continue");
+  Started run(w._submitWeighingProcess(true, true));
+  pass(500);
+  ASSERT_TRUE(run.done());
+  ASSERT_EQ(w.preloads, QStringList{"/weighing-preload"});
+  const QVariantMap& a = w.routeArguments.back();
+  EXPECT_TRUE(a.value("qcContinuous").toBool());
+  const Report sent = a.value("report").value<Report>();
+  ASSERT_TRUE(sent.hasLines());
+  EXPECT_EQ((*sent.weighing)[0]->qcResultStatus, "OBSERVE") << "the bill with its current QC, trimmed";
+  EXPECT_TRUE(w.clearedRoutes.isEmpty() && w.replacedRoutes.isEmpty());
+}
+
 TEST_F(Submission, ManualBillsTellTheDetailWhereTheyCameFrom) {
   SubmittingController& w = openSubmitting(ReportWeighType::MANUAL);
   billOf(1, QStringLiteral("MANUAL"));
