@@ -11,7 +11,7 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"

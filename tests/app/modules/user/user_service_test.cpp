@@ -4,7 +4,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "simulator/core/demo_shop.h"

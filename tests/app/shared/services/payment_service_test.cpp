@@ -2,7 +2,7 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/shared/mixins/cash_drawer_aware_mixin.h"
 #include "app/shared/services/payment_service.h"

@@ -4,7 +4,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 #include <QElapsedTimer>
 #include <QFile>
