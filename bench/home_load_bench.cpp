@@ -122,7 +122,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   vantora::ProductService products(tokens, client);
   vantora::DeductWeightService deductions(tokens, client);
   vantora::BillService bills(tokens, client);
-  vantora::PaymentService payments(tokens, [] { return nullptr; }, client);
+  vantora::PaymentService payments(tokens, [] { return std::optional<qint64>(); }, client);
   vantora::KIVRALastSyncService lastSync(tokens, client);
   vantora::PrinterSettingRepository printerSettings;
   QuietDialogs dialogs;

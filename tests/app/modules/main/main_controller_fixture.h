@@ -124,7 +124,7 @@ class MainControllerFixture : public SimulatorFixture {
   ProductService products{tokens, ApiClient::instance()};
   DeductWeightService deductions{tokens, ApiClient::instance()};
   BillService bills{tokens, ApiClient::instance()};
-  PaymentService payments{tokens, [] { return nullptr; }, ApiClient::instance()};
+  PaymentService payments{tokens, [] { return std::optional<qint64>(); }, ApiClient::instance()};
   KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
   PrinterSettingRepository printerSettings;
   FakeDialogs dialogs;
