@@ -9,7 +9,7 @@
 #include "app/modules/login/controllers/login_controller.h"
 #include "app/modules/login/models/auth_response.h"
 #include "app/modules/login/services/login_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/key_value_container.h"

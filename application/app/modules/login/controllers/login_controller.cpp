@@ -7,7 +7,7 @@
 #include "app/core/router.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/login/services/i_login_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/user_session_repository.h"

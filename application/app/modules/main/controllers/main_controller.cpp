@@ -16,7 +16,7 @@
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
