@@ -1,4 +1,4 @@
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 
 #include "app/core/json.h"
 #include "app/middleware/log/logger.h"

@@ -12,7 +12,7 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/notification_service.h"
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 #include "app/widget/message_util.h"
 #include "service/localization_service.h"
 

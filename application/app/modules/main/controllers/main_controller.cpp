@@ -24,7 +24,7 @@
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/payment_service.h"
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
