@@ -41,6 +41,11 @@
 
 namespace {
 
+// The computer reports a wired network: the home load runs online.
+struct EthernetReport final : vantora::INetworkReport {
+  vantora::ConnectivityKind currentKind() const override { return vantora::ConnectivityKind::Ethernet; }
+};
+
 constexpr int kCustomers = 10000;
 
 class Token : public vantora::ITokenSource {
@@ -114,7 +119,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     return;
   }
   vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
-  vantora::ConnectivityUtil::setPlatformSourceForTesting([] { return vantora::ConnectivityKind::Ethernet; });
+  vantora::Dependencies::instance().replace<vantora::INetworkReport>(new EthernetReport, {.permanent = true});
   auto& client = vantora::ApiClient::instance();
   vantora::UserService users(tokens, client);
   vantora::CustomerService customers(tokens, client);
@@ -183,7 +188,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   state.counters["customers"] = kCustomers;
   state.counters["longest_ui_stall_ms"] = worstStall;
   state.counters["frame_budget_ms"] = 1000.0 / 60.0;
-  vantora::ConnectivityUtil::setPlatformSourceForTesting({});
+  vantora::Dependencies::instance().remove<vantora::INetworkReport>({}, true);
 }
 BENCHMARK(BM_HomeStartLoad10000Customers)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -23,6 +23,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
+#include "support/fixed_network_report.h"
 
 #include <QTest>
 
@@ -37,7 +38,7 @@ class MainControllerFixture : public SimulatorFixture {
     ApiClient::instance().setBaseUrl(baseUrl());
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
-    ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Ethernet; });
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     tokens.token = demoToken();
   }
   void TearDown() override {
@@ -54,7 +55,7 @@ class MainControllerFixture : public SimulatorFixture {
     // Nothing waits on a container's rewrite when the next test starts.
     EXPECT_TRUE(KeyValueContainer::flushAllNow());
     settle();
-    ConnectivityUtil::setPlatformSourceForTesting({});
+    test::forgetNetworkReport();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();
