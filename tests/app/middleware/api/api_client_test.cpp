@@ -10,6 +10,7 @@
 #include "app/shared/utils/connectivity.h"
 #include "app/middleware/api/task_runner.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,12 +25,10 @@ using sim::Fault;
 class LogCapture {
  public:
   LogCapture() {
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level level, const QString& text) { records.append({level, text}); });
+    test::captureLog([this](Logger::Level level, const QString& text) { records.append({level, text}); });
   }
   ~LogCapture() {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
   }
   QString all() const {
     QString text;

@@ -20,6 +20,7 @@
 #include "simulator/core/demo_shop.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <QUuid>
@@ -50,8 +51,7 @@ class LoginControllerTest : public SimulatorFixture {
     deviceUsersStore = std::make_unique<DeviceUserRepository>();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged << text; });
+    test::captureLog([this](Logger::Level, const QString& text) { logged << text; });
     qtMessages().clear();
     previousHandler = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { qtMessages() << text; });
@@ -65,8 +65,7 @@ class LoginControllerTest : public SimulatorFixture {
     notifications.reset();
     KeyValueContainer::closeAllForTesting();
     qInstallMessageHandler(previousHandler);
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     ApiClient::instance().unsetAuthorization();
     SimulatorFixture::TearDown();
   }

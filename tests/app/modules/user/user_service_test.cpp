@@ -9,6 +9,7 @@
 #include "app/modules/user/services/user_service.h"
 #include "simulator/core/demo_shop.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <nlohmann/json.hpp>
@@ -29,12 +30,10 @@ class UserServiceTest : public SimulatorFixture {
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     tokens.token = demoToken();
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
+    test::captureLog([this](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();

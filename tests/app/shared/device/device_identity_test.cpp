@@ -3,6 +3,7 @@
 #include "app/core/json.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,10 @@ QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSeri
 class DeviceIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged_ += text + QLatin1Char('\n'); });
+    test::captureLog([this](Logger::Level, const QString& text) { logged_ += text + QLatin1Char('\n'); });
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
-    DeviceIdentity::setMachineIdPathForTesting(std::nullopt);
-    DeviceIdentity::setHostNameFileForTesting(std::nullopt);
+    test::releaseLog();
     KeyValueContainer::closeAllForTesting();
   }
   KeyValueContainer& storage() { return KeyValueContainer::open(QStringLiteral("device"), dir_.path()); }
