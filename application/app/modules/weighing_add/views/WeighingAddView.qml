@@ -116,13 +116,14 @@ Page {
                             spacing: 8
                             Label {
                                 Layout.fillWidth: row.kind !== "tool"
-                                Layout.maximumWidth: content.width - 120
+                                Layout.maximumWidth: row.kind === "tool" ? content.width - 120 : content.width - 40
                                 text: row.kind === "tool" ? row.name
                                       : row.kind === "addSerial" ? Localizations.local.txtScaleAddSerialTitle
                                       : Localizations.local.txtScaleAddBluetoothTitle
                                 horizontalAlignment: row.kind === "addBluetooth" ? Text.AlignHCenter : Text.AlignLeft
                                 elide: Text.ElideRight
-                                maximumLineCount: 1
+                                wrapMode: row.kind === "tool" ? Text.NoWrap : Text.Wrap
+                                maximumLineCount: row.kind === "tool" ? 1 : 2
                                 color: page.primary
                                 font.family: "K2D"
                                 font.bold: true
