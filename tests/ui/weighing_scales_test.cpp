@@ -483,6 +483,20 @@ TEST_P(ScaleEndToEnd, AddTestAndSaveASerialAndTheMockBleScale) {
   EXPECT_EQ(router.currentRoute(), QStringLiteral("/weighing-add-item"));
   EXPECT_EQ(stored().size(), 2u);
 
+  // Deleting the BLE scale after the confirmation: the list is read again without it.
+  router.back();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(press(ui, "scaleCard_Yard"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(press(ui, "deleteButton"));
+  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("คุณต้องการลบข้อมูลใช่หรือไม่")) != nullptr; }));
+  ui.capture(shot("weighing-add-item-delete", layout));
+  ASSERT_TRUE(press(ui, "dialogOk"));
+  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-add") && stored().size() == 1u; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(stored()[0].at("name").get<std::string>(), "Counter");
+  EXPECT_EQ(ui.findText(QStringLiteral("Yard")), nullptr);
+
   router.back();
   ASSERT_TRUE(ui.waitUntilSettled());
   auto closing = utils->closeWeightScaleUtilities();
