@@ -97,12 +97,12 @@ QString readout(UiHarness& ui) {
   return digits && digits->isVisible() ? digits->property("text").toString() : QString();
 }
 
-// Picks an option of one of the editor's selection lists through its pop-up.
+// Picks an option of one of the editor's selection lists through its bottom sheet.
 bool pick(UiHarness& ui, const char* field, const QString& option) {
   QQuickItem* dropdown = shown(ui, QStringLiteral("select_") + QString::fromLatin1(field));
-  QQuickItem* box = child(dropdown, "dropdownBox");
+  QQuickItem* box = child(dropdown, "selectionBox");
   if (!box || !press(ui, box)) return false;
-  QTest::qWait(300);  // the pop-up's opening transition
+  QTest::qWait(400);  // the sheet's opening transition
   // The option's row in the pop-up (the same text may show elsewhere on the page, as "เปิด" does).
   QQuickItem* row = nullptr;
   std::vector<QQuickItem*> all;
@@ -114,7 +114,7 @@ bool pick(UiHarness& ui, const char* field, const QString& option) {
   for (QQuickItem* item : all) {
     if (!item->isVisible() || item->property("text").toString() != option) continue;
     for (QQuickItem* up = item; up && !row; up = up->parentItem())
-      if (QByteArray(up->metaObject()->className()).contains("ItemDelegate")) row = up;
+      if (up->objectName().startsWith(QStringLiteral("option_"))) row = up;
     if (row) break;
   }
   if (!row) {
@@ -337,6 +337,15 @@ TEST_P(ScaleScreens, ListEditorAndPickersInTheirStates) {
   EXPECT_NE(ui.findText(QStringLiteral("Decimal Place")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("Inverse Number")), nullptr);
   ui.capture(shot("weighing-add-item-serial-edit", layout));
+  // "Stop Bits" of an entry saved with 1: "1.0" on the field, the three options in the sheet.
+  EXPECT_NE(ui.findText(QStringLiteral("1.0")), nullptr);
+  ASSERT_TRUE(press(ui, child(shown(ui, "select_stopBits"), "selectionBox")));
+  ASSERT_TRUE(waitFor(ui, [&] { return shown(ui, "option_2") != nullptr && shown(ui, "option_2")->isVisible(); }));
+  QTest::qWait(300);
+  ui.capture(shot("weighing-add-item-options", layout));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QTest::qWait(300);
   ASSERT_TRUE(press(ui, "connectButton"));
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(router.currentRoute(), QStringLiteral("/weighing-serial"));

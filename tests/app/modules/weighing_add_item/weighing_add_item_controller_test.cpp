@@ -261,6 +261,39 @@ TEST_F(Editor, TheDecimalListsRestartTheTestTheSwitchOnlyRecomputes) {
   EXPECT_EQ(scale.serialCalls.size(), before + 2);
 }
 
+TEST_F(Editor, ListsOpenTheirOptionsInASheetAndTheRowChosenThereApplies) {
+  tools.stored = {tool(kSerialEntry)};
+  WeighingAddItemController& c = open(editArguments(tool(kSerialEntry), 0));
+  const std::size_t before = scale.serialCalls.size();
+  const struct {
+    const char* field;
+    const char* title;
+    const char* current;
+    QVariant answer;
+    const char* after;
+  } cases[] = {
+      {"stopBits", "Stop Bits", "1.0", QVariant(QStringLiteral("1.5")), "1.5"},
+      {"baudRate", "Baud Rate", "2400", QVariant(), "2400"},                       // closed without a row
+      {"parityBits", "Parity Bits", "Even", QVariant(QStringLiteral("Sideways")), "Even"},  // not an option
+      {"decimal", "Decimal Place", "2 ตำแหน่ง", QVariant(QStringLiteral("1 ตำแหน่ง")), "1 ตำแหน่ง"},
+  };
+  std::size_t restarts = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.field);
+    dialogs.answer(QStringLiteral("OptionSheet"), k.answer);
+    c.openOptions(QString::fromLatin1(k.field));
+    pump();
+    const auto& shown = dialogs.opened().back();
+    EXPECT_EQ(shown.name, QStringLiteral("OptionSheet"));
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("title")).toString(), QString::fromUtf8(k.title));
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("current")).toString(), QString::fromUtf8(k.current));
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("options")).toStringList(), c.options(QString::fromLatin1(k.field)));
+    EXPECT_EQ(c.currentOf(QString::fromLatin1(k.field)), QString::fromUtf8(k.after));
+    if (QString::fromUtf8(k.after) != QString::fromUtf8(k.current)) ++restarts;
+    EXPECT_EQ(scale.serialCalls.size(), before + restarts) << "a choice restarts the live test";
+  }
+}
+
 TEST_F(Editor, StatesComeFromTheServiceAndTheTimersRepublishThem) {
   WeighingAddItemController& c = open(addArguments("Serial"));
   QSignalSpy live(&c, &WeighingAddItemController::liveTestChanged);

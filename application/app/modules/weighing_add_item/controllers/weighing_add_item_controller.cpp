@@ -234,6 +234,38 @@ void WeighingAddItemController::choose(const QString& field, const QString& valu
   triggerWeightScaleConnection();
 }
 
+QString WeighingAddItemController::currentOf(const QString& field) const {
+  if (field == u"baudRate") return baudRateText();
+  if (field == u"dataBits") return dataBitsText();
+  if (field == u"stopBits") return stopBits_;
+  if (field == u"parityBits") return parityBits_;
+  if (field == u"newLine") return newLine_;
+  if (field == u"decimal") return decimal_;
+  if (field == u"inverseNumber") return inverseNumberOption_;
+  return {};
+}
+
+QString WeighingAddItemController::titleOf(const QString& field) {
+  if (field == u"baudRate") return QStringLiteral("Baud Rate");
+  if (field == u"dataBits") return QStringLiteral("Data Bits");
+  if (field == u"stopBits") return QStringLiteral("Stop Bits");
+  if (field == u"parityBits") return QStringLiteral("Parity Bits");
+  if (field == u"newLine") return QStringLiteral("New Line");
+  if (field == u"decimal") return QStringLiteral("Decimal Place");
+  if (field == u"inverseNumber") return QStringLiteral("Inverse Number");
+  return {};
+}
+
+void WeighingAddItemController::openOptions(const QString& field) {
+  if (isClosed() || options(field).isEmpty()) return;
+  const QVariantMap arguments{{QStringLiteral("title"), titleOf(field)},
+                              {QStringLiteral("options"), options(field)},
+                              {QStringLiteral("current"), currentOf(field)}};
+  launch(s_.dialogs.open(QStringLiteral("OptionSheet"), arguments), [this, field](const QVariant& answer) {
+    if (answer.metaType().id() == QMetaType::QString) choose(field, answer.toString());
+  });
+}
+
 QString WeighingAddItemController::devicePickerRoute() const {
   return connectionType_ == kEditorSerial ? QStringLiteral("/weighing-serial") : QStringLiteral("/weighing-bluetooth");
 }

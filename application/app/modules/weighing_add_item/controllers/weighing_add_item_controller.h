@@ -129,6 +129,13 @@ class WeighingAddItemController : public Controller {
   Q_INVOKABLE QStringList options(const QString& field) const;
   // A choice in one of the seven lists: sets it, recomputes the preview and restarts the live test.
   Q_INVOKABLE void choose(const QString& field, const QString& value);
+  // The current text of a list ("1.0" for a stored 1 stop bit, although the options read "1").
+  Q_INVOKABLE QString currentOf(const QString& field) const;
+  // Opens a list's options in a bottom sheet; the row chosen there is chosen here.
+  Q_INVOKABLE void openOptions(const QString& field);
+  // The label of a list, also its hint.
+  static QString titleOf(const QString& field);
+  Q_INVOKABLE QString selectionTitle(const QString& field) const { return titleOf(field); }
   // The picker route of the search and connect buttons.
   Q_INVOKABLE QString devicePickerRoute() const;
   Q_INVOKABLE void openDevicePicker();

@@ -37,24 +37,49 @@ Page {
         }
     }
 
-    component Selection: CustomDropdown {
+    // A selection list: its title, then the current value; a tap opens the options in a bottom sheet.
+    component Selection: ColumnLayout {
         id: selection
         required property string field
         required property string current
-        Layout.fillWidth: true
-        title: selection.field === "baudRate" ? "Baud Rate"
-               : selection.field === "dataBits" ? "Data Bits"
-               : selection.field === "stopBits" ? "Stop Bits"
-               : selection.field === "parityBits" ? "Parity Bits"
-               : selection.field === "newLine" ? "New Line"
-               : selection.field === "decimal" ? "Decimal Place" : "Inverse Number"
-        // A stored value outside the options (1 stop bit shows "1.0") is shown as it is.
-        hint: selection.current !== "" ? selection.current : selection.title
         objectName: "select_" + selection.field
-        items: page.controller.options(selection.field)
-        value: selection.current
-        isLandscape: page.landscape
-        onChosen: text => page.controller.choose(selection.field, text)
+        Layout.fillWidth: true
+        spacing: 2
+        Label {
+            text: selection.title
+            color: page.primary
+            font.family: "K2D"
+            font.weight: Font.Medium
+            font.pixelSize: page.landscape ? 11 : 14
+        }
+        readonly property string title: page.controller.selectionTitle(selection.field)
+        AbstractButton {
+            objectName: "selectionBox"
+            Layout.fillWidth: true
+            implicitHeight: page.landscape ? 52 : 50
+            onClicked: page.controller.openOptions(selection.field)
+            background: Rectangle {
+                radius: 8
+                color: "white"
+                border.width: 1
+                border.color: "#DDC9C9C9"
+            }
+            leftPadding: 12
+            rightPadding: 12
+            contentItem: RowLayout {
+                spacing: 8
+                Text {
+                    Layout.fillWidth: true
+                    // The title is also the hint.
+                    text: selection.current !== "" ? selection.current : selection.title
+                    color: "#324C7B"
+                    elide: Text.ElideRight
+                    font.family: "K2D"
+                    font.pixelSize: 14
+                }
+                Chevron {}
+            }
+        }
     }
 
     component DataSettings: ColumnLayout {
