@@ -16,6 +16,7 @@
 #include "app/shared/services/sound_service.h"
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/weighing/services/weighing_service.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
@@ -47,6 +48,8 @@ void initializeBindings(Dependencies& dependencies) {
   // One weighing service for the whole run: the weighing screens look it up at every use.
   dependencies.lazyPut<IWeighingService>(
       [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, appWide);
+  // The one scale connection service of the run, made at its first use (the scale screens).
+  dependencies.lazyPut<IDigitalWeightScaleUtils>([] { return createDigitalWeightScaleUtils().release(); }, appWide);
 }
 
 }  // namespace vantora

@@ -13,6 +13,10 @@
 #include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
 #include "app/modules/signature_report/bindings/signature_report_binding.h"
+#include "app/modules/weighing_add/bindings/weighing_add_binding.h"
+#include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
+#include "app/modules/weighing_bluetooth/bindings/weighing_bluetooth_binding.h"
+#include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
 
 namespace vantora {
 
@@ -31,6 +35,10 @@ std::vector<Route> appPages() {
       miscSettingsRoute(),
       signatureReportRoute(),
       notificationInboxRoute(),
+      weighingAddRoute(),
+      weighingAddItemRoute(),
+      weighingSerialRoute(),
+      weighingBluetoothRoute(),
   };
 }
 

@@ -1,0 +1,24 @@
+#include "app/modules/weighing_add_item/bindings/scale_service.h"
+
+#include "app/core/async.h"
+#include "app/core/dependencies.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+
+namespace vantora {
+
+namespace {
+detail::Detached start(IDigitalWeightScaleUtils* scale) {
+  auto starting = scale->initializeWeightScaleUtilities();
+  co_await starting;
+}
+}  // namespace
+
+IDigitalWeightScaleUtils* runningScaleService() {
+  auto& registry = Dependencies::instance();
+  if (!registry.isRegistered<IDigitalWeightScaleUtils>()) return nullptr;
+  IDigitalWeightScaleUtils* scale = registry.find<IDigitalWeightScaleUtils>();
+  if (scale && !scale->isActive()) start(scale);
+  return scale;
+}
+
+}  // namespace vantora

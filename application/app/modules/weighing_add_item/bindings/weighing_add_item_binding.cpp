@@ -1,0 +1,39 @@
+#include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing_add_item/bindings/route_closing.h"
+#include "app/modules/weighing_add_item/bindings/scale_service.h"
+#include "app/modules/weighing_add_item/controllers/weighing_add_item_controller.h"
+#include "app/modules/weighing_add_item/models/weighing_tool_argument.h"
+#include "app/shared/repositories/weighing_tools_repository.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "app/widget/message_util.h"
+
+namespace vantora {
+
+Route weighingAddItemRoute() {
+  return {QString::fromLatin1(kWeighingAddItemRoute),
+          [] {
+            auto& registry = Dependencies::instance();
+            const QVariant arguments = Router::instance().arguments();
+            registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
+            registry.lazyPut<WeighingAddItemController>([arguments] {
+              WeighingAddItemServices s{require<IWeighingToolsRepository>(), require<IDialogs>()};
+              s.scale = runningScaleService();
+              s.arguments = arguments;
+              s.leave = [] { closeRoutesThrough(QString::fromLatin1(kWeighingAddItemRoute)); };
+              s.open = [](QString route) { Router::instance().push(route); };
+              s.removeWeightScale = [](int index) {
+                auto& registry = Dependencies::instance();
+                if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->removeWeightScale(index);
+              };
+              s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
+              return new WeighingAddItemController(std::move(s));
+            });
+          },
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_add_item/views/WeighingAddItemView.qml"))};
+}
+
+}  // namespace vantora

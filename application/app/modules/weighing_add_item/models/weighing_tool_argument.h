@@ -1,0 +1,14 @@
+#pragma once
+// A saved scale travels to the scale editor as its route argument "data".
+#include "app/shared/models/weighing_tool.h"
+
+#include <QMetaType>
+#include <QString>
+
+Q_DECLARE_METATYPE(vantora::WeighingTool)
+
+namespace vantora {
+
+inline constexpr char kWeighingAddItemRoute[] = "/weighing-add-item";
+
+}  // namespace vantora
