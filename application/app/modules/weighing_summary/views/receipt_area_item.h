@@ -1,0 +1,51 @@
+#pragma once
+// One print area of the summary's receipt form drawn in the preview: the same laid-out items that the
+// printer receives, painted at the screen's scale (229 strip units across the item's width). The source is
+// the summary controller, which hands out the areas by key.
+#include "app/modules/weighing_summary/views/receipt_layout.h"
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace vantora {
+
+// What a preview item reads its area from.
+class IReceiptAreaSource {
+ public:
+  virtual ~IReceiptAreaSource() = default;
+  virtual const ReceiptLayout* receiptArea(const QString& key) const = 0;
+};
+
+class ReceiptAreaItem : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(QString areaKey READ areaKey WRITE setAreaKey NOTIFY areaKeyChanged)
+  // Bumped by the source whenever areas are laid out again.
+  Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
+
+ public:
+  explicit ReceiptAreaItem(QQuickItem* parent = nullptr);
+
+  QObject* source() const { return source_; }
+  void setSource(QObject* source);
+  QString areaKey() const { return key_; }
+  void setAreaKey(const QString& key);
+  int revision() const { return revision_; }
+  void setRevision(int revision);
+
+  void paint(QPainter* painter) override;
+
+ signals:
+  void sourceChanged();
+  void areaKeyChanged();
+  void revisionChanged();
+
+ private:
+  QPointer<QObject> source_;
+  QString key_;
+  int revision_ = 0;
+};
+
+}  // namespace vantora
