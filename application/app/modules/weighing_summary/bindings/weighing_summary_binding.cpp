@@ -1,0 +1,115 @@
+#include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/store_setting/services/bill_service.h"
+#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/modules/weighing_summary/controllers/engine_receipt_printer.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
+#include "service/i_localization_service.h"
+
+#include <QPointer>
+
+namespace vantora {
+
+namespace {
+
+template <typename T>
+T* registered() {
+  auto& registry = Dependencies::instance();
+  return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+// The home controller as the summary sees it; without one (no shop loaded) nothing is shared.
+class MainControllerSummaryHost final : public SummaryHost {
+ public:
+  explicit MainControllerSummaryHost(MainController* main) : main_(main) {
+    if (main_) connect(main_, &MainController::printerChanged, this, &SummaryHost::printStateChanged);
+  }
+  std::optional<qint64> branchId() const override { return main_ ? main_->branchId() : std::nullopt; }
+  std::optional<Branch> branch() const override { return main_ ? main_->branch() : std::nullopt; }
+  bool isOfflineModeEnabled() const override { return main_ && main_->isOfflineModeEnabled(); }
+  bool isLandscapeImageEnabled() const override { return main_ && main_->isLandscapeImageEnabled(); }
+  std::vector<PaymentMethod> allPaymentMethods() const override {
+    return main_ ? main_->allPaymentMethods() : std::vector<PaymentMethod>{};
+  }
+  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override {
+    return main_ ? main_->getBillHeaderText(type, weighType) : std::nullopt;
+  }
+  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override {
+    return main_ ? main_->getBillFooterText(type, weighType) : std::nullopt;
+  }
+  int printStatus() const override { return main_ ? main_->printerStatus() : statusWithoutHome_; }
+  void setPrintStatus(int status) override {
+    if (main_) {
+      main_->setPrinterStatus(status);
+    } else if (status != statusWithoutHome_) {
+      statusWithoutHome_ = status;
+      emit printStateChanged();
+    }
+  }
+  int printCountdown() const override { return main_ ? main_->printerCountdown() : 0; }
+  void startCountdown() override {
+    if (main_) main_->startCountdown();
+  }
+  void stopCountdown() override {
+    if (main_) main_->stopCountdown();
+  }
+  void setWeighingType(ReportWeighType type) override {
+    if (main_) main_->setWeighingType(type);
+  }
+
+ private:
+  QPointer<MainController> main_;
+  int statusWithoutHome_ = 0;
+};
+
+WeighingSummaryServices applicationServices() {
+  WeighingSummaryServices s;
+  auto host = std::make_shared<MainControllerSummaryHost>(registered<MainController>());
+  s.host = host;
+  s.dialogs = registered<IDialogs>();
+  s.bills = registered<IBillService>();
+  s.weighing = registered<IWeighingService>();
+  s.billSettings = registered<IBillSetttingRepository>();
+  s.printerSettings = registered<IPrinterSettingRepository>();
+  s.printerTools = registered<IPrinterToolsRepository>();
+  s.store = &KeyValueContainer::defaultContainer();
+  s.receiptPrinter = [host](PrintAreaRenderer& areas) -> std::unique_ptr<IReceiptPrinter> {
+    return std::make_unique<EngineReceiptPrinter>(PrinterManager::instance(), KeyValueContainer::defaultContainer(),
+                                                  areas, host);
+  };
+  s.languageCode = [] {
+    ILocalizationService* l10n = registered<ILocalizationService>();
+    return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
+  };
+  s.navigation = SummaryNavigation::router();
+  return s;
+}
+
+}  // namespace
+
+void weighingSummaryBinding() {
+  auto& registry = Dependencies::instance();
+  registry.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
+  registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
+  registry.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; });
+  registry.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<WeighingSummaryController>([] { return new WeighingSummaryController(applicationServices()); });
+}
+
+// The page comes with the summary screen's views; until then the routes show an empty page.
+Route weighingSummaryRoute() { return {QString::fromLatin1(kWeighingSummaryRoute), weighingSummaryBinding, QUrl()}; }
+
+Route weighingSummaryCarRoute() {
+  return {QString::fromLatin1(kWeighingSummaryCarRoute), weighingSummaryBinding, QUrl()};
+}
+
+}  // namespace vantora
