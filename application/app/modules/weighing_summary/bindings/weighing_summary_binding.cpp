@@ -8,14 +8,13 @@
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_summary/controllers/engine_receipt_printer.h"
+#include "app/modules/weighing_summary/controllers/main_controller_summary_host.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "printer_connection/printer_manager.h"
 #include "service/i_localization_service.h"
-
-#include <QPointer>
 
 namespace vantora {
 
@@ -26,50 +25,6 @@ T* registered() {
   auto& registry = Dependencies::instance();
   return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
 }
-
-// The home controller as the summary sees it; without one (no shop loaded) nothing is shared.
-class MainControllerSummaryHost final : public SummaryHost {
- public:
-  explicit MainControllerSummaryHost(MainController* main) : main_(main) {
-    if (main_) connect(main_, &MainController::printerChanged, this, &SummaryHost::printStateChanged);
-  }
-  std::optional<qint64> branchId() const override { return main_ ? main_->branchId() : std::nullopt; }
-  std::optional<Branch> branch() const override { return main_ ? main_->branch() : std::nullopt; }
-  bool isOfflineModeEnabled() const override { return main_ && main_->isOfflineModeEnabled(); }
-  bool isLandscapeImageEnabled() const override { return main_ && main_->isLandscapeImageEnabled(); }
-  std::vector<PaymentMethod> allPaymentMethods() const override {
-    return main_ ? main_->allPaymentMethods() : std::vector<PaymentMethod>{};
-  }
-  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override {
-    return main_ ? main_->getBillHeaderText(type, weighType) : std::nullopt;
-  }
-  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override {
-    return main_ ? main_->getBillFooterText(type, weighType) : std::nullopt;
-  }
-  int printStatus() const override { return main_ ? main_->printerStatus() : statusWithoutHome_; }
-  void setPrintStatus(int status) override {
-    if (main_) {
-      main_->setPrinterStatus(status);
-    } else if (status != statusWithoutHome_) {
-      statusWithoutHome_ = status;
-      emit printStateChanged();
-    }
-  }
-  int printCountdown() const override { return main_ ? main_->printerCountdown() : 0; }
-  void startCountdown() override {
-    if (main_) main_->startCountdown();
-  }
-  void stopCountdown() override {
-    if (main_) main_->stopCountdown();
-  }
-  void setWeighingType(ReportWeighType type) override {
-    if (main_) main_->setWeighingType(type);
-  }
-
- private:
-  QPointer<MainController> main_;
-  int statusWithoutHome_ = 0;
-};
 
 WeighingSummaryServices applicationServices() {
   WeighingSummaryServices s;

@@ -269,6 +269,8 @@ QCoro::Task<> WeighingSummaryController::_fetchBillSetting() {
     auto asking = s_.bills->getBill(*s_.host->branchId());
     const BillResponse answer = co_await asking;
     if (!guard) co_return;
+    // An empty body: the branch has no bill setting on the server.
+    if (!answer.bill.id) throw std::runtime_error("no bill setting in the answer");
     const QString serverMode = answer.bill.countPrint.value_or(QStringLiteral("NO_COPY"));
     countPrint_ = local.isEmpty() ? serverMode : local;
   } catch (const std::exception& e) {
