@@ -109,6 +109,17 @@ TEST_F(SummaryState, TheVoucherAmountIsTakenOnlyAsARealNumber) {
   EXPECT_EQ(d.paymentVoucherAmount(), 100.0);
 }
 
+TEST_F(SummaryState, TheAmountOfAPaymentMethodIsFoundWhateverTheLetterCase) {
+  auto& c = open(QVariantMap{{"selectedPayments", QVariantMap{{"Kestrel Pay", 80.0}, {"Cash", 20.0}}}});
+  EXPECT_EQ(c.selectedPaymentAmount(QStringLiteral("Kestrel pay")), 80.0);
+  EXPECT_EQ(c.selectedPaymentAmount(QStringLiteral("KESTREL PAY")), 80.0);
+  EXPECT_EQ(c.selectedPaymentAmount(QStringLiteral("Cash")), 20.0);
+  EXPECT_FALSE(c.selectedPaymentAmount(QStringLiteral("Kestrel")));
+  LifecycleAccess::close(*controller);
+  auto& d = open(QVariantMap{});
+  EXPECT_FALSE(d.selectedPaymentAmount(QStringLiteral("Cash")));
+}
+
 TEST_F(SummaryState, ThreeLinesOfOneMaterialBecomeOneLineAndTheBillKeepsItsOwn) {
   QCoro::waitFor(billSettings->setSeparateItems(false));  // a device keeps the lines apart unless told
   // A, B, A: the joined list is A, B; A sums 12.5 + 3 + 7.25.

@@ -337,6 +337,16 @@ std::optional<QString> WeighingSummaryController::getTrackingQrCodeForMergingBil
   return *it;
 }
 
+std::optional<double> WeighingSummaryController::selectedPaymentAmount(const QString& key) const {
+  if (!selectedPayments_) return std::nullopt;
+  const auto exact = selectedPayments_->constFind(key);
+  if (exact != selectedPayments_->constEnd()) return *exact;
+  for (auto it = selectedPayments_->constBegin(); it != selectedPayments_->constEnd(); ++it) {
+    if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.value();
+  }
+  return std::nullopt;
+}
+
 void WeighingSummaryController::clearSignatures() {
   staffSignatureImage.reset();
   customerSignatureImage.reset();

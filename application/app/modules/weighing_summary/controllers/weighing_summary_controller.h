@@ -100,6 +100,9 @@ class WeighingSummaryController : public Controller {
   std::optional<double> paymentVoucherAmount() const { return paymentVoucherAmount_; }
   const std::optional<QMap<QString, double>>& selectedPayments() const { return selectedPayments_; }
   std::optional<double> paymentOutstandingAmount() const { return paymentOutstandingAmount_; }
+  // The amount paid with the method named `key` in "selectedPayments", the letter case ignored: the
+  // paying screens key by the method's name as the shop wrote it, the slips ask for "Kestrel pay".
+  std::optional<double> selectedPaymentAmount(const QString& key) const;
   std::optional<QString> kestrelPayVoucherCode() const { return kestrelPayVoucherCode_; }
   QString kestrelPayVoucherCodeText() const { return kestrelPayVoucherCode_.value_or(QString()); }
   std::optional<QDateTime> kestrelPayVoucherExpiredDate() const { return kestrelPayVoucherExpiredDate_; }

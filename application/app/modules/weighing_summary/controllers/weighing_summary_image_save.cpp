@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/clock.h"
 #include "app/middleware/log/logger.h"
+#include "app/middleware/worker/worker.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/repositories/settings_repository.h"
@@ -20,6 +21,15 @@ namespace vantora {
 namespace {
 
 constexpr char kAlphabet[] = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890";
+
+// A long receipt at 3× takes a third of a second to encode: not on the UI thread. Empty when it fails.
+QByteArray encodePng(QImage image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return png;
+}
 
 }  // namespace
 
@@ -81,10 +91,10 @@ QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
       }
     }
     if (image.isNull()) throw std::runtime_error("the receipt could not be captured");
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw std::runtime_error("the receipt could not be encoded");
+    Worker<QByteArray, QImage> encoding(&encodePng, std::move(image));
+    const QByteArray png = co_await encoding.run();
+    if (!guard) co_return;
+    if (png.isEmpty()) throw std::runtime_error("the receipt could not be encoded");
     name = receiptImageFileName();
     const QString folder = s_.temporaryFolder ? s_.temporaryFolder() : QDir::tempPath();
     const QString path = QDir(folder).filePath(name);

@@ -719,7 +719,9 @@ QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal
       line.calculateWeightAndPrice();
       total += line.totalPrice.value_or(0);
     }
-    return roundedTotal ? receiptGroupedWhole(std::trunc(total)) : receiptGroupedTwo(total);
+    // Whole baht are cut from the satang the total rounds to: a sum such as 0.1 × 10 is 0.99999… in binary
+    // and would lose a baht if cut as it stands.
+    return roundedTotal ? receiptGroupedWhole(double(roundScaled(total, 2) / 100)) : receiptGroupedTwo(total);
   }
   return std::floor(total) != total ? receiptGroupedTwo(total) : receiptGroupedWhole(total);
 }
