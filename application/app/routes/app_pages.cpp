@@ -13,6 +13,7 @@
 #include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
 #include "app/modules/signature_report/bindings/signature_report_binding.h"
+#include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 
 namespace vantora {
 
@@ -30,6 +31,7 @@ std::vector<Route> appPages() {
       paymentRoute(),
       miscSettingsRoute(),
       signatureReportRoute(),
+      weighingSummaryRoute(),
       notificationInboxRoute(),
   };
 }

@@ -29,7 +29,13 @@ T* registered() {
 
 WeighingSummaryServices applicationServices() {
   WeighingSummaryServices s;
-  auto host = std::make_shared<MainControllerSummaryHost>(registered<MainController>());
+  // A registered host (a stand-in for the home controller) wins over the home controller's own view.
+  std::shared_ptr<SummaryHost> host;
+  if (SummaryHost* registeredHost = registered<SummaryHost>()) {
+    host = std::shared_ptr<SummaryHost>(registeredHost, [](SummaryHost*) {});
+  } else {
+    host = std::make_shared<MainControllerSummaryHost>(registered<MainController>());
+  }
   s.host = host;
   s.dialogs = registered<IDialogs>();
   s.bills = registered<IBillService>();
@@ -83,8 +89,11 @@ void weighingSummaryBinding() {
       [] { return new SummarySignatureTarget(registered<WeighingSummaryController>()); });
 }
 
-// The page comes with the summary screen's views; until then the routes show an empty page.
-Route weighingSummaryRoute() { return {QString::fromLatin1(kWeighingSummaryRoute), weighingSummaryBinding, QUrl()}; }
+// The vehicle ticket's page comes with the weighing screens; until then that route shows an empty page.
+Route weighingSummaryRoute() {
+  return {QString::fromLatin1(kWeighingSummaryRoute), weighingSummaryBinding,
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_summary/views/WeighingSummaryView.qml"))};
+}
 
 Route weighingSummaryCarRoute() {
   return {QString::fromLatin1(kWeighingSummaryCarRoute), weighingSummaryBinding, QUrl()};

@@ -8,7 +8,6 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing_summary/controllers/summary_arguments.h"
 #include "app/modules/weighing_summary/controllers/summary_services.h"
-#include "app/modules/weighing_summary/views/receipt_area_item.h"
 #include "app/modules/weighing_summary/views/receipt_form.h"
 #include "app/modules/weighing_summary/views/receipt_painter.h"
 
@@ -32,7 +31,7 @@ namespace vantora {
 class ClockTimer;
 class WeighingDetailController;
 
-class WeighingSummaryController : public Controller, public IReceiptAreaSource {
+class WeighingSummaryController : public Controller {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
@@ -354,9 +353,10 @@ class WeighingSummaryController : public Controller, public IReceiptAreaSource {
   Q_PROPERTY(bool hasCashDrawerBalance READ hasCashDrawerBalance NOTIFY argumentsChanged)
   Q_PROPERTY(QString cashDrawerBalanceText READ cashDrawerBalanceText NOTIFY argumentsChanged)
   Q_PROPERTY(bool cashDrawerBalanceNegative READ cashDrawerBalanceNegative NOTIFY argumentsChanged)
+  Q_PROPERTY(bool landscapeLayout READ landscapeLayout NOTIFY argumentsChanged)
 
  public:
-  const ReceiptLayout* receiptArea(const QString& key) const override;
+  const ReceiptLayout* receiptArea(const QString& key) const;
   // Lays the form out again when something it shows changed since the last time.
   const ReceiptForm& receiptForm();
   QVariantList receiptAreas();
@@ -382,6 +382,9 @@ class WeighingSummaryController : public Controller, public IReceiptAreaSource {
   // Print presses of the footer ("print", "end", "continue"): ignored while busy; the QC warning first.
   Q_INVOKABLE void pressPrint(const QString& kind);
   Q_INVOKABLE void share();
+  // The font-size control: the sheet of scales, the chosen one shown at once and never stored.
+  Q_INVOKABLE void openFontSizeSheet();
+  bool landscapeLayout() const { return s_.host && s_.host->isLandscapeImageEnabled(); }
 
   // Payment slips.
   bool hasPaymentMethod() const;

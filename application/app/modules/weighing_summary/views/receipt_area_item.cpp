@@ -1,5 +1,6 @@
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
 
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_painter.h"
 
 #include <QPainter>
@@ -15,7 +16,11 @@ ReceiptAreaItem::ReceiptAreaItem(QQuickItem* parent) : QQuickPaintedItem(parent)
   setAntialiasing(true);
 }
 
-void ReceiptAreaItem::setSource(QObject* source) {
+WeighingSummaryController* ReceiptAreaItem::source() const {
+  return static_cast<WeighingSummaryController*>(source_.data());
+}
+
+void ReceiptAreaItem::setSource(WeighingSummaryController* source) {
   if (source_ == source) return;
   source_ = source;
   emit sourceChanged();
@@ -37,8 +42,7 @@ void ReceiptAreaItem::setRevision(int revision) {
 }
 
 void ReceiptAreaItem::paint(QPainter* painter) {
-  const auto* areas = dynamic_cast<const IReceiptAreaSource*>(source_.data());
-  const ReceiptLayout* layout = areas ? areas->receiptArea(key_) : nullptr;
+  const ReceiptLayout* layout = source_ ? source()->receiptArea(key_) : nullptr;
   if (!layout || width() <= 0) return;
   // Painted as the capture is, on a picture of the receipt's own 96 dots per inch, so that the fonts have
   // the sizes the layout measured whatever the screen's density.

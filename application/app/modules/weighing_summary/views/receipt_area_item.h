@@ -10,17 +10,13 @@
 
 namespace vantora {
 
-// What a preview item reads its area from.
-class IReceiptAreaSource {
- public:
-  virtual ~IReceiptAreaSource() = default;
-  virtual const ReceiptLayout* receiptArea(const QString& key) const = 0;
-};
+class WeighingSummaryController;
 
 class ReceiptAreaItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_MOC_INCLUDE("app/modules/weighing_summary/controllers/weighing_summary_controller.h")
+  Q_PROPERTY(vantora::WeighingSummaryController* source READ source WRITE setSource NOTIFY sourceChanged)
   Q_PROPERTY(QString areaKey READ areaKey WRITE setAreaKey NOTIFY areaKeyChanged)
   // Bumped by the source whenever areas are laid out again.
   Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
@@ -28,8 +24,8 @@ class ReceiptAreaItem : public QQuickPaintedItem {
  public:
   explicit ReceiptAreaItem(QQuickItem* parent = nullptr);
 
-  QObject* source() const { return source_; }
-  void setSource(QObject* source);
+  WeighingSummaryController* source() const;
+  void setSource(WeighingSummaryController* source);
   QString areaKey() const { return key_; }
   void setAreaKey(const QString& key);
   int revision() const { return revision_; }
@@ -43,7 +39,7 @@ class ReceiptAreaItem : public QQuickPaintedItem {
   void revisionChanged();
 
  private:
-  QPointer<QObject> source_;
+  QPointer<QObject> source_;  // the summary controller
   QString key_;
   int revision_ = 0;
 };

@@ -2,6 +2,7 @@
 // the in/out invoice button, the default staff name, the material of a line and sharing the preview.
 #include "app/core/async.h"
 #include "app/core/i_dialogs.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 
@@ -62,11 +63,10 @@ QCoro::Task<> WeighingSummaryController::printAfterQcCheck(QString kind) {
   const LifetimeGuard guard = lifetimeGuard();
   if (hasQcReject()) {
     if (!s_.dialogs) co_return;
-    auto asking = s_.dialogs->open(QStringLiteral("QcReject"), {});
-    const QVariant answer = co_await asking;
+    auto asking = showQcRejectDialog(*s_.dialogs);
+    const bool confirmed = co_await asking;
     // Only "ตกลง" prints; the cross or a tap outside leaves the buttons as they were.
-    if (!guard || !answer.toBool()) co_return;
-    if (isPrinting_) co_return;
+    if (!guard || !confirmed || isPrinting_) co_return;
   }
   if (kind == QLatin1String("print")) {
     onPrintButtonPressed();
@@ -78,6 +78,14 @@ QCoro::Task<> WeighingSummaryController::printAfterQcCheck(QString kind) {
   if (!guard) co_return;
   auto printing = showPopUpConnectPrinter(kind == QLatin1String("continue"), kind == QLatin1String("end"), false);
   co_await printing;
+}
+
+void WeighingSummaryController::openFontSizeSheet() {
+  if (!s_.dialogs) return;
+  const QColor tint = isSellingMode() ? QColor(0x77, 0xA1, 0xC7) : QColor(0x32, 0x4C, 0x7B);
+  launch(showBillPrintFontSizeSheet(*s_.dialogs, billPrintFontScale_, tint), [this](std::optional<double> scale) {
+    if (scale) setPreviewBillPrintFontScale(*scale);
+  });
 }
 
 void WeighingSummaryController::share() {
