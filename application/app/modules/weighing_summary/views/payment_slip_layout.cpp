@@ -52,11 +52,16 @@ double recomputedLinesTotal(const Report& bill) {
   return sum;
 }
 
+// The exact key first; then the same name in another letter case, since the paying screens and the shop's
+// method list do not always write a name alike ("Kestrel Pay" against "Kestrel pay").
 std::optional<double> selectedEntry(const PaymentSlipInput& input, const QString& key) {
   if (!input.selectedPayments) return std::nullopt;
   const auto found = input.selectedPayments->constFind(key);
-  if (found == input.selectedPayments->constEnd()) return std::nullopt;
-  return found.value();
+  if (found != input.selectedPayments->constEnd()) return found.value();
+  for (auto it = input.selectedPayments->constBegin(); it != input.selectedPayments->constEnd(); ++it) {
+    if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.value();
+  }
+  return std::nullopt;
 }
 
 // A picture of the slips, `side` units square at the capture's 2.5 pixels per unit.

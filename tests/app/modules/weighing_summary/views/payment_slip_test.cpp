@@ -106,6 +106,24 @@ TEST(PaymentSlip, VoucherSlipFirstWithItsWholeBahtAmount) {
   EXPECT_EQ(slips[1].name, QStringLiteral("Cash"));
 }
 
+TEST(PaymentSlip, SelectedAmountsFoundWhateverTheLetterCase) {
+  struct Case {
+    QString key;
+    QString voucher;
+  };
+  for (const Case& c : std::vector<Case>{{QStringLiteral("Kestrel pay"), QStringLiteral("150.00")},
+                                         {QStringLiteral("Kestrel Pay"), QStringLiteral("150.00")},
+                                         {QStringLiteral("Kestrel"), QStringLiteral("0.00")}}) {
+    PaymentSlipInput input = paidWith({kVoucher, kCash});
+    input.voucherCode = QStringLiteral("1");
+    input.selectedPayments = QMap<QString, double>{{c.key, 150.9}, {QStringLiteral("CASH"), 5}};
+    const std::vector<PaymentSlip> slips = layoutPaymentSlips(input);
+    ASSERT_EQ(slips.size(), 2u);
+    EXPECT_EQ(textOf(&slips[0], QStringLiteral("amount")), c.voucher) << c.key.toStdString();
+    EXPECT_EQ(textOf(&slips[1], QStringLiteral("amount")), QStringLiteral("5.00")) << c.key.toStdString();
+  }
+}
+
 TEST(PaymentSlip, VoucherMethodWithoutACodeGetsNoSlip) {
   PaymentSlipInput input = paidWith({kVoucher}, {payment(1, 100)});
   EXPECT_TRUE(layoutPaymentSlips(input).empty());
