@@ -49,6 +49,8 @@ class FakeSummaryHost final : public SummaryHost {
   std::optional<Branch> branch() const override { return std::nullopt; }
   bool isOfflineModeEnabled() const override { return offline; }
   bool isLandscapeImageEnabled() const override { return landscape; }
+  bool paymentFeature = false;
+  bool isPaymentFeatureEnabled() const override { return paymentFeature; }
   std::vector<PaymentMethod> allPaymentMethods() const override {
     std::vector<PaymentMethod> out;
     for (const Json& m : methods) out.emplace_back(std::make_shared<const Json>(m));
