@@ -17,6 +17,7 @@
 #include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
 #include "app/modules/weighing_bluetooth/bindings/weighing_bluetooth_binding.h"
 #include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
+#include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 
 namespace vantora {
 
@@ -34,6 +35,7 @@ std::vector<Route> appPages() {
       paymentRoute(),
       miscSettingsRoute(),
       signatureReportRoute(),
+      weighingSummaryRoute(),
       notificationInboxRoute(),
       weighingAddRoute(),
       weighingAddItemRoute(),

@@ -14,6 +14,15 @@ const char* const kTexts[] = {"topBillOneTimeBuyer", "bottomBillOneTimeBuyer", "
 
 Json text(const QString& value) { return Json(value.toStdString()); }
 
+// The account and branch as text, whatever the server holds there (its record keeps them as numbers). A
+// missing or null one stays none: writing the word "null" back would store it on the server as a name.
+std::optional<QString> anyAsText(const Json& json, const char* key) {
+  const auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  return QString::fromStdString(it->dump());
+}
+
 void putTexts(const Bill& b, Json& json) {
   using json_read::orNull;
   json["topBillOneTimeBuyer"] = text(b.topBillOneTimeBuyer);
@@ -36,8 +45,8 @@ Bill Bill::fromJson(const Json& json) {
   b.countPrint = optionalText(json, "countPrint");
   b.nameAndLogo = optionalBoolean(json, "nameAndLogo").value_or(true);
   b.qrtracking = optionalBoolean(json, "qrtracking").value_or(true);
-  b.kivrauser = optionalText(json, "kivrauser");
-  b.branch = optionalText(json, "branch");
+  b.kivrauser = anyAsText(json, "kivrauser");
+  b.branch = anyAsText(json, "branch");
   b.topBillOneTimeBuyer = optionalText(json, "topBillOneTimeBuyer").value_or(QString());
   b.bottomBillOneTimeBuyer = optionalText(json, "bottomBillOneTimeBuyer").value_or(QString());
   b.topBillOneTimeSeller = optionalText(json, "topBillOneTimeSeller");

@@ -53,6 +53,9 @@ class IWeighingService : public IPaymentService {
   virtual QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) = 0;
   virtual QCoro::Task<ReportCreateResponse> editWeighing(Report bill) = 0;
   virtual QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) = 0;
+  // The same PUT with the last line as new only when `lastLineIsNew`, and the query editMode=true only when
+  // `editMode`: a save of a finished bill in edit mode sends every line as an existing one.
+  virtual QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) = 0;
   // The answer, or the error's answer; a response without status when none came.
   virtual QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) = 0;
   virtual QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;

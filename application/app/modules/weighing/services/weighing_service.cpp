@@ -123,6 +123,15 @@ QCoro::Task<ReportCreateResponse> WeighingService::editWeighingAllTransaction(Re
   return sendEdit(std::move(request));
 }
 
+QCoro::Task<ReportCreateResponse> WeighingService::editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) {
+  authorize();
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kTransactionPath));
+  request.headers.append({QByteArray(kEditModeHeader), trueText()});
+  if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
+  request.setJsonBody(bill.toJsonEditTransaction(lastLineIsNew));
+  return sendEdit(std::move(request));
+}
+
 QCoro::Task<ApiResponse> WeighingService::sendAnswered(HttpRequest request) {
   std::optional<HttpAnswer> failed;
   try {

@@ -19,6 +19,7 @@ class WeighingService : public IWeighingService {
   QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) override;
   QCoro::Task<ReportCreateResponse> editWeighing(Report bill) override;
   QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) override;
+  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) override;
   QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) override;
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) override;

@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QPainter>
+#include <QTransform>
 #include <QDateTime>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -116,21 +118,52 @@ QString thaiShortUnitText(ProductUnitType unit) {
   }
 }
 
+// The edit mark of a signature side: a pencil, drawn once at the capture's scale (12 units).
+const QImage& signatureEditMark() {
+  static const QImage mark = [] {
+    QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(15, 15);
+    painter.rotate(45);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRect(QRectF(-3.5, -13, 7, 18));  // the body
+    QPolygonF tip;
+    tip << QPointF(-3.5, 7) << QPointF(3.5, 7) << QPointF(0, 13);
+    painter.drawPolygon(tip);
+    painter.end();
+    return image;
+  }();
+  return mark;
+}
+
+// The held PNG, else the bill's Base64 text decoded; null when neither gives a picture.
+QImage signaturePicture(const QByteArray& held, const std::optional<QString>& stored) {
+  if (!held.isEmpty()) return QImage::fromData(held);
+  const QString text = stored.value_or(QString());
+  if (text.isEmpty()) return {};
+  const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return {};
+  return QImage::fromData(*decoded);
+}
+
 class ReceiptBuilder {
  public:
   explicit ReceiptBuilder(const ReceiptInput& input) : in_(input), s_(input.settings) {}
 
   ReceiptLayout build() {
-    lines_ = receiptLinesOf(in_.bill);
+    useBill(in_.bill, in_.combined);
     y_ = kReceiptMargin;
     if (s_.nameAndLogo) shopSection();
     y_ += 10;
     text(QStringLiteral("title"), x0(), kReceiptContentWidth, receiptTextOr(in_.headerText, kReceiptDefaultTitle), ReceiptFace::Medium,
          sz(10.5), Qt::AlignHCenter, true);
     y_ += 4;
-    customerSection();
+    customerSection(in_.bill, false);
     y_ += 5;
-    productWeighingDetail();
+    productWeighingDetail(false, 0, true);
     y_ += 5;
     if (in_.footerText && !in_.footerText->isEmpty()) {
       text(QStringLiteral("footer"), x0(), kReceiptContentWidth, *in_.footerText, ReceiptFace::Regular, sz(10),
@@ -265,14 +298,20 @@ class ReceiptBuilder {
     row(QStringLiteral("อีเมล"), branch.email, false);
   }
 
-  void customerSection() {
-    const std::optional<qint64> time = in_.overrideTime ? in_.overrideTime : receiptEpochMs(in_.bill.date);
+  void useBill(const Report& bill, const std::optional<QList<Weighing>>& combined) {
+    bill_ = &bill;
+    combined_ = combined;
+    lines_ = receiptLinesOf(bill);
+  }
+
+  void customerSection(const Report& bill, bool hideCode) {
+    const std::optional<qint64> time = in_.overrideTime ? in_.overrideTime : receiptEpochMs(bill.date);
     rowText(QStringLiteral("วันที่"), DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(time));
-    const QString code = in_.bill.code.value_or(QString());
-    if (!code.isEmpty()) rowText(QStringLiteral("หมายเลขบิล"), billCodeForDisplay(in_.bill.code, s_.fullBillCode));
-    const QString staff = receiptTextOr(in_.bill.staff, in_.defaultStaffName);
+    const QString code = bill.code.value_or(QString());
+    if (!code.isEmpty() && !hideCode) rowText(QStringLiteral("หมายเลขบิล"), billCodeForDisplay(bill.code, s_.fullBillCode));
+    const QString staff = receiptTextOr(bill.staff, in_.defaultStaffName);
     if (!staff.isEmpty() && s_.showStaff) rowText(QStringLiteral("พนักงาน"), staff);
-    const Customer* customer = in_.bill.customer.get();
+    const Customer* customer = bill.customer.get();
     rowText(QStringLiteral("ลูกค้า"), customer ? receiptTextOr(customer->name, QStringLiteral("-")) : QStringLiteral("-"));
     if (customer && s_.showCustomerAddress && !receiptTextOr(customer->address).isEmpty()) {
       rowText(QStringLiteral("ที่อยู่"), *customer->address);
@@ -291,13 +330,13 @@ class ReceiptBuilder {
   }
   QString priceLabel() const { return s_.unitPriceSymbol ? QStringLiteral("@") : QStringLiteral("ราคา"); }
 
-  void productWeighingDetail() {
-    divider();
-    const QString type = in_.bill.weighingType.value_or(QString());
+  void productWeighingDetail(bool merged, int offset, bool showHeader) {
+    if (!merged) divider();
+    const QString type = bill_->weighingType.value_or(QString());
     if (type == QStringLiteral("ONE_TIME") || type == QStringLiteral("MANUAL")) {
-      detailOneTime();
+      detailOneTime(merged, offset, showHeader);
     } else {
-      detailInOut();
+      detailInOut(merged);
     }
   }
 
@@ -421,7 +460,7 @@ class ReceiptBuilder {
     priceRow(entry.price.value_or(0), entry.totalPrice.value_or(0));
   }
 
-  QList<Weighing> combinedEntries() const { return in_.combined ? *in_.combined : combinedWeighings(in_.bill); }
+  QList<Weighing> combinedEntries() const { return combined_ ? *combined_ : combinedWeighings(*bill_); }
 
   void weighingList(int offset) {
     if (!s_.multipleLines) {
@@ -455,7 +494,7 @@ class ReceiptBuilder {
     const double size = sz(10);
     y_ += 2;
     const QString label = QStringLiteral("รวมปริมาณสุทธิ ");
-    const QString amount = receiptGroupedTwo(totalNetQuantity(in_.bill));
+    const QString amount = receiptGroupedTwo(totalNetQuantity(*bill_));
     const QString unit = QStringLiteral(" หน่วย");
     const double uw = widthOf(unit, ReceiptFace::Medium, size);
     const double aw = widthOf(amount, ReceiptFace::Bold, size);
@@ -474,7 +513,7 @@ class ReceiptBuilder {
     const double labelSize = sz(12);
     const QString label = QStringLiteral("รวมสุทธิ");
     const double lw = widthOf(label, ReceiptFace::Medium, labelSize);
-    const QString amount = oneTimeTotalText(in_.bill, in_.offlineMode, s_.roundedTotal);
+    const QString amount = oneTimeTotalText(*bill_, in_.offlineMode, s_.roundedTotal);
     const double available = kReceiptContentWidth - lw - 30;
     double size = std::round(sz(18));
     while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
@@ -506,11 +545,14 @@ class ReceiptBuilder {
     y_ += h;
   }
 
-  void detailOneTime() {
-    itemHeader();
+  void detailOneTime(bool merged, int offset, bool showHeader) {
+    if (showHeader) {
+      itemHeader();
+      y_ += 5;
+    }
+    weighingList(offset);
     y_ += 5;
-    weighingList(0);
-    y_ += 5;
+    if (merged) return;
     divider();
     if (s_.totalWeight) totalWeightSection();
     totalPriceSection();
@@ -522,9 +564,10 @@ class ReceiptBuilder {
       deduction = deduction || lineHasDeduction(line);
     }
     manualAndDeductionNote(!s_.multipleLines && deduction, manual);
-    if (in_.showAnySignature) {
-      const bool signedAlready = !receiptTextOr(in_.bill.staffSignature).isEmpty() || !receiptTextOr(in_.bill.customerSignature).isEmpty();
+    if (in_.signatures.any()) {
+      const bool signedAlready = !receiptTextOr(bill_->staffSignature).isEmpty() || !receiptTextOr(bill_->customerSignature).isEmpty();
       if (!signedAlready) y_ += 35;
+      signatureSection(*bill_);
       y_ += 25;
     }
   }
@@ -543,9 +586,9 @@ class ReceiptBuilder {
     y_ += std::max(lh, vh);
   }
 
-  void detailInOut() {
+  void detailInOut(bool merged) {
     const Weighing line = lines_.isEmpty() ? Weighing() : lines_.first();
-    const Report& bill = in_.bill;
+    const Report& bill = *bill_;
     QString vehicle;
     if (bill.truckId) {
       const bool truck = *bill.truckId != 0 || !bill.truckNumber.value_or(QString()).isEmpty();
@@ -576,7 +619,12 @@ class ReceiptBuilder {
     // The amount, whole baht when the bill (or, when it does not say, the setting) rounds.
     const double amount = line.totalPrice.value_or(0);
     const bool whole = bill.roundOff ? *bill.roundOff : s_.roundedTotal;
-    const QString amountText = whole ? receiptGroupedWhole(std::trunc(amount)) : receiptGroupedTwo(amount);
+    const QString amountText = whole ? receiptGroupedWhole(wholeBaht(amount)) : receiptGroupedTwo(amount);
+    if (merged) {
+      customList(amountText, priceLabel() + QLatin1Char(' ') + receiptGroupedTwo(line.price.value_or(0)),
+                 QStringLiteral("บาท"), ReceiptFace::Bold, 10);
+      return;
+    }
     const double size = sz(10);
     const QString priceText = priceLabel() + QLatin1Char(' ') + receiptPlain(line.price.value_or(0));
     const double pw = std::min(widthOf(priceText, ReceiptFace::Regular, size), kReceiptContentWidth - 45);
@@ -588,13 +636,14 @@ class ReceiptBuilder {
                            ReceiptFace::Regular, size, Qt::AlignRight, false));
     y_ += h;
     y_ += 35;
+    if (in_.signatures.any()) signatureSection(bill);
   }
 
   void co2Section() {
     if (!s_.showCO2) return;
     y_ += 4;
     text(QStringLiteral("co2"), x0(), kReceiptContentWidth,
-         QStringLiteral("บิลนี้ลดคาร์บอนฯ ได้ ") + receiptGroupedTwo(calculateTotalReduceCO2(in_.bill)) +
+         QStringLiteral("บิลนี้ลดคาร์บอนฯ ได้ ") + receiptGroupedTwo(calculateTotalReduceCO2(*bill_)) +
              QStringLiteral(" kgCO₂eq"),
          ReceiptFace::Medium, sz(10), Qt::AlignHCenter, true);
     y_ += 4;
@@ -618,8 +667,230 @@ class ReceiptBuilder {
          Qt::AlignHCenter, true);
   }
 
+  struct SignatureSide {
+    QString name;
+    QString caption;
+    QImage picture;
+    bool claimed = false;  // a held drawing or a non-empty text on the bill
+    bool locked = false;
+  };
+
+  SignatureSide signatureSideOf(const Report& bill, bool staff) const {
+    const ReceiptSignatureInput& sig = in_.signatures;
+    SignatureSide side;
+    side.name = staff ? QStringLiteral("staff") : QStringLiteral("customer");
+    side.caption = staff ? QStringLiteral("ผู้ชั่ง/ผู้จ่ายเงิน") : QStringLiteral("ผู้ขาย/ผู้รับเงิน");
+    const QByteArray& held = staff ? sig.newStaff : sig.newCustomer;
+    const std::optional<QString>& stored = staff ? bill.staffSignature : bill.customerSignature;
+    side.picture = signaturePicture(held, stored);
+    side.claimed = !held.isEmpty() || !receiptTextOr(stored).isEmpty();
+    const QString id = bill.id ? QString::number(*bill.id) : QStringLiteral("-1");
+    const bool signedHere = !held.isEmpty() || sig.signedFields.contains(id + QLatin1Char('_') + side.name);
+    side.locked = !receiptTextOr(stored).isEmpty() && !signedHere;
+    return side;
+  }
+
+  // One side at (x, top), `width` wide; returns its bottom.
+  double signatureSide(const SignatureSide& side, bool otherClaimed, double x, double width, double top) {
+    constexpr double mark = 12;
+    const QString prefix = QStringLiteral("signature.") + side.name;
+    double box = 0;
+    if (!side.picture.isNull()) {
+      box = 70;
+      // The pad draws across the paper's length: a quarter turn clockwise stands it upright on the strip.
+      const QImage turned = side.picture.transformed(QTransform().rotate(90));
+      const double room = std::max(0.0, width - mark - 12);
+      const double scale = std::min(room / std::max(1, turned.width()), box / std::max(1, turned.height()));
+      const double pw = turned.width() * scale;
+      const double ph = turned.height() * scale;
+      ReceiptItem picture;
+      picture.kind = ReceiptItem::Kind::Picture;
+      picture.role = prefix + QStringLiteral(".picture");
+      picture.rect = QRectF(x + (room - pw) / 2, top + (box - ph) / 2, pw, ph);
+      picture.picture = turned;
+      place(std::move(picture));
+    } else {
+      box = otherClaimed ? 70 : mark + 4;
+    }
+    if (!in_.signatures.busy && !side.locked) {
+      ReceiptItem edit;
+      edit.kind = ReceiptItem::Kind::Picture;
+      edit.role = prefix + QStringLiteral(".edit");
+      edit.rect = QRectF(x + width - 12 - mark, top + box - 4 - mark, mark, mark);
+      edit.picture = signatureEditMark();
+      place(std::move(edit));
+    }
+    ReceiptItem line;
+    line.kind = ReceiptItem::Kind::Rule;
+    line.role = prefix + QStringLiteral(".line");
+    line.rect = QRectF(x + 12, top + box, std::max(0.0, width - 24), 1);
+    line.color = QColor(0, 0, 0, 204);
+    place(std::move(line));
+    const double captionTop = top + box + 1 + 10;
+    const double h = textAt(prefix + QStringLiteral(".caption"), x, captionTop, width, side.caption, ReceiptFace::Medium,
+                            sz(10), Qt::AlignHCenter, true);
+    const double bottom = captionTop + h;
+    if (!side.locked) {
+      ReceiptItem target;
+      target.kind = ReceiptItem::Kind::Target;
+      target.role = QStringLiteral("signature.tap");
+      target.text = side.name;
+      target.rect = QRectF(x, top, width, bottom - top);
+      place(std::move(target));
+    }
+    return bottom;
+  }
+
+  void signatureSection(const Report& bill) {
+    const ReceiptSignatureInput& sig = in_.signatures;
+    const SignatureSide staff = signatureSideOf(bill, true);
+    const SignatureSide customer = signatureSideOf(bill, false);
+    const double top = y_;
+    if (sig.weigher && sig.receiver) {
+      const double half = (kReceiptContentWidth - 10) / 2;
+      const double staffBottom = signatureSide(staff, customer.claimed, x0(), half, top);
+      y_ = std::max(staffBottom, signatureSide(customer, staff.claimed, x0() + half + 10, half, top));
+      return;
+    }
+    // 120 screen-width units, never wider than the strip's column.
+    const double width = std::min(kReceiptContentWidth, 120 * in_.windowWidth / 360);
+    const double x = x0() + (kReceiptContentWidth - width) / 2;
+    y_ = sig.weigher ? signatureSide(staff, customer.claimed, x, width, top)
+                     : signatureSide(customer, staff.claimed, x, width, top);
+  }
+
+ public:
+  ReceiptLayout buildMerged(const MergedReceiptInput& merged) {
+    if (merged.bills.isEmpty()) return {};
+    QList<Report> bills;
+    for (const MergedReceiptBill& b : merged.bills) bills.push_back(b.bill);
+    const Report summary = mergedSummaryReport(bills);
+    y_ = kReceiptMargin;
+    if (s_.nameAndLogo) shopSection();
+    y_ += 10;
+    text(QStringLiteral("title"), x0(), kReceiptContentWidth, receiptTextOr(merged.bills.first().headerText, kReceiptDefaultTitle),
+         ReceiptFace::Medium, sz(10.5), Qt::AlignHCenter, true);
+    y_ += 4;
+    customerSection(summary, true);
+    y_ += 5;
+
+    const QList<int> order = mergedSectionOrder(bills);
+    bool anyOneTime = false;
+    for (const Report& bill : bills) anyOneTime = anyOneTime || isOneTimeOrManual(bill);
+    if (anyOneTime) {
+      divider();
+      itemHeader();
+    }
+    int offset = 0;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+      const MergedReceiptBill& section = merged.bills.at(order.at(k));
+      if (k > 0) {
+        y_ += 6;
+        divider();
+        y_ += 6;
+      }
+      y_ += 6;
+      const QString code = billCodeForDisplay(section.bill.code, s_.fullBillCode);
+      text(QStringLiteral("section.label"), x0(), kReceiptContentWidth,
+           QStringLiteral("บิล ") + (code.isEmpty() ? QStringLiteral("-") : code), ReceiptFace::Medium, sz(10.5),
+           Qt::AlignLeft, true);
+      y_ += 2;
+      useBill(section.bill, section.combined);
+      productWeighingDetail(true, offset, false);
+      offset += s_.separateItems ? int(lines_.size()) : int(combinedEntries().size());
+    }
+
+    divider();
+    y_ += 3;
+    useBill(summary, std::nullopt);
+    if (s_.totalWeight) totalWeightSection();
+    mergedGrandTotalLine(summary, int(bills.size()));
+    y_ += 5;
+    bool manual = false;
+    bool deduction = false;
+    for (const Weighing& line : lines_) {
+      manual = manual || isManualLine(line);
+      deduction = deduction || lineHasDeduction(line);
+    }
+    manualAndDeductionNote(!s_.multipleLines && deduction, manual);
+    co2Section();
+    const QString footer = merged.bills.first().footerText;
+    if (!footer.isEmpty()) {
+      text(QStringLiteral("footer"), x0(), kReceiptContentWidth, footer, ReceiptFace::Regular, sz(10), Qt::AlignHCenter, true);
+    }
+    y_ += 2;
+    if (s_.qrTracking) mergedQrTracking(merged.transactionAddress, bills);
+    if (s_.showComment) {
+      for (const Report& bill : bills) {
+        const QString comment = bill.comment.value_or(QString());
+        if (comment.isEmpty()) continue;
+        y_ += 5;
+        text(QStringLiteral("comment"), x0(), kReceiptContentWidth,
+             QStringLiteral("หมายเหตุ (") + receiptTextOr(bill.code, QStringLiteral("-")) + QStringLiteral("): ") + comment,
+             ReceiptFace::Regular, sz(10), Qt::AlignLeft, true);
+      }
+    }
+    if (in_.signatures.any()) {
+      const Report& first = bills.first();
+      if (receiptTextOr(first.staffSignature).isEmpty() && receiptTextOr(first.customerSignature).isEmpty()) y_ += 35;
+      signatureSection(first);
+      y_ += 25;
+    }
+    layout_.height = std::ceil(y_ + kReceiptMargin);
+    return std::move(layout_);
+  }
+
+ private:
+  static bool isOneTimeOrManual(const Report& bill) {
+    const QString type = bill.weighingType.value_or(QString());
+    return type == QStringLiteral("ONE_TIME") || type == QStringLiteral("MANUAL");
+  }
+
+  void mergedGrandTotalLine(const Report& summary, int billCount) {
+    const double labelSize = sz(12);
+    const QString label = QStringLiteral("รวม %1 บิล").arg(billCount);
+    const double lw = std::min(widthOf(label, ReceiptFace::Bold, labelSize), kReceiptContentWidth / 2);
+    const double total = mergedGrandTotal(summary, s_.roundedTotal);
+    const QString amount = std::floor(total) != total ? receiptGroupedTwo(total) : receiptGroupedWhole(total);
+    const double available = kReceiptContentWidth - lw - 30;
+    double size = std::round(sz(18));
+    while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
+    double h = textAt(QStringLiteral("grand.label"), x0(), y_, lw, label, ReceiptFace::Bold, labelSize, Qt::AlignLeft, false);
+    h = std::max(h, textAt(QStringLiteral("grand.amount"), x0() + lw, y_, available, amount, ReceiptFace::Bold, size,
+                           Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("grand.unit"), x0() + kReceiptContentWidth - 30, y_, 30, QStringLiteral("บาท"),
+                           ReceiptFace::Medium, labelSize, Qt::AlignRight, false));
+    y_ += h;
+  }
+
+  void mergedQrTracking(const QString& address, const QList<Report>& bills) {
+    ReceiptItem qr;
+    qr.kind = ReceiptItem::Kind::QrCode;
+    qr.role = QStringLiteral("qr");
+    qr.rect = QRectF(x0() + (kReceiptContentWidth - 110) / 2, y_, 110, 110);
+    qr.text = address;
+    place(std::move(qr));
+    y_ += 110 + 5;
+    QString shown = address;
+    if (shown.startsWith(QStringLiteral("https://"))) {
+      shown = shown.mid(8);
+    } else if (shown.startsWith(QStringLiteral("http://"))) {
+      shown = shown.mid(7);
+    }
+    QStringList codes;
+    for (const Report& bill : bills) {
+      if (!bill.code.value_or(QString()).isEmpty()) codes.push_back(*bill.code);
+    }
+    text(QStringLiteral("caption.merged"), x0(), kReceiptContentWidth,
+         QStringLiteral("ดูบิล : ") + shown + QStringLiteral("\nTrackID : ") +
+             (codes.isEmpty() ? QStringLiteral("-") : codes.join(QStringLiteral(", "))),
+         ReceiptFace::Regular, sz(10), Qt::AlignHCenter, true);
+  }
+
   const ReceiptInput& in_;
   const BillDisplaySettings& s_;
+  const Report* bill_ = nullptr;  // the bill whose lines are being placed
+  std::optional<QList<Weighing>> combined_;
   QList<Weighing> lines_;
   ReceiptLayout layout_;
   double y_ = 0;
@@ -719,7 +990,7 @@ QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal
       line.calculateWeightAndPrice();
       total += line.totalPrice.value_or(0);
     }
-    return roundedTotal ? receiptGroupedWhole(std::trunc(total)) : receiptGroupedTwo(total);
+    return roundedTotal ? receiptGroupedWhole(wholeBaht(total)) : receiptGroupedTwo(total);
   }
   return std::floor(total) != total ? receiptGroupedTwo(total) : receiptGroupedWhole(total);
 }
@@ -824,5 +1095,48 @@ QFont receiptFont(ReceiptFace face, double size) {
 }
 
 ReceiptLayout layoutReceipt(const ReceiptInput& input) { return ReceiptBuilder(input).build(); }
+
+ReceiptLayout layoutMergedReceipt(const MergedReceiptInput& input) { return ReceiptBuilder(input.common).buildMerged(input); }
+
+double wholeBaht(double amount) { return double(roundScaled(amount, 2) / 100); }
+
+Report mergedSummaryReport(const QList<Report>& bills) {
+  if (bills.isEmpty()) return Report();
+  Report summary = bills.first();
+  QStringList codes;
+  auto lines = std::make_shared<WeighingList>();
+  double total = 0;
+  double weighing = 0;
+  std::optional<double> co2;
+  for (const Report& bill : bills) {
+    codes.push_back(bill.code.value_or(QString()));
+    if (bill.weighing) lines->append(*bill.weighing);
+    total += bill.totalPrice.value_or(0);
+    weighing += bill.totalWeighing.value_or(0);
+    if (bill.totalCo2) co2 = co2.value_or(0) + *bill.totalCo2;
+  }
+  summary.code = codes.join(QLatin1Char('\n'));
+  summary.weighing = lines;
+  summary.totalPrice = total;
+  summary.totalWeighing = weighing;
+  summary.totalCo2 = co2;
+  return summary;
+}
+
+double mergedGrandTotal(const Report& summary, bool roundedTotal) {
+  const double total = summary.totalPrice.value_or(0);
+  const bool whole = summary.roundOff ? *summary.roundOff : roundedTotal;
+  return whole ? wholeBaht(total) : total;
+}
+
+QList<int> mergedSectionOrder(const QList<Report>& bills) {
+  QList<int> first;
+  QList<int> rest;
+  for (int i = 0; i < int(bills.size()); ++i) {
+    const QString type = bills.at(i).weighingType.value_or(QString());
+    (type == QStringLiteral("ONE_TIME") || type == QStringLiteral("MANUAL") ? first : rest).push_back(i);
+  }
+  return first + rest;
+}
 
 }  // namespace vantora

@@ -8,8 +8,11 @@
 #include "app/modules/user/models/branch.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -24,7 +27,8 @@ namespace vantora {
 enum class ReceiptFace { Regular, Medium, Bold };
 
 struct ReceiptItem {
-  enum class Kind { Text, Rule, QrCode, Picture };
+  // Target: a tap region of the preview (a signature side); never painted.
+  enum class Kind { Text, Rule, QrCode, Picture, Target };
   Kind kind = Kind::Text;
   QString role;  // what the item is ("title", "row.label", "total.amount", ...), for the checks
   QRectF rect;   // strip units, origin at the strip's top-left
@@ -37,7 +41,12 @@ struct ReceiptItem {
   // joined they give `text` back (the line ends as line breaks).
   QStringList lines;
   bool underline = false;
+  QColor color = Qt::black;  // texts, rules and tinted pictures
+  // A QR code's picture in its middle (else none); its error correction (0 L, 1 M, 2 Q, 3 H) and the white
+  // border kept inside the rect.
   QImage picture;
+  int qrLevel = 1;
+  double qrQuiet = 10;
 };
 
 struct ReceiptLayout {
@@ -55,6 +64,18 @@ struct ReceiptLayout {
   bool hasText(const QString& text) const { return findText(text) != nullptr; }
   // Every text, top to bottom (the order of placing).
   QStringList texts() const;
+};
+
+// The signature fields of a receipt: which sides show, what was drawn on this screen and what may still
+// be signed.
+struct ReceiptSignatureInput {
+  bool weigher = false;   // show_weigher_signature
+  bool receiver = false;  // show_receiver_signature
+  QByteArray newStaff;    // PNG bytes drawn here; empty: none held
+  QByteArray newCustomer;
+  QSet<QString> signedFields;  // "<id>_staff", "<id>_customer": sides saved from this screen
+  bool busy = false;           // printing or exporting: no edit marks
+  bool any() const { return weigher || receiver; }
 };
 
 // What one bill's receipt reads, gathered by the summary when it opens.
@@ -77,8 +98,38 @@ struct ReceiptInput {
   double screenShortestSide = 800;
   QHash<qint64, QString> materialUnits;  // materialId → the catalogue's unit code ("KG", "PIECE", ...)
   std::optional<QList<Weighing>> combined;  // the controller's combined entries; built from the lines when absent
-  bool showAnySignature = false;
+  ReceiptSignatureInput signatures;
+  double windowWidth = 360;  // logical; sizes in screen-width units scale by windowWidth / 360
 };
+
+// One bill of a merged receipt with what the summary stored for it.
+struct MergedReceiptBill {
+  Report bill;
+  QString headerText;
+  QString footerText;
+  std::optional<QList<Weighing>> combined;  // built from the lines when absent (separate_items off)
+  std::optional<QString> trackingUrl;       // its own receipt's QR code (printing mode FULL)
+};
+
+// The merged receipt: `common` gives the settings, shop and screen facts (its bill is not read).
+struct MergedReceiptInput {
+  ReceiptInput common;
+  QList<MergedReceiptBill> bills;
+  QString transactionAddress;  // the portal's transaction address, the merged QR's data
+};
+
+// The first bill with the codes joined by line breaks, every line bill after bill, and the summed totals
+// (totalCo2 only over the bills that have one; missing when none has).
+Report mergedSummaryReport(const QList<Report>& bills);
+// The summary bill's total, whole baht when its roundOff (or, when it does not say, `roundedTotal`) holds.
+double mergedGrandTotal(const Report& summary, bool roundedTotal);
+// Whole baht toward zero, from the satang the amount rounds to (0.29 × 100 stays 29 satang, 1500.999999
+// stays 1501).
+double wholeBaht(double amount);
+// The sections' order: one-time and manual bills first, each group in list order.
+QList<int> mergedSectionOrder(const QList<Report>& bills);
+// Empty (no area) without bills.
+ReceiptLayout layoutMergedReceipt(const MergedReceiptInput& input);
 
 // One entry per material (materialId, else vantoMaterialId) in the order of its first line; lines without
 // either id are left out. Several lines sum weighingIn, totalWeight, totalPrice and totalDeductWeigh

@@ -11,16 +11,21 @@ namespace vantora {
 
 namespace {
 
-void paintReceiptQr(QPainter& painter, const QRectF& box, const QString& data) {
-  const QByteArray bytes = data.toUtf8();
+void paintReceiptQr(QPainter& painter, const ReceiptItem& item) {
+  const QRectF& box = item.rect;
+  const QByteArray bytes = item.text.toUtf8();
+  const QRecLevel level = item.qrLevel <= 0 ? QR_ECLEVEL_L
+                          : item.qrLevel == 1 ? QR_ECLEVEL_M
+                          : item.qrLevel == 2 ? QR_ECLEVEL_Q
+                                              : QR_ECLEVEL_H;
   // An empty text still gets a code (of no data), as the tracking section promises.
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_M),
+      QRcode_encodeData(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, level),
       &QRcode_free);
-  if (!code) code.reset(QRcode_encodeString8bit(" ", 1, QR_ECLEVEL_M));
+  if (!code) code.reset(QRcode_encodeString8bit(" ", 1, level));
   if (!code) return;
   const int n = code->width;
-  const double quiet = 10;  // the box keeps a white border around the modules
+  const double quiet = item.qrQuiet;  // the box keeps a white border around the modules
   const double module = (box.width() - 2 * quiet) / n;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -30,6 +35,14 @@ void paintReceiptQr(QPainter& painter, const QRectF& box, const QString& data) {
         painter.fillRect(QRectF(box.x() + quiet + x * module, box.y() + quiet + y * module, module, module), Qt::black);
       }
     }
+  }
+  if (!item.picture.isNull()) {
+    // The middle picture covers about a fifth of the code, on white, within what level Q restores.
+    const double side = box.width() * 0.22;
+    const QRectF middle(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter.fillRect(middle.adjusted(-1, -1, 1, 1), Qt::white);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(middle, item.picture);
   }
   painter.restore();
 }
@@ -59,8 +72,14 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
   image.fill(Qt::white);
   image.setDevicePixelRatio(ratio);
   QPainter painter(&image);
+  paintReceiptItems(painter, layout);
+  painter.end();
+  image.setDevicePixelRatio(1.0);
+  return image;
+}
+
+void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout) {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  painter.setPen(Qt::black);
   for (const ReceiptItem& item : layout.items) {
     switch (item.kind) {
       case ReceiptItem::Kind::Text: {
@@ -68,6 +87,7 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
         QFont font = receiptFont(item.face, item.fontSize);
         font.setUnderline(item.underline);
         painter.setFont(font);
+        painter.setPen(item.color);
         painter.save();
         painter.setClipRect(item.rect.adjusted(0, 0, 0.5, 0.5));
         const int flags = int(item.align) | Qt::AlignTop | Qt::TextSingleLine;
@@ -85,22 +105,21 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
         break;
       }
       case ReceiptItem::Kind::Rule:
-        painter.fillRect(item.rect, Qt::black);
+        painter.fillRect(item.rect, item.color);
         break;
       case ReceiptItem::Kind::QrCode:
-        paintReceiptQr(painter, item.rect, item.text);
+        paintReceiptQr(painter, item);
+        break;
+      case ReceiptItem::Kind::Target:
         break;
       case ReceiptItem::Kind::Picture:
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(item.rect, receiptLogoTones(item.picture));
+        painter.drawImage(item.rect, item.role.startsWith(QStringLiteral("logo")) ? receiptLogoTones(item.picture) : item.picture);
         painter.restore();
         break;
     }
   }
-  painter.end();
-  image.setDevicePixelRatio(1.0);
-  return image;
 }
 
 const ReceiptLayout* ReceiptAreaRenderer::area(const QString& key) const {

@@ -11,12 +11,16 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace vantora {
 
 inline constexpr double kReceiptCaptureRatio = 2.5;
 
 // The receipt on opaque white, ceil(width × ratio) by ceil(height × ratio) pixels.
 QImage paintReceipt(const ReceiptLayout& layout, double ratio = kReceiptCaptureRatio);
+// The items on `painter`, in strip units (the caller scales and fills the white ground).
+void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout);
 
 // The print areas of a summary: each key that the engine handed out holds one laid-out receipt.
 class ReceiptAreaRenderer : public PrintAreaRenderer {

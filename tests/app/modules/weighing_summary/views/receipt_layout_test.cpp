@@ -328,6 +328,23 @@ TEST(ReceiptLayout, TotalLineTable) {
   }
 }
 
+TEST(ReceiptLayout, WholeBahtAreCutFromTheRoundedSatang) {
+  struct Case {
+    int lines;
+    double price;  // per line of 1 kg
+    const char* rounded;
+    const char* exact;
+  };
+  // Ten lines of 0.10 sum to 0.99999… in binary; 3 × 33.33 is 99.99, cut to 99.
+  const std::vector<Case> cases = {{10, 0.1, "1", "1.00"}, {3, 33.33, "99", "99.99"}, {7, 0.7, "4", "4.90"}};
+  for (const Case& c : cases) {
+    Report bill = oneTime({});
+    for (int i = 0; i < c.lines; ++i) bill.weighing->push_back(line(QStringLiteral("PET"), 1, c.price));
+    EXPECT_EQ(oneTimeTotalText(bill, true, true), QString::fromUtf8(c.rounded)) << c.rounded;
+    EXPECT_EQ(oneTimeTotalText(bill, true, false), QString::fromUtf8(c.exact)) << c.exact;
+  }
+}
+
 TEST(ReceiptLayout, TotalAmountShrinksToFitOneLine) {
   ReceiptInput input = inputFor(oneTime({line(QStringLiteral("PET"), 10, 5)}));
   input.fontScale = 1.5;

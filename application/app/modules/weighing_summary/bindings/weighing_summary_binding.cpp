@@ -1,0 +1,102 @@
+#include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/store_setting/services/bill_service.h"
+#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/modules/weighing_summary/controllers/engine_receipt_printer.h"
+#include "app/modules/weighing_summary/controllers/main_controller_summary_host.h"
+#include "app/modules/signature_report/controllers/signature_target.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
+#include "service/i_localization_service.h"
+
+namespace vantora {
+
+namespace {
+
+template <typename T>
+T* registered() {
+  auto& registry = Dependencies::instance();
+  return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+WeighingSummaryServices applicationServices() {
+  WeighingSummaryServices s;
+  // A registered host (a stand-in for the home controller) wins over the home controller's own view.
+  std::shared_ptr<SummaryHost> host;
+  if (SummaryHost* registeredHost = registered<SummaryHost>()) {
+    host = std::shared_ptr<SummaryHost>(registeredHost, [](SummaryHost*) {});
+  } else {
+    host = std::make_shared<MainControllerSummaryHost>(registered<MainController>());
+  }
+  s.host = host;
+  s.dialogs = registered<IDialogs>();
+  s.bills = registered<IBillService>();
+  s.weighing = registered<IWeighingService>();
+  s.billSettings = registered<IBillSetttingRepository>();
+  s.printerSettings = registered<IPrinterSettingRepository>();
+  s.printerTools = registered<IPrinterToolsRepository>();
+  s.store = &KeyValueContainer::defaultContainer();
+  s.receiptPrinter = [host](PrintAreaRenderer& areas) -> std::unique_ptr<IReceiptPrinter> {
+    return std::make_unique<EngineReceiptPrinter>(PrinterManager::instance(), KeyValueContainer::defaultContainer(),
+                                                  areas, host);
+  };
+  s.languageCode = [] {
+    ILocalizationService* l10n = registered<ILocalizationService>();
+    return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
+  };
+  s.navigation = SummaryNavigation::router();
+  return s;
+}
+
+// The signature pad's view of the summary that opened it.
+class SummarySignatureTarget final : public ISignatureTarget {
+ public:
+  explicit SummarySignatureTarget(WeighingSummaryController* summary) : summary_(summary) {}
+  void setCustomerSignatureImage(QByteArray png) override {
+    if (summary_) summary_->setCustomerSignatureImage(std::move(png));
+  }
+  void setStaffSignatureImage(QByteArray png) override {
+    if (summary_) summary_->setStaffSignatureImage(std::move(png));
+  }
+  QCoro::Task<> editSignature() override {
+    if (!summary_) co_return;
+    auto saving = summary_->editSignature();
+    co_await saving;
+  }
+
+ private:
+  QPointer<WeighingSummaryController> summary_;
+};
+
+}  // namespace
+
+void weighingSummaryBinding() {
+  auto& registry = Dependencies::instance();
+  registry.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
+  registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
+  registry.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; });
+  registry.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); });
+  registry.lazyPut<WeighingSummaryController>([] { return new WeighingSummaryController(applicationServices()); });
+  registry.lazyPut<ISignatureTarget>(
+      [] { return new SummarySignatureTarget(registered<WeighingSummaryController>()); });
+}
+
+// The vehicle ticket's page comes with the weighing screens; until then that route shows an empty page.
+Route weighingSummaryRoute() {
+  return {QString::fromLatin1(kWeighingSummaryRoute), weighingSummaryBinding,
+          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_summary/views/WeighingSummaryView.qml"))};
+}
+
+Route weighingSummaryCarRoute() {
+  return {QString::fromLatin1(kWeighingSummaryCarRoute), weighingSummaryBinding, QUrl()};
+}
+
+}  // namespace vantora

@@ -1,0 +1,15 @@
+#pragma once
+// The bill summary's routes: "/weighing-summary" (the receipt of a bill, of merged bills or of a payment)
+// and "/weighing-summary_car" (the vehicle ticket) share one binding and one controller.
+#include "app/core/router.h"
+
+namespace vantora {
+
+inline constexpr char kWeighingSummaryRoute[] = "/weighing-summary";
+inline constexpr char kWeighingSummaryCarRoute[] = "/weighing-summary_car";
+
+void weighingSummaryBinding();
+Route weighingSummaryRoute();
+Route weighingSummaryCarRoute();
+
+}  // namespace vantora

@@ -1,0 +1,138 @@
+// The summary's receipt form: what each receipt, the merged receipt and the slips read from the controller,
+// laid out again whenever something they show changes, and the whole preview as one picture.
+#include "app/helper/size_helper.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantora {
+
+void WeighingSummaryController::connectReceiptSections() {
+  for (auto signal : {&WeighingSummaryController::argumentsChanged, &WeighingSummaryController::settingsChanged,
+                      &WeighingSummaryController::receiptChanged, &WeighingSummaryController::voucherChanged,
+                      &WeighingSummaryController::signaturesChanged, &WeighingSummaryController::busyChanged}) {
+    connect(this, signal, this, &WeighingSummaryController::markReceiptDirty);
+  }
+}
+
+void WeighingSummaryController::markReceiptDirty() {
+  receiptDirty_ = true;
+  ++receiptRevision_;
+  emit receiptAreasChanged();
+}
+
+ReceiptSignatureInput WeighingSummaryController::signatureInput() const {
+  ReceiptSignatureInput s;
+  s.weigher = showWeigherSignature_;
+  s.receiver = showReceiverSignature_;
+  s.newStaff = staffSignatureImage.value_or(QByteArray());
+  s.newCustomer = customerSignatureImage.value_or(QByteArray());
+  s.signedFields = signedFields_;
+  s.busy = isPrinting_;
+  return s;
+}
+
+ReceiptFormInput WeighingSummaryController::receiptFormInput() const {
+  ReceiptFormInput in;
+  in.single = receiptInputFor(report_);
+  const QSizeF window = SizeHelper::windowSize();
+  in.single.windowWidth = window.width();
+  in.single.screenShortestSide = std::min(window.width(), window.height());
+  in.single.webPortal = s_.transactionPageUrl;
+  in.single.defaultStaffName = getDefaultStaffName().value_or(QString());
+  if (s_.host) {
+    for (const ProductCategory& category : s_.host->productCategories()) {
+      for (const Product& product : category.materialList.value_or(QList<Product>{})) {
+        if (product.materialId && product.unit && !in.single.materialUnits.contains(*product.materialId)) {
+          in.single.materialUnits.insert(*product.materialId, *product.unit);
+        }
+      }
+    }
+  }
+  in.mergingMode = isMergingBillModeEnabled_;
+  in.printingMode = mergingBillPrintingMode_;
+  for (const Report& bill : mergingBillReports_) {
+    MergedReceiptBill merged;
+    merged.bill = bill;
+    merged.headerText = getTopBillTextForMergingBill(bill);
+    merged.footerText = getBottomBillTextForMergingBill(bill);
+    if (!separateItems_) merged.combined = getCombinedWeighingListForMergingBill(bill);
+    merged.trackingUrl = getTrackingQrCodeForMergingBill(bill);
+    in.merged.push_back(std::move(merged));
+  }
+  in.transactionAddress = s_.transactionPageUrl;
+  in.paymentShown = isPaymentBillShown();
+
+  PaymentSlipInput& slips = in.slips;
+  slips.bill = report_;
+  slips.mergingMode = isMergingBillModeEnabled_;
+  slips.printingMode = mergingBillPrintingMode_;
+  slips.mergedBills = mergingBillReports_;
+  slips.chosenMethodIds = paymentMethodIds_;
+  slips.voucherAmount = paymentVoucherAmount_;
+  slips.issueAt = paymentVoucherIssueAt_;
+  slips.selectedPayments = selectedPayments_;
+  slips.outstandingAmount = paymentOutstandingAmount_;
+  slips.voucherCode = kestrelPayVoucherCode_;
+  slips.voucherExpiry = kestrelPayVoucherExpiredDate_;
+  slips.roundedTotal = roundedTotal_;
+  for (const PaymentMethod& method : getCurrentPaymentMethods()) {
+    slips.currentMethods.push_back({method.id(), method.nameEn(), method.nameTh()});
+  }
+  slips.fontScale = billPrintFontScale_;
+  slips.windowWidth = window.width();
+  return in;
+}
+
+void WeighingSummaryController::layoutReceiptForm() {
+  const ReceiptAreaKeys keys{[this](const QString& name) { return getPrintingAreaWidgetKey(name); },
+                             [this](const QString& name) { return getPaymentBillPrintingAreaWidgetKeyList(name); }};
+  receiptForm_ = buildReceiptForm(receiptFormInput(), keys, areas_);
+  receiptCustomer_ = receiptForm_.receiptCustomer;
+  for (const Report& bill : receiptForm_.shownBills) addReport(bill);
+  receiptDirty_ = false;
+}
+
+const ReceiptForm& WeighingSummaryController::receiptForm() {
+  if (receiptDirty_) layoutReceiptForm();
+  return receiptForm_;
+}
+
+const ReceiptLayout* WeighingSummaryController::receiptArea(const QString& key) const { return areas_.area(key); }
+
+QVariantList WeighingSummaryController::receiptAreas() {
+  QVariantList out;
+  for (const ReceiptFormArea& area : receiptForm().areas) {
+    const char* kind = area.kind == ReceiptFormArea::Kind::Slip     ? "slip"
+                       : area.kind == ReceiptFormArea::Kind::Merged ? "merged"
+                                                                    : "receipt";
+    out.push_back(QVariantMap{{QStringLiteral("key"), area.key},
+                              {QStringLiteral("name"), area.name},
+                              {QStringLiteral("kind"), QString::fromLatin1(kind)},
+                              {QStringLiteral("height"), area.layout.height}});
+  }
+  return out;
+}
+
+double WeighingSummaryController::receiptFormHeight() { return receiptForm().height(); }
+
+QImage WeighingSummaryController::paintReceiptFormImage(double ratio) {
+  const ReceiptForm& form = receiptForm();
+  // The form's 30-unit margins and the 20 units below it belong to the preview area.
+  const double height = form.height() + 20;
+  QImage image(int(std::ceil(ReceiptLayout::kWidth * ratio)), int(std::ceil(height * ratio)), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  double y = 30;
+  for (const ReceiptFormArea& area : form.areas) {
+    painter.drawImage(QPointF(0, y * ratio), paintReceipt(area.layout, ratio));
+    y += area.layout.height;
+  }
+  painter.end();
+  return image;
+}
+
+}  // namespace vantora

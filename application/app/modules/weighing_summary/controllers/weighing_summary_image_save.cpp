@@ -1,0 +1,179 @@
+// The summary's receipt image (saved into Downloads by hand or right after a new bill), its message card
+// and the back action to the page of the next bill.
+#include "app/core/async.h"
+#include "app/core/clock.h"
+#include "app/middleware/log/logger.h"
+#include "app/middleware/worker/worker.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/modules/weighing_summary/views/receipt_layout.h"
+#include "app/shared/repositories/settings_repository.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <exception>
+#include <stdexcept>
+
+namespace vantora {
+
+namespace {
+
+constexpr char kAlphabet[] = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890";
+
+// A long receipt at 3× takes a third of a second to encode: not on the UI thread. Empty when it fails.
+QByteArray encodePng(QImage image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return png;
+}
+
+}  // namespace
+
+QString WeighingSummaryController::getRandomString(int length) {
+  constexpr int size = int(sizeof(kAlphabet)) - 1;
+  QString out;
+  out.reserve(length);
+  for (int i = 0; i < length; ++i) out += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(size)]);
+  return out;
+}
+
+QString WeighingSummaryController::receiptImageFileName() {
+  return QStringLiteral("receipt-kivra-") + getRandomString(5) + QStringLiteral(".png");
+}
+
+void WeighingSummaryController::onDownloadButtonPressed() {
+  if (isPrinting_) return;
+  setIsPrinting(true);
+  launch([](WeighingSummaryController* self) -> QCoro::Task<> {
+    const LifetimeGuard guard = self->lifetimeGuard();
+    co_await sleepFor(1000);
+    if (!guard) co_return;
+    auto saving = self->editReport(true);
+    co_await saving;
+  }(this));
+}
+
+QCoro::Task<> WeighingSummaryController::_autoSaveBillProcess() {
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString route = s_.navigation.currentRoute ? s_.navigation.currentRoute() : QString();
+  if (!openFrom_ && route != QLatin1String("/weighing-summary_car")) co_return;
+  bool enabled = false;
+  if (s_.autoSaveBillEnabled) {
+    enabled = s_.autoSaveBillEnabled();
+  } else if (auto settings = SettingsRepository::getCurrentRepository()) {
+    enabled = settings->isAutoSaveBillEnabled();
+  }
+  if (!enabled) co_return;
+  co_await sleepFor(kAutoSaveWaitMs);
+  if (!guard) co_return;
+  auto saving = editReport(false);
+  co_await saving;
+}
+
+QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
+  if (isLoading_) co_return;  // a save is under way
+  const LifetimeGuard guard = lifetimeGuard();
+  setIsLoading(true);
+  QString name;
+  bool saved = false;
+  try {
+    QImage image;
+    if (s_.captureReceipt) {
+      image = s_.captureReceipt(kImageSaveRatio);
+    } else {
+      image = paintReceiptFormImage(kImageSaveRatio);
+    }
+    if (image.isNull()) throw std::runtime_error("the receipt could not be captured");
+    Worker<QByteArray, QImage> encoding(&encodePng, std::move(image));
+    const QByteArray png = co_await encoding.run();
+    if (!guard) co_return;
+    if (png.isEmpty()) throw std::runtime_error("the receipt could not be encoded");
+    name = receiptImageFileName();
+    const QString folder = s_.temporaryFolder ? s_.temporaryFolder() : QDir::tempPath();
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size()) {
+      throw std::runtime_error("the temporary file could not be written");
+    }
+    file.close();
+    QList<FileItem> files{FileItem{path, QStringLiteral("image/png"), std::nullopt}};
+    SavedFiles result;
+    if (s_.saveToDownloads) {
+      auto copying = s_.saveToDownloads(files, revealOnWindows);
+      result = co_await copying;
+    } else if (revealOnWindows) {
+      auto copying = ShareFileUtil::saveToDownloadsAndReveal(files);
+      result = co_await copying;
+    } else {
+      auto copying = ShareFileUtil::saveToDownloads(files);
+      result = co_await copying;
+    }
+    QFile::remove(path);
+    if (!result.ok()) throw std::runtime_error(result.error.toStdString());
+    saved = true;
+  } catch (const std::exception& e) {
+    logger().d(QStringLiteral("Failed to save the receipt image: ") + QString::fromUtf8(e.what()));
+  }
+  if (!guard) co_return;
+  setIsLoading(false);
+  setIsPrinting(false);
+  if (!saved) co_return;
+  co_await sleepFor(kSnackAfterSaveMs);
+  if (!guard) co_return;
+  showGlobalSnack(QStringLiteral("บันทึกสำเร็จ"), name);
+}
+
+// ---- the message card --------------------------------------------------------------------------------------
+
+void WeighingSummaryController::showGlobalSnack(const QString& title, const QString& message) {
+  if (isClosed()) return;
+  _removeGlobalSnack();
+  snackTitle_ = title;
+  snackMessage_ = message;
+  snackVisible_ = true;
+  snackTimer_ = Clock::instance().startTimer(kSnackLifeMs, [this] {
+    // The firing timer is not destroyed inside its own call.
+    auto* timer = snackTimer_.release();
+    QMetaObject::invokeMethod(this, [timer] { delete timer; }, Qt::QueuedConnection);
+    snackVisible_ = false;
+    emit snackChanged();
+  }, this);
+  emit snackChanged();
+}
+
+void WeighingSummaryController::_removeGlobalSnack() {
+  snackTimer_.reset();
+  if (!snackVisible_) return;
+  snackVisible_ = false;
+  emit snackChanged();
+}
+
+QColor WeighingSummaryController::snackColor() const {
+  return report_.reportType == QStringLiteral("SELL") ? QColor(0x77, 0xA1, 0xC7) : QColor(0x32, 0x4C, 0x7B);
+}
+
+// ---- back --------------------------------------------------------------------------------------------------
+
+void WeighingSummaryController::_closePageWithConditions() {
+  clearSignatures();
+  if (openFrom_) {
+    switch (*openFrom_) {
+      case ReportWeighType::IN:
+      case ReportWeighType::IN_OUT:
+      case ReportWeighType::OUT:
+      case ReportWeighType::ONE_TIME:
+      case ReportWeighType::MANUAL:
+        goBackTo(*openFrom_);
+        return;
+      default:
+        break;
+    }
+  }
+  if (s_.navigation.back) s_.navigation.back();
+}
+
+}  // namespace vantora

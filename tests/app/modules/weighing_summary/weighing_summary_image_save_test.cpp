@@ -1,0 +1,243 @@
+// The summary's receipt image in Downloads (automatic after a new bill, or by the button), the message
+// card and its 4 s, and the back action to the page of the next bill.
+#include "summary_fixture.h"
+
+#include "app/core/async.h"
+#include "app/shared/services/desktop_platform.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace vantora::test {
+namespace {
+
+// Downloads in a test folder; nothing is started (the file manager stays shut).
+class TestDesktop final : public DesktopPlatform {
+ public:
+  explicit TestDesktop(QString folder) : folder_(std::move(folder)) {}
+  std::optional<QString> downloadsFolder() override { return folder_; }
+  bool startDetached(const QString& program, const QStringList&) override {
+    started << program;
+    return true;
+  }
+  QString findExecutable(const QString& name) override { return QStringLiteral("/usr/bin/") + name; }
+  QStringList started;
+
+ private:
+  QString folder_;
+};
+
+Report bill(const char* type = "BUY") {
+  Report r;
+  r.id = 61;
+  r.code = QStringLiteral("KVR-61");
+  r.reportType = QString::fromLatin1(type);
+  r.weighingType = QStringLiteral("ONE_TIME");
+  auto w = std::make_shared<Weighing>();
+  w->materialId = 1;
+  w->materialName = QStringLiteral("ทองแดง");
+  w->weighingIn = 10;
+  w->price = 200;
+  w->calculateWeightAndPrice();
+  r.weighing = std::make_shared<WeighingList>(WeighingList{w});
+  r.totalPrice = w->totalPrice;
+  return r;
+}
+
+class SummaryImageSave : public SummaryFixture {
+ public:
+  void SetUp() override {
+    SummaryFixture::SetUp();
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    desktop = std::make_unique<TestDesktop>(downloads());
+    DesktopPlatform::install(desktop.get());
+  }
+  void TearDown() override {
+    SummaryFixture::TearDown();
+    DesktopPlatform::install(nullptr);
+  }
+  QString downloads() const { return dir.filePath(QStringLiteral("Downloads")); }
+  QStringList saved() const { return QDir(downloads()).entryList(QDir::Files); }
+
+  std::unique_ptr<TestDesktop> desktop;
+};
+
+TEST_F(SummaryImageSave, AutoSaveAfterANewBillWritesTheReceiptIntoDownloadsAndShowsTheCard) {
+  autoSave = true;
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill())},
+                             {"openFromPageWithWeighingMode", QVariant::fromValue(ReportWeighType::ONE_TIME)},
+                             {"autoPrint", false}});
+  advance(900);
+  EXPECT_TRUE(saved().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return !saved().isEmpty() && c.snackVisible(); }));
+  ASSERT_EQ(saved().size(), 1);
+  const QString name = saved().front();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^receipt-kivra-[A-Za-z0-9]{5}\\.png$")).match(name).hasMatch()) << name.toStdString();
+  const QImage image(QDir(downloads()).filePath(name));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), int(std::ceil(229 * 3.0)));  // the strip at ratio 3
+  EXPECT_TRUE(desktop->started.isEmpty());  // no file manager for the automatic save
+  EXPECT_EQ(c.snackTitle(), QStringLiteral("บันทึกสำเร็จ"));
+  EXPECT_EQ(c.snackMessage(), name);
+  EXPECT_FALSE(c.isLoading());
+  advance(3900);
+  EXPECT_TRUE(c.snackVisible());
+  advance(200);
+  EXPECT_FALSE(c.snackVisible());
+}
+
+TEST_F(SummaryImageSave, ASummaryFromTheBillListIsNotSavedByItself) {
+  autoSave = true;
+  open(QVariantMap{{"report", QVariant::fromValue(bill())}, {"autoPrint", false}});
+  advance(3000);
+  EXPECT_TRUE(saved().isEmpty());
+}
+
+TEST_F(SummaryImageSave, TheVehicleTicketIsSavedWithoutAWeighingPage) {
+  autoSave = true;
+  currentRoute = QStringLiteral("/weighing-summary_car");
+  int captures = 0;
+  open(QVariantMap{{"autoPrint", false}}, true, [&](WeighingSummaryServices& s) {
+    s.captureReceipt = [&](double ratio) {
+      ++captures;
+      QImage image(int(100 * ratio), int(50 * ratio), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      return image;
+    };
+  });
+  ASSERT_TRUE(waitFor([&] { return !saved().isEmpty(); }));
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(QImage(QDir(downloads()).filePath(saved().front())).width(), 300);
+}
+
+TEST_F(SummaryImageSave, TheButtonPressedTwiceSavesOnceAndReveals) {
+  int captures = 0;
+  QList<bool> reveals;
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill())}, {"autoPrint", false}}, true,
+                 [&](WeighingSummaryServices& s) {
+                   s.captureReceipt = [&](double) {
+                     ++captures;
+                     QImage image(30, 30, QImage::Format_RGB32);
+                     image.fill(Qt::white);
+                     return image;
+                   };
+                   // The copy takes half a second, so that a second save finds the first under way.
+                   s.saveToDownloads = [&](QList<FileItem> files, bool reveal) -> QCoro::Task<SavedFiles> {
+                     reveals << reveal;
+                     co_await sleepFor(500);
+                     auto copying = reveal ? ShareFileUtil::saveToDownloadsAndReveal(files)
+                                           : ShareFileUtil::saveToDownloads(files);
+                     co_return co_await copying;
+                   };
+                 });
+  c.onDownloadButtonPressed();
+  c.onDownloadButtonPressed();
+  EXPECT_TRUE(c.isPrinting());
+  advance(1000);
+  ASSERT_TRUE(c.isLoading());
+  auto second = c.editReport();
+  QCoro::waitFor(second);
+  ASSERT_TRUE(waitFor([&] { return !saved().isEmpty() && !c.isPrinting(); }));
+  advance(100);
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(reveals, QList<bool>{true});
+  EXPECT_EQ(saved().size(), 1);
+  EXPECT_FALSE(c.isLoading());
+  EXPECT_FALSE(desktop->started.isEmpty());  // the file manager shows the file
+}
+
+TEST_F(SummaryImageSave, ACaptureThatFailsSavesNothingAndClearsBothFlags) {
+  auto& c = open(QVariantMap{{"autoPrint", false}}, true,
+                 [](WeighingSummaryServices& s) { s.captureReceipt = [](double) { return QImage(); }; });
+  c.onDownloadButtonPressed();
+  advance(1200);
+  EXPECT_TRUE(saved().isEmpty());
+  EXPECT_FALSE(c.isLoading());
+  EXPECT_FALSE(c.isPrinting());
+  EXPECT_FALSE(c.snackVisible());
+}
+
+TEST_F(SummaryImageSave, ASecondCardReplacesTheFirstAndLastsItsFullTime) {
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill("SELL"))}, {"autoPrint", false}});
+  EXPECT_EQ(c.snackColor(), QColor(0x77, 0xA1, 0xC7));
+  c.showGlobalSnack(QStringLiteral("one"), QStringLiteral("1"));
+  advance(3000);
+  c.showGlobalSnack(QStringLiteral("two"), QStringLiteral("2"));
+  advance(3000);
+  EXPECT_TRUE(c.snackVisible());
+  EXPECT_EQ(c.snackTitle(), QStringLiteral("two"));
+  advance(1100);
+  EXPECT_FALSE(c.snackVisible());
+  c.showGlobalSnack(QStringLiteral("three"), QString());
+  c._removeGlobalSnack();
+  EXPECT_FALSE(c.snackVisible());
+}
+
+TEST_F(SummaryImageSave, APurchaseCardIsDarkBlue) {
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill("BUY"))}, {"autoPrint", false}});
+  EXPECT_EQ(c.snackColor(), QColor(0x32, 0x4C, 0x7B));
+}
+
+struct BackCase {
+  const char* name;
+  std::optional<ReportWeighType> from;
+  const char* route;  // "" : the summary just closes
+  std::optional<ReportWeighType> weighingType;
+  bool carNumberArgument;
+};
+
+class SummaryBack : public SummaryFixture, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(SummaryBack, GoesToThePageOfTheNextBillAndClearsTheSignatures) {
+  QVariantMap args{{"autoPrint", false}};
+  if (GetParam().from) args.insert("openFromPageWithWeighingMode", QVariant::fromValue(*GetParam().from));
+  auto& c = open(args);
+  c.staffSignatureImage = QByteArray("png");
+  c.customerSignatureImage = QByteArray("png");
+  c._closePageWithConditions();
+  EXPECT_FALSE(c.staffSignatureImage);
+  EXPECT_FALSE(c.customerSignatureImage);
+  if (QString::fromLatin1(GetParam().route).isEmpty()) {
+    EXPECT_TRUE(navigated.empty());
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(host->weighingTypeSets, 0);
+    return;
+  }
+  ASSERT_EQ(navigated.size(), 1u);
+  EXPECT_EQ(backs, 0);
+  EXPECT_EQ(navigated[0].route, QString::fromLatin1(GetParam().route));
+  EXPECT_EQ(navigated[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
+  EXPECT_EQ(host->weighingType, *GetParam().weighingType);
+  EXPECT_EQ(navigated[0].arguments.toMap().contains("isCarNumberRequire"), GetParam().carNumberArgument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SummaryBack,
+    ::testing::Values(BackCase{"In", ReportWeighType::IN, "/weighing-in-out", ReportWeighType::IN_OUT, false},
+                      BackCase{"InOut", ReportWeighType::IN_OUT, "/weighing-in-out", ReportWeighType::IN_OUT, false},
+                      BackCase{"Out", ReportWeighType::OUT, "/weighing-in-out", ReportWeighType::IN_OUT, false},
+                      BackCase{"OneTime", ReportWeighType::ONE_TIME, "/weighing", ReportWeighType::ONE_TIME, true},
+                      BackCase{"Manual", ReportWeighType::MANUAL, "/weighing-manual-product-search",
+                               ReportWeighType::MANUAL, false},
+                      BackCase{"Continuous", ReportWeighType::CONTINUOUS, "", std::nullopt, false},
+                      BackCase{"BillList", std::nullopt, "", std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SummaryFileName, FiveCharactersOfTheSixtyTwoEachTime) {
+  const QRegularExpression shape(QStringLiteral("^receipt-kivra-[A-Za-z0-9]{5}\\.png$"));
+  QSet<QString> names;
+  QSet<QChar> seen;
+  for (int i = 0; i < 400; ++i) {
+    const QString name = WeighingSummaryController::receiptImageFileName();
+    ASSERT_TRUE(shape.match(name).hasMatch()) << name.toStdString();
+    names.insert(name);
+    for (QChar ch : name.mid(14, 5)) seen.insert(ch);
+  }
+  EXPECT_GT(names.size(), 390);
+  EXPECT_GT(seen.size(), 55);  // 2,000 draws reach nearly all of the alphabet
+  EXPECT_EQ(WeighingSummaryController::getRandomString(0), QString());
+}
+
+}  // namespace
+}  // namespace vantora::test

@@ -1,0 +1,148 @@
+// "/weighing-summary" in the real root view: a paid one-time bill with its cash and transfer slips, and a
+// merged receipt of three bills with the voucher slip; the receipt areas painted, the footer and the
+// cash-drawer strip. A PNG per variant and window size.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/weighing_summary/controllers/summary_services.h"
+#include "app/modules/weighing_summary/views/receipt_area_item.h"
+#include "support/ui_harness.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantora::test {
+namespace {
+
+// The home controller's share as a paid shop sees it: payments on, three methods, no printer run.
+class ShopHost final : public SummaryHost {
+ public:
+  std::optional<qint64> branchId() const override { return 1; }
+  std::optional<Branch> branch() const override {
+    Branch b;
+    b.billName = QStringLiteral("ร้านรับซื้อของเก่า");
+    b.address = QStringLiteral("1 ถนนสุขุมวิท");
+    return b;
+  }
+  bool isOfflineModeEnabled() const override { return false; }
+  bool isLandscapeImageEnabled() const override { return true; }
+  std::vector<PaymentMethod> allPaymentMethods() const override {
+    std::vector<PaymentMethod> out;
+    for (const Json& m : {Json{{"id", 1}, {"nameEn", "Kestrel pay"}, {"nameTh", "เคสเตรล"}, {"status", "ACTIVE"}},
+                          Json{{"id", 2}, {"nameEn", "Cash"}, {"nameTh", "เงินสด"}, {"status", "ACTIVE"}},
+                          Json{{"id", 3}, {"nameEn", "Transfer"}, {"nameTh", "โอน"}, {"status", "ACTIVE"}}}) {
+      out.emplace_back(std::make_shared<const Json>(m));
+    }
+    return out;
+  }
+  std::optional<QString> billHeaderText(const QString&, const QString&) const override { return QStringLiteral("ใบรับซื้อ"); }
+  std::optional<QString> billFooterText(const QString&, const QString&) const override { return QStringLiteral("ขอบคุณที่ใช้บริการ"); }
+  int printStatus() const override { return 0; }
+  void setPrintStatus(int) override {}
+  int printCountdown() const override { return 0; }
+  void startCountdown() override {}
+  void stopCountdown() override {}
+  void setWeighingType(ReportWeighType) override {}
+  bool isPaymentFeatureEnabled() const override { return true; }
+};
+
+Report paidBill(qint64 id, const QString& code, double in) {
+  Report bill;
+  bill.id = id;
+  bill.code = code;
+  bill.reportType = QStringLiteral("BUY");
+  bill.weighingType = QStringLiteral("ONE_TIME");
+  bill.date = std::make_shared<const Json>(Json(1704430800000LL));
+  bill.customer->name = QStringLiteral("นายวิชัย ใจดี");
+  auto line = std::make_shared<Weighing>();
+  line->materialName = QStringLiteral("ทองแดงปอกสายไฟ");
+  line->materialId = 1;
+  line->weighingIn = in;
+  line->price = 210;
+  line->calculateWeightAndPrice();
+  bill.weighing = std::make_shared<WeighingList>(WeighingList{line});
+  bill.calculateWeightAndPrice();
+  bill.paymentList = std::make_shared<QList<PaymentList>>(
+      QList<PaymentList>{PaymentList{2, std::nullopt, WireNumber{100, true}, std::nullopt},
+                         PaymentList{3, std::nullopt, WireNumber{250.5, false}, std::nullopt}});
+  return bill;
+}
+
+struct Variant {
+  const char* name;
+  std::function<QVariantMap()> arguments;
+  QStringList areas;  // the receipt areas expected, by name
+};
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+};
+struct Case {
+  Variant variant;
+  Layout layout;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.variant.name << "-" << c.layout.name; }
+
+const Variant kSingle{"single",
+                      [] {
+                        return QVariantMap{{"report", QVariant::fromValue(paidBill(11, QStringLiteral("KV11"), 12.5))},
+                                           {"cashDrawerBalance", -0.01}};
+                      },
+                      {QStringLiteral("11"), QStringLiteral("Cash"), QStringLiteral("Transfer")}};
+const Variant kMerged{"merged",
+                      [] {
+                        const QList<Report> bills = {paidBill(21, QStringLiteral("KV21"), 10), paidBill(22, QStringLiteral("KV22"), 4),
+                                                     paidBill(23, QStringLiteral("KV23"), 7)};
+                        return QVariantMap{{"report", QVariant::fromValue(bills.first())},
+                                           {"mergingBillMode", true},
+                                           {"mergingBillPrintingMode", QStringLiteral("MERGED")},
+                                           {"mergingBillReportList", QVariant::fromValue(bills)},
+                                           {"paymentVoucherCode", QStringLiteral("5512345678")},
+                                           {"paymentMethodIds", QVariant::fromValue(QList<qint64>{1})}};
+                      },
+                      {QStringLiteral("merged_bill"), QStringLiteral("Kestrel pay"), QStringLiteral("Cash"),
+                       QStringLiteral("Transfer")}};
+
+class SummaryView : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SummaryView, ThePreviewShowsEveryAreaOfTheForm) {
+  const Case& c = GetParam();
+  const QString name = QStringLiteral("weighing-summary-%1-%2").arg(QString::fromLatin1(c.variant.name), QString::fromLatin1(c.layout.name));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(name + QStringLiteral("-start"), c.layout.width, c.layout.height));
+  Dependencies::instance().replace<SummaryHost>(new ShopHost, {.permanent = true});
+  Router::instance().push(QStringLiteral("/weighing-summary"), c.variant.arguments());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ออกบิล")), nullptr);
+  EXPECT_NE(ui.findObject(QStringLiteral("printButton")), nullptr);
+  for (const QString& area : c.variant.areas) {
+    auto* item = qobject_cast<ReceiptAreaItem*>(ui.findObject(QStringLiteral("receiptArea:") + area));
+    ASSERT_NE(item, nullptr) << area.toStdString();
+    EXPECT_EQ(item->width(), 229) << area.toStdString();
+    EXPECT_GT(item->height(), 100) << area.toStdString();
+  }
+  QQuickItem* strip = ui.findObject(QStringLiteral("cashDrawerStrip"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->isVisible(), QString::fromLatin1(c.variant.name) == QStringLiteral("single"));
+  const QImage shot = ui.capture(name);
+  // The receipt strip is white on the grey page and carries ink.
+  const int middle = shot.width() / 2;
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y) dark += shot.pixelColor(middle, y).value() < 100 ? 1 : 0;
+  EXPECT_GT(dark, 5) << "the receipt is painted";
+  Dependencies::instance().remove<SummaryHost>({}, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SummaryView,
+                         ::testing::Values(Case{kSingle, {"landscape", 1280, 720}}, Case{kSingle, {"small", 1024, 600}},
+                                           Case{kMerged, {"landscape", 1280, 720}}, Case{kMerged, {"small", 1024, 600}}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.variant.name) + "_" + info.param.layout.name;
+                         });
+
+}  // namespace
+}  // namespace vantora::test
