@@ -13,6 +13,7 @@
 #include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
 #include "app/modules/payment/bindings/payment_binding.h"
 #include "app/modules/signature_report/bindings/signature_report_binding.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
 
 namespace vantora {
 
@@ -31,6 +32,8 @@ std::vector<Route> appPages() {
       miscSettingsRoute(),
       signatureReportRoute(),
       notificationInboxRoute(),
+      weighingRoute(),
+      packWeighingRoute(),
   };
 }
 

@@ -25,6 +25,9 @@ Popup {
     y: parent ? parent.height - height : 345
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: panel.controller.holdBillPanelClosed()
+    // The sheet shows at once: the Material scale-and-fade would leave it half drawn for a moment.
+    enter: Transition {}
+    exit: Transition {}
 
     background: Rectangle {
         radius: 20

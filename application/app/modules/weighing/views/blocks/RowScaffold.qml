@@ -1,16 +1,14 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Vantora
 
 // The shape of every section: the leading element (an avatar) in 2 of 10 parts of the width, the
 // content in the other 8, both centred vertically. The content's inset defaults to 10 units left,
-// right and bottom and none on top.
+// right and bottom and none on top. Content items take the slot's width with `width: parent.width`.
 Item {
     id: scaffold
 
-    property Component leading
-    property Component content
+    property alias leading: leadingSlot.data
+    default property alias content: contentSlot.data
     readonly property real unit: SizeHelper.unitWidth
     property real insetLeft: 10 * scaffold.unit
     property real insetRight: 10 * scaffold.unit
@@ -20,15 +18,15 @@ Item {
     readonly property real contentWidth: scaffold.width * 0.8 - scaffold.insetLeft - scaffold.insetRight
 
     implicitWidth: 360 * scaffold.unit
-    implicitHeight: Math.max(leadingLoader.implicitHeight,
-                             contentLoader.implicitHeight + scaffold.insetTop + scaffold.insetBottom)
+    implicitHeight: Math.max(leadingSlot.height, contentSlot.height + scaffold.insetTop + scaffold.insetBottom)
 
-    Loader {
-        id: leadingLoader
+    Item {
+        id: leadingSlot
         objectName: "rowLeading"
-        sourceComponent: scaffold.leading
-        x: (scaffold.leadingWidth - width) / 2
-        y: (scaffold.height - height) / 2
+        width: leadingSlot.childrenRect.width
+        height: leadingSlot.childrenRect.height
+        x: (scaffold.leadingWidth - leadingSlot.width) / 2
+        y: (scaffold.height - leadingSlot.height) / 2
     }
     Item {
         id: contentArea
@@ -38,11 +36,11 @@ Item {
         width: scaffold.contentWidth
         height: scaffold.height - scaffold.insetTop - scaffold.insetBottom
 
-        Loader {
-            id: contentLoader
-            width: parent.width
-            y: (parent.height - height) / 2
-            sourceComponent: scaffold.content
+        Item {
+            id: contentSlot
+            width: contentArea.width
+            height: contentSlot.childrenRect.height
+            y: (contentArea.height - contentSlot.height) / 2
         }
     }
 }

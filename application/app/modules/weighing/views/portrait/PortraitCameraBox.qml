@@ -18,14 +18,12 @@ Item {
         anchors.fill: parent
         visible: box.shown
         insetBottom: 4 * box.u
-        leading: Component {
-            AvatarIcon {
-                source: "qrc:/Vantora/assets/images/camera_icon.svg"
-                ringColor: box.controller.highlightCameraSection ? "#2196F3" : "transparent"
-            }
+        leading: AvatarIcon {
+            source: "qrc:/Vantora/assets/images/camera_icon.svg"
+            ringColor: box.controller.highlightCameraSection ? "#2196F3" : "transparent"
         }
-        content: Component {
             Rectangle {
+                width: parent.width
                 height: 48 * SizeHelper.unitHeight
                 radius: 6
                 color: "white"
@@ -43,6 +41,5 @@ Item {
                     onClicked: box.controller.selectSection(WeighingController.Camera)
                 }
             }
-        }
     }
 }

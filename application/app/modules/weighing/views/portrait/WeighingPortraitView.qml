@@ -86,18 +86,41 @@ Item {
                     hintText: view.controller.materialHint
                     isEnabled: view.controller.materialFieldEnabled
                     isHighlighted: view.controller.highlightProductSection
-                    trailing: view.controller.materialPriceText !== "" ? priceBox : null
+                    trailing: Rectangle {
+                        objectName: "materialPrice"
+                        visible: view.controller.materialPriceText !== ""
+                        width: priceText.implicitWidth + 10
+                        height: priceText.implicitHeight + 4
+                        radius: 4
+                        color: "#EEF3FB"
+                        Text {
+                            id: priceText
+                            anchors.centerIn: parent
+                            text: view.controller.materialPriceText + " / " + view.controller.currentMaterialUnitTypeText
+                            color: "#324C7B"
+                            font.pixelSize: 11
+                        }
+                    }
                     onTapped: view.controller.selectSection(WeighingController.Product)
                 }
                 Item {
                     id: vehicle
                     width: sections.width
-                    height: vehicleField.height
+                    height: view.controller.truckFieldShown ? truckField.height
+                                                            : (carField.visible ? carField.height : 0)
+                    visible: view.controller.truckFieldShown || carField.visible
 
-                    Loader {
-                        id: vehicleField
+                    TruckField {
+                        id: truckField
                         width: vehicle.width
-                        sourceComponent: view.controller.truckFieldShown ? truckField : carField
+                        visible: view.controller.truckFieldShown
+                        controller: view.controller
+                    }
+                    CarNumberField {
+                        id: carField
+                        width: vehicle.width
+                        visible: !view.controller.truckFieldShown && view.controller.carNumberSectionVisible
+                        controller: view.controller
                     }
                     Rectangle {
                         objectName: "vehicleToggle"
@@ -148,7 +171,23 @@ Item {
                     isEnabled: view.controller.deductionFieldEnabled
                     isHighlighted: view.controller.highlightDeductionSection
                     hasDeductions: view.controller.hasDeductions
-                    trailing: clearDeductions
+                    trailing: Rectangle {
+                        objectName: "clearDeductions"
+                        width: 18
+                        height: 18
+                        radius: 9
+                        color: "#9E9E9E"
+                        Text {
+                            anchors.centerIn: parent
+                            text: "\u2715"
+                            color: "white"
+                            font.pixelSize: 10
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: view.controller.clearCurrentWeightDeduction()
+                        }
+                    }
                     onTapped: view.controller.selectSection(WeighingController.Deduction)
                     onDeductionDetailsTapped: view.controller.openDeductionDetails()
                 }
@@ -202,56 +241,6 @@ Item {
                 anchors.fill: parent
                 enabled: view.controller.footerSaveEnabled
                 onClicked: view.controller.pressSave()
-            }
-        }
-    }
-
-    Component {
-        id: truckField
-        TruckField {
-            controller: view.controller
-        }
-    }
-    Component {
-        id: carField
-        CarNumberField {
-            controller: view.controller
-        }
-    }
-    Component {
-        id: priceBox
-        Rectangle {
-            objectName: "materialPrice"
-            width: priceText.implicitWidth + 10
-            height: priceText.implicitHeight + 4
-            radius: 4
-            color: "#EEF3FB"
-            Text {
-                id: priceText
-                anchors.centerIn: parent
-                text: view.controller.materialPriceText + " / " + view.controller.currentMaterialUnitTypeText
-                color: "#324C7B"
-                font.pixelSize: 11
-            }
-        }
-    }
-    Component {
-        id: clearDeductions
-        Rectangle {
-            objectName: "clearDeductions"
-            width: 18
-            height: 18
-            radius: 9
-            color: "#9E9E9E"
-            Text {
-                anchors.centerIn: parent
-                text: "\u2715"
-                color: "white"
-                font.pixelSize: 10
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: view.controller.clearCurrentWeightDeduction()
             }
         }
     }

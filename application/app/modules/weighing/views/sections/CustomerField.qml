@@ -19,23 +19,17 @@ CustomerSection {
     isError: section.controller.customerFieldError
     hasBorder: section.controller.customerGradeText !== ""
     onTapped: section.controller.selectSection(WeighingController.Customer)
-    prefix: section.controller.customerIsMember ? memberMark : null
-    trailing: section.controller.customerGradeText !== "" ? gradeBadge : null
-
-    Component {
-        id: memberMark
-        Image {
+    prefix: Image {
             objectName: "memberMark"
+            visible: section.controller.customerIsMember
             width: 16 * SizeHelper.unitWidth
             height: width
             sourceSize.width: width
             source: "qrc:/Vantora/assets/images/moravel_icon.svg"
         }
-    }
-    Component {
-        id: gradeBadge
-        Rectangle {
+    trailing: Rectangle {
             objectName: "gradeBadge"
+            visible: section.controller.customerGradeText !== ""
             width: gradeText.implicitWidth + 12
             height: gradeText.implicitHeight + 4
             radius: height / 2
@@ -49,5 +43,4 @@ CustomerSection {
                 maximumLineCount: 1
             }
         }
-    }
 }

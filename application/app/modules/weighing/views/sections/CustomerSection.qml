@@ -18,8 +18,9 @@ Item {
     property bool isError: false
     property bool hasDeductions: false
     property bool hasBorder: false
-    property Component trailing
-    property Component prefix
+    // Items shown before the text and at the end of the field.
+    property alias prefix: prefixSlot.data
+    property alias trailing: trailingSlot.data
     property bool showQcFlag: false
     property bool isQcRequested: false
     property bool isQcLocked: false
@@ -59,15 +60,12 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         insetBottom: 6 * card.u
-        leading: Component {
-            AvatarIcon {
-                objectName: "sectionAvatar"
-                source: card.avatar
-                ringColor: card.ringColor
-                onTapped: card.avatarTapped()
-            }
+        leading: AvatarIcon {
+            objectName: "sectionAvatar"
+            source: card.avatar
+            ringColor: card.ringColor
+            onTapped: card.avatarTapped()
         }
-        content: Component {
             Row {
                 id: contentRow
                 spacing: 4 * card.u
@@ -93,15 +91,16 @@ Item {
                             anchors.rightMargin: 6 * card.u
                             spacing: 4 * card.u
 
-                            Loader {
-                                id: prefixLoader
+                            Item {
+                                id: prefixSlot
                                 anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: card.prefix
+                                width: prefixSlot.visibleChildren.length > 0 ? prefixSlot.childrenRect.width : 0
+                                height: prefixSlot.childrenRect.height
                             }
                             Text {
                                 objectName: "sectionText"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - prefixLoader.width - trailingLoader.width - 2 * parent.spacing
+                                width: parent.width - prefixSlot.width - trailingSlot.width - 2 * parent.spacing
                                 text: card.text !== "" ? card.text : card.hintText
                                 color: card.text !== "" ? "#324C7B" : "#9E9E9E"
                                 elide: Text.ElideRight
@@ -109,10 +108,11 @@ Item {
                                 font.family: "K2D"
                                 font.pixelSize: 14 * card.u
                             }
-                            Loader {
-                                id: trailingLoader
+                            Item {
+                                id: trailingSlot
                                 anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: card.trailing
+                                width: trailingSlot.visibleChildren.length > 0 ? trailingSlot.childrenRect.width : 0
+                                height: trailingSlot.childrenRect.height
                             }
                         }
                         MouseArea {
@@ -189,6 +189,5 @@ Item {
                     }
                 }
             }
-        }
     }
 }
