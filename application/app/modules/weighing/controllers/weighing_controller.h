@@ -773,6 +773,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool scalePickerVisible READ scalePickerVisible NOTIFY viewStateChanged)
   Q_PROPERTY(QStringList materialPickerNames READ materialPickerNames NOTIFY viewStateChanged)
   Q_PROPERTY(QStringList deductionPickerNames READ deductionPickerNames NOTIFY viewStateChanged)
+  Q_PROPERTY(QList<bool> materialPickerEnabled READ materialPickerEnabled NOTIFY viewStateChanged)
   Q_PROPERTY(QList<int> deductionPickerCounts READ deductionPickerCounts NOTIFY viewStateChanged)
   Q_PROPERTY(int itemIndexButtonCount READ itemIndexButtonCount NOTIFY viewStateChanged)
   Q_PROPERTY(vantora::ValueListModelBase* itemIndexRows READ itemIndexRowsModel CONSTANT)
@@ -854,6 +855,13 @@ class WeighingController : public Controller {
   bool scalePickerVisible() const;
   QStringList materialPickerNames() const;
   QStringList deductionPickerNames() const;
+  // A material can replace the current one unless an earlier item is corrected and the units differ.
+  bool isMaterialPickable(const Product& material) const;
+  QList<bool> materialPickerEnabled() const;
+  // The message for a material of another unit; the confirmation of a weigh-out heavier than its weigh-in
+  // (true: go on, false: cancel, none: closed outside).
+  QCoro::Task<> showDialogOnDisabledMaterialButtonTap();
+  QCoro::Task<std::optional<bool>> commonModal(bool isLandscape);
   QList<int> deductionPickerCounts() const;
   int itemIndexButtonCount() const { return std::max(0, weighingItemCount() - 1); }
   QString itemIndexTotalLabel() const;

@@ -11,6 +11,7 @@ namespace {
 // The home controller with the switches and lists the views read.
 class ViewHome : public WeighingMain {
  public:
+  ViewHome() { landscape = false; }
   bool isOfflineModeEnabled() const override { return offline; }
   QList<Product> bookmarkedProducts() const override { return bookmarks; }
   QList<DeductWeight> weighingDeductions() const override { return deductions; }
@@ -415,6 +416,47 @@ TEST_F(ViewPredicates, CarKeypadHasNoLimitAndUnsetsAChosenCustomer) {
   EXPECT_EQ(w.carNumberController()->text(), QString());
 }
 
+struct PageCase {
+  const char* name;
+  bool car;
+  bool search;
+  const char* route;
+  const char* searchText;  // the page's search text; empty: none given
+};
+
+class KeypadPages : public ViewPredicates, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(KeypadPages, AllAndASearchWithSeveralMatchesOpenThePage) {
+  const PageCase& c = GetParam();
+  Customer a, b;
+  a.id = 1;
+  a.name = QStringLiteral("ร้าน 08 หนึ่ง");
+  b.id = 2;
+  b.name = QStringLiteral("ร้าน 08 สอง");
+  view.customerList = {a, b};
+  WeighingController& w = openView();
+  if (c.car) {
+    w.carKeypadDigit(9);
+    w.carKeypadDigit(7);
+    c.search ? w.carKeypadSearch() : w.carKeypadAll();
+  } else {
+    w.customerKeypadDigit(9);
+    w.customerKeypadDigit(7);
+    c.search ? w.customerKeypadSearch() : w.customerKeypadAll();
+  }
+  Running<void>::settle();
+  ASSERT_EQ(navigation.pushed, QStringList{QString::fromLatin1(c.route)});
+  const QVariantMap arguments = navigation.pushedArguments.front().toMap();
+  EXPECT_EQ(arguments.value(QStringLiteral("searchText")).toString(), QString::fromLatin1(c.searchText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeypadPages,
+                         ::testing::Values(PageCase{"CustomerAll", false, false, "/customer-add", ""},
+                                           PageCase{"CustomerSearchTwoMatches", false, true, "/customer-add", "08"},
+                                           PageCase{"CarAll", true, false, "/car-add", ""},
+                                           PageCase{"CarSearchNoMatch", true, true, "/car-add", "08"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ViewPredicates, KeypadIndexesTypeOneToNineThenZero) {
   QStringList typed;
   for (int i = 0; i < 10; ++i) typed << WeighingController::keypadDigit(i);
@@ -455,6 +497,58 @@ TEST_F(ViewPredicates, CustomDeductionTwiceAddsTwoEntriesAndADotAddsNothing) {
   EXPECT_EQ(list.at(1).type, DeductWeight::kCustomType);
   EXPECT_EQ(w.deductCustomVolumeController()->text(), QString()) << "the fields are cleared every time";
 }
+
+// ---- materials ---------------------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, AMaterialOfAnotherUnitCannotReplaceAnEarlierItemsMaterial) {
+  Product piece = material(8, "PIECE");
+  Product kilo = material(9, "KG");
+  view.bookmarks = {piece, kilo};
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(3));
+  EXPECT_EQ(w.materialPickerEnabled(), (QList<bool>{true, true})) << "the new item takes any material";
+  w.setCurrentWeighingItemIndex(1);
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  EXPECT_EQ(w.materialPickerEnabled(), (QList<bool>{false, true}));
+  w.tapMaterial(0);
+  Running<void>::settle();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(),
+            QStringLiteral("สินค้ามีหน่วยไม่ตรงกัน ไม่สามารถแก้ไขได้"));
+  EXPECT_EQ(w.currentWeighingItem()->materialId, 7) << "the earlier item keeps its material";
+  w.tapMaterial(1);
+  EXPECT_EQ(w.currentWeighingItem()->materialId, 9);
+}
+
+struct ModalCase {
+  const char* name;
+  DismissReason reason;
+  std::optional<bool> expected;
+};
+
+class HeavierWeighOut : public ViewPredicates, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(HeavierWeighOut, AnswersConfirmCancelOrNothing) {
+  WeighingController& w = openView();
+  dialogs.answer(QStringLiteral("Message"), GetParam().reason == DismissReason::Ok ? QVariant(true) : QVariant(),
+                 GetParam().reason);
+  std::optional<std::optional<bool>> answer;
+  auto asking = [](WeighingController& c, std::optional<std::optional<bool>>& out) -> QCoro::Task<> {
+    auto modal = c.commonModal(false);
+    out = co_await modal;
+  }(w, answer);
+  Running<void>::settle();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, GetParam().expected);
+  EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(),
+            QStringLiteral("น้ำหนักชั่งออก มากกว่า ชั่งเข้า \n ยืนยันการทำรายการต่อ ?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeavierWeighOut,
+                         ::testing::Values(ModalCase{"Confirm", DismissReason::Ok, true},
+                                           ModalCase{"Cancel", DismissReason::Cancel, false},
+                                           ModalCase{"Outside", DismissReason::TapOutside, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- item index ----------------------------------------------------------------------------------------
 

@@ -440,9 +440,55 @@ QList<int> WeighingController::deductionPickerCounts() const {
   return counts;
 }
 
+bool WeighingController::isMaterialPickable(const Product& material) const {
+  if (!isCurrentlyOneTimedEditingMode_ || isNewItem()) return true;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item || !item->unit) return true;
+  return material.unit.value_or(QString()) == *item->unit;
+}
+
+QList<bool> WeighingController::materialPickerEnabled() const {
+  QList<bool> flags;
+  for (const Product& p : bookmarkedMaterials()) flags << isMaterialPickable(p);
+  return flags;
+}
+
+QCoro::Task<> WeighingController::showDialogOnDisabledMaterialButtonTap() {
+  if (!dialogs()) co_return;
+  QVariantMap arguments =
+      MessageUtil::frame(MessageUtil::Kind::None, QString(), QStringLiteral("สินค้ามีหน่วยไม่ตรงกัน ไม่สามารถแก้ไขได้"));
+  arguments.insert(QStringLiteral("okText"), QString());
+  arguments.insert(QStringLiteral("cancelText"), QStringLiteral("ปิด"));
+  arguments.insert(QStringLiteral("cancelStyle"), QStringLiteral("outline"));
+  arguments.insert(QStringLiteral("dismissOnOutside"), true);
+  arguments.insert(QStringLiteral("landscape"), isLandscapeLayout());
+  auto asking = dialogs()->ask(QStringLiteral("Message"), arguments);
+  co_await asking;
+}
+
+QCoro::Task<std::optional<bool>> WeighingController::commonModal(bool isLandscape) {
+  if (!dialogs()) co_return std::nullopt;
+  QVariantMap arguments = MessageUtil::frame(MessageUtil::Kind::None, QString(),
+                                             QStringLiteral("น้ำหนักชั่งออก มากกว่า ชั่งเข้า \n ยืนยันการทำรายการต่อ ?"));
+  arguments.insert(QStringLiteral("okText"), QStringLiteral("ยืนยัน"));
+  arguments.insert(QStringLiteral("cancelText"), QStringLiteral("ยกเลิก"));
+  arguments.insert(QStringLiteral("cancelStyle"), QStringLiteral("outline"));
+  arguments.insert(QStringLiteral("dismissOnOutside"), true);
+  arguments.insert(QStringLiteral("landscape"), isLandscape);
+  auto asking = dialogs()->ask(QStringLiteral("Message"), arguments);
+  const DialogOutcome outcome = co_await asking;
+  if (outcome.reason == DismissReason::Ok) co_return true;
+  if (outcome.reason == DismissReason::Cancel) co_return false;
+  co_return std::nullopt;
+}
+
 void WeighingController::tapMaterial(int index) {
   const QList<Product> materials = bookmarkedMaterials();
   if (index < 0 || index >= materials.size()) return;
+  if (!isMaterialPickable(materials.at(index))) {
+    runAtUiEdge(showDialogOnDisabledMaterialButtonTap(), "unit mismatch");
+    return;
+  }
   setSelectedMaterialForCurrentWeighingItem(materials.at(index));
   turnOfPricePerUnitForOutWeighingModificationState();
   auto packs = fetchPackIfSellingEnabled();
@@ -552,6 +598,11 @@ void WeighingController::materialPickerAll() {
     if (!guard) co_return;
     const QVariant product = result.toMap().value(QStringLiteral("product"));
     if (!product.canConvert<Product>()) co_return;
+    if (!self->isMaterialPickable(product.value<Product>())) {
+      auto message = self->showDialogOnDisabledMaterialButtonTap();
+      co_await message;
+      co_return;
+    }
     self->setSelectedMaterialForCurrentWeighingItem(product.value<Product>());
     self->turnOfPricePerUnitForOutWeighingModificationState();
     self->checkEditPriceExist(product.value<Product>().materialId.value_or(-1));

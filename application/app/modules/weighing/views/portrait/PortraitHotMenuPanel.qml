@@ -59,6 +59,7 @@ Rectangle {
             visible: panel.controller.highlightProductSection
             anchors.fill: parent
             labels: panel.controller.materialPickerNames
+            enabledFlags: panel.controller.materialPickerEnabled
             allButtonColor: panel.tint
             onAllTapped: panel.controller.materialPickerAll()
             onItemTapped: (index) => panel.controller.tapMaterial(index)
