@@ -746,6 +746,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString customerGradeText READ customerGradeText NOTIFY viewStateChanged)
   Q_PROPERTY(QString customerGradeColor READ customerGradeColor NOTIFY viewStateChanged)
   Q_PROPERTY(bool customerIsMember READ customerIsMember NOTIFY viewStateChanged)
+  Q_PROPERTY(QString customerAvatarSource READ customerAvatarSource NOTIFY viewStateChanged)
   Q_PROPERTY(bool carNumberSectionVisible READ isCarNumberRequire NOTIFY viewStateChanged)
   Q_PROPERTY(QString carNumberHint READ hintTextCarNumber NOTIFY viewStateChanged)
   Q_PROPERTY(bool carNumberFieldEnabled READ carNumberFieldEnabled NOTIFY viewStateChanged)
@@ -832,6 +833,8 @@ class WeighingController : public Controller {
   QString customerGradeText() const;
   QString customerGradeColor() const;
   bool customerIsMember() const { return selectedCustomer_.appUserId.has_value(); }
+  // The customer's picture; in offline mode the placeholder instead of any network picture.
+  QString customerAvatarSource() const;
   bool carNumberFieldEnabled() const { return isCarNumberSectionEnabled() && !weighingTypeContinuous(); }
   bool carNumberFieldError() const;
   QString truckHint() const;

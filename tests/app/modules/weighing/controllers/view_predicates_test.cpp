@@ -2,6 +2,8 @@
 // held-bill button and panel, the keypads, the pickers and the item-index rows.
 #include "weighing_fixture.h"
 
+#include "app/modules/weighing/controllers/section_rules.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -646,6 +648,58 @@ TEST_F(ViewPredicates, ATypedCustomerMatchingNobodyIsAnErrorExceptInNoProductWei
     close();
   }
 }
+
+TEST_F(ViewPredicates, CustomerAvatarIsTheIconThePictureOrOfflineThePlaceholder) {
+  WeighingController& w = openView();
+  EXPECT_TRUE(w.customerAvatarSource().endsWith(QStringLiteral("customer_icon.svg")));
+  Customer c;
+  c.id = 1;
+  c.name = QStringLiteral("ก");
+  c.img = QStringLiteral("http://127.0.0.1/c.png");
+  w.setCustomer(c);
+  EXPECT_EQ(w.customerAvatarSource(), QStringLiteral("http://127.0.0.1/c.png"));
+  view.offline = true;
+  EXPECT_TRUE(w.customerAvatarSource().endsWith(QStringLiteral("default_placeholder.svg")));
+}
+
+struct QcCase {
+  const char* name;
+  const char* result;
+  const char* override_;
+  const char* reason;
+  bool custom;
+  bool locked;
+  const char* flag;
+  int tap;  // 1 result, 2 toggle, 0 nothing
+  const char* title;
+  const char* color;
+};
+
+class QcFlag : public ::testing::TestWithParam<QcCase> {};
+
+TEST_P(QcFlag, PictureTapAndResult) {
+  const QcCase& c = GetParam();
+  const SectionRules rules;
+  const QString status = rules.qcStatus(QString::fromLatin1(c.result), QString::fromLatin1(c.override_),
+                                        QString::fromUtf8(c.reason));
+  EXPECT_EQ(rules.qcFlagImage(status), QString::fromLatin1(c.flag));
+  EXPECT_EQ(rules.qcTapAction(status, c.custom, c.locked), c.tap);
+  EXPECT_EQ(rules.qcResultTitle(status), QString::fromUtf8(c.title));
+  EXPECT_EQ(rules.qcResultColor(status), QString::fromLatin1(c.color));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QcFlag,
+    ::testing::Values(
+        QcCase{"ObserveEvenWhileLocked", "OBSERVE", "", "", false, true, "flag_yellow.svg", 1, "คุณภาพ : มีข้อสังเกต", "#FAE705"},
+        QcCase{"Approve", "APPROVE", "REJECT", "", false, false, "flag_green.svg", 1, "คุณภาพ : ผ่าน", "#2FA45B"},
+        QcCase{"OverrideWithoutResult", "", "REJECT", "", false, false, "flag_red.svg", 1, "คุณภาพ : ไม่ผ่าน", "#FF6C6C"},
+        QcCase{"RequestedNoResult", "", "", "ความชื้นสูง", false, false, "", 1, "คุณภาพ : อยู่ระหว่างการตรวจสอบ", "#FFFFFF"},
+        QcCase{"NothingToggles", "", "", "", false, false, "", 2, "คุณภาพ : อยู่ระหว่างการตรวจสอบ", "#FFFFFF"},
+        QcCase{"NothingLocked", "", "", "", false, true, "", 0, "คุณภาพ : อยู่ระหว่างการตรวจสอบ", "#FFFFFF"},
+        QcCase{"BlankIsNoStatus", "", "", "   ", false, false, "", 2, "คุณภาพ : อยู่ระหว่างการตรวจสอบ", "#FFFFFF"},
+        QcCase{"CustomFlagCounts", "", "", "", true, true, "", 1, "คุณภาพ : อยู่ระหว่างการตรวจสอบ", "#FFFFFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewPredicates, TruckHintHasTheMarkInMyanmarButNotInEnglish) {
   for (const char* lang : {"en", "my"}) {

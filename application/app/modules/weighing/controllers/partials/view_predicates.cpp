@@ -318,6 +318,13 @@ bool WeighingController::carNumberFieldError() const {
   return !text.isEmpty() && oneTimeType() != 2 && storedOneTimeType() != 3 && !selectedCustomer_.id;
 }
 
+QString WeighingController::customerAvatarSource() const {
+  const QString image = selectedCustomer_.img.value_or(QString()).trimmed();
+  if (image.isEmpty()) return QStringLiteral("qrc:/Vantora/assets/images/customer_icon.svg");
+  if (isOfflineMode()) return QStringLiteral("qrc:/Vantora/assets/images/default_placeholder.svg");
+  return image;
+}
+
 QString WeighingController::customerGradeText() const {
   if (!selectedCustomer_.grade) return QString();
   switch (parseCustomerGradeType(*selectedCustomer_.grade)) {

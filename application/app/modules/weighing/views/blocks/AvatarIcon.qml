@@ -22,12 +22,14 @@ Rectangle {
     clip: true
 
     Image {
+        id: picture
         anchors.centerIn: parent
         width: avatar.width * 0.62
         height: width
         sourceSize.width: width
         sourceSize.height: height
-        source: avatar.source
+        // A picture that cannot be loaded shows the placeholder.
+        source: picture.status === Image.Error ? "qrc:/Vantora/assets/images/default_placeholder.svg" : avatar.source
         fillMode: Image.PreserveAspectFit
         asynchronous: false
     }

@@ -11,7 +11,7 @@ CustomerSection {
     required property WeighingController controller
 
     objectName: "customerSection"
-    avatar: "qrc:/Vantora/assets/images/customer_icon.svg"
+    avatar: section.controller.customerAvatarSource
     text: section.controller.customerController.text
     hintText: section.controller.customerHint
     isEnabled: section.controller.customerFieldEnabled

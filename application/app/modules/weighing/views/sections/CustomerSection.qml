@@ -44,12 +44,9 @@ Item {
     readonly property color ringColor: card.isError ? "#FF6C6C"
                                                     : (card.isHighlighted ? card.highlightColor
                                                                           : (card.landscape ? "#C9C9C9" : "transparent"))
-    readonly property string qcStatus: card.qcResultStatus !== "" ? card.qcResultStatus
-                                       : (card.qcStatusOverride !== "" ? card.qcStatusOverride : card.qcRequestReason)
-    readonly property bool hasQcStatus: card.qcStatus.trim() !== "" || card.useCustomFlag
-    readonly property string flagSource: card.qcStatus === "APPROVE" ? "flag_green.svg"
-                                         : card.qcStatus === "REJECT" ? "flag_red.svg"
-                                         : card.qcStatus === "OBSERVE" ? "flag_yellow.svg" : ""
+    readonly property string qcStatus: SectionRules.qcStatus(card.qcResultStatus, card.qcStatusOverride,
+                                                             card.qcRequestReason)
+    readonly property string flagSource: SectionRules.qcFlagImage(card.qcStatus)
     readonly property real flagHeight: card.landscape ? 54 * card.u : 16 * card.u
 
     implicitWidth: 270 * card.u
@@ -181,9 +178,10 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
-                            if (card.hasQcStatus)
+                            const action = SectionRules.qcTapAction(card.qcStatus, card.useCustomFlag, card.isQcLocked)
+                            if (action === 1)
                                 card.qcResultRequested(card.qcStatus)
-                            else if (!card.isQcLocked)
+                            else if (action === 2)
                                 card.qcToggled()
                         }
                     }
