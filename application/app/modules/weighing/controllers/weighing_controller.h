@@ -922,6 +922,9 @@ class WeighingController : public Controller {
   // The vehicle toggle: truck mode flips and the vehicle, the texts and the customer are cleared.
   Q_INVOKABLE void toggleVehicleMode();
   Q_INVOKABLE void openDeductionDetails();
+  // The portrait truck field's extra action: the truck list, whose choice becomes the vehicle.
+  Q_INVOKABLE void navigateToTruckList();
+  QCoro::Task<> chooseTruckFromList();
   Q_INVOKABLE void materialPickerAll();
   Q_INVOKABLE void deductionPickerAll();
   Q_INVOKABLE void tapPackRow();

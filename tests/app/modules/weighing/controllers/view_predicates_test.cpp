@@ -459,6 +459,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeypadPages,
                                            PageCase{"CarSearchNoMatch", true, true, "/car-add", "08"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ViewPredicates, TheTruckListsChoiceBecomesTheVehicleAndNothingChangesWithoutOne) {
+  home.weighType = ReportWeighType::IN;
+  WeighingController& w = openView();
+  w.navigateToTruckList();
+  Running<void>::settle();
+  ASSERT_EQ(navigation.pushed, QStringList{QStringLiteral("/truck-list")});
+  EXPECT_EQ(navigation.pushedArguments.front().toMap().value(QStringLiteral("fromSetting")), QVariant(false));
+  EXPECT_EQ(w.truckId(), 0) << "no result: nothing changes";
+
+  const TruckResultModel truck{12, QStringLiteral("70-1234"), 5200.0, QStringLiteral("70-1234 กทม")};
+  navigation.results[QStringLiteral("/truck-list")] =
+      QVariantMap{{QStringLiteral("id"), 12}, {QStringLiteral("truckData"), QVariant::fromValue(truck)}};
+  w.navigateToTruckList();
+  Running<void>::settle();
+  EXPECT_EQ(w.truckId(), 12);
+  EXPECT_EQ(w.truckNumber(), QString()) << "a missing licence gives an empty text";
+  ASSERT_TRUE(w.selectedTruck().has_value());
+  EXPECT_EQ(w.selectedTruck()->weight, 5200.0);
+}
+
 TEST_F(ViewPredicates, KeypadIndexesTypeOneToNineThenZero) {
   QStringList typed;
   for (int i = 0; i < 10; ++i) typed << WeighingController::keypadDigit(i);

@@ -594,6 +594,23 @@ void WeighingController::toggleVehicleMode() {
   emit selectedTruckChanged();
 }
 
+void WeighingController::navigateToTruckList() { runAtUiEdge(chooseTruckFromList(), "truck list"); }
+
+QCoro::Task<> WeighingController::chooseTruckFromList() {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!services_.navigation.toNamed) co_return;
+  const QVariantMap arguments{{QStringLiteral("fromSetting"), false},
+                              {QStringLiteral("pendingTruckNumbers"), getPendingTruckNumbers()}};
+  auto opening = services_.navigation.toNamed(QStringLiteral("/truck-list"), arguments);
+  const QVariant result = co_await opening;
+  if (!guard || result.metaType().id() != QMetaType::QVariantMap) co_return;
+  const QVariantMap map = result.toMap();
+  const QVariant truck = map.value(QStringLiteral("truckData"));
+  const TruckResultModel truckData = truck.canConvert<TruckResultModel>() ? truck.value<TruckResultModel>() : TruckResultModel();
+  applyTruckSelection(map.value(QStringLiteral("id")).toLongLong(), map.value(QStringLiteral("fullLicense")).toString(),
+                      truckData);
+}
+
 void WeighingController::openDeductionDetails() { runAtUiEdge(showDeductWeighingDetail(), "deduction details"); }
 
 void WeighingController::materialPickerAll() {

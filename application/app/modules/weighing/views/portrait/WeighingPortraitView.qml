@@ -115,6 +115,7 @@ Item {
                         width: vehicle.width
                         visible: view.controller.truckFieldShown
                         controller: view.controller
+                        onTruckTapped: view.controller.navigateToTruckList()
                     }
                     CarNumberField {
                         id: carField
