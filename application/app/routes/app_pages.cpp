@@ -18,6 +18,7 @@
 #include "app/modules/weighing_bluetooth/bindings/weighing_bluetooth_binding.h"
 #include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
 
 namespace vantora {
 
@@ -41,6 +42,8 @@ std::vector<Route> appPages() {
       weighingAddItemRoute(),
       weighingSerialRoute(),
       weighingBluetoothRoute(),
+      weighingRoute(),
+      packWeighingRoute(),
   };
 }
 

@@ -161,8 +161,9 @@ class MainController : public Controller, public IMainControllerState {
   // ---- master data
   const QList<ProductCategory>& productCategories() const override { return productCategories_; }
   QList<Product> allProducts() const override;
-  QList<Product> bookmarkedProducts() const;
+  QList<Product> bookmarkedProducts() const override;
   const QList<DeductWeight>& deductWeights() const { return deductWeights_; }
+  QList<DeductWeight> weighingDeductions() const override { return deductWeights_; }
   const QList<Customer>& customerList() const { return customers_; }
   const QList<Car>& cars() const override { return cars_; }
   std::vector<PaymentMethod> allPaymentMethods() const;
@@ -215,7 +216,7 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> fetchAllData(qint64 delayMs = 0);
 
   // ---- offline and connectivity
-  bool isOfflineModeEnabled() const { return offlineModeEnabled_; }
+  bool isOfflineModeEnabled() const override { return offlineModeEnabled_; }
   bool isOfflineWeighingAvailable() const { return offlineWeighingAvailable_; }
   bool showOfflineLimitBanner() const;
   void setConnectivity(ConnectivityKind kind) { connectivity_ = kind; }

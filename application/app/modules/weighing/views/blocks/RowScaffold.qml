@@ -1,0 +1,46 @@
+import QtQuick
+import Vantora
+
+// The shape of every section: the leading element (an avatar) in 2 of 10 parts of the width, the
+// content in the other 8, both centred vertically. The content's inset defaults to 10 units left,
+// right and bottom and none on top. Content items take the slot's width with `width: parent.width`.
+Item {
+    id: scaffold
+
+    property alias leading: leadingSlot.data
+    default property alias content: contentSlot.data
+    readonly property real unit: SizeHelper.unitWidth
+    property real insetLeft: 10 * scaffold.unit
+    property real insetRight: 10 * scaffold.unit
+    property real insetTop: 0
+    property real insetBottom: 10 * scaffold.unit
+    readonly property real leadingWidth: scaffold.width * 0.2
+    readonly property real contentWidth: scaffold.width * 0.8 - scaffold.insetLeft - scaffold.insetRight
+
+    implicitWidth: 360 * scaffold.unit
+    implicitHeight: Math.max(leadingSlot.height, contentSlot.height + scaffold.insetTop + scaffold.insetBottom)
+
+    Item {
+        id: leadingSlot
+        objectName: "rowLeading"
+        width: leadingSlot.childrenRect.width
+        height: leadingSlot.childrenRect.height
+        x: (scaffold.leadingWidth - leadingSlot.width) / 2
+        y: (scaffold.height - leadingSlot.height) / 2
+    }
+    Item {
+        id: contentArea
+        objectName: "rowContent"
+        x: scaffold.leadingWidth + scaffold.insetLeft
+        y: scaffold.insetTop
+        width: scaffold.contentWidth
+        height: scaffold.height - scaffold.insetTop - scaffold.insetBottom
+
+        Item {
+            id: contentSlot
+            width: contentArea.width
+            height: contentSlot.childrenRect.height
+            y: (contentArea.height - contentSlot.height) / 2
+        }
+    }
+}
