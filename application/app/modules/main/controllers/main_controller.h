@@ -215,7 +215,7 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> fetchAllData(qint64 delayMs = 0);
 
   // ---- offline and connectivity
-  bool isOfflineModeEnabled() const { return offlineModeEnabled_; }
+  bool isOfflineModeEnabled() const override { return offlineModeEnabled_; }
   bool isOfflineWeighingAvailable() const { return offlineWeighingAvailable_; }
   bool showOfflineLimitBanner() const;
   void setConnectivity(ConnectivityKind kind) { connectivity_ = kind; }
@@ -224,7 +224,7 @@ class MainController : public Controller, public IMainControllerState {
 
   // ---- device settings and layout
   void setLandscapeImageEnabled(bool value);
-  bool isProductImageIconEnabled() const { return productImageIconEnabled_; }
+  bool isProductImageIconEnabled() const override { return productImageIconEnabled_; }
   void setProductImageIconEnabled(bool value);
   bool canAccessWeighingInOutFunction() const { return isCustomWeighingCountdownEnabled_ && isSetDefaultSerialWeighingTools_; }
   QCoro::Task<> verifyUsbWeighingDeviceAccess();

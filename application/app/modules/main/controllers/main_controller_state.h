@@ -53,6 +53,9 @@ class IMainControllerState {
   virtual bool hasInternetConnection() const = 0;
   // The observable landscape-layout flag.
   virtual bool isLandscapeImageEnabled() const = 0;
+  // The offline-mode flag and the material-pictures setting as the screens read them.
+  virtual bool isOfflineModeEnabled() const { return false; }
+  virtual bool isProductImageIconEnabled() const { return true; }
   // The device user's record, when loaded.
   virtual std::optional<KivraUsersInfoResponse> deviceUser() const = 0;
   // The shop's customers as the home screen holds them.

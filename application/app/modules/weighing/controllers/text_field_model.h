@@ -3,11 +3,14 @@
 // controller reads and writes it and listens to its changes.
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace vantora {
 
 class TextFieldModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("held by its controller")
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
  public:

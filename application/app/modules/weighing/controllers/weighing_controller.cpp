@@ -63,6 +63,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
       pricePerUnitModificationRepository_(services_.prices ? services_.prices
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
   selectedCustomer_ = emptyWeighingCustomer();
+  _prepareLandscapePredicates();
 }
 
 WeighingController::~WeighingController() = default;
@@ -131,6 +132,7 @@ void WeighingController::onInit() {
 
   if (isWeighingNoProduct() || storedOneTimeType() == 3) setHighlightProductSection(false);
 
+  _connectLandscapeFields();
   Controller::onInit();
 }
 
