@@ -154,7 +154,7 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
   bool digitsChanged = false;
   QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &view, [&] { frameStart = clock.nsecsElapsed(); },
                    Qt::DirectConnection);
-  QObject::connect(&scale, &tools::ScaleSimulator::lineWritten, &view, [&](const QByteArray&) {
+  QObject::connect(&scale, &tools::ScaleSimulator::lineEnded, &view, [&] {
     lineAt = clock.nsecsElapsed();
     shownAtLine = digits->property("text").toString();
     digitsChanged = false;
