@@ -29,8 +29,19 @@ const Size kSizes[] = {{"1280x720", 1280, 720}, {"1024x600", 1024, 600}};
 class LandscapeHome : public WeighingMain {
  public:
   bool isOfflineModeEnabled() const override { return offline; }
+  QList<DeductWeight> weighingDeductions() const override { return deductions; }
   bool offline = false;
+  QList<DeductWeight> deductions;
 };
+
+DeductWeight deduction(qint64 id, const char* name, const char* type, double volume) {
+  DeductWeight d;
+  d.id = id;
+  d.name = QString::fromUtf8(name);
+  d.type = QString::fromLatin1(type);
+  d.volume = volume;
+  return d;
+}
 
 std::shared_ptr<Weighing> item(std::optional<double> in, const char* unit, qint64 id, const char* name) {
   auto w = std::make_shared<Weighing>();
@@ -125,6 +136,7 @@ class WeighingLandscape : public ::testing::TestWithParam<Size> {
 
 TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   home.categories = catalogue();
+  home.deductions = {deduction(1, "ถุง", "VOLUME", 0.5), deduction(2, "ขวด", "PERCENT", 2.0)};
   UiHarness ui;
   WeighingController* w = show(ui, "new-bill");
   ASSERT_NE(w, nullptr);
@@ -149,6 +161,18 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("materialTile_กระดาษลัง"))));
   EXPECT_EQ(w->productNameText(), u8("กระดาษลัง"));
   expectInside(ui, u8("กระดาษลัง"), "productCard");
+  // With a material the deduction card opens its grid; two taps on one deduction count 2.
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deductionCard"))));
+  EXPECT_TRUE(ui.findObject(QStringLiteral("deductionHotMenu"))->isVisible());
+  EXPECT_FALSE(ui.findObject(QStringLiteral("productHotMenu"))->isVisible());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deduction_ถุง"))));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deduction_ถุง"))));
+  EXPECT_TRUE(ui.findObject(QStringLiteral("deductionBadge_ถุง"))->isVisible());
+  expectInside(ui, QStringLiteral("2"), "deductionHotMenu");
+  EXPECT_FALSE(ui.findObject(QStringLiteral("deductionBadge_ขวด"))->isVisible());
+  QTest::qWait(400);
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(shot("deductions"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

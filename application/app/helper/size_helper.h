@@ -21,6 +21,9 @@ class SizeHelper : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool wide READ isWide NOTIFY sizesChanged)
+  // One design unit in logical pixels: 1/360 of the window width, 1/690 of its height.
+  Q_PROPERTY(qreal unitWidth READ unitWidth NOTIFY sizesChanged)
+  Q_PROPERTY(qreal unitHeight READ unitHeight NOTIFY sizesChanged)
   Q_PROPERTY(qreal titleFontSize READ titleFontSize NOTIFY sizesChanged)
   Q_PROPERTY(qreal subTitleFontSize READ subTitleFontSize NOTIFY sizesChanged)
   Q_PROPERTY(qreal headerFontSize READ headerFontSize NOTIFY sizesChanged)
@@ -70,7 +73,9 @@ class SizeHelper : public QObject {
   static bool isWide();
   static qreal scaleWidth(qreal value);
   static qreal scaleHeight(qreal value);
-  static qreal scaleText(qreal value);  // follows the width; no minimum text adaptation
+  static qreal scaleText(qreal value);
+  static qreal unitWidth() { return scaleWidth(1); }
+  static qreal unitHeight() { return scaleHeight(1); }  // follows the width; no minimum text adaptation
 
   static qreal titleFontSize();
   static qreal subTitleFontSize();

@@ -161,8 +161,9 @@ class MainController : public Controller, public IMainControllerState {
   // ---- master data
   const QList<ProductCategory>& productCategories() const override { return productCategories_; }
   QList<Product> allProducts() const override;
-  QList<Product> bookmarkedProducts() const;
+  QList<Product> bookmarkedProducts() const override;
   const QList<DeductWeight>& deductWeights() const { return deductWeights_; }
+  QList<DeductWeight> weighingDeductions() const override { return deductWeights_; }
   const QList<Customer>& customerList() const { return customers_; }
   const QList<Car>& cars() const override { return cars_; }
   std::vector<PaymentMethod> allPaymentMethods() const;

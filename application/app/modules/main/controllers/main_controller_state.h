@@ -5,6 +5,8 @@
 #include "app/core/json_type.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
+#include "app/modules/deduct_weight_add/models/deduct_weight.h"
+#include "app/modules/product_add/models/product.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "app/shared/enum/report_weigh_type.h"
 #include "app/modules/user/models/branch.h"
@@ -53,8 +55,7 @@ class IMainControllerState {
   virtual bool hasInternetConnection() const = 0;
   // The observable landscape-layout flag.
   virtual bool isLandscapeImageEnabled() const = 0;
-  // The offline-mode flag and the material-pictures setting as the screens read them.
-  virtual bool isOfflineModeEnabled() const { return false; }
+  // The material-pictures setting as the screens read it.
   virtual bool isProductImageIconEnabled() const { return true; }
   // The device user's record, when loaded.
   virtual std::optional<KivraUsersInfoResponse> deviceUser() const = 0;
@@ -80,6 +81,11 @@ class IMainControllerState {
   // Every material of every category, in category order.
   virtual QList<Product> allProducts() const;
   virtual const QList<Car>& cars() const;
+  // The offline-mode switch of the shop and device.
+  virtual bool isOfflineModeEnabled() const { return false; }
+  // The bookmarked materials and the shop's deductions, as the weighing screen's pickers list them.
+  virtual QList<Product> bookmarkedProducts() const { return {}; }
+  virtual QList<DeductWeight> weighingDeductions() const { return {}; }
   // Nested navigators of the screens above the home screen: the new one's index; -1 when none is kept.
   virtual int pushNewNavigatorKey() { return -1; }
   virtual void removeLastNavigatorKey() {}

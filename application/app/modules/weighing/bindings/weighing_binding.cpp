@@ -72,9 +72,12 @@ void weighingBinding() {
   registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
 }
 
-// The screen itself comes with the weighing views; until then the route shows an empty page.
-Route weighingRoute() { return {WeighingController::kWeighingRoute, weighingBinding, QUrl()}; }
+namespace {
+const QUrl kWeighingView(QStringLiteral("qrc:/Vantora/app/modules/weighing/views/WeighingView.qml"));
+}
 
-Route packWeighingRoute() { return {WeighingController::kPackWeighingRoute, weighingBinding, QUrl()}; }
+Route weighingRoute() { return {WeighingController::kWeighingRoute, weighingBinding, kWeighingView}; }
+
+Route packWeighingRoute() { return {WeighingController::kPackWeighingRoute, weighingBinding, kWeighingView}; }
 
 }  // namespace vantora

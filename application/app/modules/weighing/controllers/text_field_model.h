@@ -9,8 +9,7 @@ namespace vantora {
 
 class TextFieldModel : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("held by its controller")
+  QML_ANONYMOUS
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
  public:

@@ -63,6 +63,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
       pricePerUnitModificationRepository_(services_.prices ? services_.prices
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
   selectedCustomer_ = emptyWeighingCustomer();
+  wireViewPredicates();
   _prepareLandscapePredicates();
 }
 

@@ -12,7 +12,9 @@
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
+#include "app/core/value_list_model.h"
 #include "app/modules/weighing/models/truck_result_model.h"
+#include "app/modules/weighing/models/weighing_view_rows.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
@@ -85,7 +87,7 @@ struct WeighingControllerServices {
 class WeighingController : public Controller {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("built by the binding of its route")
+  QML_UNCREATABLE("built by the weighing route's binding")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -706,6 +708,235 @@ class WeighingController : public Controller {
   QString cameraStatusText_ = QStringLiteral("Disconnected");
   bool isCameraConnecting_ = false;
 
+  // view predicates
+  // What the weighing screen's views show and enable, decided here so that the rules are tested without
+  // QML. Every property below is re-read on viewStateChanged, which follows the state it derives from.
+  Q_PROPERTY(QString title READ getTitle NOTIFY viewStateChanged)
+  Q_PROPERTY(int footerState READ footerState NOTIFY viewStateChanged)
+  Q_PROPERTY(QString saveItemLabel READ saveItemLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(QString generateBillLabel READ generateBillLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(QString previousItemLabel READ previousItemLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(bool footerSaveEnabled READ footerSaveEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(bool showsBackArrow READ showsBackArrow NOTIFY viewStateChanged)
+  Q_PROPERTY(bool isLandscapeLayout READ isLandscapeLayout NOTIFY viewStateChanged)
+  Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY viewStateChanged)
+  Q_PROPERTY(bool isOneTimeWeighing READ isOneTimeWeighing NOTIFY viewStateChanged)
+  Q_PROPERTY(bool holdBillButtonVisible READ holdBillButtonVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(qreal holdBillRingWidth READ holdBillRingWidth NOTIFY viewStateChanged)
+  Q_PROPERTY(int holdBillCount READ holdBillCount NOTIFY viewStateChanged)
+  Q_PROPERTY(QString holdBillCountText READ holdBillCountText NOTIFY viewStateChanged)
+  Q_PROPERTY(vantora::ValueListModelBase* heldBills READ heldBillsModel CONSTANT)
+  Q_PROPERTY(bool weighingInVisible READ weighingInVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(QString weighingInText READ weighingInText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool cameraBoxVisible READ cameraBoxVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool productSectionVisible READ productSectionVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool truckFieldShown READ isTruckEnable NOTIFY viewStateChanged)
+  Q_PROPERTY(bool vehicleToggleVisible READ vehicleToggleVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool vehicleWeightLineVisible READ vehicleWeightLineVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(QString vehicleWeightText READ vehicleWeightText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool packRowVisible READ packRowVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool packRowLocked READ packRowLocked NOTIFY viewStateChanged)
+  Q_PROPERTY(QString packRowText READ packRowText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool buySellSwitchVisible READ buySellSwitchVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool isBillCreated READ isBillCreated NOTIFY viewStateChanged)
+  Q_PROPERTY(QString customerHint READ customerHint NOTIFY viewStateChanged)
+  Q_PROPERTY(bool customerFieldEnabled READ customerFieldEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(bool customerFieldError READ customerFieldError NOTIFY viewStateChanged)
+  Q_PROPERTY(QString customerGradeText READ customerGradeText NOTIFY viewStateChanged)
+  Q_PROPERTY(QString customerGradeColor READ customerGradeColor NOTIFY viewStateChanged)
+  Q_PROPERTY(bool customerIsMember READ customerIsMember NOTIFY viewStateChanged)
+  Q_PROPERTY(bool carNumberSectionVisible READ isCarNumberRequire NOTIFY viewStateChanged)
+  Q_PROPERTY(QString carNumberHint READ hintTextCarNumber NOTIFY viewStateChanged)
+  Q_PROPERTY(bool carNumberFieldEnabled READ carNumberFieldEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(bool carNumberFieldError READ carNumberFieldError NOTIFY viewStateChanged)
+  Q_PROPERTY(QString truckHint READ truckHint NOTIFY viewStateChanged)
+  Q_PROPERTY(bool truckFieldEnabled READ truckFieldEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(QString materialName READ currentMaterialName NOTIFY viewStateChanged)
+  Q_PROPERTY(QString materialHint READ hintTextProduct NOTIFY viewStateChanged)
+  Q_PROPERTY(bool materialFieldEnabled READ materialFieldEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(QString materialPriceText READ materialPriceText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool deductionSectionVisible READ isDeductRequire NOTIFY viewStateChanged)
+  Q_PROPERTY(bool deductionFieldEnabled READ deductionFieldEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(QString deductionHint READ deductionHint NOTIFY viewStateChanged)
+  Q_PROPERTY(bool hasDeductions READ hasDeductions NOTIFY viewStateChanged)
+  Q_PROPERTY(bool isNewItem READ isNewItem NOTIFY viewStateChanged)
+  Q_PROPERTY(QString shownWeightText READ shownWeightText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool scaleShowsState READ scaleShowsState NOTIFY viewStateChanged)
+  Q_PROPERTY(bool scaleMarkConnected READ scaleMarkConnected NOTIFY viewStateChanged)
+  Q_PROPERTY(bool inputPlusMinusEnabled READ isInputWeightAvailable NOTIFY viewStateChanged)
+  Q_PROPERTY(bool inputWeightEditable READ inputWeightEditable NOTIFY viewStateChanged)
+  Q_PROPERTY(bool inputWeightBoxWhite READ inputWeightBoxWhite NOTIFY viewStateChanged)
+  Q_PROPERTY(QString inputWeightShownText READ inputWeightShownText NOTIFY viewStateChanged)
+  Q_PROPERTY(QString buySellLabel READ buySellLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(bool inputSwitchVisible READ inputSwitchVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool scalePickerVisible READ scalePickerVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(QStringList materialPickerNames READ materialPickerNames NOTIFY viewStateChanged)
+  Q_PROPERTY(QStringList deductionPickerNames READ deductionPickerNames NOTIFY viewStateChanged)
+  Q_PROPERTY(QList<int> deductionPickerCounts READ deductionPickerCounts NOTIFY viewStateChanged)
+  Q_PROPERTY(int itemIndexButtonCount READ itemIndexButtonCount NOTIFY viewStateChanged)
+  Q_PROPERTY(vantora::ValueListModelBase* itemIndexRows READ itemIndexRowsModel CONSTANT)
+  Q_PROPERTY(QString itemIndexTotalLabel READ itemIndexTotalLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(QString itemIndexTotalAmount READ itemIndexTotalAmount NOTIFY viewStateChanged)
+  Q_PROPERTY(QString offlineBannerText READ offlineBannerText NOTIFY viewStateChanged)
+  Q_PROPERTY(QString holdPanelHeading READ holdPanelHeading NOTIFY viewStateChanged)
+  Q_PROPERTY(QString currentBillPillText READ currentBillPillText NOTIFY viewStateChanged)
+
+ public:
+  // The sections a tap selects (their highlight flag; the hot-menu panel opens with it).
+  enum class Section { Scale, Camera, Product, CarNumber, Customer, Deduction, ItemIndex, Pack, Truck };
+  Q_ENUM(Section)
+  // The one-timed footer: A the first line, B a new line after saved ones, C an earlier line in correction.
+  enum FooterState { FooterFirstLine = 0, FooterNewLine = 1, FooterEditing = 2 };
+  Q_ENUM(FooterState)
+
+  QString getTitle() const;
+  int footerState() const;
+  QString saveItemLabel() const;
+  QString generateBillLabel() const;
+  QString saveLabel() const { return tr3(QStringLiteral("บันทึก"), QStringLiteral("Save"), QStringLiteral("သိမ်းဆည်းရန်")); }
+  QString previousItemLabel() const {
+    return tr3(QStringLiteral("รายการก่อนหน้า"), QStringLiteral("Previous item"), QStringLiteral("ယခင်ပစ္စည်း"));
+  }
+  // The line on the scale can be saved: a material, a weight above 0 (a connected scale, or a typed
+  // quantity for a material not weighed in KG), and the camera connected when photos are taken.
+  bool footerSaveEnabled() const;
+  bool showsBackArrow() const { return !isCurrentlyOneTimedEditingMode_; }
+  bool isLandscapeLayout() const;
+  bool isOfflineMode() const;
+  bool isOneTimeWeighing() const { return weighingType() == ReportWeighType::ONE_TIME; }
+  bool holdBillButtonVisible() const;
+  qreal holdBillRingWidth() const { return heldBillSummaries_.isEmpty() ? 0.5 : 2.0; }
+  int holdBillCount() const { return static_cast<int>(heldBillSummaries_.size()); }
+  QString holdBillCountText() const;
+  QString holdPanelHeading() const;
+  QString currentBillPillText() const {
+    return tr3(QStringLiteral("รายการปัจจุบัน"), QStringLiteral("Current paused bill"), QStringLiteral("လက်ရှိခေတ္တရပ်ဘေလ်"));
+  }
+  bool weighingInVisible() const;
+  QString weighingInText() const;
+  bool cameraBoxVisible() const;
+  bool productSectionVisible() const;
+  bool vehicleToggleVisible() const;
+  bool vehicleWeightLineVisible() const { return isWeighingNoProductOrOneTime(); }
+  QString vehicleWeightText() const;
+  bool packRowVisible() const { return isSellingEnable() || isSellingEnableOut(); }
+  bool packRowLocked() const;
+  QString packRowText() const;  // empty: "ระบุแพ็ค" shows
+  bool isBillCreated() const;
+  bool buySellSwitchVisible() const;
+  QString customerHint() const;
+  bool customerFieldEnabled() const { return isCustomerSectionEnabled() && !weighingTypeContinuous(); }
+  bool customerFieldError() const;
+  QString customerGradeText() const;
+  QString customerGradeColor() const;
+  bool customerIsMember() const { return selectedCustomer_.appUserId.has_value(); }
+  bool carNumberFieldEnabled() const { return isCarNumberSectionEnabled() && !weighingTypeContinuous(); }
+  bool carNumberFieldError() const;
+  QString truckHint() const;
+  bool truckFieldEnabled() const { return !isContinuous_ && weighingType() != ReportWeighType::OUT; }
+  QString currentMaterialName() const;
+  bool materialFieldEnabled() const { return isOneTimeWeighing() || isNewItem(); }
+  QString materialPriceText() const;
+  bool deductionFieldEnabled() const;
+  QString deductionHint() const;
+  bool hasDeductions() const { return !const_cast<WeighingController*>(this)->getCurrentWeightDeductionList().isEmpty(); }
+  // The current item is the bill's last, unsaved one (or the bill has no items yet).
+  bool isNewItem() const;
+  QString shownWeightText() const;
+  bool scaleShowsState() const { return isNewItem() && !weighingTypeContinuous() && !isWeightScaleConnected(); }
+  bool scaleMarkConnected() const { return isWeightScaleConnected() || !isNewItem(); }
+  bool inputWeightEditable() const;
+  bool inputWeightBoxWhite() const;
+  QString inputWeightShownText() const;
+  QString buySellLabel() const;
+  bool inputSwitchVisible() const { return !isBillCreated() && isSellModeEnable(); }
+  bool scalePickerVisible() const;
+  QStringList materialPickerNames() const;
+  QStringList deductionPickerNames() const;
+  QList<int> deductionPickerCounts() const;
+  int itemIndexButtonCount() const { return std::max(0, weighingItemCount() - 1); }
+  QString itemIndexTotalLabel() const;
+  QString itemIndexTotalAmount() const;
+  QString offlineBannerText() const;
+  // The amount of a saved item: its total price, else (weight - deduction) × price to the hundredth.
+  static double itemAmount(const Weighing& item);
+  ValueListModelBase* heldBillsModel() { return &heldBillRows_; }
+  const ValueListModel<HeldBillRow>& heldBillRows() const { return heldBillRows_; }
+  ValueListModelBase* itemIndexRowsModel() { return &itemIndexRows_; }
+  const ValueListModel<ItemIndexRow>& itemIndexRows() const { return itemIndexRows_; }
+
+  // The held bills of this device, in list order (the held-bill store's loader sets them).
+  void setHoldBills(QList<HeldBillSummary> bills);
+
+  // Selection: clearHighlight, the panel open, the section's flag set.
+  Q_INVOKABLE void selectSection(int section);
+  // A tap on the sections column outside any control.
+  Q_INVOKABLE void tapSectionsBackground();
+  // The held-bill panel: opened (guard on), taken over by an action inside, closed however it closed.
+  Q_INVOKABLE bool openHoldBillPanel();
+  Q_INVOKABLE void takeOverHoldBillPanel() { releaseHoldPanelOnClose_ = false; }
+  Q_INVOKABLE void holdBillPanelClosed();
+  // A tap on a held bill: true when the panel is to close.
+  Q_INVOKABLE bool tapHeldBill(int row);
+  bool releaseHoldPanelOnClose() const { return releaseHoldPanelOnClose_; }
+  bool isHoldBillPanelOpen() const { return holdBillPanelOpen_; }
+
+  // Footer actions.
+  Q_INVOKABLE void pressFooterSave();
+  Q_INVOKABLE void pressGenerateBill();
+  Q_INVOKABLE void pressPreviousItem();
+  Q_INVOKABLE void pressAppBarBack();
+  QCoro::Task<> footerSave();
+  QCoro::Task<> footerGenerateBill();
+  QCoro::Task<> footerPreviousItem();
+
+  // Keypads: key index 0..9 types (index + 1) mod 10. The customer keypad answers false when it warned.
+  Q_INVOKABLE bool customerKeypadDigit(int index);
+  Q_INVOKABLE void customerKeypadDelete();
+  Q_INVOKABLE void customerKeypadSearch();
+  Q_INVOKABLE void customerKeypadAll();
+  Q_INVOKABLE void carKeypadDigit(int index);
+  Q_INVOKABLE void carKeypadDelete();
+  Q_INVOKABLE void carKeypadSearch();
+  Q_INVOKABLE void carKeypadAll();
+  static QString keypadDigit(int index);
+
+  // Pickers.
+  Q_INVOKABLE void tapMaterial(int index);
+  Q_INVOKABLE void tapDeduction(int index);
+  QCoro::Task<> addCustomDeduction();
+  Q_INVOKABLE void tapItemIndex(int number);
+  Q_INVOKABLE void toggleBuySellSwitch();
+  // The vehicle toggle: truck mode flips and the vehicle, the texts and the customer are cleared.
+  Q_INVOKABLE void toggleVehicleMode();
+  Q_INVOKABLE void openDeductionDetails();
+  Q_INVOKABLE void materialPickerAll();
+  Q_INVOKABLE void deductionPickerAll();
+  Q_INVOKABLE void tapPackRow();
+  Q_INVOKABLE void pressSave();
+  // The typed-weight section's switch: the mode flips, then the material choice is offered again.
+  Q_INVOKABLE void toggleInputSectionBuySell();
+
+  // Runs `work` at the UI edge: an error is logged as non-fatal and the standard message shown.
+  void runAtUiEdge(QCoro::Task<> work, const char* what);
+
+ signals:
+  void viewStateChanged();
+
+ protected:
+  void wireViewPredicates();
+  void rebuildViewRows();
+  QList<DeductWeight> shopDeductions() const;
+  QList<Product> bookmarkedMaterials() const;
+  // Calls an operation of the item-saving and submission parts by its name; false when it is absent.
+  bool callByName(const char* name, QGenericArgument argument = QGenericArgument());
+
+  QList<HeldBillSummary> heldBillSummaries_;
+  ValueListModel<HeldBillRow> heldBillRows_;
+  ValueListModel<ItemIndexRow> itemIndexRows_;
+  bool releaseHoldPanelOnClose_ = true;
+  bool holdBillPanelOpen_ = false;
   // landscape predicates
   // What the landscape layout shows and what its taps do (controllers/partials/landscape_predicates.cpp).
   Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled NOTIFY landscapeChanged)
@@ -720,7 +951,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isTruckCardShown READ isTruckEnable NOTIFY landscapeChanged)
   Q_PROPERTY(bool isBuySellToggleShown READ isBuySellToggleShown NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputSellToggleShown READ isInputSellToggleShown NOTIFY landscapeChanged)
-  Q_PROPERTY(bool isBillCreated READ isBillCreated WRITE setIsBillCreated NOTIFY landscapeChanged)
   Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY saveButtonEnabledChanged)
   Q_PROPERTY(QObject* productSearchHost READ productSearchHost CONSTANT)
   Q_PROPERTY(bool isScalePickerShown READ isScalePickerShown NOTIFY landscapeChanged)
@@ -745,8 +975,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString customerHintLandscape READ customerHintLandscape NOTIFY landscapeChanged)
   Q_PROPERTY(bool isCustomerSectionEnabledLandscape READ isCustomerSectionEnabledLandscape NOTIFY landscapeChanged)
   Q_PROPERTY(bool isCustomerCardError READ isCustomerCardError NOTIFY landscapeChanged)
-  Q_PROPERTY(QString customerGradeText READ customerGradeText NOTIFY landscapeChanged)
-  Q_PROPERTY(QString customerGradeColor READ customerGradeColor NOTIFY landscapeChanged)
   Q_PROPERTY(bool isDeductionSectionEnabled READ isDeductionSectionEnabled NOTIFY landscapeChanged)
   Q_PROPERTY(QString deductionHintLandscape READ deductionHintLandscape NOTIFY landscapeChanged)
   Q_PROPERTY(bool isPackFieldEnabled READ isPackFieldEnabled NOTIFY landscapeChanged)
@@ -754,7 +982,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(QVariantList indexMenuRows READ indexMenuRows NOTIFY landscapeChanged)
   Q_PROPERTY(QString indexMenuTotalText READ indexMenuTotalText NOTIFY landscapeChanged)
   Q_PROPERTY(int indexMenuCount READ indexMenuCount NOTIFY landscapeChanged)
-  Q_PROPERTY(QString carNumberHint READ hintTextCarNumber NOTIFY landscapeChanged)
 
  public:
   // The taps of the left panel; each selects its section (with the one-timed redirect where it applies).
@@ -773,8 +1000,6 @@ class WeighingController : public Controller {
   bool isVehicleToggleShown() const;
   bool isBuySellToggleShown() const;
   bool isInputSellToggleShown() const { return !hasSavedWeighingItem_ && isSellModeEnable(); }
-  bool isBillCreated() const { return isBillCreated_; }
-  void setIsBillCreated(bool value);
   // Non-one-time weighings; continuous weighing always may.
   virtual bool isSaveButtonEnabled() const;
   bool isScalePickerShown() const;
@@ -798,8 +1023,6 @@ class WeighingController : public Controller {
   QString customerHintLandscape() const;
   bool isCustomerSectionEnabledLandscape() const { return isCustomerSectionEnabled() && !weighingTypeContinuous(); }
   bool isCustomerCardError() const;
-  QString customerGradeText() const;
-  QString customerGradeColor() const;
   bool isDeductionSectionEnabled() const;
   QString deductionHintLandscape() const;
   bool isPackFieldEnabled() const;
@@ -812,7 +1035,6 @@ class WeighingController : public Controller {
 
   Q_INVOKABLE void landscapeTap(vantora::WeighingController::LandscapeTap tap);
   Q_INVOKABLE void toggleLandscapeBuySell();
-  Q_INVOKABLE void toggleInputSectionBuySell();
   Q_INVOKABLE void pressCustomerKey(int keyIndex);
   Q_INVOKABLE void deleteCustomerKeys();
   Q_INVOKABLE void openCustomerList();
@@ -845,7 +1067,6 @@ class WeighingController : public Controller {
   void _selectSection(void (WeighingController::*setFlag)(bool));
   QObject* productSearchHost() const { return productSearchHost_; }
   QObject* productSearchHost_ = nullptr;
-  bool isBillCreated_ = false;
 };
 
 #undef VANTORA_OBSERVABLE

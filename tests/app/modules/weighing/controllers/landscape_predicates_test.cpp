@@ -198,7 +198,9 @@ TEST_F(WeighingFixture, SwitchingToSellClearsTheBillsPartiesAndOpensTheMaterialP
   EXPECT_EQ(flagsOf(w), QStringList{QStringLiteral("product")});
   EXPECT_TRUE(w.isHotMenuPanelVisible());
   // Once the bill exists the switch is gone; a user without the sale right never sees it.
-  w.setIsBillCreated(true);
+  Report created = w.currentReport();
+  created.id = 5;  // the first item reached the server
+  w.setCurrentReport(created);
   EXPECT_FALSE(w.isBuySellToggleShown());
   close();
   home.rights = Json{{"device", "d"}, {"saleStaff", false}};

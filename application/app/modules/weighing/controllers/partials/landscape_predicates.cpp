@@ -109,11 +109,7 @@ bool WeighingController::isVehicleToggleShown() const {
 }
 
 bool WeighingController::isBuySellToggleShown() const {
-  return isSellModeEnable() && !isBillCreated_ && !isWeighingNoProduct() && storedOneTimeType() != 3;
-}
-
-void WeighingController::setIsBillCreated(bool value) {
-  if (assign(isBillCreated_, value)) emit landscapeChanged();
+  return isSellModeEnable() && !isBillCreated() && !isWeighingNoProduct() && storedOneTimeType() != 3;
 }
 
 bool WeighingController::isSaveButtonEnabled() const {
@@ -245,22 +241,6 @@ QString WeighingController::customerHintLandscape() const {
 bool WeighingController::isCustomerCardError() const {
   const QString typed = customerController_ ? customerController_->text() : QString();
   return oneTimeType() != 2 && storedOneTimeType() != 3 && !typed.isEmpty() && !selectedCustomer_.id;
-}
-
-QString WeighingController::customerGradeText() const {
-  if (!selectedCustomer_.grade) return QString();
-  const QString grade = selectedCustomer_.grade->trimmed().toUpper();
-  if (grade == QLatin1String("RECURRING")) return QStringLiteral("ลูกค้าประจำ");
-  if (grade == QLatin1String("VIP")) return QStringLiteral("ลูกค้าพิเศษ");
-  return QStringLiteral("ลูกค้าทั่วไป");
-}
-
-QString WeighingController::customerGradeColor() const {
-  if (!selectedCustomer_.grade) return QString();
-  const QString grade = selectedCustomer_.grade->trimmed().toUpper();
-  if (grade == QLatin1String("RECURRING")) return QStringLiteral("#E2B40A");
-  if (grade == QLatin1String("VIP")) return QStringLiteral("#8282C8");
-  return QStringLiteral("#707070");
 }
 
 bool WeighingController::isDeductionSectionEnabled() const {
@@ -417,12 +397,6 @@ void WeighingController::toggleLandscapeBuySell() {
   toggleBuyingAndSellingMode(currentReport_);
   setIsTruckMode(true);
   launch(fetchPackIfSellingEnabled());
-  _selectSection(&WeighingController::setHighlightProductSection);
-}
-
-void WeighingController::toggleInputSectionBuySell() {
-  if (!isSellModeEnable()) return;
-  toggleBuyingAndSellingMode(currentReport_);
   _selectSection(&WeighingController::setHighlightProductSection);
 }
 

@@ -54,6 +54,15 @@ ColumnLayout {
         onSearch: menus.controller.searchCustomerFromKeypad()
         onRemove: menus.controller.deleteCustomerKeys()
     }
+    DeductHotMenuLandscape {
+        objectName: "deductionHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightDeductionSection
+        labels: menus.controller.deductionPickerNames
+        counts: menus.controller.deductionPickerCounts
+        onItemTapped: (index) => menus.controller.tapDeduction(index)
+    }
     LandscapeIndexMenu {
         objectName: "indexHotMenu"
         Layout.fillWidth: true
@@ -66,6 +75,6 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: !menus.controller.isScalePickerShown && !menus.controller.highlightProductSection
                  && !menus.controller.highlightCarNumberSection && !menus.controller.highlightCustomerSection
-                 && !menus.controller.highlightItemIndexSection
+                 && !menus.controller.highlightItemIndexSection && !menus.controller.highlightDeductionSection
     }
 }

@@ -1,0 +1,754 @@
+// What the weighing screen's views show and enable, and the actions of their taps and keys.
+#include "app/core/i_dialogs.h"
+#include "app/core/money.h"
+#include "app/middleware/log/crash_report_service.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/enum/customer_grade_type.h"
+#include "app/shared/enum/product_unit_type.h"
+#include "app/shared/enum/report_weigh_type.h"
+#include "app/shared/utils/date_format.h"
+#include "app/widget/input_guards.h"
+#include "app/widget/kit_rules.h"
+#include "app/widget/message_util.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+namespace vantora {
+
+namespace {
+
+QString grouped(double value) { return CashDrawerHint::groupedAmount(value); }
+
+// The shortest text that reads back as the same double, with at least one decimal ("12.0", "12.5").
+QString plainDecimal(double value) {
+  QString text = QString::number(value, 'g', 17);
+  // 'g' with 17 digits may print noise; take the shortest form that round-trips.
+  for (int precision = 1; precision <= 17; ++precision) {
+    const QString candidate = QString::number(value, 'g', precision);
+    if (candidate.toDouble() == value) {
+      text = candidate;
+      break;
+    }
+  }
+  if (text.contains(QLatin1Char('e'))) text = QString::number(value, 'f', 6);
+  if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+  return text;
+}
+
+bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
+
+}  // namespace
+
+void WeighingController::wireViewPredicates() {
+  // The derived values follow every observable they read.
+  const auto notify = [this] { emit viewStateChanged(); };
+  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::selectedCustomerChanged,
+                      &WeighingController::selectedCarChanged, &WeighingController::isTruckModeChanged,
+                      &WeighingController::selectedTruckChanged, &WeighingController::isDeductRequireChanged,
+                      &WeighingController::isLoadingChanged, &WeighingController::isBillSubmittedChanged,
+                      &WeighingController::isSellingModeChanged, &WeighingController::isCurrentlyOneTimedEditingModeChanged,
+                      &WeighingController::weightDeductionsChanged, &WeighingController::weightScaleValueChanged,
+                      &WeighingController::weightScaleConnectionStateChanged, &WeighingController::cameraConnectionStatusChanged,
+                      &WeighingController::isCameraEnabledOnWeighSettingChanged, &WeighingController::userInputWeightChanged,
+                      &WeighingController::inputWeightExpressionChanged, &WeighingController::selectedWeightScaleChanged,
+                      &WeighingController::packTotalTextChanged}) {
+    connect(this, signal, this, notify);
+  }
+  connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
+  // The system's back action goes to the exit handling while this screen is on top; the route never
+  // closes by itself.
+  const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
+    if (!guard) return false;
+    const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+    if (route != kWeighingRoute && route != kPackWeighingRoute) return false;
+    pressAppBarBack();
+    return true;
+  });
+  connect(this, &Controller::closed, this, [interceptor] { EscapeBackUtil::removeInterceptor(interceptor); });
+  connect(this, &QObject::destroyed, [interceptor] { EscapeBackUtil::removeInterceptor(interceptor); });
+}
+
+// ---- title and footer ---------------------------------------------------------------------------------
+
+QString WeighingController::getTitle() const {
+  const ReportWeighType type = weighingType();
+  if (type == ReportWeighType::ONE_TIME) {
+    if (isCurrentlyOneTimedEditingMode_)
+      return tr3(QStringLiteral("รายการก่อนหน้า"), QStringLiteral("Previous item"), QStringLiteral("ယခင်ပစ္စည်း"));
+    const int count = currentReport_.weighing ? weighingItemCount() : 1;
+    return tr3(QStringLiteral("กำลังชั่งรายการที่"), QStringLiteral("Weighing item at"),
+               QStringLiteral("ပစ္စည်းချိန်တွယ်ခြင်း")) +
+           QLatin1Char(' ') + QString::number(count);
+  }
+  if (type == ReportWeighType::OUT)
+    return tr3(QStringLiteral("ชั่งออก"), QStringLiteral("Weigh Out"), QStringLiteral("ထွက်ချိန်တင်"));
+  if (type == ReportWeighType::IN && isContinuous_) return QStringLiteral("ชั่งต่อเนื่อง");
+  return titleText(type);
+}
+
+int WeighingController::footerState() const {
+  if (weighingItemCount() <= 1) return FooterFirstLine;
+  return isCurrentlyOneTimedEditingMode_ ? FooterEditing : FooterNewLine;
+}
+
+QString WeighingController::saveItemLabel() const {
+  if (footerState() == FooterFirstLine)
+    return tr3(QStringLiteral("บันทึกรายการ"), QStringLiteral("Save item"), QStringLiteral("ပစ္စည်းသိမ်းဆည်းမည်"));
+  return tr3(QStringLiteral("บันทึกรายการที่"), QStringLiteral("Save the item at"),
+             QStringLiteral("ပစ္စည်းကို မှာသိမ်းဆည်းပါ။")) +
+         QLatin1Char(' ') + QString::number(currentWeighingItemIndex_);
+}
+
+QString WeighingController::generateBillLabel() const {
+  return tr3(QStringLiteral("ออกบิล"), QStringLiteral("Generate bill"), QStringLiteral("ဘေလ်ထုတ်ရန်")) +
+         QStringLiteral(" (") + QString::number(std::max(0, weighingItemCount() - 1)) + QLatin1Char(')');
+}
+
+bool WeighingController::footerSaveEnabled() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item || !item->materialId) return false;
+  if (!isCameraConnectSuccess()) return false;
+  if (useInputWeightInstead()) return userInputWeight_ > 0.0;
+  return isWeightScaleConnected() && weightScaleValue_ > 0.0;
+}
+
+bool WeighingController::isLandscapeLayout() const {
+  IMainControllerState* home = main();
+  return home && home->isLandscapeImageEnabled();
+}
+
+bool WeighingController::isOfflineMode() const {
+  IMainControllerState* home = main();
+  return home && home->isOfflineModeEnabled();
+}
+
+QString WeighingController::offlineBannerText() const {
+  return tr3(QStringLiteral("โหมดออฟไลน์"), QStringLiteral("Offline Mode"), QStringLiteral("အော့ဖ်လိုင်းမုဒ်"));
+}
+
+// ---- held bills ---------------------------------------------------------------------------------------
+
+bool WeighingController::holdBillButtonVisible() const {
+  if (isOfflineMode() || !isOneTimeWeighing() || isCurrentlyOneTimedEditingMode_) return false;
+  return !(heldBillSummaries_.isEmpty() && weighingItemCount() < 2);
+}
+
+QString WeighingController::holdBillCountText() const {
+  if (heldBillSummaries_.isEmpty()) return QString();
+  return QString::number(heldBillSummaries_.size()) + tr3(QStringLiteral(" รายการ"), QStringLiteral(" List"),
+                                                          QStringLiteral(" စာရင်း"));
+}
+
+QString WeighingController::holdPanelHeading() const {
+  return tr3(QStringLiteral("รายการพัก"), QStringLiteral("Paused items"), QStringLiteral("ခေတ္တရပ်ထားသောစာရင်း"));
+}
+
+void WeighingController::setHoldBills(QList<HeldBillSummary> bills) {
+  heldBillSummaries_ = std::move(bills);
+  emit viewStateChanged();
+}
+
+bool WeighingController::openHoldBillPanel() {
+  if (isBillSubmitted_) return false;
+  preventClosingPage();
+  releaseHoldPanelOnClose_ = true;
+  holdBillPanelOpen_ = true;
+  return true;
+}
+
+void WeighingController::holdBillPanelClosed() {
+  if (!holdBillPanelOpen_) return;
+  holdBillPanelOpen_ = false;
+  if (releaseHoldPanelOnClose_) allowClosingPage();
+}
+
+bool WeighingController::tapHeldBill(int row) {
+  if (row < 0 || row >= heldBillRows_.count()) return false;
+  // Switching to another held bill comes with the held-bill store; until then every entry only closes
+  // the panel, which releases the guard.
+  return true;
+}
+
+// ---- the rows of the lists ----------------------------------------------------------------------------
+
+void WeighingController::rebuildViewRows() {
+  const QString language = services_.languageCode ? services_.languageCode() : QStringLiteral("th");
+  std::vector<HeldBillRow> rows;
+  QString previousDate;
+  const std::optional<qint64> currentId = currentReport_.id;
+  for (int i = 0; i < heldBillSummaries_.size(); ++i) {
+    const HeldBillSummary& bill = heldBillSummaries_.at(i);
+    HeldBillRow row;
+    row.billId = bill.id;
+    row.code = bill.code;
+    bool ok = false;
+    const qint64 ms = bill.date.toLongLong(&ok);
+    if (ok) {
+      const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+      row.timeText = when.toString(QStringLiteral("HH:mm"));
+      row.dateText = formatBuddhistDate(when, u"d MMMM yyyy", language);
+    } else {
+      row.timeText = QStringLiteral("-");
+      row.dateText = QStringLiteral("-");
+    }
+    if (i == 0 || row.dateText != previousDate)
+      row.heading = language == QLatin1String("th") ? QStringLiteral("วันที่ ") + row.dateText : row.dateText;
+    previousDate = row.dateText;
+    row.isBuy = bill.reportType == QLatin1String("BUY");
+    row.isCurrent = currentId && *currentId == bill.id;
+    row.customerName = bill.customerName.value_or(QStringLiteral("ไม่ระบุลูกค้า"));
+    row.totalText = formatMoney(bill.totalPrice.value_or(0.0)) + QLatin1Char(' ') +
+                    tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
+    row.chips = bill.materialNames;
+    rows.push_back(std::move(row));
+  }
+  heldBillRows_.setValues(std::move(rows));
+
+  std::vector<ItemIndexRow> items;
+  const int listed = itemIndexButtonCount();
+  for (int i = 0; i < listed; ++i) {
+    const Weighing& w = *currentReport_.weighing->at(i);
+    ItemIndexRow row;
+    row.number = i + 1;
+    row.isCurrent = currentWeighingItemIndex_ == i + 1;
+    row.materialName = w.materialName.value_or(QStringLiteral("-"));
+    row.hasDeduction = hasText(w.deductName) || w.deductVolume.value_or(0.0) > 0.0;
+    row.deductionLabel = QStringLiteral("หัก ") + w.deductName.value_or(QStringLiteral("-"));
+    row.priceText = w.price ? QStringLiteral("@") + grouped(*w.price) : QStringLiteral("-");
+    const double net = w.weighingIn.value_or(0.0);
+    const double deducted = w.deductVolume.value_or(0.0);
+    row.netText = w.weighingIn ? grouped(net) : QStringLiteral("-");
+    row.deductedText = grouped(deducted);
+    row.remainderText = grouped(net - deducted);
+    row.amountText = grouped(itemAmount(w));
+    row.unitText = convertUnitType(w.unit);
+    items.push_back(std::move(row));
+  }
+  itemIndexRows_.setValues(std::move(items));
+}
+
+double WeighingController::itemAmount(const Weighing& item) {
+  if (item.totalPrice) return *item.totalPrice;
+  const double remainder = item.weighingIn.value_or(0.0) - item.deductVolume.value_or(0.0);
+  return roundDecimal(remainder * item.price.value_or(0.0));
+}
+
+QString WeighingController::itemIndexTotalLabel() const {
+  return QStringLiteral("รวม ") + QString::number(itemIndexButtonCount()) + QStringLiteral(" รายการ");
+}
+
+QString WeighingController::itemIndexTotalAmount() const {
+  double sum = 0.0;
+  for (int i = 0; i < itemIndexButtonCount(); ++i) sum += itemAmount(*currentReport_.weighing->at(i));
+  return formatMoney(sum);
+}
+
+// ---- sections -----------------------------------------------------------------------------------------
+
+bool WeighingController::isNewItem() const {
+  const int count = weighingItemCount();
+  return count == 0 || currentWeighingItemIndex_ >= count;
+}
+
+bool WeighingController::weighingInVisible() const {
+  return weighingType() == ReportWeighType::OUT && weighingItemCount() > 0;
+}
+
+QString WeighingController::weighingInText() const {
+  const double in = weighingItemCount() > 0 ? currentReport_.weighing->at(0)->weighingIn.value_or(0.0) : 0.0;
+  return grouped(in) + QLatin1Char(' ') + getTextOfUnitType(ProductUnitType::KG);
+}
+
+bool WeighingController::cameraBoxVisible() const { return !isWeighingNoProduct() && oneTimeType() != 3; }
+
+bool WeighingController::productSectionVisible() const { return !isWeighingNoProduct() && isProductRequire_; }
+
+bool WeighingController::vehicleToggleVisible() const {
+  return (isSellingEnable() || isBuyEnable() || isWeighingNoProductOrOneTime()) && !isContinuous_;
+}
+
+QString WeighingController::vehicleWeightText() const {
+  if (oneTimeType() == 3) return QString();
+  double weight = 0.0;
+  if (selectedCar_.weight && *selectedCar_.weight > 0.0)
+    weight = *selectedCar_.weight;
+  else if (selectedTruck_)
+    weight = selectedTruck_->weight;
+  QString number = grouped(weight);
+  // "#,##0.##": no trailing zeros after the point.
+  while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+  if (number.endsWith(QLatin1Char('.'))) number.chop(1);
+  return tr3(QStringLiteral("น้ำหนักรถเปล่า"), QStringLiteral("Vehicle weight"), QStringLiteral("ယာဉ်အလေးချိန်")) +
+         QLatin1Char(' ') + number;
+}
+
+bool WeighingController::isBillCreated() const {
+  return hasSavedWeighingItem_ || currentReport_.id.has_value() || weighingItemCount() > 1;
+}
+
+bool WeighingController::buySellSwitchVisible() const {
+  return !isBillCreated() && isSellModeEnable() && !isWeighingNoProduct() && oneTimeType() != 3;
+}
+
+QString WeighingController::buySellLabel() const {
+  return isSellingMode_ ? tr3(QStringLiteral("ขาย"), QStringLiteral("Sell"), QStringLiteral("ရောင်းရန်"))
+                        : tr3(QStringLiteral("ซื้อ"), QStringLiteral("Buy"), QStringLiteral("ဝယ်ယူရန်"));
+}
+
+QString WeighingController::customerHint() const {
+  if (isTruckMode_ && isSellingMode_)
+    return tr3(QStringLiteral("ระบุผู้ซื้อ"), QStringLiteral("Specify Buyer"), QStringLiteral("ဝယ်သူကိုသတ်မှတ်ပါ။")) +
+           QLatin1Char('*');
+  return hintTextCustomer();
+}
+
+bool WeighingController::customerFieldError() const {
+  const QString text = customerController_ ? customerController_->text() : QString();
+  return oneTimeType() != 2 && storedOneTimeType() != 3 && !text.isEmpty() && !selectedCustomer_.id;
+}
+
+bool WeighingController::carNumberFieldError() const {
+  const QString text = carNumberController_ ? carNumberController_->text() : QString();
+  return !text.isEmpty() && oneTimeType() != 2 && storedOneTimeType() != 3 && !selectedCustomer_.id;
+}
+
+QString WeighingController::customerGradeText() const {
+  if (!selectedCustomer_.grade) return QString();
+  switch (parseCustomerGradeType(*selectedCustomer_.grade)) {
+    case CustomerGradeType::RECURRING:
+      return QStringLiteral("ลูกค้าประจำ");
+    case CustomerGradeType::VIP:
+      return QStringLiteral("ลูกค้าพิเศษ");
+    default:
+      return QStringLiteral("ลูกค้าทั่วไป");
+  }
+}
+
+QString WeighingController::customerGradeColor() const {
+  if (!selectedCustomer_.grade) return QString();
+  switch (parseCustomerGradeType(*selectedCustomer_.grade)) {
+    case CustomerGradeType::RECURRING:
+      return QStringLiteral("#E2B40A");
+    case CustomerGradeType::VIP:
+      return QStringLiteral("#8282C8");
+    default:
+      return QStringLiteral("#707070");
+  }
+}
+
+QString WeighingController::truckHint() const {
+  return tr3(QStringLiteral("เลือกรถบรรทุก*"), QStringLiteral("Select a truck"), QStringLiteral("ကားကို ရွေးချယ်ပါ*"));
+}
+
+QString WeighingController::currentMaterialName() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return item ? item->materialName.value_or(QString()) : QString();
+}
+
+QString WeighingController::materialPriceText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item) return QString();
+  if (isNewItem() && currentMaterialName().isEmpty()) return QString();
+  return item->price ? formatMoney(*item->price) : QString();
+}
+
+bool WeighingController::deductionFieldEnabled() const {
+  if (!isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const bool complete = item && item->qcStatus && item->qcStatus->trimmed().toUpper() == QLatin1String("COMPLETE");
+  const bool rejected = item && item->qcResultStatus && item->qcResultStatus->trimmed().toUpper() == QLatin1String("REJECT");
+  // A deduction fixed by QC: the check is complete and rejected (the branch's QC-deduction rule joins later).
+  return !(complete && rejected);
+}
+
+QString WeighingController::deductionHint() const {
+  const QString text = const_cast<WeighingController*>(this)->getCurrentWeightDeductionText();
+  return text.isEmpty() ? hintTextDeductWeigh() : text;
+}
+
+QString WeighingController::shownWeightText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  double weight = 0.0;
+  if (weighingTypeContinuous())
+    weight = item ? item->weighingOut.value_or(item->weighingIn.value_or(0.0)) : 0.0;
+  else if (isNewItem())
+    weight = weightScaleValue_;
+  else
+    weight = item ? item->weighingIn.value_or(0.0) : 0.0;
+  return formatMoney(weight);
+}
+
+bool WeighingController::inputWeightEditable() const {
+  const int i = currentWeighingItemIndex_;
+  const int count = weighingItemCount();
+  return !(i >= 1 && i <= count && currentReport_.weighing->at(i - 1)->weighingIn);
+}
+
+bool WeighingController::inputWeightBoxWhite() const { return currentWeighingItemIndex_ == weighingItemCount(); }
+
+QString WeighingController::inputWeightShownText() const {
+  const int i = currentWeighingItemIndex_;
+  if (i < 1 || i > weighingItemCount()) return QString();
+  const std::optional<double> in = currentReport_.weighing->at(i - 1)->weighingIn;
+  return in ? plainDecimal(*in) : QString();
+}
+
+bool WeighingController::scalePickerVisible() const {
+  return highlightScaleSection_ && !weighingTypeInOut() && weighingType() != ReportWeighType::IN_OUT_ONLY;
+}
+
+// ---- pickers ------------------------------------------------------------------------------------------
+
+QList<DeductWeight> WeighingController::shopDeductions() const {
+  IMainControllerState* home = main();
+  return home ? home->weighingDeductions() : QList<DeductWeight>();
+}
+
+QList<Product> WeighingController::bookmarkedMaterials() const {
+  IMainControllerState* home = main();
+  return home ? home->bookmarkedProducts() : QList<Product>();
+}
+
+QStringList WeighingController::materialPickerNames() const {
+  QStringList names;
+  for (const Product& p : bookmarkedMaterials()) names << p.name.value_or(QStringLiteral("-"));
+  return names;
+}
+
+QStringList WeighingController::deductionPickerNames() const {
+  QStringList names;
+  for (const DeductWeight& d : shopDeductions()) names << d.name.value_or(QStringLiteral("-"));
+  return names;
+}
+
+QList<int> WeighingController::deductionPickerCounts() const {
+  QList<int> counts;
+  for (const DeductWeight& d : shopDeductions()) {
+    int count = 0;
+    if (d.id) {
+      for (const DeductWeight& chosen : const_cast<WeighingController*>(this)->getCurrentWeightDeductionList())
+        if (chosen.id && *chosen.id == *d.id) count = static_cast<int>(chosen.count);
+    }
+    counts << count;
+  }
+  return counts;
+}
+
+void WeighingController::tapMaterial(int index) {
+  const QList<Product> materials = bookmarkedMaterials();
+  if (index < 0 || index >= materials.size()) return;
+  setSelectedMaterialForCurrentWeighingItem(materials.at(index));
+  turnOfPricePerUnitForOutWeighingModificationState();
+  auto packs = fetchPackIfSellingEnabled();
+  launch(std::move(packs));
+  checkEditPriceExist(materials.at(index).materialId.value_or(-1));
+  update();
+}
+
+void WeighingController::tapDeduction(int index) {
+  const QList<DeductWeight> deductions = shopDeductions();
+  if (index < 0 || index >= deductions.size()) return;
+  const DeductWeight& tapped = deductions.at(index);
+  if (tapped.name == DeductWeight::kCustomType) {
+    runAtUiEdge(addCustomDeduction(), "custom deduction");
+    return;
+  }
+  DeductWeight copy;
+  copy.id = tapped.id;
+  copy.name = tapped.name;
+  copy.type = tapped.type;
+  copy.volume = tapped.volume;
+  copy.count = 1;
+  addCurrentWeightDeduction(copy);
+  // After the frame, as the deduction text and amount follow the list.
+  QTimer::singleShot(0, this, [guard = lifetimeGuard(), this] {
+    if (guard) updateCurrentWeightDeductionToWeighingList();
+  });
+  emit viewStateChanged();
+}
+
+QCoro::Task<> WeighingController::addCustomDeduction() {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!dialogs()) co_return;
+  QStringList presets;
+  auto asking = MessageUtil::showCustomWeighingDialog(*dialogs(), presets, getCurrentMaterialUnitTypeText(),
+                                                      isLandscapeLayout(), deductCustomTextController_->text(),
+                                                      deductCustomVolumeController_->text());
+  const std::optional<MessageUtil::CustomDeduction> answer = co_await asking;
+  if (!guard) co_return;
+  if (answer) {
+    bool ok = false;
+    const double volume = answer->amount.toDouble(&ok);
+    // The amount filter lets "." through; only a text that reads as a number adds a deduction.
+    if (ok && std::isfinite(volume)) {
+      DeductWeight custom;
+      custom.name = answer->description;
+      custom.type = DeductWeight::kCustomType;
+      custom.volume = volume;
+      custom.count = 1;
+      addCurrentWeightDeduction(custom);
+      updateCurrentWeightDeductionToWeighingList();
+    }
+  }
+  deductCustomTextController_->clear();
+  deductCustomVolumeController_->clear();
+  emit viewStateChanged();
+}
+
+void WeighingController::tapItemIndex(int number) {
+  const int index = setCurrentWeighingItemIndex(number);
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
+  Q_UNUSED(index);
+}
+
+void WeighingController::toggleBuySellSwitch() {
+  clearCurrentWeightDeduction();
+  if (carNumberController_) carNumberController_->clear();
+  clearSelectedCustomer();
+  if (customerController_) customerController_->clear();
+  clearSelectedCarOrTruck();
+  toggleBuyingAndSellingMode(currentReport_);
+  setIsTruckMode(true);
+  auto packs = fetchPackIfSellingEnabled();
+  launch(std::move(packs));
+  selectSection(static_cast<int>(Section::Product));
+}
+
+void WeighingController::toggleInputSectionBuySell() {
+  toggleBuyingAndSellingMode(currentReport_);
+  selectSection(static_cast<int>(Section::Product));
+}
+
+void WeighingController::toggleVehicleMode() {
+  setIsTruckMode(!isTruckMode_);
+  clearHighlight();
+  setIsHotMenuPanelVisible(true);
+  setTruckNumber(QString());
+  setTruckId(0);
+  if (truckNumberController_) truckNumberController_->clear();
+  if (carNumberController_) carNumberController_->clear();
+  unsetCustomer();
+  selectedCar_ = Car();
+  emit selectedCarChanged();
+  selectedTruck_ = TruckResultModel();
+  emit selectedTruckChanged();
+}
+
+void WeighingController::openDeductionDetails() { runAtUiEdge(showDeductWeighingDetail(), "deduction details"); }
+
+void WeighingController::materialPickerAll() {
+  auto opening = [](WeighingController* self) -> QCoro::Task<> {
+    const LifetimeGuard guard = self->lifetimeGuard();
+    if (!self->services_.navigation.toNamed) co_return;
+    auto pushed = self->services_.navigation.toNamed(QStringLiteral("/product-bookmark-search"), QVariant());
+    const QVariant result = co_await pushed;
+    if (!guard) co_return;
+    const QVariant product = result.toMap().value(QStringLiteral("product"));
+    if (!product.canConvert<Product>()) co_return;
+    self->setSelectedMaterialForCurrentWeighingItem(product.value<Product>());
+    self->turnOfPricePerUnitForOutWeighingModificationState();
+    self->checkEditPriceExist(product.value<Product>().materialId.value_or(-1));
+    self->update();
+  }(this);
+  runAtUiEdge(std::move(opening), "material search");
+}
+
+void WeighingController::deductionPickerAll() {
+  auto opening = [](WeighingController* self) -> QCoro::Task<> {
+    if (!self->services_.navigation.toNamed) co_return;
+    auto pushed = self->services_.navigation.toNamed(QStringLiteral("/deduct-weight-add"), QVariant());
+    co_await pushed;
+  }(this);
+  runAtUiEdge(std::move(opening), "deduction list");
+}
+
+void WeighingController::tapPackRow() {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const bool hasMaterial = item && item->product && item->product->id;
+  if (!hasMaterial || packRowLocked()) return;
+  auto opening = [](WeighingController* self) -> QCoro::Task<> {
+    if (!self->services_.navigation.toNamed) co_return;
+    auto pushed = self->services_.navigation.toNamed(kPackWeighingRoute, QVariant());
+    co_await pushed;
+  }(this);
+  runAtUiEdge(std::move(opening), "pack page");
+  selectSection(static_cast<int>(Section::Pack));
+}
+
+bool WeighingController::packRowLocked() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return weighingType() == ReportWeighType::OUT && item && item->packProductIds && !item->packProductIds->isEmpty();
+}
+
+QString WeighingController::packRowText() const {
+  if (!packTotalText_.isEmpty() && packTotalText_ != QLatin1String("0") && packTotalText_ != QLatin1String("0.00"))
+    return packTotalText_ + QLatin1Char(' ') + getTextOfUnitType(ProductUnitType::KG);
+  return QString();
+}
+
+void WeighingController::pressSave() {
+  // The Save action of the other weigh types belongs to the no-product and in/out flows.
+  callByName("onSaveButtonPressed");
+}
+
+// ---- keypads ------------------------------------------------------------------------------------------
+
+QString WeighingController::keypadDigit(int index) { return QString::number((index + 1) % 10); }
+
+bool WeighingController::customerKeypadDigit(int index) {
+  if (index < 0 || index > 9 || !customerController_) return true;
+  if (isCustomerSelected_) {
+    isCustomerSelected_ = false;
+    unsetCustomer();
+  }
+  bool typed = true;
+  if (customerController_->text().size() >= 10) {
+    if (dialogs()) dialogs()->snack(QStringLiteral("กรุณาตรวจสอบเบอร์โทรศัพท์\nรูปแบบเบอร์โทรศัพท์ไม่ถูกต้อง"));
+    typed = false;
+  } else {
+    customerController_->setText(customerController_->text() + keypadDigit(index));
+  }
+  refreshIsLoading();
+  return typed;
+}
+
+void WeighingController::customerKeypadDelete() { unsetCustomer(); }
+
+void WeighingController::customerKeypadSearch() { runAtUiEdge(fetchDataSearchCustomer(), "customer search"); }
+
+void WeighingController::customerKeypadAll() { runAtUiEdge(goToCustomerPage(), "customer page"); }
+
+void WeighingController::carKeypadDigit(int index) {
+  if (index < 0 || index > 9 || !carNumberController_) return;
+  carNumberController_->setText(carNumberController_->text() + keypadDigit(index));
+  if (isCustomerSelected_) {
+    isCustomerSelected_ = false;
+    unsetCustomer();
+  }
+  refreshIsLoading();
+}
+
+void WeighingController::carKeypadDelete() {
+  unsetCustomer();
+  unsetCarNumber();
+}
+
+void WeighingController::carKeypadSearch() { runAtUiEdge(fetchDataSearchCar(), "car search"); }
+
+void WeighingController::carKeypadAll() { runAtUiEdge(goToCarPage(), "car page"); }
+
+// ---- selection ----------------------------------------------------------------------------------------
+
+void WeighingController::selectSection(int which) {
+  const auto section = static_cast<Section>(which);
+  const bool redirect = isOneTimeWeighing() && isCurrentlyOneTimedEditingMode_ &&
+                        (section == Section::Scale || section == Section::Camera);
+  clearHighlight();
+  setIsHotMenuPanelVisible(true);
+  if (redirect) {
+    highlightToCurrentIndexSelectionSection();
+    return;
+  }
+  switch (section) {
+    case Section::Scale: setHighlightScaleSection(true); break;
+    case Section::Camera:
+      setHighlightCameraSection(true);
+      // Continuous weighing keeps the camera picker closed.
+      if (weighingTypeContinuous()) setIsHotMenuPanelVisible(false);
+      break;
+    case Section::Product: setHighlightProductSection(true); break;
+    case Section::CarNumber: setHighlightCarNumberSection(true); break;
+    case Section::Customer: setHighlightCustomerSection(true); break;
+    case Section::Deduction: setHighlightDeductionSection(true); break;
+    case Section::ItemIndex: setHighlightItemIndexSection(true); break;
+    case Section::Pack: setHighlightPackSection(true); break;
+    case Section::Truck: setHighlightTruckSection(true); break;
+  }
+}
+
+void WeighingController::tapSectionsBackground() {
+  if (isOneTimeWeighing() && isCurrentlyOneTimedEditingMode_) highlightToCurrentIndexSelectionSection();
+}
+
+// ---- footer -------------------------------------------------------------------------------------------
+
+bool WeighingController::callByName(const char* name, QGenericArgument argument) {
+  const bool ok = argument.name() ? QMetaObject::invokeMethod(this, name, argument) : QMetaObject::invokeMethod(this, name);
+  if (!ok) qWarning().noquote() << "weighing screen:" << name << "is not available yet";
+  return ok;
+}
+
+QCoro::Task<> WeighingController::footerSave() {
+  const LifetimeGuard guard = lifetimeGuard();
+  auto check = showDeductDialog();
+  const bool fits = co_await check;
+  if (!guard || !fits) co_return;
+  callByName("newWeighing");
+}
+
+QCoro::Task<> WeighingController::footerGenerateBill() {
+  callByName("submitBill", Q_ARG(bool, true));
+  co_return;
+}
+
+QCoro::Task<> WeighingController::footerPreviousItem() {
+  if (!callByName("setOneTimedEditingMode", Q_ARG(bool, true))) co_return;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const QString code = currentReport_.code.value_or(QString());
+  const qint64 materialId = item && item->materialId ? *item->materialId : -1;
+  const QMetaObject* meta = metaObject();
+  if (meta->indexOfMethod("enterPreviousItemEditingMode(QString,qint64)") >= 0)
+    QMetaObject::invokeMethod(this, "enterPreviousItemEditingMode", Q_ARG(QString, code), Q_ARG(qint64, materialId));
+  else
+    qWarning().noquote() << "weighing screen: enterPreviousItemEditingMode is not available yet";
+  co_return;
+}
+
+void WeighingController::pressFooterSave() {
+  if (!footerSaveEnabled()) return;
+  runAtUiEdge(footerSave(), "save item");
+}
+
+void WeighingController::pressGenerateBill() { runAtUiEdge(footerGenerateBill(), "generate bill"); }
+
+void WeighingController::pressPreviousItem() { runAtUiEdge(footerPreviousItem(), "previous item"); }
+
+void WeighingController::pressAppBarBack() {
+  auto leaving = [](WeighingController* self) -> QCoro::Task<> {
+    auto exiting = self->exitPage();
+    co_await exiting;
+  }(this);
+  runAtUiEdge(std::move(leaving), "exit page");
+}
+
+void WeighingController::runAtUiEdge(QCoro::Task<> work, const char* what) {
+  auto guarded = [](WeighingController* self, LifetimeGuard guard, QCoro::Task<> task, QString name) -> QCoro::Task<> {
+    QString error;
+    try {
+      co_await task;
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    } catch (...) {
+      error = QStringLiteral("an unknown exception");
+    }
+    if (error.isNull()) co_return;
+    const QString entry = QStringLiteral("weighing screen: %1 failed: %2").arg(name, error);
+    qWarning().noquote() << entry;
+    if (guard && self->dialogs()) {
+      auto message = MessageUtil::showErrorMessage(*self->dialogs(), QStringLiteral("เกิดข้อผิดพลาด กรุณาลองใหม่อีกครั้ง"));
+      co_await message;
+    }
+    auto recording = CrashReportService::recordError(entry, {}, false, name);
+    co_await recording;
+  }(this, lifetimeGuard(), std::move(work), QString::fromUtf8(what));
+  launch(std::move(guarded));
+}
+
+}  // namespace vantora

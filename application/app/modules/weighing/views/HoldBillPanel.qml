@@ -1,0 +1,238 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantora
+
+// The held-bill panel: a bottom sheet that lists the bills held on this device. Opening it set the
+// page-closing guard; closing it, however it closes, tells the controller, which releases the guard
+// unless an action inside took it over.
+Popup {
+    id: panel
+
+    required property WeighingController controller
+    property bool landscape: false
+    readonly property real u: SizeHelper.unitWidth
+
+    objectName: "holdBillPanel"
+    parent: Overlay.overlay
+    modal: true
+    padding: 0
+    x: 0
+    width: parent ? parent.width : 360
+    height: parent ? parent.height * 0.5 : 345
+    y: parent ? parent.height - height : 345
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: panel.controller.holdBillPanelClosed()
+
+    background: Rectangle {
+        radius: 20
+        color: "#324C7B"
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.margins: 12
+
+        BusyIndicator {
+            objectName: "holdBillSpinner"
+            anchors.centerIn: parent
+            visible: panel.controller.isLoadingHoldBill
+            running: visible
+        }
+
+        Column {
+            id: content
+            anchors.fill: parent
+            visible: !panel.controller.isLoadingHoldBill
+            spacing: 0
+
+            Item {
+                width: content.width
+                height: heading.implicitHeight
+                Text {
+                    id: heading
+                    objectName: "holdPanelHeading"
+                    text: panel.controller.holdPanelHeading
+                    color: "white"
+                    font.family: "K2D"
+                    font.bold: true
+                    font.pixelSize: panel.landscape ? 20 * panel.u * 0.5 : 36 * panel.u * 0.5
+                }
+                Text {
+                    objectName: "holdPanelCount"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: heading.verticalCenter
+                    text: panel.controller.holdBillCountText
+                    color: "white"
+                    font.family: "K2D"
+                    font.pixelSize: 14
+                }
+            }
+            Item { width: 1; height: 20 * panel.u * 0.5 }
+            Rectangle { width: content.width; height: 1; color: "white" }
+
+            Text {
+                objectName: "holdPanelEmpty"
+                visible: panel.controller.holdBillCount === 0
+                width: content.width
+                height: content.height - heading.height - 30
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: "ไม่มีรายการพัก"
+                color: "white"
+                font.family: "K2D"
+                font.pixelSize: 16
+            }
+
+            ListView {
+                id: list
+                objectName: "holdBillList"
+                visible: panel.controller.holdBillCount > 0
+                width: content.width
+                height: content.height - heading.height - 30
+                clip: true
+                model: panel.controller.heldBills
+                delegate: Column {
+                    id: entry
+                    required property int index
+                    required property string code
+                    required property string timeText
+                    required property string heading
+                    required property bool isBuy
+                    required property bool isCurrent
+                    required property string customerName
+                    required property string totalText
+                    required property var chips
+
+                    width: list.width
+                    Text {
+                        objectName: "holdBillHeading"
+                        visible: entry.heading !== ""
+                        text: entry.heading
+                        color: "white"
+                        font.family: "K2D"
+                        font.bold: true
+                        font.pixelSize: 14
+                        topPadding: 6
+                        bottomPadding: 4
+                    }
+                    Item {
+                        id: row
+                        objectName: "holdBillEntry_" + entry.index
+                        width: entry.width
+                        height: Math.max(left.implicitHeight, middle.implicitHeight, right.implicitHeight) + 8
+                        Column {
+                            id: left
+                            width: row.width * 6 / 29
+                            anchors.verticalCenter: parent.verticalCenter
+                            Image {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                height: (panel.landscape ? 60 : 40) * panel.u * 0.6
+                                width: height
+                                sourceSize.height: height
+                                source: "qrc:/Vantora/assets/images/weighing_icon.svg"
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: entry.timeText
+                                color: "white"
+                                font.bold: true
+                                font.pixelSize: 12
+                            }
+                        }
+                        Column {
+                            id: middle
+                            x: left.width
+                            width: row.width * 15 / 29
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            Flow {
+                                width: middle.width
+                                spacing: 4
+                                Text {
+                                    text: entry.code
+                                    color: "white"
+                                    font.bold: true
+                                    font.pixelSize: 13
+                                }
+                                ReportTypeBadge {
+                                    type: entry.isBuy ? "BUY" : "SELL"
+                                    fontSize: 11
+                                }
+                                Rectangle {
+                                    objectName: "currentBillPill"
+                                    visible: entry.isCurrent
+                                    width: pillText.implicitWidth + 12
+                                    height: pillText.implicitHeight + 4
+                                    radius: height / 2
+                                    color: "#1B2A45"
+                                    Text {
+                                        id: pillText
+                                        anchors.centerIn: parent
+                                        text: panel.controller.currentBillPillText
+                                        color: "white"
+                                        font.pixelSize: 11
+                                    }
+                                }
+                            }
+                            Flow {
+                                width: middle.width
+                                spacing: 4
+                                Repeater {
+                                    model: entry.chips
+                                    delegate: Rectangle {
+                                        id: chip
+                                        required property string modelData
+                                        width: chipText.implicitWidth + 10
+                                        height: chipText.implicitHeight + 4
+                                        radius: 8
+                                        color: "white"
+                                        Text {
+                                            id: chipText
+                                            anchors.centerIn: parent
+                                            text: chip.modelData
+                                            color: "#324C7B"
+                                            font.pixelSize: 10
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        Column {
+                            id: right
+                            x: left.width + middle.width
+                            width: row.width * 8 / 29
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                width: right.width
+                                horizontalAlignment: Text.AlignRight
+                                text: entry.customerName
+                                color: "white"
+                                elide: Text.ElideRight
+                                font.pixelSize: 12
+                            }
+                            Text {
+                                width: right.width
+                                horizontalAlignment: Text.AlignRight
+                                text: entry.totalText
+                                color: "white"
+                                font.bold: true
+                                font.pixelSize: 12
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                if (panel.controller.tapHeldBill(entry.index))
+                                    panel.close()
+                            }
+                        }
+                    }
+                    Rectangle { width: entry.width; height: 1; color: "white" }
+                }
+            }
+        }
+    }
+}

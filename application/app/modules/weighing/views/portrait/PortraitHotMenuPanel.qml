@@ -1,0 +1,137 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Vantora
+
+// The hot-menu panel of the portrait layout: 90 units wide while shown, 0 otherwise. It shows the hot
+// menu of the highlighted section.
+Rectangle {
+    id: panel
+
+    required property WeighingController controller
+    readonly property real u: SizeHelper.unitWidth
+    readonly property color tint: panel.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+
+    objectName: "hotMenuPanel"
+    width: panel.controller.isHotMenuPanelVisible ? 90 * panel.u : 0
+    color: "#AAC5FA"
+    clip: true
+    Behavior on width { NumberAnimation { duration: 100; easing.type: Easing.InQuad } }
+
+    Item {
+        anchors.fill: parent
+        anchors.margins: 4
+        visible: panel.controller.isHotMenuPanelVisible
+
+        Column {
+            objectName: "scalePicker"
+            visible: panel.controller.scalePickerVisible
+            width: parent.width
+            spacing: 4
+            Repeater {
+                model: panel.controller.weightScales
+                delegate: Rectangle {
+                    id: scale
+                    required property int index
+                    required property string modelData
+                    width: parent.width
+                    height: 36 * SizeHelper.unitHeight
+                    radius: 4
+                    color: panel.controller.selectedWeightScaleIndex === scale.index ? "#324C7B" : "white"
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - 4
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: scale.modelData
+                        color: panel.controller.selectedWeightScaleIndex === scale.index ? "white" : "#324C7B"
+                        font.pixelSize: 11
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: panel.controller.connectWeightScaleDevice(scale.index)
+                    }
+                }
+            }
+        }
+        ProductHotMenu {
+            objectName: "materialPicker"
+            visible: panel.controller.highlightProductSection
+            anchors.fill: parent
+            labels: panel.controller.materialPickerNames
+            allButtonColor: panel.tint
+            onAllTapped: panel.controller.materialPickerAll()
+            onItemTapped: (index) => panel.controller.tapMaterial(index)
+        }
+        NumberToolHotMenu {
+            objectName: "carKeypad"
+            visible: panel.controller.highlightCarNumberSection
+            anchors.fill: parent
+            allButtonColor: panel.tint
+            onAllTapped: panel.controller.carKeypadAll()
+            onSearchTapped: panel.controller.carKeypadSearch()
+            onDigitTapped: (index) => panel.controller.carKeypadDigit(index)
+            onDeleteTapped: panel.controller.carKeypadDelete()
+        }
+        NumberToolHotMenu {
+            objectName: "customerKeypad"
+            visible: panel.controller.highlightCustomerSection
+            anchors.fill: parent
+            allButtonColor: panel.tint
+            onAllTapped: panel.controller.customerKeypadAll()
+            onSearchTapped: panel.controller.customerKeypadSearch()
+            onDigitTapped: (index) => panel.controller.customerKeypadDigit(index)
+            onDeleteTapped: panel.controller.customerKeypadDelete()
+        }
+        ProductHotMenu {
+            objectName: "deductionPicker"
+            visible: panel.controller.highlightDeductionSection
+            anchors.fill: parent
+            labels: panel.controller.deductionPickerNames
+            counts: panel.controller.deductionPickerCounts
+            labelMaxLines: 99
+            allButtonColor: panel.tint
+            onAllTapped: panel.controller.deductionPickerAll()
+            onItemTapped: (index) => panel.controller.tapDeduction(index)
+        }
+        Flickable {
+            objectName: "itemIndexPicker"
+            visible: panel.controller.highlightItemIndexSection
+            anchors.fill: parent
+            contentHeight: indexColumn.implicitHeight
+            clip: true
+            Column {
+                id: indexColumn
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: panel.controller.itemIndexButtonCount
+                    delegate: Rectangle {
+                        id: circle
+                        required property int index
+                        readonly property bool current: panel.controller.currentWeighingItemIndex === circle.index + 1
+                        objectName: "itemIndexButton_" + (circle.index + 1)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 40 * panel.u
+                        height: width
+                        radius: width / 2
+                        color: circle.current ? "#324C7B" : "white"
+                        border.color: "#324C7B"
+                        border.width: 1
+                        Text {
+                            anchors.centerIn: parent
+                            text: circle.index + 1
+                            color: circle.current ? "white" : "#324C7B"
+                            font.bold: true
+                            font.pixelSize: 14 * panel.u
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: panel.controller.tapItemIndex(circle.index + 1)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,258 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Material
+import Vantora
+
+// The portrait layout: the offline banner, the sections column beside the hot-menu panel, the footer.
+Item {
+    id: view
+
+    required property WeighingController controller
+    readonly property real u: SizeHelper.unitWidth
+    readonly property real uh: SizeHelper.unitHeight
+    readonly property color tint: view.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+
+    objectName: "weighingPortraitView"
+
+    Rectangle {
+        id: banner
+        objectName: "offlineBanner"
+        visible: view.controller.isOfflineMode
+        width: view.width
+        height: visible ? bannerText.implicitHeight + 6 : 0
+        color: "#FF6C6C"
+        Text {
+            id: bannerText
+            anchors.centerIn: parent
+            text: view.controller.offlineBannerText
+            color: "white"
+            maximumLineCount: 1
+            font.family: "K2D"
+            font.pixelSize: 13
+        }
+    }
+
+    Item {
+        id: body
+        y: banner.height
+        width: view.width
+        height: view.height - banner.height - footerArea.height
+
+        Flickable {
+            id: sectionsArea
+            objectName: "sectionsColumn"
+            width: body.width - panel.width
+            height: body.height
+            contentHeight: sections.implicitHeight + 8
+            clip: true
+
+            TapHandler {
+                onTapped: view.controller.tapSectionsBackground()
+            }
+
+            Column {
+                id: sections
+                y: 6
+                width: sectionsArea.width
+                spacing: 2
+
+                WeighingInLine {
+                    width: sections.width
+                    controller: view.controller
+                }
+                PortraitScaleBox {
+                    width: sections.width
+                    visible: !view.controller.useInputWeightInstead
+                    controller: view.controller
+                }
+                InputWeighingSection {
+                    width: sections.width - 16 * view.u
+                    x: 8 * view.u
+                    visible: view.controller.useInputWeightInstead
+                    controller: view.controller
+                }
+                PortraitCameraBox {
+                    width: sections.width
+                    visible: view.controller.cameraBoxVisible
+                    controller: view.controller
+                }
+                CustomerSection {
+                    objectName: "materialSection"
+                    width: sections.width
+                    visible: view.controller.productSectionVisible
+                    avatar: "qrc:/Vantora/assets/images/material_icon.svg"
+                    text: view.controller.materialName
+                    hintText: view.controller.materialHint
+                    isEnabled: view.controller.materialFieldEnabled
+                    isHighlighted: view.controller.highlightProductSection
+                    trailing: view.controller.materialPriceText !== "" ? priceBox : null
+                    onTapped: view.controller.selectSection(WeighingController.Product)
+                }
+                Item {
+                    id: vehicle
+                    width: sections.width
+                    height: vehicleField.height
+
+                    Loader {
+                        id: vehicleField
+                        width: vehicle.width
+                        sourceComponent: view.controller.truckFieldShown ? truckField : carField
+                    }
+                    Rectangle {
+                        objectName: "vehicleToggle"
+                        visible: view.controller.vehicleToggleVisible
+                        width: 22 * view.u
+                        height: width
+                        radius: width / 2
+                        x: 0.2 * vehicle.width - width
+                        y: vehicle.height - height - 4
+                        color: "white"
+                        border.color: "#324C7B"
+                        border.width: 1
+                        Image {
+                            anchors.centerIn: parent
+                            width: parent.width * 0.7
+                            height: width
+                            sourceSize.width: width
+                            source: view.controller.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
+                                                                : "qrc:/Vantora/assets/images/truck_ic.svg"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: view.controller.toggleVehicleMode()
+                        }
+                    }
+                }
+                Text {
+                    objectName: "vehicleWeightLine"
+                    visible: view.controller.vehicleWeightLineVisible
+                    width: sections.width - 10 * view.u
+                    horizontalAlignment: Text.AlignRight
+                    text: view.controller.vehicleWeightText
+                    color: "#324C7B"
+                    font.family: "K2D"
+                    font.pixelSize: SizeHelper.detailFontSize
+                }
+                CustomerField {
+                    width: sections.width
+                    controller: view.controller
+                }
+                CustomerSection {
+                    objectName: "deductionSection"
+                    width: sections.width
+                    visible: view.controller.deductionSectionVisible
+                    avatar: "qrc:/Vantora/assets/images/deduction_icon.svg"
+                    text: view.controller.currentWeightDeductionText
+                    hintText: view.controller.deductionHint
+                    isEnabled: view.controller.deductionFieldEnabled
+                    isHighlighted: view.controller.highlightDeductionSection
+                    hasDeductions: view.controller.hasDeductions
+                    trailing: clearDeductions
+                    onTapped: view.controller.selectSection(WeighingController.Deduction)
+                    onDeductionDetailsTapped: view.controller.openDeductionDetails()
+                }
+                CustomerSection {
+                    objectName: "packRow"
+                    width: sections.width
+                    visible: view.controller.packRowVisible
+                    avatar: "qrc:/Vantora/assets/images/inventory_menu3.svg"
+                    text: view.controller.packRowText
+                    hintText: "ระบุแพ็ค"
+                    isEnabled: !view.controller.packRowLocked
+                    isHighlighted: view.controller.highlightPackSection
+                    onTapped: view.controller.tapPackRow()
+                }
+            }
+        }
+
+        PortraitHotMenuPanel {
+            id: panel
+            x: body.width - panel.width
+            height: body.height
+            controller: view.controller
+        }
+    }
+
+    Item {
+        id: footerArea
+        y: view.height - footerArea.height
+        width: view.width
+        height: 60 * view.uh
+
+        OneTimedFooter {
+            anchors.fill: parent
+            visible: view.controller.isOneTimeWeighing
+            controller: view.controller
+        }
+        Rectangle {
+            objectName: "footerSave"
+            anchors.fill: parent
+            visible: !view.controller.isOneTimeWeighing
+            color: view.controller.footerSaveEnabled ? view.tint : "#BDBDBD"
+            Text {
+                anchors.centerIn: parent
+                text: view.controller.saveLabel
+                color: "white"
+                font.family: "K2D"
+                font.bold: true
+                font.pixelSize: 16 * view.u
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: view.controller.footerSaveEnabled
+                onClicked: view.controller.pressSave()
+            }
+        }
+    }
+
+    Component {
+        id: truckField
+        TruckField {
+            controller: view.controller
+        }
+    }
+    Component {
+        id: carField
+        CarNumberField {
+            controller: view.controller
+        }
+    }
+    Component {
+        id: priceBox
+        Rectangle {
+            objectName: "materialPrice"
+            width: priceText.implicitWidth + 10
+            height: priceText.implicitHeight + 4
+            radius: 4
+            color: "#EEF3FB"
+            Text {
+                id: priceText
+                anchors.centerIn: parent
+                text: view.controller.materialPriceText + " / " + view.controller.currentMaterialUnitTypeText
+                color: "#324C7B"
+                font.pixelSize: 11
+            }
+        }
+    }
+    Component {
+        id: clearDeductions
+        Rectangle {
+            objectName: "clearDeductions"
+            width: 18
+            height: 18
+            radius: 9
+            color: "#9E9E9E"
+            Text {
+                anchors.centerIn: parent
+                text: "\u2715"
+                color: "white"
+                font.pixelSize: 10
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: view.controller.clearCurrentWeightDeduction()
+            }
+        }
+    }
+}

@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Vantora
+
+// The footer of a one-time bill built item by item. A: one save button; B: previous item, save the item
+// at N, generate bill (k). Buttons stand one pixel apart; blue is the sell tint in sell mode.
+Item {
+    id: footer
+
+    required property WeighingController controller
+    property bool landscape: false
+    readonly property real u: SizeHelper.unitWidth
+    readonly property color blue: footer.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property int state_: footer.controller.footerState
+
+    objectName: "oneTimedFooter"
+    implicitWidth: 360 * footer.u
+    implicitHeight: 60 * SizeHelper.unitHeight
+
+    component FooterButton: Rectangle {
+        id: button
+        property string label
+        property bool active: true
+        property color tint: footer.blue
+        signal pressed()
+        height: footer.height
+        color: button.active ? button.tint : "#BDBDBD"
+        Text {
+            anchors.fill: parent
+            anchors.margins: 4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            text: button.label
+            color: "white"
+            font.family: "K2D"
+            font.bold: true
+            font.pixelSize: 14 * footer.u
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: button.active
+            onClicked: button.pressed()
+        }
+    }
+
+    FooterButton {
+        objectName: "footerSaveItem"
+        visible: footer.state_ === WeighingController.FooterFirstLine
+        width: footer.width
+        label: footer.controller.saveItemLabel
+        active: footer.controller.footerSaveEnabled
+        onPressed: footer.controller.pressFooterSave()
+    }
+
+    Row {
+        id: stateB
+        visible: footer.state_ === WeighingController.FooterNewLine
+        spacing: 1
+        // Portrait: previous 1, save 4, the last a fixed width; landscape: 1, 2, 1.
+        readonly property real lastWidth: footer.landscape ? (footer.width - 2) / 4 : 96 * footer.u
+        readonly property real rest: footer.width - 2 - stateB.lastWidth
+        readonly property real previousWidth: footer.landscape ? stateB.rest / 3 : stateB.rest / 5
+
+        FooterButton {
+            objectName: "footerPreviousItem"
+            width: stateB.previousWidth
+            label: footer.controller.previousItemLabel
+            onPressed: footer.controller.pressPreviousItem()
+        }
+        FooterButton {
+            objectName: "footerSaveItemAt"
+            width: stateB.rest - stateB.previousWidth
+            label: footer.controller.saveItemLabel
+            active: footer.controller.footerSaveEnabled
+            onPressed: footer.controller.pressFooterSave()
+        }
+        FooterButton {
+            objectName: "footerGenerateBill"
+            width: stateB.lastWidth
+            tint: "#6AB335"
+            label: footer.controller.generateBillLabel
+            onPressed: footer.controller.pressGenerateBill()
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Vantora
+
+// The weigh-in weight of a weigh-out, above the sections.
+Item {
+    id: line
+
+    required property WeighingController controller
+
+    objectName: "weighingInLine"
+    visible: line.controller.weighingInVisible
+    implicitWidth: 270 * SizeHelper.unitWidth
+    implicitHeight: label.implicitHeight + 8
+
+    Text {
+        id: label
+        anchors.left: parent.left
+        anchors.leftMargin: 10 * SizeHelper.unitWidth
+        anchors.verticalCenter: parent.verticalCenter
+        text: "น้ำหนักชั่งเข้า"
+        color: "#324C7B"
+        font.family: "K2D"
+        font.bold: true
+        font.pixelSize: 14 * SizeHelper.unitWidth
+    }
+    Text {
+        objectName: "weighingInValue"
+        anchors.right: parent.right
+        anchors.rightMargin: 10 * SizeHelper.unitWidth
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.controller.weighingInText
+        color: "#324C7B"
+        font.family: "K2D"
+        font.bold: true
+        font.pixelSize: 14 * SizeHelper.unitWidth
+    }
+}

@@ -1,0 +1,568 @@
+// What the weighing screen's views show and enable: sections by weigh type, the footer and the title, the
+// held-bill button and panel, the keypads, the pickers and the item-index rows.
+#include "weighing_fixture.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace vantora::test::views {
+namespace {
+
+// The home controller with the switches and lists the views read.
+class ViewHome : public WeighingMain {
+ public:
+  bool isOfflineModeEnabled() const override { return offline; }
+  QList<Product> bookmarkedProducts() const override { return bookmarks; }
+  QList<DeductWeight> weighingDeductions() const override { return deductions; }
+  bool offline = false;
+  QList<Product> bookmarks;
+  QList<DeductWeight> deductions;
+};
+
+// A controller whose item-saving and submission operations are stand-ins that count their calls, as the
+// footer reaches them by name.
+class CountingController : public WeighingController {
+  Q_OBJECT
+ public:
+  using WeighingController::WeighingController;
+  Q_INVOKABLE void newWeighing() { ++saves; }
+  Q_INVOKABLE void submitBill(bool oneTimed) { submits << oneTimed; }
+  void markSaved() { hasSavedWeighingItem_ = true; }
+  int saves = 0;
+  QList<bool> submits;
+};
+
+std::shared_ptr<Weighing> line(std::optional<double> weighingIn, std::optional<double> price = 5.0,
+                               std::optional<double> deduct = std::nullopt) {
+  auto w = std::make_shared<Weighing>();
+  w->materialId = 7;
+  w->materialName = QStringLiteral("ขวดพลาสติก");
+  w->unit = QStringLiteral("KG");
+  w->weighingIn = weighingIn;
+  w->price = price;
+  if (deduct) {
+    w->deductName = QStringLiteral("ถุง");
+    w->deductVolume = *deduct;
+  }
+  return w;
+}
+
+Report billOf(int items) {
+  Report r;
+  r.weighing = std::make_shared<WeighingList>();
+  for (int i = 0; i < items; ++i) r.weighing->append(line(10.0));
+  return r;
+}
+
+DeductWeight deduction(std::optional<qint64> id, const char* name, const char* type, double volume) {
+  DeductWeight d;
+  d.id = id;
+  d.name = QString::fromUtf8(name);
+  d.type = QString::fromUtf8(type);
+  d.volume = volume;
+  d.count = 1;
+  return d;
+}
+
+class ViewPredicates : public WeighingFixture {
+ protected:
+  // The close posts a step that reads the home controller: it runs before this fixture goes.
+  void TearDown() override {
+    close();
+    Running<void>::settle();
+  }
+  CountingController& openView() {
+    WeighingControllerServices s = services();
+    s.main = [this]() -> IMainControllerState* { return &view; };
+    view.weighType = home.weighType;
+    view.oneTime = home.oneTime;
+    view.rights = home.rights;
+    counting = new CountingController(std::move(s));
+    controller.reset(counting);
+    LifecycleAccess::start(*counting);
+    return *counting;
+  }
+  ViewHome view;
+  CountingController* counting = nullptr;
+};
+
+// ---- sections per weigh type -------------------------------------------------------------------------
+
+struct SectionCase {
+  const char* name;
+  ReportWeighType type;
+  int oneTime;
+  bool continuous;
+  bool weighingIn;  // with one saved line
+  bool camera;
+  bool product;
+  bool vehicleWeightLine;
+  bool vehicleToggle;
+  const char* title;
+};
+
+class SectionsByType : public ViewPredicates, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(SectionsByType, ShowWhatTheWeighTypeAsks) {
+  const SectionCase& c = GetParam();
+  home.weighType = c.type;
+  home.oneTime = c.oneTime;
+  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  EXPECT_EQ(w.weighingInVisible(), c.weighingIn);
+  EXPECT_EQ(w.cameraBoxVisible(), c.camera);
+  EXPECT_EQ(w.productSectionVisible(), c.product);
+  EXPECT_EQ(w.vehicleWeightLineVisible(), c.vehicleWeightLine);
+  EXPECT_EQ(w.vehicleToggleVisible(), c.vehicleToggle);
+  EXPECT_EQ(w.getTitle(), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionsByType,
+    ::testing::Values(
+        SectionCase{"OneTime", ReportWeighType::ONE_TIME, 0, false, false, true, true, false, false, "กำลังชั่งรายการที่ 1"},
+        SectionCase{"InContinuous", ReportWeighType::IN, 0, true, false, true, true, false, false, "ชั่งต่อเนื่อง"},
+        SectionCase{"InOnce", ReportWeighType::IN, 0, false, false, true, true, false, true, "ชั่งเข้า"},
+        SectionCase{"InNoProductType2", ReportWeighType::IN, 2, false, false, false, false, true, true, "ชั่งเข้า"},
+        SectionCase{"InNoProductType3", ReportWeighType::IN, 3, false, false, false, false, true, true, "ชั่งเข้า"},
+        SectionCase{"InVehicleType1", ReportWeighType::IN, 1, false, false, true, true, true, true, "ชั่งเข้า"},
+        SectionCase{"Out", ReportWeighType::OUT, 0, false, true, true, true, false, false, "ชั่งออก"},
+        SectionCase{"InOutOnly", ReportWeighType::IN_OUT_ONLY, 0, false, false, true, true, true, true, "ชั่งเข้า"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewPredicates, VehicleWeightLineIsEmptyForTypeThreeAndReadsTheCarOtherwise) {
+  home.weighType = ReportWeighType::IN;
+  home.oneTime = 3;
+  WeighingController& w = openView();
+  EXPECT_EQ(w.vehicleWeightText(), QString());
+  close();
+  home.oneTime = 1;
+  WeighingController& again = openView();
+  EXPECT_EQ(again.vehicleWeightText(), QStringLiteral("น้ำหนักรถเปล่า 0"));
+  again.applyTruckSelection(4, QStringLiteral("70-1234"), TruckResultModel{4, QStringLiteral("70-1234"), 1250.5});
+  EXPECT_EQ(again.vehicleWeightText(), QStringLiteral("น้ำหนักรถเปล่า 1,250.5"));
+}
+
+TEST_F(ViewPredicates, WeighInLineShowsTheFirstLinesWeightInKilograms) {
+  home.weighType = ReportWeighType::OUT;
+  WeighingController& w = openView();
+  Report r = billOf(1);
+  r.weighing->at(0)->weighingIn = 1234.5;
+  w.setCurrentReport(r);
+  EXPECT_EQ(w.weighingInText(), QStringLiteral("1,234.50 กิโลกรัม"));
+}
+
+// ---- footer and title --------------------------------------------------------------------------------
+
+struct FooterCase {
+  const char* name;
+  int items;
+  const char* language;
+  int state;
+  const char* save;
+  const char* bill;
+  const char* title;
+};
+
+class FooterLabels : public ViewPredicates, public ::testing::WithParamInterface<FooterCase> {};
+
+TEST_P(FooterLabels, FollowTheItemCount) {
+  const FooterCase& c = GetParam();
+  language = QString::fromLatin1(c.language);
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(c.items));
+  w.setCurrentWeighingItemIndex(c.items);
+  EXPECT_EQ(w.footerState(), c.state);
+  EXPECT_EQ(w.saveItemLabel(), QString::fromUtf8(c.save));
+  EXPECT_EQ(w.generateBillLabel(), QString::fromUtf8(c.bill));
+  EXPECT_EQ(w.getTitle(), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FooterLabels,
+    ::testing::Values(FooterCase{"NewBill", 1, "th", 0, "บันทึกรายการ", "ออกบิล (0)", "กำลังชั่งรายการที่ 1"},
+                      FooterCase{"ThirdItem", 3, "th", 1, "บันทึกรายการที่ 3", "ออกบิล (2)", "กำลังชั่งรายการที่ 3"},
+                      FooterCase{"ThirdItemEnglish", 3, "en", 1, "Save the item at 3", "Generate bill (2)",
+                                 "Weighing item at 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewPredicates, EditingAnEarlierItemIsStateCWithoutBackArrowOrHoldButton) {
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(3));
+  w.setHoldBills({HeldBillSummary{1, QStringLiteral("B1")}});
+  EXPECT_TRUE(w.holdBillButtonVisible());
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  EXPECT_EQ(w.footerState(), WeighingController::FooterEditing);
+  EXPECT_EQ(w.getTitle(), QStringLiteral("รายการก่อนหน้า"));
+  EXPECT_FALSE(w.showsBackArrow());
+  EXPECT_FALSE(w.holdBillButtonVisible());
+}
+
+TEST_F(ViewPredicates, SaveRunsOnlyAfterTheDeductionCheckPasses) {
+  CountingController& w = openView();
+  Report r = billOf(1);
+  w.setCurrentReport(r);
+  w.setWeighingIn(10.0);
+  w.addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 50.0));
+  dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
+  auto failing = w.footerSave();
+  Running<void>::settle();
+  (void)failing;
+  EXPECT_EQ(w.saves, 0) << "deductions heavier than the weight stop the save";
+  EXPECT_FALSE(dialogs.opened().empty());
+
+  w.clearCurrentWeightDeduction();
+  auto passing = w.footerSave();
+  Running<void>::settle();
+  (void)passing;
+  EXPECT_EQ(w.saves, 1);
+}
+
+TEST_F(ViewPredicates, GenerateBillSubmitsAsAOneTimedBill) {
+  CountingController& w = openView();
+  w.setCurrentReport(billOf(3));
+  w.pressGenerateBill();
+  Running<void>::settle();
+  EXPECT_EQ(w.submits, QList<bool>{true});
+}
+
+TEST_F(ViewPredicates, SaveIsDisabledWithoutMaterialOrWeight) {
+  CountingController& w = openView();
+  Report r = billOf(1);
+  r.weighing->at(0)->materialId.reset();
+  w.setCurrentReport(r);
+  EXPECT_FALSE(w.footerSaveEnabled());
+  w.pressFooterSave();
+  Running<void>::settle();
+  EXPECT_EQ(w.saves, 0);
+}
+
+// ---- buy and sell switch ----------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, BuySellSwitchOnlyBeforeTheFirstSave) {
+  home.rights = Json{{"device", "d"}, {"saleStaff", true}};
+  CountingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  EXPECT_TRUE(w.buySellSwitchVisible());
+  EXPECT_TRUE(w.inputSwitchVisible());
+  w.setCurrentReport(billOf(2));
+  EXPECT_FALSE(w.buySellSwitchVisible()) << "a second line means the first was saved";
+  w.setCurrentReport(billOf(1));
+  w.markSaved();
+  EXPECT_FALSE(w.buySellSwitchVisible());
+  EXPECT_FALSE(w.inputSwitchVisible());
+}
+
+TEST_F(ViewPredicates, TogglingTheSwitchTurnsTruckModeOnAndOpensTheMaterialPicker) {
+  home.rights = Json{{"device", "d"}, {"saleStaff", true}};
+  WeighingController& w = openView();
+  for (bool expectedSell : {true, false}) {
+    w.toggleBuySellSwitch();
+    EXPECT_EQ(w.isSellingMode(), expectedSell);
+    EXPECT_TRUE(w.isTruckMode());
+    EXPECT_TRUE(w.highlightProductSection());
+    EXPECT_TRUE(w.isHotMenuPanelVisible());
+  }
+}
+
+// ---- held bills ---------------------------------------------------------------------------------------
+
+struct HoldButtonCase {
+  const char* name;
+  ReportWeighType type;
+  bool offline;
+  int items;
+  int held;
+  bool visible;
+};
+
+class HoldButton : public ViewPredicates, public ::testing::WithParamInterface<HoldButtonCase> {};
+
+TEST_P(HoldButton, ShowsOnlyForOneTimeBillsWithSomethingToHold) {
+  const HoldButtonCase& c = GetParam();
+  home.weighType = c.type;
+  view.offline = c.offline;
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(c.items));
+  QList<HeldBillSummary> bills;
+  for (int i = 0; i < c.held; ++i) bills << HeldBillSummary{i + 1, QStringLiteral("B%1").arg(i)};
+  w.setHoldBills(bills);
+  EXPECT_EQ(w.holdBillButtonVisible(), c.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoldButton,
+    ::testing::Values(HoldButtonCase{"FirstItemNothingHeld", ReportWeighType::ONE_TIME, false, 1, 0, false},
+                      HoldButtonCase{"SecondItem", ReportWeighType::ONE_TIME, false, 2, 0, true},
+                      HoldButtonCase{"HeldBills", ReportWeighType::ONE_TIME, false, 1, 3, true},
+                      HoldButtonCase{"Offline", ReportWeighType::ONE_TIME, true, 2, 3, false},
+                      HoldButtonCase{"InOut", ReportWeighType::IN_OUT, false, 2, 3, false},
+                      HoldButtonCase{"Out", ReportWeighType::OUT, false, 2, 3, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewPredicates, HoldButtonRingAndCount) {
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(2));
+  EXPECT_DOUBLE_EQ(w.holdBillRingWidth(), 0.5);
+  EXPECT_EQ(w.holdBillCount(), 0);
+  w.setHoldBills({HeldBillSummary{1}, HeldBillSummary{2}, HeldBillSummary{3}});
+  EXPECT_DOUBLE_EQ(w.holdBillRingWidth(), 2.0);
+  EXPECT_EQ(w.holdBillCount(), 3);
+  EXPECT_EQ(w.holdBillCountText(), QStringLiteral("3 รายการ"));
+}
+
+TEST_F(ViewPredicates, PanelHoldsTheGuardUntilItClosesHoweverItCloses) {
+  WeighingController& w = openView();
+  for (bool tapEntry : {false, true}) {
+    w.setHoldBills({HeldBillSummary{1, QStringLiteral("B1"), QStringLiteral("1765800000000")}});
+    ASSERT_TRUE(w.openHoldBillPanel());
+    EXPECT_TRUE(w.isPreventClosingPage());
+    if (tapEntry) EXPECT_TRUE(w.tapHeldBill(0));
+    w.holdBillPanelClosed();
+    EXPECT_FALSE(w.isPreventClosingPage());
+  }
+  // An action that takes the guard over keeps it after the panel closes.
+  ASSERT_TRUE(w.openHoldBillPanel());
+  w.takeOverHoldBillPanel();
+  w.holdBillPanelClosed();
+  EXPECT_TRUE(w.isPreventClosingPage());
+}
+
+TEST_F(ViewPredicates, PanelDoesNotOpenAfterTheBillIsSubmitted) {
+  WeighingController& w = openView();
+  w.setIsBillSubmitted(true);
+  EXPECT_FALSE(w.openHoldBillPanel());
+  EXPECT_FALSE(w.isPreventClosingPage());
+}
+
+QString msAt(int year, int month, int day, int hour, int minute) {
+  return QString::number(QDateTime(QDate(year, month, day), QTime(hour, minute)).toMSecsSinceEpoch());
+}
+
+TEST_F(ViewPredicates, HeldBillRowsHaveOneHeadingPerDayTheCurrentPillAndTotals) {
+  for (const char* lang : {"th", "en"}) {
+    language = QString::fromLatin1(lang);
+    WeighingController& w = openView();
+    Report current = billOf(1);
+    current.id = 2;
+    w.setCurrentReport(current);
+    w.setHoldBills({HeldBillSummary{1, QStringLiteral("B-1"), msAt(2026, 12, 15, 9, 5), QStringLiteral("BUY"), 120.5,
+                                    QStringLiteral("สมชาย"), {QStringLiteral("ขวด")}},
+                    HeldBillSummary{2, QStringLiteral("B-2"), msAt(2026, 12, 15, 14, 30), QStringLiteral("SELL"),
+                                    std::nullopt, std::nullopt, {}},
+                    HeldBillSummary{3, QStringLiteral("B-3"), msAt(2026, 12, 14, 18, 0), QStringLiteral("BUY"), 7.0,
+                                    QStringLiteral("สมหญิง"), {}}});
+    const auto& rows = w.heldBillRows().values();
+    ASSERT_EQ(rows.size(), 3u);
+    const bool thai = language == QLatin1String("th");
+    EXPECT_EQ(rows[0].heading, thai ? QStringLiteral("วันที่ 15 ธันวาคม 2569") : QStringLiteral("15 December 2569"));
+    EXPECT_EQ(rows[1].heading, QString()) << "same day: no second heading";
+    EXPECT_EQ(rows[2].heading, thai ? QStringLiteral("วันที่ 14 ธันวาคม 2569") : QStringLiteral("14 December 2569"));
+    EXPECT_EQ(rows[0].timeText, QStringLiteral("09:05"));
+    EXPECT_TRUE(rows[0].isBuy);
+    EXPECT_FALSE(rows[1].isBuy);
+    EXPECT_EQ(rows[0].isCurrent, false);
+    EXPECT_EQ(rows[1].isCurrent, true);
+    EXPECT_EQ(rows[0].totalText, thai ? QStringLiteral("120.50 บาท") : QStringLiteral("120.50 Baht"));
+    EXPECT_EQ(rows[1].totalText, thai ? QStringLiteral("0.00 บาท") : QStringLiteral("0.00 Baht"));
+    close();
+  }
+}
+
+TEST_F(ViewPredicates, AHeldBillWithoutAnIntegerDateShowsDashes) {
+  WeighingController& w = openView();
+  w.setHoldBills({HeldBillSummary{1, QStringLiteral("B"), QStringLiteral("12.5")}});
+  ASSERT_EQ(w.heldBillRows().values().size(), 1u);
+  EXPECT_EQ(w.heldBillRows().at(0).timeText, QStringLiteral("-"));
+  EXPECT_EQ(w.heldBillRows().at(0).dateText, QStringLiteral("-"));
+}
+
+// ---- keypads -----------------------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, CustomerKeypadStopsAtTenCharactersWithAWarning) {
+  WeighingController& w = openView();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(w.customerKeypadDigit(i)) << i;
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("1234567890"));
+  EXPECT_FALSE(w.customerKeypadDigit(0));
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("1234567890"));
+  ASSERT_EQ(dialogs.snacks().size(), 1);
+  EXPECT_TRUE(dialogs.snacks().first().startsWith(QStringLiteral("กรุณาตรวจสอบเบอร์โทรศัพท์")));
+}
+
+TEST_F(ViewPredicates, ADigitAfterAChosenCustomerReplacesIt) {
+  WeighingController& w = openView();
+  Customer c;
+  c.id = 9;
+  c.name = QStringLiteral("สมชาย");
+  w.setCustomer(c);
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("สมชาย"));
+  w.customerKeypadDigit(4);
+  EXPECT_EQ(w.customerController()->text(), QStringLiteral("5"));
+  EXPECT_FALSE(w.selectedCustomer().id.has_value());
+}
+
+TEST_F(ViewPredicates, CarKeypadHasNoLimitAndUnsetsAChosenCustomer) {
+  WeighingController& w = openView();
+  Customer c;
+  c.id = 9;
+  c.name = QStringLiteral("สมชาย");
+  w.setCustomer(c);
+  for (int i = 0; i < 15; ++i) w.carKeypadDigit(i % 10);
+  EXPECT_EQ(w.carNumberController()->text(), QStringLiteral("123456789012345"));
+  EXPECT_FALSE(w.selectedCustomer().id.has_value());
+  w.carKeypadDelete();
+  EXPECT_EQ(w.carNumberController()->text(), QString());
+}
+
+TEST_F(ViewPredicates, KeypadIndexesTypeOneToNineThenZero) {
+  QStringList typed;
+  for (int i = 0; i < 10; ++i) typed << WeighingController::keypadDigit(i);
+  EXPECT_EQ(typed.join(QString()), QStringLiteral("1234567890"));
+}
+
+// ---- deductions ----------------------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, TheSameDeductionTappedThreeTimesCountsThree) {
+  view.deductions = {DeductWeight::customEntry(), deduction(5, "ถุง", "VOLUME", 0.5), deduction(6, "น้ำ", "PERCENT", 2)};
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  for (int i = 0; i < 3; ++i) w.tapDeduction(1);
+  EXPECT_EQ(w.deductionPickerCounts(), (QList<int>{0, 3, 0}));
+  EXPECT_EQ(w.getCurrentWeightDeductionList().size(), 1);
+}
+
+TEST_F(ViewPredicates, CustomDeductionTwiceAddsTwoEntriesAndADotAddsNothing) {
+  view.deductions = {DeductWeight::customEntry()};
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  const auto answer = [](const char* description, const char* amount) {
+    return QVariantMap{{QStringLiteral("description"), QString::fromUtf8(description)},
+                       {QStringLiteral("amount"), QString::fromUtf8(amount)}};
+  };
+  dialogs.answer(QStringLiteral("CustomWeighing"), answer("เปียก", "1.5"));
+  dialogs.answer(QStringLiteral("CustomWeighing"), answer("ดิน", "2"));
+  dialogs.answer(QStringLiteral("CustomWeighing"), answer("จุด", "."));
+  for (int i = 0; i < 3; ++i) {
+    w.tapDeduction(0);
+    Running<void>::settle();
+  }
+  const auto& list = w.getCurrentWeightDeductionList();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list.at(0).name, QStringLiteral("เปียก"));
+  EXPECT_EQ(list.at(0).volume, 1.5);
+  EXPECT_EQ(list.at(1).name, QStringLiteral("ดิน"));
+  EXPECT_EQ(list.at(1).type, DeductWeight::kCustomType);
+  EXPECT_EQ(w.deductCustomVolumeController()->text(), QString()) << "the fields are cleared every time";
+}
+
+// ---- item index ----------------------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, ItemIndexRowsCarryWeightDeductionRemainderAndAmount) {
+  WeighingController& w = openView();
+  Report r;
+  r.weighing = std::make_shared<WeighingList>();
+  r.weighing->append(line(10.0, 5.0, 1.0));
+  r.weighing->append(line(4.0, 2.5));
+  r.weighing->append(line(std::nullopt, std::nullopt));
+  r.weighing->append(line(std::nullopt));  // the new item: not listed
+  w.setCurrentReport(r);
+  w.setCurrentWeighingItemIndex(1);
+  const auto& rows = w.itemIndexRows().values();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(w.itemIndexButtonCount(), 3);
+  EXPECT_TRUE(rows[0].isCurrent);
+  EXPECT_TRUE(rows[0].hasDeduction);
+  EXPECT_EQ(QStringList({rows[0].netText, rows[0].deductedText, rows[0].remainderText, rows[0].amountText}),
+            QStringList({"10.00", "1.00", "9.00", "45.00"}));
+  EXPECT_EQ(rows[0].priceText, QStringLiteral("@5.00"));
+  EXPECT_FALSE(rows[1].hasDeduction);
+  EXPECT_EQ(rows[1].amountText, QStringLiteral("10.00"));
+  EXPECT_EQ(rows[2].netText, QStringLiteral("-"));
+  EXPECT_EQ(rows[2].priceText, QStringLiteral("-"));
+  EXPECT_EQ(w.itemIndexTotalLabel(), QStringLiteral("รวม 3 รายการ"));
+  EXPECT_EQ(w.itemIndexTotalAmount(), QStringLiteral("55.00"));
+}
+
+TEST_F(ViewPredicates, ABillWithOneItemListsNoIndexButtons) {
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  EXPECT_EQ(w.itemIndexButtonCount(), 0);
+  EXPECT_TRUE(w.itemIndexRows().values().empty());
+}
+
+// ---- selection -----------------------------------------------------------------------------------------
+
+TEST_F(ViewPredicates, SelectingASectionClearsTheOthersAndOpensThePanel) {
+  WeighingController& w = openView();
+  w.selectSection(static_cast<int>(WeighingController::Section::Customer));
+  EXPECT_TRUE(w.highlightCustomerSection());
+  w.selectSection(static_cast<int>(WeighingController::Section::Deduction));
+  EXPECT_FALSE(w.highlightCustomerSection());
+  EXPECT_TRUE(w.highlightDeductionSection());
+  EXPECT_TRUE(w.isHotMenuPanelVisible());
+}
+
+TEST_F(ViewPredicates, WhileEditingTheScaleAndCameraBoxesOpenTheItemIndexPicker) {
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(3));
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  for (auto s : {WeighingController::Section::Scale, WeighingController::Section::Camera}) {
+    w.selectSection(static_cast<int>(s));
+    EXPECT_TRUE(w.highlightItemIndexSection());
+    EXPECT_FALSE(w.highlightScaleSection());
+    EXPECT_FALSE(w.highlightCameraSection());
+  }
+}
+
+// ---- cards ---------------------------------------------------------------------------------------------
+
+struct GradeCase {
+  const char* grade;
+  const char* text;
+  const char* color;
+};
+
+class GradeBadge : public ViewPredicates, public ::testing::WithParamInterface<GradeCase> {};
+
+TEST_P(GradeBadge, NamesTheGrade) {
+  WeighingController& w = openView();
+  Customer c;
+  c.id = 1;
+  c.name = QStringLiteral("ก");
+  c.grade = QString::fromLatin1(GetParam().grade);
+  w.setCustomer(c);
+  EXPECT_EQ(w.customerGradeText(), QString::fromUtf8(GetParam().text));
+  EXPECT_EQ(w.customerGradeColor(), QString::fromLatin1(GetParam().color));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GradeBadge,
+                         ::testing::Values(GradeCase{"RECURRING", "ลูกค้าประจำ", "#E2B40A"},
+                                           GradeCase{"VIP", "ลูกค้าพิเศษ", "#8282C8"},
+                                           GradeCase{"NORMAL", "ลูกค้าทั่วไป", "#707070"},
+                                           GradeCase{"GOLD", "ลูกค้าทั่วไป", "#707070"}));
+
+TEST_F(ViewPredicates, ATypedCustomerMatchingNobodyIsAnErrorExceptInNoProductWeighings) {
+  for (int oneTime : {0, 2, 3}) {
+    home.weighType = ReportWeighType::IN;
+    home.oneTime = oneTime;
+    WeighingController& w = openView();
+    w.customerKeypadDigit(0);
+    EXPECT_EQ(w.customerFieldError(), oneTime == 0) << oneTime;
+    close();
+  }
+}
+
+TEST_F(ViewPredicates, TruckHintHasTheMarkInMyanmarButNotInEnglish) {
+  for (const char* lang : {"en", "my"}) {
+    language = QString::fromLatin1(lang);
+    WeighingController& w = openView();
+    EXPECT_EQ(w.truckHint().endsWith(QLatin1Char('*')), language == QLatin1String("my"));
+    close();
+  }
+}
+
+}  // namespace
+}  // namespace vantora::test::views
+
+#include "view_predicates_test.moc"
