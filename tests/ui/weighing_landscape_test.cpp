@@ -144,12 +144,13 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   expectInside(ui, u8("ระบุสินค้า*"), "productCard");
   expectInside(ui, u8("ระบุลูกค้า"), "customerCard");
   expectInside(ui, u8("หักน้ำหนัก"), "deductionCard");
-  expectInside(ui, u8("บันทึก"), "rightPanel");
+  // A one-time bill has the item-by-item footer at the foot of the right panel.
+  EXPECT_TRUE(inside(ui.findObject(QStringLiteral("oneTimedFooter")), ui.findObject(QStringLiteral("rightPanel"))));
+  EXPECT_FALSE(ui.findObject(QStringLiteral("saveButton"))->isVisible());
   expectInside(ui, u8("กระดาษขาว"), "productHotMenu");
   EXPECT_EQ(ui.findText(u8("สมุด")), nullptr) << "not bookmarked: hidden on the popular view";
   QQuickItem* banner = ui.findObject(QStringLiteral("offlineBanner"));
   EXPECT_TRUE(!banner || !banner->isVisible()) << "online: no banner";
-  EXPECT_FALSE(ui.findObject(QStringLiteral("saveButton"))->isEnabled()) << "no material, no scale";
   QTest::qWait(400);  // the switch and colour animations end
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(shot("new-bill"));
@@ -218,6 +219,14 @@ TEST_P(WeighingLandscape, SellModeTintsAndShowsThePackSection) {
   expectInside(ui, u8("ระบุผู้ซื้อ*"), "customerCard");
   expectInside(ui, u8("ขาย"), "scaleSection");
   EXPECT_TRUE(ui.findObject(QStringLiteral("vehicleToggle"))->isVisible());
+  // A weigh-in has the single save button, grey until the controller allows saving.
+  QQuickItem* save = ui.findObject(QStringLiteral("saveButton"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->isVisible());
+  EXPECT_FALSE(save->isEnabled()) << "no scale, no truck";
+  expectInside(ui, u8("บันทึก"), "rightPanel");
+  QQuickItem* footer = ui.findObject(QStringLiteral("oneTimedFooter"));
+  EXPECT_TRUE(!footer || !footer->isVisible());
   QTest::qWait(400);  // the switch and colour animations end
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(shot("sell"));

@@ -248,8 +248,17 @@ WeighingLandscapeLayout {
                 Layout.fillHeight: true
                 controller: view.controller
             }
+            // A one-time bill saves item by item; every other weighing has the one save button.
+            OneTimedFooter {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                visible: view.controller.isOneTimeWeighType
+                controller: view.controller
+                landscape: true
+            }
             LandscapeButton {
                 objectName: "saveButton"
+                visible: !view.controller.isOneTimeWeighType
                 Layout.fillWidth: true
                 Layout.preferredHeight: SizeHelper.scaledHeight(50)
                 Layout.margins: 8
