@@ -108,7 +108,10 @@ void ScaleSimulator::pump() {
   if (master_ < 0 || pending_.isEmpty()) return;
   const int perSlice = std::max(1, options_.baudRate / 10 / 100);
   const int n = static_cast<int>(::write(master_, pending_.constData(), std::min<qsizetype>(perSlice, pending_.size())));
-  if (n > 0) pending_.remove(0, n);
+  if (n > 0) {
+    pending_.remove(0, n);
+    if (pending_.isEmpty()) emit lineEnded();
+  }
 }
 
 void ScaleSimulator::onRequest() {

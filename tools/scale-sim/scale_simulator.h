@@ -48,7 +48,8 @@ class ScaleSimulator : public QObject {
   QByteArray lineFor(double weight) const;
 
  signals:
-  void lineWritten(const QByteArray& line);
+  void lineWritten(const QByteArray& line);  // queued: its bytes follow at the baud rate
+  void lineEnded();                          // the last byte of the line is in the pty
 
  private:
   void queueLine();

@@ -62,6 +62,9 @@ class SizeHelper : public QObject {
   // The screen-size scaler: the window whose logical size every getter reads (the root view sets it).
   static void setWindow(QWindow* window);
   Q_INVOKABLE void attachWindow(QObject* window);
+  // Design units of the 360 x 690 layout in logical pixels of the current window (for the views).
+  Q_INVOKABLE qreal scaledWidth(qreal value) const { return scaleWidth(value); }
+  Q_INVOKABLE qreal scaledHeight(qreal value) const { return scaleHeight(value); }
 
   // The logical window size, re-read on every call; the design size while no window is set.
   static QSizeF windowSize();

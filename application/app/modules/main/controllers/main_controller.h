@@ -225,7 +225,7 @@ class MainController : public Controller, public IMainControllerState {
 
   // ---- device settings and layout
   void setLandscapeImageEnabled(bool value);
-  bool isProductImageIconEnabled() const { return productImageIconEnabled_; }
+  bool isProductImageIconEnabled() const override { return productImageIconEnabled_; }
   void setProductImageIconEnabled(bool value);
   bool canAccessWeighingInOutFunction() const { return isCustomWeighingCountdownEnabled_ && isSetDefaultSerialWeighingTools_; }
   QCoro::Task<> verifyUsbWeighingDeviceAccess();

@@ -55,6 +55,8 @@ class IMainControllerState {
   virtual bool hasInternetConnection() const = 0;
   // The observable landscape-layout flag.
   virtual bool isLandscapeImageEnabled() const = 0;
+  // The material-pictures setting as the screens read it.
+  virtual bool isProductImageIconEnabled() const { return true; }
   // The device user's record, when loaded.
   virtual std::optional<KivraUsersInfoResponse> deviceUser() const = 0;
   // The shop's customers as the home screen holds them.

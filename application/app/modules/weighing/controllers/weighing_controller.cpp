@@ -64,6 +64,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
   selectedCustomer_ = emptyWeighingCustomer();
   wireViewPredicates();
+  _prepareLandscapePredicates();
 }
 
 WeighingController::~WeighingController() = default;
@@ -132,6 +133,7 @@ void WeighingController::onInit() {
 
   if (isWeighingNoProduct() || storedOneTimeType() == 3) setHighlightProductSection(false);
 
+  _connectLandscapeFields();
   Controller::onInit();
 }
 

@@ -1066,6 +1066,136 @@ class WeighingController : public Controller {
   ValueListModel<ItemIndexRow> itemIndexRows_;
   bool releaseHoldPanelOnClose_ = true;
   bool holdBillPanelOpen_ = false;
+  // landscape predicates
+  // What the landscape layout shows and what its taps do (controllers/partials/landscape_predicates.cpp).
+  Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isProductImageIconEnabled READ isProductImageIconEnabled NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isOneTimeWeighType READ isOneTimeWeighType NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isLandscapeCameraSectionShown READ isLandscapeCameraSectionShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isLandscapeProductSectionShown READ isLandscapeProductSectionShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isTareWeightLineShown READ isTareWeightLineShown NOTIFY landscapeChanged)
+  Q_PROPERTY(QString tareWeightText READ tareWeightText NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isPackSectionShown READ isPackSectionShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isVehicleToggleShown READ isVehicleToggleShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isTruckCardShown READ isTruckEnable NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isBuySellToggleShown READ isBuySellToggleShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isInputSellToggleShown READ isInputSellToggleShown NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY saveButtonEnabledChanged)
+  Q_PROPERTY(QObject* productSearchHost READ productSearchHost CONSTANT)
+  Q_PROPERTY(bool isScalePickerShown READ isScalePickerShown NOTIFY landscapeChanged)
+  Q_PROPERTY(QString inputStoredWeighInText READ inputStoredWeighInText NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isInputFieldEditable READ isInputFieldEditable NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isInputBoxActive READ isInputBoxActive NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isScaleBoxActive READ isScaleBoxActive NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isScaleBoxConnected READ isScaleBoxConnected NOTIFY landscapeChanged)
+  Q_PROPERTY(QString scaleBoxStateText READ scaleBoxStateText NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isScaleBoxHighlighted READ isScaleBoxHighlighted NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isNetLineShown READ isNetLineShown NOTIFY landscapeChanged)
+  // Only these two follow each scale reading: the digits and the net line.
+  Q_PROPERTY(QString scaleBoxWeightText READ scaleBoxWeightText NOTIFY scaleBoxWeightChanged)
+  Q_PROPERTY(QString netWeightText READ netWeightText NOTIFY scaleBoxWeightChanged)
+  Q_PROPERTY(QString productNameText READ productNameText NOTIFY landscapeChanged)
+  Q_PROPERTY(QString productHintText READ hintTextProduct NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isProductSectionEnabled READ isProductSectionEnabled NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isPriceBoxVisible READ isPriceBoxVisible NOTIFY landscapeChanged)
+  Q_PROPERTY(QString priceBoxText READ priceBoxText NOTIFY landscapeChanged)
+  Q_PROPERTY(QString priceUnitText READ getCurrentMaterialUnitTypeText NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isPriceEditable READ isPriceEditable NOTIFY landscapeChanged)
+  Q_PROPERTY(QString customerHintLandscape READ customerHintLandscape NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isCustomerSectionEnabledLandscape READ isCustomerSectionEnabledLandscape NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isCustomerCardError READ isCustomerCardError NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isDeductionSectionEnabled READ isDeductionSectionEnabled NOTIFY landscapeChanged)
+  Q_PROPERTY(QString deductionHintLandscape READ deductionHintLandscape NOTIFY landscapeChanged)
+  Q_PROPERTY(bool isPackFieldEnabled READ isPackFieldEnabled NOTIFY landscapeChanged)
+  Q_PROPERTY(QString packFieldText READ packFieldText NOTIFY landscapeChanged)
+  Q_PROPERTY(QVariantList indexMenuRows READ indexMenuRows NOTIFY landscapeChanged)
+  Q_PROPERTY(QString indexMenuTotalText READ indexMenuTotalText NOTIFY landscapeChanged)
+  Q_PROPERTY(int indexMenuCount READ indexMenuCount NOTIFY landscapeChanged)
+
+ public:
+  // The taps of the left panel; each selects its section (with the one-timed redirect where it applies).
+  enum class LandscapeTap { Scale, Camera, Product, CarNumber, Truck, Customer, Deduction, Pack, EmptyArea, VehicleToggle };
+  Q_ENUM(LandscapeTap)
+  static constexpr int kLandscapeCustomerMaxLength = 10;
+
+  bool isOfflineModeEnabled() const;
+  bool isProductImageIconEnabled() const;
+  bool isOneTimeWeighType() const { return weighingType() == ReportWeighType::ONE_TIME; }
+  bool isLandscapeCameraSectionShown() const;
+  bool isLandscapeProductSectionShown() const;
+  bool isTareWeightLineShown() const { return isWeighingNoProductOrOneTime(); }
+  QString tareWeightText() const;
+  bool isPackSectionShown() const { return isSellingEnable() || isSellingEnableOut(); }
+  bool isVehicleToggleShown() const;
+  bool isBuySellToggleShown() const;
+  bool isInputSellToggleShown() const { return !hasSavedWeighingItem_ && isSellModeEnable(); }
+  // Non-one-time weighings; continuous weighing always may.
+  virtual bool isSaveButtonEnabled() const;
+  bool isScalePickerShown() const;
+  // The typed-quantity box: the stored weigh-in of an earlier item, or "" while the new item is typed.
+  QString inputStoredWeighInText() const;
+  bool isInputFieldEditable() const;
+  bool isInputBoxActive() const;
+  bool isScaleBoxActive() const;
+  bool isScaleBoxConnected() const;
+  QString scaleBoxStateText() const;
+  bool isScaleBoxHighlighted() const { return highlightScaleSection_ && !highlightCameraSection_; }
+  bool isNetLineShown() const;
+  std::optional<double> scaleBoxWeight() const;
+  QString scaleBoxWeightText() const;
+  QString netWeightText() const;
+  QString productNameText() const;
+  bool isProductSectionEnabled() const;
+  bool isPriceBoxVisible() const;
+  QString priceBoxText();
+  bool isPriceEditable() const;
+  QString customerHintLandscape() const;
+  bool isCustomerSectionEnabledLandscape() const { return isCustomerSectionEnabled() && !weighingTypeContinuous(); }
+  bool isCustomerCardError() const;
+  bool isDeductionSectionEnabled() const;
+  QString deductionHintLandscape() const;
+  bool isPackFieldEnabled() const;
+  QString packFieldText() const;
+  QVariantList indexMenuRows() const;
+  QString indexMenuTotalText() const;
+  int indexMenuCount() const;
+  // Whether an earlier item may take this material: only one of its own unit.
+  bool isMaterialAvailableForCurrentWeighingItemOnOneTimedWeighing(const Product& material) const;
+
+  Q_INVOKABLE void landscapeTap(vantora::WeighingController::LandscapeTap tap);
+  Q_INVOKABLE void toggleLandscapeBuySell();
+  Q_INVOKABLE void pressCustomerKey(int keyIndex);
+  Q_INVOKABLE void deleteCustomerKeys();
+  Q_INVOKABLE void openCustomerList();
+  Q_INVOKABLE void searchCustomerFromKeypad();
+  Q_INVOKABLE void pressCarKey(int keyIndex);
+  Q_INVOKABLE void deleteCarKeys();
+  Q_INVOKABLE void openCarList();
+  Q_INVOKABLE void searchCarFromKeypad();
+  Q_INVOKABLE void selectMaterialFromHotMenu(const vantora::Product& material);
+  Q_INVOKABLE void selectIndexMenuRow(int row);
+  Q_INVOKABLE void selectLandscapeScale(int index) { connectWeightScaleDevice(index); }
+  // The single save button of non-one-time weighings; the saving itself is the item-saving work's.
+  Q_INVOKABLE void landscapeSavePressed();
+  // Opens the screens that stand in for the customer and car lists of the landscape panel.
+  QCoro::Task<> openCustomerListScreen();
+  QCoro::Task<> openCarListScreen();
+
+ signals:
+  void landscapeChanged();
+  void scaleBoxWeightChanged();
+  void saveButtonEnabledChanged();
+  void unavailableMaterialTapped();
+  void savePressed();
+
+ protected:
+  void _prepareLandscapePredicates();
+  // After onInit made the text fields: their changes reach the predicates too.
+  void _connectLandscapeFields();
+  bool _oneTimedRedirect();
+  void _selectSection(void (WeighingController::*setFlag)(bool));
+  QObject* productSearchHost() const { return productSearchHost_; }
+  QObject* productSearchHost_ = nullptr;
 };
 
 #undef VANTORA_OBSERVABLE

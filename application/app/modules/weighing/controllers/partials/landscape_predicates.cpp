@@ -1,0 +1,502 @@
+// What the landscape layout of the weighing screen shows and what its taps do: which left-panel sections
+// are there, the inputs of their cards, the selection of a section and its hot menu, and the keypads.
+#include "app/core/money.h"
+#include "app/core/number_format.h"
+#include "app/modules/weighing/controllers/product_search_menu.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/widget/message_util.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace vantora {
+
+namespace {
+
+// The material picker's host: the screen's catalogue, the unit rule of an earlier item and the selection.
+class WeighingProductSearchHost final : public QObject, public ProductSearchHost {
+ public:
+  explicit WeighingProductSearchHost(WeighingController* owner) : QObject(owner), owner_(owner) {}
+
+  QList<ProductCategory> productSearchCatalogue() const override {
+    IMainControllerState* home = owner_->main();
+    return home ? home->productCategories() : QList<ProductCategory>();
+  }
+  bool isProductSearchSelectable(const Product& material) const override {
+    return owner_->isMaterialAvailableForCurrentWeighingItemOnOneTimedWeighing(material);
+  }
+  void onProductSearchSelected(const Product& material) override { owner_->selectMaterialFromHotMenu(material); }
+  void onProductSearchUnavailableSelected(const Product& material) override {
+    owner_->selectMaterialFromHotMenu(material);  // refused there, with the unit-mismatch message
+  }
+
+ private:
+  WeighingController* owner_;
+};
+
+const QString kComplete = QStringLiteral("COMPLETE");
+
+QString trimmedUpper(const std::optional<QString>& text) { return text ? text->trimmed().toUpper() : QString(); }
+
+}  // namespace
+
+void WeighingController::_prepareLandscapePredicates() {
+  productSearchHost_ = new WeighingProductSearchHost(this);
+  const auto changed = [this] {
+    emit landscapeChanged();
+    emit saveButtonEnabledChanged();
+  };
+  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::selectedCustomerChanged,
+                      &WeighingController::selectedCarChanged, &WeighingController::isTruckModeChanged,
+                      &WeighingController::truckNumberChanged, &WeighingController::selectedTruckChanged,
+                      &WeighingController::carNumberTextChanged, &WeighingController::isSellingModeChanged,
+                      &WeighingController::weightScaleConnectionStateChanged,
+                      &WeighingController::isCurrentlyOneTimedEditingModeChanged,
+                      &WeighingController::weightDeductionsChanged, &WeighingController::packTotalTextChanged,
+                      &WeighingController::isEditPriceChanged, &WeighingController::cameraConnectionStatusChanged,
+                      &WeighingController::isLoadingChanged, &WeighingController::userInputWeightChanged,
+                      &WeighingController::highlightScaleSectionChanged,
+                      &WeighingController::highlightCameraSectionChanged}) {
+    connect(this, signal, this, changed);
+  }
+  // A reading moves the digits, the net line and the save button, nothing else.
+  for (auto signal : {&WeighingController::weightScaleValueChanged, &WeighingController::currentReportChanged,
+                      &WeighingController::currentWeighingItemIndexChanged}) {
+    connect(this, signal, this, &WeighingController::scaleBoxWeightChanged);
+  }
+  connect(this, &WeighingController::weightScaleValueChanged, this, &WeighingController::saveButtonEnabledChanged);
+}
+
+void WeighingController::_connectLandscapeFields() {
+  for (TextFieldModel* field : {customerController_, carNumberController_, truckNumberController_}) {
+    if (field) connect(field, &TextFieldModel::textChanged, this, [this] { emit landscapeChanged(); });
+  }
+}
+
+// ---- what is shown -----------------------------------------------------------------------------------------
+
+bool WeighingController::isOfflineModeEnabled() const {
+  IMainControllerState* home = main();
+  return home && home->isOfflineModeEnabled();
+}
+
+bool WeighingController::isProductImageIconEnabled() const {
+  IMainControllerState* home = main();
+  return !home || home->isProductImageIconEnabled();
+}
+
+bool WeighingController::isLandscapeCameraSectionShown() const {
+  return !isWeighingNoProduct() && storedOneTimeType() != 3;
+}
+
+bool WeighingController::isLandscapeProductSectionShown() const { return !isWeighingNoProduct() && isProductRequire_; }
+
+QString WeighingController::tareWeightText() const {
+  if (storedOneTimeType() == 3) return QString();
+  double weight = 0.0;
+  if (selectedCar_.weight)
+    weight = *selectedCar_.weight;
+  else if (selectedTruck_)
+    weight = selectedTruck_->weight;
+  return tr3(QStringLiteral("น้ำหนักรถเปล่า"), QStringLiteral("Vehicle weight"), QStringLiteral("ယာဉ်အလေးချိန်")) +
+         QLatin1Char(' ') + formatNumber(weight, NumberPattern::GroupedUpTo2);
+}
+
+bool WeighingController::isVehicleToggleShown() const {
+  return (isSellingEnable() || isBuyEnable() || isWeighingNoProductOrOneTime()) && !isContinuous_;
+}
+
+bool WeighingController::isBuySellToggleShown() const {
+  return isSellModeEnable() && !isBillCreated() && !isWeighingNoProduct() && storedOneTimeType() != 3;
+}
+
+bool WeighingController::isSaveButtonEnabled() const {
+  if (weighingTypeContinuous()) return true;
+  if (!isWeightScaleConnected() && !isInputWeightValid()) return false;
+  const ReportWeighType type = weighingType();
+  const int oneTimed = oneTimeType();
+  const std::shared_ptr<Weighing> item = lastWeighingItem();
+  const bool hasMaterial = item && item->materialId.has_value();
+  const bool hasCarText = !carNumberText_.trimmed().isEmpty();
+  if (oneTimed == 2 || oneTimed == 3) {
+    if (!isTruckMode_ && !hasCarText) return false;
+  } else if (isTruckMode_) {
+    if (!hasMaterial) return false;
+  } else if (type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
+    if (!hasCarText || !hasMaterial) return false;
+  } else if (!hasMaterial) {
+    return false;
+  }
+  if (isTruckMode_ && (truckNumber_.trimmed().isEmpty() || isOfflineModeEnabled())) return false;
+  if (oneTimed == 1 || oneTimed == 2) {
+    // The loaded vehicle must weigh more than it does empty.
+    const bool truckChosen = selectedTruck_ && selectedTruck_->id.value_or(0) != 0;
+    const double registered = truckChosen ? selectedTruck_->weight : selectedCar_.weight.value_or(0.0);
+    if (truckChosen && selectedTruck_->weight <= 0.0) return false;
+    if (!(weightScaleValue_ > registered)) return false;
+  }
+  const bool photoExempt = oneTimed == 2 || oneTimed == 3 || type == ReportWeighType::OUT;
+  if (!photoExempt && isCameraEnabledOnWeigh() && !isCameraConnectSuccess()) return false;
+  return true;
+}
+
+bool WeighingController::isScalePickerShown() const {
+  const ReportWeighType type = weighingType();
+  const bool inOut = type == ReportWeighType::IN || type == ReportWeighType::OUT || type == ReportWeighType::IN_OUT ||
+                     type == ReportWeighType::IN_OUT_ONLY;
+  return highlightScaleSection_ && !inOut;
+}
+
+// ---- typed quantity and scale box --------------------------------------------------------------------------
+
+QString WeighingController::inputStoredWeighInText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item || !item->weighingIn) return QString();
+  return formatNumber(*item->weighingIn, NumberPattern::Plain);
+}
+
+bool WeighingController::isInputFieldEditable() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return !item || !item->weighingIn;
+}
+
+bool WeighingController::isInputBoxActive() const { return currentWeighingItemIndex_ == weighingItemCount(); }
+
+bool WeighingController::isScaleBoxActive() const { return isCurrentItemTheLast() && !weighingTypeContinuous(); }
+
+bool WeighingController::isScaleBoxConnected() const { return isWeightScaleConnected() || !isCurrentItemTheLast(); }
+
+QString WeighingController::scaleBoxStateText() const {
+  return isScaleBoxActive() && !isWeightScaleConnected() ? displayConnectionState() : QString();
+}
+
+bool WeighingController::isNetLineShown() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return item && item->weighingIn && weighingType() == ReportWeighType::OUT;
+}
+
+std::optional<double> WeighingController::scaleBoxWeight() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  std::optional<double> shown;
+  if (weighingTypeContinuous())
+    shown = item ? item->weighingOut : std::nullopt;
+  else if (isCurrentItemTheLast())
+    shown = weightScaleValue_;
+  else
+    shown = item ? item->weighingIn : std::nullopt;
+  if (!shown && item) shown = item->weighingIn;
+  return shown;
+}
+
+QString WeighingController::scaleBoxWeightText() const {
+  const std::optional<double> weight = scaleBoxWeight();
+  return formatNumber(weight.value_or(0.0), NumberPattern::Grouped2);
+}
+
+QString WeighingController::netWeightText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const double in = item && item->weighingIn ? *item->weighingIn : 0.0;
+  return formatNumber(std::fabs(in - weightScaleValue_), NumberPattern::Grouped2);
+}
+
+// ---- material, customer, deduction and pack cards ---------------------------------------------------------
+
+QString WeighingController::productNameText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return item && item->materialName ? *item->materialName : QString();
+}
+
+bool WeighingController::isProductSectionEnabled() const {
+  return weighingType() == ReportWeighType::ONE_TIME || isCurrentItemTheLast();
+}
+
+bool WeighingController::isPriceBoxVisible() const {
+  return !isCurrentItemTheLast() || !productNameText().isEmpty();
+}
+
+QString WeighingController::priceBoxText() {
+  if (isEditPrice_) {
+    const std::shared_ptr<Weighing> item = currentWeighingItem();
+    return item && item->price ? formatDecimal(*item->price, 2) : QString();
+  }
+  return formatDecimal(getCurrentPricePerUnit(), 2);
+}
+
+bool WeighingController::isPriceEditable() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  // The custom-price test answers its flag argument, the shown edited-price flag.
+  const bool customPrice = item && item->product && isEditPrice_;
+  return !isOfflineModeEnabled() && !customPrice;
+}
+
+QString WeighingController::customerHintLandscape() const {
+  if (isTruckMode_ && isSellingMode_)
+    return tr3(QStringLiteral("ระบุผู้ซื้อ"), QStringLiteral("Specify Buyer"), QStringLiteral("ဝယ်သူကိုသတ်မှတ်ပါ။")) +
+           QLatin1Char('*');
+  return hintTextCustomer();
+}
+
+bool WeighingController::isCustomerCardError() const {
+  const QString typed = customerController_ ? customerController_->text() : QString();
+  return oneTimeType() != 2 && storedOneTimeType() != 3 && !typed.isEmpty() && !selectedCustomer_.id;
+}
+
+bool WeighingController::isDeductionSectionEnabled() const {
+  if (!isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const QString status = trimmedUpper(item ? item->qcStatus : std::nullopt);
+  const QString result = trimmedUpper(item ? item->qcResultStatus : std::nullopt);
+  IMainControllerState* home = main();
+  const auto branch = home ? home->currentBranch() : std::nullopt;
+  const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
+  if (status == kComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;
+  if (weighingType() == ReportWeighType::OUT && qcDeduction &&
+      (isQcRequired_ || status == QLatin1String("PENDING") || status == kComplete))
+    return false;
+  return true;
+}
+
+QString WeighingController::deductionHintLandscape() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const QString name = item && item->deductName ? *item->deductName : QString();
+  if (!name.isEmpty() && name != QLatin1String("0.0") && !currentWeightDeductions_.isEmpty()) return name;
+  const QString text = _generateWeightDeductionText(currentWeightDeductions_);
+  return text.isEmpty() ? hintTextDeductWeigh() : text;
+}
+
+bool WeighingController::isPackFieldEnabled() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const bool hasMaterial = item && item->product && item->product->materialId;
+  const bool locked = weighingType() == ReportWeighType::OUT && item && !item->packProductIds->isEmpty();
+  return hasMaterial && !locked;
+}
+
+QString WeighingController::packFieldText() const {
+  if (packTotalText_.isEmpty() || packTotalText_ == QLatin1String("0") || packTotalText_ == QLatin1String("0.00"))
+    return QString();
+  return packTotalText_ + QLatin1Char(' ') + convertUnitType(QStringLiteral("KG"));
+}
+
+// ---- item-index menu ---------------------------------------------------------------------------------------
+
+QVariantList WeighingController::indexMenuRows() const {
+  QVariantList rows;
+  const int listed = indexMenuCount();
+  for (int i = 0; i < listed; ++i) {
+    const Weighing& item = *currentReport_.weighing->at(i);
+    const double net = std::fabs(item.weighingIn.value_or(0.0) - item.weighingOut.value_or(0.0));
+    const double deducted = item.deductionWeight();
+    const bool hasDeduction = item.deductVolume && *item.deductVolume != 0.0;
+    const double amount = (std::fabs(item.weighingIn.value_or(0.0)) - deducted) * item.price.value_or(0.0);
+    const QString unit = item.unit ? convertUnitType(item.unit) : QStringLiteral("-");
+    QVariantMap row;
+    row.insert(QStringLiteral("number"), i + 1);
+    row.insert(QStringLiteral("isSelected"), currentWeighingItemIndex_ == i + 1);
+    row.insert(QStringLiteral("name"), item.materialName.value_or(QStringLiteral("-")));
+    row.insert(QStringLiteral("hasDeduction"), hasDeduction);
+    row.insert(QStringLiteral("deductText"), QStringLiteral("หัก ") + item.deductName.value_or(QStringLiteral("-")));
+    row.insert(QStringLiteral("priceText"),
+               item.price ? QStringLiteral("@") + formatNumber(*item.price, NumberPattern::Grouped2) : QStringLiteral("-"));
+    row.insert(QStringLiteral("netText"),
+               item.weighingIn ? formatNumber(net, NumberPattern::Grouped2) : QStringLiteral("-"));
+    row.insert(QStringLiteral("deductedText"), formatNumber(deducted, NumberPattern::Grouped2));
+    row.insert(QStringLiteral("remainText"), formatNumber(net - deducted, NumberPattern::Grouped2));
+    row.insert(QStringLiteral("amountText"), formatNumber(amount, NumberPattern::Grouped2));
+    row.insert(QStringLiteral("unitText"), unit);
+    rows.append(row);
+  }
+  return rows;
+}
+
+int WeighingController::indexMenuCount() const {
+  const int count = weighingItemCount();
+  return count < 2 ? 0 : count - 1;
+}
+
+QString WeighingController::indexMenuTotalText() const {
+  double total = 0.0;
+  const int listed = indexMenuCount();
+  for (int i = 0; i < listed; ++i) {
+    const Weighing& item = *currentReport_.weighing->at(i);
+    total += (std::fabs(item.weighingIn.value_or(0.0)) - item.deductionWeight()) * item.price.value_or(0.0);
+  }
+  return formatDecimal(total, 2);
+}
+
+bool WeighingController::isMaterialAvailableForCurrentWeighingItemOnOneTimedWeighing(const Product& material) const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item || isCurrentItemTheLast()) return true;
+  const std::optional<QString> own = item->product ? item->product->unit : std::nullopt;
+  return material.unit == own;
+}
+
+// ---- taps --------------------------------------------------------------------------------------------------
+
+bool WeighingController::_oneTimedRedirect() {
+  if (weighingType() != ReportWeighType::ONE_TIME || !isCurrentlyOneTimedEditingMode_) return false;
+  highlightToCurrentIndexSelectionSection();
+  return true;
+}
+
+void WeighingController::_selectSection(void (WeighingController::*setFlag)(bool)) {
+  clearHighlight();
+  setIsHotMenuPanelVisible(true);
+  (this->*setFlag)(true);
+}
+
+void WeighingController::landscapeTap(LandscapeTap tap) {
+  switch (tap) {
+    case LandscapeTap::Scale:
+      if (!_oneTimedRedirect()) _selectSection(&WeighingController::setHighlightScaleSection);
+      break;
+    case LandscapeTap::Camera:
+      if (_oneTimedRedirect()) break;
+      clearHighlight();
+      // During continuous weighing the camera has no picker: the panel closes.
+      setIsHotMenuPanelVisible(!weighingTypeContinuous());
+      setHighlightCameraSection(true);
+      break;
+    case LandscapeTap::Product:
+      _selectSection(&WeighingController::setHighlightProductSection);
+      break;
+    case LandscapeTap::CarNumber:
+      _selectSection(&WeighingController::setHighlightCarNumberSection);
+      break;
+    case LandscapeTap::Truck:
+      _selectSection(&WeighingController::setHighlightTruckSection);
+      break;
+    case LandscapeTap::Customer:
+      _selectSection(&WeighingController::setHighlightCustomerSection);
+      break;
+    case LandscapeTap::Deduction:
+      if (isDeductionSectionEnabled()) _selectSection(&WeighingController::setHighlightDeductionSection);
+      break;
+    case LandscapeTap::Pack:
+      if (!isPackFieldEnabled()) break;
+      if (services_.navigation.toNamed) launch(services_.navigation.toNamed(kPackWeighingRoute, QVariant()));
+      _selectSection(&WeighingController::setHighlightPackSection);
+      break;
+    case LandscapeTap::EmptyArea:
+      _oneTimedRedirect();
+      break;
+    case LandscapeTap::VehicleToggle:
+      clearSelectedCarOrTruck();
+      break;
+  }
+}
+
+void WeighingController::toggleLandscapeBuySell() {
+  clearCurrentWeightDeduction();
+  if (carNumberController_) carNumberController_->clear();
+  clearSelectedCustomer();
+  if (customerController_) customerController_->clear();
+  clearSelectedCarOrTruck();
+  if (!isSellModeEnable()) return;
+  toggleBuyingAndSellingMode(currentReport_);
+  setIsTruckMode(true);
+  launch(fetchPackIfSellingEnabled());
+  _selectSection(&WeighingController::setHighlightProductSection);
+}
+
+void WeighingController::pressCustomerKey(int keyIndex) {
+  if (!customerController_) return;
+  if (isCustomerSelected_) {
+    // A chosen customer is replaced by what is typed from now on.
+    isCustomerSelected_ = false;
+    unsetCustomer();
+  }
+  const QString text = customerController_->text();
+  // Silent at the limit: the tenth digit is the last one taken.
+  if (text.size() < kLandscapeCustomerMaxLength)
+    customerController_->setText(text + QString::number((keyIndex + 1) % 10));
+  update();
+}
+
+void WeighingController::deleteCustomerKeys() { unsetCustomer(); }
+
+void WeighingController::openCustomerList() { launch(openCustomerListScreen()); }
+
+QCoro::Task<> WeighingController::openCustomerListScreen() {
+  const QString text = customerController_ ? customerController_->text() : QString();
+  auto opening = goToCustomerPage(text);
+  co_await opening;
+}
+
+void WeighingController::searchCustomerFromKeypad() {
+  auto search = [](WeighingController* self) -> QCoro::Task<> {
+    const LifetimeGuard guard = self->lifetimeGuard();
+    auto searching = self->fetchDataSearchCustomer();
+    co_await searching;
+    if (!guard.alive() || !self->highlightCustomerSearchResult_) co_return;
+    // Several or no matches: the customer screen stands in for the list.
+    self->setHighlightCustomerSearchResult(false);
+    auto opening = self->openCustomerListScreen();
+    co_await opening;
+  };
+  launch(search(this));
+}
+
+void WeighingController::pressCarKey(int keyIndex) {
+  if (!carNumberController_) return;
+  carNumberController_->setText(carNumberController_->text() + QString::number((keyIndex + 1) % 10));
+  if (isCustomerSelected_) {
+    isCustomerSelected_ = false;
+    unsetCustomer();
+  }
+  update();
+}
+
+void WeighingController::deleteCarKeys() {
+  unsetCustomer();
+  unsetCarNumber();
+}
+
+void WeighingController::openCarList() { launch(openCarListScreen()); }
+
+QCoro::Task<> WeighingController::openCarListScreen() {
+  const QString text = carNumberController_ ? carNumberController_->text() : QString();
+  auto opening = goToCarPage(text);
+  co_await opening;
+}
+
+void WeighingController::searchCarFromKeypad() {
+  auto search = [](WeighingController* self) -> QCoro::Task<> {
+    const LifetimeGuard guard = self->lifetimeGuard();
+    auto searching = self->fetchDataSearchCar();
+    co_await searching;
+    if (!guard.alive() || !self->highlightCarSearchResult_) co_return;
+    self->setHighlightCarSearchResult(false);
+    auto opening = self->openCarListScreen();
+    co_await opening;
+  };
+  launch(search(this));
+}
+
+void WeighingController::selectMaterialFromHotMenu(const Product& material) {
+  if (!isMaterialAvailableForCurrentWeighingItemOnOneTimedWeighing(material)) {
+    emit unavailableMaterialTapped();
+    if (dialogs())
+      launch(MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("สินค้ามีหน่วยไม่ตรงกัน ไม่สามารถแก้ไขได้")));
+    return;
+  }
+  setSelectedMaterialForCurrentWeighingItem(material);
+  turnOfPricePerUnitForOutWeighingModificationState();
+  launch(fetchPackIfSellingEnabled());
+  checkEditPriceExist(material.materialId.value_or(-1));
+  update();
+}
+
+void WeighingController::landscapeSavePressed() {
+  if (isSaveButtonEnabled()) emit savePressed();
+}
+
+void WeighingController::selectIndexMenuRow(int row) {
+  setCurrentWeighingItemIndex(row + 1);
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
+  emit landscapeChanged();
+}
+
+}  // namespace vantora

@@ -1,0 +1,40 @@
+import QtQuick
+import Vantora
+
+// The bill's buy/sell switch: "ขาย" on the light side, "ซื้อ" on the dark side, a white knob, 200 ms.
+// It shows `selling` as given; a tap only asks for the change.
+Rectangle {
+    id: toggle
+    property bool selling: false
+    property bool interactive: true
+    signal toggled()
+
+    implicitWidth: Math.max(64, SizeHelper.toggleWidthSize)
+    implicitHeight: Math.max(26, SizeHelper.toggleHeightSize)
+    radius: toggle.height / 2
+    color: !toggle.interactive ? "#889ABD" : toggle.selling ? "#77A1C7" : "#324C7B"
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        x: toggle.selling ? 8 : toggle.width - width - 8
+        text: toggle.selling ? Localizations.local.txtWeighingSell : Localizations.local.txtWeighingBuy
+        color: "white"
+        font.family: "K2D"
+        font.pixelSize: Math.max(10, SizeHelper.toggleFontSize)
+    }
+    Rectangle {
+        width: toggle.height - 6
+        height: width
+        radius: width / 2
+        y: 3
+        x: toggle.selling ? toggle.width - width - 3 : 3
+        color: "white"
+        Behavior on x { NumberAnimation { duration: 200 } }
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: toggle.interactive
+        onClicked: toggle.toggled()
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Vantora
+
+// A flat button of the landscape panels: its fill colour (grey while disabled) and a centred label.
+Rectangle {
+    id: button
+    property string text: ""
+    property color fillColor: "#324C7B"
+    property color textColor: "white"
+    property real fontSize: SizeHelper.landscapeButtonFontSize
+    signal clicked()
+
+    implicitWidth: 80
+    implicitHeight: 44
+    radius: 8
+    color: button.enabled ? button.fillColor : "#C9C9C9"
+    opacity: tap.pressed ? 0.8 : 1
+
+    Text {
+        anchors.fill: parent
+        anchors.margins: 4
+        text: button.text
+        color: button.textColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        font.family: "K2D"
+        font.pixelSize: button.fontSize
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        enabled: button.enabled
+        onClicked: button.clicked()
+    }
+}

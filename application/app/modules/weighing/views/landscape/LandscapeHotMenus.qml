@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import Vantora
+
+// The hot menus of the right panel in their order: scale picker, camera picker, material picker, vehicle
+// keypad, truck list, customer keypad, deduction grid, item-index list. Each is there while its section
+// flag is set; several share the height.
+ColumnLayout {
+    id: menus
+    required property WeighingController controller
+    readonly property color tint: menus.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    spacing: 0
+
+    WeighingToolHotLandscapeMenu {
+        objectName: "scaleHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.isScalePickerShown
+        labels: menus.controller.weightScales
+        selectedName: menus.controller.selectedWeightScaleIndex >= 0
+                      ? menus.controller.weightScales[menus.controller.selectedWeightScaleIndex] : ""
+        pickerTitle: menus.controller.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
+        onItemTapped: (index) => menus.controller.selectLandscapeScale(index)
+    }
+    ProductSearchLandscapeHotMenu {
+        objectName: "productHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightProductSection
+        host: menus.controller.productSearchHost
+        accentColor: menus.tint
+        usePlaceholderImages: menus.controller.isOfflineModeEnabled
+        imageIconEnabled: menus.controller.isProductImageIconEnabled
+    }
+    LandscapeNumberPad {
+        objectName: "carHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightCarNumberSection
+        allButtonColor: menus.tint
+        onDigit: (keyIndex) => menus.controller.pressCarKey(keyIndex)
+        onAll: menus.controller.openCarList()
+        onSearch: menus.controller.searchCarFromKeypad()
+        onRemove: menus.controller.deleteCarKeys()
+    }
+    LandscapeNumberPad {
+        objectName: "customerHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightCustomerSection
+        allButtonColor: menus.tint
+        onDigit: (keyIndex) => menus.controller.pressCustomerKey(keyIndex)
+        onAll: menus.controller.openCustomerList()
+        onSearch: menus.controller.searchCustomerFromKeypad()
+        onRemove: menus.controller.deleteCustomerKeys()
+    }
+    DeductHotMenuLandscape {
+        objectName: "deductionHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightDeductionSection
+        labels: menus.controller.deductionPickerNames
+        counts: menus.controller.deductionPickerCounts
+        onItemTapped: (index) => menus.controller.tapDeduction(index)
+    }
+    LandscapeIndexMenu {
+        objectName: "indexHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.highlightItemIndexSection
+        controller: menus.controller
+    }
+    // Keeps the menus at the top when none fills the panel.
+    Item {
+        Layout.fillHeight: true
+        visible: !menus.controller.isScalePickerShown && !menus.controller.highlightProductSection
+                 && !menus.controller.highlightCarNumberSection && !menus.controller.highlightCustomerSection
+                 && !menus.controller.highlightItemIndexSection && !menus.controller.highlightDeductionSection
+    }
+}

@@ -1,0 +1,84 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vantora
+
+// The item-index menu: one row per saved item of a one-time bill (weight, deduction, remainder and amount
+// lines side by side), then the count and the total. A tap moves the whole left panel to that item.
+ColumnLayout {
+    id: indexMenu
+    required property WeighingController controller
+    spacing: 0
+    ListView {
+        id: rows
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        model: indexMenu.controller.indexMenuRows
+        delegate: Rectangle {
+            id: row
+            required property var modelData
+            required property int index
+            objectName: "indexRow" + row.modelData.number
+            width: ListView.view.width
+            height: lines.implicitHeight + 12
+            color: row.modelData.isSelected ? "white" : "transparent"
+            RowLayout {
+                id: lines
+                anchors.fill: parent
+                anchors.margins: 6
+                Rectangle {
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
+                    radius: 14
+                    border.color: "#324C7B"
+                    color: "transparent"
+                    Text { anchors.centerIn: parent; text: row.modelData.number; color: "#324C7B" }
+                }
+                Column {
+                    Layout.preferredWidth: (lines.width - 40) * 5 / 11
+                    LandscapeMenuText { text: row.modelData.name }
+                    LandscapeMenuText { visible: row.modelData.hasDeduction; text: row.modelData.deductText }
+                    LandscapeMenuText { visible: row.modelData.hasDeduction; text: "คงเหลือ" }
+                    LandscapeMenuText { text: row.modelData.priceText }
+                }
+                Column {
+                    Layout.preferredWidth: (lines.width - 40) * 4 / 11
+                    LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.netText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.deductedText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.remainText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.amountText }
+                }
+                Column {
+                    Layout.preferredWidth: (lines.width - 40) * 2 / 11
+                    LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.unitText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.unitText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.unitText }
+                    LandscapeMenuText { width: parent.width; alignRight: true; text: Localizations.local.txtBaht }
+                }
+            }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#C9C9C9" }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: indexMenu.controller.selectIndexMenuRow(row.index)
+            }
+        }
+    }
+    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: "#324C7B" }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.margins: 8
+        LandscapeMenuText {
+            objectName: "indexTotalCount"
+            Layout.fillWidth: true
+            text: "รวม " + indexMenu.controller.indexMenuCount + " รายการ"
+        }
+        LandscapeMenuText {
+            objectName: "indexTotalAmount"
+            Layout.fillWidth: true
+            alignRight: true
+            text: indexMenu.controller.indexMenuTotalText
+        }
+        LandscapeMenuText { alignRight: true; text: Localizations.local.txtBaht }
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import Vantora
+
+// The landscape scale box: the buy/sell switch above the scale icon, the digits (or the connection state
+// while no scale is connected) and the net line of a weigh-out. A reading rebinds only the digits and the
+// net line.
+Rectangle {
+    id: box
+    required property WeighingController controller
+    signal tapped()
+
+    implicitHeight: SizeHelper.scaledHeight(70)
+    radius: 10
+    color: box.controller.isScaleBoxActive ? "white" : "#DDDDDD"
+    border.width: box.controller.isScaleBoxHighlighted ? 2 : 0
+    border.color: "#2E4D7C"
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: box.tapped()
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 10
+        ColumnLayout {
+            spacing: 4
+            BuySellSwitch {
+                objectName: "scaleBuySellSwitch"
+                visible: box.controller.isBuySellToggleShown
+                interactive: box.controller.isSellModeEnable
+                selling: box.controller.isSellingMode
+                onToggled: box.controller.toggleLandscapeBuySell()
+            }
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 14
+                height: 14
+                radius: 7
+                color: box.controller.isScaleBoxConnected ? "#4CAF50" : "#FF6C6C"
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Text {
+                objectName: "scaleDigits"
+                Layout.fillWidth: true
+                visible: box.controller.isScaleBoxConnected
+                text: box.controller.scaleBoxWeightText
+                horizontalAlignment: Text.AlignRight
+                color: box.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeHeadingFontSize * 1.6
+            }
+            Text {
+                objectName: "scaleState"
+                Layout.fillWidth: true
+                visible: !box.controller.isScaleBoxConnected
+                text: box.controller.scaleBoxStateText
+                horizontalAlignment: Text.AlignRight
+                color: "#9E9E9E"
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeBodyFontSize
+            }
+            Text {
+                objectName: "netLine"
+                Layout.fillWidth: true
+                visible: box.controller.isNetLineShown
+                text: Localizations.local.txtNetWeightLabel + " " + box.controller.netWeightText + " "
+                      + Localizations.local.txtKilogramLabel
+                horizontalAlignment: Text.AlignRight
+                color: "#324C7B"
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+            }
+        }
+    }
+}

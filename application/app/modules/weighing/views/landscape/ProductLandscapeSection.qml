@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Layouts
+import Vantora
+
+// The landscape material card: picture (or the name tile), the read-only material field and the price
+// box with its edit or lock badge. Filled entirely by its caller.
+Item {
+    id: section
+    property string imageUrl: ""
+    property string text: ""
+    property string hintText: ""
+    property bool highlighted: false
+    property bool placeholderImages: false
+    property bool imageIconEnabled: true
+    property bool priceBoxVisible: false
+    property string priceText: ""
+    property bool interactive: true
+    property bool priceEditable: true
+    property string unitText: ""
+    property bool showPriceBadge: true
+    property var categoryId: undefined
+    property var materialId: undefined
+    signal tapped()
+    signal priceTapped()
+
+    implicitHeight: SizeHelper.scaledHeight(52)
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        Item {
+            Layout.preferredWidth: section.height
+            Layout.preferredHeight: section.height
+            ProductTextTile {
+                anchors.fill: parent
+                visible: !section.imageIconEnabled && section.text !== ""
+                name: section.text
+                categoryId: section.categoryId
+                materialId: section.materialId
+                highlightColor: section.highlighted ? "#2E4D7C" : "transparent"
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: section.imageIconEnabled || section.text === ""
+                radius: width / 2
+                color: "white"
+                border.width: 2
+                border.color: section.highlighted ? "#2E4D7C" : "transparent"
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    sourceSize.width: width
+                    fillMode: Image.PreserveAspectFit
+                    source: section.imageUrl === "" ? "qrc:/Vantora/assets/images/product_icon.svg"
+                          : section.placeholderImages ? "qrc:/Vantora/assets/images/default_placeholder.svg"
+                          : section.imageUrl
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 10
+            color: section.interactive ? "white" : "#DDDDDD"
+            border.width: section.highlighted ? 2 : 0
+            border.color: "#2E4D7C"
+            Text {
+                objectName: "productField"
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                verticalAlignment: Text.AlignVCenter
+                text: section.text !== "" ? section.text : section.hintText
+                color: section.text !== "" ? "#324C7B" : "#9E9E9E"
+                elide: Text.ElideRight
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeBodyFontSize
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: section.interactive
+                onClicked: section.tapped()
+            }
+        }
+        Rectangle {
+            objectName: "priceBox"
+            Layout.fillHeight: true
+            // One part of the width against the field's six.
+            Layout.preferredWidth: Math.max(SizeHelper.scaledWidth(22), (section.width - section.height) / 7)
+            visible: section.priceBoxVisible
+            radius: 10
+            color: section.priceEditable && section.interactive ? "white" : Qt.rgba(0xC9 / 255, 0xC9 / 255, 0xC9 / 255, 0.87)
+            Text {
+                anchors.centerIn: parent
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.StyledText
+                lineHeight: 0.9
+                color: "#324C7B"
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+                text: (section.priceText !== "" ? "<b>" + section.priceText + "</b><br>" : "")
+                      + Localizations.local.txtBaht + "/" + section.unitText
+            }
+            Text {
+                objectName: "priceBadgeEdit"
+                visible: section.interactive && section.showPriceBadge && section.priceEditable
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 2
+                text: "\u270E"
+                color: "#324C7B"
+                font.pixelSize: SizeHelper.landscapeDetailFontSize
+            }
+            LockIcon {
+                objectName: "priceBadgeLock"
+                visible: section.interactive && section.showPriceBadge && !section.priceEditable
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 2
+                width: 12
+                height: 12
+                color: "#324C7B"
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: section.interactive
+                onClicked: section.priceTapped()
+            }
+        }
+    }
+}

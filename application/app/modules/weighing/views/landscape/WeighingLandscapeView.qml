@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantora
+
+// The landscape weighing layout: the section cards on the left, the selected section's hot menu and the
+// save actions on the right, the offline banner above both. It binds and forwards; the rules are the
+// controller's.
+WeighingLandscapeLayout {
+    id: view
+    required property WeighingController controller
+    readonly property color tint: view.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+
+    bannerShown: view.controller.isOfflineModeEnabled
+    banner: Rectangle {
+        objectName: "offlineBanner"
+        width: parent ? parent.width : 0
+        height: bannerText.implicitHeight + 8
+        color: "#FF6C6C"
+        clip: true
+        Text {
+            id: bannerText
+            anchors.centerIn: parent
+            width: parent.width
+            text: Localizations.local.txtOfflineModeBanner
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: "K2D"
+            font.pixelSize: SizeHelper.landscapeBodyFontSize
+        }
+    }
+
+    leftPanel: Flickable {
+        id: left
+        objectName: "leftPanel"
+        anchors.fill: parent
+        clip: true
+        contentHeight: sections.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+
+        // An empty area of the panel: only the one-timed redirect.
+        MouseArea {
+            width: left.width
+            height: Math.max(left.height, left.contentHeight)
+            onClicked: view.controller.landscapeTap(WeighingController.EmptyArea)
+        }
+
+        ColumnLayout {
+            id: sections
+            x: 12
+            y: 12
+            width: left.width - 24
+            spacing: 8
+
+            Item {
+                objectName: "scaleSection"
+                Layout.fillWidth: true
+                implicitHeight: view.controller.useInputWeightInstead ? inputSection.implicitHeight : scaleBox.implicitHeight
+                InputLandscapeWeighingSection {
+                    id: inputSection
+                    width: parent.width
+                    height: parent.height
+                    visible: view.controller.useInputWeightInstead
+                    controller: view.controller
+                }
+                LandscapeScaleBox {
+                    id: scaleBox
+                    width: parent.width
+                    height: parent.height
+                    visible: !view.controller.useInputWeightInstead
+                    controller: view.controller
+                    onTapped: view.controller.landscapeTap(WeighingController.Scale)
+                }
+            }
+
+            LandscapeSectionCard {
+                objectName: "cameraCard"
+                Layout.fillWidth: true
+                visible: view.controller.isLandscapeCameraSectionShown && view.controller.isCameraEnabledOnWeighSetting
+                avatarSource: "qrc:/Vantora/assets/images/camera_icon.svg"
+                text: Localizations.local.txtCameraConnect
+                highlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
+                trailing: Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: view.controller.isCameraConnectSuccess ? "#4CAF50" : "#FF6C6C"
+                }
+                onTapped: view.controller.landscapeTap(WeighingController.Camera)
+            }
+
+            ProductLandscapeSection {
+                objectName: "productCard"
+                Layout.fillWidth: true
+                visible: view.controller.isLandscapeProductSectionShown
+                text: view.controller.productNameText
+                hintText: view.controller.productHintText
+                highlighted: view.controller.highlightProductSection
+                placeholderImages: view.controller.isOfflineModeEnabled
+                imageIconEnabled: view.controller.isProductImageIconEnabled
+                priceBoxVisible: view.controller.isPriceBoxVisible
+                priceText: view.controller.priceBoxText
+                interactive: view.controller.isProductSectionEnabled
+                priceEditable: view.controller.isPriceEditable
+                unitText: view.controller.priceUnitText
+                showPriceBadge: !view.controller.isOfflineModeEnabled
+                onTapped: view.controller.landscapeTap(WeighingController.Product)
+            }
+
+            // The vehicle: the truck card in truck mode of in/out weighings, else the car plate card; the
+            // mode toggle over its lower left corner.
+            Item {
+                objectName: "vehicleSection"
+                Layout.fillWidth: true
+                implicitHeight: vehicleCard.implicitHeight + (vehicleToggle.visible ? 10 : 0)
+                LandscapeSectionCard {
+                    id: vehicleCard
+                    objectName: view.controller.isTruckCardShown ? "truckCard" : "carCard"
+                    width: parent.width
+                    avatarSource: view.controller.isTruckCardShown ? "qrc:/Vantora/assets/images/truck_ic.svg"
+                                                                    : "qrc:/Vantora/assets/images/car_icon.svg"
+                    text: view.controller.isTruckCardShown ? view.controller.truckNumber
+                                                           : view.controller.carNumberController.text
+                    hintText: view.controller.isTruckCardShown ? Localizations.local.txtSpecifyTruck
+                                                               : view.controller.carNumberHint
+                    highlighted: view.controller.isTruckCardShown ? view.controller.highlightTruckSection
+                                                                  : view.controller.highlightCarNumberSection
+                    onTapped: {
+                        if (view.controller.isTruckCardShown) {
+                            left.forceActiveFocus()
+                            view.controller.landscapeTap(WeighingController.Truck)
+                        } else {
+                            view.controller.landscapeTap(WeighingController.CarNumber)
+                        }
+                    }
+                }
+                Rectangle {
+                    id: vehicleToggle
+                    objectName: "vehicleToggle"
+                    visible: view.controller.isVehicleToggleShown
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    width: 28
+                    height: 28
+                    radius: 14
+                    color: "white"
+                    border.color: "#324C7B"
+                    border.width: 1
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 5
+                        sourceSize.width: width
+                        // The mode a tap switches to.
+                        source: view.controller.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
+                                                            : "qrc:/Vantora/assets/images/truck_ic.svg"
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: view.controller.landscapeTap(WeighingController.VehicleToggle)
+                    }
+                }
+            }
+
+            Text {
+                objectName: "tareWeightLine"
+                Layout.fillWidth: true
+                visible: view.controller.isTareWeightLineShown
+                text: view.controller.tareWeightText
+                horizontalAlignment: Text.AlignRight
+                color: "#324C7B"
+                font.family: "K2D"
+                font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+            }
+
+            LandscapeSectionCard {
+                objectName: "customerCard"
+                Layout.fillWidth: true
+                avatarSource: "qrc:/Vantora/assets/images/customer_icon.svg"
+                text: view.controller.customerController.text
+                hintText: view.controller.customerHintLandscape
+                highlighted: view.controller.highlightCustomerSection
+                error: view.controller.isCustomerCardError
+                interactive: view.controller.isCustomerSectionEnabledLandscape
+                trailing: Rectangle {
+                    visible: view.controller.customerGradeText !== ""
+                    width: gradeText.implicitWidth + 14
+                    height: gradeText.implicitHeight + 6
+                    radius: height / 2
+                    color: view.controller.customerGradeColor === "" ? "transparent" : view.controller.customerGradeColor
+                    Text {
+                        id: gradeText
+                        anchors.centerIn: parent
+                        text: view.controller.customerGradeText
+                        color: "white"
+                        font.family: "K2D"
+                        font.pixelSize: 12
+                    }
+                }
+                onTapped: view.controller.landscapeTap(WeighingController.Customer)
+            }
+
+            LandscapeSectionCard {
+                objectName: "deductionCard"
+                Layout.fillWidth: true
+                visible: view.controller.isDeductRequire
+                avatarSource: "qrc:/Vantora/assets/images/deduction_icon.svg"
+                text: view.controller.currentWeightDeductionText
+                hintText: view.controller.deductionHintLandscape
+                highlighted: view.controller.highlightDeductionSection
+                interactive: view.controller.isDeductionSectionEnabled
+                onTapped: view.controller.landscapeTap(WeighingController.Deduction)
+            }
+
+            LandscapeSectionCard {
+                objectName: "packCard"
+                Layout.fillWidth: true
+                visible: view.controller.isPackSectionShown
+                avatarSource: "qrc:/Vantora/assets/images/inventory_menu3.svg"
+                text: view.controller.packFieldText
+                hintText: Localizations.local.txtPackHint
+                highlighted: view.controller.highlightPackSection
+                interactive: view.controller.isPackFieldEnabled
+                onTapped: {
+                    left.forceActiveFocus()
+                    view.controller.landscapeTap(WeighingController.Pack)
+                }
+            }
+        }
+    }
+
+    rightPanel: Rectangle {
+        objectName: "rightPanel"
+        width: view.width / 2
+        // Half the screen at all times; only the height closes, clipping menus and footer.
+        height: view.controller.isHotMenuPanelVisible ? view.height - (view.bannerShown && view.banner ? view.banner.height : 0) : 0
+        Behavior on height { NumberAnimation { duration: 100; easing.type: Easing.InQuad } }
+        clip: true
+        color: "#D9E6F2"
+
+        ColumnLayout {
+            width: parent.width
+            height: view.height - (view.bannerShown && view.banner ? view.banner.height : 0)
+            spacing: 0
+            LandscapeHotMenus {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                controller: view.controller
+            }
+            // A one-time bill saves item by item; every other weighing has the one save button.
+            OneTimedFooter {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                visible: view.controller.isOneTimeWeighType
+                controller: view.controller
+                landscape: true
+            }
+            LandscapeButton {
+                objectName: "saveButton"
+                visible: !view.controller.isOneTimeWeighType
+                Layout.fillWidth: true
+                Layout.preferredHeight: SizeHelper.scaledHeight(50)
+                Layout.margins: 8
+                enabled: view.controller.isSaveButtonEnabled
+                text: Localizations.local.txtWeighingSave
+                fontSize: SizeHelper.landscapeButtonFontSize
+                fillColor: view.tint
+                textColor: "white"
+                onClicked: view.controller.landscapeSavePressed()
+            }
+        }
+    }
+}

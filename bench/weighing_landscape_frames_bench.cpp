@@ -1,0 +1,205 @@
+// The landscape weighing layout on screen while a serial scale sends 10 lines a second (the scale
+// stand-in on a pty): the render time of each frame, and the time from a line's end on the pty to the
+// frame that shows its new digits. Median and 99th percentile of each.
+//   build/bench_weighing_landscape_frames --benchmark_counters_tabular=true   (under xvfb-run)
+#include "app/middleware/bluetooth/mock_bluetooth.h"
+#include "app/middleware/serial/serial_backend_linux.h"
+#include "app/middleware/serial/serial_ports.h"
+#include "app/middleware/serial/usb.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "scale_simulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace vantora;
+
+const char kPage[] = R"(
+import QtQuick
+import Vantora
+Item {
+    id: page
+    required property WeighingController controller
+    WeighingLandscapeView { anchors.fill: parent; controller: page.controller }
+}
+)";
+
+Report billOnTheScale() {
+  Report bill;
+  bill.weighing = std::make_shared<WeighingList>();
+  for (int i = 0; i < 2; ++i) {
+    auto line = std::make_shared<Weighing>();
+    Product p;
+    p.materialId = i + 1;
+    p.name = QStringLiteral("วัสดุ %1").arg(i);
+    p.unit = QStringLiteral("KG");
+    line->product = p;
+    line->materialId = p.materialId;
+    line->materialName = p.name;
+    line->price = 10.0;
+    line->weighingIn = 50.0 + i;
+    bill.weighing->append(line);
+  }
+  bill.weighing->append(std::make_shared<Weighing>());
+  return bill;
+}
+
+double percentile(std::vector<double> values, int p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
+}
+
+void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
+  tools::ScaleSimulator::Options options;
+  options.intervalMs = 100;  // 10 lines a second
+  options.noise = 0.5;
+  options.stable = false;     // every line a new weight
+  tools::ScaleSimulator scale(options);
+  if (!scale.open()) {
+    state.SkipWithError("no pty");
+    return;
+  }
+  // A one-port sysfs tree whose device node links to the stand-in's pty.
+  QTemporaryDir root;
+  const QString usbDir = root.path() + "/sys/devices/pci0000:00/usb1/1-1.5";
+  const QString ttyDir = usbDir + "/1-1.5:1.0/ttyUSB5";
+  QDir().mkpath(ttyDir);
+  QDir().mkpath(root.path() + "/sys/class/tty/ttyUSB5");
+  QDir().mkpath(root.path() + "/dev");
+  const auto put = [](const QString& path, const QByteArray& text) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text + "\n");
+  };
+  put(usbDir + "/idVendor", "0403");
+  put(usbDir + "/idProduct", "6001");
+  put(usbDir + "/product", "Scale");
+  put(usbDir + "/serial", "B1");
+  QFile::link(ttyDir, root.path() + "/sys/class/tty/ttyUSB5/device");
+  QFile::link(scale.slavePath(), root.path() + "/dev/ttyUSB5");
+  SerialPorts::setBackend(
+      std::make_unique<LinuxSerialBackend>((root.path() + "/sys").toStdString(), (root.path() + "/dev").toStdString()));
+  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+
+  DigitalWeightScaleUtils utils(Usb::instance(), MockBluetooth::instance());
+  auto init = utils.initializeWeightScaleUtilities();
+  while (!Usb::instance().isSubscribed()) QCoreApplication::processEvents();
+
+  WeighingControllerServices services;
+  services.scale = &utils;
+  services.savedScales = [] {
+    return std::optional<std::vector<Json>>(std::vector<Json>{Json::parse(
+        R"({"name":"Counter","connectionType":"Serial","serialNumbers":"usb-B1-if0","productName":"Scale",
+            "baudRate":9600,"dataBits":8,"stopBits":1.0,"parityBits":"None","newLine":"CR/LF"})")});
+  };
+  WeighingController controller(services);
+  LifecycleAccess::start(controller);
+  controller.setCurrentReport(billOnTheScale());
+  controller.setCurrentWeighingItemIndex(3);
+
+  QTemporaryDir dir;
+  QFile qml(dir.path() + QStringLiteral("/Page.qml"));
+  qml.open(QIODevice::WriteOnly);
+  qml.write(kPage);
+  qml.close();
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/"));
+  view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)}});
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.resize(1280, 720);
+  view.setSource(QUrl::fromLocalFile(qml.fileName()));
+  if (view.status() != QQuickView::Ready) {
+    state.SkipWithError("the layout did not load");
+    return;
+  }
+  view.show();
+
+  QElapsedTimer warm;
+  warm.start();
+  while (!controller.isWeightScaleConnected() && warm.elapsed() < 8000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QQuickItem* digits = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("scaleDigits"));
+  if (!controller.isWeightScaleConnected() || !digits) {
+    state.SkipWithError("the scale did not connect");
+    LifecycleAccess::close(controller);
+    SerialPorts::setBackend(nullptr);
+    return;
+  }
+
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<double> frameMs;
+  std::vector<double> lineToScreenMs;
+  qint64 frameStart = -1;
+  qint64 lineAt = -1;
+  QString shownAtLine;
+  bool digitsChanged = false;
+  QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &view, [&] { frameStart = clock.nsecsElapsed(); },
+                   Qt::DirectConnection);
+  QObject::connect(&scale, &tools::ScaleSimulator::lineEnded, &view, [&] {
+    lineAt = clock.nsecsElapsed();
+    shownAtLine = digits->property("text").toString();
+    digitsChanged = false;
+  });
+  const auto digitsWatch = QObject::connect(&controller, &WeighingController::scaleBoxWeightChanged, &view, [&] {
+    if (lineAt >= 0 && controller.scaleBoxWeightText() != shownAtLine) digitsChanged = true;
+  });
+  QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (frameStart >= 0) frameMs.push_back(static_cast<double>(now - frameStart) / 1e6);
+    if (digitsChanged && lineAt >= 0 && digits->property("text").toString() != shownAtLine) {
+      lineToScreenMs.push_back(static_cast<double>(now - lineAt) / 1e6);
+      lineAt = -1;
+      digitsChanged = false;
+    }
+  });
+
+  for (auto _ : state) {
+    // Five seconds of readings: about 50 lines.
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QObject::disconnect(digitsWatch);
+  state.counters["frames"] = static_cast<double>(frameMs.size());
+  state.counters["frame_median_ms"] = percentile(frameMs, 50);
+  state.counters["frame_p99_ms"] = percentile(frameMs, 99);
+  state.counters["lines_shown"] = static_cast<double>(lineToScreenMs.size());
+  state.counters["line_to_digits_median_ms"] = percentile(lineToScreenMs, 50);
+  state.counters["line_to_digits_p99_ms"] = percentile(lineToScreenMs, 99);
+  LifecycleAccess::close(controller);
+  auto closing = utils.closeWeightScaleUtilities();
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  SerialPorts::setBackend(nullptr);
+}
+BENCHMARK(BM_LandscapeLayoutWhileTheScaleSends)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
