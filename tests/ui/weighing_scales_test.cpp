@@ -370,15 +370,13 @@ class ScaleEndToEnd : public ::testing::TestWithParam<Layout> {
   void SetUp() override {
     auto removed = KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingToolsKey));
     QTest::qWaitFor([] { return !KeyValueContainer::defaultContainer().read(QString::fromLatin1(kWeighingToolsKey)); }, 2000);
-    Usb::resetForTesting();
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
   }
-  void TearDown() override {
-    Usb::resetForTesting();
-    SerialPorts::setBackend(nullptr);
-  }
+  void TearDown() override { SerialPorts::setBackend(nullptr); }
   std::vector<Json> stored() const { return DigitalWeightScaleRepository().get(); }
   testing::FakeSysfs sys;
+  // This fake computer's registry; never freed, since the registry keeps the scale service built on it.
+  Usb* usb = new Usb();
 };
 
 TEST_P(ScaleEndToEnd, AddTestAndSaveASerialAndTheMockBleScale) {
@@ -393,10 +391,10 @@ TEST_P(ScaleEndToEnd, AddTestAndSaveASerialAndTheMockBleScale) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("weighing-e2e-start", layout), layout.width, layout.height));
   MockBluetooth::createValueStreamMarker();
-  auto* utils = new DigitalWeightScaleUtils(Usb::instance(), MockBluetooth::instance(), true);
+  auto* utils = new DigitalWeightScaleUtils(*usb, MockBluetooth::instance(), true);
   Dependencies::instance().replace<IDigitalWeightScaleUtils>(utils, {.permanent = true});
   auto init = utils->initializeWeightScaleUtilities();
-  ASSERT_TRUE(QTest::qWaitFor([] { return Usb::instance().isSubscribed(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return usb->isSubscribed(); }, 3000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !utils->getUsbDevices().isEmpty(); }, SerialPorts::pollInterval + 3000));
   Router& router = Router::instance();
 

@@ -3,7 +3,7 @@
 #include "summary_fixture.h"
 
 #include "app/core/async.h"
-#include "app/shared/services/desktop_platform.h"
+#include "app/shared/utils/desktop_platform.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -33,6 +33,7 @@ class SubmissionService final : public IWeighingService {
   QCoro::Task<ReportCreateResponse> createWeighing(Report, qint64) override { co_return {}; }
   QCoro::Task<ReportCreateResponse> editWeighing(Report) override { co_return {}; }
   QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report, bool) override { co_return {}; }
+  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report, bool, bool) override { co_return {}; }
   QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
