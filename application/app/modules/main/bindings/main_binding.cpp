@@ -17,6 +17,7 @@
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/services/payment_service.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
 
 namespace vantora {
 
@@ -154,11 +155,15 @@ Route mainRoute() {
             registry.lazyPut<IMiscSettingsMainState>([] { return new RegisteredMiscSettingsMainState; });
             registry.lazyPut<INotificationInboxMainState>([] { return new RegisteredNotificationInboxMainState; });
             registry.lazyPut<MainController>([] {
-              return new MainController(MainControllerServices{
+              MainControllerServices s{
                   require<IUserService>(), require<ICustomerService>(), require<ICarService>(),
                   require<IProductService>(), require<IDeductWeightService>(), require<IBillService>(),
                   require<IPaymentService>(), require<IKIVRALastSyncService>(), require<IPrinterSettingRepository>(),
-                  require<IDialogs>()});
+                  require<IDialogs>()};
+              // The home controller starts the app's scale service and closes it again.
+              auto& registry = Dependencies::instance();
+              if (registry.isRegistered<IDigitalWeightScaleUtils>()) s.scales = registry.find<IDigitalWeightScaleUtils>();
+              return new MainController(std::move(s));
             });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/main/views/MainView.qml"))};
