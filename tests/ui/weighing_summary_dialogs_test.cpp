@@ -13,6 +13,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/json.h"
+#include "app/core/router.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -221,6 +222,58 @@ TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess
   EXPECT_FALSE(controller->isPrinting());
   ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
   LifecycleAccess::close(*controller);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+struct CardCase {
+  const char* type;
+  QColor colour;
+};
+
+TEST_P(SummaryDialogs, TheMessageCardSitsAboveTheBottomInTheBillsColourAndCloses) {
+  const DialogLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(shot("card-start"), layout.width, layout.height));
+  auto host = std::make_shared<ShownHost>();
+  const CardCase cases[] = {{"SELL", QColor(0x77, 0xA1, 0xC7)}, {"BUY", QColor(0x32, 0x4C, 0x7B)}};
+  for (const CardCase& c : cases) {
+    SCOPED_TRACE(c.type);
+    const QString route = QStringLiteral("/summary-card-") + QString::fromLatin1(c.type);
+    Router& router = Router::instance();
+    router.addRoute({route,
+                     [host] {
+                       Dependencies::instance().lazyPut<WeighingSummaryController>([host] {
+                         WeighingSummaryServices services;
+                         services.host = host;
+                         services.autoSaveBillEnabled = [] { return false; };
+                         return new WeighingSummaryController(std::move(services));
+                       });
+                     },
+                     QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/SummaryCardPage.qml"))});
+    Report bill;
+    bill.reportType = QString::fromLatin1(c.type);
+    router.push(route, QVariantMap{{"report", QVariant::fromValue(bill)}, {"autoPrint", false}});
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* controller = Dependencies::instance().find<WeighingSummaryController>();
+    ASSERT_NE(controller, nullptr);
+    controller->showGlobalSnack(QStringLiteral("บันทึกสำเร็จ"), QStringLiteral("receipt-kivra-Ab3x9.png"));
+    ASSERT_TRUE(ui.waitForFrame());
+    QQuickItem* card = ui.findObject(QStringLiteral("summaryMessageCard"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->property("color").value<QColor>(), c.colour);
+    const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_NEAR(box.left(), 16.0 * layout.width / 360, 1.0);
+    EXPECT_NEAR(layout.width - box.right(), 16.0 * layout.width / 360, 1.0);
+    EXPECT_NEAR(layout.height - box.bottom(), 86.0 * layout.height / 690, 1.0);
+    EXPECT_TRUE(hasContent(ui.capture(QStringLiteral("weighing-summary-card-%1-%2")
+                                          .arg(QString::fromLatin1(c.type).toLower(), QString::fromLatin1(layout.name)))));
+    ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("summaryMessageClose"))));
+    EXPECT_FALSE(controller->snackVisible());
+    EXPECT_FALSE(card->isVisible());
+    router.back();
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

@@ -34,19 +34,23 @@ AppDialog {
         }
         Repeater {
             model: picker.printers
-            delegate: AbstractButton {
+            delegate: Rectangle {
                 id: row
                 required property var modelData
                 required property int index
                 objectName: "printerRow" + row.index
                 Layout.fillWidth: true
-                implicitHeight: row.implicitContentHeight + 12
-                onClicked: picker.selected = row.index
-                background: Rectangle {
-                    radius: 8
-                    color: row.index === picker.selected ? "#EEF2F8" : "white"
+                implicitHeight: rowContent.implicitHeight + 12
+                radius: 8
+                color: row.index === picker.selected ? "#EEF2F8" : "white"
+                TapHandler {
+                    onTapped: picker.selected = row.index
                 }
-                contentItem: RowLayout {
+                RowLayout {
+                    id: rowContent
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 8
                     spacing: 8
                     RadioButton {
                         objectName: "printerRadio" + row.index
@@ -56,11 +60,12 @@ AppDialog {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        RowLayout {
-                            spacing: 6
+                        Item {
+                            Layout.fillWidth: true
+                            implicitHeight: nameLabel.implicitHeight
                             Label {
-                                Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
+                                id: nameLabel
+                                width: Math.min(nameLabel.implicitWidth, parent.width - (badge.visible ? badge.width + 6 : 0))
                                 text: row.modelData.name !== "" ? row.modelData.name : "-"
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -70,7 +75,10 @@ AppDialog {
                                 font.pixelSize: 16
                             }
                             Label {
+                                id: badge
                                 objectName: "mainBadge" + row.index
+                                x: nameLabel.width + 6
+                                anchors.verticalCenter: nameLabel.verticalCenter
                                 visible: row.modelData.isDefault === true
                                 text: "Main"
                                 color: "white"
@@ -84,9 +92,9 @@ AppDialog {
                                     color: "#324C7B"
                                 }
                             }
-                            Item { Layout.fillWidth: true }
                         }
                         Label {
+                            Layout.fillWidth: true
                             visible: text !== ""
                             text: row.modelData.address ?? ""
                             color: "#AAC5FA"
@@ -95,6 +103,7 @@ AppDialog {
                             font.pixelSize: 12
                         }
                         Label {
+                            Layout.fillWidth: true
                             visible: text !== ""
                             text: row.modelData.paperSize ?? ""
                             color: "#AAC5FA"
