@@ -165,7 +165,8 @@ TEST(SummaryViewSignature, ATapOnTheSignatureFieldOpensThePad) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SummaryView,
                          ::testing::Values(Case{kSingle, {"landscape", 1280, 720}}, Case{kSingle, {"small", 1024, 600}},
-                                           Case{kMerged, {"landscape", 1280, 720}}, Case{kMerged, {"small", 1024, 600}}),
+                                           Case{kSingle, {"portrait", 360, 690}}, Case{kMerged, {"landscape", 1280, 720}},
+                                           Case{kMerged, {"small", 1024, 600}}, Case{kMerged, {"portrait", 360, 690}}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.variant.name) + "_" + info.param.layout.name;
                          });
