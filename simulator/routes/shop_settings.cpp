@@ -25,13 +25,20 @@ Response getSetting(const Call& call) {
   Json bill = Json::parse(row.text(1).toStdString());
   Json out = Json::object();
   out["id"] = static_cast<std::int64_t>(row.integer(0));
+  // The record's owner as the platform keeps it: the branch and account ids, and the account's name,
+  // whatever a client sent in their place.
+  out["branch"] = static_cast<std::int64_t>(*branch.branchId);
+  out["kivrauser"] = static_cast<std::int64_t>(call.session->accountId);
+  const auto account = call.storage.queryRow("SELECT name FROM accounts WHERE id = ?", {call.session->accountId});
+  out["kivrauserName"] = account ? (*account)["name"] : Json(nullptr);
   for (auto it = bill.begin(); it != bill.end(); ++it)
-    if (it.key() != "id") out[it.key()] = it.value();
+    if (it.key() != "id" && it.key() != "branch" && it.key() != "kivrauser" && it.key() != "kivrauserName")
+      out[it.key()] = it.value();
   return jsonResponse(200, out);
 }
 
 // The body's members with their kinds checked: texts (or null) for the receipt texts and the copy mode,
-// bools for the switches.
+// bools (or null) for the switches.
 bool validBill(const Call& call, Response* error) {
   if (!call.body || !call.body->is_object()) {
     *error = messageResponse(400, QStringLiteral("a bill setting object is required"));
@@ -47,7 +54,7 @@ bool validBill(const Call& call, Response* error) {
   }
   for (const char* key : {"nameAndLogo", "qrtracking"}) {
     const auto it = b.find(key);
-    if (it != b.end() && !it->is_boolean()) {
+    if (it != b.end() && !it->is_null() && !it->is_boolean()) {
       *error = messageResponse(400, QStringLiteral("%1 must be a bool").arg(QLatin1String(key)));
       return false;
     }

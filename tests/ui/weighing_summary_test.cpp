@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/modules/weighing_summary/controllers/summary_services.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
 #include "support/ui_harness.h"
 
@@ -137,9 +139,34 @@ TEST_P(SummaryView, ThePreviewShowsEveryAreaOfTheForm) {
   Dependencies::instance().remove<SummaryHost>({}, true);
 }
 
+TEST(SummaryViewSignature, ATapOnTheSignatureFieldOpensThePad) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("weighing-summary-signature-start"), 1280, 720));
+  Dependencies::instance().replace<SummaryHost>(new ShopHost, {.permanent = true});
+  Router::instance().push(QStringLiteral("/weighing-summary"), kSingle.arguments());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* area = qobject_cast<ReceiptAreaItem*>(ui.findObject(QStringLiteral("receiptArea:11")));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->source(), nullptr);
+  const ReceiptLayout* layout = area->source()->receiptArea(area->areaKey());
+  ASSERT_NE(layout, nullptr);
+  const ReceiptItem* target = layout->find(QStringLiteral("signature.tap"));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->text, QStringLiteral("customer"));
+  const double scale = area->width() / layout->width;
+  const QPointF at = area->mapToScene(target->rect.center() * scale);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([] { return Router::instance().currentRoute() == QStringLiteral("/signature"); }, 15000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เซ็นลายเซ็น")), nullptr);
+  ui.capture(QStringLiteral("weighing-summary-signature-pad"));
+  Dependencies::instance().remove<SummaryHost>({}, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, SummaryView,
                          ::testing::Values(Case{kSingle, {"landscape", 1280, 720}}, Case{kSingle, {"small", 1024, 600}},
-                                           Case{kMerged, {"landscape", 1280, 720}}, Case{kMerged, {"small", 1024, 600}}),
+                                           Case{kSingle, {"portrait", 360, 690}}, Case{kMerged, {"landscape", 1280, 720}},
+                                           Case{kMerged, {"small", 1024, 600}}, Case{kMerged, {"portrait", 360, 690}}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.variant.name) + "_" + info.param.layout.name;
                          });

@@ -267,6 +267,33 @@ TEST_F(SummaryPrintFlow, AutoPrintWithoutPrintersOffersToAddOneAndLeavesPrintUsa
   EXPECT_TRUE(prints.empty());
 }
 
+// The vehicle ticket's print button: print and stay. The guard holds while the printer works and lets
+// the button work again once the print has ended, with no status dialog.
+TEST_F(SummaryPrintFlow, APrintWithoutTheStatusDialogFreesThePrintButtonWhenItEnds) {
+  savePrinters({printer("Counter")});
+  dialogs.answer(QStringLiteral("PrinterPicker"), 0);
+  dialogs.answer(QStringLiteral("PrinterPicker"), 0);
+  auto& c = open(QVariantMap{{"autoPrint", false}});
+  c.setIsPrinting(true);
+  auto first = c.showPopUpConnectPrinter();
+  QCoro::waitFor(first);
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_FALSE(c.statusDialogOpen());
+  EXPECT_TRUE(c.isPrinting());
+  advance(900);
+  EXPECT_EQ(host->printStatus(), 3);
+  EXPECT_FALSE(c.isPrinting());
+  // A failed one frees it too.
+  outcome = FakeReceiptPrinter::Outcome::NeverAnswers;
+  c.setIsPrinting(true);
+  auto second = c.showPopUpConnectPrinter();
+  QCoro::waitFor(second);
+  EXPECT_TRUE(c.isPrinting());
+  host->setPrintStatus(0);
+  EXPECT_FALSE(c.isPrinting());
+  EXPECT_TRUE(navigated.empty());
+}
+
 struct GoOnCase {
   const char* name;
   bool continuous;

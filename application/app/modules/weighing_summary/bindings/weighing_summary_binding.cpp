@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/signature_report/controllers/signature_report_controller.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
@@ -16,6 +17,8 @@
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "printer_connection/printer_manager.h"
 #include "service/i_localization_service.h"
+
+#include <QCoreApplication>
 
 namespace vantora {
 
@@ -53,6 +56,13 @@ WeighingSummaryServices applicationServices() {
     return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
   };
   s.navigation = SummaryNavigation::router();
+  s.closing = [] {
+    // After the route's own close: the signature screen's controller goes with the summary.
+    QMetaObject::invokeMethod(qApp, [] {
+      auto& registry = Dependencies::instance();
+      if (registry.isRegistered<SignatureReportController>()) registry.remove<SignatureReportController>();
+    }, Qt::QueuedConnection);
+  };
   return s;
 }
 

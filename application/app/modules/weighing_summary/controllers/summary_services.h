@@ -109,6 +109,8 @@ struct WeighingSummaryServices {
   // The address of the platform's public transaction page; the QR text appends "/search/" and the code.
   QString transactionPageUrl = QStringLiteral("http://127.0.0.1/transaction");
   SummaryNavigation navigation;
+  // Runs when the summary closes (the binding drops the signature screen's controller with it).
+  std::function<void()> closing;
 };
 
 }  // namespace vantora

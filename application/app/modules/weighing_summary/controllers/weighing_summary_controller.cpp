@@ -110,6 +110,7 @@ void WeighingSummaryController::onReady() {
 void WeighingSummaryController::onClose() {
   _removeGlobalSnack();
   successCloseTimer_.reset();
+  if (s_.closing) s_.closing();
 }
 
 void WeighingSummaryController::applyArguments(const SummaryArguments& a) {

@@ -332,6 +332,7 @@ class WeighingSummaryController : public Controller {
   bool closedByHand_ = false;
   bool successSeen_ = false;
   bool autoPrintAfterFrame_ = false;
+  bool printUnderWayWithoutDialog_ = false;
   int statusDialogGeneration_ = 0;
   std::unique_ptr<ClockTimer> successCloseTimer_;
   QString currentPrinterName_;

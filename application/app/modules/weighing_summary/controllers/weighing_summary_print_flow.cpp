@@ -244,7 +244,11 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
     }
   }
   const int status = printStatus();
-  if (status != 0 && status != 3 && !printerTools_.empty()) co_return;  // a print is under way
+  if (status != 0 && status != 3 && !printerTools_.empty()) {
+    // A print is under way: the guard stays until it ends, then the Print button works again.
+    printUnderWayWithoutDialog_ = !statusDialogOpen_;
+    co_return;
+  }
   setIsPrinting(false);
 }
 
@@ -323,6 +327,10 @@ QCoro::Task<> WeighingSummaryController::showDialogLoadingPrintAndConnectPrinter
 void WeighingSummaryController::onPrintStateChanged() {
   if (isClosed()) return;
   emit printDialogChanged();
+  if (printUnderWayWithoutDialog_ && !printStatusBusy()) {
+    printUnderWayWithoutDialog_ = false;
+    setIsPrinting(false);
+  }
   if (!statusDialogOpen_ || successSeen_ || printStatus() != 3) return;
   successSeen_ = true;
   if (assign(isPrintCompleted_, true)) emit busyChanged();

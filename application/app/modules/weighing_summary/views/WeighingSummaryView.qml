@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Vantora
 
 // "/weighing-summary": the receipt preview exactly as it prints (every receipt and slip of the form), the
-// font-size control, the image save, the cash-drawer strip and the print buttons.
+// font-size control, the image save, the cash-drawer strip and the print buttons. The print dialogs open
+// through the dialog host; the message card lies over the page.
 Page {
     id: page
     required property WeighingSummaryController controller
@@ -156,41 +157,6 @@ Page {
         MouseArea { anchors.fill: parent }
     }
 
-    Rectangle {
-        objectName: "messageCard"
-        visible: page.controller.snackVisible
-        anchors.top: parent.top
-        anchors.topMargin: 12
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 32, 420)
-        height: cardText.implicitHeight + 24
-        radius: 8
-        color: page.controller.snackColor
-        Column {
-            id: cardText
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
-            Text {
-                width: parent.width
-                text: page.controller.snackTitle
-                color: "white"
-                font.family: "K2D"
-                font.pixelSize: 16
-                font.bold: true
-                wrapMode: Text.Wrap
-            }
-            Text {
-                width: parent.width
-                text: page.controller.snackMessage
-                color: "white"
-                font.family: "K2D"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-            }
-        }
-    }
-
     BillPrintFontSizeFloatingControls {
         objectName: "fontSizeButton"
         anchors.left: parent.left
@@ -214,46 +180,6 @@ Page {
             Rectangle { x: parent.width / 2 - 9; y: parent.height * 0.46; width: 12; height: 3; rotation: 45; color: "white" }
             Rectangle { x: parent.width / 2 - 3; y: parent.height * 0.46; width: 12; height: 3; rotation: -45; color: "white" }
             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: parent.height * 0.72; width: parent.width * 0.45; height: 3; color: "white" }
-        }
-    }
-
-    Popup {
-        objectName: "printStatusDialog"
-        visible: page.controller.statusDialogOpen
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        width: Math.min(page.width - 48, 360)
-        contentItem: ColumnLayout {
-            spacing: 12
-            Text {
-                Layout.fillWidth: true
-                text: page.controller.currentPrinterName
-                font.family: "K2D"
-                font.pixelSize: 16
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-            }
-            BusyIndicator {
-                Layout.alignment: Qt.AlignHCenter
-                visible: page.controller.printStatusBusy
-                running: visible
-            }
-            Text {
-                Layout.fillWidth: true
-                text: page.controller.printStatusText
-                color: page.controller.printStatusFailed ? "#FF6C6C" : "#324C7B"
-                font.family: "K2D"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-            }
-            FooterButton {
-                objectName: "printStatusClose"
-                text: "×"
-                onClicked: page.controller.closeStatusDialogByHand()
-            }
         }
     }
 
@@ -323,5 +249,11 @@ Page {
                 }
             }
         }
+    }
+
+    // Last, over everything: the message card after a save or a refused signature.
+    SummaryMessageCard {
+        anchors.fill: parent
+        controller: page.controller
     }
 }

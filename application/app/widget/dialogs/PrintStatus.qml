@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantora
+
+// The progress of a receipt print. Arguments: "controller" (the bill summary's), "landscape". It shows
+// what the controller says (status text and colour, the spinner while the printer works, the printer's
+// name) and closes itself when the controller closes the dialog; neither Escape nor a tap outside closes
+// it, only the close icon once the print has ended.
+AppDialog {
+    id: status
+    readonly property WeighingSummaryController controller: status.dialogArguments.controller ?? null
+    readonly property bool busy: status.controller !== null && status.controller.printStatusBusy
+
+    dismissOnBack: false
+    dismissOnOutside: false
+
+    // The controller closes the dialog (1.3 s after success, or the close icon): it goes with it.
+    readonly property bool stillShown: status.controller !== null && status.controller.statusDialogOpen
+    onStillShownChanged: {
+        if (!status.stillShown)
+            status.finish("other", null)
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 10
+
+        CloseIcon {
+            objectName: "printStatusClose"
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: -12
+            Layout.rightMargin: -12
+            opacity: status.busy ? 0 : 1
+            enabled: !status.busy
+            onClicked: {
+                if (status.controller)
+                    status.controller.closeStatusDialogByHand()
+                status.finish("close", null)
+            }
+        }
+        // A printer.
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 50
+            implicitHeight: 50
+            Rectangle { x: 12; y: 2; width: 26; height: 14; color: "#324C7B" }
+            Rectangle { x: 2; y: 16; width: 46; height: 22; radius: 4; color: "#324C7B" }
+            Rectangle { x: 12; y: 30; width: 26; height: 18; color: "white"; border.color: "#324C7B"; border.width: 2 }
+        }
+        Row {
+            objectName: "printStatusSpinner"
+            Layout.alignment: Qt.AlignHCenter
+            visible: status.busy
+            spacing: 6
+            Repeater {
+                model: 3
+                delegate: Rectangle {
+                    id: dot
+                    required property int index
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: "#324C7B"
+                    SequentialAnimation on y {
+                        running: status.busy
+                        loops: Animation.Infinite
+                        PauseAnimation { duration: dot.index * 200 }
+                        NumberAnimation { from: 0; to: -8; duration: 350; easing.type: Easing.OutQuad }
+                        NumberAnimation { from: -8; to: 0; duration: 350; easing.type: Easing.InQuad }
+                        PauseAnimation { duration: 700 - dot.index * 200 }
+                    }
+                }
+            }
+        }
+        Label {
+            objectName: "printStatusPrinter"
+            Layout.fillWidth: true
+            text: status.controller ? status.controller.currentPrinterName : ""
+            color: "#AAC5FA"
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            font.family: "K2D"
+            font.weight: Font.Medium
+            font.pixelSize: status.landscape ? 12 : 16
+        }
+        Label {
+            objectName: "printStatusText"
+            Layout.fillWidth: true
+            text: status.controller ? status.controller.printStatusText : ""
+            color: status.controller && status.controller.printStatusFailed ? "#FF6C6C" : "#324C7B"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.family: "K2D"
+            font.weight: Font.Medium
+            font.pixelSize: status.landscape ? 16 : 22
+        }
+    }
+}
