@@ -180,6 +180,35 @@ TEST_F(SummaryState, TheReceiptSettingsAreCopiedAndAStoredTextIsNoSwitch) {
   EXPECT_EQ(c.bottomBillText(), QStringLiteral("foot BUY"));
 }
 
+struct CodeCase {
+  const char* code;
+  bool full;
+  const char* shown;
+};
+
+class SummaryBillCodes : public SummaryFixture, public ::testing::WithParamInterface<CodeCase> {};
+
+// The receipt the summary lays out for printing shows the short bill code unless the device asks for the
+// full one.
+TEST_P(SummaryBillCodes, TheReceiptShowsTheCodeTheDeviceAsksFor) {
+  QCoro::waitFor(billSettings->setFullBillCode(GetParam().full));
+  Report bill = billWith({line(1, 1, 1, 1)});
+  bill.code = QString::fromUtf8(GetParam().code);
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill)}, {"autoPrint", false}});
+  c.prepareReceiptAreas();
+  const ReceiptLayout* layout = c.printAreas().area(c.getPrintingAreaWidgetKey(QStringLiteral("11")));
+  ASSERT_NE(layout, nullptr);
+  const ReceiptItem* shown = layout->find(QStringLiteral("value:หมายเลขบิล"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text, QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SummaryBillCodes,
+                         ::testing::Values(CodeCase{"XYZB2240531010042THA", false, "B20042"},
+                                           CodeCase{"XYZB224053101A042THA", false, "B2A042"},
+                                           CodeCase{"XYZB2240531010042THA", true, "XYZB2240531010042THA"},
+                                           CodeCase{"KVR-0001", false, "KVR-0001"}));
+
 TEST_F(SummaryState, TheTrackingTextIsThePortalSearchOfTheCode) {
   auto& c = open(QVariantMap{{"report", QVariant::fromValue(billWith({}))}});
   EXPECT_EQ(c.qrcodePattern(), QStringLiteral("https://portal.test/transaction/search/KVR-0001"));

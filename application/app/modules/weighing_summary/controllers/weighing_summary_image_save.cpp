@@ -89,7 +89,8 @@ QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
     }
     if (image.isNull()) throw std::runtime_error("the receipt could not be captured");
     Worker<QByteArray, QImage> encoding(&encodePng, std::move(image));
-    const QByteArray png = co_await encoding.run();
+    auto running = encoding.run();
+    const QByteArray png = co_await running;
     if (!guard) co_return;
     if (png.isEmpty()) throw std::runtime_error("the receipt could not be encoded");
     name = receiptImageFileName();
