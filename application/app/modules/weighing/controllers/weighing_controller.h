@@ -1118,7 +1118,6 @@ class WeighingController : public Controller {
   Q_ENUM(LandscapeTap)
   static constexpr int kLandscapeCustomerMaxLength = 10;
 
-  bool isOfflineModeEnabled() const;
   bool isProductImageIconEnabled() const;
   bool isOneTimeWeighType() const { return weighingType() == ReportWeighType::ONE_TIME; }
   bool isLandscapeCameraSectionShown() const;

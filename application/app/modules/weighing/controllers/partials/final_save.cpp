@@ -42,7 +42,11 @@ Report WeighingController::plainCopy(const Report& bill) {
   return copy;
 }
 
-bool WeighingController::isOfflineModeEnabled() const { return offlineRepositoryEnabled(); }
+// The home's flag follows the offline store; without a home the store itself answers.
+bool WeighingController::isOfflineModeEnabled() const {
+  IMainControllerState* home = main();
+  return home ? home->isOfflineModeEnabled() : offlineRepositoryEnabled();
+}
 
 bool WeighingController::isQcPendingOnAnyLine(const Report& bill) const {
   if (!bill.weighing) return false;

@@ -77,11 +77,6 @@ void WeighingController::_connectLandscapeFields() {
 
 // ---- what is shown -----------------------------------------------------------------------------------------
 
-bool WeighingController::isOfflineModeEnabled() const {
-  IMainControllerState* home = main();
-  return home && home->isOfflineModeEnabled();
-}
-
 bool WeighingController::isProductImageIconEnabled() const {
   IMainControllerState* home = main();
   return !home || home->isProductImageIconEnabled();
