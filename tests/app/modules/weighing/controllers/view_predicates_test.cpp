@@ -230,6 +230,19 @@ TEST_F(ViewPredicates, GenerateBillSubmitsAsAOneTimedBill) {
   EXPECT_EQ(w.submits, QList<bool>{true});
 }
 
+TEST_F(ViewPredicates, AnErrorOfAFooterFlowEndsInTheStandardMessage) {
+  WeighingController& w = openView();
+  auto failing = []() -> QCoro::Task<> {
+    throw std::runtime_error("server went away");
+    co_return;
+  };
+  w.runAtUiEdge(failing(), "save item");
+  Running<void>::settle();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(),
+            QStringLiteral("เกิดข้อผิดพลาด กรุณาลองใหม่อีกครั้ง"));
+}
+
 TEST_F(ViewPredicates, SaveIsDisabledWithoutMaterialOrWeight) {
   CountingController& w = openView();
   Report r = billOf(1);
