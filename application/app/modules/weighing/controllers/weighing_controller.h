@@ -875,6 +875,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool deductionSectionVisible READ isDeductRequire NOTIFY viewStateChanged)
   Q_PROPERTY(bool deductionFieldEnabled READ deductionFieldEnabled NOTIFY viewStateChanged)
   Q_PROPERTY(QString deductionHint READ deductionHint NOTIFY viewStateChanged)
+  Q_PROPERTY(QString deductionText READ deductionText NOTIFY viewStateChanged)
   Q_PROPERTY(bool hasDeductions READ hasDeductions NOTIFY viewStateChanged)
   Q_PROPERTY(bool isNewItem READ isNewItem NOTIFY viewStateChanged)
   Q_PROPERTY(QString shownWeightText READ shownWeightText NOTIFY viewStateChanged)
@@ -959,6 +960,8 @@ class WeighingController : public Controller {
   QString materialPriceText() const;
   bool deductionFieldEnabled() const;
   QString deductionHint() const;
+  // The saved deduction name once QC is complete, else the current deductions.
+  QString deductionText() const;
   bool hasDeductions() const { return !const_cast<WeighingController*>(this)->getCurrentWeightDeductionList().isEmpty(); }
   // The current item is the bill's last, unsaved one (or the bill has no items yet).
   bool isNewItem() const;

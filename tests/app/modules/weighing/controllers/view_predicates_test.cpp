@@ -230,6 +230,19 @@ TEST_F(ViewPredicates, GenerateBillSubmitsAsAOneTimedBill) {
   EXPECT_EQ(w.submits, QList<bool>{true});
 }
 
+TEST_F(ViewPredicates, AnErrorOfAFooterFlowEndsInTheStandardMessage) {
+  WeighingController& w = openView();
+  auto failing = []() -> QCoro::Task<> {
+    throw std::runtime_error("server went away");
+    co_return;
+  };
+  w.runAtUiEdge(failing(), "save item");
+  Running<void>::settle();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(),
+            QStringLiteral("เกิดข้อผิดพลาด กรุณาลองใหม่อีกครั้ง"));
+}
+
 TEST_F(ViewPredicates, SaveIsDisabledWithoutMaterialOrWeight) {
   CountingController& w = openView();
   Report r = billOf(1);
@@ -571,6 +584,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeavierWeighOut,
                                            ModalCase{"Cancel", DismissReason::Cancel, false},
                                            ModalCase{"Outside", DismissReason::TapOutside, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DeductionFieldCase {
+  const char* name;
+  ReportWeighType type;
+  std::optional<bool> qcDeduction;  // none: no branch loaded
+  const char* qcStatus;
+  const char* qcResult;
+  bool requested;
+  bool enabled;
+};
+
+class DeductionField : public ViewPredicates, public ::testing::WithParamInterface<DeductionFieldCase> {};
+
+TEST_P(DeductionField, EnabledUnlessQcFixesTheDeduction) {
+  const DeductionFieldCase& c = GetParam();
+  home.weighType = c.type;
+  if (c.qcDeduction) {
+    Branch b;
+    b.enableQCDeduction = *c.qcDeduction;
+    view.branch = b;
+  }
+  WeighingController& w = openView();
+  Report r = billOf(c.type == ReportWeighType::OUT ? 2 : 1);
+  for (const auto& line : *r.weighing) {
+    line->qcStatus = QString::fromLatin1(c.qcStatus);
+    line->qcResultStatus = QString::fromLatin1(c.qcResult);
+    line->product = material(7);
+  }
+  w.setCurrentReport(r);
+  w.setCurrentWeighingItemIndex(w.weighingItemCount());
+  w.setIsQcRequired(c.requested);
+  ASSERT_TRUE(w.isWeightDeductionAvailable());
+  EXPECT_EQ(w.deductionFieldEnabled(), c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeductionField,
+    ::testing::Values(DeductionFieldCase{"Plain", ReportWeighType::ONE_TIME, false, "", "", false, true},
+                      DeductionFieldCase{"WeighIn", ReportWeighType::IN, false, "", "", false, false},
+                      DeductionFieldCase{"CompleteWithQcDeduction", ReportWeighType::ONE_TIME, true, " complete", "APPROVE", false, false},
+                      DeductionFieldCase{"CompleteApprovedNoQcDeduction", ReportWeighType::ONE_TIME, false, "COMPLETE", "APPROVE", false, true},
+                      DeductionFieldCase{"CompleteRejectedNoBranch", ReportWeighType::ONE_TIME, std::nullopt, "COMPLETE", "REJECT", false, false},
+                      DeductionFieldCase{"OutRequested", ReportWeighType::OUT, true, "", "", true, false},
+                      DeductionFieldCase{"OutPending", ReportWeighType::OUT, true, "PENDING", "", false, false},
+                      DeductionFieldCase{"OutWithoutQcDeduction", ReportWeighType::OUT, false, "PENDING", "", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewPredicates, DeductionTextIsTheSavedNameOnceQcIsComplete) {
+  WeighingController& w = openView();
+  Report r = billOf(1);
+  r.weighing->at(0)->deductName = QStringLiteral("ถุง 2 กก.");
+  w.setCurrentReport(r);
+  EXPECT_EQ(w.deductionText(), QString());
+  EXPECT_EQ(w.deductionHint(), QStringLiteral("หักน้ำหนัก")) << "a saved name needs chosen deductions";
+  w.addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 2.0));
+  EXPECT_EQ(w.deductionText(), QStringLiteral("ถุง ")) << "the deductions' own text form";
+  EXPECT_EQ(w.deductionHint(), QStringLiteral("ถุง 2 กก."));
+  r.weighing->at(0)->qcStatus = QStringLiteral("COMPLETE");
+  w.setCurrentReport(r);
+  EXPECT_EQ(w.deductionText(), QStringLiteral("ถุง 2 กก."));
+}
 
 // ---- item index ----------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
 #include "app/middleware/log/crash_report_service.h"
+#include "app/modules/user/models/branch.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/enum/product_unit_type.h"
@@ -365,18 +366,40 @@ QString WeighingController::materialPriceText() const {
   return item->price ? formatMoney(*item->price) : QString();
 }
 
+namespace {
+QString upperTrimmed(const std::optional<QString>& text) { return text ? text->trimmed().toUpper() : QString(); }
+}  // namespace
+
 bool WeighingController::deductionFieldEnabled() const {
   if (!isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
   const std::shared_ptr<Weighing> item = currentWeighingItem();
-  const bool complete = item && item->qcStatus && item->qcStatus->trimmed().toUpper() == QLatin1String("COMPLETE");
-  const bool rejected = item && item->qcResultStatus && item->qcResultStatus->trimmed().toUpper() == QLatin1String("REJECT");
-  // A deduction fixed by QC: the check is complete and rejected (the branch's QC-deduction rule joins later).
-  return !(complete && rejected);
+  const QString qcStatus = item ? upperTrimmed(item->qcStatus) : QString();
+  const QString result = item ? upperTrimmed(item->qcResultStatus) : QString();
+  IMainControllerState* home = main();
+  const std::optional<Branch> branch = home ? home->currentBranch() : std::nullopt;
+  const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
+  // Fixed by QC: the check is complete and the branch deducts by QC, or the lot was rejected (without a
+  // branch only the result counts).
+  const bool fixedByQc = qcStatus == QLatin1String("COMPLETE") && (qcDeduction || result == QLatin1String("REJECT"));
+  // A weigh-out under QC deduction keeps the deduction of the check.
+  const bool outRule = weighingType() == ReportWeighType::OUT && qcDeduction &&
+                       (isQcRequired_ || qcStatus == QLatin1String("PENDING") || qcStatus == QLatin1String("COMPLETE"));
+  return !fixedByQc && !outRule;
+}
+
+QString WeighingController::deductionText() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (item && upperTrimmed(item->qcStatus) == QLatin1String("COMPLETE")) return item->deductName.value_or(QString());
+  return const_cast<WeighingController*>(this)->getCurrentWeightDeductionText();
 }
 
 QString WeighingController::deductionHint() const {
-  const QString text = const_cast<WeighingController*>(this)->getCurrentWeightDeductionText();
-  return text.isEmpty() ? hintTextDeductWeigh() : text;
+  auto* self = const_cast<WeighingController*>(this);
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const QString saved = item ? item->deductName.value_or(QString()) : QString();
+  if (!saved.isEmpty() && saved != QLatin1String("0.0") && !self->getCurrentWeightDeductionList().isEmpty()) return saved;
+  const QString current = self->getCurrentWeightDeductionText();
+  return current.isEmpty() ? hintTextDeductWeigh() : current;
 }
 
 QString WeighingController::shownWeightText() const {

@@ -167,7 +167,7 @@ Item {
                     width: sections.width
                     visible: view.controller.deductionSectionVisible
                     avatar: "qrc:/Vantora/assets/images/deduction_icon.svg"
-                    text: view.controller.currentWeightDeductionText
+                    text: view.controller.deductionText
                     hintText: view.controller.deductionHint
                     isEnabled: view.controller.deductionFieldEnabled
                     isHighlighted: view.controller.highlightDeductionSection
