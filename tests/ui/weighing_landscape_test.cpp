@@ -125,7 +125,7 @@ class WeighingLandscape : public ::testing::TestWithParam<Size> {
   void expectInside(UiHarness& ui, const QString& text, const char* card) {
     QQuickItem* label = ui.findText(text);
     EXPECT_NE(label, nullptr) << text.toStdString();
-    EXPECT_TRUE(inside(label, ui.findObject(QString::fromLatin1(card)))) << text.toStdString() << " in " << card;
+    EXPECT_TRUE(inside(label, ui.findObject(QString::fromUtf8(card)))) << text.toStdString() << " in " << card;
   }
 
   LandscapeHome home;
@@ -174,6 +174,19 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   QTest::qWait(400);
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(shot("deductions"));
+  // The scale box opens the saved-scale grid: the default scale carries "Main".
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("scaleSection"))));
+  EXPECT_TRUE(ui.findObject(QStringLiteral("scaleHotMenu"))->isVisible());
+  // The grid lays its cells out once it has its width.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* button = ui.findObject(u8("deviceButton_เครื่องชั่ง 1"));
+    return button && button->width() > 0;
+  }, 5000));
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(shot("scale-picker"));
+  expectInside(ui, u8("เลือกเครื่องชั่ง"), "scaleHotMenu");
+  expectInside(ui, u8("เครื่องชั่ง 1"), "deviceButton_เครื่องชั่ง 1");
+  expectInside(ui, QStringLiteral("Main"), "deviceButton_เครื่องชั่ง 1");
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

@@ -1086,6 +1086,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY saveButtonEnabledChanged)
   Q_PROPERTY(QObject* productSearchHost READ productSearchHost CONSTANT)
   Q_PROPERTY(bool isScalePickerShown READ isScalePickerShown NOTIFY landscapeChanged)
+  Q_PROPERTY(QVariantList weightScaleDefaults READ weightScaleDefaults NOTIFY weightScalesChanged)
   Q_PROPERTY(QString inputStoredWeighInText READ inputStoredWeighInText NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputFieldEditable READ isInputFieldEditable NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputBoxActive READ isInputBoxActive NOTIFY landscapeChanged)
@@ -1134,6 +1135,8 @@ class WeighingController : public Controller {
   // Non-one-time weighings; continuous weighing always may.
   virtual bool isSaveButtonEnabled() const;
   bool isScalePickerShown() const;
+  // Per saved scale, in list order: whether it is the default one ("Main" on its button).
+  QVariantList weightScaleDefaults() const;
   // The typed-quantity box: the stored weigh-in of an earlier item, or "" while the new item is typed.
   QString inputStoredWeighInText() const;
   bool isInputFieldEditable() const;

@@ -398,3 +398,72 @@ TEST_F(WeighingFixture, TheMaterialPickerReadsTheScreensCatalogue) {
 
 }  // namespace
 }  // namespace vantora::test
+
+namespace vantora::test {
+namespace {
+
+struct SaveCase {
+  const char* what;
+  ReportWeighType type;
+  int oneTime;
+  bool continuous;
+  bool connected;
+  double live;
+  bool material;
+  const char* carText;
+  bool truck;
+  const char* truckNumber;
+  std::optional<double> carWeight;
+  bool camera;
+  bool expected;
+};
+
+class SingleSaveButton : public WeighingFixture, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SingleSaveButton, FollowsTheWeighingVariant) {
+  const SaveCase& c = GetParam();
+  home.weighType = c.type;
+  home.oneTime = c.oneTime;
+  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  savedScales = std::vector<Json>{scaleMap("A")};
+  scale.connects = true;
+  WeighingController& w = open();
+  if (c.connected) scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
+  scale.read(QString::number(c.live, 'f', 3));
+  auto last = line(std::nullopt);
+  if (!c.material) {
+    last->product.reset();
+    last->materialId.reset();
+  }
+  setItems(w, {last}, 1);
+  w.carNumberController()->setText(QString::fromUtf8(c.carText));
+  w.setIsTruckMode(c.truck);
+  w.setTruckNumber(QString::fromUtf8(c.truckNumber));
+  if (c.carWeight) {
+    Car car;
+    car.weight = c.carWeight;
+    home.carList = {car};
+    await(w.selectCarFromHotMenu(car));  // the selected car; its text is set again below
+    w.carNumberController()->setText(QString::fromUtf8(c.carText));
+  }
+  w.setIsCameraEnabledOnWeighSetting(c.camera);
+  EXPECT_EQ(w.isSaveButtonEnabled(), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleSaveButton,
+    ::testing::Values(
+        SaveCase{"one-time with scale and material", T::ONE_TIME, 0, false, true, 12, true, "", false, "", {}, false, true},
+        SaveCase{"one-time without material", T::ONE_TIME, 0, false, true, 12, false, "", false, "", {}, false, false},
+        SaveCase{"no scale, nothing typed", T::ONE_TIME, 0, false, false, 12, true, "", false, "", {}, false, false},
+        SaveCase{"photos taken but no camera", T::ONE_TIME, 0, false, true, 12, true, "", false, "", {}, true, false},
+        SaveCase{"weigh-in with plate and material", T::IN, 0, false, true, 12, true, "กข 1", false, "", {}, false, true},
+        SaveCase{"weigh-in without plate", T::IN, 0, false, true, 12, true, "", false, "", {}, false, false},
+        SaveCase{"truck without licence", T::IN, 0, false, true, 12, true, "", true, "", {}, false, false},
+        SaveCase{"truck with licence", T::IN, 0, false, true, 12, true, "", true, "70-1234", {}, false, true},
+        SaveCase{"vehicle only, heavier than empty", T::IN_OUT, 2, false, true, 1500, false, "กข 1", false, "", 1000.0, true, true},
+        SaveCase{"vehicle only, lighter than empty", T::IN_OUT, 2, false, true, 800, false, "กข 1", false, "", 1000.0, false, false},
+        SaveCase{"continuous weighing always", T::IN, 0, true, false, 0, false, "", false, "", {}, false, true}));
+
+}  // namespace
+}  // namespace vantora::test

@@ -4,6 +4,7 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/models/weighing_tool.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>
@@ -142,6 +143,12 @@ bool WeighingController::isScalePickerShown() const {
   const bool inOut = type == ReportWeighType::IN || type == ReportWeighType::OUT || type == ReportWeighType::IN_OUT ||
                      type == ReportWeighType::IN_OUT_ONLY;
   return highlightScaleSection_ && !inOut;
+}
+
+QVariantList WeighingController::weightScaleDefaults() const {
+  QVariantList defaults;
+  for (const auto& scale : weightScales_) defaults << scale->setDefault();
+  return defaults;
 }
 
 // ---- typed quantity and scale box --------------------------------------------------------------------------

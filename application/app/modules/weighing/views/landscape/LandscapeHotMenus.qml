@@ -17,6 +17,7 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: menus.controller.isScalePickerShown
         labels: menus.controller.weightScales
+        defaults: menus.controller.weightScaleDefaults
         selectedName: menus.controller.selectedWeightScaleIndex >= 0
                       ? menus.controller.weightScales[menus.controller.selectedWeightScaleIndex] : ""
         pickerTitle: menus.controller.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""

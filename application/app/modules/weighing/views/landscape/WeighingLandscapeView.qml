@@ -44,7 +44,11 @@ WeighingLandscapeLayout {
         MouseArea {
             width: left.width
             height: Math.max(left.height, left.contentHeight)
-            onClicked: view.controller.landscapeTap(WeighingController.EmptyArea)
+            onClicked: {
+                // A tap outside the fields drops the keyboard focus (the typed quantity restores "0.0").
+                left.forceActiveFocus()
+                view.controller.landscapeTap(WeighingController.EmptyArea)
+            }
         }
 
         ColumnLayout {
@@ -53,6 +57,11 @@ WeighingLandscapeLayout {
             y: 12
             width: left.width - 24
             spacing: 8
+
+            WeighingInLine {
+                Layout.fillWidth: true
+                controller: view.controller
+            }
 
             Item {
                 objectName: "scaleSection"
