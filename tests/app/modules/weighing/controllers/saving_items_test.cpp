@@ -133,6 +133,28 @@ TEST_F(SavingFixture, FivePiecesTypedAreSavedWithoutCountdown) {
   EXPECT_EQ(w.userInputWeight(), 0.0) << "the typed weight is cleared after the save";
 }
 
+TEST_F(SavingFixture, AContinuousWeighingSavesThePreviousWeighOutWhateverTheScaleShows) {
+  saving.weighType = ReportWeighType::IN;
+  navigation.arguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 850.0}, {"isCarNumberRequire", false}};
+  WeighingController& w = openSaving();
+  ASSERT_TRUE(w.weighingTypeContinuous());
+  ASSERT_EQ(w.countdownSeconds(), 1);
+  w.setSelectedMaterialForCurrentWeighingItem(metal(1));
+  weigh(12.0);
+  Running<bool> running(pressTask());
+  Running<bool>::settle();
+  weigh(30.0);  // the scale moves: a continuous weighing is accepted all the same
+  clock.value()->advance(1000);
+  Running<bool>::settle();
+  clock.value()->advance(500);
+  running.wait();
+  EXPECT_EQ(countdownsClosed, 1);
+  const auto posts = calls("POST", "/kivra/weighing");
+  ASSERT_EQ(posts.size(), 1);
+  EXPECT_DOUBLE_EQ((*posts.first().json())["weighingRequestsList"][0]["weightIn"].get<double>(), 850.0)
+      << "the previous vehicle's weigh-out, not 0 kg";
+}
+
 TEST_F(SavingFixture, ASecondPressWhileSavingDoesNothing) {
   WeighingController& w = openSaving();
   w.setSelectedMaterialForCurrentWeighingItem(metal(1));
@@ -386,6 +408,7 @@ TEST_P(SaveFailureTable, LeavesTheBillByteIdentical) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SaveFailureTable,
     ::testing::Values(
+        SaveFailureCase{"SessionExpired", sim::Fault::Kind::Status, 1, 401, "expired", "กรุณาเข้าสู่ระบบใหม่อีกครั้ง"},
         SaveFailureCase{"NoAnswer", sim::Fault::Kind::Drop, 2, 0, "", "กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"},
         SaveFailureCase{"AlreadyBilledNotConfirmed", sim::Fault::Kind::Status, 1, 400, "TRANSACTION_ALREADY_BILLED", "บิลนี้ถูกออกบิลแล้ว"},
         SaveFailureCase{"CustomerNotFound", sim::Fault::Kind::Status, 1, 400, "x CUSTOMER_NOT_FOUND", "ไม่มี ลูกค้า ในระบบ"},
