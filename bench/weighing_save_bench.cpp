@@ -66,6 +66,8 @@ class BenchController : public WeighingController {
     Report bill = s.bill.copyWith();
     bill.weighing = std::make_shared<WeighingList>();
     for (const auto& item : *s.bill.weighing) bill.weighing->append(std::make_shared<Weighing>(item->copyWith()));
+    // The item on the scale is a new one each time, as after a real save.
+    bill.weighing->last() = std::make_shared<Weighing>();
     setCurrentReport(std::move(bill));
     currentWeighingItemIndex_ = s.index;
     offlineWeighingTransactionId_ = s.offlineId;
@@ -150,7 +152,10 @@ void firstItem(benchmark::State& state, bool queued) {
   Bench bench(queued);
   const auto empty = bench.controller->snapshot();
   for (auto _ : state) {
-    if (!bench.save(0)) state.SkipWithError("the save failed");
+    if (!bench.save(0)) {
+      state.SkipWithError("the save failed");
+      break;
+    }
     state.PauseTiming();
     if (queued) run(bench.offline->removeTransaction(*bench.controller->offlineWeighingTransactionId()));
     bench.controller->restore(empty);
@@ -167,7 +172,10 @@ void thirtiethItem(benchmark::State& state, bool queued) {
     }
   const auto prepared = bench.controller->snapshot();
   for (auto _ : state) {
-    if (!bench.save(29)) state.SkipWithError("the save failed");
+    if (!bench.save(29)) {
+      state.SkipWithError("the save failed");
+      break;
+    }
     state.PauseTiming();
     const qint64 added = bench.controller->currentReport().weighing->at(29)->transactionItemId.value_or(0);
     if (queued) {
