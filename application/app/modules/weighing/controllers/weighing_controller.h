@@ -783,7 +783,8 @@ class WeighingController : public Controller {
   bool offlineEnabled() const;
   // The failure table of a store the server refused (`create` for the first item).
   QCoro::Task<> _showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create);
-  QCoro::Task<std::optional<WeighingPhoto>> _takeSavePhoto();
+  // `required`: no photo stops the save, and the cashier is told why.
+  QCoro::Task<std::optional<WeighingPhoto>> _takeSavePhoto(bool required);
   // Up to three attempts; the address goes into `target` (the item handed over) and the held copy.
   QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
                                       qint64 billId, qint64 lineKey, bool weighOut);

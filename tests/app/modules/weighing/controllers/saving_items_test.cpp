@@ -372,6 +372,78 @@ TEST_F(SavingFixture, TheWeighOutSetsTheWeightOutOnTheWeighInLine) {
   EXPECT_EQ(out.weighingItemCount(), 1) << "the screen keeps the weighed-out line";
 }
 
+TEST_F(SavingFixture, ALaterItemKeepsTheCashiersQcRequestThroughAFailedSave) {
+  WeighingController& w = openSaving();
+  saveItem(1, 10.0);
+  w.setIsQcRequired(true);
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "PUT", kSaveTransactionPath, 1, 500, "boom"));
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  saveItem(2, 20.0);
+  ASSERT_EQ(w.weighingItemCount(), 2);
+  EXPECT_TRUE(w.isQcRequired()) << "the request survives the failure";
+  press();
+  const auto edits = calls("PUT", kSaveTransactionPath);
+  ASSERT_EQ(edits.size(), 2);
+  const Json last = (*edits.last().json())["transactionItemRequest"][1];
+  EXPECT_EQ(last["qcStatus"], "PENDING");
+  EXPECT_EQ(last["qcRequestBy"], "สมชาย ใจดี");
+  EXPECT_FALSE(w.isQcRequired()) << "cleared once stored";
+}
+
+TEST_F(SavingFixture, AWeighOutIsStoredWithoutThePhotoTheCameraDidNotGive) {
+  // The weigh-in, stored as the in/out screen leaves it.
+  Report in;
+  in.reportType = QStringLiteral("BUY");
+  in.weighingType = QStringLiteral("IN_OUT");
+  in.carPlate = QStringLiteral("1กข 1234");
+  in.customerDetail = QString();
+  in.roundOff = false;
+  auto line = std::make_shared<Weighing>();
+  line->vantoMaterialId = 501;
+  line->materialId = 1;
+  line->weighingIn = 900.0;
+  line->price = 10.0;
+  in.weighing = std::make_shared<WeighingList>(WeighingList{line});
+  const ReportCreateResponse stored = await(service.createWeighing(in, 1));
+  ASSERT_EQ(stored.statusCode, 200) << stored.message().value_or(QString()).toStdString();
+
+  setting(settings->setCameraEnabledOnWeigh(true));
+  withPhotos = true;
+  photos.gives = false;
+  saving.weighType = ReportWeighType::OUT;
+  saving.products = {metal(1)};
+  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(*stored.report)}, {"isCarNumberRequire", false}};
+  WeighingController& out = openSaving();
+  weigh(300.0);
+  press(out.countdownSeconds());
+  EXPECT_EQ(photos.taken, 1);
+  ASSERT_EQ(calls("PUT", "/kivra/weighing").size(), 1) << "stored without the photo";
+  EXPECT_DOUBLE_EQ(rows("SELECT weight_out FROM sim_bill_lines")[0]["weight_out"].get<double>(), 300.0);
+}
+
+TEST_F(SavingFixture, OfflineTheFirstItemsDeductionsAreKeptUnderItsRowId) {
+  enableOffline();
+  WeighingController& w = openSaving();
+  w.setSelectedMaterialForCurrentWeighingItem(metal(1));
+  DeductWeight wet;
+  wet.name = QStringLiteral("ชื้น");
+  wet.type = QStringLiteral("VOLUME");
+  wet.volume = 1.5;
+  wet.count = 1;
+  w.addCurrentWeightDeduction(wet);
+  weigh(10.0);
+  press();
+  ASSERT_EQ(w.offlineWeighingTransactionItemIds().size(), 1);
+  const qint64 row = w.offlineWeighingTransactionItemIds().first();
+  ASSERT_EQ(w.savedWeightDeductions().count(row), 1u);
+  const auto& byMaterial = w.savedWeightDeductions().at(row);
+  ASSERT_EQ(byMaterial.count(1), 1u);
+  EXPECT_EQ(byMaterial.at(1).size(), 1);
+  EXPECT_EQ(byMaterial.at(1).first().name, QStringLiteral("ชื้น"));
+  EXPECT_DOUBLE_EQ(w.currentReport().weighing->first()->deductVolume.value_or(0), 1.5);
+  EXPECT_TRUE(w.workingWeightDeductions().empty()) << "the working deductions are cleared";
+}
+
 // ---- the failure table ----------------------------------------------------------------------------------------
 
 struct SaveFailureCase {

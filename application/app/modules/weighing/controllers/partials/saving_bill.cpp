@@ -168,13 +168,13 @@ void WeighingController::_applyQcRequest(Weighing& item, bool overThreshold, boo
   }
 }
 
-QCoro::Task<std::optional<WeighingPhoto>> WeighingController::_takeSavePhoto() {
+QCoro::Task<std::optional<WeighingPhoto>> WeighingController::_takeSavePhoto(bool required) {
   const LifetimeGuard guard = lifetimeGuard();
   if (!saving_.photos) co_return std::nullopt;
   auto taking = saving_.photos->takePictures();
   std::optional<WeighingPhoto> photo = co_await taking;
   if (!guard.alive()) co_return std::nullopt;
-  if (!photo) {
+  if (!photo && required) {
     qDebug().noquote() << "no photo came back for the weighing";
     // Not silent: the cashier must know why nothing was stored.
     if (dialogs()) {
@@ -240,7 +240,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     item->weighingOut.reset();
     item->weighingOutImage.reset();
   } else if (isCameraEnabledOnWeigh()) {
-    auto taking = _takeSavePhoto();
+    auto taking = _takeSavePhoto(true);
     photo = co_await taking;
     if (!guard.alive() || !photo) co_return false;
   }
@@ -412,7 +412,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
 
   std::optional<WeighingPhoto> photo;
   if (isCameraEnabledOnWeigh() && (!finalize || type == ReportWeighType::ONE_TIME)) {
-    auto taking = _takeSavePhoto();
+    auto taking = _takeSavePhoto(type != ReportWeighType::OUT);
     photo = co_await taking;
     if (!guard.alive()) co_return false;
     if (!photo && type != ReportWeighType::OUT) co_return false;
