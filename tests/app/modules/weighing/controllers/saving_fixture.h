@@ -229,6 +229,14 @@ class SavingFixture : public WeighingFixture {
     press();
   }
 
+  // Saves one item of material 1 with `car` chosen, through the countdown the weigh type has.
+  void saveItemWithCar(WeighingController& w, const Car& car) {
+    await(w.selectCarFromHotMenu(car));
+    w.setSelectedMaterialForCurrentWeighingItem(metal(1));
+    weigh(4200.0);
+    press(w.countdownSeconds());
+  }
+
   QList<sim::Request> calls(const char* method, const char* path) const {
     QList<sim::Request> found;
     for (const sim::Request& r : simulator->journal())

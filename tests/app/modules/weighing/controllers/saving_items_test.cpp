@@ -444,6 +444,53 @@ TEST_F(SavingFixture, OfflineTheFirstItemsDeductionsAreKeptUnderItsRowId) {
   EXPECT_TRUE(w.workingWeightDeductions().empty()) << "the working deductions are cleared";
 }
 
+struct SaveHeaderCase {
+  const char* name;
+  ReportWeighType type;
+  const char* weightType;  // sent as "weightType"
+  bool success;            // "success" sent as true
+};
+
+class SaveHeader : public SavingFixture, public ::testing::WithParamInterface<SaveHeaderCase> {};
+
+TEST_P(SaveHeader, TheFirstItemNamesTheWeighTypeAndCompletesVehicleWeighings) {
+  const SaveHeaderCase& c = GetParam();
+  saving.weighType = c.type;
+  WeighingController& w = openSaving();
+  Car car;
+  car.prefix = QStringLiteral("กข");
+  car.digit = QStringLiteral("1234");
+  car.province = QStringLiteral("กรุงเทพมหานคร");
+  car.weight = 3000.0;
+  w.commentController()->setText(QStringLiteral("ลูกค้าขอใบเสร็จ"));
+  saveItemWithCar(w, car);
+  const auto posts = calls("POST", "/kivra/weighing");
+  ASSERT_EQ(posts.size(), 1);
+  const Json body = *posts.first().json();
+  EXPECT_EQ(body["weightType"], c.weightType);
+  EXPECT_EQ(body.contains("success") && body["success"] == true, c.success);
+  EXPECT_EQ(body["type"], "BUY");
+  EXPECT_EQ(body["staff"], "สมชาย ใจดี");
+  EXPECT_EQ(body["comment"], "ลูกค้าขอใบเสร็จ");
+  EXPECT_EQ(body["carNumber"], "กข - 1234 กรุงเทพมหานคร");
+  EXPECT_EQ(body["roundOff"], false);
+  const Json line = body["weighingRequestsList"][0];
+  if (c.type == ReportWeighType::IN_OUT_ONLY) {
+    EXPECT_DOUBLE_EQ(line["weightOut"].get<double>(), 3000.0) << "the car's empty weight is its weigh-out";
+    EXPECT_TRUE(w.currentReport().weighing->first()->weighingOutAt.has_value());
+  } else {
+    EXPECT_TRUE(line["weightOut"].is_null());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveHeader,
+                         ::testing::Values(SaveHeaderCase{"OneTime", ReportWeighType::ONE_TIME, "ONE_TIME", false},
+                                           SaveHeaderCase{"WeighIn", ReportWeighType::IN, "IN_OUT", false},
+                                           SaveHeaderCase{"InAndOut", ReportWeighType::IN_OUT, "IN_OUT", false},
+                                           SaveHeaderCase{"InOutOnly", ReportWeighType::IN_OUT_ONLY, "IN_OUT_ONLY", true},
+                                           SaveHeaderCase{"CarWeight", ReportWeighType::CAR_WEIGHT, "CAR_WEIGHT", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the failure table ----------------------------------------------------------------------------------------
 
 struct SaveFailureCase {
@@ -574,6 +621,66 @@ TEST_F(SavingFixture, TheHeldCopyFollowsEverySaveWhateverItAnswered) {
   await(w.getAllReportFromVault());
   EXPECT_EQ(w.holdBills().size(), 1);
   EXPECT_FALSE(w.isMaximumBillHold());
+}
+
+TEST_F(SavingFixture, OnlyOpenBillsOfThisScreenAreListedAndTenFillTheList) {
+  WeighingController& w = openSaving();
+  const auto record = [](qint64 id, const char* code, const char* type, int lines) {
+    ReportVault r;
+    r.id = id;
+    r.code = QString::fromLatin1(code);
+    r.weighingType = QString::fromLatin1(type);
+    r.weighingVault = std::vector<WeighingVault>(static_cast<std::size_t>(lines));
+    return r;
+  };
+  vault.records[1] = record(1, "B1", "ONE_TIME", 2);
+  vault.records[2] = record(2, "B2", "MANUAL", 1);    // the manual screen's own
+  vault.records[3] = record(3, "B3", "ONE_TIME", 0);  // no line left
+  vault.records[4] = record(4, "B4", "ONE_TIME", 1);  // the server no longer reports it open
+  vault.records[5] = record(5, "B5", "IN_OUT", 1);
+  saving.codes = QList<QString>{"B1", "B2", "B3", "B5"};
+  await(w.getAllReportFromVault());
+  QList<qint64> listed;
+  for (const ReportVault& r : w.holdBills()) listed << r.id.value_or(-1);
+  EXPECT_EQ(listed, (QList<qint64>{1, 5}));
+  EXPECT_FALSE(w.isLoadingHoldBill());
+  for (qint64 id = 10; id < 18; ++id) {
+    vault.records[id] = record(id, "X", "ONE_TIME", 1);
+    vault.records[id].code = QStringLiteral("X%1").arg(id);
+    saving.codes->append(QStringLiteral("X%1").arg(id));
+  }
+  await(w.getAllReportFromVault());
+  EXPECT_EQ(w.holdBills().size(), 10);
+  EXPECT_TRUE(w.isMaximumBillHold());
+  saving.codes->removeLast();
+  await(w.getAllReportFromVault());
+  EXPECT_FALSE(w.isMaximumBillHold()) << "nine held bills";
+}
+
+TEST_F(SavingFixture, HoldingTheBillStoresItsSavedLinesAndStartsANewOne) {
+  WeighingController& w = openSaving();
+  saveItem(1, 10.0);
+  saveItem(2, 20.0);
+  const qint64 billId = *w.currentReport().id;
+  saving.codes = QList<QString>{*w.currentReport().code};
+  Running<bool> holding([](WeighingController& c) -> QCoro::Task<bool> {
+    auto hold = c.doHoldOneTimedWeighingTransaction();
+    co_await hold;
+    co_return true;
+  }(w));
+  Running<bool>::settle();
+  const int before = vault.saves;
+  clock.value()->advance(499);
+  Running<bool>::settle();
+  EXPECT_EQ(vault.saves, before) << "an explicit hold waits 500 ms";
+  clock.value()->advance(1);
+  holding.wait();
+  ASSERT_EQ(vault.records.count(billId), 1u);
+  EXPECT_EQ(vault.records[billId].weighingVault->size(), 2u) << "the item on the scale is not held";
+  EXPECT_EQ(w.weighingItemCount(), 1);
+  EXPECT_EQ(w.currentWeighingItemIndex(), 1);
+  EXPECT_FALSE(w.currentReport().id.has_value());
+  EXPECT_EQ(w.holdBills().size(), 1);
 }
 
 // ---- photos ---------------------------------------------------------------------------------------------------
