@@ -7,6 +7,7 @@
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
 #include "app/modules/payment/controllers/payment_main_state.h"
@@ -44,6 +45,28 @@ class RegisteredMainControllerState : public IMainControllerState {
   void markFetchingAllDataRequired() override {
     if (auto* m = main()) m->markFetchingAllDataRequired();
   }
+  QCoro::Task<bool> showOfflineModeDialogIfNoInternet() override {
+    if (auto* m = main()) {
+      auto asking = m->showOfflineModeDialogIfNoInternet();
+      co_return co_await asking;
+    }
+    co_return false;
+  }
+  QCoro::Task<bool> confirmNoInternet() override {
+    if (auto* m = main()) {
+      auto asking = m->confirmNoInternet();
+      co_return co_await asking;
+    }
+    co_return !hasInternetConnection();
+  }
+  QCoro::Task<> fetchHoldBill() override {
+    if (auto* m = main()) {
+      auto loading = m->fetchHoldBill();
+      co_await loading;
+    }
+  }
+  std::optional<QList<QString>> holdBillCodes() const override { return main() ? main()->holdBillCodes() : std::nullopt; }
+  bool isOfflineModeEnabled() const override { return main() && main()->isOfflineModeEnabled(); }
 
  private:
   static MainController* main() {
@@ -154,11 +177,16 @@ Route mainRoute() {
             registry.lazyPut<IMiscSettingsMainState>([] { return new RegisteredMiscSettingsMainState; });
             registry.lazyPut<INotificationInboxMainState>([] { return new RegisteredNotificationInboxMainState; });
             registry.lazyPut<MainController>([] {
-              return new MainController(MainControllerServices{
+              MainControllerServices services{
                   require<IUserService>(), require<ICustomerService>(), require<ICarService>(),
                   require<IProductService>(), require<IDeductWeightService>(), require<IBillService>(),
                   require<IPaymentService>(), require<IKIVRALastSyncService>(), require<IPrinterSettingRepository>(),
-                  require<IDialogs>()});
+                  require<IDialogs>()};
+              services.weighing = []() -> IWeighingService* {
+                auto& registry = Dependencies::instance();
+                return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;
+              };
+              return new MainController(std::move(services));
             });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/main/views/MainView.qml"))};
