@@ -45,6 +45,31 @@ class RegisteredMainControllerState : public IMainControllerState {
   void markFetchingAllDataRequired() override {
     if (auto* m = main()) m->markFetchingAllDataRequired();
   }
+  // What the weighing screen reads: without these it would see a home controller that loaded nothing.
+  ReportWeighType weighingType() const override { return main() ? main()->weighingType() : ReportWeighType::ONE_TIME; }
+  int storedOneTimeType() const override { return main() ? main()->storedOneTimeType() : 0; }
+  const QList<ProductCategory>& productCategories() const override {
+    return main() ? main()->productCategories() : IMainControllerState::productCategories();
+  }
+  QList<Product> allProducts() const override { return main() ? main()->allProducts() : QList<Product>{}; }
+  const QList<Car>& cars() const override { return main() ? main()->cars() : IMainControllerState::cars(); }
+  int pushNewNavigatorKey() override { return main() ? main()->pushNewNavigatorKey() : -1; }
+  void removeLastNavigatorKey() override {
+    if (auto* m = main()) m->removeLastNavigatorKey();
+  }
+  int navigatorKeyCount() const override { return main() ? main()->navigatorKeyCount() : 0; }
+  void preventOpeningNextPage() override {
+    if (auto* m = main()) m->preventOpeningNextPage();
+  }
+  QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
+                                                           std::function<void(bool)> onDone) override {
+    if (auto* m = main()) {
+      auto checking = m->checkLastSyncStateWhenOpenningWeighingPage(std::move(isPageOpen), navigatorKeyIndex, std::move(onDone));
+      co_await checking;
+      co_return;
+    }
+    if (onDone) onDone(false);
+  }
   QCoro::Task<bool> showOfflineModeDialogIfNoInternet() override {
     if (auto* m = main()) {
       auto asking = m->showOfflineModeDialogIfNoInternet();
