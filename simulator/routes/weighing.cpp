@@ -194,6 +194,9 @@ Json linesJson(Storage& storage, qint64 billId, double* sum, double* weight) {
     line["sumPriceItem"] = amount;
     line["packProductIds"] = rows.isNull(28) ? Json::array() : Json::parse(rows.text(28).toStdString());
     line["qcImageUrls"] = rows.isNull(29) ? Json::array() : Json::parse(rows.text(29).toStdString());
+    // The weighings whose photos are uploaded by id: the line's own id, the weigh-out once there is one.
+    line["weighingInId"] = line["id"];
+    line["weighingOutId"] = rows.isNull(14) ? Json(nullptr) : line["id"];
     *sum += amount;
     const double in = rows.isNull(12) ? 0.0 : rows.real(12), out = rows.isNull(14) ? 0.0 : rows.real(14);
     *weight += std::max(std::fabs(in - out) - (rows.isNull(9) ? 0.0 : rows.real(9)), 0.0);

@@ -20,6 +20,10 @@ class IOfflineFunctionalitiesRepository {
   virtual int transactionCount() const = 0;
 
   virtual QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions options) = 0;
+  // A new bill with its first line; none when refused (100 bills queued) or the database failed.
+  virtual QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> createTransaction(OfflineNewTransaction) {
+    co_return std::nullopt;
+  }
   virtual QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(
       OfflineTransactionEdit edit) = 0;
   virtual QCoro::Task<bool> removeTransaction(qint64 transactionId) = 0;

@@ -9,6 +9,7 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/middleware/api/token_source.h"
@@ -85,6 +86,7 @@ class MainControllerFixture : public SimulatorFixture {
       ++sessionsCleared;
       co_return;
     };
+    services.weighing = [this]() -> IWeighingService* { return weighing; };
     return new MainController(services);
   }
 
@@ -136,6 +138,7 @@ class MainControllerFixture : public SimulatorFixture {
   bool offlineCredentials = false;
   int sessionsCleared = 0;
   int maxCustomerPages = 0;
+  IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
 };
 
 }  // namespace vantora::test

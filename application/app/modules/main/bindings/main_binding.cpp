@@ -7,6 +7,7 @@
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
 #include "app/modules/payment/controllers/payment_main_state.h"
@@ -45,6 +46,53 @@ class RegisteredMainControllerState : public IMainControllerState {
   void markFetchingAllDataRequired() override {
     if (auto* m = main()) m->markFetchingAllDataRequired();
   }
+  // What the weighing screen reads: without these it would see a home controller that loaded nothing.
+  ReportWeighType weighingType() const override { return main() ? main()->weighingType() : ReportWeighType::ONE_TIME; }
+  int storedOneTimeType() const override { return main() ? main()->storedOneTimeType() : 0; }
+  const QList<ProductCategory>& productCategories() const override {
+    return main() ? main()->productCategories() : IMainControllerState::productCategories();
+  }
+  QList<Product> allProducts() const override { return main() ? main()->allProducts() : QList<Product>{}; }
+  const QList<Car>& cars() const override { return main() ? main()->cars() : IMainControllerState::cars(); }
+  int pushNewNavigatorKey() override { return main() ? main()->pushNewNavigatorKey() : -1; }
+  void removeLastNavigatorKey() override {
+    if (auto* m = main()) m->removeLastNavigatorKey();
+  }
+  int navigatorKeyCount() const override { return main() ? main()->navigatorKeyCount() : 0; }
+  void preventOpeningNextPage() override {
+    if (auto* m = main()) m->preventOpeningNextPage();
+  }
+  QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,
+                                                           std::function<void(bool)> onDone) override {
+    if (auto* m = main()) {
+      auto checking = m->checkLastSyncStateWhenOpenningWeighingPage(std::move(isPageOpen), navigatorKeyIndex, std::move(onDone));
+      co_await checking;
+      co_return;
+    }
+    if (onDone) onDone(false);
+  }
+  QCoro::Task<bool> showOfflineModeDialogIfNoInternet() override {
+    if (auto* m = main()) {
+      auto asking = m->showOfflineModeDialogIfNoInternet();
+      co_return co_await asking;
+    }
+    co_return false;
+  }
+  QCoro::Task<bool> confirmNoInternet() override {
+    if (auto* m = main()) {
+      auto asking = m->confirmNoInternet();
+      co_return co_await asking;
+    }
+    co_return !hasInternetConnection();
+  }
+  QCoro::Task<> fetchHoldBill() override {
+    if (auto* m = main()) {
+      auto loading = m->fetchHoldBill();
+      co_await loading;
+    }
+  }
+  std::optional<QList<QString>> holdBillCodes() const override { return main() ? main()->holdBillCodes() : std::nullopt; }
+  bool isOfflineModeEnabled() const override { return main() && main()->isOfflineModeEnabled(); }
 
  private:
   static MainController* main() {
@@ -163,6 +211,10 @@ Route mainRoute() {
               // The home controller starts the app's scale service and closes it again.
               auto& registry = Dependencies::instance();
               if (registry.isRegistered<IDigitalWeightScaleUtils>()) s.scales = registry.find<IDigitalWeightScaleUtils>();
+              s.weighing = []() -> IWeighingService* {
+                auto& registry = Dependencies::instance();
+                return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;
+              };
               return new MainController(std::move(s));
             });
           },

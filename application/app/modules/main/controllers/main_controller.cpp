@@ -18,6 +18,7 @@
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/i_user_service.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -244,6 +245,35 @@ QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
     if (toSettings) launch(s_.open(kOfflineSettings, {}));
   });
   co_return true;
+}
+
+QCoro::Task<bool> MainController::confirmNoInternet() {
+  const LifetimeGuard guard = lifetimeGuard();
+  auto probe = ConnectivityUtil::canConnect(ConnectivityUtil::defaultServer());
+  const bool reachable = co_await probe;
+  co_return guard && !reachable;
+}
+
+QCoro::Task<> MainController::fetchHoldBill() {
+  if (offlineModeEnabled_) co_return;
+  IWeighingService* service = s_.weighing ? s_.weighing() : nullptr;
+  if (!service) co_return;
+  const LifetimeGuard guard = lifetimeGuard();
+  bool unauthorized = false;
+  try {
+    auto loading = service->getHoldBill();
+    const HoldBillResponse answer = co_await loading;
+    if (!guard) co_return;
+    holdBillCodes_ = answer.codes;
+  } catch (const UnauthorizedError&) {
+    unauthorized = true;
+  } catch (const std::exception& error) {
+    logger().d(QStringLiteral("fetchHoldBill failed: ") + QString::fromUtf8(error.what()));
+  }
+  if (unauthorized && guard) {
+    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+    co_await showing;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

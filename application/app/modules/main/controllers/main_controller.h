@@ -41,6 +41,7 @@ class ICarService;
 class ICustomerService;
 class IDeductWeightService;
 class IDialogs;
+class IWeighingService;
 class IDigitalWeightScaleUtils;
 class IBillService;
 class IPaymentService;
@@ -76,6 +77,8 @@ struct MainControllerServices {
   std::function<QCoro::Task<>()> clearSession = {};
   // Customer pages asked for at most in one load; 0 keeps the controller's own bound.
   int maxCustomerPages = 0;
+  // The weighing calls (the open bills' codes); none: no held bills are listed.
+  std::function<IWeighingService*()> weighing = {};
 };
 
 class MainController : public Controller, public IMainControllerState {
@@ -221,7 +224,13 @@ class MainController : public Controller, public IMainControllerState {
   bool showOfflineLimitBanner() const;
   void setConnectivity(ConnectivityKind kind) { connectivity_ = kind; }
   // True when it showed the change-to-offline dialog and the caller must not go on.
-  QCoro::Task<bool> showOfflineModeDialogIfNoInternet();
+  QCoro::Task<bool> showOfflineModeDialogIfNoInternet() override;
+  // True when the platform host cannot be reached.
+  QCoro::Task<bool> confirmNoInternet() override;
+  // The codes of the shop's open bills: kept from the last successful load (none before); nothing is
+  // asked in offline mode; a 401 shows the session-expired dialog, other failures keep the last answer.
+  QCoro::Task<> fetchHoldBill() override;
+  std::optional<QList<QString>> holdBillCodes() const override { return holdBillCodes_; }
 
   // ---- device settings and layout
   void setLandscapeImageEnabled(bool value);
@@ -362,6 +371,7 @@ class MainController : public Controller, public IMainControllerState {
   bool loadingDialogVisible_ = false;
 
   bool offlineModeEnabled_ = false;
+  std::optional<QList<QString>> holdBillCodes_;
   bool offlineWeighingAvailable_ = false;
   std::shared_ptr<OfflineFunctionalitiesRepository> listenedStore_;
   quint64 storeListener_ = 0;

@@ -28,6 +28,12 @@ QCoro::Task<> IMainControllerState::checkLastSyncStateWhenOpenningWeighingPage(s
   co_return;
 }
 
+QCoro::Task<bool> IMainControllerState::showOfflineModeDialogIfNoInternet() { co_return false; }
+
+QCoro::Task<bool> IMainControllerState::confirmNoInternet() { co_return !hasInternetConnection(); }
+
+QCoro::Task<> IMainControllerState::fetchHoldBill() { co_return; }
+
 MainControllerLookup registeredMainController() {
   return []() -> IMainControllerState* {
     auto& registry = Dependencies::instance();

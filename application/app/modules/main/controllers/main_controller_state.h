@@ -96,6 +96,16 @@ class IMainControllerState {
   virtual QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen,
                                                                    int navigatorKeyIndex,
                                                                    std::function<void(bool)> onDone = {});
+
+  // What the item saves ask of it.
+  // True when it showed the change-to-offline dialog (offline mode off, server unreachable): stop there.
+  virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet();
+  // True when a fresh check confirms there is no connection.
+  virtual QCoro::Task<bool> confirmNoInternet();
+  // Reloads the codes of the shop's open bills; none until loaded.
+  virtual QCoro::Task<> fetchHoldBill();
+  virtual std::optional<QList<QString>> holdBillCodes() const { return std::nullopt; }
+  virtual bool isOfflineModeEnabled() const { return false; }
 };
 
 // How a service reaches the home controller: the registered one, or null.

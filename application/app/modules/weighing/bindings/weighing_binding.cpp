@@ -7,6 +7,9 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
@@ -68,7 +71,21 @@ void weighingBinding() {
   registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
   registry.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<WeighingController>([] { return new WeighingController(applicationServices()); });
+  if (!registry.isRegistered<IVaultService>()) registry.lazyPut<IVaultService>([] { return new VaultService; }, {.permanent = true});
+  registry.lazyPut<WeighingController>([] {
+    auto* controller = new WeighingController(applicationServices());
+    WeighingController::SavingServices saving;
+    saving.vault = registered<IVaultService>();
+    saving.playSaveSuccess = [] {
+      if (SoundService* sounds = registered<SoundService>()) sounds->playSaveSuccess();
+    };
+    saving.roundedTotal = []() -> std::optional<bool> {
+      IBillSetttingRepository* bills = registered<IBillSetttingRepository>();
+      return bills ? std::optional<bool>(bills->getRoundedTotal()) : std::nullopt;
+    };
+    controller->setSavingServices(std::move(saving));
+    return controller;
+  });
   registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
 }
 

@@ -11,6 +11,10 @@
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/report/models/report_responses.h"
+#include "app/modules/report/models/vault_database/report_vault.h"
+#include "app/modules/weighing/controllers/weighing_countdown_ticker.h"
+#include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/weighing/models/truck_result_model.h"
@@ -42,6 +46,7 @@ class IDigitalWeightScaleUtils;
 class IOfflineFunctionalitiesRepository;
 class IUserService;
 class IWeighingService;
+class IVaultService;
 class SettingsRepository;
 class WeightScale;
 
@@ -481,7 +486,7 @@ class WeighingController : public Controller {
   virtual void connectCamera() {}
   virtual void setCameras() {}
   virtual void disconnectCameras() {}
-  virtual QCoro::Task<> getAllReportFromVault() { co_return; }
+  virtual QCoro::Task<> getAllReportFromVault();
   virtual QCoro::Task<> fetchPackIfSellingEnabled() {
     setPackTotalText(QString());
     co_return;
@@ -788,19 +793,18 @@ class WeighingController : public Controller {
 
  protected:
   // Steps of other features that the chain calls; the defaults stand in until those are joined.
-  virtual QCoro::Task<bool> validateForSubmission() { co_return true; }
+  virtual QCoro::Task<bool> validateForSubmission() { return validate(); }
   virtual QCoro::Task<bool> confirmNoInternet();
   virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet() { co_return false; }
   virtual bool isOfflineModeEnabled() const;
   virtual QCoro::Task<> doEditingOneTimedWeighingTransactionFetch(bool) { co_return; }
-  virtual QCoro::Task<bool> showCountdownWeighing() { co_return true; }
-  virtual QCoro::Task<> showCountdownWeighingError() { co_return; }
-  virtual QCoro::Task<bool> _createWeighingTransaction(double) { co_return false; }
-  virtual QCoro::Task<bool> _editWeighingTransaction(double, bool, bool) { co_return false; }
-  virtual void playSaveSuccess() {}
+  // The final save keeps the weight it was handed: the countdown only checks that it holds.
+  virtual QCoro::Task<bool> showCountdownWeighing() { return showCountdownWeighing(nullptr); }
+  virtual void playSaveSuccess() {
+    if (saving_.playSaveSuccess) saving_.playSaveSuccess();
+  }
   virtual std::optional<double> cashDrawerBalanceForSummary() const { return std::nullopt; }
   virtual void clearRecordedCashDrawerBalance() {}
-  virtual std::optional<qint64> offlineWeighingTransactionCreatedAt() const { return std::nullopt; }
   // The payment step's choice: method name to amount, and the chosen methods' ids.
   virtual QVariantMap selectedPaymentsArgument() const { return {}; }
   virtual QVariantList selectedPaymentMethodIds() const { return {}; }
@@ -1133,7 +1137,6 @@ class WeighingController : public Controller {
   bool isBuySellToggleShown() const;
   bool isInputSellToggleShown() const { return !hasSavedWeighingItem_ && isSellModeEnable(); }
   // Non-one-time weighings; continuous weighing always may.
-  virtual bool isSaveButtonEnabled() const;
   bool isScalePickerShown() const;
   // Per saved scale, in list order: whether it is the default one ("Main" on its button).
   QVariantList weightScaleDefaults() const;
@@ -1201,6 +1204,92 @@ class WeighingController : public Controller {
   void _selectSection(void (WeighingController::*setFlag)(bool));
   QObject* productSearchHost() const { return productSearchHost_; }
   QObject* productSearchHost_ = nullptr;
+  // adding and saving items
+  Q_PROPERTY(QVariant holdBills READ holdBillsValue NOTIFY holdBillsChanged)
+
+ public:
+  // What saving needs beyond the screen's own services; each may be missing (no held bills, no photos,
+  // no sound, no round-off setting).
+  struct SavingServices {
+    IVaultService* vault = nullptr;
+    IWeighingPhotos* photos = nullptr;
+    std::function<void()> playSaveSuccess;
+    std::function<std::optional<bool>()> roundedTotal;
+  };
+  void setSavingServices(SavingServices services) { saving_ = std::move(services); }
+  const SavingServices& savingServices() const { return saving_; }
+
+  bool isSaveButtonEnabled() const;
+  // The save-item buttons.
+  Q_INVOKABLE void newWeighingFromView();
+  QCoro::Task<> newWeighing();
+  // The checks before a save, in order; the first failure is shown and answers false.
+  QCoro::Task<bool> validate();
+  QCoro::Task<> _addWeighingItemProcess();
+  // The steadiness countdown; true when the weight at its end equals the weight at its start.
+  QCoro::Task<bool> showCountdownWeighing(std::function<void(std::optional<double>)> callback);
+  virtual QCoro::Task<> showCountdownWeighingError();
+  // Created with the first countdown; the dialog binds it.
+  WeighingCountdownTicker* countdownTicker();
+  // The manual bill screen's own check and add; the weighing screen's by default.
+  virtual QCoro::Task<bool> validateManual() { return validate(); }
+  virtual QCoro::Task<> _addManualWeighingItemProcess() { return _addWeighingItemProcess(); }
+  // The QC request's remark step before a save; true goes on (the QC feature replaces it).
+  virtual QCoro::Task<bool> confirmQcRequestBeforeSave() { co_return true; }
+
+  // Store the bill: the first item creates it, later ones (or the whole bill with `finalize`) edit it.
+  virtual QCoro::Task<bool> _createWeighingTransaction(double weight);
+  virtual QCoro::Task<bool> _editWeighingTransaction(double weight, bool finalize = false, bool isQcPending = false);
+  void setIsError(bool value) {
+    isError_ = value;
+    update();
+  }
+  QCoro::Task<> _onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId);
+  std::optional<qint64> offlineWeighingTransactionId() const { return offlineWeighingTransactionId_; }
+  virtual std::optional<qint64> offlineWeighingTransactionCreatedAt() const { return offlineWeighingTransactionCreatedAt_; }
+  const QList<qint64>& offlineWeighingTransactionItemIds() const { return offlineWeighingTransactionItemIds_; }
+  void clearOfflineWeighingTransaction();
+
+  // Held bills: the list, the limit and the backup copy of a bill.
+  const QList<ReportVault>& holdBills() const { return holdBills_; }
+  QVariant holdBillsValue() const;
+  bool isMaximumBillHold() const { return holdBills_.size() >= 10; }
+  QCoro::Task<> doHoldOneTimedWeighingTransaction(bool backupMode = false, bool isNewBill = true,
+                                                  std::optional<Report> target = std::nullopt);
+  // The held record of a bill (its saved lines only).
+  ReportVault reportVaultOf(const Report& bill) const;
+
+ signals:
+  void holdBillsChanged();
+
+ protected:
+  // The QC state of the bill from the server before its earlier items are prepared again.
+  QCoro::Task<> _refreshQcTransactionForSave();
+  // The header fields both saves fill on the copy.
+  void _fillReportHeader(Report& copy, bool create, bool finalize);
+  // "PENDING" with requester and reason when QC is on and a condition holds, else "NOT_REQUIRED".
+  void _applyQcRequest(Weighing& item, bool overThreshold, bool inOutMaterial);
+  QString deviceUserName() const;
+  // The packs ticked for the item (the packs feature fills them; none here).
+  QList<qint64> _tickedPackIds() const;
+  bool isQcOn() const;
+  bool offlineEnabled() const;
+  // The failure table of a store the server refused (`create` for the first item).
+  QCoro::Task<> _showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create);
+  // `required`: no photo stops the save, and the cashier is told why.
+  QCoro::Task<std::optional<WeighingPhoto>> _takeSavePhoto(bool required);
+  // Up to three attempts; the address goes into `target` (the item handed over) and the held copy.
+  QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
+                                      qint64 billId, qint64 lineKey, bool weighOut);
+  // Logs an error that escaped an action and shows the standard message.
+  void _reportActionError(const QString& failure);
+
+  SavingServices saving_;
+  WeighingCountdownTicker* countdownTicker_ = nullptr;
+  std::optional<qint64> offlineWeighingTransactionId_;
+  std::optional<qint64> offlineWeighingTransactionCreatedAt_;
+  QList<qint64> offlineWeighingTransactionItemIds_;
+  QList<ReportVault> holdBills_;
 };
 
 #undef VANTORA_OBSERVABLE

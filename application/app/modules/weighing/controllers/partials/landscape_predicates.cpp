@@ -108,36 +108,6 @@ bool WeighingController::isBuySellToggleShown() const {
   return isSellModeEnable() && !isBillCreated() && !isWeighingNoProduct() && storedOneTimeType() != 3;
 }
 
-bool WeighingController::isSaveButtonEnabled() const {
-  if (weighingTypeContinuous()) return true;
-  if (!isWeightScaleConnected() && !isInputWeightValid()) return false;
-  const ReportWeighType type = weighingType();
-  const int oneTimed = oneTimeType();
-  const std::shared_ptr<Weighing> item = lastWeighingItem();
-  const bool hasMaterial = item && item->materialId.has_value();
-  const bool hasCarText = !carNumberText_.trimmed().isEmpty();
-  if (oneTimed == 2 || oneTimed == 3) {
-    if (!isTruckMode_ && !hasCarText) return false;
-  } else if (isTruckMode_) {
-    if (!hasMaterial) return false;
-  } else if (type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
-    if (!hasCarText || !hasMaterial) return false;
-  } else if (!hasMaterial) {
-    return false;
-  }
-  if (isTruckMode_ && (truckNumber_.trimmed().isEmpty() || isOfflineModeEnabled())) return false;
-  if (oneTimed == 1 || oneTimed == 2) {
-    // The loaded vehicle must weigh more than it does empty.
-    const bool truckChosen = selectedTruck_ && selectedTruck_->id.value_or(0) != 0;
-    const double registered = truckChosen ? selectedTruck_->weight : selectedCar_.weight.value_or(0.0);
-    if (truckChosen && selectedTruck_->weight <= 0.0) return false;
-    if (!(weightScaleValue_ > registered)) return false;
-  }
-  const bool photoExempt = oneTimed == 2 || oneTimed == 3 || type == ReportWeighType::OUT;
-  if (!photoExempt && isCameraEnabledOnWeigh() && !isCameraConnectSuccess()) return false;
-  return true;
-}
-
 bool WeighingController::isScalePickerShown() const {
   const ReportWeighType type = weighingType();
   const bool inOut = type == ReportWeighType::IN || type == ReportWeighType::OUT || type == ReportWeighType::IN_OUT ||

@@ -788,12 +788,13 @@ QCoro::Task<> WeighingController::footerSave() {
   auto check = showDeductDialog();
   const bool fits = co_await check;
   if (!guard || !fits) co_return;
-  callByName("newWeighing");
+  auto saving = newWeighing();
+  co_await saving;
 }
 
 QCoro::Task<> WeighingController::footerGenerateBill() {
-  callByName("submitBill", Q_ARG(bool, true));
-  co_return;
+  auto submitting = submitBill(true);
+  co_await submitting;
 }
 
 QCoro::Task<> WeighingController::footerPreviousItem() {

@@ -1,0 +1,944 @@
+// Saving the bill: the first item creates it, every later item (or the whole bill when it is issued)
+// edits it, on the server or in the offline queue. Every save works on a deep copy of the bill and
+// brings the bill on screen in line only after a successful store.
+#include "app/core/async.h"
+#include "app/core/clock.h"
+#include "app/core/i_dialogs.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/shared/repositories/i_offline_functionalities_repository.h"
+#include "app/widget/message_util.h"
+
+#include <QDebug>
+
+namespace vantora {
+
+namespace saving_bill_detail {
+
+const QString kComplete = QStringLiteral("COMPLETE");
+const QString kPending = QStringLiteral("PENDING");
+const QString kNotRequired = QStringLiteral("NOT_REQUIRED");
+
+QString statusText(const std::optional<QString>& status) { return status.value_or(QString()).trimmed().toUpper(); }
+
+qint64 materialIdOf(const Weighing& item) {
+  if (item.product && item.product->materialId) return *item.product->materialId;
+  return item.materialId.value_or(-1);
+}
+
+bool isKg(const Weighing& item) {
+  const std::optional<QString>& unit = item.product && item.product->unit ? item.product->unit : item.unit;
+  return unit == QStringLiteral("KG");
+}
+
+// A copy of the header holding a copy of every item; nothing is shared with the bill on screen but the
+// lists inside the items, which the saves replace and never change in place.
+Report deepCopy(const Report& bill) {
+  Report copy = bill.copyWith();
+  copy.customer = std::make_shared<Customer>(*bill.customer);
+  copy.weighing = std::make_shared<WeighingList>();
+  if (bill.weighing)
+    for (const auto& item : *bill.weighing) copy.weighing->append(std::make_shared<Weighing>(item->copyWith()));
+  return copy;
+}
+
+// The fields a stored line takes back from the copy that was sent.
+void takeStoredFields(Weighing& target, const Weighing& from, bool withImages) {
+  target.weighingIn = from.weighingIn;
+  target.weighingOut = from.weighingOut;
+  if (withImages) {
+    target.weighingInImage = from.weighingInImage;
+    target.weighingInAt = from.weighingInAt;
+    target.weighingOutImage = from.weighingOutImage;
+    target.weighingOutAt = from.weighingOutAt;
+  }
+  target.deductList = from.deductList;
+  target.deductName = from.deductName;
+  target.deductVolume = from.deductVolume;
+  target.inputType = from.inputType;
+  target.price = from.price;
+  target.vantoMaterialId = from.vantoMaterialId;
+  target.isEditPrice = from.isEditPrice;
+  target.qcStatus = from.qcStatus;
+  target.qcRequestBy = from.qcRequestBy;
+  target.qcRequestReason = from.qcRequestReason;
+  target.qcResultStatus = from.qcResultStatus;
+  target.qcComment = from.qcComment;
+  target.inspector = from.inspector;
+}
+
+std::shared_ptr<Weighing> findByLineId(const Report& bill, const Weighing& item) {
+  if (!bill.weighing) return nullptr;
+  for (const auto& other : *bill.weighing) {
+    if (item.transactionItemId) {
+      if (other->transactionItemId == item.transactionItemId) return other;
+    } else if (item.id && other->id == item.id) {
+      return other;
+    }
+  }
+  return nullptr;
+}
+
+const WeighingItemResponse* qcLineOf(const std::optional<QcTransactionResponse>& qc, const Weighing& item) {
+  if (!qc || !qc->data || !qc->data->weighingItemResponseList) return nullptr;
+  for (const WeighingItemResponse& line : *qc->data->weighingItemResponseList) {
+    if (!line.id) continue;
+    if ((item.transactionItemId && *line.id == *item.transactionItemId) || (item.id && *line.id == *item.id)) return &line;
+  }
+  return nullptr;
+}
+
+}  // namespace saving_bill_detail
+using namespace saving_bill_detail;
+
+QString WeighingController::deviceUserName() const {
+  IMainControllerState* home = main();
+  const auto rights = home ? home->deviceUser() : std::nullopt;
+  return rights ? rights->deviceUser().value_or(QString()) : QString();
+}
+
+bool WeighingController::isQcOn() const {
+  IMainControllerState* home = main();
+  const auto branch = home ? home->currentBranch() : std::nullopt;
+  return branch && branch->enableQC == true;
+}
+
+void WeighingController::clearOfflineWeighingTransaction() {
+  offlineWeighingTransactionId_.reset();
+  offlineWeighingTransactionCreatedAt_.reset();
+  offlineWeighingTransactionItemIds_.clear();
+}
+
+QList<qint64> WeighingController::_tickedPackIds() const { return {}; }
+
+void WeighingController::_fillReportHeader(Report& copy, bool create, bool finalize) {
+  const ReportWeighType type = weighingType();
+  copy.reportType = isSellingMode_ ? QStringLiteral("SELL") : QStringLiteral("BUY");
+  copy.customer = std::make_shared<Customer>(selectedCustomer_);
+  copy.customerDetail = selectedCustomer_.address.value_or(QString());
+  IMainControllerState* home = main();
+  const auto rights = home ? home->deviceUser() : std::nullopt;
+  copy.staff = rights ? rights->deviceUser() : std::nullopt;
+  copy.comment = commentController_->text();
+  // The server needs a value: without the bill settings the total is not rounded.
+  copy.roundOff = saving_.roundedTotal ? saving_.roundedTotal().value_or(false) : false;
+  if (!selectedCar_.prefix && !selectedCar_.digit && !selectedCar_.province) {
+    copy.carPlate = carNumberController_->text();
+  } else {
+    copy.carPlate = selectedCar_.prefix.value_or(QString()) + QStringLiteral(" - ") + selectedCar_.digit.value_or(QString()) +
+                    QLatin1Char(' ') + selectedCar_.province.value_or(QString());
+  }
+  if (create) {
+    // No truck is sent as none, not as id 0.
+    copy.truckId = truckId_ != 0 ? std::optional<qint64>(truckId_) : std::nullopt;
+    copy.truckNumber = truckNumber_.isEmpty() ? std::nullopt : std::optional<QString>(truckNumber_);
+    switch (type) {
+      case ReportWeighType::IN_OUT:
+      case ReportWeighType::IN:
+      case ReportWeighType::OUT: copy.weighingType = QStringLiteral("IN_OUT"); break;
+      default: copy.weighingType = enumName(type); break;
+    }
+    if (type == ReportWeighType::IN_OUT_ONLY || type == ReportWeighType::NP_CAR_WEIGHT || type == ReportWeighType::CAR_WEIGHT)
+      copy.success = true;
+    else
+      copy.success.reset();
+  } else {
+    if (finalize || type == ReportWeighType::OUT) copy.success = true;
+    if (selectedActivityIndex_ >= 0 && selectedActivityIndex_ < activities_.size()) {
+      copy.brandActivityId = activities_[selectedActivityIndex_].id;
+      copy.brandActivityName = activities_[selectedActivityIndex_].activityName;
+    } else {
+      copy.brandActivityId.reset();
+      copy.brandActivityName.reset();
+    }
+  }
+}
+
+void WeighingController::_applyQcRequest(Weighing& item, bool overThreshold, bool inOutMaterial) {
+  const bool needed = isQcOn() && (isQcRequired_ || overThreshold || inOutMaterial);
+  if (needed) {
+    item.qcStatus = kPending;
+    item.qcRequestBy = deviceUserName();
+    item.qcRequestReason = qcCommentController_->text();
+  } else {
+    item.qcStatus = kNotRequired;
+    item.qcRequestBy.reset();
+    item.qcRequestReason.reset();
+  }
+}
+
+QCoro::Task<std::optional<WeighingPhoto>> WeighingController::_takeSavePhoto(bool required) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!saving_.photos) co_return std::nullopt;
+  auto taking = saving_.photos->takePictures();
+  std::optional<WeighingPhoto> photo = co_await taking;
+  if (!guard.alive()) co_return std::nullopt;
+  if (!photo && required) {
+    qDebug().noquote() << "no photo came back for the weighing";
+    // Not silent: the cashier must know why nothing was stored.
+    if (dialogs()) {
+      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("กรุณาเชื่อมต่อกล้อง"));
+      co_await showing;
+    }
+  }
+  co_return photo;
+}
+
+QCoro::Task<> WeighingController::_uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId,
+                                                       std::shared_ptr<Weighing> target, qint64 billId, qint64 lineKey,
+                                                       bool weighOut) {
+  // Runs on after the screen is gone: only what was handed over is touched after the first wait.
+  IWeighingService* service = weighingService();
+  IVaultService* vault = saving_.vault;
+  IWeighingPhotos* photos = saving_.photos;
+  if (!service || !photos) co_return;
+  auto collaging = photos->collageFor(photo);
+  const QString file = co_await collaging;
+  std::optional<UploadWeighingImageResponse> answer;
+  for (int attempt = 1; attempt <= 3 && !answer; ++attempt) {
+    auto uploading = service->uploadWeighingImageById(file, weighingId);
+    answer = co_await uploading;
+    if (!answer && attempt < 3) co_await sleepFor(attempt * 600);
+  }
+  if (!answer) co_return;
+  const QString address = answer->url.value_or(QString());
+  if (address.isEmpty()) co_return;
+  if (weighOut) target->weighingOutImage = address;
+  else target->weighingInImage = address;
+  if (vault) {
+    auto updating = vault->updateWeighingImage(billId, lineKey, address);
+    co_await updating;
+  }
+}
+
+QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
+  const LifetimeGuard guard = lifetimeGuard();
+  IWeighingService* service = weighingService();
+  if (!service) co_return;
+  IMainControllerState* home = main();
+  auto asking = service->getQcStatusTransactionByCode(home ? home->currentBranchId().value_or(-1) : -1,
+                                                      currentReport_.code.value_or(QString()));
+  std::optional<QcTransactionResponse> answer = co_await asking;
+  if (!guard.alive()) co_return;
+  qcTransaction_ = std::move(answer);
+}
+
+// ---- the first item ------------------------------------------------------------------------------------
+
+QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const ReportWeighType type = weighingType();
+  Report copy = deepCopy(currentReport_);
+  if (!copy.hasLines()) co_return false;
+  _fillReportHeader(copy, true, false);
+  std::shared_ptr<Weighing> item = copy.weighing->last();
+
+  std::optional<WeighingPhoto> photo;
+  if (weighingTypeContinuous()) {
+    item->weighingInImage = item->weighingOutImage;
+    item->weighingOut.reset();
+    item->weighingOutImage.reset();
+  } else if (isCameraEnabledOnWeigh()) {
+    auto taking = _takeSavePhoto(true);
+    photo = co_await taking;
+    if (!guard.alive() || !photo) co_return false;
+  }
+
+  item->weighingIn = weight;
+  if (type == ReportWeighType::IN_OUT_ONLY)
+    item->weighingOut = selectedCar_.weight ? *selectedCar_.weight : (selectedTruck_ ? selectedTruck_->weight : 0.0);
+  item->weight = weight;
+  const qint64 materialId = materialIdOf(*item);
+  const auto working = workingWeightDeductions_.find(materialId);
+  item->deductList = std::make_shared<QList<DeductWeight>>(working != workingWeightDeductions_.end() ? working->second
+                                                                                                    : DeductionList{});
+  if (statusText(item->qcStatus) != kComplete) {
+    item->deductName = _generateWeightDeductionText(*item->deductList);
+    item->deductVolume = item->netDeductVolume();
+  }
+  item->inputType = isKg(*item) || type == ReportWeighType::IN ? QStringLiteral("weighing") : QStringLiteral("manual");
+  item->price = _getPricePerUnit(item->product, isSellingMode_, isEditPrice_, item->netWeight());
+  if (item->product) item->vantoMaterialId = item->product->id;
+  item->packProductIds = std::make_shared<QList<qint64>>(_tickedPackIds());
+  item->isEditPrice = isEditPrice_;
+  const bool sell = copy.reportType == QStringLiteral("SELL");
+  const bool overThreshold = item->product && item->product->requireQC && weight > item->product->quantityThreshold &&
+                             !sell && type != ReportWeighType::IN;
+  const bool inOutMaterial = item->product && item->product->requireWeighInOut && type != ReportWeighType::ONE_TIME && !sell;
+  _applyQcRequest(*item, overThreshold, inOutMaterial);
+  item->calculateWeightAndPrice();
+
+  std::shared_ptr<Weighing> onScreen = lastWeighingItem();
+  IMainControllerState* home = main();
+  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
+  if (!store || !store->isEnabled()) {
+    IWeighingService* service = weighingService();
+    if (!service) co_return false;
+    auto creating = service->createWeighing(copy, home ? home->currentBranchId().value_or(-1) : -1);
+    const ReportCreateResponse answer = co_await creating;
+    if (!guard.alive()) co_return false;
+    if (answer.statusCode != 200 || !answer.report) {
+      setIsError(true);
+      auto failing = _showSaveFailure(answer, copy, true);
+      co_await failing;
+      co_return false;
+    }
+    const Report& stored = *answer.report;
+    const std::shared_ptr<Weighing> line = stored.hasLines() ? stored.weighing->first() : nullptr;
+    const std::optional<qint64> lineKey = line ? (line->transactionItemId ? line->transactionItemId : line->id) : std::nullopt;
+    if (!(home && home->isOfflineModeEnabled()) && photo && line && line->weighingInId.value_or(0) > 0)
+      launch(_uploadSavedItemPhoto(*photo, *line->weighingInId, onScreen, stored.id.value_or(0), lineKey.value_or(0), false));
+
+    currentReport_.id = stored.id;
+    currentReport_.code = stored.code;
+    currentReport_.date = stored.date;
+    currentReport_.totalPrice = stored.totalPrice;
+    currentReport_.reportType = copy.reportType;
+    currentReport_.customer = copy.customer;
+    currentReport_.customerDetail = copy.customerDetail;
+    currentReport_.staff = copy.staff;
+    currentReport_.comment = copy.comment;
+    currentReport_.carPlate = copy.carPlate;
+    currentReport_.truckId = copy.truckId;
+    currentReport_.truckNumber = copy.truckNumber;
+    currentReport_.weighingType = copy.weighingType;
+    currentReport_.updatedAt = stored.updatedAt;
+
+    onScreen->transactionItemId = lineKey;
+    takeStoredFields(*onScreen, *item, true);
+    onScreen->weight = item->weight;
+    onScreen->qcResultStatus = item->qcResultStatus;
+    if (type == ReportWeighType::IN_OUT_ONLY) {
+      onScreen->weighingOut = item->weighingOut;
+      onScreen->weighingOutAt = onScreen->weighingInAt = Clock::instance().msecsSinceEpoch();
+    }
+    onScreen->calculateWeightAndPrice();
+    _saveCurrentWeightDeduction(itemKey(*onScreen), materialId);
+    _clearCachedWeightDeduction();
+    setCurrentItemUsesModifiedPrice(false);
+    setIsQcRequired(false);
+    currentReport_.weighing->append(std::make_shared<Weighing>());
+  } else {
+    OfflineNewTransaction bill;
+    bill.carNumber = copy.carPlate.value_or(QString());
+    bill.customerDetail = copy.customerDetail.value_or(QString());
+    bill.customerId = copy.customer->id;
+    bill.weightType = type == ReportWeighType::IN_OUT_ONLY ? QStringLiteral("IN_OUT_ONLY") : copy.weighingType.value_or(QString());
+    bill.type = copy.reportType.value_or(QStringLiteral("BUY"));
+    bill.materialId = item->materialId.value_or(item->product ? item->product->materialId.value_or(0) : 0);
+    bill.materialName = item->materialName.value_or(item->product ? item->product->name.value_or(QString()) : QString());
+    bill.vantoMaterialId = item->vantoMaterialId.value_or(0);
+    bill.price = item->price.value_or(0);
+    bill.deductName = item->deductName.value_or(QString());
+    bill.deductVolume = item->deductVolume.value_or(0);
+    bill.weighingIn = item->weighingIn.value_or(0);
+    bill.inputType = item->inputType.value_or(QString());
+    bill.qcStatus = item->qcStatus;
+    bill.qcRequestBy = item->qcRequestBy;
+    bill.qcRequestReason = item->qcRequestReason;
+    if (photo) {
+      bill.weighingInImage = photo->bytes;
+    } else if (weighingTypeContinuous()) {
+      auto reading = store->getWeighingOutImageFromTransaction(itemKey(*item));
+      const std::optional<QByteArray> previous = co_await reading;
+      if (!guard.alive()) co_return false;
+      bill.weighingInImage = previous.value_or(QByteArray());
+    } else {
+      bill.weighingInImage = QByteArray();
+    }
+    const bool full = store->transactionCount() >= OfflineQueue::maximumQueuedTransactions;
+    auto queueing = store->createTransaction(std::move(bill));
+    const std::optional<OfflineWeighingTransactionCreationResult> queued = co_await queueing;
+    if (!guard.alive()) co_return false;
+    if (!queued) {
+      // Not silent: a full queue or a database failure would otherwise look like a dead button.
+      if (dialogs()) {
+        auto showing = MessageUtil::showErrorMessageDialog(
+            *dialogs(), full ? QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ เนื่องจากมีบิลรอซิงค์ครบ 100 บิลแล้ว กรุณาซิงค์ข้อมูลก่อน")
+                             : QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ กรุณาลองใหม่อีกครั้ง"));
+        co_await showing;
+      }
+      co_return false;
+    }
+    if (photo && saving_.photos) saving_.photos->replaceOfflineImageLater(*photo, false, queued->transactionItemId);
+    offlineWeighingTransactionId_ = queued->transactionId;
+    offlineWeighingTransactionCreatedAt_ = queued->createdAt;
+    offlineWeighingTransactionItemIds_.append(queued->transactionItemId);
+
+    currentReport_.id = queued->transactionId;
+    currentReport_.reportType = copy.reportType;
+    currentReport_.customer = copy.customer;
+    currentReport_.customerDetail = copy.customerDetail;
+    currentReport_.staff = copy.staff;
+    currentReport_.comment = copy.comment;
+    currentReport_.carPlate = copy.carPlate;
+    currentReport_.truckId = copy.truckId;
+    currentReport_.truckNumber = copy.truckNumber;
+    currentReport_.weighingType = type == ReportWeighType::IN_OUT_ONLY ? QStringLiteral("IN_OUT_ONLY") : copy.weighingType;
+    currentReport_.success = type == ReportWeighType::IN_OUT_ONLY ? std::optional<bool>(true) : std::nullopt;
+
+    onScreen->transactionItemId = queued->transactionItemId;
+    onScreen->weighingIn = item->weighingIn;
+    onScreen->weight = item->weight;
+    onScreen->deductList = item->deductList;
+    onScreen->deductName = item->deductName;
+    onScreen->deductVolume = item->deductVolume;
+    onScreen->inputType = item->inputType;
+    onScreen->price = item->price;
+    onScreen->qcStatus = item->qcStatus;
+    onScreen->qcRequestBy = item->qcRequestBy;
+    onScreen->qcRequestReason = item->qcRequestReason;
+    onScreen->vantoMaterialId = item->vantoMaterialId;
+    onScreen->isEditPrice = item->isEditPrice;
+    onScreen->calculateWeightAndPrice();
+    _saveCurrentWeightDeduction(queued->transactionItemId, materialId);
+    _clearCachedWeightDeduction();
+    currentReport_.weighing->append(std::make_shared<Weighing>());
+  }
+  emit currentReportChanged();
+  setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
+  co_return true;
+}
+
+// ---- later items and the issued bill ----------------------------------------------------------------------
+
+QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bool finalize, bool isQcPending) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const ReportWeighType type = weighingType();
+  const bool oneTime = type == ReportWeighType::ONE_TIME || type == ReportWeighType::MANUAL;
+  Report copy = deepCopy(currentReport_);
+  if (!copy.hasLines()) co_return false;
+
+  std::optional<WeighingPhoto> photo;
+  if (isCameraEnabledOnWeigh() && (!finalize || type == ReportWeighType::ONE_TIME)) {
+    auto taking = _takeSavePhoto(type != ReportWeighType::OUT);
+    photo = co_await taking;
+    if (!guard.alive()) co_return false;
+    if (!photo && type != ReportWeighType::OUT) co_return false;
+  }
+  _fillReportHeader(copy, false, finalize);
+  const bool sell = copy.reportType == QStringLiteral("SELL");
+  WeighingList& items = *copy.weighing;
+  const std::shared_ptr<Weighing> first = items.first();
+  const std::shared_ptr<Weighing> last = items.last();
+  auto savedFor = [this](const Weighing& item) -> SharedList<DeductWeight> {
+    const auto byKey = savedWeightDeductions_.find(itemKey(item));
+    if (byKey == savedWeightDeductions_.end()) return nullptr;
+    const auto byMaterial = byKey->second.find(materialIdOf(item));
+    if (byMaterial == byKey->second.end()) return nullptr;
+    return std::make_shared<QList<DeductWeight>>(byMaterial->second);
+  };
+  auto workingFor = [this](const Weighing& item) {
+    const auto working = workingWeightDeductions_.find(materialIdOf(item));
+    return working != workingWeightDeductions_.end() ? working->second : currentWeightDeductions_;
+  };
+  const QList<qint64> packs = _tickedPackIds();
+  IMainControllerState* home = main();
+  const auto branch = home ? home->currentBranch() : std::nullopt;
+
+  if (oneTime && !finalize) {
+    auto refreshing = _refreshQcTransactionForSave();
+    co_await refreshing;
+    if (!guard.alive()) co_return false;
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+      Weighing& item = *items[i];
+      item.deductList = savedFor(item);
+      const WeighingItemResponse* line = qcLineOf(qcTransaction_, item);
+      const QString status = statusText(line && line->qcStatus ? line->qcStatus : item.qcStatus);
+      if (status == kComplete || status == kPending) {
+        if (line && status == kComplete) item.qcStatus = line->qcStatus;
+        item.deductName.reset();
+        item.deductVolume.reset();
+      } else {
+        item.deductName = _generateWeightDeductionText(item.deductList ? *item.deductList : DeductionList{});
+        item.deductVolume = item.netDeductVolume();
+      }
+      if (!isUsingModifiedPricePerUnitForMaterial(item.product))
+        item.price = _getPricePerUnit(item.product, isSellingMode_, isEditPrice_, item.netWeight());
+      item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
+      if (item.product) item.vantoMaterialId = item.product->id;
+      item.packProductIds = std::make_shared<QList<qint64>>(packs);
+      item.calculateWeightAndPrice();
+    }
+    Weighing& item = *last;
+    const DeductionList deductions = workingFor(item);
+    item.weighingIn = weight;
+    item.weight = weight;
+    item.deductList = std::make_shared<QList<DeductWeight>>(deductions);
+    if (statusText(item.qcStatus) == kComplete) {
+      item.deductName = QString::number(item.deductionWeight());
+      item.deductVolume = item.deductionWeight();
+    } else {
+      item.deductName = _generateWeightDeductionText(deductions);
+      item.deductVolume = item.netDeductVolume();
+    }
+    const bool overThreshold = item.product && item.product->requireQC && weight > item.product->quantityThreshold && !sell;
+    _applyQcRequest(item, overThreshold, false);
+    item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
+    if (item.product) item.vantoMaterialId = item.product->id;
+    item.packProductIds = std::make_shared<QList<qint64>>(packs);
+    item.isEditPrice = isEditPrice_;
+    item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+    item.calculateWeightAndPrice();
+    // One material, one price.
+    const qint64 materialId = materialIdOf(item);
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+      Weighing& earlier = *items[i];
+      if (materialIdOf(earlier) != materialId) continue;
+      if (!_isLowPriceBranch() || item.isEditPrice == true) {
+        earlier.price = item.price;
+        earlier.isEditPrice = item.isEditPrice;
+      } else {
+        earlier.price = _getPricePerUnit(earlier.product, isSellingMode_, earlier.isEditPrice.value_or(false), earlier.netWeight());
+      }
+      const QString status = statusText(earlier.qcStatus);
+      if (status != kComplete && status != kPending) {
+        earlier.deductName = item.deductName.value_or(QString());
+        earlier.deductVolume = item.deductVolume.value_or(0.0);
+      }
+      earlier.calculateWeightAndPrice();
+    }
+  } else if (oneTime && finalize) {
+    auto refreshing = _refreshQcTransactionForSave();
+    co_await refreshing;
+    if (!guard.alive()) co_return false;
+    const std::optional<bool> qcDeduction = branch ? branch->enableQCDeduction : std::nullopt;
+    for (const auto& entry : items) {
+      Weighing& item = *entry;
+      const SharedList<DeductWeight> saved = savedFor(item);
+      item.deductList = saved;
+      item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
+      if (item.product) item.vantoMaterialId = item.product->id;
+      item.packProductIds = std::make_shared<QList<qint64>>(packs);
+      const WeighingItemResponse* line = qcLineOf(qcTransaction_, item);
+      const bool lineComplete = line && statusText(line->qcStatus) == kComplete;
+      if (lineComplete) item.qcStatus = line->qcStatus;
+      item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+      if (!lineComplete) {
+        if (isQcPending) {
+          item.deductName.reset();
+          item.deductVolume.reset();
+        } else {
+          item.deductName = _generateWeightDeductionText(saved ? *saved : DeductionList{});
+          item.deductVolume = item.netDeductVolume();
+        }
+      } else if (qcDeduction != false || statusText(item.qcResultStatus) == QStringLiteral("REJECT")) {
+        item.deductName = line->deductName ? line->deductName : item.deductName;
+        item.deductVolume = line->deductVolume ? line->deductVolume : item.deductVolume;
+      } else {
+        if (saved) {
+          const QString generated = _generateWeightDeductionText(*saved);
+          item.deductName = generated.isEmpty() ? QString::number(line->deductVolume.value_or(0.0), 'f', 2) : generated;
+        }
+        const double own = item.netDeductVolume();
+        item.deductVolume = own != 0.0 ? own : line->deductVolume.value_or(0.0);
+      }
+      item.calculateWeightAndPrice();
+    }
+  } else if (type == ReportWeighType::OUT) {
+    Weighing& item = *last;
+    const bool completed = item.qcStatus == kComplete;
+    const DeductionList deductions = workingFor(item);
+    item.weighingOut = weight;
+    item.weight = weight;
+    const bool qcNeeded =
+        isQcOn() && (isQcRequired_ ||
+                     (item.product && item.product->requireQC && item.netWeight() > item.product->quantityThreshold && !sell) ||
+                     (item.product && item.product->requireWeighInOut && !sell));
+    item.transactionItemId = first->transactionItemId;
+    item.deductList = std::make_shared<QList<DeductWeight>>(deductions);
+    item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+    const bool qcDeduction = branch && branch->enableQCDeduction == true;
+    const bool rejected = statusText(item.qcResultStatus) == QStringLiteral("REJECT");
+    if (!completed || (!qcDeduction && !rejected)) {
+      if (!completed && qcNeeded && qcDeduction) {
+        item.deductName.reset();
+        item.deductVolume.reset();
+      } else {
+        item.deductName = _generateWeightDeductionText(deductions);
+        item.deductVolume = item.netDeductVolume();
+      }
+    } else {
+      item.deductName = first->deductName ? first->deductName : item.deductName;
+      item.deductVolume = first->deductVolume ? first->deductVolume : item.deductVolume;
+    }
+    item.calculateWeightAndPrice();
+    item.packProductIds = std::make_shared<QList<qint64>>(!packs.isEmpty() ? packs
+                                                          : first->packProductIds ? *first->packProductIds
+                                                                                  : QList<qint64>{});
+    if (!completed) {
+      item.qcStatus = qcNeeded ? kPending : kNotRequired;
+      item.qcRequestBy = qcNeeded ? std::optional<QString>(deviceUserName()) : std::nullopt;
+      item.qcRequestReason = qcNeeded ? std::optional<QString>(qcCommentController_->text()) : std::nullopt;
+    }
+  }
+  if (home) {
+    const QList<Product> products = home->allProducts();
+    for (const auto& entry : items) {
+      for (const Product& product : products) {
+        if (entry->materialId && product.materialId == entry->materialId) {
+          entry->vantoMaterialId = product.id;
+          break;
+        }
+      }
+    }
+  }
+
+  std::shared_ptr<Weighing> onScreenLast = lastWeighingItem();
+  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
+  if (!store || !store->isEnabled()) {
+    IWeighingService* service = weighingService();
+    if (!service) co_return false;
+    Report sent = copy;
+    if (finalize && oneTime) {
+      // The empty item that waited for the next weighing is not part of the issued bill.
+      sent.weighing = std::make_shared<WeighingList>(items.mid(0, items.size() - 1));
+    }
+    ReportCreateResponse answer;
+    if (oneTime) {
+      auto editing = service->editWeighingAllTransaction(sent, !finalize);
+      answer = co_await editing;
+    } else {
+      auto editing = service->editWeighing(sent);
+      answer = co_await editing;
+    }
+    if (!guard.alive()) co_return false;
+    if (answer.statusCode != 200) {
+      setIsError(true);
+      auto failing = _showSaveFailure(answer, copy, false);
+      co_await failing;
+      co_return false;
+    }
+    const std::optional<Report>& stored = answer.report;
+    if (stored) {
+      Report printing = *stored;
+      printing.truckId = truckId_;
+      printing.truckNumber = truckNumber_;
+      _cachedReportForPrintingBill_ = printing;
+      currentReport_.code = stored->code;
+      currentReport_.date = stored->date;
+      currentReport_.totalPrice = stored->totalPrice;
+      currentReport_.updatedAt = stored->updatedAt;
+    } else {
+      _cachedReportForPrintingBill_.reset();
+    }
+    currentReport_.reportType = copy.reportType;
+    currentReport_.customer = copy.customer;
+    currentReport_.customerDetail = copy.customerDetail;
+    currentReport_.staff = copy.staff;
+    currentReport_.comment = copy.comment;
+    currentReport_.carPlate = copy.carPlate;
+    currentReport_.weighingType = copy.weighingType;
+    currentReport_.truckId = truckId_;
+    currentReport_.truckNumber = truckNumber_;
+    const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
+
+    if (!oneTime && type != ReportWeighType::OUT) {
+      emit currentReportChanged();
+      co_return true;
+    }
+    if (type == ReportWeighType::OUT) {
+      if (currentReport_.weighing->size() > 1) currentReport_.weighing->removeFirst();
+      Weighing& out = *currentReport_.weighing->last();
+      out.transactionItemId = last->transactionItemId;
+      takeStoredFields(out, *last, false);
+      out.packProductIds = last->packProductIds;
+      out.weighingInImage = storedLast ? storedLast->weighingInImage : std::nullopt;
+      out.weighingInAt = storedLast ? storedLast->weighingInAt : std::nullopt;
+      out.weighingOutImage = storedLast ? storedLast->weighingOutImage : std::nullopt;
+      out.weighingOutAt = storedLast ? storedLast->weighingOutAt : std::nullopt;
+      out.weighingIn = storedLast ? storedLast->weighingIn : std::nullopt;
+      out.weighingOut = storedLast ? storedLast->weighingOut : std::nullopt;
+      out.calculateWeightAndPrice();
+      if (!(home && home->isOfflineModeEnabled()) && photo && storedLast && _cachedReportForPrintingBill_ &&
+          _cachedReportForPrintingBill_->hasLines())
+        launch(_uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
+                                     stored->id.value_or(0), out.transactionItemId.value_or(0), true));
+      emit currentReportChanged();
+      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
+      co_await removing;
+      co_return true;
+    }
+    if (finalize) {
+      currentReport_.success = copy.success;
+      for (const auto& entry : *currentReport_.weighing) {
+        if (!entry->transactionItemId) continue;
+        if (const auto from = findByLineId(copy, *entry)) {
+          takeStoredFields(*entry, *from, true);
+          entry->calculateWeightAndPrice();
+        }
+      }
+      emit currentReportChanged();
+      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
+      co_await removing;
+      co_return true;
+    }
+    const std::optional<qint64> key =
+        storedLast ? (storedLast->transactionItemId ? storedLast->transactionItemId : storedLast->id) : std::nullopt;
+    if (!key) {
+      emit currentReportChanged();
+      co_return true;
+    }
+    last->transactionItemId = key;
+    for (const auto& entry : *currentReport_.weighing) {
+      if (entry == onScreenLast) continue;
+      if (const auto from = findByLineId(copy, *entry)) takeStoredFields(*entry, *from, true);
+      entry->calculateWeightAndPrice();
+    }
+    if (!(home && home->isOfflineModeEnabled()) && photo && storedLast->weighingInId.value_or(0) > 0)
+      launch(_uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, stored->id.value_or(0), *key, false));
+    onScreenLast->transactionItemId = key;
+    takeStoredFields(*onScreenLast, *last, true);
+    onScreenLast->weight = last->weight;
+    onScreenLast->calculateWeightAndPrice();
+    _saveCurrentWeightDeduction(*key, materialIdOf(*last));
+    _clearCachedWeightDeduction();
+    setIsQcRequired(false);
+    currentReport_.weighing->append(std::make_shared<Weighing>());
+    emit currentReportChanged();
+    setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
+    co_return true;
+  }
+
+  // ---- the offline queue
+  const qint64 queueId = offlineWeighingTransactionId_.value_or(copy.id.value_or(-1));
+  auto createdLine = [&](const Weighing& item) {
+    _CreatedOfflineWeighingTransactionItem line;
+    line.deductName = item.deductName.value_or(QString());
+    line.vantoMaterialId = item.vantoMaterialId.value_or(0);
+    line.inputType = item.inputType.value_or(QString());
+    line.materialId = item.materialId.value_or(item.product ? item.product->materialId.value_or(0) : 0);
+    line.materialName = item.materialName.value_or(item.product ? item.product->name.value_or(QString()) : QString());
+    line.deductVolume = item.deductVolume.value_or(0);
+    line.price = item.price.value_or(0);
+    line.weighingIn = item.weighingIn.value_or(0);
+    line.weighingInImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
+    return OfflineWeighingTransactionItem::created(std::move(line));
+  };
+  std::vector<OfflineWeighingTransactionItem> lines;
+  if (type == ReportWeighType::OUT) {
+    _ModifiedOfflineWeighingTransactionItem line;
+    line.id = last->id.value_or(0);
+    line.deductName = last->deductName.value_or(QString());
+    line.vantoMaterialId = last->vantoMaterialId.value_or(0);
+    line.materialId = last->materialId.value_or(0);
+    line.materialName = last->materialName.value_or(QString());
+    line.deductVolume = last->deductVolume.value_or(0);
+    line.price = last->price.value_or(0);
+    line.weighingOut = last->weighingOut.value_or(0);
+    line.weighingOutImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
+    line.qcStatus = last->qcStatus;
+    lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
+  } else if (type == ReportWeighType::IN) {
+    lines.push_back(createdLine(*last));
+  } else {
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+      const Weighing& item = *items[i];
+      _ModifiedOfflineWeighingTransactionItem line;
+      // The row ids follow the items by position.
+      line.id = i < offlineWeighingTransactionItemIds_.size() ? offlineWeighingTransactionItemIds_[i]
+                                                              : item.transactionItemId.value_or(0);
+      line.deductName = item.deductName.value_or(QString());
+      line.vantoMaterialId = item.vantoMaterialId.value_or(0);
+      line.materialId = item.product ? item.product->materialId.value_or(0) : item.materialId.value_or(0);
+      line.materialName = item.product ? item.product->name.value_or(QString()) : item.materialName.value_or(QString());
+      line.deductVolume = item.deductVolume.value_or(0);
+      line.price = item.price.value_or(0);
+      lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
+    }
+    if (!finalize) lines.push_back(createdLine(*last));
+  }
+  OfflineTransactionEdit edit;
+  edit.transactionId = queueId;
+  edit.carNumber = copy.carPlate.value_or(QString());
+  edit.customerId = copy.customer->id;
+  edit.customerDetail = copy.customerDetail.value_or(QString());
+  edit.weightType = copy.weighingType.value_or(QString());
+  edit.type = copy.reportType.value_or(QStringLiteral("BUY"));
+  edit.items = std::move(lines);
+  auto queueing = store->editTransaction(std::move(edit));
+  const std::optional<OfflineWeighingTransactionMofifcationResult> queued = co_await queueing;
+  if (!guard.alive()) co_return false;
+  if (!queued) {
+    if (dialogs()) {
+      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ กรุณาลองใหม่อีกครั้ง"));
+      co_await showing;
+    }
+    co_return false;
+  }
+  const std::optional<qint64> newRow =
+      queued->createdItemIds.empty() ? std::nullopt : std::optional<qint64>(queued->createdItemIds.front().second);
+  if (photo && saving_.photos) {
+    const qint64 row = type == ReportWeighType::OUT ? last->id.value_or(0) : newRow.value_or(0);
+    saving_.photos->replaceOfflineImageLater(*photo, type == ReportWeighType::OUT, row);
+  }
+  currentReport_.reportType = copy.reportType;
+  currentReport_.customer = copy.customer;
+  currentReport_.customerDetail = copy.customerDetail;
+  currentReport_.staff = copy.staff;
+  currentReport_.comment = copy.comment;
+  currentReport_.carPlate = copy.carPlate;
+  currentReport_.truckId = copy.truckId;
+  currentReport_.truckNumber = copy.truckNumber;
+  currentReport_.weighingType = copy.weighingType;
+  if (!oneTime && type != ReportWeighType::OUT) {
+    emit currentReportChanged();
+    co_return true;
+  }
+  if (type == ReportWeighType::OUT) {
+    if (currentReport_.weighing->size() > 1) currentReport_.weighing->removeFirst();
+    Weighing& out = *currentReport_.weighing->last();
+    out.transactionItemId = last->transactionItemId;
+    takeStoredFields(out, *last, false);
+    out.packProductIds = last->packProductIds;
+    out.calculateWeightAndPrice();
+    emit currentReportChanged();
+    co_return true;
+  }
+  if (finalize) currentReport_.success = copy.success;
+  if (newRow) {
+    offlineWeighingTransactionItemIds_.append(*newRow);
+    last->transactionItemId = newRow;
+  }
+  for (const auto& entry : *currentReport_.weighing) {
+    if (!entry->transactionItemId || entry == onScreenLast) continue;
+    if (const auto from = findByLineId(copy, *entry)) {
+      takeStoredFields(*entry, *from, false);
+      entry->calculateWeightAndPrice();
+    }
+  }
+  if (newRow) {
+    onScreenLast->transactionItemId = newRow;
+    takeStoredFields(*onScreenLast, *last, false);
+    onScreenLast->weight = last->weight;
+    onScreenLast->calculateWeightAndPrice();
+    _saveCurrentWeightDeduction(*newRow, materialIdOf(*last));
+    _clearCachedWeightDeduction();
+    setIsQcRequired(false);
+    currentReport_.weighing->append(std::make_shared<Weighing>());
+    emit currentReportChanged();
+    setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
+    co_return true;
+  }
+  emit currentReportChanged();
+  co_return true;
+}
+
+// ---- failures -------------------------------------------------------------------------------------------
+
+QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create) {
+  const LifetimeGuard guard = lifetimeGuard();
+  IMainControllerState* home = main();
+  const std::optional<int> status = response.statusCode;
+  const QString message = response.message().value_or(QString());
+  auto clearFlags = [this] {
+    isError_ = false;
+    isPinCheckInProgress_ = false;
+    update();
+  };
+  const QString saveFailed = tr3(QStringLiteral("บันทึกล้มเหลว"), QStringLiteral("Save failed"), QStringLiteral("သိမ်းဆည်း၍ မရပါ"));
+  const QString saveFailedDesc = tr3(QStringLiteral("กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"), QStringLiteral("Please check your internet connection"),
+                                     QStringLiteral("သင့်အင်တာနက်ချိတ်ဆက်မှုကို စစ်ဆေးပါ။"));
+  auto titled = [this](QString title, QString text) -> QCoro::Task<> {
+    if (!dialogs()) co_return;
+    MessageUtil::ErrorOptions options;
+    options.title = std::move(title);
+    auto showing = MessageUtil::showErrorMessage(*dialogs(), std::move(text), options);
+    co_await showing;
+  };
+
+  if (status == 401) {
+    if (!create) setCurrentItemUsesModifiedPrice(false);
+    if (dialogs()) {
+      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*dialogs());
+      co_await showing;
+    }
+    co_return;
+  }
+  if (!status) {
+    if (!create) setCurrentItemUsesModifiedPrice(false);
+    bool offered = false;
+    if (home) {
+      auto asking = home->showOfflineModeDialogIfNoInternet();
+      offered = co_await asking;
+      if (!guard.alive()) co_return;
+    }
+    if (offered) {
+      clearFlags();
+      co_return;
+    }
+    auto showing = titled(saveFailed, saveFailedDesc);
+    co_await showing;
+    if (guard.alive()) clearFlags();
+    co_return;
+  }
+  if (create) {
+    if (dialogs()) {
+      auto showing = MessageUtil::showErrorMessage(*dialogs(), message);
+      co_await showing;
+    }
+    if (guard.alive()) clearFlags();
+    co_return;
+  }
+  setCurrentItemUsesModifiedPrice(false);
+  if (message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
+    DismissReason reason = DismissReason::Other;
+    if (dialogs()) {
+      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("บิลนี้ถูกออกบิลแล้ว"));
+      reason = co_await showing;
+    }
+    if (!guard.alive() || reason != DismissReason::Ok) co_return;
+    if (copy.id && saving_.vault) {
+      auto deleting = saving_.vault->deleteReport(*copy.id);
+      co_await deleting;
+      if (!guard.alive()) co_return;
+    }
+    if (home) {
+      auto reloading = home->fetchHoldBill();
+      co_await reloading;
+      if (!guard.alive()) co_return;
+    }
+    auto listing = getAllReportFromVault();
+    co_await listing;
+    if (!guard.alive()) co_return;
+    // The bill is gone on the server: the screen starts a new one.
+    Report fresh;
+    fresh.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
+    setCurrentReport(std::move(fresh));
+    setCurrentWeighingItemIndex(1);
+    clearOfflineWeighingTransaction();
+    hasSavedWeighingItem_ = false;
+    _resetInputWeight();
+    clearFlags();
+    co_return;
+  }
+  if (message.contains(QStringLiteral("CUSTOMER_NOT_FOUND"))) {
+    auto showing = titled(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ"), QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี ลูกค้า ในระบบ"));
+    co_await showing;
+  } else if (message.contains(QStringLiteral("MATERIAL_NOT_FOUND")) || message.contains(QStringLiteral("VANTO_MATERIAL_ID_IS_NULL"))) {
+    auto showing = titled(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ"), QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี วัสดุ ในระบบ"));
+    co_await showing;
+  } else if (message.isEmpty() || message == QStringLiteral("null")) {
+    auto showing = titled(saveFailed, saveFailedDesc);
+    co_await showing;
+  } else if (dialogs()) {
+    auto showing = MessageUtil::showErrorMessage(*dialogs(), message);
+    co_await showing;
+  }
+  if (guard.alive()) clearFlags();
+}
+
+QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!billId || !saving_.vault) co_return;
+  const bool held = std::any_of(holdBills_.begin(), holdBills_.end(), [&](const ReportVault& r) { return r.id == billId; });
+  if (!held) co_return;
+  auto deleting = saving_.vault->deleteReport(*billId);
+  co_await deleting;
+  if (!guard.alive()) co_return;
+  auto listing = getAllReportFromVault();
+  co_await listing;
+}
+
+}  // namespace vantora
