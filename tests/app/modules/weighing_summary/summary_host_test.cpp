@@ -40,7 +40,7 @@ class SummaryHostOverHome : public ::testing::Test {
   ProductService products{tokens, ApiClient::instance()};
   DeductWeightService deductions{tokens, ApiClient::instance()};
   BillService bills{tokens, ApiClient::instance()};
-  PaymentService payments{tokens, [] { return nullptr; }, ApiClient::instance()};
+  PaymentService payments{tokens, [] { return std::optional<qint64>(); }, ApiClient::instance()};
   KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
   PrinterSettingRepository printerSettings{KeyValueContainer::open(QStringLiteral("host_store"), dir.path())};
   FakeDialogs dialogs;

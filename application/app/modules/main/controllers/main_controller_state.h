@@ -105,7 +105,6 @@ class IMainControllerState {
   // Reloads the codes of the shop's open bills; none until loaded.
   virtual QCoro::Task<> fetchHoldBill();
   virtual std::optional<QList<QString>> holdBillCodes() const { return std::nullopt; }
-  virtual bool isOfflineModeEnabled() const { return false; }
 };
 
 // How a service reaches the home controller: the registered one, or null.

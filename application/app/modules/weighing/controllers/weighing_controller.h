@@ -92,6 +92,8 @@ struct WeighingControllerServices {
 class WeighingController : public Controller {
   Q_OBJECT
   QML_ELEMENT
+  // Two tap enumerations share value names: QML reads them scoped.
+  Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
   QML_UNCREATABLE("built by the weighing route's binding")
 
   // ---- shared state
@@ -734,7 +736,7 @@ class WeighingController : public Controller {
 
   // The issue-bill buttons: runs submitBill; an error is logged and the standard message shown.
   Q_INVOKABLE void issueBill(bool finalize);
-  QCoro::Task<> submitBill(bool finalize);
+  virtual QCoro::Task<> submitBill(bool finalize);
   QCoro::Task<> _showPopUpSummitWeighing(bool finalize);
   QCoro::Task<> _showConfirmationDialog(bool finalize);
   QCoro::Task<> _doSubmit(bool finalize);
@@ -1222,7 +1224,7 @@ class WeighingController : public Controller {
   bool isSaveButtonEnabled() const;
   // The save-item buttons.
   Q_INVOKABLE void newWeighingFromView();
-  QCoro::Task<> newWeighing();
+  virtual QCoro::Task<> newWeighing();
   // The checks before a save, in order; the first failure is shown and answers false.
   QCoro::Task<bool> validate();
   QCoro::Task<> _addWeighingItemProcess();

@@ -22,14 +22,19 @@ class ViewHome : public WeighingMain {
   QList<DeductWeight> deductions;
 };
 
-// A controller whose item-saving and submission operations are stand-ins that count their calls, as the
-// footer reaches them by name.
+// A controller whose item-saving and submission operations are stand-ins that count their calls.
 class CountingController : public WeighingController {
   Q_OBJECT
  public:
   using WeighingController::WeighingController;
-  Q_INVOKABLE void newWeighing() { ++saves; }
-  Q_INVOKABLE void submitBill(bool oneTimed) { submits << oneTimed; }
+  QCoro::Task<> newWeighing() override {
+    ++saves;
+    co_return;
+  }
+  QCoro::Task<> submitBill(bool oneTimed) override {
+    submits << oneTimed;
+    co_return;
+  }
   void markSaved() { hasSavedWeighingItem_ = true; }
   int saves = 0;
   QList<bool> submits;

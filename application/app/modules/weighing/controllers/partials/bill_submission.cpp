@@ -1,6 +1,7 @@
 // Issuing the bill: the checks in their fixed order, the prompts, the confirmation with the activity and the
 // note, and the start of the final save. Every guard set here is cleared on every way out.
 #include "app/core/async.h"
+#include "app/core/json_bounded_parse.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"

@@ -47,7 +47,7 @@ WeighingLandscapeLayout {
             onClicked: {
                 // A tap outside the fields drops the keyboard focus (the typed quantity restores "0.0").
                 left.forceActiveFocus()
-                view.controller.landscapeTap(WeighingController.EmptyArea)
+                view.controller.landscapeTap(WeighingController.LandscapeTap.EmptyArea)
             }
         }
 
@@ -80,7 +80,7 @@ WeighingLandscapeLayout {
                     height: parent.height
                     visible: !view.controller.useInputWeightInstead
                     controller: view.controller
-                    onTapped: view.controller.landscapeTap(WeighingController.Scale)
+                    onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Scale)
                 }
             }
 
@@ -97,7 +97,7 @@ WeighingLandscapeLayout {
                     radius: 6
                     color: view.controller.isCameraConnectSuccess ? "#4CAF50" : "#FF6C6C"
                 }
-                onTapped: view.controller.landscapeTap(WeighingController.Camera)
+                onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)
             }
 
             ProductLandscapeSection {
@@ -115,7 +115,7 @@ WeighingLandscapeLayout {
                 priceEditable: view.controller.isPriceEditable
                 unitText: view.controller.priceUnitText
                 showPriceBadge: !view.controller.isOfflineModeEnabled
-                onTapped: view.controller.landscapeTap(WeighingController.Product)
+                onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Product)
             }
 
             // The vehicle: the truck card in truck mode of in/out weighings, else the car plate card; the
@@ -139,9 +139,9 @@ WeighingLandscapeLayout {
                     onTapped: {
                         if (view.controller.isTruckCardShown) {
                             left.forceActiveFocus()
-                            view.controller.landscapeTap(WeighingController.Truck)
+                            view.controller.landscapeTap(WeighingController.LandscapeTap.Truck)
                         } else {
-                            view.controller.landscapeTap(WeighingController.CarNumber)
+                            view.controller.landscapeTap(WeighingController.LandscapeTap.CarNumber)
                         }
                     }
                 }
@@ -167,7 +167,7 @@ WeighingLandscapeLayout {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: view.controller.landscapeTap(WeighingController.VehicleToggle)
+                        onClicked: view.controller.landscapeTap(WeighingController.LandscapeTap.VehicleToggle)
                     }
                 }
             }
@@ -207,7 +207,7 @@ WeighingLandscapeLayout {
                         font.pixelSize: 12
                     }
                 }
-                onTapped: view.controller.landscapeTap(WeighingController.Customer)
+                onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Customer)
             }
 
             LandscapeSectionCard {
@@ -219,7 +219,7 @@ WeighingLandscapeLayout {
                 hintText: view.controller.deductionHintLandscape
                 highlighted: view.controller.highlightDeductionSection
                 interactive: view.controller.isDeductionSectionEnabled
-                onTapped: view.controller.landscapeTap(WeighingController.Deduction)
+                onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Deduction)
             }
 
             LandscapeSectionCard {
@@ -233,7 +233,7 @@ WeighingLandscapeLayout {
                 interactive: view.controller.isPackFieldEnabled
                 onTapped: {
                     left.forceActiveFocus()
-                    view.controller.landscapeTap(WeighingController.Pack)
+                    view.controller.landscapeTap(WeighingController.LandscapeTap.Pack)
                 }
             }
         }

@@ -38,7 +38,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: box.controller.selectSection(WeighingController.Camera)
+                    onClicked: box.controller.selectSection(WeighingController.Section.Camera)
                 }
             }
     }

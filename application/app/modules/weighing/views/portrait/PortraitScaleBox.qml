@@ -46,7 +46,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/Vantora/assets/images/scale_icon.svg"
             ringColor: box.controller.highlightScaleSection ? "#2196F3" : "transparent"
-            onTapped: box.controller.selectSection(WeighingController.Scale)
+            onTapped: box.controller.selectSection(WeighingController.Section.Scale)
         }
     }
     Rectangle {
@@ -86,7 +86,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: box.controller.selectSection(WeighingController.Scale)
+            onClicked: box.controller.selectSection(WeighingController.Section.Scale)
         }
     }
 }

@@ -101,7 +101,7 @@ Item {
                             font.pixelSize: 11
                         }
                     }
-                    onTapped: view.controller.selectSection(WeighingController.Product)
+                    onTapped: view.controller.selectSection(WeighingController.Section.Product)
                 }
                 Item {
                     id: vehicle
@@ -189,7 +189,7 @@ Item {
                             onClicked: view.controller.clearCurrentWeightDeduction()
                         }
                     }
-                    onTapped: view.controller.selectSection(WeighingController.Deduction)
+                    onTapped: view.controller.selectSection(WeighingController.Section.Deduction)
                     onDeductionDetailsTapped: view.controller.openDeductionDetails()
                 }
                 CustomerSection {

@@ -15,5 +15,5 @@ CustomerSection {
     isEnabled: section.controller.carNumberFieldEnabled
     isHighlighted: section.controller.highlightCarNumberSection
     isError: section.controller.carNumberFieldError
-    onTapped: section.controller.selectSection(WeighingController.CarNumber)
+    onTapped: section.controller.selectSection(WeighingController.Section.CarNumber)
 }

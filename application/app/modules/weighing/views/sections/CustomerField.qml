@@ -18,7 +18,7 @@ CustomerSection {
     isHighlighted: section.controller.highlightCustomerSection
     isError: section.controller.customerFieldError
     hasBorder: section.controller.customerGradeText !== ""
-    onTapped: section.controller.selectSection(WeighingController.Customer)
+    onTapped: section.controller.selectSection(WeighingController.Section.Customer)
     prefix: Image {
             objectName: "memberMark"
             visible: section.controller.customerIsMember

@@ -18,6 +18,6 @@ CustomerSection {
     onTapped: {
         section.forceActiveFocus()
         section.truckTapped()
-        section.controller.selectSection(WeighingController.Truck)
+        section.controller.selectSection(WeighingController.Section.Truck)
     }
 }
