@@ -15,7 +15,7 @@
 #include "app/core/controller.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main/controllers/main_controller_state.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"

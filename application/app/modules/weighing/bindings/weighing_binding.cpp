@@ -11,7 +11,7 @@
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"

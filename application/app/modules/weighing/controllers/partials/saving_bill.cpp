@@ -615,13 +615,13 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       Report printing = *stored;
       printing.truckId = truckId_;
       printing.truckNumber = truckNumber_;
-      cachedReportForPrintingBill_ = printing;
+      _cachedReportForPrintingBill_ = printing;
       currentReport_.code = stored->code;
       currentReport_.date = stored->date;
       currentReport_.totalPrice = stored->totalPrice;
       currentReport_.updatedAt = stored->updatedAt;
     } else {
-      cachedReportForPrintingBill_.reset();
+      _cachedReportForPrintingBill_.reset();
     }
     currentReport_.reportType = copy.reportType;
     currentReport_.customer = copy.customer;
@@ -651,9 +651,9 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       out.weighingIn = storedLast ? storedLast->weighingIn : std::nullopt;
       out.weighingOut = storedLast ? storedLast->weighingOut : std::nullopt;
       out.calculateWeightAndPrice();
-      if (!(home && home->isOfflineModeEnabled()) && photo && storedLast && cachedReportForPrintingBill_ &&
-          cachedReportForPrintingBill_->hasLines())
-        launch(_uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), cachedReportForPrintingBill_->weighing->last(),
+      if (!(home && home->isOfflineModeEnabled()) && photo && storedLast && _cachedReportForPrintingBill_ &&
+          _cachedReportForPrintingBill_->hasLines())
+        launch(_uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
                                      stored->id.value_or(0), out.transactionItemId.value_or(0), true));
       emit currentReportChanged();
       auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
@@ -859,8 +859,8 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
   if (!status) {
     if (!create) setCurrentItemUsesModifiedPrice(false);
     bool offered = false;
-    if (home) {
-      auto asking = home->showOfflineModeDialogIfNoInternet();
+    {
+      auto asking = showOfflineModeDialogIfNoInternet();
       offered = co_await asking;
       if (!guard.alive()) co_return;
     }
