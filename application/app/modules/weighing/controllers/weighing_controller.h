@@ -797,14 +797,13 @@ class WeighingController : public Controller {
   // Steps of other features that the chain calls; the defaults stand in until those are joined.
   virtual QCoro::Task<bool> validateForSubmission() { return validate(); }
   virtual QCoro::Task<bool> confirmNoInternet();
-  virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet() { co_return false; }
+  // The home controller's offer of the offline mode; true: it was shown and the caller stops.
+  virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet();
   virtual bool isOfflineModeEnabled() const;
   virtual QCoro::Task<> doEditingOneTimedWeighingTransactionFetch(bool) { co_return; }
   // The final save keeps the weight it was handed: the countdown only checks that it holds.
   virtual QCoro::Task<bool> showCountdownWeighing() { return showCountdownWeighing(nullptr); }
-  virtual void playSaveSuccess() {
-    if (saving_.playSaveSuccess) saving_.playSaveSuccess();
-  }
+  virtual void playSaveSuccess();
   virtual std::optional<double> cashDrawerBalanceForSummary() const { return std::nullopt; }
   virtual void clearRecordedCashDrawerBalance() {}
   // The payment step's choice: method name to amount, and the chosen methods' ids.
@@ -1283,6 +1282,8 @@ class WeighingController : public Controller {
   // Up to three attempts; the address goes into `target` (the item handed over) and the held copy.
   QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
                                       qint64 billId, qint64 lineKey, bool weighOut);
+  // The checks, the add and the clearing of the typed weight: the save's steps after the QC remark.
+  QCoro::Task<> _validateAndAddWeighingItem();
   // Logs an error that escaped an action and shows the standard message.
   void _reportActionError(const QString& failure);
 

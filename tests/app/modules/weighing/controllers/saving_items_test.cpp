@@ -278,13 +278,18 @@ TEST_P(SaveQcRequest, OfTheFirstItem) {
   w.setSelectedMaterialForCurrentWeighingItem(p);
   w.setIsSellingMode(c.sell);
   w.setIsQcRequired(c.toggled);
+  if (c.toggled)
+    dialogs.answer(QStringLiteral("QcRequestReason"), QVariantMap{{"reason", QStringLiteral("ตรวจความชื้น")}}, DismissReason::Ok);
   weigh(c.kg);
   press(w.countdownSeconds());
   const auto posts = calls("POST", "/kivra/weighing");
   ASSERT_EQ(posts.size(), 1);
   const Json line = (*posts.first().json())["weighingRequestsList"][0];
   EXPECT_EQ(QString::fromStdString(line["qcStatus"].get<std::string>()), QString::fromUtf8(c.expected));
-  if (QString::fromUtf8(c.expected) == QStringLiteral("PENDING")) EXPECT_EQ(line["qcRequestBy"], "สมชาย ใจดี");
+  if (QString::fromUtf8(c.expected) == QStringLiteral("PENDING")) {
+    EXPECT_EQ(line["qcRequestBy"], "สมชาย ใจดี");
+    if (c.toggled) EXPECT_EQ(line["qcRequestReason"], "ตรวจความชื้น") << "the remark of the QC request";
+  }
   else EXPECT_TRUE(line["qcRequestBy"].is_null());
 }
 
@@ -376,6 +381,8 @@ TEST_F(SavingFixture, ALaterItemKeepsTheCashiersQcRequestThroughAFailedSave) {
   WeighingController& w = openSaving();
   saveItem(1, 10.0);
   w.setIsQcRequired(true);
+  for (int i = 0; i < 2; ++i)
+    dialogs.answer(QStringLiteral("QcRequestReason"), QVariantMap{{"reason", QStringLiteral("ปิดทึบ")}}, DismissReason::Ok);
   simulator->addFault(simFault(sim::Fault::Kind::Status, "PUT", kSaveTransactionPath, 1, 500, "boom"));
   dialogs.answer(QStringLiteral("Message"), QVariant());
   saveItem(2, 20.0);

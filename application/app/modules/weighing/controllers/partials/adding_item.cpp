@@ -94,20 +94,16 @@ QCoro::Task<bool> WeighingController::validate() {
 
 QCoro::Task<> WeighingController::newWeighing() {
   const LifetimeGuard guard = lifetimeGuard();
-  IMainControllerState* home = main();
   if (weighingType() == ReportWeighType::MANUAL) {
     auto checking = validateManual();
     if (!co_await checking || !guard.alive()) co_return;
-    if (connectionStatus_ == ConnectivityKind::None && !offlineEnabled() && home) {
-      auto confirming = home->confirmNoInternet();
+    if (connectionStatus_ == ConnectivityKind::None && !offlineEnabled()) {
+      auto confirming = confirmNoInternet();
       const bool noInternet = co_await confirming;
       if (!guard.alive()) co_return;
       if (noInternet) {
-        if (dialogs()) {
-          auto showing = MessageUtil::showErrorMessage(*dialogs(), tr3(QStringLiteral("กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"),
-                                                                         QStringLiteral("Please check your internet connection")));
-          co_await showing;
-        }
+        auto showing = showCheckInternetConnectionDialog();
+        co_await showing;
         co_return;
       }
     }
@@ -116,12 +112,15 @@ QCoro::Task<> WeighingController::newWeighing() {
     setIsProcessing(true);
     update();
     try {
-      bool goOn = true;
       if (isQcRequired_) {
-        auto confirming = confirmQcRequestBeforeSave();
-        goOn = co_await confirming;
-      }
-      if (goOn && guard.alive()) {
+        auto asking = _showQcConfirmedDialog(
+            [this](QString) -> QCoro::Task<> {
+              auto adding = _addManualWeighingItemProcess();
+              co_await adding;
+            },
+            false);
+        co_await asking;
+      } else {
         auto adding = _addManualWeighingItemProcess();
         co_await adding;
       }
@@ -145,19 +144,18 @@ QCoro::Task<> WeighingController::newWeighing() {
   isPreventClosingPage_ = true;
   update();
   try {
-    bool goOn = true;
     if (isQcRequired_) {
-      auto confirming = confirmQcRequestBeforeSave();
-      goOn = co_await confirming;
-    }
-    if (goOn && guard.alive()) {
-      auto checking = validate();
-      const bool valid = co_await checking;
-      if (valid && guard.alive()) {
-        auto adding = _addWeighingItemProcess();
-        co_await adding;
-        if (guard.alive()) _resetInputWeight();
-      }
+      // The remark first; its confirmation runs the checks and the add.
+      auto asking = _showQcConfirmedDialog(
+          [this](QString) -> QCoro::Task<> {
+            auto steps = _validateAndAddWeighingItem();
+            co_await steps;
+          },
+          false);
+      co_await asking;
+    } else {
+      auto steps = _validateAndAddWeighingItem();
+      co_await steps;
     }
   } catch (...) {
     if (guard.alive()) {
@@ -171,6 +169,16 @@ QCoro::Task<> WeighingController::newWeighing() {
   isPreventClosingPage_ = false;
   isSubmitting_ = false;
   update();
+}
+
+QCoro::Task<> WeighingController::_validateAndAddWeighingItem() {
+  const LifetimeGuard guard = lifetimeGuard();
+  auto checking = validate();
+  const bool valid = co_await checking;
+  if (!valid || !guard.alive()) co_return;
+  auto adding = _addWeighingItemProcess();
+  co_await adding;
+  if (guard.alive()) _resetInputWeight();
 }
 
 void WeighingController::newWeighingFromView() {
@@ -202,11 +210,22 @@ void WeighingController::_reportActionError(const QString& failure) {
                       QStringLiteral("Sorry! Something went wrong. Please try again"))));
 }
 
+QCoro::Task<bool> WeighingController::showOfflineModeDialogIfNoInternet() {
+  IMainControllerState* home = main();
+  if (!home) co_return false;
+  auto asking = home->showOfflineModeDialogIfNoInternet();
+  co_return co_await asking;
+}
+
+void WeighingController::playSaveSuccess() {
+  if (saving_.playSaveSuccess) saving_.playSaveSuccess();
+}
+
 QCoro::Task<> WeighingController::_addWeighingItemProcess() {
   const LifetimeGuard guard = lifetimeGuard();
   IMainControllerState* home = main();
-  if (home) {
-    auto asking = home->showOfflineModeDialogIfNoInternet();
+  {
+    auto asking = showOfflineModeDialogIfNoInternet();
     const bool stop = co_await asking;
     if (stop || !guard.alive()) co_return;
   }
@@ -233,16 +252,13 @@ QCoro::Task<> WeighingController::_addWeighingItemProcess() {
       co_await failing;
       co_return;
     }
-    if (connectionStatus_ == ConnectivityKind::None && !offlineEnabled() && home) {
-      auto confirming = home->confirmNoInternet();
+    if (connectionStatus_ == ConnectivityKind::None && !offlineEnabled()) {
+      auto confirming = confirmNoInternet();
       const bool noInternet = co_await confirming;
       if (!guard.alive()) co_return;
       if (noInternet) {
-        if (dialogs()) {
-          auto showing = MessageUtil::showErrorMessage(*dialogs(), tr3(QStringLiteral("กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"),
-                                                                         QStringLiteral("Please check your internet connection")));
-          co_await showing;
-        }
+        auto showing = showCheckInternetConnectionDialog();
+        co_await showing;
         co_return;
       }
     }

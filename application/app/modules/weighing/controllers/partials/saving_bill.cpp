@@ -859,8 +859,8 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
   if (!status) {
     if (!create) setCurrentItemUsesModifiedPrice(false);
     bool offered = false;
-    if (home) {
-      auto asking = home->showOfflineModeDialogIfNoInternet();
+    {
+      auto asking = showOfflineModeDialogIfNoInternet();
       offered = co_await asking;
       if (!guard.alive()) co_return;
     }
