@@ -14,6 +14,8 @@
 #include "app/modules/user/services/i_user_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
+#include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/payment_repository.h"
@@ -61,6 +63,8 @@ QCoro::Task<> StartupSequence::prepare() {
   PlatformSupportUtil::initializeStorageDirectory();
   (void)databasesFolder();
   KeyValueContainer::defaultContainer();
+  // The stored origin, before the sign-in screen's first connectivity check.
+  ApiBaseUrlSetting::applyTo(ApiClient::instance());
   step("media");  // the media player's library is loaded by the camera screens on first use
   step("escape-back");
   EscapeBackUtil::install();

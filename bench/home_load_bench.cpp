@@ -26,7 +26,7 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -40,6 +40,11 @@
 #include <memory>
 
 namespace {
+
+// The computer reports a wired network: the home load runs online.
+struct EthernetReport final : vantora::INetworkReport {
+  vantora::ConnectivityKind currentKind() const override { return vantora::ConnectivityKind::Ethernet; }
+};
 
 constexpr int kCustomers = 10000;
 
@@ -114,7 +119,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     return;
   }
   vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
-  vantora::ConnectivityUtil::setPlatformSourceForTesting([] { return vantora::ConnectivityKind::Ethernet; });
+  vantora::Dependencies::instance().replace<vantora::INetworkReport>(new EthernetReport, {.permanent = true});
   auto& client = vantora::ApiClient::instance();
   vantora::UserService users(tokens, client);
   vantora::CustomerService customers(tokens, client);
@@ -122,7 +127,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   vantora::ProductService products(tokens, client);
   vantora::DeductWeightService deductions(tokens, client);
   vantora::BillService bills(tokens, client);
-  vantora::PaymentService payments(tokens, [] { return nullptr; }, client);
+  vantora::PaymentService payments(tokens, [] { return std::optional<qint64>(); }, client);
   vantora::KIVRALastSyncService lastSync(tokens, client);
   vantora::PrinterSettingRepository printerSettings;
   QuietDialogs dialogs;
@@ -183,7 +188,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   state.counters["customers"] = kCustomers;
   state.counters["longest_ui_stall_ms"] = worstStall;
   state.counters["frame_budget_ms"] = 1000.0 / 60.0;
-  vantora::ConnectivityUtil::setPlatformSourceForTesting({});
+  vantora::Dependencies::instance().remove<vantora::INetworkReport>({}, true);
 }
 BENCHMARK(BM_HomeStartLoad10000Customers)->Unit(benchmark::kMillisecond)->Iterations(3);
 

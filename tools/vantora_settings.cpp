@@ -2,6 +2,7 @@
 // file the app reads at start. scripts/run points the app at the local simulator with
 //   vantora-settings set apiBaseUrl http://127.0.0.1:<port>
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/middleware/api/http_client.h"
 #include "app/shared/repositories/key_value_container.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("set") && args.size() == 3) {
     const QString& key = args[1];
     const QString& value = args[2];
-    if (key == QLatin1String(vantora::ApiClient::kBaseUrlKey)) {
+    if (key == QLatin1String(vantora::ApiBaseUrlSetting::kKey)) {
       QString reason;
       if (!vantora::HttpClient::isAllowedAddress(QUrl(value, QUrl::StrictMode), &reason)) {
         std::fprintf(stderr, "vantora-settings: %s is not used by the app: %s\n", qPrintable(value), qPrintable(reason));

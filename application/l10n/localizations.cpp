@@ -1,6 +1,6 @@
 #include "l10n/localizations.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 #include <QQmlEngine>
 
@@ -38,7 +38,7 @@ Localizations* Localizations::create(QQmlEngine*, QJSEngine*) {
 }
 
 QString Localizations::languageCode() const {
-  return AppLocalizationsDelegate::resolve(LocalizationService::currentLanguageCode());
+  return AppLocalizationsDelegate::resolve(storedLanguageCode());
 }
 
 AppLocalizations* Localizations::local() const {
@@ -49,7 +49,7 @@ AppLocalizations* Localizations::local() const {
 }
 
 void Localizations::changeLocale(const QString& languageCode) {
-  LocalizationService::changeLocale(languageCode);  // the write finishes on its own
+  changeStoredLanguage(languageCode);  // the write finishes on its own
 }
 
 }  // namespace vantora

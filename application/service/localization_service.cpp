@@ -1,6 +1,7 @@
 #include "service/localization_service.h"
 
 #include "app/shared/repositories/key_value_container.h"
+#include "l10n/current_language.h"
 #include "l10n/localizations.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,16 @@
 #include <QDebug>
 
 namespace vantora {
+
+namespace {
+// The catalogue layer reads and switches the stored language through this, from the library's load on.
+[[maybe_unused]] const bool languageSourceInstalled = [] {
+  installLanguageSource({&LocalizationService::currentLanguageCode, [](const QString& code) {
+                           [[maybe_unused]] auto writing = LocalizationService::changeLocale(code);
+                         }});
+  return true;
+}();
+}  // namespace
 
 QString LocalizationService::currentLanguageCode() {
   // Not cached: the container is the one truth, and reading it is an in-memory look-up.
@@ -19,10 +30,7 @@ QString LocalizationService::currentLanguageCode() {
 
 QLocale LocalizationService::getCurrentLocale() { return QLocale(currentLanguageCode()); }
 
-const AppLocalizations& LocalizationService::local() {
-  const QString code = currentLanguageCode();
-  return lookupAppLocalizations(AppLocalizationsDelegate::isSupported(code) ? code : QStringLiteral("en"));
-}
+const AppLocalizations& LocalizationService::local() { return currentLocalizations(); }
 
 QCoro::Task<> LocalizationService::changeLocale(const QLocale& locale) {
   return changeLocale(QLocale::languageToCode(locale.language()));

@@ -7,6 +7,7 @@
 #include "app/middleware/log/logger.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/force_update/force_update_service.h"
@@ -153,6 +154,10 @@ TEST_F(StartupSequenceTest, AConsentCheckThatTimesOutCountsAsGiven) {
 TEST_F(StartupSequenceTest, AHungServerDelaysTheStartByTheThreeBoundsAndItStillOpens) {
   signedIn(QString::fromUtf8(demo::kUserName));
   for (const QString& path : {kSession, kProfile, kVersion}) hang(path);
+  // The process's preparation takes the API's origin from the stored setting: the client starts elsewhere.
+  await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
+                                                     toJson(baseUrl().toString())));
+  ApiClient::instance().setBaseUrl(QUrl(ApiClient::defaultBaseUrl()));
   const QDateTime started = clock->now();
   StartupSequence sequence(options(true));
   Running<StartupResult> run(sequence.run());
@@ -180,6 +185,7 @@ TEST_F(StartupSequenceTest, AHungServerDelaysTheStartByTheThreeBoundsAndItStillO
                              QStringLiteral("stores"), QStringLiteral("session"), QStringLiteral("pdpa"),
                              QStringLiteral("version"), QStringLiteral("root-view")};
   EXPECT_EQ(trace, expected);
+  EXPECT_EQ(ApiClient::instance().baseUrl(), baseUrl());
   // Nothing reached the server before the session step; the three calls came in their order.
   const qsizetype sessionStep = journalAtStep[trace.indexOf(QStringLiteral("session"))];
   EXPECT_EQ(sessionStep, 0);

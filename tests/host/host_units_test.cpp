@@ -92,7 +92,6 @@ TEST(TitleBarTheme, FollowsTheSystemSetting) {
 }
 
 TEST(NativePlugins, RegisterTheirBackendsWithTheAppInTableOrder) {
-  PluginRegistry::instance().clearForTesting();
   const QStringList registered = registerNativePlugins(&vantora_plugin_registrar);
 
   const auto registrations = PluginRegistry::instance().registrations();

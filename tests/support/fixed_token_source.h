@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 namespace vantora::test {
 

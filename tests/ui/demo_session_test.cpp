@@ -13,6 +13,7 @@
 #include "app/core/json.h"
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -27,7 +28,7 @@ class DemoSession : public SimulatorFixture {
  protected:
   void SetUp() override {
     SimulatorFixture::SetUp();
-    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiClient::kBaseUrlKey),
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
                                                                toJson(baseUrl().toString())));
     ApiClient::instance().setBaseUrl(baseUrl());
     // Today's totals of the demo shop's main branch.

@@ -15,6 +15,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
@@ -24,6 +25,7 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/ui_harness.h"
+#include "support/fixed_network_report.h"
 
 namespace vantora::test {
 namespace {
@@ -46,8 +48,11 @@ class HomeScreens : public ::testing::TestWithParam<Layout> {
     // Today's totals of the demo shop's main branch.
     sim.storage().execute("INSERT OR REPLACE INTO day_summaries VALUES (1, 1, ?, 12, 1534.5)",
                           {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    // The app's start (in ui.open) points its client at the stored address: this simulator.
+    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
+                                                       toJson(sim.baseUrl().toString())));
     ApiClient::instance().setBaseUrl(sim.baseUrl());
-    ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Ethernet; });
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
     LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
     auto settings = SettingsRepository::instance(QStringLiteral("1"));
@@ -58,7 +63,7 @@ class HomeScreens : public ::testing::TestWithParam<Layout> {
     // The snapshot and the store release at close outlive the home screen; the stores close after them.
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
     for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
-    ConnectivityUtil::setPlatformSourceForTesting({});
+    test::forgetNetworkReport();
   }
 
   QString png(const char* screen) const {

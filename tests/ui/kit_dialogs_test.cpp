@@ -12,7 +12,7 @@
 #include "app/core/json.h"
 #include <nlohmann/json.hpp>
 #include "app/core/router.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"

@@ -15,6 +15,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "service/localization_service.h"
 #include "simulator/core/demo_shop.h"
@@ -56,7 +57,7 @@ class LoginScreen : public SimulatorFixture, public ::testing::WithParamInterfac
   void SetUp() override {
     SimulatorFixture::SetUp();
     // The app's client talks to this simulator (the start-up checks and the sign-in).
-    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiClient::kBaseUrlKey),
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
                                                                toJson(baseUrl().toString())));
     ApiClient::instance().setBaseUrl(baseUrl());
   }

@@ -11,6 +11,7 @@
 
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "service/localization_service.h"
 #include "support/simulator_fixture.h"
@@ -30,7 +31,7 @@ class PdpaScreen : public SimulatorFixture, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     SimulatorFixture::SetUp();
-    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiClient::kBaseUrlKey),
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
                                                                toJson(baseUrl().toString())));
     ApiClient::instance().setBaseUrl(baseUrl());
   }

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/key_value_container.h"

@@ -4,12 +4,19 @@
 #include "app/core/json_type.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 class QString;
 class QByteArray;
 
 namespace vantora {
+
+// A field that is missing or holds another type than its reader wants.
+class JsonTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Parses text; nullopt (never an exception) when it is not JSON or nested deeper than 512 levels. Whole
 // numbers beyond the signed 64-bit range read as reals, so that no integer read takes them.

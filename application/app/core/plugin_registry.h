@@ -33,8 +33,6 @@ class PluginRegistry {
   bool isRegistered(const QString& pluginName) const;
   QString backendOf(const QString& pluginName) const;
 
-  void clearForTesting() { registrations_.clear(); }
-
  private:
   friend class NamedRegistrar;
   void add(const QString& plugin, const QString& backend);

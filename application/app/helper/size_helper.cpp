@@ -30,14 +30,8 @@ void SizeHelper::setWindow(QWindow* window) { instance().watch(window); }
 
 void SizeHelper::attachWindow(QObject* window) { watch(qobject_cast<QWindow*>(window)); }
 
-void SizeHelper::setWindowSizeForTesting(std::optional<QSizeF> size) {
-  instance().testSize_ = size;
-  emit instance().sizesChanged();
-}
-
 QSizeF SizeHelper::windowSize() {
   const SizeHelper& self = instance();
-  if (self.testSize_) return *self.testSize_;
   if (self.window_) return QSizeF(self.window_->size());  // QWindow sizes are logical pixels
   return QSizeF(designWidth, designHeight);
 }

@@ -62,8 +62,6 @@ class SizeHelper : public QObject {
   // The screen-size scaler: the window whose logical size every getter reads (the root view sets it).
   static void setWindow(QWindow* window);
   Q_INVOKABLE void attachWindow(QObject* window);
-  // Tests: a fixed logical window size in place of the window's; nullopt returns to the window.
-  static void setWindowSizeForTesting(std::optional<QSizeF> size);
 
   // The logical window size, re-read on every call; the design size while no window is set.
   static QSizeF windowSize();
@@ -112,7 +110,6 @@ class SizeHelper : public QObject {
   void watch(QWindow* window);
 
   QPointer<QWindow> window_;
-  std::optional<QSizeF> testSize_;
   QMetaObject::Connection widthConnection_;
   QMetaObject::Connection heightConnection_;
 };

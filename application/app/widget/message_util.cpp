@@ -8,11 +8,11 @@
 #include "app/core/json.h"
 #include <nlohmann/json.hpp>
 #include "app/core/router.h"
-#include "app/modules/user/repositories/device_user_repository.h"
-#include "app/modules/user/services/i_user_service.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/services/i_manager_pin_check.h"
 #include "service/localization_service.h"
 
 namespace vantora {
@@ -281,13 +281,14 @@ QCoro::Task<bool> MessageUtil::showCancelLogMaterialPriceDialog(IDialogs& dialog
 }
 
 QCoro::Task<> signOutExpiredSession() {
-  co_await UserSessionRepository::instance().unset();
+  auto unsettingSession = UserSessionRepository::instance().unset();
+  co_await unsettingSession;
   [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
   DeviceUserRepository().remove();
   Router::instance().replaceAll(QString::fromUtf8("/login"));
 }
 
-QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IUserService& users, std::optional<bool> landscape) {
+QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IManagerPinCheck& users, std::optional<bool> landscape) {
   // Every awaitable and every argument is a named local: GCC 12 destroys temporaries of a co_await
   // expression twice across the suspension.
   QCoro::Task<std::optional<QString>> asking = MessageUtil::showAskManagerPinDialog(dialogs, landscape);

@@ -16,7 +16,7 @@
 
 namespace vantora {
 
-class IUserService;
+class IManagerPinCheck;
 
 class MessageUtil {
  public:
@@ -101,6 +101,6 @@ QCoro::Task<> signOutExpiredSession();
 // A protected action's gate: asks for the manager PIN and has the server check it. True when the server
 // answered 200; otherwise the server's message (or a default) is shown, and a call that got no answer
 // shows the connection error. The PIN is never logged.
-QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IUserService& users, std::optional<bool> landscape = std::nullopt);
+QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IManagerPinCheck& users, std::optional<bool> landscape = std::nullopt);
 
 }  // namespace vantora

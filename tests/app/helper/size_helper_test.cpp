@@ -12,11 +12,13 @@ namespace {
 
 class SizeHelperTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SizeHelper::setWindowSizeForTesting(std::nullopt);
-    SizeHelper::setWindow(nullptr);
+  void TearDown() override { SizeHelper::setWindow(nullptr); }
+  // A real window of that logical size (whole pixels, as every window has).
+  void windowOf(int width, int height = 690) {
+    window_.resize(width, height);
+    SizeHelper::setWindow(&window_);
   }
-  static void windowOf(qreal width, qreal height = 690) { SizeHelper::setWindowSizeForTesting(QSizeF(width, height)); }
+  QWindow window_;
 };
 
 struct Entry {
@@ -69,22 +71,22 @@ qreal expected(const Entry& e, qreal width, qreal height) {
 
 TEST_F(SizeHelperTest, EveryEntryTakesItsWideOrNarrowValueAndScaling) {
   // Heights differ from the design height so that a width/height mix-up shows.
-  const std::vector<QSizeF> windows = {{360, 690}, {480, 1000}, {600, 300}, {600.5, 300}, {1280, 720}, {1920, 1080}};
+  const std::vector<QSizeF> windows = {{360, 690}, {480, 1000}, {600, 300}, {601, 300}, {1280, 720}, {1920, 1080}};
   for (const QSizeF& w : windows) {
-    windowOf(w.width(), w.height());
+    windowOf(static_cast<int>(w.width()), static_cast<int>(w.height()));
     for (const Entry& e : entries()) {
       EXPECT_NEAR(e.getter(), expected(e, w.width(), w.height()), 1e-9) << e.name << " at " << w.width() << "x" << w.height();
     }
   }
 }
 
-TEST_F(SizeHelperTest, SixHundredIsNarrowAndSixHundredAndAHalfIsWide) {
+TEST_F(SizeHelperTest, SixHundredIsNarrowAndSixHundredAndOneIsWide) {
   windowOf(600);
   EXPECT_FALSE(SizeHelper::isWide());
   EXPECT_DOUBLE_EQ(SizeHelper::headerFontSize(), 15 * 600.0 / 360);
-  windowOf(600.5);
+  windowOf(601);
   EXPECT_TRUE(SizeHelper::isWide());
-  EXPECT_DOUBLE_EQ(SizeHelper::headerFontSize(), 11 * 600.5 / 360);
+  EXPECT_DOUBLE_EQ(SizeHelper::headerFontSize(), 11 * 601.0 / 360);
 }
 
 TEST_F(SizeHelperTest, BodyFontAtDesignWidthAndAtDesktopWidth) {
@@ -95,7 +97,7 @@ TEST_F(SizeHelperTest, BodyFontAtDesignWidthAndAtDesktopWidth) {
 }
 
 TEST_F(SizeHelperTest, NarrowToggleHeightIgnoresTheWindowHeight) {
-  for (qreal height : {300.0, 690.0, 2000.0}) {
+  for (int height : {300, 690, 2000}) {
     windowOf(400, height);
     EXPECT_DOUBLE_EQ(SizeHelper::toggleHeightSize(), 32) << height;
   }

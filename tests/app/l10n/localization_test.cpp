@@ -1,6 +1,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/date_format.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_language.h"
 #include "l10n/localizations.h"
 #include "service/localization_service.h"
 
@@ -64,6 +65,9 @@ TEST_F(LocalizationTest, StoredCodesAndWhatServicesAndViewsShow) {
     store(c.stored);
     EXPECT_EQ(LocalizationService::local().localeName(), QString::fromUtf8(c.service)) << c.stored.dump();
     EXPECT_EQ(Localizations::instance().local()->localeName(), QString::fromUtf8(c.views)) << c.stored.dump();
+    // What the layers below the service read: the same stored code and the services' catalogue.
+    EXPECT_EQ(storedLanguageCode(), LocalizationService::currentLanguageCode()) << c.stored.dump();
+    EXPECT_EQ(currentLocalizations().localeName(), QString::fromUtf8(c.service)) << c.stored.dump();
   }
 }
 
@@ -81,6 +85,18 @@ TEST_F(LocalizationTest, ChangeLocaleStoresTheCodeAndLocalFollowsAtOnce) {
   waitFor(LocalizationService::changeLocale(QLocale(QLocale::English)));
   EXPECT_EQ(LocalizationService::currentLanguageCode(), QStringLiteral("en"));
   EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(LocalizationTest, TheViewsChoiceIsStoredThroughTheService) {
+  QSignalSpy changed(&Localizations::instance(), &Localizations::localeChanged);
+  Localizations::instance().changeLocale(QStringLiteral("en"));
+  EXPECT_EQ(LocalizationService::currentLanguageCode(), QStringLiteral("en"));
+  EXPECT_EQ(Localizations::instance().languageCode(), QStringLiteral("en"));
+  EXPECT_EQ(changed.count(), 1);
+  Localizations::instance().changeLocale(QStringLiteral("fr"));
+  EXPECT_EQ(LocalizationService::currentLanguageCode(), QStringLiteral("en")) << "no catalogue, no change";
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_TRUE(QCoro::waitFor(KeyValueContainer::defaultContainer().waitForPendingWrites()));
 }
 
 TEST_F(LocalizationTest, AnUnsupportedLanguageChangesNothing) {

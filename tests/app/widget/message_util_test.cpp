@@ -8,9 +8,9 @@
 
 #include "app/core/json.h"
 #include <nlohmann/json.hpp>
-#include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/i_manager_pin_check.h"
 #include "app/widget/message_util.h"
 #include "support/fake_dialogs.h"
 
@@ -18,18 +18,12 @@ namespace vantora::test {
 namespace {
 
 // Answers checkManagerPin as scripted and remembers what it was asked.
-class ScriptedPinUsers final : public IUserService {
+class ScriptedPinUsers final : public IManagerPinCheck {
  public:
   enum class Reply { Accept, Refuse, RefuseSilently, NoAnswer };
   Reply reply = Reply::Accept;
   QStringList asked;
 
-  QCoro::Task<ApiResponse> getUserData() override { co_return ApiResponse(); }
-  QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate, qint64) override { co_return UserKIVRADataResponse(); }
-  QCoro::Task<BranchDataResponse> getBranchData() override { co_return BranchDataResponse(); }
-  QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString) override { co_return std::nullopt; }
-  QCoro::Task<ApiResponse> checkSession() override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> restatesUserData() override { co_return ApiResponse(); }
   QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
     asked << pin;
     switch (reply) {

@@ -1,10 +1,7 @@
 #include "app/middleware/api/api_client.h"
 
-#include "app/shared/utils/connectivity.h"
-
 #include "app/middleware/api/api_interceptors.h"
 #include "app/middleware/log/logger.h"
-#include "app/shared/repositories/key_value_container.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,12 +34,9 @@ HttpRequest jsonRequest(const QByteArray& method, QString path, QByteArray body)
 
 QString ApiClient::defaultBaseUrl() { return QStringLiteral("https://api.vantora-platform.invalid"); }
 
-QUrl ApiClient::configuredBaseUrl() {
-  const auto stored = KeyValueContainer::defaultContainer().read(QString::fromLatin1(kBaseUrlKey));
-  if (stored && stored->is_string()) {
-    const QUrl url(QString::fromStdString(stored->get<std::string>()).trimmed(), QUrl::StrictMode);
-    if (HttpClient::isAllowedAddress(url) && url.query().isEmpty() && url.fragment().isEmpty()) return url;
-  }
+QUrl ApiClient::allowedBaseUrl(const QString& text) {
+  const QUrl url(text.trimmed(), QUrl::StrictMode);
+  if (HttpClient::isAllowedAddress(url) && url.query().isEmpty() && url.fragment().isEmpty()) return url;
   return QUrl(defaultBaseUrl());
 }
 
@@ -52,7 +46,7 @@ ApiClient& ApiClient::instance() {
 }
 
 ApiClient::ApiClient() {
-  setBaseUrl(configuredBaseUrl());
+  setBaseUrl(QUrl(defaultBaseUrl()));
   http_.setTimeouts(HttpClient::kDefaultConnectTimeoutMs, HttpClient::kDefaultReceiveTimeoutMs);
   http_.setInterceptors(std::make_shared<ApiInterceptors>());
 }
@@ -63,10 +57,7 @@ QUrl ApiClient::probeTarget(const QUrl& base) {
   return HttpClient::isAllowedAddress(base) && !base.host().endsWith(QLatin1String(".invalid")) ? base : QUrl();
 }
 
-void ApiClient::setBaseUrl(const QUrl& url) {
-  http_.setBaseUrl(url);
-  ConnectivityUtil::setDefaultServer(probeTarget(url));
-}
+void ApiClient::setBaseUrl(const QUrl& url) { http_.setBaseUrl(url); }
 
 void ApiClient::setAuthorization(const QString& token) { http_.setDefaultHeader(kAuthorization, token.toUtf8()); }
 void ApiClient::unsetAuthorization() { http_.removeDefaultHeader(kAuthorization); }

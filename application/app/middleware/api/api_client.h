@@ -13,12 +13,12 @@ namespace vantora {
 
 class ApiClient {
  public:
-  // The setting in the default key-value container that holds the platform's origin.
-  static constexpr char kBaseUrlKey[] = "apiBaseUrl";
-  // Used when the setting is absent or not an allowed address; it never resolves, so nothing is sent.
+  // Used until the caller sets an address, and for any address that is not allowed; it never resolves, so
+  // nothing is sent.
   static QString defaultBaseUrl();
-  // The base address the setting gives now (the default when unset or not allowed).
-  static QUrl configuredBaseUrl();
+  // The base address `text` names (blanks around it do not count), or the default when it is not an
+  // allowed address or carries a query or fragment.
+  static QUrl allowedBaseUrl(const QString& text);
   // What the connectivity probe asks for the base address `base`: `base` itself, or none for an address
   // this client never sends to (the placeholder among them).
   static QUrl probeTarget(const QUrl& base);
@@ -30,9 +30,9 @@ class ApiClient {
   // The underlying client: same base address, headers, time-outs and interceptor; failures raised.
   HttpClient& http() { return http_; }
 
-  // Points the client, and with it the connectivity probe, at another origin (tests and tools; the app
-  // takes the setting at creation).
+  // Points the client at another origin. It starts at the default; start-up passes the stored setting.
   void setBaseUrl(const QUrl& url);
+  QUrl baseUrl() const { return http_.baseUrl(); }
 
   // "Authorization" carries the token exactly as stored, with no scheme word.
   void setAuthorization(const QString& token);

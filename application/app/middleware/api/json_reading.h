@@ -2,7 +2,6 @@
 // Typed reads of server records: a member of the wrong kind is a format error raised to the caller, so
 // that a loader can drop the whole record instead of showing half-read data.
 #include "app/core/json.h"
-#include "app/shared/models/json_object.h"
 
 #include <QString>
 

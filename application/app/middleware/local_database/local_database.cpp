@@ -5,7 +5,6 @@
 #include <QHash>
 
 #include "app/middleware/log/logger.h"
-#include "app/shared/utils/platform_support.h"
 
 namespace vantora {
 
@@ -79,7 +78,8 @@ std::optional<qint64> databaseBytesOnDisk(const QString& path) {
 QCoro::Task<std::shared_ptr<LocalDatabaseInterface>> useDatabase(TableDefinitions creation, TableDefinitions upgrade,
                                                                  TableDefinitions downgrade, QString fileName,
                                                                  ColumnsNotCarried notCarried, QString folder) {
-  if (folder.isEmpty()) folder = databasesFolder();
+  // A relative path would land wherever the process happens to run.
+  if (folder.isEmpty()) throw SqlError("no folder given for " + fileName.toStdString());
   const QString path = QDir(folder).filePath(fileName);
   if (auto shared = openDatabases().value(path).lock(); shared && shared->isOpen()) {
     co_return std::make_shared<SqlDbInstance>(shared);

@@ -38,12 +38,12 @@ class LocalDatabaseInterface {
 // not there. Any thread.
 std::optional<qint64> databaseBytesOnDisk(const QString& path);
 
-// Opens `fileName` in `folder` (empty: the databases folder of the storage folder), created when missing, at version 5: a new file
+// Opens `fileName` in `folder` (the caller's choice; both are created when missing), at version 5: a new file
 // gets the creation tables, a file below 5 the upgrade tables, above 5 the downgrade tables, each in one
 // transaction together with the new version (a failure leaves the file as it was). A file at 5 is left
 // alone. One open database is shared per path. Raises SqlError when SQLite fails to open, create or rebuild.
 QCoro::Task<std::shared_ptr<LocalDatabaseInterface>> useDatabase(TableDefinitions creation, TableDefinitions upgrade,
                                                                  TableDefinitions downgrade, QString fileName,
-                                                                 ColumnsNotCarried notCarried, QString folder = {});
+                                                                 ColumnsNotCarried notCarried, QString folder);
 
 }  // namespace vantora

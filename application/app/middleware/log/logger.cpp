@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 
 namespace vantora {
@@ -60,7 +61,7 @@ QString Logger::format(Level level, const QString& message, const QString& error
 }
 
 bool Logger::developmentBuild() const {
-  if (developmentOverride_) return *developmentOverride_;
+  if (development_) return *development_;
 #ifdef VANTORA_DEVELOPMENT
   return true;
 #else
@@ -85,12 +86,19 @@ void Logger::e(const QString& message, const QString& error) { write(Level::Erro
 void Logger::f(const QString& message, const QString& error) { write(Level::Fatal, message, error); }
 
 void Logger::setLevel(Level level) { level_ = level; }
-void Logger::setDevelopmentForTesting(std::optional<bool> development) { developmentOverride_ = development; }
-void Logger::setSinkForTesting(std::function<void(Level, const QString&)> sink) { sink_ = std::move(sink); }
+Logger::Logger(std::optional<bool> development, Sink sink) : development_(development), sink_(std::move(sink)) {}
+
+namespace {
+// Read from any thread that logs.
+std::atomic<Logger*> installedLogger{nullptr};
+}  // namespace
+
+void Logger::install(Logger* logger) { installedLogger.store(logger); }
 
 Logger& logger() {
-  static Logger instance;
-  return instance;
+  static Logger processLogger;
+  Logger* installed = installedLogger.load();
+  return installed ? *installed : processLogger;
 }
 
 }  // namespace vantora

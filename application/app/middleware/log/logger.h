@@ -12,6 +12,14 @@ namespace vantora {
 class Logger {
  public:
   enum class Level { Verbose, Debug, Info, Warning, Error, Fatal };
+  // Sees each record that is printed, with its formatted text.
+  using Sink = std::function<void(Level, const QString& text)>;
+
+  // `development`: whether records are printed at all (none: the build's own choice).
+  explicit Logger(std::optional<bool> development = std::nullopt, Sink sink = {});
+
+  // Makes `logger` (not owned) the one logger() gives; nullptr restores the process's own.
+  static void install(Logger* logger);
 
   static constexpr int kLineWidth = 120;
 
@@ -26,11 +34,6 @@ class Logger {
   Level level() const { return level_; }
   bool developmentBuild() const;
 
-  // Tests: force the development filter on/off (nullopt: the build's own), and observe each record that
-  // passes it with its formatted text.
-  void setDevelopmentForTesting(std::optional<bool> development);
-  void setSinkForTesting(std::function<void(Level, const QString& text)> sink);
-
   // The boxed layout of one record (every line at most kLineWidth characters).
   static QString format(Level level, const QString& message, const QString& error);
 
@@ -38,8 +41,8 @@ class Logger {
   void write(Level level, const QString& message, const QString& error);
 
   Level level_ = Level::Verbose;
-  std::optional<bool> developmentOverride_;
-  std::function<void(Level, const QString&)> sink_;
+  std::optional<bool> development_;
+  Sink sink_;
 };
 
 Logger& logger();

@@ -8,17 +8,15 @@
 #include <map>
 
 namespace vantora {
-namespace {
 
-struct Handles {
+// One handle per device identity, for the registry's whole life and beyond: handles are never destroyed,
+// coroutines of theirs may still run.
+struct Usb::Handles {
   std::map<QString, SerialXDevice*> byIdentity;
   std::vector<SerialXDevice*> inCreationOrder;  // their hot-plug callbacks, in registration order
 };
 
-Handles& handles() {
-  static Handles* h = new Handles;  // handles are never destroyed: coroutines of theirs may still run
-  return *h;
-}
+namespace {
 
 QString hexOrNull(const std::optional<int>& value) {
   return value ? QString::number(*value, 16) : QStringLiteral("null");
@@ -73,19 +71,13 @@ Usb& Usb::instance() {
   return *usb;
 }
 
-Usb::Usb() : subscribeToken_(std::make_shared<int>(0)) {
+Usb::Usb() : subscribeToken_(std::make_shared<int>(0)), handles_(new Handles) {
   SerialPorts::setErrorSink([this](std::exception_ptr error) { reportPlatformError(error); });
 }
 
-void Usb::resetForTesting() {
-  auto& usb = instance();
-  if (usb.hotPlugSubscription_) SerialPorts::cancelUsbEvents(*usb.hotPlugSubscription_);
-  usb.hotPlugSubscription_.reset();
-  usb.subscribed_ = false;
-  usb.devices_.clear();
-  usb.subscribeToken_ = std::make_shared<int>(0);
-  handles().byIdentity.clear();
-  handles().inCreationOrder.clear();
+Usb::~Usb() {
+  if (hotPlugSubscription_) SerialPorts::cancelUsbEvents(*hotPlugSubscription_);
+  SerialPorts::setErrorSink({});
 }
 
 QCoro::Task<bool> Usb::subscribe() {
@@ -116,12 +108,12 @@ QCoro::Task<bool> Usb::unsubscribe() {
 
 QList<UsbXDevice*> Usb::detectedDevices() {
   QList<UsbXDevice*> list;
-  auto& h = handles();
+  auto& h = *handles_;
   for (const auto& record : devices_) {
     const QString id = SerialXDevice::identifierOf(record);
     auto it = h.byIdentity.find(id);
     if (it == h.byIdentity.end()) {
-      auto* handle = new SerialXDevice(record);
+      auto* handle = new SerialXDevice(record, handles_);
       it = h.byIdentity.emplace(id, handle).first;
       h.inCreationOrder.push_back(handle);
     }
@@ -142,7 +134,7 @@ void Usb::onUsbEvent(const UsbHotPlugEvent& event) {
     devices_ = copy;
   }
   notifyListeners();
-  const auto order = handles().inCreationOrder;
+  const auto order = handles_->inCreationOrder;
   for (auto* handle : order) handle->onUsbEvent(event);
 }
 
@@ -153,8 +145,8 @@ QString SerialXDevice::identifierOf(const SerialUsbDevice& record) {
          record.manufacturerName.value_or(QStringLiteral("null")) + u';' + record.serialNumber;
 }
 
-SerialXDevice::SerialXDevice(SerialUsbDevice record)
-    : device_(std::move(record)), operationToken_(std::make_shared<int>(0)) {}
+SerialXDevice::SerialXDevice(SerialUsbDevice record, Usb::Handles* handles)
+    : device_(std::move(record)), handles_(handles), operationToken_(std::make_shared<int>(0)) {}
 
 SerialXDevice::~SerialXDevice() = default;
 
@@ -189,7 +181,7 @@ void SerialXDevice::onUsbEvent(const UsbHotPlugEvent& event) {
     if (port) auto closing = port->close();
   } else if (event.action == QLatin1String(kUsbDeviceAttached)) {
     device_ = *event.device;
-    handles().byIdentity[identifierOf(device_)] = this;
+    handles_->byIdentity[identifierOf(device_)] = this;
     attached_ = true;
     notifyListeners();
   }

@@ -71,25 +71,29 @@ class SerialXDevice;
 
 class Usb final : public UsbRegistry {
  public:
+  // The app's registry. Tests make their own, one per fake computer.
   static Usb& instance();
+  // Takes the serial layer's platform errors (the last one made does). Its handles outlive it.
+  Usb();
+  ~Usb() override;
+  Usb(const Usb&) = delete;
+  Usb& operator=(const Usb&) = delete;
 
   bool isSubscribed() const override { return subscribed_; }
   QCoro::Task<bool> subscribe() override;
   QCoro::Task<bool> unsubscribe() override;
   QList<UsbXDevice*> detectedDevices() override;
 
-  // Tests: forgets every handle and unsubscribes without waiting (handles of earlier tests stay alive
-  // but are no longer reachable).
-  static void resetForTesting();
+  struct Handles;
 
  private:
-  Usb();
   void onUsbEvent(const UsbHotPlugEvent& event);
 
   bool subscribed_ = false;
   QList<SerialUsbDevice> devices_;
   std::shared_ptr<int> subscribeToken_;
   std::optional<std::uint64_t> hotPlugSubscription_;
+  Handles* handles_;  // never freed: coroutines of its handles may still run
   friend class SerialXDevice;
 };
 
@@ -118,13 +122,14 @@ class SerialXDevice final : public UsbXDevice {
 
  private:
   friend class Usb;
-  explicit SerialXDevice(SerialUsbDevice record);
+  SerialXDevice(SerialUsbDevice record, Usb::Handles* handles);
   void onUsbEvent(const UsbHotPlugEvent& event);
   void onBytes(const std::uint8_t* data, std::size_t size);
   void dropPort(bool waitForClose);
   QCoro::Task<> waitForProcess();
 
   SerialUsbDevice device_;
+  Usb::Handles* handles_;
   bool connected_ = false;
   bool attached_ = true;
   std::optional<QString> readString_;

@@ -9,35 +9,19 @@
 
 namespace vantora {
 
-namespace {
-
-struct PoolState {
-  std::optional<int> processorsForTesting;
-  std::optional<qint64> maxUnits;
-  int running = 0;
-  std::deque<std::coroutine_handle<>> waiting;  // arrival order
-};
-
-PoolState& state() {
-  static PoolState s;
-  return s;
-}
-
-struct PlaceAwaiter {
+struct WorkerPool::PlaceAwaiter {
+  WorkerPool* pool;
   bool await_ready() const {
-    PoolState& s = state();
     // Nobody overtakes a waiting job, even when a place is momentarily free.
-    if (s.waiting.empty() && s.running < WorkerPool::defaultMaxUnits()) {
-      ++s.running;
+    if (pool->waiting_.empty() && pool->running_ < pool->maxUnits_) {
+      ++pool->running_;
       return true;
     }
     return false;
   }
-  void await_suspend(std::coroutine_handle<> handle) const { state().waiting.push_back(handle); }
+  void await_suspend(std::coroutine_handle<> handle) const { pool->waiting_.push_back(handle); }
   void await_resume() const {}
 };
-
-}  // namespace
 
 qint64 WorkerPool::maxUnitsForProcessors(int processors) {
   const int counted = std::clamp(processors, 1, maxCountedProcessors);
@@ -45,33 +29,31 @@ qint64 WorkerPool::maxUnitsForProcessors(int processors) {
 }
 
 qint64 WorkerPool::defaultMaxUnits() {
-  PoolState& s = state();
-  if (!s.maxUnits) {
-    s.maxUnits = maxUnitsForProcessors(s.processorsForTesting.value_or(QThread::idealThreadCount()));
-  }
-  return *s.maxUnits;
+  static const qint64 units = maxUnitsForProcessors(QThread::idealThreadCount());
+  return units;
 }
 
-void WorkerPool::setProcessorCountForTesting(std::optional<int> processors) {
-  state().processorsForTesting = processors;
-  state().maxUnits.reset();
+WorkerPool& WorkerPool::shared() {
+  static WorkerPool pool(defaultMaxUnits());
+  return pool;
 }
 
-int WorkerPool::runningJobs() { return state().running; }
-int WorkerPool::waitingJobs() { return static_cast<int>(state().waiting.size()); }
+WorkerPool::WorkerPool(qint64 maxUnits) : maxUnits_(std::max<qint64>(1, maxUnits)) {}
 
-QCoro::Task<> WorkerPool::acquire() { co_await PlaceAwaiter{}; }
+QCoro::Task<> WorkerPool::acquire() {
+  PlaceAwaiter place{this};
+  co_await place;
+}
 
 void WorkerPool::release() {
-  PoolState& s = state();
-  if (s.waiting.empty()) {
-    s.running = std::max(0, s.running - 1);
+  if (waiting_.empty()) {
+    running_ = std::max(0, running_ - 1);
     return;
   }
   // The place passes to the oldest waiting job without being counted free in between, so a job that
   // arrives before that one resumes cannot slip past the limit.
-  std::coroutine_handle<> next = s.waiting.front();
-  s.waiting.pop_front();
+  std::coroutine_handle<> next = waiting_.front();
+  waiting_.pop_front();
   resumeOnGuiThread(next);
 }
 

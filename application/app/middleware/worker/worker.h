@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -12,7 +14,8 @@
 
 namespace vantora {
 
-// The process-wide state of all jobs. Touched only on the GUI thread, so it needs no lock.
+// The places for jobs. Jobs share the process-wide one; a test gives its Worker a pool of its own size.
+// Touched only on the GUI thread, so it needs no lock.
 class WorkerPool {
  public:
   // 2^(processors + 1), with the processor count kept within [1, maxCountedProcessors]: beyond that the
@@ -22,34 +25,51 @@ class WorkerPool {
 
   // The limit for this computer, computed once on first use.
   static qint64 defaultMaxUnits();
-  // Tests: pretend the computer has this many logical processors (nullopt: the real count).
-  static void setProcessorCountForTesting(std::optional<int> processors);
+  // The process-wide pool, with defaultMaxUnits() places.
+  static WorkerPool& shared();
 
-  static int runningJobs();
-  static int waitingJobs();
+  explicit WorkerPool(qint64 maxUnits);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  qint64 maxUnits() const { return maxUnits_; }
+  int runningJobs() const { return running_; }
+  int waitingJobs() const { return static_cast<int>(waiting_.size()); }
 
   // Waits for a free place and takes it. A place given back while jobs wait goes straight to the oldest.
-  static QCoro::Task<> acquire();
-  static void release();
+  QCoro::Task<> acquire();
+  void release();
 
   // Runs `work` on a background thread of the pool.
   static void startInBackground(std::function<void()> work);
+
+ private:
+  struct PlaceAwaiter;
+
+  qint64 maxUnits_;
+  int running_ = 0;
+  std::deque<std::coroutine_handle<>> waiting_;  // arrival order
 };
 
 // A job: a function applied to a message on a background thread sharing no state with the caller.
 template <class R, class M>
 class Worker {
  public:
-  Worker(std::function<R(M)> function, M message) : function_(std::move(function)), message_(std::move(message)) {}
+  // `pool` must outlive the job.
+  Worker(std::function<R(M)> function, M message, WorkerPool& pool = WorkerPool::shared())
+      : function_(std::move(function)), message_(std::move(message)), pool_(&pool) {}
 
   // The function's result, or its error rethrown. The job's place is given back either way.
   QCoro::Task<R> run() {
     // Taken out before the first wait, so the Worker object need not outlive the task.
     auto job = [function = std::move(function_), message = std::move(message_)]() -> R { return function(message); };
-    co_await WorkerPool::acquire();
+    WorkerPool* pool = pool_;
+    auto acquiring = pool->acquire();
+    co_await acquiring;
     struct PlaceGuard {
-      ~PlaceGuard() { WorkerPool::release(); }
-    } place;
+      WorkerPool* pool;
+      ~PlaceGuard() { pool->release(); }
+    } place{pool};
     // A named awaitable: GCC 12 destroys non-trivial temporaries inside a co_await expression twice.
     BackgroundCall<R> call(&WorkerPool::startInBackground, std::move(job));
     if constexpr (std::is_void_v<R>) {
@@ -62,6 +82,7 @@ class Worker {
  private:
   std::function<R(M)> function_;
   M message_;
+  WorkerPool* pool_;
 };
 
 }  // namespace vantora

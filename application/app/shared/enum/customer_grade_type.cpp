@@ -1,6 +1,6 @@
 #include "app/shared/enum/customer_grade_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
@@ -9,7 +9,7 @@ CustomerGradeType parseCustomerGradeType(QStringView text) {
 }
 
 QString displayText(CustomerGradeType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case CustomerGradeType::RECURRING: return l.txtCustomerGradeRecurring();
     case CustomerGradeType::VIP: return l.txtCustomerGradeVip();

@@ -1,13 +1,13 @@
 #include "app/shared/enum/customer_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
 std::optional<CustomerType> parseCustomerType(QStringView text) { return parseEnum<CustomerType>(text); }
 
 QString displayText(CustomerType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   return value == CustomerType::ORDIRADY ? l.txtCustomerTypeOrdinary() : l.txtCustomerTypeJuristic();
 }
 

@@ -1,6 +1,6 @@
 #include "app/shared/enum/deduct_weight_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
@@ -9,7 +9,7 @@ std::optional<DeductWeightType> parseDeductWeightType(QStringView text) {
 }
 
 QString displayText(DeductWeightType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   return value == DeductWeightType::PERCENT ? l.txtDeductByPercent() : l.txtDeductByVolume();
 }
 

@@ -1,6 +1,6 @@
 #include "app/shared/enum/document_expense_history.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora::document_expense_history {
 
@@ -29,7 +29,7 @@ DocumentType documentTypeFromString(QStringView code) {
 }
 
 QString displayText(DocumentType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case DocumentType::paymentVocher: return l.txtDocumentPaymentVoucher();
     case DocumentType::certificateInReceipt: return l.txtDocumentCertificateInReceipt();

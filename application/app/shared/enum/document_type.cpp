@@ -1,6 +1,6 @@
 #include "app/shared/enum/document_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
@@ -30,7 +30,7 @@ DocumentType documentTypeFromString(QStringView code) {
 }
 
 QString displayText(DocumentType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case DocumentType::paymentVoucher: return l.txtDocumentPaymentVoucher();
     case DocumentType::certificateInReceipt: return l.txtDocumentCertificateInReceipt();

@@ -1,11 +1,11 @@
 #include "app/shared/enum/download_report_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
 QString titleText(DownloadReportType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case DownloadReportType::weighing: return l.txtDownloadReportWeighing();
     case DownloadReportType::payment: return l.txtDownloadReportPayment();

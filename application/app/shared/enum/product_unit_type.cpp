@@ -1,6 +1,6 @@
 #include "app/shared/enum/product_unit_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
@@ -14,7 +14,7 @@ ProductUnitType getUnitTypeByName(QStringView text) {
 }
 
 QString getShortTextOfUnitType(ProductUnitType unit) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (unit) {
     case ProductUnitType::KG: return l.txtUnitShortKg();
     case ProductUnitType::PIECE: return l.txtUnitShortPiece();
@@ -27,7 +27,7 @@ QString getShortTextOfUnitType(ProductUnitType unit) {
 }
 
 QString getTextOfUnitType(ProductUnitType unit) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (unit) {
     case ProductUnitType::KG: return l.txtUnitKilograms();
     case ProductUnitType::BOX: return l.txtUnitBox();

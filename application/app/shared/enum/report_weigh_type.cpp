@@ -1,6 +1,6 @@
 #include "app/shared/enum/report_weigh_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
@@ -9,7 +9,7 @@ std::optional<ReportWeighType> parseReportWeighType(QStringView text) {
 }
 
 QString titleText(ReportWeighType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case ReportWeighType::ONE_TIME: return l.txtWeighTypeOneTime();
     case ReportWeighType::IN_OUT:

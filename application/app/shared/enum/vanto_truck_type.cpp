@@ -1,11 +1,11 @@
 #include "app/shared/enum/vanto_truck_type.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 namespace vantora {
 
 QString displayText(VantoTruckType value) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   switch (value) {
     case VantoTruckType::WHEEL_2: return l.txtTruckWheel2();
     case VantoTruckType::WHEEL_3_SIDE: return l.txtTruckWheel3Side();

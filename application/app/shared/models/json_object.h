@@ -17,12 +17,6 @@ JsonRef shareJson(Json value);
 // A part of `root` (a member or an element) that keeps the whole decoded value alive.
 inline JsonRef jsonPart(const JsonRef& root, const Json& part) { return JsonRef(root, &part); }
 
-// A field that is missing or holds another type than its getter reads.
-class JsonTypeError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class JsonObject {
  public:
   // Throws JsonTypeError when `object` is not a JSON object.

@@ -1,6 +1,6 @@
 #include "app/shared/models/weighing_tool.h"
 
-#include "app/shared/utils/scale/weight_value_token.h"
+#include "app/shared/models/scale_decimal_options.h"
 
 #include <nlohmann/json.hpp>
 

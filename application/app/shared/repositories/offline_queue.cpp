@@ -227,7 +227,8 @@ QCoro::Task<bool> OfflineQueue::open(QString hashedName, QString folder) {
   try {
     const QString fileName = hashedName + QStringLiteral(".db");
     const ColumnsNotCarried notCarried = offlineQueueColumnsNotCarried();
-    auto db = co_await useDatabase(tables, tables, tables, fileName, notCarried, folder);
+    const QString where = folder.isEmpty() ? databasesFolder() : folder;
+    auto db = co_await useDatabase(tables, tables, tables, fileName, notCarried, where);
     std::function<QStringList(SqlSession&)> job1 = [](SqlSession& session) { return migrateOfflineDbSchema(session); };
     const QStringList printed = co_await db->getSqlDatabaseInstance().run<QStringList>(std::move(job1));
     for (const QString& line : printed) logger().d(line);

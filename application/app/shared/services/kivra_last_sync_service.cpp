@@ -1,7 +1,7 @@
 #include "app/shared/services/kivra_last_sync_service.h"
 
 #include "app/middleware/api/api_client.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 namespace vantora {
 

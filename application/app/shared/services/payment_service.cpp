@@ -3,7 +3,7 @@
 #include "app/core/money.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +22,11 @@ Json PayCheckedRequest::toJson() const {
   return map;
 }
 
-PaymentService::PaymentService(const ITokenSource& tokens, MainControllerLookup mainController)
-    : PaymentService(tokens, std::move(mainController), ApiClient::instance()) {}
+PaymentService::PaymentService(const ITokenSource& tokens, BranchLookup branch)
+    : PaymentService(tokens, std::move(branch), ApiClient::instance()) {}
 
-PaymentService::PaymentService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client)
-    : tokens_(tokens), mainController_(std::move(mainController)), client_(client) {}
+PaymentService::PaymentService(const ITokenSource& tokens, BranchLookup branch, ApiClient& client)
+    : tokens_(tokens), branch_(std::move(branch)), client_(client) {}
 
 void PaymentService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
@@ -56,8 +56,7 @@ QCoro::Task<std::optional<Json>> PaymentService::getAllPaymentMethods() {
 }
 
 QCoro::Task<std::optional<CashDrawerStatus>> PaymentService::getCashDrawerStatus() {
-  IMainControllerState* main = mainController_ ? mainController_() : nullptr;
-  const std::optional<qint64> branch = main ? main->currentBranchId() : std::nullopt;
+  const std::optional<qint64> branch = branch_ ? branch_() : std::nullopt;
   if (!branch) co_return std::nullopt;
   try {
     authorize();

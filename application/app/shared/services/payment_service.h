@@ -1,12 +1,13 @@
 #pragma once
 // The payment calls of the platform API. None raises: every failure gives none (see each call).
 #include "app/core/json.h"
-#include "app/modules/main/controllers/main_controller_state.h"
 #include "app/shared/models/cash_drawer_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <optional>
 #include <vector>
@@ -52,11 +53,14 @@ class IPaymentService {
   virtual QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) = 0;
 };
 
+// The branch the signed-in shop works in now; none before it is known (or without a home screen).
+using BranchLookup = std::function<std::optional<qint64>()>;
+
 class PaymentService : public IPaymentService {
  public:
   // `tokens` must outlive the service.
-  PaymentService(const ITokenSource& tokens, MainControllerLookup mainController);
-  PaymentService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client);
+  PaymentService(const ITokenSource& tokens, BranchLookup branch);
+  PaymentService(const ITokenSource& tokens, BranchLookup branch, ApiClient& client);
 
   QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override;
   QCoro::Task<std::optional<Json>> getAllPaymentMethods() override;
@@ -73,7 +77,7 @@ class PaymentService : public IPaymentService {
   QCoro::Task<std::optional<Json>> pay(const char* path, PaymentRequest payment, bool logged);
 
   const ITokenSource& tokens_;
-  MainControllerLookup mainController_;
+  BranchLookup branch_;
   ApiClient& client_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/shared/utils/connectivity.h"
 
 #include "app/core/clock.h"
+#include "app/core/dependencies.h"
 #include "app/middleware/api/api_client.h"
 
 #include <QNetworkInformation>
@@ -13,16 +14,6 @@
 namespace vantora {
 
 namespace {
-
-QUrl& storedDefaultServer() {
-  static QUrl server;
-  return server;
-}
-
-std::function<ConnectivityKind()>& platformSource() {
-  static std::function<ConnectivityKind()> source;
-  return source;
-}
 
 QNetworkInformation* networkInformation() {
   // Created once, on first use, and reused.
@@ -68,20 +59,11 @@ struct ConnectAwaiter {
 
 }  // namespace
 
-void ConnectivityUtil::setDefaultServer(const QUrl& server) { storedDefaultServer() = server; }
-QUrl ConnectivityUtil::defaultServer() {
-  if (!storedDefaultServer().isEmpty()) return storedDefaultServer();
-  // The API client sets the target when it is created; before that (the sign-in screen checks at once)
-  // the setting it will take gives the same address.
-  return ApiClient::probeTarget(ApiClient::configuredBaseUrl());
-}
-
-void ConnectivityUtil::setPlatformSourceForTesting(std::function<ConnectivityKind()> source) {
-  platformSource() = std::move(source);
-}
+QUrl ConnectivityUtil::defaultServer() { return ApiClient::probeTarget(ApiClient::instance().baseUrl()); }
 
 ConnectivityKind ConnectivityUtil::platformKind() {
-  if (platformSource()) return platformSource()();
+  Dependencies& registry = Dependencies::instance();
+  if (registry.isRegistered<INetworkReport>()) return registry.find<INetworkReport>()->currentKind();
   return fromPlatform(networkInformation());
 }
 

@@ -12,6 +12,14 @@ namespace vantora {
 
 enum class ConnectivityKind { None, Wifi, Ethernet, Mobile, Vpn, Bluetooth, Other };
 
+// The platform's report of the network kind. One registered in the app's registry is asked instead of
+// Qt's network information (tests register a fixed one).
+class INetworkReport {
+ public:
+  virtual ~INetworkReport() = default;
+  virtual ConnectivityKind currentKind() const = 0;
+};
+
 class ConnectivityUtil {
  public:
   static constexpr qint64 kConnectTimeoutMs = 3000;
@@ -25,15 +33,12 @@ class ConnectivityUtil {
   // Clock; closed at once, nothing is sent. Never throws.
   static QCoro::Task<bool> canConnect(QUrl url, qint64 timeoutMs = kConnectTimeoutMs);
 
-  // The probe target of confirm() without a server: the API's base address, set by the API client. Until
-  // one is set (or when it is set to none) the "apiBaseUrl" setting gives it, as the API client reads it;
-  // with neither (the placeholder) no probe is possible and confirm gives None.
-  static void setDefaultServer(const QUrl& server);
+  // The probe target of confirm() without a server: the API client's base address (start-up sets it from
+  // the stored setting before the first check). The placeholder is never probed: confirm then gives None.
   static QUrl defaultServer();
 
-  // The platform's report (QNetworkInformation); tests put their own in its place (nullptr restores it).
+  // The registered INetworkReport's answer, else QNetworkInformation's.
   static ConnectivityKind platformKind();
-  static void setPlatformSourceForTesting(std::function<ConnectivityKind()> source);
 };
 
 // onChanged: every change the platform reports, confirmed with the default server, in the order reported.

@@ -1,7 +1,7 @@
 #include "app/shared/utils/date_time_util.h"
 
 #include "app/shared/utils/date_format.h"
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 #include <QDateTime>
 
@@ -11,7 +11,7 @@ namespace {
 const QString kDefaultDateLocale = QStringLiteral("th");
 
 QString languageOr(const QString& languageCode) {
-  return languageCode.isEmpty() ? LocalizationService::currentLanguageCode() : languageCode;
+  return languageCode.isEmpty() ? storedLanguageCode() : languageCode;
 }
 
 QDateTime localTimeOf(qint64 timestamp) { return QDateTime::fromMSecsSinceEpoch(timestamp); }

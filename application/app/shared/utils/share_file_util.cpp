@@ -2,7 +2,7 @@
 
 #include "app/core/clock.h"
 #include "app/middleware/worker/background_call.h"
-#include "app/shared/services/desktop_platform.h"
+#include "app/shared/utils/desktop_platform.h"
 #include "app/shared/utils/platform_support.h"
 
 #include <QDir>

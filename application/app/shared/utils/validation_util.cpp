@@ -1,6 +1,6 @@
 #include "app/shared/utils/validation_util.h"
 
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -8,7 +8,7 @@
 namespace vantora {
 
 std::optional<QString> ValidationUtil::validatePasswordPattern(const QString& text) {
-  const AppLocalizations& l = LocalizationService::local();
+  const AppLocalizations& l = currentLocalizations();
   if (text.isEmpty()) return l.txtValidationPasswordRequired();
   // Matched on UTF-16 text: the baht sign (U+0E3F) is one character like the ASCII ones.
   static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9_!@#$\u0E3F%^&*.;]{6,}\\z"));
@@ -17,7 +17,7 @@ std::optional<QString> ValidationUtil::validatePasswordPattern(const QString& te
 }
 
 QString ValidationUtil::requiredMessage(const QString& title) {
-  return LocalizationService::local().txtValidationRequiredPrefix() + title;
+  return currentLocalizations().txtValidationRequiredPrefix() + title;
 }
 
 std::optional<QString> ValidationUtil::validateFormField(const QString& value, std::optional<bool> isRequired,

@@ -10,6 +10,7 @@
 #include "app/shared/utils/connectivity.h"
 #include "app/middleware/api/task_runner.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,12 +25,10 @@ using sim::Fault;
 class LogCapture {
  public:
   LogCapture() {
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level level, const QString& text) { records.append({level, text}); });
+    test::captureLog([this](Logger::Level level, const QString& text) { records.append({level, text}); });
   }
   ~LogCapture() {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
   }
   QString all() const {
     QString text;
@@ -803,25 +802,21 @@ TEST_F(ApiClientTest, PostFormDataWithoutAnAnswerLogsTheFailureMessage) {
 
 // ---- the base address --------------------------------------------------------------------------------------
 
-TEST_F(ApiClientTest, BaseAddressComesFromTheSettingWhenItIsAllowed) {
+TEST_F(ApiClientTest, OnlyAnAllowedAddressIsTakenAsTheBase) {
   struct Row {
-    std::optional<Json> stored;
+    const char* text;
     const char* expected;
   };
-  const QString key = QString::fromLatin1(ApiClient::kBaseUrlKey);
-  KeyValueContainer& settings = KeyValueContainer::defaultContainer();
-  for (const Row& row : {Row{std::nullopt, "https://api.vantora-platform.invalid"},
-                         Row{Json("http://127.0.0.1:8080"), "http://127.0.0.1:8080"},
-                         Row{Json("https://platform.example"), "https://platform.example"},
-                         Row{Json("http://platform.example"), "https://api.vantora-platform.invalid"},
-                         Row{Json("ftp://127.0.0.1"), "https://api.vantora-platform.invalid"},
-                         Row{Json(8080), "https://api.vantora-platform.invalid"}}) {
-    if (row.stored) await(settings.write(key, *row.stored));
-    else await(settings.remove(key));
-    EXPECT_EQ(ApiClient::configuredBaseUrl().toString().toStdString(), row.expected)
-        << (row.stored ? dumpJson(*row.stored) : "absent");
+  for (const Row& row : {Row{"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+                         Row{"  https://platform.example ", "https://platform.example"},
+                         Row{"http://platform.example", "https://api.vantora-platform.invalid"},
+                         Row{"ftp://127.0.0.1", "https://api.vantora-platform.invalid"},
+                         Row{"https://platform.example/?a=1", "https://api.vantora-platform.invalid"},
+                         Row{"https://platform.example/#top", "https://api.vantora-platform.invalid"},
+                         Row{"", "https://api.vantora-platform.invalid"}}) {
+    EXPECT_EQ(ApiClient::allowedBaseUrl(QString::fromUtf8(row.text)).toString().toStdString(), row.expected)
+        << row.text;
   }
-  await(settings.remove(key));
 }
 
 TEST_F(ApiClientTest, ConnectivityProbeTargetsTheApiHostButNeverThePlaceholder) {

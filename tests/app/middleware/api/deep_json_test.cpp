@@ -4,6 +4,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,14 +17,12 @@ class DeepJsonAnswerTest : public SimulatorFixture {
     SimulatorFixture::SetUp();
     ApiClient::instance().setBaseUrl(baseUrl());
     ApiClient::instance().setAuthorization(demoToken());
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level level, const QString& text) {
+    test::captureLog([this](Logger::Level level, const QString& text) {
       if (level == Logger::Level::Error) errors.append(text);
     });
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     ApiClient::instance().unsetAuthorization();
     SimulatorFixture::TearDown();
   }

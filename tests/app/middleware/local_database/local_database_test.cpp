@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 
 #include "app/core/paths.h"
@@ -225,6 +226,22 @@ class GenericDatabase : public QueueFixture {
     return QCoro::waitFor(useDatabase(tables, tables, tables, QStringLiteral("generic.db"), {}, folder()));
   }
 };
+
+TEST_F(GenericDatabase, AnEmptyFolderIsRefusedAndNoFileIsCreated) {
+  const TableDefinitions tables = {{QStringLiteral("t"), {primaryKey(QStringLiteral("a"), K::Integer)}}};
+  auto refused = [](TableDefinitions tables) -> QCoro::Task<bool> {
+    // Caught inside: QCoro's waitFor never returns from a task that throws.
+    try {
+      auto opening = useDatabase(tables, tables, tables, QStringLiteral("stray.db"), {}, QString());
+      co_await opening;
+    } catch (const SqlError&) {
+      co_return true;
+    }
+    co_return false;
+  };
+  EXPECT_TRUE(QCoro::waitFor(refused(tables)));
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("stray.db")));
+}
 
 TEST_F(GenericDatabase, OnlyTheFirstPrimaryKeyAndNamedDeclaredColumnsAreCreated) {
   auto db = openGeneric({{QStringLiteral("t"),

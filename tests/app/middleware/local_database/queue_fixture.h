@@ -12,6 +12,7 @@
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/offline_queue.h"
 #include "raw_sqlite.h"
+#include "support/log_capture.h"
 
 namespace vantora::test {
 
@@ -51,13 +52,11 @@ class QueueFixture : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level level, const QString& text) { printed_.push_back({level, text}); });
+    test::captureLog([this](Logger::Level level, const QString& text) { printed_.push_back({level, text}); });
   }
   void TearDown() override {
     if (queue_) QCoro::waitFor(queue_->close());
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
   }
 
   QString folder() const { return folder_.path(); }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vantora {
@@ -14,14 +15,11 @@ using Level = Logger::Level;
 
 class LoggerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    logger().setLevel(Level::Verbose);
-    logger().setSinkForTesting([this](Level level, const QString& text) { records.push_back({level, text}); });
-  }
-  void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
-    logger().setLevel(Level::Verbose);
+  void TearDown() override { Logger::install(nullptr); }
+  // Installs a logger that prints (or not) and records what it prints.
+  void use(bool development) {
+    log_.emplace(development, [this](Level level, const QString& text) { records.push_back({level, text}); });
+    Logger::install(&*log_);
   }
   void writeEveryLevel() {
     logger().v("v-record");
@@ -36,10 +34,33 @@ class LoggerTest : public ::testing::Test {
     QString text;
   };
   std::vector<Record> records;
+  std::optional<Logger> log_;
 };
 
+TEST_F(LoggerTest, TheInstalledLoggerServesUntilTheProcessOneIsRestored) {
+  Logger& own = logger();
+  use(true);
+  EXPECT_EQ(&logger(), &*log_);
+  logger().i("to the installed one");
+  ASSERT_EQ(records.size(), 1u);
+  Logger::install(nullptr);
+  EXPECT_EQ(&logger(), &own);
+  logger().i("to the process's own");
+  EXPECT_EQ(records.size(), 1u);
+}
+
+TEST(Logger, WithoutAChoiceTheBuildDecidesWhetherRecordsArePrinted) {
+#ifdef VANTORA_DEVELOPMENT
+  EXPECT_TRUE(Logger().developmentBuild());
+#else
+  EXPECT_FALSE(Logger().developmentBuild());
+#endif
+  EXPECT_TRUE(Logger(true).developmentBuild());
+  EXPECT_FALSE(Logger(false).developmentBuild());
+}
+
 TEST_F(LoggerTest, ReleaseBuildPrintsNothing) {
-  logger().setDevelopmentForTesting(false);
+  use(false);
   EXPECT_FALSE(logger().developmentBuild());
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
@@ -50,7 +71,7 @@ TEST_F(LoggerTest, ReleaseBuildPrintsNothing) {
 }
 
 TEST_F(LoggerTest, DevelopmentBuildFiltersByLevel) {
-  logger().setDevelopmentForTesting(true);
+  use(true);
   struct Case {
     Level threshold;
     std::vector<Level> passed;
@@ -75,7 +96,7 @@ TEST_F(LoggerTest, DevelopmentBuildFiltersByLevel) {
 }
 
 TEST_F(LoggerTest, RecordsAreBoxedWithinTheLineWidth) {
-  logger().setDevelopmentForTesting(true);
+  use(true);
   ::testing::internal::CaptureStderr();
   const QString longMessage = QString(300, QLatin1Char('x')) + "\nsecond line";
   logger().e(longMessage, "socket closed");
@@ -92,7 +113,7 @@ TEST_F(LoggerTest, RecordsAreBoxedWithinTheLineWidth) {
 }
 
 TEST_F(LoggerTest, CredentialsAreMasked) {
-  logger().setDevelopmentForTesting(true);
+  use(true);
   ::testing::internal::CaptureStderr();
   logger().d("headers {Authorization: Bearer tok-123}");
   logger().e("sign-in failed", "password=hunter2&user=anna");

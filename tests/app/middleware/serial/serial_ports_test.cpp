@@ -106,24 +106,24 @@ TEST(LinuxSerialListing, CameraAdaptersAreNoScaleCandidates) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Usb::resetForTesting();
     sys.addUsbPort("ttyUSB0", "1a86", "7523", "USB Serial", "", "", "1-1.2");
     auto backend = std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot());
     backendPtr = backend.get();
     SerialPorts::setBackend(std::move(backend));
   }
   void TearDown() override {
-    runTask(Usb::instance().unsubscribe());
-    Usb::resetForTesting();
+    runTask(registry->unsubscribe());
+    registry.reset();
     SerialPorts::setBackend(nullptr);
   }
   FakeSysfs sys;
+  std::unique_ptr<Usb> registry = std::make_unique<Usb>();  // this computer's, with no handle yet
   LinuxSerialBackend* backendPtr = nullptr;
 };
 
 TEST_F(RegistryTest, PortRemovedAndAddedBackIsSeenWithinOneTick) {
   ScopedFakeClock clock;
-  auto& usb = Usb::instance();
+  auto& usb = *registry;
   int changes = 0;
   const auto id = usb.addListener([&] { ++changes; });
   ASSERT_TRUE(runTask(usb.subscribe()));
@@ -156,7 +156,7 @@ TEST_F(RegistryTest, PortRemovedAndAddedBackIsSeenWithinOneTick) {
 
 TEST_F(RegistryTest, ListingFailureInThePollIsReportedAndRetried) {
   ScopedFakeClock clock;
-  auto& usb = Usb::instance();
+  auto& usb = *registry;
   std::vector<std::string> errors;
   const auto id = usb.addPlatformErrorListener([&](std::exception_ptr e) {
     try {
@@ -200,7 +200,7 @@ TEST_P(PtyFraming, LinesArriveWholeAtTheScalesRate) {
   ScaleSimulator sim(options);
   ASSERT_TRUE(sim.open());
   sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "", "S1", "1-1.5", sim.slavePath());
-  auto& usb = Usb::instance();
+  auto& usb = *registry;
   ASSERT_TRUE(runTask(usb.subscribe()));
   UsbXDevice* scale = nullptr;
   for (auto* d : usb.detectedDevices()) {
@@ -251,7 +251,7 @@ TEST_F(RegistryTest, PortObjectReportsBusyAfterTheOpenFailureDelay) {
   ScaleSimulator sim({});
   ASSERT_TRUE(sim.open());
   auto holder = backendPtr->open(sim.slavePath().toStdString());
-  auto& usb = Usb::instance();
+  auto& usb = *registry;
   std::vector<bool> busy;
   const auto id = usb.addPlatformErrorListener([&](std::exception_ptr e) { busy.push_back(SerialPorts::isPortBusyError(e)); });
   ScopedFakeClock clock;

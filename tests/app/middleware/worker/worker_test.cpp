@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
@@ -36,9 +37,12 @@ class WorkerLimit : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(WorkerLimit, IsTwoToTheProcessorsPlusOneWithinTheCap) {
   EXPECT_EQ(WorkerPool::maxUnitsForProcessors(GetParam().processors), GetParam().units);
-  WorkerPool::setProcessorCountForTesting(GetParam().processors);
-  EXPECT_EQ(WorkerPool::defaultMaxUnits(), GetParam().units);
-  WorkerPool::setProcessorCountForTesting(std::nullopt);
+}
+
+TEST(WorkerLimit, TheSharedPoolHasThePlacesOfThisComputer) {
+  EXPECT_EQ(WorkerPool::defaultMaxUnits(), WorkerPool::maxUnitsForProcessors(QThread::idealThreadCount()));
+  EXPECT_EQ(WorkerPool::shared().maxUnits(), WorkerPool::defaultMaxUnits());
+  EXPECT_EQ(&WorkerPool::shared(), &WorkerPool::shared());
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, WorkerLimit,
@@ -49,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Processors, WorkerLimit,
 class WorkerPoolOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    WorkerPool::setProcessorCountForTesting(1);  // four places
-    ASSERT_EQ(WorkerPool::defaultMaxUnits(), 4);
+    ASSERT_EQ(pool_.maxUnits(), 4);
     // Enough threads for every held job, whatever this machine has.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(16, QThreadPool::globalInstance()->maxThreadCount()));
   }
@@ -59,7 +62,6 @@ class WorkerPoolOrder : public ::testing::Test {
       if (!gate.opened) gate.promise.set_value();
     }
     for (auto& task : tasks_) QCoro::waitFor(errorOf(task));
-    WorkerPool::setProcessorCountForTesting(std::nullopt);
   }
 
   // Starts job `id`: it records its start, waits for its gate, then gives id (or throws when `fails`).
@@ -78,7 +80,7 @@ class WorkerPoolOrder : public ::testing::Test {
       if (fails) throw std::runtime_error("job failed");
       return message;
     };
-    tasks_.push_back(Worker<int, int>(job, id).run());
+    tasks_.push_back(Worker<int, int>(job, id, pool_).run());
   }
 
   void open(int index) {
@@ -96,7 +98,7 @@ class WorkerPoolOrder : public ::testing::Test {
     while (started().size() < count) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   void runUntilRunning(int count) {
-    while (WorkerPool::runningJobs() != count) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (pool_.runningJobs() != count) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 
   struct Gate {
@@ -107,6 +109,7 @@ class WorkerPoolOrder : public ::testing::Test {
     std::mutex mutex;
     std::vector<int> ids;
   };
+  WorkerPool pool_{WorkerPool::maxUnitsForProcessors(1)};  // four places
   std::deque<Gate> gates_;
   std::shared_ptr<Started> started_ = std::make_shared<Started>();
   std::vector<QCoro::Task<int>> tasks_;
@@ -116,19 +119,19 @@ TEST_F(WorkerPoolOrder, WaitingJobsStartOneAtATimeOldestFirst) {
   for (int id = 0; id < 4; ++id) start(id);
   runUntilStarted(4);
   for (int id = 10; id < 13; ++id) start(id);
-  EXPECT_EQ(WorkerPool::runningJobs(), 4);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 3);
+  EXPECT_EQ(pool_.runningJobs(), 4);
+  EXPECT_EQ(pool_.waitingJobs(), 3);
 
   open(2);
   EXPECT_EQ(QCoro::waitFor(tasks_[2]), 2);
   runUntilStarted(5);
   EXPECT_EQ(started().back(), 10);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 2);
-  EXPECT_EQ(WorkerPool::runningJobs(), 4);
+  EXPECT_EQ(pool_.waitingJobs(), 2);
+  EXPECT_EQ(pool_.runningJobs(), 4);
 
   // A job arriving now queues behind the older waiting ones.
   start(20);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 3);
+  EXPECT_EQ(pool_.waitingJobs(), 3);
 
   open(0);
   runUntilStarted(6);
@@ -141,8 +144,8 @@ TEST_F(WorkerPoolOrder, WaitingJobsStartOneAtATimeOldestFirst) {
   EXPECT_EQ(order, (std::vector<int>{10, 11, 12, 20}));
   for (size_t i = 4; i < gates_.size(); ++i) open(static_cast<int>(i));
   for (size_t i = 4; i < tasks_.size(); ++i) QCoro::waitFor(tasks_[i]);
-  EXPECT_EQ(WorkerPool::runningJobs(), 0);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 0);
+  EXPECT_EQ(pool_.runningJobs(), 0);
+  EXPECT_EQ(pool_.waitingJobs(), 0);
 }
 
 TEST_F(WorkerPoolOrder, FailingJobFreesItsPlaceAndItsCallerGetsTheError) {
@@ -150,25 +153,25 @@ TEST_F(WorkerPoolOrder, FailingJobFreesItsPlaceAndItsCallerGetsTheError) {
   for (int id = 1; id < 4; ++id) start(id);
   runUntilStarted(4);
   start(5);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 1);
+  EXPECT_EQ(pool_.waitingJobs(), 1);
 
   open(0);
   EXPECT_EQ(QCoro::waitFor(errorOf(tasks_[0])), std::optional<std::string>("job failed"));
   runUntilStarted(5);
   EXPECT_EQ(started().back(), 5);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 0);
-  EXPECT_EQ(WorkerPool::runningJobs(), 4);
+  EXPECT_EQ(pool_.waitingJobs(), 0);
+  EXPECT_EQ(pool_.runningJobs(), 4);
 }
 
 TEST_F(WorkerPoolOrder, FinishingWithNobodyWaitingOnlyLowersTheCount) {
   start(0);
   start(1);
   runUntilStarted(2);
-  EXPECT_EQ(WorkerPool::runningJobs(), 2);
+  EXPECT_EQ(pool_.runningJobs(), 2);
   open(0);
   EXPECT_EQ(QCoro::waitFor(tasks_[0]), 0);
   runUntilRunning(1);
-  EXPECT_EQ(WorkerPool::waitingJobs(), 0);
+  EXPECT_EQ(pool_.waitingJobs(), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/product_add/services/product_service.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
 

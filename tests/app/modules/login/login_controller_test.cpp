@@ -9,7 +9,7 @@
 #include "app/modules/login/controllers/login_controller.h"
 #include "app/modules/login/models/auth_response.h"
 #include "app/modules/login/services/login_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -20,6 +20,7 @@
 #include "simulator/core/demo_shop.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <QUuid>
@@ -50,8 +51,7 @@ class LoginControllerTest : public SimulatorFixture {
     deviceUsersStore = std::make_unique<DeviceUserRepository>();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged << text; });
+    test::captureLog([this](Logger::Level, const QString& text) { logged << text; });
     qtMessages().clear();
     previousHandler = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { qtMessages() << text; });
@@ -65,8 +65,7 @@ class LoginControllerTest : public SimulatorFixture {
     notifications.reset();
     KeyValueContainer::closeAllForTesting();
     qInstallMessageHandler(previousHandler);
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     ApiClient::instance().unsetAuthorization();
     SimulatorFixture::TearDown();
   }

@@ -11,7 +11,7 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -23,6 +23,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
+#include "support/fixed_network_report.h"
 
 #include <QTest>
 
@@ -37,7 +38,7 @@ class MainControllerFixture : public SimulatorFixture {
     ApiClient::instance().setBaseUrl(baseUrl());
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
-    ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Ethernet; });
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     tokens.token = demoToken();
   }
   void TearDown() override {
@@ -54,7 +55,7 @@ class MainControllerFixture : public SimulatorFixture {
     // Nothing waits on a container's rewrite when the next test starts.
     EXPECT_TRUE(KeyValueContainer::flushAllNow());
     settle();
-    ConnectivityUtil::setPlatformSourceForTesting({});
+    test::forgetNetworkReport();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();
@@ -124,7 +125,7 @@ class MainControllerFixture : public SimulatorFixture {
   ProductService products{tokens, ApiClient::instance()};
   DeductWeightService deductions{tokens, ApiClient::instance()};
   BillService bills{tokens, ApiClient::instance()};
-  PaymentService payments{tokens, [] { return nullptr; }, ApiClient::instance()};
+  PaymentService payments{tokens, [] { return std::optional<qint64>(); }, ApiClient::instance()};
   KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
   PrinterSettingRepository printerSettings;
   FakeDialogs dialogs;

@@ -7,7 +7,7 @@
 #include "app/modules/pdpa/controllers/pdpa_controller.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/pdpa/services/user_repository.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/key_value_container.h"

@@ -5,7 +5,7 @@
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/store_setting/services/bill_service.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "app/modules/user/models/branch_data_response.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 #include "app/modules/user/models/user_kivra_data_response.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 
 #include <nlohmann/json.hpp>

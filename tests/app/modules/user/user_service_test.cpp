@@ -4,11 +4,12 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "simulator/core/demo_shop.h"
 #include "support/simulator_fixture.h"
+#include "support/log_capture.h"
 
 #include <QTcpServer>
 #include <nlohmann/json.hpp>
@@ -29,12 +30,10 @@ class UserServiceTest : public SimulatorFixture {
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     tokens.token = demoToken();
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
+    test::captureLog([this](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();

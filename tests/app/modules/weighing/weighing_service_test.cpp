@@ -4,7 +4,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
 #include "app/modules/weighing/services/weighing_service.h"

@@ -8,6 +8,7 @@
 #include "printer_connection/printer_manager.h"
 #include "printer_stand_in.h"
 #include "support/printer_test_support.h"
+#include "support/log_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -51,16 +52,13 @@ class PrintingEngine : public ::testing::Test {
       statusAt_[s] = clock_->msecsSinceEpoch();
     });
     engine_->stopCountdown = [this] { ++countdownStops_; };
-    logger().setDevelopmentForTesting(true);
-    logger().setLevel(Logger::Level::Warning);
-    logger().setSinkForTesting([this](Logger::Level level, const QString& text) {
+    test::captureLog([this](Logger::Level level, const QString& text) {
       if (level == Logger::Level::Warning) warnings_ += text + QLatin1Char('\n');
     });
+    logger().setLevel(Logger::Level::Warning);  // the capture's own level: released with it
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setLevel(Logger::Level::Verbose);
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
     engine_.reset();
     KeyValueContainer::closeAllForTesting();

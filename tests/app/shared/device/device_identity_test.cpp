@@ -1,8 +1,9 @@
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 
 #include "app/core/json.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,10 @@ QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSeri
 class DeviceIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged_ += text + QLatin1Char('\n'); });
+    test::captureLog([this](Logger::Level, const QString& text) { logged_ += text + QLatin1Char('\n'); });
   }
   void TearDown() override {
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
-    DeviceIdentity::setMachineIdPathForTesting(std::nullopt);
-    DeviceIdentity::setHostNameFileForTesting(std::nullopt);
+    test::releaseLog();
     KeyValueContainer::closeAllForTesting();
   }
   KeyValueContainer& storage() { return KeyValueContainer::open(QStringLiteral("device"), dir_.path()); }
@@ -164,11 +161,12 @@ TEST_F(DeviceIdentityTest, AMachineIdWinsOverAStoredFallback) {
 }
 
 TEST_F(DeviceIdentityTest, GetDeviceSerialReadsTheMachineIdFileAndThisComputersName) {
-  DeviceIdentity::setMachineIdPathForTesting(machineIdFile("0f3a9c2b7d5e4f60a1b2c3d4e5f60718\n"));
-  const QString serial = QCoro::waitFor(DeviceIdentity::getDeviceSerial());
-  EXPECT_EQ(serial, rfc4122NameBasedSha1(DeviceIdentity::serialNamespace(),
-                                         (kMachineId + "|" + DeviceIdentity::computerName().toUpper()).toUtf8()));
-  EXPECT_EQ(QCoro::waitFor(DeviceIdentity::getDeviceSerial()), serial);
+  DeviceIdentity::SystemFiles files;
+  files.machineId = machineIdFile("0f3a9c2b7d5e4f60a1b2c3d4e5f60718\n");
+  files.hostName = hostNameFile("shop-01.branch.example\n");
+  const QString serial = QCoro::waitFor(DeviceIdentity::getDeviceSerial(files));
+  EXPECT_EQ(serial, kSerial);
+  EXPECT_EQ(QCoro::waitFor(DeviceIdentity::getDeviceSerial(files)), serial);
 }
 
 TEST_F(DeviceIdentityTest, GetDeviceSerialFallsBackWhenTheMachineIdIsMissingOrUnreadable) {
@@ -189,8 +187,9 @@ TEST_F(DeviceIdentityTest, GetDeviceSerialFallsBackWhenTheMachineIdIsMissingOrUn
     SCOPED_TRACE(c.what);
     logged_.clear();
     QCoro::waitFor(defaults.remove(fallbackKey()));
-    DeviceIdentity::setMachineIdPathForTesting(c.path);
-    const QString serial = QCoro::waitFor(DeviceIdentity::getDeviceSerial());
+    DeviceIdentity::SystemFiles files;
+    files.machineId = c.path;
+    const QString serial = QCoro::waitFor(DeviceIdentity::getDeviceSerial(files));
     EXPECT_EQ(QUuid(serial).version(), QUuid::Random);
     const auto stored = defaults.read(fallbackKey());
     ASSERT_TRUE(stored.has_value());
@@ -238,22 +237,21 @@ TEST_F(DeviceIdentityTest, TwoDnsDomainsGiveOneSerial) {
 TEST(DeviceIdentityChild, WritesWhatItSees) {
   const QString out = qEnvironmentVariable("VANTORA_SERIAL_OUT");
   if (out.isEmpty()) GTEST_SKIP() << "runs as the child of TwoDnsDomainsGiveOneSerial";
-  DeviceIdentity::setMachineIdPathForTesting(qEnvironmentVariable("VANTORA_MACHINE_ID_FILE"));
-  DeviceIdentity::setHostNameFileForTesting(qEnvironmentVariable("VANTORA_HOST_NAME_FILE"));
+  const QString machineIdFile = qEnvironmentVariable("VANTORA_MACHINE_ID_FILE");
+  const QString hostNameFile = qEnvironmentVariable("VANTORA_HOST_NAME_FILE");
   QTemporaryDir storage;
   const QString serial = DeviceIdentity::resolveWindowsDeviceSerial(
-      [] {
+      [&] {
         QString id, error;
-        DeviceIdentity::readMachineId(&id, &error);
+        DeviceIdentity::readMachineId(&id, &error, machineIdFile);
         return id;
       }(),
-      DeviceIdentity::computerName(), KeyValueContainer::open(QStringLiteral("device"), storage.path()));
+      DeviceIdentity::computerName(hostNameFile), KeyValueContainer::open(QStringLiteral("device"), storage.path()));
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write((QHostInfo::localDomainName() + QLatin1Char('\n') + DeviceIdentity::computerName() + QLatin1Char('\n') + serial)
+  f.write((QHostInfo::localDomainName() + QLatin1Char('\n') + DeviceIdentity::computerName(hostNameFile) +
+           QLatin1Char('\n') + serial)
               .toUtf8());
-  DeviceIdentity::setMachineIdPathForTesting(std::nullopt);
-  DeviceIdentity::setHostNameFileForTesting(std::nullopt);
   KeyValueContainer::closeAllForTesting();
 }
 
@@ -268,8 +266,7 @@ TEST_F(DeviceIdentityTest, TheComputerNameIsTheFirstNameOfTheHostNameFile) {
       {dir_.filePath(QStringLiteral("a-folder")), QHostInfo::localHostName()},
   };
   for (const auto& [path, expected] : cases) {
-    DeviceIdentity::setHostNameFileForTesting(path);
-    EXPECT_EQ(DeviceIdentity::computerName(), expected) << path.toStdString();
+    EXPECT_EQ(DeviceIdentity::computerName(path), expected) << path.toStdString();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/paths.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +186,7 @@ TEST_P(KeyValueContainerBlockedTest, AWriteThatCannotReachTheDiskFailsStaysPendi
   const QString folder = dir_.filePath(QStringLiteral("store"));
   GetParam().block(folder);
   std::vector<QString> errors;
-  logger().setDevelopmentForTesting(true);
-  logger().setSinkForTesting([&](Logger::Level level, const QString& text) {
+  test::captureLog([&](Logger::Level level, const QString& text) {
     if (level == Logger::Level::Error) errors.push_back(text);
   });
   const QString logBefore = crashLogText();
@@ -214,8 +214,7 @@ TEST_P(KeyValueContainerBlockedTest, AWriteThatCannotReachTheDiskFailsStaysPendi
   GetParam().unblock(folder);
   clock->advance(KeyValueContainer::kMaxRetryDelayMs);
   EXPECT_TRUE(spinUntil([&] { return !box.hasPendingWrites(); })) << "the retry did not land";
-  logger().setSinkForTesting(nullptr);
-  logger().setDevelopmentForTesting(std::nullopt);
+  test::releaseLog();
   EXPECT_TRUE(QCoro::waitFor(box.waitForPendingWrites()));
 
   KeyValueContainer::closeAllForTesting();

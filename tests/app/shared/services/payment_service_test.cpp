@@ -2,7 +2,7 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/shared/mixins/cash_drawer_aware_mixin.h"
 #include "app/shared/services/payment_service.h"
@@ -70,7 +70,7 @@ class PaymentServiceTest : public SimulatorFixture {
   ScopedFakeClock clock;
   Tokens tokens;
   FakeMainControllerState branch;
-  PaymentService service{tokens, [this]() -> IMainControllerState* { return &branch; }};
+  PaymentService service{tokens, [this] { return branch.currentBranchId(); }};
 };
 
 TEST_F(PaymentServiceTest, MethodListsAndTheirRules) {
@@ -97,7 +97,7 @@ TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
   EXPECT_TRUE(sim().journalFor(QString::fromLatin1(IPaymentService::kCashDrawerPath)).isEmpty()) << "nothing sent";
   branch.branchId = 1;
 
-  PaymentService lonely{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  PaymentService lonely{tokens, [] { return std::optional<qint64>(); }};
   EXPECT_FALSE(await(lonely.getCashDrawerStatus()).has_value());
 
   CashDrawerAwareMixin mixin(service, [] { return std::vector<PaymentMethod>{}; });

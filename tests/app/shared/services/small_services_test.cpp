@@ -2,7 +2,7 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/customer_tag_service.h"

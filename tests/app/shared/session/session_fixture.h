@@ -7,6 +7,7 @@
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/utils/data_protection.h"
 #include "app/shared/utils/platform_support.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ class SessionFixture : public ::testing::Test {
 
   void SetUp() override {
     wipe();
-    logger().setDevelopmentForTesting(true);
-    logger().setSinkForTesting([this](Logger::Level, const QString& text) { logged_ << text; });
+    test::captureLog([this](Logger::Level, const QString& text) { logged_ << text; });
     capturedQtMessages().clear();
     previousHandler_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
       capturedQtMessages() << text;
@@ -43,8 +43,7 @@ class SessionFixture : public ::testing::Test {
   void TearDown() override {
     KeyValueContainer::flushAllNow();
     qInstallMessageHandler(previousHandler_);
-    logger().setSinkForTesting({});
-    logger().setDevelopmentForTesting(std::nullopt);
+    test::releaseLog();
     wipe();
   }
 

@@ -1,10 +1,12 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/app_permission/app_permission.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/connectivity.h"
 #include "app/shared/utils/cryptography.h"
 #include "app/shared/utils/platform_support.h"
+#include "support/fixed_network_report.h"
 
 #include <gtest/gtest.h>
 
@@ -158,76 +160,72 @@ TEST(ConnectivityTest, ProbeGivesUpAfterThreeSecondsOfClockTime) {
   EXPECT_EQ(clock->pendingTimers(), 0);
 }
 
+// The connectivity probe's default target follows the API client.
+void pointApiAt(const QUrl& url) { ApiClient::instance().setBaseUrl(url); }
+
 class ConfirmTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.listen(QHostAddress::LocalHost)); }
   void TearDown() override {
-    ConnectivityUtil::setPlatformSourceForTesting(nullptr);
-    ConnectivityUtil::setDefaultServer(QUrl());
+    test::forgetNetworkReport();
+    pointApiAt(QUrl(ApiClient::defaultBaseUrl()));
   }
   QTcpServer server_;
 };
 
 TEST_F(ConfirmTest, AReportedNetworkIsTrustedWithoutAProbe) {
-  ConnectivityUtil::setDefaultServer(loopback(closedPort()));  // the server is down
+  pointApiAt(loopback(closedPort()));  // the server is down
   for (auto kind : {ConnectivityKind::Wifi, ConnectivityKind::Ethernet, ConnectivityKind::Mobile,
                     ConnectivityKind::Vpn, ConnectivityKind::Bluetooth, ConnectivityKind::Other}) {
-    ConnectivityUtil::setPlatformSourceForTesting([kind] { return kind; });
+    test::reportNetwork([kind] { return kind; });
     EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), kind);
   }
-  ConnectivityUtil::setDefaultServer(loopback(server_.serverPort()));
-  ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::Wifi; });
+  pointApiAt(loopback(server_.serverPort()));
+  test::reportNetwork([] { return ConnectivityKind::Wifi; });
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Wifi);
   EXPECT_FALSE(server_.hasPendingConnections()) << "probed although a network was reported";
 }
 
 TEST_F(ConfirmTest, NoneIsProbedAgainstTheServer) {
-  ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::None; });
-  ConnectivityUtil::setDefaultServer(loopback(server_.serverPort()));
+  test::reportNetwork([] { return ConnectivityKind::None; });
+  pointApiAt(loopback(server_.serverPort()));
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Other);
-  ConnectivityUtil::setDefaultServer(loopback(closedPort()));
+  pointApiAt(loopback(closedPort()));
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None);
   // An explicit server wins over the default one.
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::confirm(ConnectivityKind::None, loopback(server_.serverPort()))),
             ConnectivityKind::Other);
-  ConnectivityUtil::setDefaultServer(QUrl());
+  pointApiAt(QUrl(ApiClient::defaultBaseUrl()));
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None) << "no target, no network";
 }
 
-// The sign-in screen checks before anything has created the API client: the setting gives the target.
-TEST_F(ConfirmTest, WithoutATargetSetTheBaseAddressSettingIsProbed) {
+// The probe asks the API client's host; start-up points the client at the stored setting first.
+TEST_F(ConfirmTest, WithoutATargetTheApiBaseAddressIsProbed) {
+  test::reportNetwork([] { return ConnectivityKind::None; });
   KeyValueContainer& settings = KeyValueContainer::defaultContainer();
-  const QString key = QString::fromLatin1(ApiClient::kBaseUrlKey);
-  ConnectivityUtil::setPlatformSourceForTesting([] { return ConnectivityKind::None; });
-  ConnectivityUtil::setDefaultServer(QUrl());
-
+  const QString key = QString::fromLatin1(ApiBaseUrlSetting::kKey);
   QCoro::waitFor(settings.write(key, Json(loopback(server_.serverPort()).toString().toStdString())));
+  ApiBaseUrlSetting::applyTo(ApiClient::instance());
   EXPECT_EQ(ConnectivityUtil::defaultServer(), loopback(server_.serverPort()));
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Other) << "a live server reads as none";
   EXPECT_TRUE(server_.hasPendingConnections() || server_.waitForNewConnection(1000)) << "the server was not probed";
+  QCoro::waitFor(settings.remove(key));
 
-  QCoro::waitFor(settings.write(key, Json(loopback(closedPort()).toString().toStdString())));
+  pointApiAt(loopback(closedPort()));
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None);
-
-  // A target set by the API client wins over the setting.
-  ConnectivityUtil::setDefaultServer(loopback(server_.serverPort()));
-  EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::Other);
-  ConnectivityUtil::setDefaultServer(QUrl());
 
   // An address the client never sends to (plain HTTP off this computer, the placeholder) is not probed.
   for (const char* refused : {"http://platform.example", "https://api.vantora-platform.invalid"}) {
-    QCoro::waitFor(settings.write(key, Json(refused)));
+    pointApiAt(QUrl(QString::fromLatin1(refused)));
     EXPECT_TRUE(ConnectivityUtil::defaultServer().isEmpty()) << refused;
   }
-  QCoro::waitFor(settings.remove(key));
-  EXPECT_TRUE(ConnectivityUtil::defaultServer().isEmpty());
   EXPECT_EQ(QCoro::waitFor(ConnectivityUtil::check()), ConnectivityKind::None);
 }
 
 TEST_F(ConfirmTest, ChangesAreConfirmedAndDeliveredInTheOrderReported) {
   ScopedFakeClock clock;
   SilentListener silent;
-  ConnectivityUtil::setDefaultServer(loopback(silent.port()));
+  pointApiAt(loopback(silent.port()));
   std::vector<ConnectivityKind> seen;
   auto& monitor = ConnectivityMonitor::instance();
   auto connection = QObject::connect(&monitor, &ConnectivityMonitor::changed, [&](ConnectivityKind k) { seen.push_back(k); });

@@ -1,5 +1,5 @@
 #include "app/core/clock.h"
-#include "app/shared/services/desktop_platform.h"
+#include "app/shared/utils/desktop_platform.h"
 #include "app/shared/utils/share_file_util.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/background_call.h"
 #include "app/middleware/worker/worker.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/login/controllers/login_controller.h"
 #include "app/modules/login/services/login_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/services/notification_service.h"

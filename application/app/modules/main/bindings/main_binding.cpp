@@ -146,7 +146,7 @@ Route mainRoute() {
             registry.lazyPut<IUserService>(
                   [] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
             registry.lazyPut<IPaymentService>([] {
-                return new PaymentService(SessionTokenSource::instance(), registeredMainController(),
+                return new PaymentService(SessionTokenSource::instance(), registeredMainControllerBranch(),
                                           ApiClient::instance());
               });
             registry.lazyPut<IMainControllerState>([] { return new RegisteredMainControllerState; });

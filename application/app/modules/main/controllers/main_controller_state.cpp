@@ -36,4 +36,11 @@ MainControllerLookup registeredMainController() {
   };
 }
 
+std::function<std::optional<qint64>()> registeredMainControllerBranch() {
+  return [lookup = registeredMainController()]() -> std::optional<qint64> {
+    const IMainControllerState* main = lookup();
+    return main ? main->currentBranchId() : std::nullopt;
+  };
+}
+
 }  // namespace vantora

@@ -100,5 +100,7 @@ class IMainControllerState {
 using MainControllerLookup = std::function<IMainControllerState*()>;
 // The registry's lookup (null when not registered); never warns.
 MainControllerLookup registeredMainController();
+// The registered home controller's current branch; none when it is not registered.
+std::function<std::optional<qint64>()> registeredMainControllerBranch();
 
 }  // namespace vantora

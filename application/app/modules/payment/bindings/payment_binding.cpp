@@ -2,6 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/payment/controllers/payment_controller.h"
 #include "app/modules/payment/controllers/payment_main_state.h"
 #include "app/modules/user/services/session_token_source.h"
@@ -15,7 +16,7 @@ Route paymentRoute() {
             auto& registry = Dependencies::instance();
             if (!registry.isRegistered<IPaymentService>())
               registry.lazyPut<IPaymentService>([] {
-                return new PaymentService(SessionTokenSource::instance(), registeredMainController(),
+                return new PaymentService(SessionTokenSource::instance(), registeredMainControllerBranch(),
                                           ApiClient::instance());
               });
             auto& main = require<IPaymentMainState>();

@@ -3,7 +3,7 @@
 #include "app/core/dependencies.h"
 #include "app/modules/pdpa/controllers/pdpa_controller.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 
 namespace vantora {
 

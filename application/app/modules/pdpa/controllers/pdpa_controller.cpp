@@ -5,7 +5,7 @@
 #include "app/core/router.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 

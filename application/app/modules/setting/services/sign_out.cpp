@@ -1,7 +1,7 @@
 #include "app/modules/setting/services/sign_out.h"
 
 #include "app/core/router.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 

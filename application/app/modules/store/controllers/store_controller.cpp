@@ -2,6 +2,7 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
 #include "service/localization_service.h"

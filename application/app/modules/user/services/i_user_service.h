@@ -4,15 +4,16 @@
 #include "app/modules/user/models/branch_data_response.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 #include "app/modules/user/models/user_kivra_data_response.h"
+#include "app/shared/services/i_manager_pin_check.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 
 namespace vantora {
 
-class IUserService {
+class IUserService : public IManagerPinCheck {
  public:
-  virtual ~IUserService() = default;
+  ~IUserService() override = default;
 
   // The signed-in user's profile ("data" object). An answer outside 200-299 comes back as a response;
   // no answer at all raises HttpError.
@@ -26,7 +27,7 @@ class IUserService {
   // Status 200: the session is valid. No answer gives a response without status.
   virtual QCoro::Task<ApiResponse> checkSession() = 0;
   // Status 200: `pin` is a manager's PIN of the shop. No answer raises HttpError.
-  virtual QCoro::Task<ApiResponse> checkManagerPin(QString pin) = 0;
+  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override = 0;
   // Status 200: the deleted account is active again. No answer raises HttpError.
   virtual QCoro::Task<ApiResponse> restatesUserData() = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The token source of the app: the session store's token, read just before each call.
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "app/shared/repositories/user_session_repository.h"
 
 namespace vantora {

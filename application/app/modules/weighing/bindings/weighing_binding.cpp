@@ -8,7 +8,7 @@
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/product_add/services/product_service.h"
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"

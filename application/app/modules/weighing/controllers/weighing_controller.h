@@ -954,6 +954,122 @@ class WeighingController : public Controller {
   ValueListModel<ItemIndexRow> itemIndexRows_;
   bool releaseHoldPanelOnClose_ = true;
   bool holdBillPanelOpen_ = false;
+
+  // submission
+  // Issuing the bill: the fixed chain of checks, its dialogs, the final save and the route after it.
+ public:
+  // What the payment step of one successful final save leaves for the next screen.
+  struct SubmissionPaymentState {
+    std::optional<qint64> paymentMethodId;
+    std::optional<QString> paymentVoucherCode;
+    std::optional<qint64> paymentVoucherExpiredDate;  // milliseconds since the epoch
+    std::optional<qint64> paymentVoucherIssueAt;      // milliseconds since the epoch
+    std::optional<double> paymentVoucherAmount;
+    std::map<qint64, double> paidPayments;
+    std::optional<double> paymentOutstandingAmount;
+  };
+  // A material of the bill whose items expect different unit prices.
+  struct MismatchedPrice {
+    QString name;
+    QList<double> prices;  // distinct, in the order first seen
+  };
+
+  // The issue-bill buttons: runs submitBill; an error is logged and the standard message shown.
+  Q_INVOKABLE void issueBill(bool finalize);
+  QCoro::Task<> submitBill(bool finalize);
+  QCoro::Task<> _showPopUpSummitWeighing(bool finalize);
+  QCoro::Task<> _showConfirmationDialog(bool finalize);
+  QCoro::Task<> _doSubmit(bool finalize);
+  QCoro::Task<> showCheckInternetConnectionDialog();
+  QCoro::Task<> _showChangeToSellingModal(bool finalize);
+  Q_INVOKABLE void toggleQC() { setIsQcRequired(!isQcRequired()); }
+  QCoro::Task<> resetData();
+  bool hasSubmitCompleter() const { return submitCompleter_; }
+  // The confirmation dialog's title: "ยืนยันออกบิล N รายการ" (ONE_TIME, N = items less the open one) or
+  // "ยืนยันข้อมูล".
+  QString confirmationTitle() const;
+
+  // QC
+  QCoro::Task<> getQcTransactionByCode(QString code, bool showLoading = true);
+  std::optional<QString> _currentQcResultStatus() const;
+  std::optional<QString> _currentQcComment() const;
+  std::optional<QList<QString>> _currentQcImageUrls() const;
+  Report _reportWithCurrentQc(const Report& given) const;
+  // The dialog stays until one of its buttons is chosen; then the chosen action runs and is awaited.
+  QCoro::Task<> showQcPendingDialog(std::function<QCoro::Task<>()> onOk, std::function<QCoro::Task<>()> onContinue);
+  // The QC request reason. `holdSubmission`: on ONE_TIME bills its Confirm holds the submission guard over
+  // the continuation (not when the continuation is the confirmation dialog, which takes the guard itself).
+  QCoro::Task<> _showQcConfirmedDialog(std::function<QCoro::Task<>(QString)> continuation, bool holdSubmission = true);
+  static bool isQcStatus(const std::optional<QString>& status, const char* wanted);
+
+  // prices and activities
+  static QList<MismatchedPrice> findMismatchedPriceProducts(const QList<std::shared_ptr<Weighing>>& items,
+                                                            const std::optional<QString>& pricingType,
+                                                            const std::optional<QString>& grade, bool sellingMode);
+  static double _expectedPrice(const Weighing& item, const std::optional<QString>& pricingType,
+                               const std::optional<QString>& grade, bool sellingMode);
+  // "พบ 2 ราคา: 10.00 และ 12.00 บาท/กก."
+  static QString mismatchedPriceLine(const QList<double>& prices);
+  // The two questions of the chain; true only when the cashier presses the confirming button.
+  QCoro::Task<bool> showMismatchedPriceWarningModal(QList<MismatchedPrice> entries);
+  QCoro::Task<bool> showBillDoubleCheckModal(std::optional<QString> activityName);
+  QCoro::Task<> checkActivity();
+  QCoro::Task<> getActivity();
+  const QList<ActivityResultModel>& activities() const { return activities_; }
+  const QList<qint64>& activityMaterialIds() const { return activityMaterialIds_; }
+
+  // final save and routing
+  QCoro::Task<> _submitWeighingProcess(bool finalize, bool isQcPending);
+  // Offers the payment methods; none are offered yet.
+  QCoro::Task<> _selectPaymentMethods();
+  // The arguments of the screen after the final save, by the weigh type's route.
+  QVariantMap summaryArguments(const Report& bill) const;
+  QVariantMap inOutArguments(const Report& bill) const;
+  QVariantMap weighOutArguments(const Report& bill) const;
+  QVariantMap generalArguments(const Report& bill) const;
+  const std::optional<SubmissionPaymentState>& submissionPayment() const { return submissionPayment_; }
+  const std::optional<Report>& cachedReportForPrintingBill() const { return _cachedReportForPrintingBill_; }
+  void setCachedReportForPrintingBill(std::optional<Report> bill) { _cachedReportForPrintingBill_ = std::move(bill); }
+  // A copy of the bill whose lines are copies too.
+  static Report plainCopy(const Report& bill);
+
+ protected:
+  // Steps of other features that the chain calls; the defaults stand in until those are joined.
+  virtual QCoro::Task<bool> validateForSubmission() { co_return true; }
+  virtual QCoro::Task<bool> confirmNoInternet();
+  virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet() { co_return false; }
+  virtual bool isOfflineModeEnabled() const;
+  virtual QCoro::Task<> doEditingOneTimedWeighingTransactionFetch(bool) { co_return; }
+  virtual QCoro::Task<bool> showCountdownWeighing() { co_return true; }
+  virtual QCoro::Task<> showCountdownWeighingError() { co_return; }
+  virtual QCoro::Task<bool> _createWeighingTransaction(double) { co_return false; }
+  virtual QCoro::Task<bool> _editWeighingTransaction(double, bool, bool) { co_return false; }
+  virtual void playSaveSuccess() {}
+  virtual std::optional<double> cashDrawerBalanceForSummary() const { return std::nullopt; }
+  virtual void clearRecordedCashDrawerBalance() {}
+  virtual std::optional<qint64> offlineWeighingTransactionCreatedAt() const { return std::nullopt; }
+  // The payment step's choice: method name to amount, and the chosen methods' ids.
+  virtual QVariantMap selectedPaymentsArgument() const { return {}; }
+  virtual QVariantList selectedPaymentMethodIds() const { return {}; }
+  virtual QStringList billRemarks() const;
+  virtual QStringList qcRemarks() const;
+  virtual void openSupportContact() {}
+  virtual void replaceWeighingRoute(const QString& route, const QVariantMap& arguments);
+  virtual void pushClearingToHome(const QString& route, const QVariantMap& arguments);
+  virtual void pushWeighingPreload(const QVariantMap& arguments) {
+    replaceWeighingRoute(QStringLiteral("/weighing-preload"), arguments);
+  }
+
+ private:
+  bool offlineRepositoryEnabled() const;
+  bool isQcPendingOnAnyLine(const Report& bill) const;
+  QVariantMap paymentArguments(bool withVoucherDetail, bool withSelection) const;
+  QCoro::Task<> resetForNewBill();
+  QCoro::Task<> showSubmissionError(QString what);
+
+  bool submitCompleter_ = false;
+  std::optional<SubmissionPaymentState> submissionPayment_;
+  std::optional<Report> _cachedReportForPrintingBill_;
 };
 
 #undef VANTORA_OBSERVABLE

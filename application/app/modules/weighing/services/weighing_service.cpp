@@ -4,7 +4,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,7 +36,14 @@ WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLooku
     : WeighingService(tokens, std::move(mainController), ApiClient::instance()) {}
 
 WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client)
-    : tokens_(tokens), client_(client), payments_(tokens, std::move(mainController), client) {}
+    : tokens_(tokens),
+      client_(client),
+      payments_(tokens,
+                [main = std::move(mainController)]() -> std::optional<qint64> {
+                  const IMainControllerState* home = main ? main() : nullptr;
+                  return home ? home->currentBranchId() : std::nullopt;
+                },
+                client) {}
 
 void WeighingService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 

@@ -3,7 +3,7 @@
 #include "app/core/async.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/log/crash_report_service.h"
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 #include "app/shared/utils/version_util.h"
 
 #include <nlohmann/json.hpp>

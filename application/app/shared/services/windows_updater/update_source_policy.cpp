@@ -1,6 +1,7 @@
 #include "app/shared/services/windows_updater/update_source_policy.h"
 
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 
 #include <QHostAddress>
@@ -53,7 +54,7 @@ UpdateSourcePolicy UpdateSourcePolicy::fromSettings() {
     hosts = QString::fromStdString(stored->get<std::string>()).split(QLatin1Char(','));
   }
   hosts = normalisedHosts(hosts);
-  if (hosts.isEmpty()) hosts.append(ApiClient::configuredBaseUrl().host());
+  if (hosts.isEmpty()) hosts.append(ApiBaseUrlSetting::configured().host());
   return UpdateSourcePolicy(hosts);
 }
 

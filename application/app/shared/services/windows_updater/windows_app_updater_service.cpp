@@ -3,7 +3,7 @@
 #include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/services/windows_updater/update_cancel_token.h"
-#include "service/localization_service.h"
+#include "l10n/current_language.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -30,7 +30,7 @@ void deleteIfPresent(const QString& path) {
 }  // namespace
 
 QString InstallOutcome::message() const {
-  return LocalizationService::local().txtWindowsUpdateInstallerKept(QDir::toNativeSeparators(installerPath));
+  return currentLocalizations().txtWindowsUpdateInstallerKept(QDir::toNativeSeparators(installerPath));
 }
 
 WindowsAppUpdaterService::WindowsAppUpdaterService()

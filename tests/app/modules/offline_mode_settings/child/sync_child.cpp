@@ -10,7 +10,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
-#include "app/modules/user/services/token_source.h"
+#include "app/middleware/api/token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/services/offline_functionalities_service.h"
 

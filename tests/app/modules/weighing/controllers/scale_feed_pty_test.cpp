@@ -18,11 +18,10 @@ class ScaleFeedPty : public WeighingFixture {
  protected:
   void SetUp() override {
     WeighingFixture::SetUp();
-    Usb::resetForTesting();
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
-    utils = std::make_unique<DigitalWeightScaleUtils>(Usb::instance(), ble);
+    utils = std::make_unique<DigitalWeightScaleUtils>(*usb, ble);
     auto init = utils->initializeWeightScaleUtilities();
-    QTest::qWaitFor([] { return Usb::instance().isSubscribed(); }, 2000);
+    QTest::qWaitFor([this] { return usb->isSubscribed(); }, 2000);
     savedScales = std::vector<Json>{Json::parse(
         R"({"name":"Counter","connectionType":"Serial","serialNumbers":"usb-S1-if0","productName":"Scale",
             "baudRate":9600,"dataBits":8,"stopBits":1.0,"parityBits":"None","newLine":"CR/LF"})")};
@@ -34,7 +33,7 @@ class ScaleFeedPty : public WeighingFixture {
     auto closing = utils->closeWeightScaleUtilities();
     testing::pumpEvents(10);
     utils.reset();
-    Usb::resetForTesting();
+    usb.reset();
     SerialPorts::setBackend(nullptr);
     WeighingFixture::TearDown();
   }
@@ -48,6 +47,7 @@ class ScaleFeedPty : public WeighingFixture {
 
   testing::FakeSysfs sys;
   testing::FakeBluetoothBackend ble;
+  std::unique_ptr<Usb> usb = std::make_unique<Usb>();  // this fake computer's registry
   std::unique_ptr<DigitalWeightScaleUtils> utils;
   QElapsedTimer clock;
 };

@@ -29,10 +29,21 @@ class CountingController : public WeighingController {
  public:
   using WeighingController::WeighingController;
   Q_INVOKABLE void newWeighing() { ++saves; }
-  Q_INVOKABLE void submitBill(bool oneTimed) { submits << oneTimed; }
+  int validations = 0;
+  int connectionQuestions = 0;
+ protected:
+  QCoro::Task<bool> validateForSubmission() override {
+    ++validations;
+    co_return false;
+  }
+  // The chain stops here when the last known connection is none.
+  QCoro::Task<bool> confirmNoInternet() override {
+    ++connectionQuestions;
+    co_return false;
+  }
+ public:
   void markSaved() { hasSavedWeighingItem_ = true; }
   int saves = 0;
-  QList<bool> submits;
 };
 
 std::shared_ptr<Weighing> line(std::optional<double> weighingIn, std::optional<double> price = 5.0,
@@ -77,6 +88,7 @@ class ViewPredicates : public WeighingFixture {
   CountingController& openView() {
     WeighingControllerServices s = services();
     s.main = [this]() -> IMainControllerState* { return &view; };
+    s.connectivity = [this]() -> QCoro::Task<ConnectivityKind> { co_return connectivity; };
     view.weighType = home.weighType;
     view.oneTime = home.oneTime;
     view.rights = home.rights;
@@ -86,6 +98,7 @@ class ViewPredicates : public WeighingFixture {
     return *counting;
   }
   ViewHome view;
+  ConnectivityKind connectivity = ConnectivityKind::Ethernet;
   CountingController* counting = nullptr;
 };
 
@@ -222,12 +235,14 @@ TEST_F(ViewPredicates, SaveRunsOnlyAfterTheDeductionCheckPasses) {
   EXPECT_EQ(w.saves, 1);
 }
 
-TEST_F(ViewPredicates, GenerateBillSubmitsAsAOneTimedBill) {
+TEST_F(ViewPredicates, GenerateBillSubmitsAsAOneTimedBillWithoutValidatingTheOpenLine) {
+  connectivity = ConnectivityKind::None;
   CountingController& w = openView();
   w.setCurrentReport(billOf(3));
   w.pressGenerateBill();
   Running<void>::settle();
-  EXPECT_EQ(w.submits, QList<bool>{true});
+  EXPECT_EQ(w.validations, 0);
+  EXPECT_EQ(w.connectionQuestions, 1) << "the submission chain ran";
 }
 
 TEST_F(ViewPredicates, AnErrorOfAFooterFlowEndsInTheStandardMessage) {

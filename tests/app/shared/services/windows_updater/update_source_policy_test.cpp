@@ -1,6 +1,7 @@
 // Where installers may come from and the names they are saved under: a name taken from the address can
 // never leave the download folder or name a Windows device; only listed hosts are accepted.
 #include "app/middleware/api/api_client.h"
+#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/windows_updater/update_source_policy.h"
 #include "app/shared/services/windows_updater/windows_app_updater_service.h"
@@ -82,10 +83,10 @@ TEST(UpdateSourcePolicyTest, OnlyListedHostsWhateverTheirCase) {
 TEST(UpdateSourcePolicyTest, TheSettingListsTheHostsAndThePlatformsHostIsTheDefault) {
   auto& store = KeyValueContainer::defaultContainer();
   store.remove(QString::fromLatin1(UpdateSourcePolicy::kAllowedHostsKey));
-  store.remove(QString::fromLatin1(ApiClient::kBaseUrlKey));
+  store.remove(QString::fromLatin1(ApiBaseUrlSetting::kKey));
   EXPECT_EQ(UpdateSourcePolicy::fromSettings().allowedHosts(), QStringList{QUrl(ApiClient::defaultBaseUrl()).host()});
 
-  store.write(QString::fromLatin1(ApiClient::kBaseUrlKey), Json("https://api.shop.example.test"));
+  store.write(QString::fromLatin1(ApiBaseUrlSetting::kKey), Json("https://api.shop.example.test"));
   EXPECT_EQ(UpdateSourcePolicy::fromSettings().allowedHosts(), QStringList{QStringLiteral("api.shop.example.test")});
 
   store.write(QString::fromLatin1(UpdateSourcePolicy::kAllowedHostsKey), Json::array({"cdn.example.test", "DL.example.test", 7}));
@@ -99,7 +100,7 @@ TEST(UpdateSourcePolicyTest, TheSettingListsTheHostsAndThePlatformsHostIsTheDefa
   store.write(QString::fromLatin1(UpdateSourcePolicy::kAllowedHostsKey), Json::array());
   EXPECT_EQ(UpdateSourcePolicy::fromSettings().allowedHosts(), QStringList{QStringLiteral("api.shop.example.test")});
   store.remove(QString::fromLatin1(UpdateSourcePolicy::kAllowedHostsKey));
-  store.remove(QString::fromLatin1(ApiClient::kBaseUrlKey));
+  store.remove(QString::fromLatin1(ApiBaseUrlSetting::kKey));
 }
 
 }  // namespace

@@ -31,16 +31,15 @@ qint64 processCpuMs() {
 class ScalePtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Usb::resetForTesting();
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
-    utils = std::make_unique<DigitalWeightScaleUtils>(Usb::instance(), ble);
+    utils = std::make_unique<DigitalWeightScaleUtils>(*usb, ble);
     stateSub = utils->listenConnectionStateStream([this](State s) { states.push_back(s); });
     weightSub = utils->listenNotifyingValueStream([this](double w) {
       weights.push_back(w);
       weightTimes.push_back(clock.elapsed());
     });
     auto init = utils->initializeWeightScaleUtilities();
-    QTest::qWaitFor([] { return Usb::instance().isSubscribed(); }, 2000);
+    QTest::qWaitFor([this] { return usb->isSubscribed(); }, 2000);
     clock.start();
   }
   void TearDown() override {
@@ -50,7 +49,7 @@ class ScalePtyTest : public ::testing::Test {
     stateSub.cancel();
     weightSub.cancel();
     utils.reset();
-    Usb::resetForTesting();
+    usb.reset();
     SerialPorts::setBackend(nullptr);
   }
   std::unique_ptr<WeightScale> savedScale() {
@@ -62,6 +61,7 @@ class ScalePtyTest : public ::testing::Test {
 
   testing::FakeSysfs sys;
   testing::FakeBluetoothBackend ble;
+  std::unique_ptr<Usb> usb = std::make_unique<Usb>();  // this fake computer's registry
   std::unique_ptr<DigitalWeightScaleUtils> utils;
   std::unique_ptr<WeightScaleConnectionLoop> loop;
   StreamSubscription stateSub;

@@ -4,6 +4,7 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
+#include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
 
 #include <cmath>

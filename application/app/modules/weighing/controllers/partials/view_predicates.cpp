@@ -792,8 +792,9 @@ QCoro::Task<> WeighingController::footerSave() {
 }
 
 QCoro::Task<> WeighingController::footerGenerateBill() {
-  callByName("submitBill", Q_ARG(bool, true));
-  co_return;
+  // A one-timed bill: the unsaved last line is not validated.
+  auto submitting = submitBill(true);
+  co_await submitting;
 }
 
 QCoro::Task<> WeighingController::footerPreviousItem() {

@@ -1,4 +1,4 @@
-#include "app/shared/services/desktop_platform.h"
+#include "app/shared/utils/desktop_platform.h"
 
 #include <QDesktopServices>
 #include <QDir>

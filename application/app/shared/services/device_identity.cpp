@@ -1,4 +1,4 @@
-#include "app/shared/utils/device_identity.h"
+#include "app/shared/services/device_identity.h"
 
 #include "app/core/async.h"
 #include "app/core/json.h"
@@ -18,16 +18,6 @@
 namespace vantora {
 
 namespace {
-
-std::optional<QString>& machineIdPathOverride() {
-  static std::optional<QString> path;
-  return path;
-}
-
-std::optional<QString>& hostNameFileOverride() {
-  static std::optional<QString> path;
-  return path;
-}
 
 QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSerialKey); }
 
@@ -57,9 +47,9 @@ QString DeviceIdentity::resolveWindowsDeviceSerial(const QString& deviceId, cons
   return serial;
 }
 
-bool DeviceIdentity::readMachineId(QString* machineId, QString* error) {
+bool DeviceIdentity::readMachineId(QString* machineId, QString* error, const QString& path) {
   machineId->clear();
-  QFile file(machineIdPathOverride().value_or(QString::fromLatin1(kMachineIdPath)));
+  QFile file(path);
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) {
     *error = file.errorString();
@@ -76,10 +66,10 @@ bool DeviceIdentity::readMachineId(QString* machineId, QString* error) {
   return true;
 }
 
-QString DeviceIdentity::computerName() {
+QString DeviceIdentity::computerName(const QString& hostNameFile) {
   // The static name only: the DNS search domain comes from whichever network the computer is on, and the
   // serial built from this name must not change with it.
-  QFile file(hostNameFileOverride().value_or(QString::fromLatin1(kHostNamePath)));
+  QFile file(hostNameFile);
   if (file.open(QIODevice::ReadOnly)) {
     const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
@@ -91,12 +81,12 @@ QString DeviceIdentity::computerName() {
   return QHostInfo::localHostName();
 }
 
-QCoro::Task<QString> DeviceIdentity::getDeviceSerial() {
+QCoro::Task<QString> DeviceIdentity::getDeviceSerial(SystemFiles files) {
   QString machineId;
   QString error;
   QString computer;
-  if (readMachineId(&machineId, &error)) {
-    computer = computerName();
+  if (readMachineId(&machineId, &error, files.machineId)) {
+    computer = computerName(files.hostName);
   } else {
     logger().e(QStringLiteral("PlatformSupportUtil: read Windows MachineId failed: ") + error);
     machineId.clear();
@@ -124,14 +114,6 @@ QString DeviceIdentity::versionFromProductVersion(const QString& productVersion)
 
 QString DeviceIdentity::applicationVersion() {
   return versionFromProductVersion(QString::fromUtf8(VANTORA_VERSION_TEXT));
-}
-
-void DeviceIdentity::setMachineIdPathForTesting(std::optional<QString> path) {
-  machineIdPathOverride() = std::move(path);
-}
-
-void DeviceIdentity::setHostNameFileForTesting(std::optional<QString> path) {
-  hostNameFileOverride() = std::move(path);
 }
 
 }  // namespace vantora

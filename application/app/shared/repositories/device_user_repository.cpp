@@ -1,4 +1,4 @@
-#include "app/modules/user/repositories/device_user_repository.h"
+#include "app/shared/repositories/device_user_repository.h"
 
 #include "app/shared/repositories/key_value_container.h"
 

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Fails when a source file of the application includes a header of a higher layer, or when folders below
+the modules include each other in a cycle. Layers, lowest first: core (with config and helper),
+middleware (with the printer connectors), the message catalogue, shared, the stored-language services,
+widgets, modules, and the composition root (routes and the start-up files). Feature modules may use one
+another (the home screen registers what the others read), so cycles among them are not counted."""
+import os
+import re
+import sys
+
+# (rank, folder prefix). The longest matching prefix decides; a file under none of them is an error.
+LAYERS = [
+    (0, "app/core/"), (0, "app/config/"), (0, "app/helper/"),
+    (1, "app/middleware/"), (1, "printer_connection/"),
+    (2, "l10n/"),
+    (3, "app/shared/"),
+    (4, "service/"),
+    (5, "app/widget/"),
+    (6, "app/modules/"),
+    (7, "app/routes/"), (7, ""),
+]
+MODULES = 6
+NAMES = {0: "core", 1: "middleware", 2: "l10n", 3: "shared", 4: "service", 5: "widget", 6: "modules", 7: "root"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def rank(path):
+    best = None
+    for r, prefix in LAYERS:
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
+            best = (r, prefix)
+    return best[0]
+
+
+def group(path):
+    # The folder whose cycles count: app/<layer>/<part> (app/modules/user, app/shared/utils), else the top folder.
+    parts = path.split("/")
+    if parts[0] == "app" and len(parts) > 3:
+        return "/".join(parts[:3])
+    if len(parts) > 1:
+        return "/".join(parts[:-1]) if parts[0] == "app" else parts[0]
+    return "."
+
+
+def scan(root):
+    """Every (file, included file) pair whose target lies in the tree, paths relative to root."""
+    edges = []
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for target in INCLUDE.findall(text):
+                here = os.path.normpath(os.path.join(os.path.dirname(path), target)).replace(os.sep, "/")
+                if os.path.exists(os.path.join(root, target)):
+                    edges.append((path, os.path.normpath(target).replace(os.sep, "/")))
+                elif os.path.exists(os.path.join(root, here)):
+                    edges.append((path, here))
+                elif target.startswith("l10n/"):  # the generated catalogue lives in the build folder
+                    edges.append((path, target))
+    return edges
+
+
+def upward(edges):
+    return [(a, b) for a, b in edges if rank(b) > rank(a)]
+
+
+def cycles(edges):
+    """Strongly connected sets of two or more folders below the modules (Tarjan), with one include per step."""
+    graph, witness = {}, {}
+    for a, b in edges:
+        ga, gb = group(a), group(b)
+        if ga != gb and rank(a) < MODULES and rank(b) < MODULES:
+            graph.setdefault(ga, set()).add(gb)
+            graph.setdefault(gb, set())
+            witness.setdefault((ga, gb), f"{a} -> {b}")
+    index, low, stack, on, found = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph[v]):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            scc = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                scc.append(w)
+                if w == v:
+                    break
+            if len(scc) > 1:
+                found.append(sorted(scc))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return [(scc, [witness[(a, b)] for a in scc for b in scc if (a, b) in witness]) for scc in found]
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: check_include_layers.py <application folder>", file=sys.stderr)
+        return 2
+    edges = scan(argv[1])
+    if not edges:
+        print(f"no includes found under {argv[1]}", file=sys.stderr)
+        return 2
+    bad = upward(edges)
+    for a, b in bad:
+        print(f"{a}: includes {b} ({NAMES[rank(a)]} must not include {NAMES[rank(b)]})")
+    loops = cycles(edges)
+    for scc, witnesses in loops:
+        print("folders include each other: " + " <-> ".join(scc))
+        for w in witnesses:
+            print("  " + w)
+    print(f"{len(edges)} includes checked: {len(bad)} upward, {len(loops)} cycles")
+    return 1 if bad or loops else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
