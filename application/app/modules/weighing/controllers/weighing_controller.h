@@ -881,6 +881,12 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool deductionFieldEnabled READ deductionFieldEnabled NOTIFY viewStateChanged)
   Q_PROPERTY(QString deductionHint READ deductionHint NOTIFY viewStateChanged)
   Q_PROPERTY(QString deductionText READ deductionText NOTIFY viewStateChanged)
+  Q_PROPERTY(bool deductionQcFlagVisible READ deductionQcFlagVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool deductionQcRequested READ deductionQcRequested NOTIFY viewStateChanged)
+  Q_PROPERTY(bool deductionQcLocked READ deductionQcLocked NOTIFY viewStateChanged)
+  Q_PROPERTY(QString deductionQcOverride READ deductionQcOverride NOTIFY viewStateChanged)
+  Q_PROPERTY(QString currentQcResult READ currentQcResult NOTIFY viewStateChanged)
+  Q_PROPERTY(QString currentQcRequestReason READ currentQcRequestReason NOTIFY viewStateChanged)
   Q_PROPERTY(bool hasDeductions READ hasDeductions NOTIFY viewStateChanged)
   Q_PROPERTY(bool isNewItem READ isNewItem NOTIFY viewStateChanged)
   Q_PROPERTY(QString shownWeightText READ shownWeightText NOTIFY viewStateChanged)
@@ -967,6 +973,13 @@ class WeighingController : public Controller {
   QString deductionHint() const;
   // The saved deduction name once QC is complete, else the current deductions.
   QString deductionText() const;
+  // The QC flag of the deduction section: shown with the branch's QC outside sell mode.
+  bool deductionQcFlagVisible() const;
+  bool deductionQcRequested() const;
+  bool deductionQcLocked() const { return isCurrentlyOneTimedEditingMode_ && !isNewItem(); }
+  QString deductionQcOverride() const { return _currentQcResultStatus().value_or(QString()); }
+  QString currentQcResult() const;
+  QString currentQcRequestReason() const;
   bool hasDeductions() const { return !const_cast<WeighingController*>(this)->getCurrentWeightDeductionList().isEmpty(); }
   // The current item is the bill's last, unsaved one (or the bill has no items yet).
   bool isNewItem() const;

@@ -636,6 +636,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DeductionFieldCase{"OutWithoutQcDeduction", ReportWeighType::OUT, false, "PENDING", "", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ViewPredicates, DeductionQcFlagFollowsTheBranchSellModeAndTheRequest) {
+  WeighingController& w = openView();
+  w.setCurrentReport(billOf(2));
+  w.setCurrentWeighingItemIndex(2);
+  EXPECT_FALSE(w.deductionQcFlagVisible()) << "no branch loaded";
+  Branch b;
+  b.enableQC = true;
+  view.branch = b;
+  EXPECT_TRUE(w.deductionQcFlagVisible());
+  w.setIsSellingMode(true);
+  EXPECT_FALSE(w.deductionQcFlagVisible());
+  w.setIsSellingMode(false);
+  EXPECT_FALSE(w.deductionQcRequested());
+  QSignalSpy redraws(&w, &WeighingController::viewStateChanged);
+  w.toggleQC();
+  EXPECT_TRUE(w.deductionQcRequested());
+  EXPECT_GE(redraws.count(), 1) << "the flag redraws";
+  EXPECT_FALSE(w.deductionQcLocked());
+  w.setCurrentWeighingItemIndex(1);
+  w.setIsCurrentlyOneTimedEditingMode(true);
+  EXPECT_TRUE(w.deductionQcLocked()) << "an earlier item in correction";
+}
+
 TEST_F(ViewPredicates, DeductionTextIsTheSavedNameOnceQcIsComplete) {
   WeighingController& w = openView();
   Report r = billOf(1);

@@ -58,7 +58,8 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::weightScaleConnectionStateChanged, &WeighingController::cameraConnectionStatusChanged,
                       &WeighingController::isCameraEnabledOnWeighSettingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::inputWeightExpressionChanged, &WeighingController::selectedWeightScaleChanged,
-                      &WeighingController::packTotalTextChanged}) {
+                      &WeighingController::packTotalTextChanged, &WeighingController::isQcRequiredChanged,
+                      &WeighingController::isHotMenuPanelVisibleChanged}) {
     connect(this, signal, this, notify);
   }
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
@@ -385,6 +386,28 @@ bool WeighingController::deductionFieldEnabled() const {
   const bool outRule = weighingType() == ReportWeighType::OUT && qcDeduction &&
                        (isQcRequired_ || qcStatus == QLatin1String("PENDING") || qcStatus == QLatin1String("COMPLETE"));
   return !fixedByQc && !outRule;
+}
+
+bool WeighingController::deductionQcFlagVisible() const {
+  IMainControllerState* home = main();
+  const std::optional<Branch> branch = home ? home->currentBranch() : std::nullopt;
+  return branch && branch->enableQC.value_or(false) && !isSellingMode_;
+}
+
+bool WeighingController::deductionQcRequested() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  const QString status = item ? upperTrimmed(item->qcStatus) : QString();
+  return isQcRequired_ || status == QLatin1String("PENDING") || status == QLatin1String("COMPLETE");
+}
+
+QString WeighingController::currentQcResult() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return item ? item->qcResultStatus.value_or(QString()) : QString();
+}
+
+QString WeighingController::currentQcRequestReason() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  return item ? item->qcRequestReason.value_or(QString()) : QString();
 }
 
 QString WeighingController::deductionText() const {

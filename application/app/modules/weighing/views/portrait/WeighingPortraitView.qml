@@ -191,6 +191,13 @@ Item {
                     }
                     onTapped: view.controller.selectSection(WeighingController.Section.Deduction)
                     onDeductionDetailsTapped: view.controller.openDeductionDetails()
+                    showQcFlag: view.controller.deductionQcFlagVisible
+                    isQcRequested: view.controller.deductionQcRequested
+                    isQcLocked: view.controller.deductionQcLocked
+                    qcStatusOverride: view.controller.deductionQcOverride
+                    qcResultStatus: view.controller.currentQcResult
+                    qcRequestReason: view.controller.currentQcRequestReason
+                    onQcToggled: view.controller.toggleQC()
                 }
                 CustomerSection {
                     objectName: "packRow"
