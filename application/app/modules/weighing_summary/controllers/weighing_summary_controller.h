@@ -337,6 +337,7 @@ class WeighingSummaryController : public Controller {
   QString snackTitle_;
   QString snackMessage_;
   std::unique_ptr<ClockTimer> snackTimer_;
+  std::unique_ptr<ClockTimer> firedTimer_;  // the last timer that fired, kept past its own call
 };
 
 }  // namespace vantora
