@@ -341,6 +341,7 @@ class WeighingSummaryController : public Controller {
   QString snackTitle_;
   QString snackMessage_;
   std::unique_ptr<ClockTimer> snackTimer_;
+  std::unique_ptr<ClockTimer> firedTimer_;  // the last timer that fired, kept past its own call
 
   // receipt sections
   // The receipt form of the preview (every receipt, the merged receipt, the slips), its signature fields

@@ -137,9 +137,8 @@ void WeighingSummaryController::showGlobalSnack(const QString& title, const QStr
   snackMessage_ = message;
   snackVisible_ = true;
   snackTimer_ = Clock::instance().startTimer(kSnackLifeMs, [this] {
-    // The firing timer is not destroyed inside its own call.
-    auto* timer = snackTimer_.release();
-    QMetaObject::invokeMethod(this, [timer] { delete timer; }, Qt::QueuedConnection);
+    // The firing timer is kept, not destroyed inside its own call.
+    firedTimer_ = std::move(snackTimer_);
     snackVisible_ = false;
     emit snackChanged();
   }, this);

@@ -352,11 +352,8 @@ void WeighingSummaryController::closeStatusDialogByHand() {
 void WeighingSummaryController::statusDialogClosed() {
   statusDialogOpen_ = false;
   ++statusDialogGeneration_;
-  if (successCloseTimer_) {
-    // Not destroyed inside its own call: dropped on the next turn.
-    auto* timer = successCloseTimer_.release();
-    QMetaObject::invokeMethod(this, [timer] { delete timer; }, Qt::QueuedConnection);
-  }
+  // Kept, not destroyed: this may run inside the timer's own call.
+  if (successCloseTimer_) firedTimer_ = std::move(successCloseTimer_);
   setIsPrinting(false);
   emit printDialogChanged();
   if (!closedByHand_ && openFrom_) goBackTo(*openFrom_);
