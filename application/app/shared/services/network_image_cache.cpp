@@ -193,6 +193,10 @@ QCoro::Task<QByteArray> NetworkImageCache::downloadOnce(const NetworkImageReques
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
     throw AttemptFailed(QStringLiteral("not an http(s) address"), false);
+  // The reserved domain never resolves: asking a resolver for it would only send a query off the machine.
+  const QString host = url.host().toLower();
+  if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
+    throw AttemptFailed(QStringLiteral("a reserved address"), false);
 
   QNetworkRequest networkRequest(url);
   networkRequest.setMaximumRedirectsAllowed(5);

@@ -247,7 +247,8 @@ TEST_F(NetworkImageCacheTest, UncachedLoadsNeitherReadNorWrite) {
 
 TEST_F(NetworkImageCacheTest, OnlyHttpAddressesAreFetched) {
   for (const QString& address : {QString(), QStringLiteral("file:///etc/hostname"), QStringLiteral("ftp://127.0.0.1/x.png"),
-                                 QStringLiteral("/img/relative.png")}) {
+                                 QStringLiteral("/img/relative.png"),
+                                 QStringLiteral("https://files.vantora-platform.invalid/activity/1.png")}) {
     NetworkImageRequest request;
     request.url = address;
     int failures = 0;
