@@ -1295,6 +1295,7 @@ class WeighingController : public Controller {
   // Up to three attempts; the address goes into `target` (the item handed over) and the held copy.
   QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
                                       qint64 billId, qint64 lineKey, bool weighOut);
+  void _startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
   // The checks, the add and the clearing of the typed weight: the save's steps after the QC remark.
   QCoro::Task<> _validateAndAddWeighingItem();
   // Logs an error that escaped an action and shows the standard message.

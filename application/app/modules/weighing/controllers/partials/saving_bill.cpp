@@ -690,14 +690,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       launch(_uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, stored->id.value_or(0), *key, false));
     onScreenLast->transactionItemId = key;
     takeStoredFields(*onScreenLast, *last, true);
-    onScreenLast->weight = last->weight;
-    onScreenLast->calculateWeightAndPrice();
-    _saveCurrentWeightDeduction(*key, materialIdOf(*last));
-    _clearCachedWeightDeduction();
-    setIsQcRequired(false);
-    currentReport_.weighing->append(std::make_shared<Weighing>());
-    emit currentReportChanged();
-    setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
+    _startNextLine(*onScreenLast, *last, *key);
     co_return true;
   }
 
@@ -811,14 +804,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
   if (newRow) {
     onScreenLast->transactionItemId = newRow;
     takeStoredFields(*onScreenLast, *last, false);
-    onScreenLast->weight = last->weight;
-    onScreenLast->calculateWeightAndPrice();
-    _saveCurrentWeightDeduction(*newRow, materialIdOf(*last));
-    _clearCachedWeightDeduction();
-    setIsQcRequired(false);
-    currentReport_.weighing->append(std::make_shared<Weighing>());
-    emit currentReportChanged();
-    setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
+    _startNextLine(*onScreenLast, *last, *newRow);
     co_return true;
   }
   emit currentReportChanged();
@@ -939,6 +925,19 @@ QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::o
   if (!guard.alive()) co_return;
   auto listing = getAllReportFromVault();
   co_await listing;
+}
+
+// The stored line takes the weight it was saved with; its deductions are kept under its row id, and an
+// empty line follows it on screen.
+void WeighingController::_startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId) {
+  onScreen.weight = stored.weight;
+  onScreen.calculateWeightAndPrice();
+  _saveCurrentWeightDeduction(rowId, materialIdOf(stored));
+  _clearCachedWeightDeduction();
+  setIsQcRequired(false);
+  currentReport_.weighing->append(std::make_shared<Weighing>());
+  emit currentReportChanged();
+  setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
 }
 
 }  // namespace vantora
