@@ -606,6 +606,123 @@ TEST_F(SavingFixture, AnEditHandledThenDroppedAndSentAgainStoresOneLine) {
   EXPECT_EQ(rows("SELECT id FROM sim_bill_lines WHERE deleted = 0 ORDER BY position")[1]["id"], second);
 }
 
+// The final save, run to its end on the fake clock (it settles 500 ms before it sends).
+void finalSave(WeighingController& w, std::optional<ScopedFakeClock>& clock) {
+  Running<bool> running([](WeighingController& c) -> QCoro::Task<bool> {
+    auto submitting = c._submitWeighingProcess(true, false);
+    co_await submitting;
+    co_return true;
+  }(w));
+  Running<bool>::settle();
+  clock.value()->advance(500);
+  running.wait();
+  Running<bool>::settle();
+}
+
+TEST_F(SavingFixture, AnIssuedBillStoredButUnansweredThenARetryStoresOneBill) {
+  WeighingController& w = openSaving();
+  saveItem(1, 10.0);
+  saveItem(2, 20.0);
+  ASSERT_EQ(w.weighingItemCount(), 3);
+  const qint64 billId = w.currentReport().id.value_or(-1);
+  const QString before = savedBillText(w);
+  simulator->addFault(simFault(sim::Fault::Kind::DropAfter, "PUT", kSaveTransactionPath, 2));
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  finalSave(w, clock);
+
+  ASSERT_GE(calls("PUT", kSaveTransactionPath).size(), 2);
+  EXPECT_FALSE(calls("PUT", kSaveTransactionPath).last().hasQuery(QStringLiteral("editMode")));
+  EXPECT_EQ(rows("SELECT success FROM sim_bills")[0]["success"], 1) << "the simulator stored the issued bill";
+  // What the cashier sees: the save failed, check the internet; the whole bill stays as it was.
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown.first(), QStringLiteral("กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"));
+  EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("title")).toString(), QStringLiteral("บันทึกล้มเหลว"));
+  EXPECT_EQ(savedBillText(w), before) << "the bill stays on screen, unchanged";
+  EXPECT_NE(w.currentReport().success, std::optional<bool>(true)) << "not shown as issued";
+  EXPECT_EQ(sounds, 2) << "no success sound";
+  EXPECT_FALSE(w.isError());
+  EXPECT_FALSE(w.isSubmitting());
+
+  simulator->clearFaults();
+  finalSave(w, clock);
+  EXPECT_EQ(messages().size(), 1) << "the retry is accepted: " << messages().join(" | ").toStdString();
+  EXPECT_EQ(sounds, 3);
+  const Json bills = rows("SELECT id, success FROM sim_bills");
+  ASSERT_EQ(bills.size(), 1u) << "one bill";
+  EXPECT_EQ(bills[0]["id"], billId);
+  EXPECT_EQ(bills[0]["success"], 1);
+  EXPECT_EQ(rows("SELECT id FROM sim_bill_lines").size(), 2u) << "no line added or doubled by the retry";
+  const Json lines = rows("SELECT weight_in FROM sim_bill_lines WHERE deleted = 0 ORDER BY position");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0]["weight_in"].get<double>(), 10.0);
+  EXPECT_DOUBLE_EQ(lines[1]["weight_in"].get<double>(), 20.0);
+  EXPECT_EQ(w.weighingItemCount(), 2) << "the issued bill without the empty line";
+  EXPECT_EQ(w.currentReport().success, std::optional<bool>(true));
+}
+
+// ---- amounts ------------------------------------------------------------------------------------------
+
+TEST_F(SavingFixture, LineAndBillTotalsOnScreenEqualTheStoredOnes) {
+  WeighingController& w = openSaving();
+  Product weighed = metal(1);
+  weighed.price = weighed.normalPrice = 13.75;
+  w.setSelectedMaterialForCurrentWeighingItem(weighed);
+  DeductWeight dirt;
+  dirt.name = QStringLiteral("ดิน");
+  dirt.type = QStringLiteral("PERCENT");
+  dirt.volume = 7.0;
+  dirt.count = 1;
+  w.addCurrentWeightDeduction(dirt);
+  weigh(12.345);
+  press();
+  ASSERT_EQ(w.weighingItemCount(), 2);
+
+  Product counted = metal(2, "PIECE");
+  counted.price = counted.normalPrice = 3.33;
+  w.setSelectedMaterialForCurrentWeighingItem(counted);
+  w.weighingTextController()->setText(QStringLiteral("7"));
+  weigh(37.0);
+  ASSERT_TRUE(w.isInputWeightValid());
+  Running<bool> running(pressTask());
+  Running<bool>::settle();
+  clock.value()->advance(500);
+  running.wait();
+  Running<bool>::settle();
+  ASSERT_EQ(w.weighingItemCount(), 3);
+
+  // The amounts as worked out by hand: 12.345 kg less 7 % at 13.75, and 7 pieces at 3.33.
+  const std::vector<double> expected{157.86, 23.31};
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(w.cachedReportForPrintingBill().has_value());
+    const Report& stored = *w.cachedReportForPrintingBill();
+    ASSERT_TRUE(stored.hasLines());
+    ASSERT_EQ(stored.weighing->size(), 2);
+    const Report& shown = w.currentReport();
+    double sum = 0.0;
+    for (qsizetype i = 0; i < 2; ++i) {
+      const Weighing& line = *shown.weighing->at(i);
+      ASSERT_TRUE(line.totalPrice.has_value()) << i;
+      EXPECT_DOUBLE_EQ(*line.totalPrice, expected[static_cast<std::size_t>(i)]) << i;
+      EXPECT_DOUBLE_EQ(*line.totalPrice, stored.weighing->at(i)->sumPriceItem.value_or(-1)) << i;
+      sum += *line.totalPrice;
+    }
+    ASSERT_TRUE(stored.totalPrice.has_value());
+    EXPECT_DOUBLE_EQ(*stored.totalPrice, 181.17);
+    ASSERT_TRUE(shown.totalPrice.has_value());
+    EXPECT_DOUBLE_EQ(*shown.totalPrice, *stored.totalPrice);
+    EXPECT_NEAR(sum, *stored.totalPrice, 1e-9);
+  };
+  check("after the counted line");
+  const Json sent = (*calls("PUT", kSaveTransactionPath).last().json())["transactionItemRequest"];
+  EXPECT_DOUBLE_EQ(sent[1]["weightIn"].get<double>(), 7.0) << "the typed pieces, not the scale";
+
+  const bool issued = await(w._editWeighingTransaction(0.0, true));
+  ASSERT_TRUE(issued);
+  check("after the bill is issued");
+}
+
 // ---- the held copy ------------------------------------------------------------------------------------------
 
 TEST_F(SavingFixture, TheHeldCopyFollowsEverySaveWhateverItAnswered) {
