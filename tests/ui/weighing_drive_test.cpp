@@ -1,7 +1,7 @@
 // A one-time bill weighed the way a shop hand does it, in a real window against the simulator's demo shop:
 // the saved default scale is the scale simulator on a pty, photos are off, the steadiness countdown is on.
-// Two materials are weighed and saved, the second with a percentage deduction; the store holds both lines at
-// the right amounts, and the bill's button asks for the confirmation of two items.
+// Two materials are weighed and saved, the second with a percentage deduction, the bill is issued after the
+// confirmations, and the summary screen is asked for with a bill whose total the simulator's store agrees with.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -21,6 +21,7 @@
 #include "app/middleware/serial/serial_test_support.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -119,7 +120,7 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
   Usb* usb = new Usb();
 };
 
-TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillConfirmationAsked) {
+TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   const Layout& layout = GetParam();
   tools::ScaleSimulator::Options options;
   options.weight = 12.34;
@@ -230,14 +231,34 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillConfirmationAsked) {
     sum += roundDecimal((l.at("weight_in").get<double>() - l.at("deduct_volume").get<double>()) * l.at("price").get<double>(), 2);
   EXPECT_DOUBLE_EQ(roundDecimal(sum, 2), roundDecimal(12.34 * 285.0 + (5.0 - 0.5) * 12.0, 2));
 
-  // Cancelling leaves the bill on the screen, unissued.
-  QQuickItem* cancel = ui.findText(u8("ยกเลิก"));
-  ASSERT_NE(cancel, nullptr);
-  ASSERT_TRUE(ui.click(cancel));
-  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("ยืนยันออกบิล 2 รายการ")) == nullptr; }));
-  EXPECT_EQ(router.currentRoute(), QStringLiteral("/weighing"));
-  EXPECT_EQ(w->weighingItemCount(), 3);
-  ui.capture(png("cancelled"));
+  // Confirmed; the demo shop runs an activity, so the last question follows.
+  ASSERT_TRUE(ui.click(confirm));
+  QQuickItem* sure = nullptr;
+  ASSERT_TRUE(waitFor(ui, [&] { return shown(ui, QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+  ASSERT_TRUE(waitFor(ui, [&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
+  QTest::qWait(400);  // the dialog's opening transition
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(png("double-check"));
+  ASSERT_TRUE(ui.click(sure));
+  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("summary"));
+
+  // The summary's arguments carry the issued bill; the store agrees with its total.
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("mode")).toString(), QStringLiteral("summary"));
+  ASSERT_EQ(args.value(QStringLiteral("report")).metaType(), QMetaType::fromType<Report>());
+  const Report bill = args.value(QStringLiteral("report")).value<Report>();
+  ASSERT_TRUE(bill.id.has_value());
+  ASSERT_TRUE(bill.hasLines());
+  EXPECT_EQ(bill.weighing->size(), 2);
+  ASSERT_TRUE(bill.totalPrice.has_value());
+  EXPECT_DOUBLE_EQ(*bill.totalPrice, roundDecimal(sum, 2));
+  const Json stored = sim.storage().queryRow("SELECT id, success FROM sim_bills").value_or(Json());
+  ASSERT_TRUE(stored.is_object());
+  EXPECT_EQ(stored.at("id").get<qint64>(), *bill.id);
+  EXPECT_EQ(stored.at("success").get<qint64>(), 1) << "issued, no longer held";
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 
