@@ -1,6 +1,7 @@
 #include "app/widget/dialog_host.h"
 
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QLoggingCategory>
 #include <QPointerEvent>
 #include <QQuickItem>
@@ -103,8 +104,10 @@ void DialogHost::complete(int id, const QVariant& result, const QString& reason)
   if (it == pending_.end()) return;  // completed already (the layer went first)
   auto pending = it->second;
   pending_.erase(it);
-  // A JS undefined or null arrives as an invalid or null variant: both are "no answer".
-  pending->result = result.isValid() && !result.isNull() ? result : QVariant();
+  // A JS undefined or null arrives as an invalid or null variant: both are "no answer". A JS object or
+  // array arrives wrapped as a QJSValue: unwrapped here, callers read plain maps and lists.
+  const QVariant plain = result.metaType() == QMetaType::fromType<QJSValue>() ? result.value<QJSValue>().toVariant() : result;
+  pending->result = plain.isValid() && !plain.isNull() ? plain : QVariant();
   pending->reason = dismissReasonFromName(reason, pending->result);
   pending->latch.set();
 }

@@ -53,6 +53,11 @@ class RegisteredMainControllerState : public IMainControllerState {
     return main() ? main()->productCategories() : IMainControllerState::productCategories();
   }
   QList<Product> allProducts() const override { return main() ? main()->allProducts() : QList<Product>{}; }
+  QList<Product> bookmarkedProducts() const override { return main() ? main()->bookmarkedProducts() : QList<Product>{}; }
+  QList<DeductWeight> weighingDeductions() const override {
+    return main() ? main()->weighingDeductions() : QList<DeductWeight>{};
+  }
+  bool isProductImageIconEnabled() const override { return !main() || main()->isProductImageIconEnabled(); }
   const QList<Car>& cars() const override { return main() ? main()->cars() : IMainControllerState::cars(); }
   int pushNewNavigatorKey() override { return main() ? main()->pushNewNavigatorKey() : -1; }
   void removeLastNavigatorKey() override {
