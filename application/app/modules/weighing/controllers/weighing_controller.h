@@ -1296,6 +1296,8 @@ class WeighingController : public Controller {
   QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
                                       qint64 billId, qint64 lineKey, bool weighOut);
   void _startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
+  void _takeSavedHeader(const Report& copy);
+  QCoro::Task<> _afterQcRemark(std::function<QCoro::Task<>()> step);
   // The checks, the add and the clearing of the typed weight: the save's steps after the QC remark.
   QCoro::Task<> _validateAndAddWeighingItem();
   // Logs an error that escaped an action and shows the standard message.

@@ -112,18 +112,8 @@ QCoro::Task<> WeighingController::newWeighing() {
     setIsProcessing(true);
     update();
     try {
-      if (isQcRequired_) {
-        auto asking = _showQcConfirmedDialog(
-            [this](QString) -> QCoro::Task<> {
-              auto adding = _addManualWeighingItemProcess();
-              co_await adding;
-            },
-            false);
-        co_await asking;
-      } else {
-        auto adding = _addManualWeighingItemProcess();
-        co_await adding;
-      }
+      auto adding = _afterQcRemark([this] { return _addManualWeighingItemProcess(); });
+      co_await adding;
     } catch (...) {
       if (guard.alive()) {
         setIsProcessing(false);
@@ -144,19 +134,8 @@ QCoro::Task<> WeighingController::newWeighing() {
   isPreventClosingPage_ = true;
   update();
   try {
-    if (isQcRequired_) {
-      // The remark first; its confirmation runs the checks and the add.
-      auto asking = _showQcConfirmedDialog(
-          [this](QString) -> QCoro::Task<> {
-            auto steps = _validateAndAddWeighingItem();
-            co_await steps;
-          },
-          false);
-      co_await asking;
-    } else {
-      auto steps = _validateAndAddWeighingItem();
-      co_await steps;
-    }
+    auto steps = _afterQcRemark([this] { return _validateAndAddWeighingItem(); });
+    co_await steps;
   } catch (...) {
     if (guard.alive()) {
       isPreventClosingPage_ = false;
@@ -169,6 +148,22 @@ QCoro::Task<> WeighingController::newWeighing() {
   isPreventClosingPage_ = false;
   isSubmitting_ = false;
   update();
+}
+
+// With a QC request the remark comes first and its confirmation runs `step`; else `step` runs at once.
+QCoro::Task<> WeighingController::_afterQcRemark(std::function<QCoro::Task<>()> step) {
+  if (!isQcRequired_) {
+    auto running = step();
+    co_await running;
+    co_return;
+  }
+  auto asking = _showQcConfirmedDialog(
+      [step](QString) -> QCoro::Task<> {
+        auto running = step();
+        co_await running;
+      },
+      false);
+  co_await asking;
 }
 
 QCoro::Task<> WeighingController::_validateAndAddWeighingItem() {

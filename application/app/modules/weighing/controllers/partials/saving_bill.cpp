@@ -623,13 +623,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     } else {
       _cachedReportForPrintingBill_.reset();
     }
-    currentReport_.reportType = copy.reportType;
-    currentReport_.customer = copy.customer;
-    currentReport_.customerDetail = copy.customerDetail;
-    currentReport_.staff = copy.staff;
-    currentReport_.comment = copy.comment;
-    currentReport_.carPlate = copy.carPlate;
-    currentReport_.weighingType = copy.weighingType;
+    _takeSavedHeader(copy);
     currentReport_.truckId = truckId_;
     currentReport_.truckNumber = truckNumber_;
     const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
@@ -766,15 +760,9 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     const qint64 row = type == ReportWeighType::OUT ? last->id.value_or(0) : newRow.value_or(0);
     saving_.photos->replaceOfflineImageLater(*photo, type == ReportWeighType::OUT, row);
   }
-  currentReport_.reportType = copy.reportType;
-  currentReport_.customer = copy.customer;
-  currentReport_.customerDetail = copy.customerDetail;
-  currentReport_.staff = copy.staff;
-  currentReport_.comment = copy.comment;
-  currentReport_.carPlate = copy.carPlate;
+  _takeSavedHeader(copy);
   currentReport_.truckId = copy.truckId;
   currentReport_.truckNumber = copy.truckNumber;
-  currentReport_.weighingType = copy.weighingType;
   if (!oneTime && type != ReportWeighType::OUT) {
     emit currentReportChanged();
     co_return true;
@@ -925,6 +913,17 @@ QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::o
   if (!guard.alive()) co_return;
   auto listing = getAllReportFromVault();
   co_await listing;
+}
+
+// The header fields a stored save commits to the bill on screen (the truck is each path's own).
+void WeighingController::_takeSavedHeader(const Report& copy) {
+  currentReport_.reportType = copy.reportType;
+  currentReport_.customer = copy.customer;
+  currentReport_.customerDetail = copy.customerDetail;
+  currentReport_.staff = copy.staff;
+  currentReport_.comment = copy.comment;
+  currentReport_.carPlate = copy.carPlate;
+  currentReport_.weighingType = copy.weighingType;
 }
 
 // The stored line takes the weight it was saved with; its deductions are kept under its row id, and an
