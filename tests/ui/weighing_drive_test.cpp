@@ -180,7 +180,7 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_TRUE(waitFor(ui, [&] { return w->countdownTicker()->running(); }, 5000)) << "the countdown dialog";
   ui.capture(png("countdown"));
   ASSERT_TRUE(waitFor(ui, [&] { return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0") == 1; }, 20000));
-  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && w->weighingItemCount() == 2; }, 20000));
+  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 2; }, 20000));
   ui.capture(png("saved-a"));
 
   // Material B weighing 5.00 with the 10 % deduction.
@@ -201,7 +201,8 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_TRUE(waitFor(ui, [&] { return saveItem->property("active").toBool(); }));
   ASSERT_TRUE(ui.click(saveItem));
   ASSERT_TRUE(waitFor(ui, [&] { return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0") == 2; }, 20000));
-  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && w->weighingItemCount() == 3; }, 20000));
+  // The save keeps its guard a moment after the line is stored; a press before it is released is ignored.
+  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 3; }, 20000));
   ui.capture(png("saved-b"));
 
   // The bill's button counts the two saved items and asks for the confirmation.
