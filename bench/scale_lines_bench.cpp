@@ -2,25 +2,18 @@
 // a line's last byte written into a pty to its weight in the reader's hands and on the scale service's
 // weight stream (goal: under one 60 Hz frame).
 #include "app/middleware/bluetooth/mock_bluetooth.h"
-#include "app/middleware/serial/serial_backend_linux.h"
 #include "app/middleware/serial/serial_line_framing.h"
-#include "app/middleware/serial/serial_ports.h"
 #include "app/middleware/serial/usb.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/shared/utils/scale/weight_value_token.h"
+#include "bench_scale_port.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -44,19 +37,13 @@ BENCHMARK(BM_FrameAndParseLines);
 
 // Line end on the pty master -> bytes through the port's reader -> framed -> weight.
 void BM_PtyLineEndToWeight(benchmark::State& state) {
-  int master = -1;
-  int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+  QString name;
+  const int master = vantora::bench::openRawPty(name);
+  if (master < 0) {
     state.SkipWithError("no pty");
     return;
   }
-  termios tio {};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  ::close(slave);
-  vantora::SerialPort port(QString::fromLocal8Bit(name));
+  vantora::SerialPort port(name);
   bool opened = false;
   auto openTask = [&]() -> QCoro::Task<> { opened = co_await port.open(); };
   auto t = openTask();
@@ -94,39 +81,13 @@ BENCHMARK(BM_PtyLineEndToWeight)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 // Line end on the pty master -> serial registry -> scale service -> weight stream listener.
 void BM_PtyLineEndToServiceWeight(benchmark::State& state) {
-  int master = -1;
-  int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+  QString name;
+  const int master = vantora::bench::openRawPty(name);
+  if (master < 0) {
     state.SkipWithError("no pty");
     return;
   }
-  termios tio {};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  ::close(slave);
-  // A one-port sysfs tree whose device node links to the pty.
-  QTemporaryDir root;
-  const QString usbDir = root.path() + "/sys/devices/pci0000:00/usb1/1-1.5";
-  const QString ttyDir = usbDir + "/1-1.5:1.0/ttyUSB5";
-  QDir().mkpath(ttyDir);
-  QDir().mkpath(root.path() + "/sys/class/tty/ttyUSB5");
-  QDir().mkpath(root.path() + "/dev");
-  const auto put = [](const QString& path, const QByteArray& text) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text + "\n");
-  };
-  put(usbDir + "/idVendor", "0403");
-  put(usbDir + "/idProduct", "6001");
-  put(usbDir + "/product", "Scale");
-  put(usbDir + "/serial", "B1");
-  QFile::link(ttyDir, root.path() + "/sys/class/tty/ttyUSB5/device");
-  QFile::link(QString::fromLocal8Bit(name), root.path() + "/dev/ttyUSB5");
-  vantora::SerialPorts::setBackend(std::make_unique<vantora::LinuxSerialBackend>(
-      (root.path() + "/sys").toStdString(), (root.path() + "/dev").toStdString()));
-  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));  // no per-line log in the figure
+  const vantora::bench::ScalePort scalePort(name);
 
   vantora::DigitalWeightScaleUtils utils(vantora::Usb::instance(), vantora::MockBluetooth::instance());
   bool got = false;
@@ -168,7 +129,6 @@ void BM_PtyLineEndToServiceWeight(benchmark::State& state) {
   auto closing = utils.closeWeightScaleUtilities();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   ::close(master);
-  vantora::SerialPorts::setBackend(nullptr);
 }
 BENCHMARK(BM_PtyLineEndToServiceWeight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

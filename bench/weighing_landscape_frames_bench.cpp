@@ -3,16 +3,14 @@
 // frame that shows its new digits. Median and 99th percentile of each.
 //   build/bench_weighing_landscape_frames --benchmark_counters_tabular=true   (under xvfb-run)
 #include "app/middleware/bluetooth/mock_bluetooth.h"
-#include "app/middleware/serial/serial_backend_linux.h"
-#include "app/middleware/serial/serial_ports.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "scale_simulator.h"
+#include "bench_scale_port.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -77,27 +75,7 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
     state.SkipWithError("no pty");
     return;
   }
-  // A one-port sysfs tree whose device node links to the stand-in's pty.
-  QTemporaryDir root;
-  const QString usbDir = root.path() + "/sys/devices/pci0000:00/usb1/1-1.5";
-  const QString ttyDir = usbDir + "/1-1.5:1.0/ttyUSB5";
-  QDir().mkpath(ttyDir);
-  QDir().mkpath(root.path() + "/sys/class/tty/ttyUSB5");
-  QDir().mkpath(root.path() + "/dev");
-  const auto put = [](const QString& path, const QByteArray& text) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text + "\n");
-  };
-  put(usbDir + "/idVendor", "0403");
-  put(usbDir + "/idProduct", "6001");
-  put(usbDir + "/product", "Scale");
-  put(usbDir + "/serial", "B1");
-  QFile::link(ttyDir, root.path() + "/sys/class/tty/ttyUSB5/device");
-  QFile::link(scale.slavePath(), root.path() + "/dev/ttyUSB5");
-  SerialPorts::setBackend(
-      std::make_unique<LinuxSerialBackend>((root.path() + "/sys").toStdString(), (root.path() + "/dev").toStdString()));
-  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  const bench::ScalePort scalePort(scale.slavePath());
 
   DigitalWeightScaleUtils utils(Usb::instance(), MockBluetooth::instance());
   auto init = utils.initializeWeightScaleUtilities();
@@ -105,11 +83,7 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
 
   WeighingControllerServices services;
   services.scale = &utils;
-  services.savedScales = [] {
-    return std::optional<std::vector<Json>>(std::vector<Json>{Json::parse(
-        R"({"name":"Counter","connectionType":"Serial","serialNumbers":"usb-B1-if0","productName":"Scale",
-            "baudRate":9600,"dataBits":8,"stopBits":1.0,"parityBits":"None","newLine":"CR/LF"})")});
-  };
+  services.savedScales = bench::savedCounterScale;
   WeighingController controller(services);
   LifecycleAccess::start(controller);
   controller.setCurrentReport(billOnTheScale());
@@ -140,7 +114,6 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
   if (!controller.isWeightScaleConnected() || !digits) {
     state.SkipWithError("the scale did not connect");
     LifecycleAccess::close(controller);
-    SerialPorts::setBackend(nullptr);
     return;
   }
 
@@ -188,7 +161,6 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
   LifecycleAccess::close(controller);
   auto closing = utils.closeWeightScaleUtilities();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-  SerialPorts::setBackend(nullptr);
 }
 BENCHMARK(BM_LandscapeLayoutWhileTheScaleSends)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,27 +1,20 @@
 // The weighing screen's live weight: from a line's last byte written into a pty to the controller's
 // weightScaleValue notification, with a 30-item bill on the screen. Median and 99th percentile.
 #include "app/middleware/bluetooth/mock_bluetooth.h"
-#include "app/middleware/serial/serial_backend_linux.h"
-#include "app/middleware/serial/serial_ports.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "bench_scale_port.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -52,39 +45,13 @@ Report thirtyItemBill() {
 }
 
 void BM_PtyLineEndToWeighingScaleValue(benchmark::State& state) {
-  int master = -1;
-  int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+  QString name;
+  const int master = vantora::bench::openRawPty(name);
+  if (master < 0) {
     state.SkipWithError("no pty");
     return;
   }
-  termios tio {};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  ::close(slave);
-  // A one-port sysfs tree whose device node links to the pty.
-  QTemporaryDir root;
-  const QString usbDir = root.path() + "/sys/devices/pci0000:00/usb1/1-1.5";
-  const QString ttyDir = usbDir + "/1-1.5:1.0/ttyUSB5";
-  QDir().mkpath(ttyDir);
-  QDir().mkpath(root.path() + "/sys/class/tty/ttyUSB5");
-  QDir().mkpath(root.path() + "/dev");
-  const auto put = [](const QString& path, const QByteArray& text) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text + "\n");
-  };
-  put(usbDir + "/idVendor", "0403");
-  put(usbDir + "/idProduct", "6001");
-  put(usbDir + "/product", "Scale");
-  put(usbDir + "/serial", "B1");
-  QFile::link(ttyDir, root.path() + "/sys/class/tty/ttyUSB5/device");
-  QFile::link(QString::fromLocal8Bit(name), root.path() + "/dev/ttyUSB5");
-  SerialPorts::setBackend(
-      std::make_unique<LinuxSerialBackend>((root.path() + "/sys").toStdString(), (root.path() + "/dev").toStdString()));
-  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  const bench::ScalePort scalePort(name);
 
   DigitalWeightScaleUtils utils(Usb::instance(), MockBluetooth::instance());
   auto init = utils.initializeWeightScaleUtilities();
@@ -92,11 +59,7 @@ void BM_PtyLineEndToWeighingScaleValue(benchmark::State& state) {
 
   WeighingControllerServices services;
   services.scale = &utils;
-  services.savedScales = [] {
-    return std::optional<std::vector<Json>>(std::vector<Json>{Json::parse(
-        R"({"name":"Counter","connectionType":"Serial","serialNumbers":"usb-B1-if0","productName":"Scale",
-            "baudRate":9600,"dataBits":8,"stopBits":1.0,"parityBits":"None","newLine":"CR/LF"})")});
-  };
+  services.savedScales = bench::savedCounterScale;
   WeighingController controller(services);
   LifecycleAccess::start(controller);
   controller.setCurrentReport(thirtyItemBill());
@@ -114,7 +77,6 @@ void BM_PtyLineEndToWeighingScaleValue(benchmark::State& state) {
     state.SkipWithError("the scale did not connect");
     LifecycleAccess::close(controller);
     ::close(master);
-    SerialPorts::setBackend(nullptr);
     return;
   }
   std::vector<double> micros;
@@ -142,7 +104,6 @@ void BM_PtyLineEndToWeighingScaleValue(benchmark::State& state) {
   auto closing = utils.closeWeightScaleUtilities();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   ::close(master);
-  SerialPorts::setBackend(nullptr);
 }
 BENCHMARK(BM_PtyLineEndToWeighingScaleValue)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
