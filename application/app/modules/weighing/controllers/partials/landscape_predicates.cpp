@@ -36,7 +36,7 @@ class WeighingProductSearchHost final : public QObject, public ProductSearchHost
   WeighingController* owner_;
 };
 
-const QString kComplete = QStringLiteral("COMPLETE");
+const QString kQcStatusComplete = QStringLiteral("COMPLETE");
 
 QString trimmedUpper(const std::optional<QString>& text) { return text ? text->trimmed().toUpper() : QString(); }
 
@@ -223,9 +223,9 @@ bool WeighingController::isDeductionSectionEnabled() const {
   IMainControllerState* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
   const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
-  if (status == kComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;
+  if (status == kQcStatusComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;
   if (weighingType() == ReportWeighType::OUT && qcDeduction &&
-      (isQcRequired_ || status == QLatin1String("PENDING") || status == kComplete))
+      (isQcRequired_ || status == QLatin1String("PENDING") || status == kQcStatusComplete))
     return false;
   return true;
 }
