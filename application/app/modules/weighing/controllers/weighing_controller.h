@@ -1110,7 +1110,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY saveButtonEnabledChanged)
   Q_PROPERTY(QObject* productSearchHost READ productSearchHost CONSTANT)
   Q_PROPERTY(bool isScalePickerShown READ isScalePickerShown NOTIFY landscapeChanged)
-  Q_PROPERTY(QVariantList weightScaleDefaults READ weightScaleDefaults NOTIFY weightScalesChanged)
   Q_PROPERTY(QString inputStoredWeighInText READ inputStoredWeighInText NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputFieldEditable READ isInputFieldEditable NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputBoxActive READ isInputBoxActive NOTIFY landscapeChanged)
@@ -1158,8 +1157,6 @@ class WeighingController : public Controller {
   bool isInputSellToggleShown() const { return !hasSavedWeighingItem_ && isSellModeEnable(); }
   // Non-one-time weighings; continuous weighing always may.
   bool isScalePickerShown() const;
-  // Per saved scale, in list order: whether it is the default one ("Main" on its button).
-  QVariantList weightScaleDefaults() const;
   // The typed-quantity box: the stored weigh-in of an earlier item, or "" while the new item is typed.
   QString inputStoredWeighInText() const;
   bool isInputFieldEditable() const;

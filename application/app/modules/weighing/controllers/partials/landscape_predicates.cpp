@@ -115,12 +115,6 @@ bool WeighingController::isScalePickerShown() const {
   return highlightScaleSection_ && !inOut;
 }
 
-QVariantList WeighingController::weightScaleDefaults() const {
-  QVariantList defaults;
-  for (const auto& scale : weightScales_) defaults << scale->setDefault();
-  return defaults;
-}
-
 // ---- typed quantity and scale box --------------------------------------------------------------------------
 
 QString WeighingController::inputStoredWeighInText() const {
