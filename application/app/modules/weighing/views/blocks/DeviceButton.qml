@@ -18,11 +18,17 @@ Rectangle {
     border.width: button.isSelected ? 2 : 0
     border.color: "#324C7B"
 
+    // In a list (labels at the start) the label runs under the badge, across the whole button.
+    readonly property bool labelUnderBadge: button.alignStart && badge.visible
+
+    implicitHeight: labelText.implicitHeight + 12 + (button.labelUnderBadge ? badge.height + 4 : 0)
+
     Text {
+        id: labelText
         anchors.fill: parent
         anchors.leftMargin: 10
-        anchors.rightMargin: badge.visible ? badge.width + 8 : 10
-        anchors.topMargin: 6
+        anchors.rightMargin: badge.visible && !button.labelUnderBadge ? badge.width + 8 : 10
+        anchors.topMargin: button.labelUnderBadge ? badge.height + 8 : 6
         anchors.bottomMargin: 6
         text: button.label
         horizontalAlignment: button.alignStart ? Text.AlignLeft : Text.AlignHCenter

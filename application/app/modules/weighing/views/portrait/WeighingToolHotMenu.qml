@@ -16,7 +16,7 @@ ListView {
         id: device
         required property int index
         width: picker.width
-        height: Math.max(40 * SizeHelper.unitHeight, 40)
+        height: Math.max(40 * SizeHelper.unitHeight, 40, device.implicitHeight)
         alignStart: true
         fontSize: 11
         label: picker.rows[device.index].label
