@@ -11,6 +11,7 @@
 #include "app/core/router.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weighing_fixture.h"
+#include "screen_geometry.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -80,14 +81,6 @@ QList<ProductCategory> catalogue() {
   plastic.materialList = QList<Product>{pet};
   list << paper << plastic;
   return list;
-}
-
-// True when `inner` lies within `outer` on screen.
-bool inside(QQuickItem* inner, QQuickItem* outer) {
-  if (!inner || !outer) return false;
-  const QRectF a = inner->mapRectToScene(QRectF(0, 0, inner->width(), inner->height()));
-  const QRectF b = outer->mapRectToScene(QRectF(0, 0, outer->width(), outer->height()));
-  return b.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a) && a.width() > 0 && a.height() > 0;
 }
 
 class WeighingLandscape : public ::testing::TestWithParam<Size> {

@@ -9,6 +9,8 @@
 #include "app/modules/main/controllers/main_controller_state.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/services/device_cameras.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/shared/repositories/device_user_repository.h"
@@ -56,6 +58,12 @@ WeighingControllerServices applicationServices() {
     return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
   };
   s.navigation = WeighingNavigation::router();
+  s.storedCameras = []() -> std::optional<std::vector<Json>> {
+    CameraToolsRepository* repository = registered<CameraToolsRepository>();
+    if (!repository) return std::nullopt;
+    return repository->getCameras();
+  };
+  s.deviceCameras = registered<IDeviceCameras>();
   return s;
 }
 
@@ -70,6 +78,10 @@ void weighingBinding() {
   registry.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); });
   registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
+  registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
+  if (!registry.isRegistered<IDeviceCameras>()) {
+    registry.lazyPut<IDeviceCameras>([] { return new QtDeviceCameras; }, {.permanent = true});
+  }
   registry.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
   if (!registry.isRegistered<IVaultService>()) registry.lazyPut<IVaultService>([] { return new VaultService; }, {.permanent = true});
   registry.lazyPut<WeighingController>([] {

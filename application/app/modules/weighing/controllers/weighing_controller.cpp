@@ -65,6 +65,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   selectedCustomer_ = emptyWeighingCustomer();
   wireViewPredicates();
   _prepareLandscapePredicates();
+  _prepareDevicePickers();
 }
 
 WeighingController::~WeighingController() = default;

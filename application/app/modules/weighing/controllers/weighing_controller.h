@@ -20,6 +20,7 @@
 #include "app/modules/weighing/models/truck_result_model.h"
 #include "app/modules/weighing/models/weighing_view_rows.h"
 #include "app/modules/weighing/models/weighing_responses.h"
+#include "app/shared/models/camera.h"
 #include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
@@ -41,6 +42,7 @@
 
 namespace vantora {
 
+class IDeviceCameras;
 class IDialogs;
 class IDigitalWeightScaleUtils;
 class IOfflineFunctionalitiesRepository;
@@ -80,6 +82,9 @@ struct WeighingControllerServices {
   std::function<std::optional<QList<Report>>()> pendingWeighIns;
   std::function<QString()> languageCode;  // "th", "en" or "my"; Thai without it
   WeighingNavigation navigation;
+  // The saved camera maps; none when no camera repository is registered.
+  std::function<std::optional<std::vector<Json>>()> storedCameras;
+  IDeviceCameras* deviceCameras = nullptr;  // none: the computer offers no camera
 };
 
 // Getter and notifying setter of one observable field `name_`.
@@ -486,7 +491,8 @@ class WeighingController : public Controller {
 
   // ---- hooks of the features of later work (cameras, packs, held bills)
   virtual void connectCamera() {}
-  virtual void setCameras() {}
+  // Rebuilds the cameras offered (built-in, network, USB), chooses the main one and connects it.
+  virtual void setCameras();
   virtual void disconnectCameras() {}
   virtual QCoro::Task<> getAllReportFromVault();
   virtual QCoro::Task<> fetchPackIfSellingEnabled() {
@@ -1104,7 +1110,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY saveButtonEnabledChanged)
   Q_PROPERTY(QObject* productSearchHost READ productSearchHost CONSTANT)
   Q_PROPERTY(bool isScalePickerShown READ isScalePickerShown NOTIFY landscapeChanged)
-  Q_PROPERTY(QVariantList weightScaleDefaults READ weightScaleDefaults NOTIFY weightScalesChanged)
   Q_PROPERTY(QString inputStoredWeighInText READ inputStoredWeighInText NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputFieldEditable READ isInputFieldEditable NOTIFY landscapeChanged)
   Q_PROPERTY(bool isInputBoxActive READ isInputBoxActive NOTIFY landscapeChanged)
@@ -1152,8 +1157,6 @@ class WeighingController : public Controller {
   bool isInputSellToggleShown() const { return !hasSavedWeighingItem_ && isSellModeEnable(); }
   // Non-one-time weighings; continuous weighing always may.
   bool isScalePickerShown() const;
-  // Per saved scale, in list order: whether it is the default one ("Main" on its button).
-  QVariantList weightScaleDefaults() const;
   // The typed-quantity box: the stored weigh-in of an earlier item, or "" while the new item is typed.
   QString inputStoredWeighInText() const;
   bool isInputFieldEditable() const;
@@ -1309,6 +1312,43 @@ class WeighingController : public Controller {
   std::optional<qint64> offlineWeighingTransactionCreatedAt_;
   QList<qint64> offlineWeighingTransactionItemIds_;
   QList<ReportVault> holdBills_;
+  // device pickers
+  // The saved-device pickers of both layouts (scales and cameras), drawn from one kind of row:
+  // {"label", "isDefault", "isSelected"} per device, in list order.
+  Q_PROPERTY(QVariantList scalePickerRows READ scalePickerRows NOTIFY devicePickersChanged)
+  Q_PROPERTY(QVariantList cameraPickerRows READ cameraPickerRows NOTIFY devicePickersChanged)
+  Q_PROPERTY(bool isCameraPickerTitleShown READ isCameraPickerTitleShown NOTIFY devicePickersChanged)
+  Q_PROPERTY(bool isCameraPickerShown READ isCameraPickerShown NOTIFY devicePickersChanged)
+
+ public:
+  static inline const QString kBuiltInCameraId = QStringLiteral("built-in");
+
+  QVariantList scalePickerRows() const;
+  // The "name" of the scale in use, empty when none is.
+  QString selectedScaleName() const;
+  QVariantList cameraPickerRows() const;
+  // The landscape grid's title "เลือกกล้อง" shows only above cameras.
+  bool isCameraPickerTitleShown() const { return !cameras_.isEmpty(); }
+  bool isCameraPickerShown() const { return highlightCameraSection_ && !highlightScaleSection_; }
+  const QList<Camera>& cameras() const { return cameras_; }
+  const Camera& selectedCamera() const { return selectedCamera_; }
+  // A tap on the camera picker: that camera becomes the main one, then it is connected.
+  Q_INVOKABLE void selectCamera(int index);
+  // The entry of the computer's own camera (not stored).
+  static Camera builtInCamera(bool byDefault);
+
+ signals:
+  void devicePickersChanged();
+  void camerasChanged();
+
+ protected:
+  void _prepareDevicePickers();
+  // The stored USB cameras, each with the device id the computer knows it by now.
+  QList<Camera> _buildDeviceCameras(const QList<Camera>& stored);
+  bool _isCameraSetupCompletedOnWeigh() const;
+
+  QList<Camera> cameras_;
+  Camera selectedCamera_;
 };
 
 #undef VANTORA_OBSERVABLE

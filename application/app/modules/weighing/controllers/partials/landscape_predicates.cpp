@@ -36,7 +36,7 @@ class WeighingProductSearchHost final : public QObject, public ProductSearchHost
   WeighingController* owner_;
 };
 
-const QString kComplete = QStringLiteral("COMPLETE");
+const QString kQcStatusComplete = QStringLiteral("COMPLETE");
 
 QString trimmedUpper(const std::optional<QString>& text) { return text ? text->trimmed().toUpper() : QString(); }
 
@@ -113,12 +113,6 @@ bool WeighingController::isScalePickerShown() const {
   const bool inOut = type == ReportWeighType::IN || type == ReportWeighType::OUT || type == ReportWeighType::IN_OUT ||
                      type == ReportWeighType::IN_OUT_ONLY;
   return highlightScaleSection_ && !inOut;
-}
-
-QVariantList WeighingController::weightScaleDefaults() const {
-  QVariantList defaults;
-  for (const auto& scale : weightScales_) defaults << scale->setDefault();
-  return defaults;
 }
 
 // ---- typed quantity and scale box --------------------------------------------------------------------------
@@ -223,9 +217,9 @@ bool WeighingController::isDeductionSectionEnabled() const {
   IMainControllerState* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
   const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
-  if (status == kComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;
+  if (status == kQcStatusComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;
   if (weighingType() == ReportWeighType::OUT && qcDeduction &&
-      (isQcRequired_ || status == QLatin1String("PENDING") || status == kComplete))
+      (isQcRequired_ || status == QLatin1String("PENDING") || status == kQcStatusComplete))
     return false;
   return true;
 }

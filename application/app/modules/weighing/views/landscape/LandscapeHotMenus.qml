@@ -16,12 +16,18 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: menus.controller.isScalePickerShown
-        labels: menus.controller.weightScales
-        defaults: menus.controller.weightScaleDefaults
-        selectedName: menus.controller.selectedWeightScaleIndex >= 0
-                      ? menus.controller.weightScales[menus.controller.selectedWeightScaleIndex] : ""
+        rows: menus.controller.scalePickerRows
         pickerTitle: menus.controller.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
         onItemTapped: (index) => menus.controller.selectLandscapeScale(index)
+    }
+    WeighingToolHotLandscapeMenu {
+        objectName: "cameraHotMenu"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: menus.controller.isCameraPickerShown
+        rows: menus.controller.cameraPickerRows
+        pickerTitle: menus.controller.isCameraPickerTitleShown ? Localizations.local.txtSelectCameraTitle : ""
+        onItemTapped: (index) => menus.controller.selectCamera(index)
     }
     ProductSearchLandscapeHotMenu {
         objectName: "productHotMenu"
@@ -74,7 +80,8 @@ ColumnLayout {
     // Keeps the menus at the top when none fills the panel.
     Item {
         Layout.fillHeight: true
-        visible: !menus.controller.isScalePickerShown && !menus.controller.highlightProductSection
+        visible: !menus.controller.isScalePickerShown && !menus.controller.isCameraPickerShown
+                 && !menus.controller.highlightProductSection
                  && !menus.controller.highlightCarNumberSection && !menus.controller.highlightCustomerSection
                  && !menus.controller.highlightItemIndexSection && !menus.controller.highlightDeductionSection
     }

@@ -23,36 +23,19 @@ Rectangle {
         anchors.margins: 4
         visible: panel.controller.isHotMenuPanelVisible
 
-        Column {
+        WeighingToolHotMenu {
             objectName: "scalePicker"
             visible: panel.controller.scalePickerVisible
-            width: parent.width
-            spacing: 4
-            Repeater {
-                model: panel.controller.weightScales
-                delegate: Rectangle {
-                    id: scale
-                    required property int index
-                    required property string modelData
-                    width: parent.width
-                    height: 36 * SizeHelper.unitHeight
-                    radius: 4
-                    color: panel.controller.selectedWeightScaleIndex === scale.index ? "#324C7B" : "white"
-                    Text {
-                        anchors.centerIn: parent
-                        width: parent.width - 4
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        text: scale.modelData
-                        color: panel.controller.selectedWeightScaleIndex === scale.index ? "white" : "#324C7B"
-                        font.pixelSize: 11
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: panel.controller.connectWeightScaleDevice(scale.index)
-                    }
-                }
-            }
+            anchors.fill: parent
+            rows: panel.controller.scalePickerRows
+            onItemTapped: (index) => panel.controller.connectWeightScaleDevice(index)
+        }
+        WeighingToolHotMenu {
+            objectName: "cameraPicker"
+            visible: panel.controller.isCameraPickerShown
+            anchors.fill: parent
+            rows: panel.controller.cameraPickerRows
+            onItemTapped: (index) => panel.controller.selectCamera(index)
         }
         ProductHotMenu {
             objectName: "materialPicker"

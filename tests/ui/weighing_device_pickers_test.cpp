@@ -1,0 +1,194 @@
+// The saved-device pickers on the weighing screen, for real in a window: the camera picker and the scale
+// picker of the portrait panel (a list) and of the landscape panel (a grid), each button's label and
+// "Main" inside it, the device in use drawn selected, and a tap that changes the device.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QUuid>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weighing_fixture.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/device_cameras.h"
+#include "screen_geometry.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+struct PickerLayout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+void PrintTo(const PickerLayout& l, std::ostream* os) { *os << l.name; }
+const PickerLayout kLayouts[] = {{"portrait", 360, 690, false}, {"1280x720", 1280, 720, true}, {"1024x600", 1024, 600, true}};
+
+class LaptopCameras final : public IDeviceCameras {
+ public:
+  QList<DeviceCameraDescription> obtainCameras() override {
+    return {{QStringLiteral("Integrated Camera"), QStringLiteral("/dev/video0"), DeviceCameraDescription::Facing::Front}};
+  }
+};
+
+// Records the connection requests; opening a camera is not this test's business.
+class PickerController : public WeighingController {
+ public:
+  using WeighingController::WeighingController;
+  void connectCamera() override { ++connects; }
+  int connects = 0;
+};
+
+class WeighingDevicePickers : public ::testing::TestWithParam<PickerLayout> {
+ protected:
+  void TearDown() override {
+    settings.reset();
+    SettingsRepository::clearInstancesForTesting();
+  }
+
+  PickerController* show(UiHarness& ui, const char* what) {
+    const PickerLayout& layout = GetParam();
+    if (!ui.open(QStringLiteral("weighing-%1-start-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name)),
+                 layout.width, layout.height))
+      return nullptr;
+    settings = SettingsRepository::instance(QUuid::createUuid().toString(QUuid::Id128));
+    await(settings->waitUntilDataStoresReady());
+    await(settings->setCameraEnabledOnWeigh(true));
+    home.landscape = layout.landscape;
+    WeighingControllerServices s;
+    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.dialogs = &dialogs;
+    s.scale = &scale;
+    s.settings = [this] { return settings; };
+    s.savedScales = [] {
+      return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("ตาชั่งหน้าร้าน"), scaleMap("ตาชั่งโกดัง", true)});
+    };
+    s.storedCameras = [] {
+      return std::optional<std::vector<Json>>(std::vector<Json>{
+          Json{{"id", "n1"}, {"name", "หน้าร้าน"}, {"ip", "127.0.0.1"}, {"sourceType", "ip"}, {"setDefault", true}},
+          Json{{"id", "n2"}, {"name", "ลานจอด"}, {"ip", "127.0.0.1"}, {"sourceType", "ip"}}});
+    };
+    s.deviceCameras = &cameras;
+    s.connectivity = []() -> QCoro::Task<ConnectivityKind> { co_return ConnectivityKind::Ethernet; };
+    s.languageCode = [] { return QStringLiteral("th"); };
+    s.navigation = navigation.bind();
+    const QString route = QStringLiteral("/weighing-pickers-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name));
+    Router::instance().addRoute({route,
+                                 [s] {
+                                   Dependencies::instance().lazyPut<WeighingController>([s] { return new PickerController(s); });
+                                 },
+                                 QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing/views/WeighingView.qml"))});
+    Router::instance().push(route);
+    if (!ui.waitUntilSettled()) return nullptr;
+    return dynamic_cast<PickerController*>(Dependencies::instance().find<WeighingController>());
+  }
+
+  QString shot(const char* what) const {
+    return QStringLiteral("weighing-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().name));
+  }
+
+  // The button of `label` is laid out inside `picker`, with its text (and "Main" when `main`) inside it.
+  void expectButton(UiHarness& ui, QQuickItem* picker, const QString& label, bool main, bool selected) {
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      button = ui.findObject(QStringLiteral("deviceButton_") + label);
+      return button && button->width() > 0 && button->isVisible();
+    }, 5000)) << label.toStdString();
+    EXPECT_TRUE(inside(button, picker)) << label.toStdString();
+    EXPECT_TRUE(inside(findTextBelow(button, label), button)) << label.toStdString();
+    QQuickItem* badge = findTextBelow(button, QStringLiteral("Main"));
+    EXPECT_EQ(badge != nullptr, main) << label.toStdString();
+    if (badge) EXPECT_TRUE(inside(badge, button)) << label.toStdString();
+    EXPECT_EQ(button->property("isSelected").toBool(), selected) << label.toStdString();
+    EXPECT_EQ(button->property("border").value<QObject*>()->property("width").toReal(), selected ? 2.0 : 0.0)
+        << label.toStdString();
+  }
+
+  FakeMainControllerState home;
+  FakeDialogs dialogs;
+  FakeNavigation navigation;
+  FakeScaleUtils scale;
+  LaptopCameras cameras;
+  std::shared_ptr<SettingsRepository> settings;
+};
+
+TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMainOne) {
+  const bool landscape = GetParam().landscape;
+  UiHarness ui;
+  PickerController* w = show(ui, "camera-picker");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->connects, 1) << "the stored default is connected when the screen opens";
+  ASSERT_EQ(w->selectedCamera().id, QStringLiteral("n1"));
+  QQuickItem* box = ui.findObject(landscape ? QStringLiteral("cameraCard") : QStringLiteral("cameraBox"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  ASSERT_TRUE(ui.click(box));
+  QQuickItem* picker = ui.findObject(landscape ? QStringLiteral("cameraHotMenu") : QStringLiteral("cameraPicker"));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  if (landscape) {
+    EXPECT_TRUE(inside(findTextBelow(picker, u8("เลือกกล้อง")), picker));
+  } else {
+    EXPECT_EQ(findTextBelow(picker, u8("เลือกกล้อง")), nullptr) << "the portrait list has no title";
+  }
+  expectButton(ui, picker, u8("กล้องเครื่อง"), false, false);
+  expectButton(ui, picker, u8("หน้าร้าน"), true, true);
+  expectButton(ui, picker, u8("ลานจอด"), false, false);
+  QTest::qWait(200);  // the panel's width animation ends
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(hasContent(ui.capture(shot("camera-picker"))));
+
+  ASSERT_TRUE(ui.click(ui.findObject(u8("deviceButton_ลานจอด"))));
+  EXPECT_EQ(w->selectedCamera().id, QStringLiteral("n2"));
+  EXPECT_EQ(w->connects, 2);
+  expectButton(ui, picker, u8("ลานจอด"), false, true);
+  expectButton(ui, picker, u8("หน้าร้าน"), true, false);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
+}
+
+TEST_P(WeighingDevicePickers, TheScalePickerMarksTheDefaultAndTheScaleInUse) {
+  const bool landscape = GetParam().landscape;
+  UiHarness ui;
+  PickerController* w = show(ui, "scale-picker");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->selectedScaleName(), u8("ตาชั่งโกดัง"));
+  ASSERT_TRUE(ui.click(ui.findObject(landscape ? QStringLiteral("scaleSection") : QStringLiteral("scaleWeightBox"))));
+  QQuickItem* picker = ui.findObject(landscape ? QStringLiteral("scaleHotMenu") : QStringLiteral("scalePicker"));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  QQuickItem* cameraPicker = ui.findObject(landscape ? QStringLiteral("cameraHotMenu") : QStringLiteral("cameraPicker"));
+  EXPECT_FALSE(cameraPicker->isVisible()) << "the scale's menu alone";
+  expectButton(ui, picker, u8("ตาชั่งหน้าร้าน"), false, false);
+  expectButton(ui, picker, u8("ตาชั่งโกดัง"), true, true);
+  if (!landscape) {
+    // One under the other, each as wide as the panel's list.
+    QQuickItem* first = ui.findObject(u8("deviceButton_ตาชั่งหน้าร้าน"));
+    QQuickItem* second = ui.findObject(u8("deviceButton_ตาชั่งโกดัง"));
+    EXPECT_NEAR(first->width(), picker->width(), 0.5);
+    EXPECT_GE(first->height(), 40.0);
+    EXPECT_GT(second->mapToScene(QPointF(0, 0)).y(), first->mapToScene(QPointF(0, first->height())).y() - 0.5);
+  }
+  QTest::qWait(200);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(hasContent(ui.capture(shot("scale-picker"))));
+
+  ASSERT_TRUE(ui.click(ui.findObject(u8("deviceButton_ตาชั่งหน้าร้าน"))));
+  EXPECT_EQ(w->selectedScaleName(), u8("ตาชั่งหน้าร้าน"));
+  expectButton(ui, picker, u8("ตาชั่งหน้าร้าน"), false, true);
+  expectButton(ui, picker, u8("ตาชั่งโกดัง"), true, false);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDevicePickers, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
