@@ -56,6 +56,7 @@ Rectangle {
         }
         ProductHotMenu {
             objectName: "materialPicker"
+            tileNamePrefix: "materialPickerItem_"
             visible: panel.controller.highlightProductSection
             anchors.fill: parent
             labels: panel.controller.materialPickerNames
@@ -86,6 +87,7 @@ Rectangle {
         }
         ProductHotMenu {
             objectName: "deductionPicker"
+            tileNamePrefix: "deductionPickerItem_"
             visible: panel.controller.highlightDeductionSection
             anchors.fill: parent
             labels: panel.controller.deductionPickerNames
