@@ -209,8 +209,6 @@ Page {
         // Sized by the overlay, not the page: a page torn down under a replace must not re-lay its pop-ups.
         width: parent ? (page.landscape ? parent.width / 2 : parent.width - 32) : 0
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
-        enter: Transition {}
-        exit: Transition {}
 
         ColumnLayout {
             width: parent.width
