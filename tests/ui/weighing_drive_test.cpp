@@ -1,11 +1,15 @@
-// A one-time bill weighed the way a shop hand does it, in a real window against the simulator's demo shop:
-// the saved default scale is the scale simulator on a pty, photos are off, the steadiness countdown is on.
-// Two materials are weighed and saved, the second with a percentage deduction, the bill is issued after the
-// confirmations, and the summary screen is asked for with a bill whose total the simulator's store agrees with.
+// A one-time bill weighed the way a shop hand does it, in a real window against the simulator's demo shop,
+// in landscape and in portrait: the saved default scale is the scale simulator on a pty, photos are off, the
+// steadiness countdown is on. Two materials are weighed and saved, the second with a percentage deduction,
+// the bill is issued after the confirmations, its summary shows the total the platform stores and saves the
+// receipt picture in Downloads, and its back leads to a new bill. A second line the platform refuses once
+// is stored once when saved again.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -23,6 +27,9 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/modules/weighing_summary/views/receipt_area_item.h"
+#include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -30,6 +37,7 @@
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
 #include "app/shared/utils/connectivity.h"
+#include "app/shared/utils/desktop_platform.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "scale_simulator.h"
 #include "service/landscape_image_service.h"
@@ -49,7 +57,7 @@ struct Layout {
   bool landscape;
 };
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-const Layout kLayouts[] = {{"landscape", 1280, 720, true}};
+const Layout kLayouts[] = {{"landscape", 1280, 720, true}, {"portrait", 360, 690, false}};
 
 // The materials of the demo shop's main branch the drive weighs, with their prices.
 constexpr const char* kMaterialA = "ทองแดงเส้นใหญ่";  // 285.00 a kilo
@@ -80,12 +88,58 @@ QQuickItem* waitShown(UiHarness& ui, const QString& name, int ms = 15000) {
   return item;
 }
 
+// Downloads on this fake computer is a folder of the test; no program is started, no address opened.
+class TestDesktop final : public DesktopPlatform {
+ public:
+  explicit TestDesktop(QString folder) : folder_(std::move(folder)) {}
+  std::optional<QString> downloadsFolder() override {
+    if (!QDir().mkpath(folder_)) return std::nullopt;
+    return folder_;
+  }
+  bool startDetached(const QString&, const QStringList&) override { return false; }
+  bool openUrl(const QUrl&) override { return false; }
+  const QString& folder() const { return folder_; }
+
+ private:
+  QString folder_;
+};
+
+// The bill `id` wherever it sits in an answer of the platform: an object of that id with a "sumPrice".
+const Json* findBill(const Json& json, qint64 id) {
+  if (json.is_object()) {
+    const auto found = json.find("id");
+    if (found != json.end() && found->is_number_integer() && found->get<qint64>() == id && json.contains("sumPrice"))
+      return &json;
+  }
+  if (json.is_object() || json.is_array()) {
+    for (const Json& child : json)
+      if (const Json* bill = findBill(child, id)) return bill;
+  }
+  return nullptr;
+}
+
+// How many pop-up items and dimmers are shown on the window's overlay.
+int visibleOnOverlay(UiHarness& ui) {
+  int count = 0;
+  for (QQuickItem* top : ui.view().contentItem()->childItems()) {
+    if (!top->inherits("QQuickOverlay")) continue;
+    for (QQuickItem* item : top->childItems()) count += item->isVisible() ? 1 : 0;
+  }
+  return count;
+}
+
 class WeighingDrive : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
     ASSERT_EQ(sim.storage().execute("INSERT INTO deduction_rules (account_id, name, type, volume) VALUES (1, ?, 'PERCENT', 10)",
                                     {u8(kDeduction)}), 1);
+    if (!GetParam().landscape) {
+      // The portrait picker lists the branch's bookmarked materials: this shop bookmarked the second one too.
+      ASSERT_EQ(sim.storage().execute("INSERT OR IGNORE INTO material_bookmarks (branch_id, material_id)"
+                                      " SELECT branch_id, id FROM catalogue_materials WHERE branch_id = 1 AND name = ?",
+                                      {u8(kMaterialB)}), 1);
+    }
     QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
                                                                toJson(sim.baseUrl().toString())));
     ApiClient::instance().setBaseUrl(sim.baseUrl());
@@ -98,111 +152,173 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     QCoro::waitFor(settings->setCameraEnabledOnWeigh(false));
     QCoro::waitFor(settings->setCustomWeighingCountdowngMode(true));
     QCoro::waitFor(settings->setCustomWeighingCountdowngTime(1));
+    QCoro::waitFor(settings->setAutoSaveBillEnabled(true));
     auto removed = KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingToolsKey));
     ASSERT_TRUE(QTest::qWaitFor([] { return !KeyValueContainer::defaultContainer().read(QString::fromLatin1(kWeighingToolsKey)); }, 2000));
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
+    DesktopPlatform::install(&desktop);
   }
   void TearDown() override {
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
     for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
     test::forgetNetworkReport();
     SerialPorts::setBackend(nullptr);
+    DesktopPlatform::install(nullptr);
   }
 
   QString png(const char* step) const {
     return QStringLiteral("weighing-drive-%1-%2").arg(QString::fromLatin1(step), QString::fromLatin1(GetParam().name));
   }
+  std::optional<qint64> storedLines() {
+    return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0");
+  }
+  // The "sumPrice" the platform answers for bill `id` in its bill list; none when it is not listed.
+  std::optional<double> storedSumPrice(qint64 id) {
+    const HttpAnswer answer = QCoro::waitFor(
+        ApiClient::instance().get(QStringLiteral("/kivra/weighing/getAllTransactionPage"), {{QStringLiteral("size"), QStringLiteral("20")}}));
+    if (answer.statusCode != 200 || !answer.body) return std::nullopt;
+    const Json* bill = findBill(*answer.body, id);
+    if (!bill || !bill->at("sumPrice").is_number()) return std::nullopt;
+    return bill->at("sumPrice").get<double>();
+  }
+
+  // The signed-in start on the home screen, the scale simulator saved as the default scale, then the
+  // one-time weighing screen reading it.
+  void openWeighing(UiHarness& ui, tools::ScaleSimulator& scaleSim) {
+    const Layout& layout = GetParam();
+    ASSERT_TRUE(scaleSim.open());
+    sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "Moravel", "S1", "1-1.5", scaleSim.slavePath());
+
+    // This fake computer's scale service, in the registry before the app starts, so every screen uses it.
+    MockBluetooth::createValueStreamMarker();
+    utils = new DigitalWeightScaleUtils(*usb, MockBluetooth::instance(), true);
+    Dependencies::instance().replace<IDigitalWeightScaleUtils>(utils, {.permanent = true});
+
+    ASSERT_TRUE(ui.open(png("start"), layout.width, layout.height));
+    Router& router = Router::instance();
+    // With a signed-in session the start lands on the home screen.
+    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/main"); }));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    home = Dependencies::instance().find<MainController>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !home->loadingDialogVisible() && !home->isLoadingGatePending(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(u8("กรุณารอสักครู่")) == nullptr; }, 10000));
+    ASSERT_TRUE(ui.waitForFrame());
+    ui.capture(png("home"));
+
+    // The home screen started the scale service registered before the app: on this fake computer's ports.
+    ASSERT_EQ(Dependencies::instance().find<IDigitalWeightScaleUtils>(), utils);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return usb->isSubscribed(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !utils->getUsbDevices().isEmpty(); }, SerialPorts::pollInterval + 3000));
+    // The pty's adapter saved as the one default scale, as the scale editor stores it.
+    const Json saved = {{"name", "Counter"}, {"connectionType", "Serial"},
+                        {"serialNumbers", utils->getUsbDevices().at(0)->serialUuid().toStdString()},
+                        {"productName", "Scale"}, {"baudRate", 9600}, {"dataBits", 8}, {"stopBits", 1.0},
+                        {"parityBits", "None"}, {"newLine", "CR/LF"}, {"setDefault", true}};
+    QCoro::waitFor(WeighingToolsRepository().saveWeighingTools({saved}));
+
+    // The one-time weighing tile opens the weighing screen on the saved scale.
+    ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("menu_/weighing"))));
+    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    w = Dependencies::instance().find<WeighingController>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
+        << w->weightScaleValue();
+    ui.capture(png("opened"));
+  }
+
+  // The material as each layout offers it: landscape's grid of every material, portrait's picker of
+  // the bookmarked ones beside the material row.
+  void pickMaterial(UiHarness& ui, const char* name) {
+    if (GetParam().landscape) {
+      // The grid is on the popular materials; the switch shows every one.
+      EXPECT_NE(ui.findText(u8("นิยม")), nullptr);
+      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPopularSwitch"))));
+      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialTile_") + u8(name))));
+    } else {
+      if (!shown(ui, QStringLiteral("materialPicker"))) ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialSection"))));
+      ASSERT_NE(waitShown(ui, QStringLiteral("materialPicker")), nullptr);
+      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPickerItem_") + u8(name))));
+    }
+    ASSERT_TRUE(waitFor(ui, [&] { return w->productNameText() == u8(name); })) << w->productNameText().toStdString();
+  }
+
+  // The shop's deduction from the deduction card's menu (landscape) or the deduction row's picker.
+  void addDeduction(UiHarness& ui, const char* name) {
+    const bool landscape = GetParam().landscape;
+    if (landscape) {
+      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deductionCard"))));
+    } else if (!shown(ui, QStringLiteral("deductionPicker"))) {
+      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deductionSection"))));
+    }
+    ASSERT_NE(waitShown(ui, landscape ? QStringLiteral("deductionHotMenu") : QStringLiteral("deductionPicker")), nullptr);
+    ui.capture(png("deductions"));
+    ASSERT_TRUE(w->deductionPickerNames().contains(u8(name))) << w->deductionPickerNames().join(u',').toStdString();
+    const QString tile = landscape ? QStringLiteral("deduction_") : QStringLiteral("deductionPickerItem_");
+    ASSERT_TRUE(ui.click(waitShown(ui, tile + u8(name))));
+    ASSERT_TRUE(waitFor(ui, [&] { return w->deductionText().contains(u8(name)); })) << w->deductionText().toStdString();
+  }
+
+  // The footer's save of the item once it may be pressed.
+  void pressSave(UiHarness& ui, const char* button) {
+    QQuickItem* save = waitShown(ui, QString::fromLatin1(button));
+    ASSERT_NE(save, nullptr) << button;
+    ASSERT_TRUE(waitFor(ui, [&] { return save->property("active").toBool(); })) << button;
+    ASSERT_TRUE(ui.click(save));
+  }
+
+  // The store holds `lines` lines and the screen is on the next new item.
+  void waitStored(UiHarness& ui, int lines) {
+    ASSERT_TRUE(waitFor(ui, [&] { return storedLines() == lines; }, 20000)) << storedLines().value_or(-1);
+    // The save keeps its guard a moment after the line is stored; a press before it is released is ignored.
+    ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == lines + 1; }, 20000));
+  }
+
+  // Material A at a steady 12.34, saved after the countdown; then material B on the scale at 5.00 with
+  // the 10 % deduction, ready to be saved.
+  void weighFirstAndPrepareSecond(UiHarness& ui, tools::ScaleSimulator& scaleSim) {
+    ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+    ui.capture(png("material-a"));
+    ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+    ASSERT_TRUE(waitFor(ui, [&] { return w->countdownTicker()->running(); }, 5000)) << "the countdown dialog";
+    ui.capture(png("countdown"));
+    ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+    ui.capture(png("saved-a"));
+
+    scaleSim.setWeight(5.0);
+    ASSERT_TRUE(waitFor(ui, [&] { return w->weightScaleValue() == 5.0; }, 20000)) << w->weightScaleValue();
+    ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
+    ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kDeduction));
+    ui.capture(png("material-b-deduction"));
+  }
+
+  static tools::ScaleSimulator::Options steadyScale() {
+    tools::ScaleSimulator::Options options;
+    options.weight = 12.34;
+    options.intervalMs = 100;
+    return options;
+  }
 
   QTemporaryDir dir;
   sim::PlatformSimulator sim;
   testing::FakeSysfs sys;
+  TestDesktop desktop{dir.filePath(QStringLiteral("Downloads"))};
   // This fake computer's registry; never freed, since the registry keeps the scale service built on it.
   Usb* usb = new Usb();
+  DigitalWeightScaleUtils* utils = nullptr;
+  MainController* home = nullptr;
+  WeighingController* w = nullptr;
 };
 
 TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
-  const Layout& layout = GetParam();
-  tools::ScaleSimulator::Options options;
-  options.weight = 12.34;
-  options.intervalMs = 100;
-  tools::ScaleSimulator scaleSim(options);
-  ASSERT_TRUE(scaleSim.open());
-  sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "Moravel", "S1", "1-1.5", scaleSim.slavePath());
-
-  // This fake computer's scale service, in the registry before the app starts, so every screen uses it.
-  MockBluetooth::createValueStreamMarker();
-  auto* utils = new DigitalWeightScaleUtils(*usb, MockBluetooth::instance(), true);
-  Dependencies::instance().replace<IDigitalWeightScaleUtils>(utils, {.permanent = true});
-
+  tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ASSERT_TRUE(ui.open(png("start"), layout.width, layout.height));
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   Router& router = Router::instance();
-  // With a signed-in session the start lands on the home screen.
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/main"); }));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  auto* home = Dependencies::instance().find<MainController>();
-  ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([home] { return !home->loadingDialogVisible() && !home->isLoadingGatePending(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(u8("กรุณารอสักครู่")) == nullptr; }, 10000));
-  ASSERT_TRUE(ui.waitForFrame());
-  ui.capture(png("home"));
-
-  // The home screen started the scale service registered before the app: on this fake computer's ports.
-  ASSERT_EQ(Dependencies::instance().find<IDigitalWeightScaleUtils>(), utils);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return usb->isSubscribed(); }, 3000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !utils->getUsbDevices().isEmpty(); }, SerialPorts::pollInterval + 3000));
-  // The pty's adapter saved as the one default scale, as the scale editor stores it.
-  const Json saved = {{"name", "Counter"}, {"connectionType", "Serial"},
-                      {"serialNumbers", utils->getUsbDevices().at(0)->serialUuid().toStdString()},
-                      {"productName", "Scale"}, {"baudRate", 9600}, {"dataBits", 8}, {"stopBits", 1.0},
-                      {"parityBits", "None"}, {"newLine", "CR/LF"}, {"setDefault", true}};
-  QCoro::waitFor(WeighingToolsRepository().saveWeighingTools({saved}));
-
-  // The one-time weighing tile opens the weighing screen on the saved scale.
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("menu_/weighing"))));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  WeighingController* w = Dependencies::instance().find<WeighingController>();
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
-      << w->weightScaleValue();
-  ui.capture(png("opened"));
-
-  // Material A at a steady 12.34: saved after the countdown.
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPopularSwitch"))));
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialTile_") + u8(kMaterialA))));
-  ASSERT_TRUE(waitFor(ui, [&] { return w->productNameText() == u8(kMaterialA); }));
-  ui.capture(png("material-a"));
-  QQuickItem* saveItem = waitShown(ui, QStringLiteral("footerSaveItem"));
-  ASSERT_NE(saveItem, nullptr);
-  ASSERT_TRUE(waitFor(ui, [&] { return saveItem->property("active").toBool(); }));
-  ASSERT_TRUE(ui.click(saveItem));
-  ASSERT_TRUE(waitFor(ui, [&] { return w->countdownTicker()->running(); }, 5000)) << "the countdown dialog";
-  ui.capture(png("countdown"));
-  ASSERT_TRUE(waitFor(ui, [&] { return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0") == 1; }, 20000));
-  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 2; }, 20000));
-  ui.capture(png("saved-a"));
-
-  // Material B weighing 5.00 with the 10 % deduction.
-  scaleSim.setWeight(5.0);
-  ASSERT_TRUE(waitFor(ui, [&] { return w->weightScaleValue() == 5.0; }, 20000)) << w->weightScaleValue();
-  // After a save the grid is back on the popular materials; the switch shows every one again.
-  EXPECT_NE(ui.findText(u8("นิยม")), nullptr);
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPopularSwitch"))));
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialTile_") + u8(kMaterialB))));
-  ASSERT_TRUE(waitFor(ui, [&] { return w->productNameText() == u8(kMaterialB); }));
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deductionCard"))));
-  ui.capture(png("deductions"));
-  ASSERT_TRUE(w->deductionPickerNames().contains(u8(kDeduction))) << w->deductionPickerNames().join(u',').toStdString() << " home " << home->weighingDeductions().size();
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deduction_") + u8(kDeduction))));
-  ui.capture(png("material-b-deduction"));
-  saveItem = waitShown(ui, QStringLiteral("footerSaveItemAt"));
-  ASSERT_NE(saveItem, nullptr);
-  ASSERT_TRUE(waitFor(ui, [&] { return saveItem->property("active").toBool(); }));
-  ASSERT_TRUE(ui.click(saveItem));
-  ASSERT_TRUE(waitFor(ui, [&] { return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0") == 2; }, 20000));
-  // The save keeps its guard a moment after the line is stored; a press before it is released is ignored.
-  ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 3; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
   ui.capture(png("saved-b"));
 
   // The bill's button counts the two saved items and asks for the confirmation.
@@ -244,7 +360,6 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
       << router.currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
-  ui.capture(png("summary"));
 
   // The summary's arguments carry the issued bill; the store agrees with its total.
   const QVariantMap args = router.arguments().toMap();
@@ -260,6 +375,114 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored.at("id").get<qint64>(), *bill.id);
   EXPECT_EQ(stored.at("success").get<qint64>(), 1) << "issued, no longer held";
+
+  // The summary shows the bill's receipt: both materials, and the total the platform sums for it.
+  auto* area = qobject_cast<ReceiptAreaItem*>(waitShown(ui, QStringLiteral("receiptArea:") + QString::number(*bill.id)));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->source(), nullptr);
+  const ReceiptLayout* receipt = area->source()->receiptArea(area->areaKey());
+  ASSERT_NE(receipt, nullptr);
+  const QString receiptText = receipt->texts().join(u'\n');
+  EXPECT_TRUE(receiptText.contains(u8(kMaterialA))) << receiptText.toStdString();
+  EXPECT_TRUE(receiptText.contains(u8(kMaterialB))) << receiptText.toStdString();
+  const std::optional<double> sumPrice = storedSumPrice(*bill.id);
+  ASSERT_TRUE(sumPrice.has_value());
+  EXPECT_DOUBLE_EQ(*sumPrice, roundDecimal(sum, 2));
+  const ReceiptItem* total = receipt->find(QStringLiteral("total.amount"));
+  ASSERT_NE(total, nullptr) << receiptText.toStdString();
+  EXPECT_EQ(total->text, receiptGroupedTwo(*sumPrice)) << receiptText.toStdString();
+  ui.capture(png("summary"));
+
+  // A moment after it opens, the summary saves the receipt as a picture in Downloads and says so.
+  auto* summary = Dependencies::instance().find<WeighingSummaryController>();
+  ASSERT_NE(summary, nullptr);
+  const QDir downloads(desktop.folder());
+  QStringList saved;
+  ASSERT_TRUE(waitFor(ui, [&] {
+    saved = downloads.entryList({QStringLiteral("receipt-kivra-*.png")}, QDir::Files);
+    return !saved.isEmpty();
+  }, 20000));
+  ASSERT_EQ(saved.size(), 1) << saved.join(u',').toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^receipt-kivra-[A-Za-z0-9]{5}\\.png$")).match(saved.at(0)).hasMatch())
+      << saved.at(0).toStdString();
+  const QImage picture(downloads.filePath(saved.at(0)));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), qRound(ReceiptLayout::kWidth * WeighingSummaryController::kImageSaveRatio));
+  EXPECT_TRUE(hasContent(picture));
+  ASSERT_TRUE(waitFor(ui, [&] { return summary->snackVisible(); }, 5000));
+  EXPECT_EQ(summary->snackTitle(), u8("บันทึกสำเร็จ"));
+  EXPECT_EQ(summary->snackMessage(), saved.at(0));
+  ui.capture(png("summary-saved"));
+
+  // The issued bill moved the shop's last sync, so the home reloads its data under the summary with its
+  // loading dialog; once done, nothing is left on the overlay to take the summary's taps.
+  ASSERT_TRUE(waitFor(ui, [&] {
+    return sim.journalFor(QStringLiteral("/kivra/lastsync/getLastSync/1")).size() >= 3 && !home->loadingDialogVisible() &&
+           !home->isLoadingGatePending();
+  }, 20000));
+  ASSERT_TRUE(waitFor(ui, [&] { return visibleOnOverlay(ui) == 0; }, 3000)) << visibleOnOverlay(ui);
+
+  // Back from the summary: a new bill on the weighing screen, at its first item.
+  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("backButton"))));
+  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }, 20000))
+      << router.currentRoute().toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  w = Dependencies::instance().find<WeighingController>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->currentReport().id.has_value());
+  EXPECT_EQ(w->weighingItemCount(), 1);
+  EXPECT_EQ(w->currentWeighingItemIndex(), 1);
+  EXPECT_TRUE(w->productNameText().isEmpty());
+  EXPECT_NE(ui.findText(u8("กำลังชั่งรายการที่ 1")), nullptr);
+  EXPECT_NE(shown(ui, QStringLiteral("footerSaveItem")), nullptr);
+  // The new bill weighs on the same default scale.
+  EXPECT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 5.0; }, 20000))
+      << w->isWeightScaleConnected() << " " << w->weightScaleValue();
+  ui.capture(png("next-bill"));
+  EXPECT_EQ(sim.storage().queryInteger("SELECT count(*) FROM sim_bills"), 1) << "the new bill is not stored before its first save";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
+
+  // The platform fails the next save of the bill once (a later line is saved with the whole bill).
+  sim.addFault(sim::Fault{.kind = sim::Fault::Kind::Status, .path = QStringLiteral("/kivra/weighing/transaction"), .method = "PUT", .status = 500});
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  QQuickItem* message = nullptr;
+  ASSERT_TRUE(waitFor(ui, [&] { return (message = ui.findText(u8("Internal Server Error"))) != nullptr && message->isVisible(); }, 20000));
+  QTest::qWait(400);  // the dialog's opening transition
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(png("refused"));
+  EXPECT_TRUE(sim.pendingFaults().isEmpty()) << "the refusal was the save's";
+
+  // Nothing changed: one stored line, the second still on screen with its weight, material and deduction.
+  EXPECT_EQ(storedLines(), 1);
+  EXPECT_EQ(w->weighingItemCount(), 2);
+  EXPECT_EQ(w->currentWeighingItemIndex(), 2);
+  EXPECT_EQ(w->productNameText(), u8(kMaterialB));
+  EXPECT_TRUE(w->deductionText().contains(u8(kDeduction))) << w->deductionText().toStdString();
+  EXPECT_EQ(w->weightScaleValue(), 5.0);
+  ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
+  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("Internal Server Error")) == nullptr; }, 5000));
+
+  // Saved again: exactly one more line, the one on screen.
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
+  ui.capture(png("saved-again"));
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), 1) << "the creation alone";
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing/transaction")).size(), 2) << "the refused save and the retry";
+  const Json lines = sim.storage().queryRows(
+      "SELECT weight_in, deduct_volume, price FROM sim_bill_lines WHERE deleted = 0 ORDER BY position");
+  ASSERT_EQ(lines.size(), 2u) << lines.dump();
+  EXPECT_DOUBLE_EQ(lines[1].at("weight_in").get<double>(), 5.0);
+  EXPECT_DOUBLE_EQ(lines[1].at("deduct_volume").get<double>(), 0.5);
+  EXPECT_DOUBLE_EQ(lines[1].at("price").get<double>(), 12.0);
+  QTest::qWait(3000);  // a late second attempt would arrive by now
+  EXPECT_EQ(storedLines(), 2);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

@@ -15,6 +15,8 @@ Flickable {
     property url picture: "qrc:/Vantora/assets/images/default_placeholder.svg"
     property color allButtonColor: "#324C7B"
     property int labelMaxLines: 2
+    // Names each tile by its label after this prefix; empty: by its position ("pickerItem_<n>").
+    property string tileNamePrefix: ""
     signal allTapped()
     signal itemTapped(int index)
 
@@ -56,7 +58,7 @@ Flickable {
                 required property int index
                 required property string modelData
                 readonly property int count: menu.counts.length > tile.index ? menu.counts[tile.index] : 0
-                objectName: "pickerItem_" + tile.index
+                objectName: menu.tileNamePrefix !== "" ? menu.tileNamePrefix + tile.modelData : "pickerItem_" + tile.index
                 width: column.width
                 opacity: menu.enabledFlags.length > tile.index && !menu.enabledFlags[tile.index] ? 0.5 : 1
 

@@ -39,6 +39,7 @@ Rectangle {
         }
         ProductHotMenu {
             objectName: "materialPicker"
+            tileNamePrefix: "materialPickerItem_"
             visible: panel.controller.highlightProductSection
             anchors.fill: parent
             labels: panel.controller.materialPickerNames
@@ -69,6 +70,7 @@ Rectangle {
         }
         ProductHotMenu {
             objectName: "deductionPicker"
+            tileNamePrefix: "deductionPickerItem_"
             visible: panel.controller.highlightDeductionSection
             anchors.fill: parent
             labels: panel.controller.deductionPickerNames
