@@ -59,10 +59,12 @@ class HomeScreens : public ::testing::TestWithParam<Layout> {
     await(settings->waitUntilDataStoresReady());
     await(settings->setLandscapeImageEnabled(GetParam().landscape));
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     // The snapshot and the store release at close outlive the home screen; the stores close after them.
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
     test::forgetNetworkReport();
   }
 

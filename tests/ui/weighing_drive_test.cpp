@@ -102,9 +102,11 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ASSERT_TRUE(QTest::qWaitFor([] { return !KeyValueContainer::defaultContainer().read(QString::fromLatin1(kWeighingToolsKey)); }, 2000));
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
+    for (const auto& store : offlineStores.instances()) QCoro::waitFor(store->dispose());
     test::forgetNetworkReport();
     SerialPorts::setBackend(nullptr);
   }

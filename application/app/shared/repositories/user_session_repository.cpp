@@ -33,20 +33,21 @@ BackgroundCall<R> inBackground(std::function<R()> job) {
                            std::move(job));
 }
 
-std::unique_ptr<UserSessionRepository>& slot() {
-  static std::unique_ptr<UserSessionRepository> instance;
-  return instance;
-}
+// Tells this companion of the default container apart from the others.
+constexpr char kCompanionKey = 0;
 
 }  // namespace
 
 UserSessionRepository& UserSessionRepository::instance() {
-  auto& s = slot();
-  if (!s) s.reset(new UserSessionRepository());
-  return *s;
+  std::shared_ptr<void>& slot = store().companion(&kCompanionKey);
+  if (!slot) {
+    std::shared_ptr<UserSessionRepository> created(new UserSessionRepository());
+    // The migration may have written; the slot reference stays valid (the map does not move its values).
+    store().companion(&kCompanionKey) = created;
+    return *created;
+  }
+  return *static_cast<UserSessionRepository*>(slot.get());
 }
-
-void UserSessionRepository::resetForTesting() { slot().reset(); }
 
 UserSessionRepository::UserSessionRepository() { migrateLegacyToken(); }
 

@@ -43,6 +43,8 @@ class MainControllerFixture : public SimulatorFixture {
     test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     tokens.token = demoToken();
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     // A snapshot still being written goes on after its controller, and so does the release of the offline
     // store at close: the test ends after both.
@@ -53,7 +55,7 @@ class MainControllerFixture : public SimulatorFixture {
     // The offline stores still open hold a database and its worker: closed before the process ends.
     // The next test starts with no current offline store, as a fresh installation does.
     await(OfflineFunctionalitiesRepository::unsetCurrentRepository());
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
     // Nothing waits on a container's rewrite when the next test starts.
     EXPECT_TRUE(KeyValueContainer::flushAllNow());
     settle();

@@ -150,8 +150,9 @@ class Countdown : public WeighingFixture, public ::testing::WithParamInterface<C
     WeighingFixture::TearDown();
     settings.reset();
     KeyValueContainer::flushAllNow();
-    SettingsRepository::clearInstancesForTesting();
+    settingsStores.reset();
   }
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
 };
 
