@@ -30,6 +30,8 @@ struct HoldCase {
   std::vector<Step> steps;
 };
 
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
 class ScaleServiceUsersHolds : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(ScaleServiceUsersHolds, TheServiceRunsWhileAnyUserHoldsIt) {
