@@ -39,14 +39,12 @@ constexpr char kCompanionKey = 0;
 }  // namespace
 
 UserSessionRepository& UserSessionRepository::instance() {
-  std::shared_ptr<void>& slot = store().companion(&kCompanionKey);
-  if (!slot) {
-    std::shared_ptr<UserSessionRepository> created(new UserSessionRepository());
-    // The migration may have written; the slot reference stays valid (the map does not move its values).
-    store().companion(&kCompanionKey) = created;
-    return *created;
-  }
-  return *static_cast<UserSessionRepository*>(slot.get());
+  KeyValueContainer& container = store();
+  if (const auto& kept = container.companion(&kCompanionKey)) return *static_cast<UserSessionRepository*>(kept.get());
+  // Made before it is kept: its migration writes to the container (never to the companions).
+  std::shared_ptr<UserSessionRepository> created(new UserSessionRepository());
+  container.companion(&kCompanionKey) = created;
+  return *created;
 }
 
 UserSessionRepository::UserSessionRepository() { migrateLegacyToken(); }
