@@ -93,6 +93,7 @@ class StallProbe {
 
 void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   QTemporaryDir dir;
+  vantora::OfflineFunctionalitiesRepository::Cache offlineStores;  // the stores it makes, disposed at its end
   // The server answers from its own thread, as a real one does from its own machine: its page building
   // is not the client's stall.
   QThread serverThread;
@@ -181,7 +182,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   // The snapshot's store holds a database and its worker: closed before the process ends.
   while (vantora::MainController::backgroundWorkInProgress() > 0)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  for (const auto& store : vantora::OfflineFunctionalitiesRepository::cachedInstancesForTesting()) {
+  for (const auto& store : offlineStores.instances()) {
     auto closing = store->dispose();
     while (!closing.isReady()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   }

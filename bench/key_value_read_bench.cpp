@@ -34,13 +34,13 @@ vantora::Json records(int count) {
 
 struct Fixture {
   QTemporaryDir folder;
+  vantora::KeyValueContainer::Scope containers;  // closed before the folder goes
   vantora::KeyValueContainer* box = nullptr;
   Fixture() {
     box = &vantora::KeyValueContainer::open(QStringLiteral("bench"), folder.path());
     QCoro::waitFor(box->write(QStringLiteral("materials"), records(kRecords)));
     QCoro::waitFor(box->write(QStringLiteral("small"), vantora::Json("th")));
   }
-  ~Fixture() { vantora::KeyValueContainer::closeAllForTesting(); }
 };
 
 std::unique_ptr<Fixture>& fixtureSlot() {

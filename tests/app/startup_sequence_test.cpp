@@ -32,20 +32,21 @@ class StartupSequenceTest : public SimulatorFixture {
  protected:
   void SetUp() override {
     SimulatorFixture::SetUp();
-    KeyValueContainer::closeAllForTesting();
-    UserSessionRepository::resetForTesting();
+    containers.emplace();
     DataProtection::Options options;
     options.useSecretService = false;
-    DataProtection::resetForTesting(options);
+    protection.emplace(options);
     ApiClient::instance().setBaseUrl(baseUrl());
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
   }
   void TearDown() override {
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
     ApiClient::instance().unsetAuthorization();
     SimulatorFixture::TearDown();
   }
+  std::optional<KeyValueContainer::Scope> containers;
+  std::optional<DataProtection::CurrentUserScope> protection;
   StartupSequence::Options options(bool prepare = false) {
     StartupSequence::Options o;
     o.users = &users;

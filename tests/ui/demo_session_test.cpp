@@ -35,9 +35,11 @@ class DemoSession : public SimulatorFixture {
     sim().storage().execute("INSERT OR REPLACE INTO day_summaries VALUES (1, 1, ?, 12, 1534.5)",
                             {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
+    for (const auto& store : offlineStores.instances()) QCoro::waitFor(store->dispose());
     SimulatorFixture::TearDown();
   }
 

@@ -25,6 +25,7 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/ui_harness.h"
+#include "support/fake_scale_service.h"
 #include "support/fixed_network_report.h"
 
 namespace vantora::test {
@@ -59,10 +60,12 @@ class HomeScreens : public ::testing::TestWithParam<Layout> {
     await(settings->waitUntilDataStoresReady());
     await(settings->setLandscapeImageEnabled(GetParam().landscape));
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     // The snapshot and the store release at close outlive the home screen; the stores close after them.
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
     test::forgetNetworkReport();
   }
 
@@ -73,6 +76,39 @@ class HomeScreens : public ::testing::TestWithParam<Layout> {
   QTemporaryDir dir;
   sim::PlatformSimulator sim;
 };
+
+// The home replaced by a fresh copy of itself starts the scale service before the old one closes: the
+// service keeps running for the new home, and stops once the last home has gone.
+TEST_P(HomeScreens, AHomeReplacedByItselfLeavesTheScaleServiceRunning) {
+  const Layout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("main-replaced-start"), layout.width, layout.height));
+  auto* scale = new FakeScaleService;
+  Dependencies::instance().replace<IDigitalWeightScaleUtils>(scale, {.permanent = true});
+  const auto loaded = [] {
+    auto* main = Dependencies::instance().find<MainController>();
+    return main && main->fetchLoadingProgression() >= MainController::kFetchLoadingTotal && !main->loadingDialogVisible() &&
+           !main->isLoadingGatePending();
+  };
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(QTest::qWaitFor(loaded, 20000));
+  EXPECT_TRUE(scale->isActive());
+
+  Router::instance().replace(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(QTest::qWaitFor(loaded, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/main"));
+  EXPECT_TRUE(scale->isActive()) << "the old home closed the service the new one had started";
+  ui.capture(png("main-replaced"));
+
+  Router::instance().replaceAll(QStringLiteral("/language_config"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(QTest::qWaitFor([scale] { return !scale->isActive(); }, 5000)) << "the last home left it running";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
 
 TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   const Layout& layout = GetParam();

@@ -61,10 +61,12 @@ class LoginScreen : public SimulatorFixture, public ::testing::WithParamInterfac
                                                                toJson(baseUrl().toString())));
     ApiClient::instance().setBaseUrl(baseUrl());
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     // A sign-in opened the home screen: its snapshot and store release outlive it; the stores close after them.
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
+    for (const auto& store : offlineStores.instances()) QCoro::waitFor(store->dispose());
     auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey);
     SimulatorFixture::TearDown();
   }

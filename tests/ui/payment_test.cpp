@@ -34,13 +34,13 @@ TEST_P(PaymentView, SwitchesForActiveMethodsAndTheNoteForTheOthers) {
   const Layout& layout = GetParam();
   const qint64 account = layout.landscapeImages ? 9102 : 9101;
   QCoro::waitFor(KeyValueContainer::defaultContainer().remove(PaymentRepository::kCurrentIdKey));
-  PaymentRepository::clearInstancesForTesting();
+  std::optional<PaymentRepository::Cache> paymentStores(std::in_place);
   {
     auto repo = PaymentRepository::instance(QString::number(account));
     QCoro::waitFor(repo->waitUntilReady());
     QCoro::waitFor(repo->container().write(PaymentRepository::kEnabledList, Json("11")));
   }
-  PaymentRepository::clearInstancesForTesting();  // the store reads its list once, when it opens
+  paymentStores.emplace();  // the store reads its list once, when it opens
 
   UiHarness ui;
   const QString name = QStringLiteral("payment-%1").arg(QString::fromLatin1(layout.name));

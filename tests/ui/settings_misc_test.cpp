@@ -55,7 +55,7 @@ class MiscSettingsView : public ::testing::TestWithParam<Layout> {
 TEST_P(MiscSettingsView, AFreshDeviceAndItsSwitches) {
   const Layout& layout = GetParam();
   const qint64 account = layout.landscapeImages ? 88002 : 88001;
-  SettingsRepository::clearInstancesForTesting();
+  const SettingsRepository::Cache settingsStores;
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
   registerHome(account, false);
@@ -97,7 +97,7 @@ TEST_P(MiscSettingsView, AFreshDeviceAndItsSwitches) {
 TEST_P(MiscSettingsView, AWasteBankShopSeesTheLockedCamera) {
   const Layout& layout = GetParam();
   const qint64 account = layout.landscapeImages ? 88004 : 88003;
-  SettingsRepository::clearInstancesForTesting();
+  const SettingsRepository::Cache settingsStores;
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
   registerHome(account, true);

@@ -158,9 +158,11 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
     DesktopPlatform::install(&desktop);
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) QCoro::waitFor(store->dispose());
+    for (const auto& store : offlineStores.instances()) QCoro::waitFor(store->dispose());
     test::forgetNetworkReport();
     SerialPorts::setBackend(nullptr);
     DesktopPlatform::install(nullptr);

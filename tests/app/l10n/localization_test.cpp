@@ -111,7 +111,7 @@ TEST_F(LocalizationTest, AnUnsupportedLanguageChangesNothing) {
 
 TEST_F(LocalizationTest, TheStoredLanguageIsReadBackFromDisk) {
   waitFor(LocalizationService::changeLocale(QStringLiteral("my")));
-  KeyValueContainer::closeAllForTesting();  // the next read opens the file as a new start would
+  { const KeyValueContainer::Scope ended; }  // the next read opens the file as a new start would
   EXPECT_EQ(LocalizationService::currentLanguageCode(), QStringLiteral("my"));
   EXPECT_EQ(LocalizationService::local().txtDialogSaveFailed(), QStringLiteral("သိမ်းဆည်း၍ မရပါ"));
 }

@@ -40,6 +40,7 @@ struct Job {
   QString fileName;
   QByteArray bytes;
   std::shared_ptr<QPromise<void>> done;
+  quint64 run = 0;  // the run it was queued in
 };
 
 QString prepareLogDirectory(const QString& supportFolder, const QDateTime& now) {
@@ -76,6 +77,7 @@ class Writer {
     {
       std::lock_guard lock(mutex_);
       if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+      job.run = currentRun_;
       jobs_.push_back(std::move(job));
       pending_ = future;
     }
@@ -88,10 +90,11 @@ class Writer {
     return pending_;
   }
 
-  void forgetFolder() {
+  // Entries queued from now on belong to a new run, once the earlier ones are written.
+  void beginRun() {
     pending().waitForFinished();
     std::lock_guard lock(mutex_);
-    forget_ = true;
+    ++currentRun_;
   }
 
   ~Writer() {
@@ -113,6 +116,7 @@ class Writer {
 
   void run() {
     QString folder;  // prepared once per run
+    quint64 preparedRun = 0;
     for (;;) {
       Job job;
       {
@@ -121,10 +125,10 @@ class Writer {
         if (jobs_.empty()) return;  // stop requested and everything written
         job = std::move(jobs_.front());
         jobs_.pop_front();
-        if (forget_) {
-          folder.clear();
-          forget_ = false;
-        }
+      }
+      if (job.run != preparedRun) {
+        folder.clear();
+        preparedRun = job.run;
       }
       try {
         if (folder.isEmpty()) folder = prepareLogDirectory(job.supportFolder, job.queuedAt);
@@ -144,7 +148,7 @@ class Writer {
   std::thread thread_;
   QFuture<void> pending_;
   bool stop_ = false;
-  bool forget_ = false;
+  quint64 currentRun_ = 0;
 };
 
 }  // namespace
@@ -211,7 +215,9 @@ QCoro::Task<> CrashReportService::waitForPendingWrites() {
   co_await pending;
 }
 
-void CrashReportService::resetForTesting() { Writer::instance().forgetFolder(); }
+CrashReportService::Run::Run() { Writer::instance().beginRun(); }
+
+CrashReportService::Run::~Run() { Writer::instance().beginRun(); }
 
 void CrashReportService::deleteExpiredLogs(const QString& folder, const QDateTime& now) {
   namespace fs = std::filesystem;

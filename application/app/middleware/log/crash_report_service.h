@@ -36,8 +36,15 @@ class CrashReportService {
   static QString entry(const QDateTime& queuedAt, const QString& text);
   static QString fileName(const QDateTime& queuedAt);  // "YYYY-MM-DD.log"
 
-  // Tests: waits for the queue, then forgets the prepared folder, as if a new run started.
-  static void resetForTesting();
+  // A run of the log: the first entry written in it removes the expired files again. Its start and its
+  // end wait for the entries queued before them and begin a new run. A process that holds none is one run.
+  class Run {
+   public:
+    Run();
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+  };
 
  private:
   static QCoro::Task<> _writeLog(QString text);

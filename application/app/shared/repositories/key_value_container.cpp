@@ -243,6 +243,8 @@ struct KeyValueContainer::Impl {
   QString failure;
   qint64 retryDelayMs = kFirstRetryDelayMs;
   std::unique_ptr<ClockTimer> retryTimer;
+  // Last, so that they go first: state derived from the entries above.
+  std::map<const void*, std::shared_ptr<void>> companions;
 
   ~Impl() {
     if (registryClosingAtExit) {
@@ -558,9 +560,19 @@ bool KeyValueContainer::flushAllNow() {
   return all;
 }
 
-void KeyValueContainer::closeAllForTesting() {
-  flushAllNow();
+std::shared_ptr<void>& KeyValueContainer::companion(const void* key) { return d_->companions[key]; }
+
+namespace {
+void closeAllContainers() {
+  KeyValueContainer::flushAllNow();
+  // Taken out first: a container's companions may still open containers while they go.
+  auto closing = std::move(registry());
   registry().clear();
+  closing.clear();
 }
+}  // namespace
+
+KeyValueContainer::Scope::Scope() { closeAllContainers(); }
+KeyValueContainer::Scope::~Scope() { closeAllContainers(); }
 
 }  // namespace vantora

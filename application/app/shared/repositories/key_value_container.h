@@ -87,9 +87,21 @@ class KeyValueContainer {
   // The first wait before a failed rewrite is tried again; it doubles up to kMaxRetryDelayMs.
   static constexpr qint64 kFirstRetryDelayMs = 1000;
   static constexpr qint64 kMaxRetryDelayMs = 60000;
-  // Tests: flushes, then forgets every open container, so the next open() reads from disk again as a
-  // new process would. References obtained earlier become invalid.
-  static void closeAllForTesting();
+
+  // State kept for this container (the session read from it, ...), dropped when the container closes.
+  // `key` tells the owners apart; the slot is empty until its owner fills it.
+  std::shared_ptr<void>& companion(const void* key);
+
+  // A stretch of the run with containers of its own. Its start and its end write every open container's
+  // changes and close it, so that the next open() reads the file again as a new run would. References
+  // and companions obtained before either become invalid.
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
 
   struct Impl;
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <algorithm>
 #include <vector>
 
 namespace vantora {
@@ -114,21 +115,36 @@ class ScopedRepository : public ScopedRepositoryCore {
     return created;
   }
 
-  // Tests: forget every cached instance of this kind.
-  static void clearInstancesForTesting() { instances().clear(); }
-  // Tests: the cached instances, none created.
-  static std::vector<std::shared_ptr<Derived>> cachedInstancesForTesting() {
-    std::vector<std::shared_ptr<Derived>> all;
-    for (const auto& [id, instance] : instances()) all.push_back(instance);
-    return all;
-  }
+  // The instances of this kind made while it lives: instance() caches in the newest cache alive (else in
+  // the run's own). When it goes, its instances are forgotten, so the next instance() makes a new one
+  // that reads its stores again.
+  class Cache {
+   public:
+    Cache() { caches().push_back(this); }
+    ~Cache() { std::erase(caches(), this); }
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    // The instances cached here, none created.
+    std::vector<std::shared_ptr<Derived>> instances() const {
+      std::vector<std::shared_ptr<Derived>> all;
+      for (const auto& [id, instance] : map_) all.push_back(instance);
+      return all;
+    }
+
+   private:
+    friend class ScopedRepository;
+    std::map<QString, std::shared_ptr<Derived>> map_;
+  };
 
  protected:
   explicit ScopedRepository(const QString& scopeId) : ScopedRepositoryCore(Derived::kind(), scopeId) {}
 
   static std::map<QString, std::shared_ptr<Derived>>& instances() {
-    static std::map<QString, std::shared_ptr<Derived>> cache;
-    return cache;
+    auto& alive = caches();
+    if (!alive.empty()) return alive.back()->map_;
+    static std::map<QString, std::shared_ptr<Derived>> run;  // the run's own
+    return run;
   }
   // getCurrentRepository through the cache.
   static std::shared_ptr<Derived> cachedCurrentRepository() {
@@ -146,6 +162,13 @@ class ScopedRepository : public ScopedRepositoryCore {
   static QCoro::Task<> unsetCurrent() { return removeCurrentId(Derived::kind()); }
   // Drops the cache entry (the offline kind disposes its instances).
   static bool removeInstance(const QString& scopeId) { return instances().erase(scopeId) > 0; }
+
+ private:
+  // The caches alive, oldest first (the run's own is not among them).
+  static std::vector<Cache*>& caches() {
+    static std::vector<Cache*> alive;
+    return alive;
+  }
 };
 
 }  // namespace vantora

@@ -33,20 +33,19 @@ BackgroundCall<R> inBackground(std::function<R()> job) {
                            std::move(job));
 }
 
-std::unique_ptr<UserSessionRepository>& slot() {
-  static std::unique_ptr<UserSessionRepository> instance;
-  return instance;
-}
+// Tells this companion of the default container apart from the others.
+constexpr char kCompanionKey = 0;
 
 }  // namespace
 
 UserSessionRepository& UserSessionRepository::instance() {
-  auto& s = slot();
-  if (!s) s.reset(new UserSessionRepository());
-  return *s;
+  KeyValueContainer& container = store();
+  if (const auto& kept = container.companion(&kCompanionKey)) return *static_cast<UserSessionRepository*>(kept.get());
+  // Made before it is kept: its migration writes to the container (never to the companions).
+  std::shared_ptr<UserSessionRepository> created(new UserSessionRepository());
+  container.companion(&kCompanionKey) = created;
+  return *created;
 }
-
-void UserSessionRepository::resetForTesting() { slot().reset(); }
 
 UserSessionRepository::UserSessionRepository() { migrateLegacyToken(); }
 

@@ -27,10 +27,9 @@ class UserSessionRepository {
     QString token;
   };
 
-  // The one instance of the run; the first call migrates the legacy token key.
+  // The one instance for the default container, kept with it; the first call migrates the legacy token
+  // key. A container opened anew (a new run) gets a new one.
   static UserSessionRepository& instance();
-  // Tests: the next instance() is created (and migrates) anew.
-  static void resetForTesting();
 
   UserSessionRepository(const UserSessionRepository&) = delete;
   UserSessionRepository& operator=(const UserSessionRepository&) = delete;

@@ -198,10 +198,16 @@ struct ProtectionSlot {
   ProtectionNotes notes;
 };
 
-struct ProtectionState {
-  std::mutex mutex;
+struct ProtectionEntry {
   DataProtection::Options options;
   std::shared_ptr<ProtectionSlot> slot = std::make_shared<ProtectionSlot>();
+};
+
+struct ProtectionState {
+  std::mutex mutex;
+  ProtectionEntry shipped;
+  // The scopes alive, oldest first; the newest one serves.
+  std::vector<std::pair<const DataProtection::CurrentUserScope*, ProtectionEntry>> scopes;
 };
 
 ProtectionState& protectionState() {
@@ -214,7 +220,8 @@ std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> currentSlot(
   std::pair<std::shared_ptr<ProtectionSlot>, DataProtection::Options> current;
   {
     std::lock_guard lock(s.mutex);
-    current = {s.slot, s.options};
+    const ProtectionEntry& entry = s.scopes.empty() ? s.shipped : s.scopes.back().second;
+    current = {entry.slot, entry.options};
   }
   // Resolved here, on the caller's thread: the application object is not for the worker to read.
   if (current.second.keyFilePath.isEmpty()) current.second.keyFilePath = DataProtection::defaultKeyFilePath();
@@ -394,14 +401,22 @@ QCoro::Task<> DataProtection::prepareForCurrentUser() {
   logNotes(*slot);
 }
 
-void DataProtection::resetForTesting(const Options& options) {
+DataProtection::CurrentUserScope::CurrentUserScope(Options options) {
   ProtectionState& s = protectionState();
   std::lock_guard lock(s.mutex);
-  s.options = options;
-  s.slot = std::make_shared<ProtectionSlot>();
+  ProtectionEntry entry;
+  entry.options = std::move(options);
+  s.scopes.emplace_back(this, std::move(entry));
 }
 
-void DataProtection::resetForTesting() { resetForTesting(Options()); }
+DataProtection::CurrentUserScope::CurrentUserScope() : CurrentUserScope(Options()) {}
+
+DataProtection::CurrentUserScope::~CurrentUserScope() {
+  ProtectionState& s = protectionState();
+  std::lock_guard lock(s.mutex);
+  // A load still running on a worker keeps its slot alive by itself.
+  std::erase_if(s.scopes, [this](const auto& scope) { return scope.first == this; });
+}
 
 DataProtection::DataProtection(QByteArray key) : keys_{std::move(key)}, source_(KeySource::Fixed) {
   Q_ASSERT(keys_.front().size() == kKeySize);

@@ -41,10 +41,16 @@ class DataProtection {
   // Loads the current user's key on a worker thread (keyring look-ups may take seconds); completes on the
   // GUI thread once forCurrentUser() answers without waiting. Start it early in start-up.
   static QCoro::Task<> prepareForCurrentUser();
-  // Tests: forget the current user's protection; the next forCurrentUser() loads its key anew with
-  // these options.
-  static void resetForTesting(const Options& options);
-  static void resetForTesting();
+  // While one lives, forCurrentUser() is the protection loaded (anew, on first use) with its options;
+  // at its end the one before it comes back. Without one the shipped options serve.
+  class CurrentUserScope {
+   public:
+    CurrentUserScope();  // the shipped options, loaded anew
+    explicit CurrentUserScope(Options options);
+    ~CurrentUserScope();
+    CurrentUserScope(const CurrentUserScope&) = delete;
+    CurrentUserScope& operator=(const CurrentUserScope&) = delete;
+  };
   // <AppConfigLocation>/user_data.key
   static QString defaultKeyFilePath();
 

@@ -33,7 +33,7 @@ void waitForWrites() { QCoro::waitFor(CrashReportService::waitForPendingWrites()
 class CrashReportServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CrashReportService::resetForTesting();  // every test is a fresh run
+    run.emplace();  // every test is a fresh run
     QDir(logFolder()).removeRecursively();
     QFile::remove(logFolder());
   }
@@ -41,6 +41,7 @@ class CrashReportServiceTest : public ::testing::Test {
     waitForWrites();
     QFile::setPermissions(logFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
+  std::optional<CrashReportService::Run> run;
 };
 
 struct TextCase {
@@ -137,7 +138,7 @@ TEST_F(CrashReportServiceTest, LaterWritesOfTheRunNeverDelete) {
   clock->advance(3LL * 24 * 3600 * 1000);  // the run lasts days
   QCoro::waitFor(CrashReportService::log("later"));
   EXPECT_TRUE(QFileInfo::exists(logFolder() + "/2000-01-01.log"));
-  CrashReportService::resetForTesting();  // the next run cleans up again
+  run.emplace();  // the next run cleans up again
   QCoro::waitFor(CrashReportService::log("next run"));
   EXPECT_FALSE(QFileInfo::exists(logFolder() + "/2000-01-01.log"));
 }

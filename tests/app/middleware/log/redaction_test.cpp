@@ -118,7 +118,7 @@ TEST(RedactionNames, CredentialNamesByTheirLastWord) {
 
 // The crash log keeps the error text as it was written and loses the credential.
 TEST(RedactionCrashLog, AParserErrorIsStoredAsItIs) {
-  CrashReportService::resetForTesting();
+  const CrashReportService::Run run;
   const QString folder = applicationSupportFolder() + QStringLiteral("/logs");
   QDir(folder).removeRecursively();
   ScopedFakeClock clock(QDateTime(QDate(2026, 1, 15), QTime(9, 0)));

@@ -41,12 +41,11 @@ class LoginControllerTest : public SimulatorFixture {
  protected:
   void SetUp() override {
     SimulatorFixture::SetUp();
-    KeyValueContainer::closeAllForTesting();
-    UserSessionRepository::resetForTesting();
+    containers.emplace();
     DataProtection::Options options;
     options.useSecretService = false;
-    DataProtection::resetForTesting(options);
-    OfflineFunctionalitiesRepository::clearInstancesForTesting();
+    protection.emplace(options);
+    offlineStores.emplace();
     ApiClient::instance().setBaseUrl(baseUrl());
     deviceUsersStore = std::make_unique<DeviceUserRepository>();
     ApiClient::instance().unsetAuthorization();
@@ -57,13 +56,16 @@ class LoginControllerTest : public SimulatorFixture {
         [](QtMsgType, const QMessageLogContext&, const QString& text) { qtMessages() << text; });
     notifications = std::make_unique<NotificationService>();
   }
+  std::optional<KeyValueContainer::Scope> containers;
+  std::optional<DataProtection::CurrentUserScope> protection;
+  std::optional<OfflineFunctionalitiesRepository::Cache> offlineStores;
   void TearDown() override {
     deps.reset();
     if (offlineStore) await(offlineStore->dispose());
     offlineStore.reset();
-    OfflineFunctionalitiesRepository::clearInstancesForTesting();
+    offlineStores.reset();
     notifications.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
     qInstallMessageHandler(previousHandler);
     test::releaseLog();
     ApiClient::instance().unsetAuthorization();

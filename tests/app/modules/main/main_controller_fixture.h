@@ -21,6 +21,7 @@
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/utils/connectivity.h"
+#include "app/shared/utils/scale/scale_service_users.h"
 #include "app/middleware/api/task_runner.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
@@ -42,6 +43,8 @@ class MainControllerFixture : public SimulatorFixture {
     test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     tokens.token = demoToken();
   }
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores;
   void TearDown() override {
     // A snapshot still being written goes on after its controller, and so does the release of the offline
     // store at close: the test ends after both.
@@ -52,7 +55,7 @@ class MainControllerFixture : public SimulatorFixture {
     // The offline stores still open hold a database and its worker: closed before the process ends.
     // The next test starts with no current offline store, as a fresh installation does.
     await(OfflineFunctionalitiesRepository::unsetCurrentRepository());
-    for (const auto& store : OfflineFunctionalitiesRepository::cachedInstancesForTesting()) await(store->dispose());
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
     // Nothing waits on a container's rewrite when the next test starts.
     EXPECT_TRUE(KeyValueContainer::flushAllNow());
     settle();
@@ -87,12 +90,13 @@ class MainControllerFixture : public SimulatorFixture {
       co_return;
     };
     services.weighing = [this]() -> IWeighingService* { return weighing; };
+    services.scales = scaleUsers;
     return new MainController(services);
   }
 
   // onInit, then past the 1 s pause of an online start; waits until the start-up load has ended.
-  MainController* start(bool online = true) {
-    MainController* c = registry.put<MainController>(make());
+  MainController* start(bool online = true, const QString& tag = {}) {
+    MainController* c = registry.put<MainController>(make(), tag);
     if (online) {
       EXPECT_TRUE(QTest::qWaitFor([c] { return c->loadingDialogVisible(); }, 10000));
       EXPECT_TRUE(c->isLoadingGatePending());
@@ -139,6 +143,7 @@ class MainControllerFixture : public SimulatorFixture {
   int sessionsCleared = 0;
   int maxCustomerPages = 0;
   IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
+  std::shared_ptr<ScaleServiceUsers> scaleUsers;  // none: no scale service is started
 };
 
 }  // namespace vantora::test

@@ -2,6 +2,7 @@
 // limit on the fake clock, each load's failure, the back-action gate, the offline snapshot and an offline
 // start from it.
 #include "main_controller_fixture.h"
+#include "support/fake_scale_service.h"
 
 #include "app/modules/user/models/kivra_users_info_response.h"
 #include "simulator/core/seed_sets.h"
@@ -374,6 +375,28 @@ TEST_F(MainControllerTest, TheNextPageGuardHoldsUntil100MsAfterTheLastCall) {
   EXPECT_TRUE(c->isOpeningNextPageDisabled());
   clock->advance(40);
   EXPECT_FALSE(c->isOpeningNextPageDisabled());
+}
+
+// A home replaced by a fresh copy of itself starts before the old one closes; the scale service, replaced in
+// the registry meanwhile, is looked up at each use and runs until the last home has closed.
+TEST_F(MainControllerTest, TheScaleServiceRunsUntilTheLastHomeClosesEvenWhenItWasReplaced) {
+  registry.put<IDigitalWeightScaleUtils>(new FakeScaleService, Registration{.permanent = true});
+  scaleUsers = ScaleServiceUsers::create([this] { return registry.find<IDigitalWeightScaleUtils>(); });
+  start();
+  EXPECT_TRUE(registry.find<IDigitalWeightScaleUtils>()->isActive());
+  // The first service goes while the first home holds it.
+  auto* replacement = static_cast<FakeScaleService*>(
+      registry.replace<IDigitalWeightScaleUtils>(new FakeScaleService, Registration{.permanent = true}));
+  ASSERT_FALSE(replacement->isActive());
+  start(true, QStringLiteral("newer"));
+  EXPECT_TRUE(replacement->isActive());
+  ASSERT_TRUE(registry.remove<MainController>());  // the older home closes
+  settle();
+  EXPECT_TRUE(replacement->isActive()) << "the newer home still uses it";
+  ASSERT_TRUE(registry.remove<MainController>(QStringLiteral("newer")));
+  settle();
+  EXPECT_FALSE(replacement->isActive()) << "the last home closes the service registered now";
+  EXPECT_EQ(scaleUsers->holds(), 0);
 }
 
 }  // namespace

@@ -27,15 +27,16 @@ class RecordingPlayer : public ISoundPlayer {
 class MiscSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SettingsRepository::clearInstancesForTesting();
+    settingsStores.emplace();
     main.userId = ++nextAccount;  // a device with nothing stored for this account
     sounds = std::make_unique<SoundService>(std::make_unique<RecordingPlayer>(played));
   }
   void TearDown() override {
     deps.reset();
     QCoro::waitFor(KeyValueContainer::defaultContainer().waitForPendingWrites());
-    SettingsRepository::clearInstancesForTesting();
+    settingsStores.reset();
   }
+  std::optional<SettingsRepository::Cache> settingsStores;
   std::shared_ptr<SettingsRepository> store() { return SettingsRepository::instance(QString::number(*main.userId)); }
   // Values stored for the account before the screen opens.
   void stored(const char* key, Json value) {

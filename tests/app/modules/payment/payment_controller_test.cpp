@@ -37,15 +37,16 @@ class PaymentControllerTest : public ::testing::Test {
   void SetUp() override {
     auto& defaults = KeyValueContainer::defaultContainer();
     QCoro::waitFor(defaults.remove(PaymentRepository::kCurrentIdKey));
-    PaymentRepository::clearInstancesForTesting();
+    paymentStores.emplace();
     // A fresh account per test: nothing stored for it yet.
     main.userId = ++nextUser;
   }
   void TearDown() override {
     deps.reset();
     QCoro::waitFor(KeyValueContainer::defaultContainer().waitForPendingWrites());
-    PaymentRepository::clearInstancesForTesting();
+    paymentStores.reset();
   }
+  std::optional<PaymentRepository::Cache> paymentStores;
 
   // The account's stored list, written before the screen opens.
   void storeEnabledList(const QString& list) {
@@ -53,7 +54,7 @@ class PaymentControllerTest : public ::testing::Test {
     QCoro::waitFor(repo->waitUntilReady());
     QCoro::waitFor(repo->container().write(PaymentRepository::kEnabledList, Json(list.toStdString())));
     QCoro::waitFor(repo->container().waitForPendingWrites());
-    PaymentRepository::clearInstancesForTesting();
+    paymentStores.emplace();
   }
 
   PaymentController& openScreen() {
@@ -160,7 +161,7 @@ TEST_F(PaymentControllerTest, SwitchingOffAndOnKeepsTheIdOnceAndTheStoreOutlives
   EXPECT_EQ(ids.count(QStringLiteral("7")), 1) << storedList().toStdString();
   EXPECT_EQ(ids.count(QStringLiteral("1")), 1) << storedList().toStdString();
   deps.reset();
-  PaymentRepository::clearInstancesForTesting();
+  paymentStores.emplace();
 
   PaymentController& again = openScreen();
   EXPECT_EQ(switchOf(again, 1), std::optional<bool>(true));

@@ -29,11 +29,10 @@ class PdpaControllerTest : public SimulatorFixture {
  protected:
   void SetUp() override {
     SimulatorFixture::SetUp();
-    KeyValueContainer::closeAllForTesting();
-    UserSessionRepository::resetForTesting();
+    containers.emplace();
     DataProtection::Options options;
     options.useSecretService = false;
-    DataProtection::resetForTesting(options);
+    protection.emplace(options);
     ApiClient::instance().setBaseUrl(baseUrl());
     deviceUsersStore = std::make_unique<DeviceUserRepository>();
     ApiClient::instance().unsetAuthorization();
@@ -41,9 +40,11 @@ class PdpaControllerTest : public SimulatorFixture {
   }
   void TearDown() override {
     deps.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
     SimulatorFixture::TearDown();
   }
+  std::optional<KeyValueContainer::Scope> containers;
+  std::optional<DataProtection::CurrentUserScope> protection;
   PdpaController& open() {
     controller = deps.put<PdpaController>(new PdpaController(
         service, *deviceUsersStore, [this](const QString& route) { navigations << route; }));

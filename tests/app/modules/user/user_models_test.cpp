@@ -195,6 +195,7 @@ TEST(KivraUsersInfoResponseTest, TextGettersAndIdentity) {
 // ---- DeviceUserRepository ----------------------------------------------------------------------------------
 
 TEST(DeviceUserRepositoryTest, SavesAndRemovesTheNameInTheDefaultContainer) {
+  std::optional<KeyValueContainer::Scope> containers(std::in_place);
   KeyValueContainer& store = KeyValueContainer::defaultContainer();
   DeviceUserRepository repository;
   await(repository.save(QStringLiteral("สมชาย ใจดี")));
@@ -204,13 +205,13 @@ TEST(DeviceUserRepositoryTest, SavesAndRemovesTheNameInTheDefaultContainer) {
   EXPECT_EQ(QString::fromLatin1(DeviceUserRepository::kKey), QStringLiteral("device_user_name"));
 
   // On disk as well: a fresh open reads the file.
-  KeyValueContainer::closeAllForTesting();
+  containers.emplace();
   EXPECT_TRUE(KeyValueContainer::defaultContainer().read(QStringLiteral("device_user_name")));
 
   DeviceUserRepository().remove();
   EXPECT_FALSE(KeyValueContainer::defaultContainer().read(QStringLiteral("device_user_name")));
   await(KeyValueContainer::defaultContainer().waitForPendingWrites());
-  KeyValueContainer::closeAllForTesting();
+  containers.emplace();
   EXPECT_FALSE(KeyValueContainer::defaultContainer().read(QStringLiteral("device_user_name")));
 }
 

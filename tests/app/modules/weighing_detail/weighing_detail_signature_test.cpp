@@ -26,11 +26,12 @@ class WeighingDetailSignatureTest : public SimulatorFixture {
     ASSERT_TRUE(dir.isValid());
     settings = std::make_unique<BillSetttingRepository>(KeyValueContainer::open(QStringLiteral("detail_sig"), dir.path()));
   }
+  std::optional<KeyValueContainer::Scope> containers{std::in_place};
   void TearDown() override {
     deps.reset();
     otherDeps.reset();
     settings.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();

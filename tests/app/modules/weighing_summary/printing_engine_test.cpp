@@ -61,8 +61,9 @@ class PrintingEngine : public ::testing::Test {
     test::releaseLog();
     QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
     engine_.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers_.reset();
   }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
 
   void selectNetworkPrinter(const PrinterStandIn& printer, const char* paper = "80mm") {
     PrinterTool tool;

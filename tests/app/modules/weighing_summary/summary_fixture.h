@@ -160,7 +160,7 @@ class SummaryFixture : public SimulatorFixture {
     ApiClient::instance().setBaseUrl(baseUrl());
     ApiClient::instance().unsetBranchId();
     tokens.token = demoToken();
-    CrashReportService::resetForTesting();
+    crashRun.emplace();
     QDir(crashLogFolder()).removeRecursively();
     store = &KeyValueContainer::open(QStringLiteral("summary_store"), dir.path());
     billSettings = std::make_unique<BillSetttingRepository>(*store);
@@ -172,7 +172,7 @@ class SummaryFixture : public SimulatorFixture {
     settle();
     controller.reset();
     QCoro::waitFor(CrashReportService::waitForPendingWrites());
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     SimulatorFixture::TearDown();
@@ -279,6 +279,8 @@ class SummaryFixture : public SimulatorFixture {
 
   ScopedFakeClock clock;
   QTemporaryDir dir;
+  std::optional<KeyValueContainer::Scope> containers{std::in_place};
+  std::optional<CrashReportService::Run> crashRun;  // a fresh run of the crash log for every case
   FixedTokenSource tokens;
   BillService bills{tokens, ApiClient::instance()};
   WeighingService weighing{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }, ApiClient::instance()};

@@ -29,8 +29,9 @@ class SummaryHostOverHome : public ::testing::Test {
  protected:
   void TearDown() override {
     home.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers.reset();
   }
+  std::optional<KeyValueContainer::Scope> containers{std::in_place};
   ScopedFakeClock clock;
   QTemporaryDir dir;
   FixedTokenSource tokens;

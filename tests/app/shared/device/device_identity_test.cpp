@@ -46,8 +46,9 @@ class DeviceIdentityTest : public ::testing::Test {
   }
   void TearDown() override {
     test::releaseLog();
-    KeyValueContainer::closeAllForTesting();
+    containers_.reset();
   }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
   KeyValueContainer& storage() { return KeyValueContainer::open(QStringLiteral("device"), dir_.path()); }
   std::optional<QString> storedFallback() {
     auto v = storage().read(fallbackKey());
@@ -140,7 +141,7 @@ TEST_F(DeviceIdentityTest, WithoutMachineIdARandomV4SerialIsStoredAndKeptUntilRe
 TEST_F(DeviceIdentityTest, TheFallbackSurvivesARestart) {
   const QString first = DeviceIdentity::resolveWindowsDeviceSerial({}, {}, storage());
   QCoro::waitFor(storage().waitForPendingWrites());
-  KeyValueContainer::closeAllForTesting();
+  containers_.emplace();
   EXPECT_EQ(DeviceIdentity::resolveWindowsDeviceSerial({}, {}, storage()), first);
 }
 
@@ -240,6 +241,7 @@ TEST(DeviceIdentityChild, WritesWhatItSees) {
   const QString machineIdFile = qEnvironmentVariable("VANTORA_MACHINE_ID_FILE");
   const QString hostNameFile = qEnvironmentVariable("VANTORA_HOST_NAME_FILE");
   QTemporaryDir storage;
+  const KeyValueContainer::Scope containers;  // closed before the folder goes
   const QString serial = DeviceIdentity::resolveWindowsDeviceSerial(
       [&] {
         QString id, error;
@@ -252,7 +254,6 @@ TEST(DeviceIdentityChild, WritesWhatItSees) {
   f.write((QHostInfo::localDomainName() + QLatin1Char('\n') + DeviceIdentity::computerName(hostNameFile) +
            QLatin1Char('\n') + serial)
               .toUtf8());
-  KeyValueContainer::closeAllForTesting();
 }
 
 TEST_F(DeviceIdentityTest, TheComputerNameIsTheFirstNameOfTheHostNameFile) {

@@ -33,8 +33,11 @@ class OfflineRepositoryTest : public SimulatorFixture {
   void restart() {
     await(store->dispose());
     store.reset();
-    KeyValueContainer::closeAllForTesting();
+    cache.emplace();
+    containers.emplace();
   }
+  std::optional<KeyValueContainer::Scope> containers{std::in_place};
+  std::optional<OfflineFunctionalitiesRepository::Cache> cache{std::in_place};
   OfflineNewTransaction bill() {
     OfflineNewTransaction b;
     b.carNumber = QStringLiteral("1กข 1");

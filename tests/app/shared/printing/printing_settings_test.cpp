@@ -15,7 +15,8 @@ namespace {
 class PrintStores : public ::testing::Test {
  protected:
   void SetUp() override { container_ = &KeyValueContainer::open(QStringLiteral("print_stores"), dir_.path()); }
-  void TearDown() override { KeyValueContainer::closeAllForTesting(); }
+  void TearDown() override { containers_.reset(); }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
   void store(const char* key, Json value) { QCoro::waitFor(container_->write(QString::fromLatin1(key), std::move(value))); }
   KeyValueContainer& container() { return *container_; }
 
@@ -180,7 +181,7 @@ TEST_F(PrintStores, FontScaleIsStoredAsGivenAndVisibleBeforeTheFlush) {
   store("bill_print_font_scale", "1.3");
   EXPECT_DOUBLE_EQ(repo.getBillPrintFontScale(), 1.0);
   QCoro::waitFor(repo.setShowCO2(true));
-  KeyValueContainer::closeAllForTesting();
+  containers_.emplace();
   BillSetttingRepository reopened(KeyValueContainer::open(QStringLiteral("print_stores"), dir_.path()));
   EXPECT_TRUE(reopened.getShowCO2());
   EXPECT_DOUBLE_EQ(reopened.getBillPrintFontScale(), 1.0);

@@ -13,6 +13,7 @@ namespace {
 TEST(DeepJsonContainer, MainFileNestedTooDeepStartsFromTheBackup) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  const KeyValueContainer::Scope containers;  // closed before the folder goes
   // 100,000 arrays deep under one entry: about 200 KB, valid JSON that parsed before and crashed the start.
   QByteArray deep = R"({"language":"en","cart":)";
   deep += QByteArray(100000, '[') + QByteArray(100000, ']') + '}';
@@ -26,7 +27,6 @@ TEST(DeepJsonContainer, MainFileNestedTooDeepStartsFromTheBackup) {
   auto& box = KeyValueContainer::open(QStringLiteral("box"), dir.path());
   EXPECT_EQ(box.read(QStringLiteral("language")), Json("th"));
   EXPECT_EQ(box.read(QStringLiteral("cart")), Json::array());
-  KeyValueContainer::closeAllForTesting();
 }
 
 }  // namespace

@@ -25,16 +25,17 @@ namespace {
 
 class KeyValueContainerTest : public ::testing::Test {
  protected:
-  void TearDown() override { KeyValueContainer::closeAllForTesting(); }
+  void TearDown() override { containers_.reset(); }
 
   KeyValueContainer& open(const QString& name = QStringLiteral("box")) {
     return KeyValueContainer::open(name, dir_.path());
   }
   // What a new process would read: the files only.
   KeyValueContainer& reopen(const QString& name = QStringLiteral("box")) {
-    KeyValueContainer::closeAllForTesting();
+    containers_.emplace();
     return open(name);
   }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
   std::optional<Json> fileEntries(const QString& file) const {
     QFile f(dir_.filePath(file));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -217,7 +218,7 @@ TEST_P(KeyValueContainerBlockedTest, AWriteThatCannotReachTheDiskFailsStaysPendi
   test::releaseLog();
   EXPECT_TRUE(QCoro::waitFor(box.waitForPendingWrites()));
 
-  KeyValueContainer::closeAllForTesting();
+  containers_.emplace();
   auto& restarted = KeyValueContainer::open(QStringLiteral("box"), folder);
   ASSERT_TRUE(restarted.read(QStringLiteral("k")).has_value()) << "lost after a restart";
   EXPECT_EQ(dumpJson(*restarted.read(QStringLiteral("k"))), "1");
@@ -355,6 +356,21 @@ TEST_F(KeyValueContainerTest, OpenAsyncReadsTheFileAndJoinsAContainerAlreadyOpen
 #ifdef VANTORA_KV_WRITER_CHILD
 // A process killed at any moment of its write loop leaves a container that reads back one whole state,
 // never older than the last write it saw complete.
+// What a container keeps for others goes with it: a container opened anew starts without.
+TEST_F(KeyValueContainerTest, ACompanionLivesAsLongAsItsContainer) {
+  static const char key = 0;
+  static const char otherKey = 0;
+  auto kept = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = kept;
+  open().companion(&key) = std::move(kept);
+  EXPECT_FALSE(open().companion(&otherKey)) << "each owner has its own slot";
+  EXPECT_EQ(open().companion(&key).get(), watch.lock().get());
+  EXPECT_FALSE(open(QStringLiteral("other")).companion(&key)) << "each container has its own";
+  reopen();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(open().companion(&key));
+}
+
 TEST_F(KeyValueContainerTest, AProcessKilledWhileWritingLeavesAWholeState) {
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);

@@ -127,10 +127,13 @@ class ScopedRepositoryTest : public ::testing::Test {
   void TearDown() override {
     OfflineLike::gate().release();
     QCoro::waitFor(KeyValueContainer::defaultContainer().waitForPendingWrites());
-    SettingsLike::clearInstancesForTesting();
-    PaymentLike::clearInstancesForTesting();
-    OfflineLike::clearInstancesForTesting();
+    settingsLike.reset();
+    paymentLike.reset();
+    offlineLike.reset();
   }
+  std::optional<SettingsLike::Cache> settingsLike{std::in_place};
+  std::optional<PaymentLike::Cache> paymentLike{std::in_place};
+  std::optional<OfflineLike::Cache> offlineLike{std::in_place};
 };
 
 TEST_F(ScopedRepositoryTest, SameScopeIdGivesTheSameInstanceAndOnePreparation) {
@@ -149,6 +152,29 @@ TEST_F(ScopedRepositoryTest, SameScopeIdGivesTheSameInstanceAndOnePreparation) {
   // Disposal drops the cache entry: the next construction is a new instance.
   EXPECT_TRUE(OfflineLike::dispose(QStringLiteral("41")));
   EXPECT_NE(OfflineLike::instance(QStringLiteral("41")).get(), a.get());
+}
+
+// A cache holds what was made while it lives; at its end the cache before it serves again, and other
+// kinds never see it.
+TEST_F(ScopedRepositoryTest, AnInnerCacheServesWhileItLivesAndTheOneBeforeComesBack) {
+  auto outer = SettingsLike::instance(QStringLiteral("51"));
+  auto payment = PaymentLike::instance(QStringLiteral("51"));
+  drain(outer);
+  std::weak_ptr<SettingsLike> innerSeen;
+  {
+    SettingsLike::Cache inner;
+    EXPECT_TRUE(inner.instances().empty());
+    auto fresh = SettingsLike::instance(QStringLiteral("51"));
+    EXPECT_NE(fresh.get(), outer.get()) << "made anew, reading its stores again";
+    EXPECT_EQ(SettingsLike::instance(QStringLiteral("51")).get(), fresh.get());
+    EXPECT_EQ(PaymentLike::instance(QStringLiteral("51")).get(), payment.get()) << "another kind's cache";
+    ASSERT_EQ(inner.instances().size(), 1u);
+    EXPECT_EQ(inner.instances().front().get(), fresh.get());
+    drain(fresh);
+    innerSeen = fresh;
+  }
+  EXPECT_TRUE(innerSeen.expired()) << "forgotten with its cache";
+  EXPECT_EQ(SettingsLike::instance(QStringLiteral("51")).get(), outer.get());
 }
 
 TEST_F(ScopedRepositoryTest, ContainerNamesDifferPerScopeAndPerKind) {

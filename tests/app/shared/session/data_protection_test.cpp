@@ -133,12 +133,30 @@ TEST_F(KeyStoreTest, AKeyFileWithoutAValidKeyIsReplacedAndAnOpenOneMadePrivate) 
   }
 }
 
+// A scope's protection is loaded with its own options; at its end the one before it serves again.
+TEST_F(KeyStoreTest, AScopeServesItsOwnKeyAndTheOneBeforeComesBack) {
+  DataProtection& outer = DataProtection::forCurrentUser();
+  const QString stored = *outer.protect(QStringLiteral("tok"), QStringLiteral("authToken"));
+  QTemporaryDir dir;
+  {
+    DataProtection::Options other = fileKeyOnly();
+    other.keyFilePath = dir.filePath(QStringLiteral("other/user_data.key"));
+    const DataProtection::CurrentUserScope inner(other);
+    DataProtection& p = DataProtection::forCurrentUser();
+    EXPECT_NE(&p, &outer);
+    EXPECT_TRUE(QFileInfo::exists(other.keyFilePath));
+    EXPECT_FALSE(p.unprotect(stored, QStringLiteral("authToken")).has_value()) << "another key";
+  }
+  EXPECT_EQ(&DataProtection::forCurrentUser(), &outer);
+  EXPECT_EQ(DataProtection::forCurrentUser().unprotect(stored, QStringLiteral("authToken")), QStringLiteral("tok"));
+}
+
 TEST_F(KeyStoreTest, WithoutAReachableKeyringTheKeyFileServesQuickly) {
   // A session bus address that leads nowhere: the keyring lookup fails and the key file is used.
   QTemporaryDir dir;
   const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.filePath(QStringLiteral("no-bus"))));
-  DataProtection::resetForTesting();  // the shipped options, Secret Service first
+  protection_.emplace();  // the shipped options, Secret Service first
   auto& protection = DataProtection::forCurrentUser();
   if (saved.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS"); else qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 

@@ -54,10 +54,8 @@ class SessionFixture : public ::testing::Test {
   }
 
   // Removes every stored file of the app and forgets every open store.
-  static void wipe() {
-    KeyValueContainer::closeAllForTesting();
-    UserSessionRepository::resetForTesting();
-    DataProtection::resetForTesting(fileKeyOnly());
+  void wipe() {
+    restart(fileKeyOnly());
     for (const QString& root :
          {storageFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)}) {
       QDir dir(root);
@@ -72,14 +70,15 @@ class SessionFixture : public ::testing::Test {
     }
   }
 
-  // What a new process would see: the files only.
-  static void restart() { restart(fileKeyOnly()); }
+  // What a new process would see: the files only (the session store goes with its container).
+  void restart() { restart(fileKeyOnly()); }
   // The same, with these protection options (a keyring, say).
-  static void restart(const DataProtection::Options& options) {
-    KeyValueContainer::closeAllForTesting();
-    UserSessionRepository::resetForTesting();
-    DataProtection::resetForTesting(options);
+  void restart(const DataProtection::Options& options) {
+    containers_.emplace();
+    protection_.emplace(options);
   }
+  std::optional<KeyValueContainer::Scope> containers_;
+  std::optional<DataProtection::CurrentUserScope> protection_;
 
   static KeyValueContainer& defaults() { return KeyValueContainer::defaultContainer(); }
   static Repo& repo() { return Repo::instance(); }

@@ -21,21 +21,21 @@ class ScopedStoreTest : public ::testing::Test {
     forgetInstances();
   }
 
-  static void forgetInstances() {
-    SettingsRepository::clearInstancesForTesting();
-    PaymentRepository::clearInstancesForTesting();
+  void forgetInstances() {
+    settingsStores_.emplace();
+    paymentStores_.emplace();
   }
 
   // As a new process would start: every instance forgotten, every container read from disk again. Anything
   // holding an instance must drop it first (its container goes away).
-  static void restart() {
+  void restart() {
     forgetInstances();
-    KeyValueContainer::closeAllForTesting();
+    containers_.emplace();
   }
 
   // Puts values into a scope container on disk, then restarts, so that the next instance of that scope is
   // still preparing (its container loads on a worker thread) while the values are already stored.
-  static void storeOnDiskAndRestart(const QString& containerName, const std::vector<std::pair<QString, Json>>& entries) {
+  void storeOnDiskAndRestart(const QString& containerName, const std::vector<std::pair<QString, Json>>& entries) {
     auto& container = KeyValueContainer::open(containerName);
     for (const auto& [key, value] : entries) {
       auto write = container.write(key, value);
@@ -44,6 +44,10 @@ class ScopedStoreTest : public ::testing::Test {
   }
 
   static void drain(const std::shared_ptr<ScopedRepositoryCore>& repo) { QCoro::waitFor(repo->waitUntilReady()); }
+
+  std::optional<KeyValueContainer::Scope> containers_;
+  std::optional<SettingsRepository::Cache> settingsStores_{std::in_place};
+  std::optional<PaymentRepository::Cache> paymentStores_{std::in_place};
 };
 
 }  // namespace vantora::test

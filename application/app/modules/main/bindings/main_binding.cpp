@@ -24,6 +24,19 @@ namespace vantora {
 
 namespace {
 
+// The homes alive share one count of the app's scale service: a home replaced by a fresh copy of itself
+// leaves after the new one started it. The service is looked up in the registry on each use.
+std::shared_ptr<ScaleServiceUsers> homeScaleUsers() {
+  static std::weak_ptr<ScaleServiceUsers> shared;
+  if (auto users = shared.lock()) return users;
+  auto users = ScaleServiceUsers::create([]() -> IDigitalWeightScaleUtils* {
+    auto& registry = Dependencies::instance();
+    return registry.isRegistered<IDigitalWeightScaleUtils>() ? registry.find<IDigitalWeightScaleUtils>() : nullptr;
+  });
+  shared = users;
+  return users;
+}
+
 // What the offline parts read of the home controller, found in the registry at each call: the
 // controller itself is owned once, by its own registration.
 class RegisteredMainControllerState : public IMainControllerState {
@@ -214,8 +227,7 @@ Route mainRoute() {
                   require<IPaymentService>(), require<IKIVRALastSyncService>(), require<IPrinterSettingRepository>(),
                   require<IDialogs>()};
               // The home controller starts the app's scale service and closes it again.
-              auto& registry = Dependencies::instance();
-              if (registry.isRegistered<IDigitalWeightScaleUtils>()) s.scales = registry.find<IDigitalWeightScaleUtils>();
+              s.scales = homeScaleUsers();
               s.weighing = []() -> IWeighingService* {
                 auto& registry = Dependencies::instance();
                 return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;

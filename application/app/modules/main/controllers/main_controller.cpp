@@ -136,7 +136,7 @@ QCoro::Task<> MainController::start() {
   connectivityConnection_ = connect(&ConnectivityMonitor::instance(), &ConnectivityMonitor::changed, this,
                                     [this](ConnectivityKind kind) { setConnectivity(kind); });
   launch(ConnectivityUtil::check(), [this](ConnectivityKind kind) { setConnectivity(kind); });
-  if (s_.scales) launch(s_.scales->initializeWeightScaleUtilities());
+  if (s_.scales && !scaleHold_) scaleHold_ = s_.scales->hold();
 
   if (auto store = enabledOfflineStore()) {
     launch(prepareAllDataOnOfflineInitializing(store));
@@ -173,9 +173,7 @@ void MainController::onClose() {
       }(store);
     }
   }
-  if (s_.scales) {
-    [](IDigitalWeightScaleUtils* scales) -> detail::Detached { co_await scales->closeWeightScaleUtilities(); }(s_.scales);
-  }
+  scaleHold_.reset();  // the last home to go closes the service
   removeLastNavigatorKey();
   countdownTimer_.reset();
   openingTimer_.reset();

@@ -22,6 +22,7 @@
 #include "app/shared/models/payment_method_status.h"
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/utils/connectivity.h"
+#include "app/shared/utils/scale/scale_service_users.h"
 
 #include <QDateTime>
 #include <QString>
@@ -63,7 +64,8 @@ struct MainControllerServices {
   IKIVRALastSyncService& lastSync;
   IPrinterSettingRepository& printerSettings;
   IDialogs& dialogs;
-  IDigitalWeightScaleUtils* scales = nullptr;  // none: no scale service is started (tests)
+  // The app's scale service, held from the start until close; none: no scale service is started (tests).
+  std::shared_ptr<ScaleServiceUsers> scales = {};
   std::function<QCoro::Task<QString>()> deviceSerial = {};
   // Pushes a route and completes when it leaves; replaces the whole stack.
   std::function<QCoro::Task<QVariant>(QString, QVariant)> open = {};
@@ -375,6 +377,7 @@ class MainController : public Controller, public IMainControllerState {
   bool offlineWeighingAvailable_ = false;
   std::shared_ptr<OfflineFunctionalitiesRepository> listenedStore_;
   quint64 storeListener_ = 0;
+  std::unique_ptr<ScaleServiceUsers::Hold> scaleHold_;  // from the start until close
 
   bool landscape_ = false;
   bool productImageIconEnabled_ = true;

@@ -267,8 +267,10 @@ void WeighingController::onClose() {
   disconnectCameras();
   if (IMainControllerState* home = main()) {
     home->removeLastNavigatorKey();
+    // After the route has gone, once. The call belongs to this object: the lookup (and whatever it reads)
+    // is only sure to be there while the controller is, so a controller deleted first drops the call.
     MainControllerLookup lookup = services_.main;
-    QTimer::singleShot(0, [lookup] {
+    QTimer::singleShot(0, this, [lookup] {
       if (IMainControllerState* later = lookup ? lookup() : nullptr) later->preventOpeningNextPage();
     });
   }

@@ -145,7 +145,7 @@ class SavingFixture : public WeighingFixture {
     offline.reset();
     settings.reset();
     KeyValueContainer::flushAllNow();
-    SettingsRepository::clearInstancesForTesting();
+    settingsStores.reset();
     ApiClient::instance().unsetAuthorization();
     ApiClient::instance().unsetBranchId();
     if (simulator) simulator->stop();
@@ -256,6 +256,7 @@ class SavingFixture : public WeighingFixture {
   std::unique_ptr<sim::PlatformSimulator> simulator;
   FixedTokenSource tokens;
   WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
   std::shared_ptr<OfflineFunctionalitiesRepository> offline;
   SavingMain saving;

@@ -150,8 +150,9 @@ class Countdown : public WeighingFixture, public ::testing::WithParamInterface<C
     WeighingFixture::TearDown();
     settings.reset();
     KeyValueContainer::flushAllNow();
-    SettingsRepository::clearInstancesForTesting();
+    settingsStores.reset();
   }
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
 };
 
@@ -225,6 +226,43 @@ TEST_F(WeighingControllerTest, CloseReleasesTheNavigatorKeyAndGuardsTheNextPage)
   EXPECT_TRUE(w.currentWeightDeductions().isEmpty());
   Running<bool>::settle();
   EXPECT_EQ(home.openingGuards, 1);
+}
+
+// Many screens open and close in one run, each with a home that ends with it (as each test's fixture does).
+// The call queued at close reaches its home while the controller is there, and never a home that has gone.
+TEST_F(WeighingControllerTest, OpenCloseCyclesInOneRunNeverReachAHomeThatHasGone) {
+  const struct {
+    const char* name;
+    bool settleBeforeDeletion;
+    int guards;
+  } cycles[] = {{"settled", true, 1}, {"deleted at once", false, 0}, {"deleted at once", false, 0},
+                {"settled", true, 1}, {"deleted at once", false, 0}, {"settled", true, 1}};
+  auto lateLookups = std::make_shared<int>(0);
+  int cycle = 0;
+  for (const auto& c : cycles) {
+    auto cycleHome = std::make_unique<WeighingMain>();
+    auto ended = std::make_shared<bool>(false);
+    WeighingControllerServices s = services();
+    s.main = [h = cycleHome.get(), ended, lateLookups]() -> IMainControllerState* {
+      if (!*ended) return h;
+      ++*lateLookups;
+      return nullptr;
+    };
+    controller = std::make_unique<WeighingController>(s);
+    LifecycleAccess::start(*controller);
+    EXPECT_EQ(cycleHome->navigatorKeys, 1) << cycle << " " << c.name;
+    LifecycleAccess::close(*controller);
+    EXPECT_EQ(cycleHome->navigatorKeys, 0) << cycle << " " << c.name;
+    if (c.settleBeforeDeletion) Running<bool>::settle();
+    controller.reset();
+    Running<bool>::settle();
+    EXPECT_EQ(cycleHome->openingGuards, c.guards) << cycle << " " << c.name;
+    *ended = true;
+    cycleHome.reset();
+    Running<bool>::settle();
+    EXPECT_EQ(*lateLookups, 0) << "cycle " << cycle << " (" << c.name << ") reached a home that had gone";
+    ++cycle;
+  }
 }
 
 TEST_F(WeighingControllerTest, HighlightsClearAndTheItemIndexSectionKeepsTheOthers) {

@@ -41,8 +41,9 @@ class ReceiptFormTest : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers_.reset();
   }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
 
   ReceiptFormInput input(const QString& mode) {
     ReceiptFormInput in;

@@ -155,8 +155,9 @@ class ReceiptPrint : public ::testing::TestWithParam<PrintCase> {
   void TearDown() override {
     QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
     engine_.reset();
-    KeyValueContainer::closeAllForTesting();
+    containers_.reset();
   }
+  std::optional<KeyValueContainer::Scope> containers_{std::in_place};
 
   test::LoopbackOnlyGuard guard_;
   ScopedFakeClock clock_;

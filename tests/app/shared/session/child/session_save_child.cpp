@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   vantora::DataProtection::Options options;
   options.useSecretService = false;
-  vantora::DataProtection::resetForTesting(options);
+  const vantora::DataProtection::CurrentUserScope protection(options);
   const QString user = QString::fromLocal8Bit(argv[1]);
   auto& store = KeyValueContainer::defaultContainer();
   bool armed = true;

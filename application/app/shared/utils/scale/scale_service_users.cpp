@@ -1,0 +1,42 @@
+#include "app/shared/utils/scale/scale_service_users.h"
+
+#include "app/core/async.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
+
+namespace vantora {
+
+namespace {
+// Failures end up in the crash log (Detached's handler); nobody waits for either.
+detail::Detached startService(IDigitalWeightScaleUtils* service) {
+  auto starting = service->initializeWeightScaleUtilities();
+  co_await starting;
+}
+detail::Detached closeService(IDigitalWeightScaleUtils* service) {
+  auto closing = service->closeWeightScaleUtilities();
+  co_await closing;
+}
+}  // namespace
+
+ScaleServiceUsers::ScaleServiceUsers(Lookup lookup) : lookup_(std::move(lookup)) {}
+
+std::shared_ptr<ScaleServiceUsers> ScaleServiceUsers::create(Lookup lookup) {
+  return std::shared_ptr<ScaleServiceUsers>(new ScaleServiceUsers(std::move(lookup)));
+}
+
+std::unique_ptr<ScaleServiceUsers::Hold> ScaleServiceUsers::hold() {
+  ++holds_;
+  if (IDigitalWeightScaleUtils* service = lookup_ ? lookup_() : nullptr) startService(service);
+  return std::make_unique<Hold>(shared_from_this());
+}
+
+void ScaleServiceUsers::release() {
+  if (holds_ > 0) --holds_;
+  if (holds_ > 0) return;
+  if (IDigitalWeightScaleUtils* service = lookup_ ? lookup_() : nullptr) closeService(service);
+}
+
+ScaleServiceUsers::Hold::Hold(std::shared_ptr<ScaleServiceUsers> users) : users_(std::move(users)) {}
+
+ScaleServiceUsers::Hold::~Hold() { users_->release(); }
+
+}  // namespace vantora
