@@ -8,11 +8,14 @@
 #include <QTest>
 #include <QUuid>
 
+#include <optional>
+
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weighing_fixture.h"
+#include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/services/device_cameras.h"
 #include "screen_geometry.h"
@@ -51,7 +54,8 @@ class WeighingDevicePickers : public ::testing::TestWithParam<PickerLayout> {
  protected:
   void TearDown() override {
     settings.reset();
-    SettingsRepository::clearInstancesForTesting();
+    KeyValueContainer::flushAllNow();
+    settingsStores.reset();
   }
 
   PickerController* show(UiHarness& ui, const char* what) {
@@ -117,6 +121,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<PickerLayout> {
   FakeNavigation navigation;
   FakeScaleUtils scale;
   LaptopCameras cameras;
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
 };
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <optional>
+
 #include <memory>
 
 #include "app/core/clock.h"
@@ -17,6 +19,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weighing_fixture.h"
+#include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/widget/dialog_host.h"
 #include "screen_geometry.h"
@@ -82,7 +85,8 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void TearDown() override {
     settings.reset();
-    SettingsRepository::clearInstancesForTesting();
+    KeyValueContainer::flushAllNow();
+    settingsStores.reset();
   }
 
   // The real weighing screen frame over the controller above, with the countdown set to three seconds.
@@ -141,6 +145,7 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
 
   FakeMainControllerState home;
   FakeNavigation navigation;
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
 };
 

@@ -4,6 +4,7 @@
 #include "weighing_fixture.h"
 
 #include "app/modules/weighing/controllers/device_picker.h"
+#include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/services/device_cameras.h"
 
@@ -55,7 +56,8 @@ class DevicePickers : public WeighingFixture {
     close();
     counting.reset();
     settings.reset();
-    SettingsRepository::clearInstancesForTesting();
+    KeyValueContainer::flushAllNow();
+    settingsStores.reset();
     WeighingFixture::TearDown();
   }
   CameraCountingController& openWithCameras() {
@@ -76,6 +78,7 @@ class DevicePickers : public WeighingFixture {
     return list;
   }
 
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
   FakeDeviceCameras devices;
   std::optional<std::vector<Json>> stored = std::vector<Json>{};
