@@ -2,8 +2,9 @@
 """Fails when a source file of the application includes a header of a higher layer, or when folders below
 the modules include each other in a cycle. Layers, lowest first: core (with config and helper),
 middleware (with the printer connectors), the message catalogue, shared, the stored-language services,
-widgets, modules, and the composition root (routes and the start-up files). Feature modules may use one
-another (the home screen registers what the others read), so cycles among them are not counted."""
+widgets, modules, and the composition root (routes and the start-up files). The static libraries (a layer
+folder, or one feature module each) include one another in no cycle either, except the known ones of
+KNOWN_LIBRARY_CYCLES, which are reported on every run; a new include that closes a cycle fails."""
 import os
 import re
 import sys
@@ -21,6 +22,16 @@ LAYERS = [
 ]
 MODULES = 6
 NAMES = {0: "core", 1: "middleware", 2: "l10n", 3: "shared", 4: "service", 5: "widget", 6: "modules", 7: "root"}
+# Includes between libraries that lie on a cycle today; each library links the other. Shrink, never grow.
+KNOWN_LIBRARY_CYCLES = {
+    ("app/middleware", "printer_connection"), ("printer_connection", "app/middleware"),
+    ("app/modules/main", "app/modules/payment"), ("app/modules/payment", "app/modules/main"),
+    ("app/modules/main", "app/modules/store_setting"), ("app/modules/store_setting", "app/modules/main"),
+    ("app/modules/main", "app/modules/weighing"), ("app/modules/weighing", "app/modules/main"),
+    ("app/modules/weighing", "app/modules/report"), ("app/modules/report", "app/modules/main"),
+    ("app/modules/report", "app/modules/offline_mode_settings"),
+    ("app/modules/offline_mode_settings", "app/modules/main"),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -40,6 +51,16 @@ def group(path):
     if len(parts) > 1:
         return "/".join(parts[:-1]) if parts[0] == "app" else parts[0]
     return "."
+
+
+def library(path):
+    """The static library a file is built into: app/<layer>, app/modules/<module>, a top folder, or the root."""
+    parts = path.split("/")
+    if parts[0] == "app" and len(parts) > 3 and parts[1] == "modules":
+        return "/".join(parts[:3])
+    if parts[0] == "app" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0] if len(parts) > 1 else "."
 
 
 def scan(root):
@@ -68,12 +89,14 @@ def upward(edges):
     return [(a, b) for a, b in edges if rank(b) > rank(a)]
 
 
-def cycles(edges):
-    """Strongly connected sets of two or more folders below the modules (Tarjan), with one include per step."""
+def cycles(edges, key=None, below_modules=True):
+    """Strongly connected sets of two or more folders (Tarjan), with one include per step. By default the
+    folders below the modules; with key, the groups that key gives for every file."""
     graph, witness = {}, {}
+    key = key or group
     for a, b in edges:
-        ga, gb = group(a), group(b)
-        if ga != gb and rank(a) < MODULES and rank(b) < MODULES:
+        ga, gb = key(a), key(b)
+        if ga != gb and (not below_modules or (rank(a) < MODULES and rank(b) < MODULES)):
             graph.setdefault(ga, set()).add(gb)
             graph.setdefault(gb, set())
             witness.setdefault((ga, gb), f"{a} -> {b}")
@@ -106,7 +129,13 @@ def cycles(edges):
     for v in sorted(graph):
         if v not in index:
             visit(v)
-    return [(scc, [witness[(a, b)] for a in scc for b in scc if (a, b) in witness]) for scc in found]
+    return [(scc, [((a, b), witness[(a, b)]) for a in scc for b in scc if (a, b) in witness]) for scc in found]
+
+
+def library_cycles(edges):
+    """Cycles between the static libraries: [(libraries, [(pair, witness, known)])]."""
+    loops = cycles(edges, key=library, below_modules=False)
+    return [(scc, [(pair, w, pair in KNOWN_LIBRARY_CYCLES) for pair, w in steps]) for scc, steps in loops]
 
 
 def main(argv):
@@ -123,10 +152,16 @@ def main(argv):
     loops = cycles(edges)
     for scc, witnesses in loops:
         print("folders include each other: " + " <-> ".join(scc))
-        for w in witnesses:
+        for _, w in witnesses:
             print("  " + w)
-    print(f"{len(edges)} includes checked: {len(bad)} upward, {len(loops)} cycles")
-    return 1 if bad or loops else 0
+    new = 0
+    for scc, steps in library_cycles(edges):
+        print("libraries include each other: " + " <-> ".join(scc))
+        for (a, b), w, known in steps:
+            print(f"  {a} -> {b} ({'known' if known else 'NEW'}): {w}")
+            new += not known
+    print(f"{len(edges)} includes checked: {len(bad)} upward, {len(loops)} cycles, {new} new library cycle includes")
+    return 1 if bad or loops or new else 0
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ SOUND = {
     "service/language.cpp": ["app/shared/repositories/store.h", "l10n/localizations.h"],
     "app/widget/message.cpp": ["service/language.cpp"],
     "app/modules/main/main.cpp": ["app/widget/message.cpp", "app/modules/pay/pay.h"],
-    "app/modules/pay/pay.h": ["app/modules/main/main.cpp"],  # features may use one another
+    "app/modules/pay/pay.h": ["app/shared/utils/paths.h"],  # features may use one another, one way
     "main.cpp": ["app/modules/main/main.cpp"],
 }
 
@@ -41,7 +41,8 @@ class IncludeLayers(unittest.TestCase):
     def test_a_sound_tree_passes(self):
         code, out = run(SOUND)
         self.assertEqual(code, 0, out)
-        self.assertIn("0 upward, 0 cycles", out)
+        self.assertIn("0 upward, 0 cycles, 0 new library cycle includes", out)
+        self.assertNotIn("libraries include each other", out)
 
     def test_each_wrong_way_include_is_named(self):
         cases = [
@@ -69,6 +70,47 @@ class IncludeLayers(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("folders include each other: app/shared/repositories <-> app/shared/utils", out)
         self.assertIn("app/shared/utils/identity.cpp -> app/shared/repositories/store.h", out)
+
+    def test_a_new_cycle_between_libraries_fails_and_names_each_include(self):
+        cases = [
+            # two feature modules
+            ({"app/modules/pay/pay.h": ["app/modules/main/main.cpp"]},
+             "app/modules/main <-> app/modules/pay",
+             ["app/modules/pay -> app/modules/main (NEW): app/modules/pay/pay.h -> app/modules/main/main.cpp",
+              "app/modules/main -> app/modules/pay (NEW): app/modules/main/main.cpp -> app/modules/pay/pay.h"], 2),
+            # three modules round, each step one include
+            ({"app/modules/pay/pay.h": ["app/modules/bill/bill.h"],
+              "app/modules/bill/bill.h": ["app/modules/main/main.cpp"]},
+             "app/modules/bill <-> app/modules/main <-> app/modules/pay",
+             ["app/modules/bill -> app/modules/main (NEW)"], 3),
+            # a known cycle that gains a new member
+            ({"app/modules/main/main.cpp": ["app/modules/weighing/w.h", "app/modules/pay/pay.h"],
+              "app/modules/weighing/w.h": ["app/modules/main/state.h", "app/modules/pay/pay.h"],
+              "app/modules/main/state.h": [], "app/modules/pay/pay.h": ["app/modules/main/state.h"]},
+             "app/modules/main <-> app/modules/pay <-> app/modules/weighing",
+             ["app/modules/main -> app/modules/weighing (known)", "app/modules/pay -> app/modules/main (NEW)"], 3),
+        ]
+        for extra, members, steps, new in cases:
+            with self.subTest(members=members):
+                tree = dict(SOUND)
+                tree.update(extra)
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                self.assertIn("libraries include each other: " + members, out)
+                for step in steps:
+                    self.assertIn(step, out)
+                self.assertIn(f"{new} new library cycle includes", out)
+
+    def test_a_known_cycle_passes_and_is_reported(self):
+        tree = dict(SOUND)
+        tree["app/modules/main/main.cpp"] = ["app/modules/weighing/w.h"]
+        tree["app/modules/weighing/w.h"] = ["app/modules/main/state.h"]
+        tree["app/modules/main/state.h"] = []
+        code, out = run(tree)
+        self.assertEqual(code, 0, out)
+        self.assertIn("libraries include each other: app/modules/main <-> app/modules/weighing", out)
+        self.assertIn("app/modules/weighing -> app/modules/main (known)", out)
+        self.assertIn("0 new library cycle includes", out)
 
     def test_an_include_relative_to_its_own_folder_counts(self):
         tree = dict(SOUND)

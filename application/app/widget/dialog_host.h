@@ -4,6 +4,8 @@
 // awaiting task when the dialog reports its result (AppDialog.qml does so when it closes).
 #include <QObject>
 #include <QPointer>
+// Complete for the meta-type of an invokable's argument.
+#include <QQuickItem>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -18,7 +20,6 @@
 
 class QJSEngine;
 class QQmlEngine;
-class QQuickItem;
 
 namespace vantora {
 
