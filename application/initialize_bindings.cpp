@@ -14,7 +14,7 @@
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/sound_service.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/dialog_host.h"

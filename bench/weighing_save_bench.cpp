@@ -14,7 +14,7 @@
 
 #include "app/core/controller.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"

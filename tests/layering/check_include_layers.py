@@ -25,12 +25,6 @@ NAMES = {0: "core", 1: "middleware", 2: "l10n", 3: "shared", 4: "service", 5: "w
 # Includes between libraries that lie on a cycle today; each library links the other. Shrink, never grow.
 KNOWN_LIBRARY_CYCLES = {
     ("app/middleware", "printer_connection"), ("printer_connection", "app/middleware"),
-    ("app/modules/main", "app/modules/payment"), ("app/modules/payment", "app/modules/main"),
-    ("app/modules/main", "app/modules/store_setting"), ("app/modules/store_setting", "app/modules/main"),
-    ("app/modules/main", "app/modules/weighing"), ("app/modules/weighing", "app/modules/main"),
-    ("app/modules/weighing", "app/modules/report"), ("app/modules/report", "app/modules/main"),
-    ("app/modules/report", "app/modules/offline_mode_settings"),
-    ("app/modules/offline_mode_settings", "app/modules/main"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -132,15 +126,20 @@ def cycles(edges, key=None, below_modules=True):
     return [(scc, [((a, b), witness[(a, b)]) for a in scc for b in scc if (a, b) in witness]) for scc in found]
 
 
-def library_cycles(edges):
+def library_cycles(edges, known=KNOWN_LIBRARY_CYCLES):
     """Cycles between the static libraries: [(libraries, [(pair, witness, known)])]."""
     loops = cycles(edges, key=library, below_modules=False)
-    return [(scc, [(pair, w, pair in KNOWN_LIBRARY_CYCLES) for pair, w in steps]) for scc, steps in loops]
+    return [(scc, [(pair, w, pair in known) for pair, w in steps]) for scc, steps in loops]
 
 
 def main(argv):
+    # --known A,B (repeatable) stands in for the list above: the check's own tests bring their trees' cycles.
+    known = set()
+    while len(argv) > 3 and argv[1] == "--known":
+        known.add(tuple(argv[2].split(",", 1)))
+        argv = argv[:1] + argv[3:]
     if len(argv) != 2:
-        print("usage: check_include_layers.py <application folder>", file=sys.stderr)
+        print("usage: check_include_layers.py [--known A,B ...] <application folder>", file=sys.stderr)
         return 2
     edges = scan(argv[1])
     if not edges:
@@ -155,7 +154,7 @@ def main(argv):
         for _, w in witnesses:
             print("  " + w)
     new = 0
-    for scc, steps in library_cycles(edges):
+    for scc, steps in library_cycles(edges, known or KNOWN_LIBRARY_CYCLES):
         print("libraries include each other: " + " <-> ".join(scc))
         for (a, b), w, known in steps:
             print(f"  {a} -> {b} ({'known' if known else 'NEW'}): {w}")

@@ -9,6 +9,10 @@ import unittest
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_include_layers.py")
 
 
+# The library cycles these trees treat as known.
+KNOWN = ["--known", "app/modules/main,app/modules/weighing", "--known", "app/modules/weighing,app/modules/main"]
+
+
 def run(files):
     """Writes `files` ({path: [included paths]}) into a fresh tree and runs the check on it."""
     with tempfile.TemporaryDirectory() as root:
@@ -18,7 +22,7 @@ def run(files):
                 f.write("#pragma once\n#include <QString>\n")
                 for target in includes:
                     f.write(f'#include "{target}"\n')
-        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        done = subprocess.run([sys.executable, CHECK, *KNOWN, root], capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
 
 

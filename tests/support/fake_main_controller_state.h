@@ -1,6 +1,6 @@
 #pragma once
 // A home controller whose state a test sets field by field; it records what the offline parts ask of it.
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"

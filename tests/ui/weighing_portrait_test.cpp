@@ -9,7 +9,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "support/fake_main_controller_state.h"
 #include "support/ui_harness.h"

@@ -4,7 +4,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"

@@ -9,7 +9,7 @@
 #include "app/modules/car_add/models/car_search_response.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/main/models/device_rights.h"
 #include "app/modules/main/models/home_menu_entry.h"
 #include "app/modules/product_add/models/product_category.h"

@@ -3,7 +3,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"

@@ -4,7 +4,7 @@
 // synchronised first), starts the synchronisation by hand, and mirrors the store: the flag, the last
 // synchronisation, the queued bills against the limit and the queue database's size.
 #include "app/core/controller.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 
 #include <QDateTime>

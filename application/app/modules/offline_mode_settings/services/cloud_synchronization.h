@@ -8,7 +8,7 @@
 // completion or local deletion failed is never created a second time: the next run sends only what is
 // missing. A photo that cannot be uploaded holds its bill back (it would otherwise reach the server
 // without the photo while the queue deleted the only copy).
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/payment/controllers/payment_controller.h"
 #include "app/modules/payment/controllers/payment_main_state.h"
 #include "app/modules/user/services/session_token_source.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
 #include "app/modules/signature_report/controllers/signature_target.h"
 

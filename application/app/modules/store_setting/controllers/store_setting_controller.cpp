@@ -2,7 +2,7 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
@@ -10,7 +10,7 @@
 
 namespace vantora {
 
-StoreSettingController::StoreSettingController(MainController& main, IBillService& bills, IDialogs& dialogs,
+StoreSettingController::StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs,
                                                std::function<void()> back, QObject* parent)
     : Controller(parent), main_(main), bills_(bills), dialogs_(dialogs), back_(std::move(back)) {}
 
@@ -57,8 +57,8 @@ QCoro::Task<> StoreSettingController::fetchData() {
   const LifetimeGuard guard = lifetimeGuard();
   setLoading(true);
   try {
-    if (!main_.branchId()) throw std::runtime_error("no branch selected");
-    const BillResponse response = co_await bills_.getBill(*main_.branchId());
+    if (!main_.currentBranchId()) throw std::runtime_error("no branch selected");
+    const BillResponse response = co_await bills_.getBill(*main_.currentBranchId());
     if (!guard) co_return;
     bill_ = response.bill;
     if (bill_.id) {

@@ -8,7 +8,7 @@
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/report/models/report_responses.h"

@@ -1,7 +1,7 @@
 #pragma once
 // IWeighingService over the shared API client. It keeps no state: "Authorization" is set from the
 // session store before every call, and a call given a branch leaves it as the client's "branchId".
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 
 namespace vantora {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/middleware/api/token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"

@@ -6,7 +6,7 @@
 //
 // Deleting a bill always publishes the groups, so its row leaves the list at once (also when its day keeps
 // other bills).
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/modules/report/models/report.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"

@@ -1,4 +1,4 @@
-#include "app/modules/main/controllers/main_controller_state.h"
+#include "app/modules/main_state/main_controller_state.h"
 
 #include "app/core/dependencies.h"
 
