@@ -22,10 +22,8 @@ LAYERS = [
 ]
 MODULES = 6
 NAMES = {0: "core", 1: "middleware", 2: "l10n", 3: "shared", 4: "service", 5: "widget", 6: "modules", 7: "root"}
-# Includes between libraries that lie on a cycle today; each library links the other. Shrink, never grow.
-KNOWN_LIBRARY_CYCLES = {
-    ("app/middleware", "printer_connection"), ("printer_connection", "app/middleware"),
-}
+# Includes between libraries that may lie on a cycle (each library linking the other). None today: keep it so.
+KNOWN_LIBRARY_CYCLES = set()
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

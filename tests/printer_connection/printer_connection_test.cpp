@@ -1,4 +1,4 @@
-#include "app/middleware/usb/linux_usb_printer_plugin.h"
+#include "printer_connection/usb/linux_usb_printer_plugin.h"
 #include "app/shared/utils/esc_pos_job.h"
 #include "printer_connection/printer_manager.h"
 #include "printer_stand_in.h"

@@ -2,12 +2,12 @@
 #include "printer_connection/connectors/usb_printer_connector.h"
 
 #ifdef _WIN32
-#include "app/middleware/usb/raw_printer_win32.h"
+#include "printer_connection/usb/raw_printer_win32.h"
 #include "app/middleware/worker/worker.h"
 
 #include <stdexcept>
 #else
-#include "app/middleware/usb/linux_usb_printer_plugin.h"
+#include "printer_connection/usb/linux_usb_printer_plugin.h"
 #endif
 
 namespace vantora {

@@ -1,4 +1,4 @@
-#include "app/middleware/usb/linux_usb_printer_plugin.h"
+#include "printer_connection/usb/linux_usb_printer_plugin.h"
 
 #include "app/middleware/worker/worker.h"
 
