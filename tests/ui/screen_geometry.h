@@ -3,7 +3,20 @@
 #include <QQuickItem>
 #include <QRectF>
 
+#include <ostream>
+
 namespace vantora::test {
+
+// The window sizes of the weighing screen's tests: portrait and the two landscape sizes.
+struct ScreenLayout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+inline void PrintTo(const ScreenLayout& l, std::ostream* os) { *os << l.name; }
+inline constexpr ScreenLayout kScreenLayouts[] = {
+    {"portrait", 360, 690, false}, {"1280x720", 1280, 720, true}, {"1024x600", 1024, 600, true}};
 
 // True when `inner` lies within `outer` on screen (half a pixel of rounding allowed) and has a size.
 inline bool inside(QQuickItem* inner, QQuickItem* outer) {

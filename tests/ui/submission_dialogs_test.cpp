@@ -12,6 +12,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/widget/dialog_host.h"
+#include "activities_controller.h"
 #include "support/fake_main_controller_state.h"
 #include "support/ui_harness.h"
 
@@ -27,27 +28,11 @@ struct SubmissionLayout {
 void PrintTo(const SubmissionLayout& l, std::ostream* os) { *os << l.name; }
 const SubmissionLayout kSubmissionLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
 
-// The weighing controller with activities and a member customer, as the chain leaves them.
-class DialogsController : public WeighingController {
+// The chain's controller, with the remark presets of the shop.
+class DialogsController : public ActivitiesController {
  public:
-  using WeighingController::WeighingController;
-  void prepare(bool member) {
-    ActivityResultModel a;
-    a.id = 1;
-    a.activityName = QStringLiteral("ขวดแลกแต้ม รักษ์โลก");
-    ActivityResultModel b;
-    b.id = 2;
-    b.activityName = QStringLiteral("กระป๋องอะลูมิเนียม");
-    activities_ = {a, b};
-    Customer c;
-    c.name = QStringLiteral("สมชาย");
-    if (member) c.appUserId = 9;
-    selectedCustomer_ = c;
-    Report bill;
-    bill.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>(), std::make_shared<Weighing>(),
-                                                                std::make_shared<Weighing>()});
-    setCurrentReport(bill);
-  }
+  using ActivitiesController::ActivitiesController;
+  void prepare(bool member) { joinActivities(member); }
   QStringList billRemarks() const override {
     return {QStringLiteral("ลูกค้าใหม่"), QStringLiteral("รอโอน"), QStringLiteral("ยังไม่ได้จ่าย"), QStringLiteral("มีสองบิล")};
   }

@@ -26,14 +26,6 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-struct PickerLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-void PrintTo(const PickerLayout& l, std::ostream* os) { *os << l.name; }
-const PickerLayout kLayouts[] = {{"portrait", 360, 690, false}, {"1280x720", 1280, 720, true}, {"1024x600", 1024, 600, true}};
 
 class LaptopCameras final : public IDeviceCameras {
  public:
@@ -50,7 +42,7 @@ class PickerController : public WeighingController {
   int connects = 0;
 };
 
-class WeighingDevicePickers : public ::testing::TestWithParam<PickerLayout> {
+class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void TearDown() override {
     settings.reset();
@@ -59,7 +51,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<PickerLayout> {
   }
 
   PickerController* show(UiHarness& ui, const char* what) {
-    const PickerLayout& layout = GetParam();
+    const ScreenLayout& layout = GetParam();
     if (!ui.open(QStringLiteral("weighing-%1-start-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name)),
                  layout.width, layout.height))
       return nullptr;
@@ -192,7 +184,7 @@ TEST_P(WeighingDevicePickers, TheScalePickerMarksTheDefaultAndTheScaleInUse) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDevicePickers, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDevicePickers, ::testing::ValuesIn(kScreenLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

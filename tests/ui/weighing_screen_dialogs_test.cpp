@@ -22,6 +22,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/widget/dialog_host.h"
+#include "activities_controller.h"
 #include "screen_geometry.h"
 #include "support/ui_harness.h"
 
@@ -30,40 +31,6 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-struct ScreenLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-void PrintTo(const ScreenLayout& l, std::ostream* os) { *os << l.name; }
-const ScreenLayout kLayouts[] = {{"portrait", 360, 690, false}, {"1280x720", 1280, 720, true}, {"1024x600", 1024, 600, true}};
-
-// The screen's controller with the activities a member customer joins, as the submission chain finds them.
-class ActivitiesController : public WeighingController {
- public:
-  using WeighingController::WeighingController;
-  void joinActivities() {
-    ActivityResultModel a;
-    a.id = 1;
-    a.activityName = u8("ขวดแลกแต้ม รักษ์โลก");
-    ActivityResultModel b;
-    b.id = 2;
-    b.activityName = u8("กระป๋องอะลูมิเนียม");
-    activities_ = {a, b};
-    Customer member;
-    member.name = u8("สมชาย");
-    member.appUserId = 9;
-    selectedCustomer_ = member;
-    emit selectedCustomerChanged();
-    Report bill;
-    bill.id = 41;
-    bill.weighing = std::make_shared<WeighingList>(
-        WeighingList{std::make_shared<Weighing>(), std::make_shared<Weighing>(), std::make_shared<Weighing>()});
-    setCurrentReport(bill);
-    setCurrentWeighingItemIndex(3);
-  }
-};
 
 QQuickItem* openedDialog(UiHarness& ui, const QString& objectName) {
   QQuickItem* item = nullptr;
@@ -187,7 +154,8 @@ TEST_P(WeighingScreenDialogs, TheConfirmationListsTheActivitiesOverTheScreen) {
   UiHarness ui;
   ActivitiesController* w = show(ui, "confirmation-activities");
   ASSERT_NE(w, nullptr);
-  w->joinActivities();
+  w->joinActivities(true, 41);
+  w->setCurrentWeighingItemIndex(3);
   ASSERT_TRUE(ui.waitForFrame());
   bool done = false;
   auto task = track(w->_showConfirmationDialog(false), &done);
@@ -220,7 +188,7 @@ TEST_P(WeighingScreenDialogs, TheConfirmationListsTheActivitiesOverTheScreen) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, WeighingScreenDialogs, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, WeighingScreenDialogs, ::testing::ValuesIn(kScreenLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
