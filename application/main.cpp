@@ -13,6 +13,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/failures.h"
 #include "app/core/router.h"
+#include "app/helper/size_helper.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/routes/app_pages.h"
 #include "app/shared/utils/data_protection.h"
@@ -127,6 +128,8 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     engine->addImageProvider(vantora::OptimizedNetworkImageProvider::providerName, new vantora::OptimizedNetworkImageProvider);
 
   view->setResizeMode(QQuickView::SizeRootObjectToView);
+  // The views' design units follow this window's logical size from the first binding on.
+  vantora::SizeHelper::setWindow(view);
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
   if (view->status() == QQuickView::Error) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();

@@ -5,6 +5,7 @@
 #include "app/middleware/bluetooth/mock_bluetooth.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/helper/size_helper.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "scale_simulator.h"
 #include "bench_scale_port.h"
@@ -99,6 +100,7 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
   view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)}});
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.resize(1280, 720);
+  SizeHelper::setWindow(&view);  // the views' design units follow this window, as in the app
   view.setSource(QUrl::fromLocalFile(qml.fileName()));
   if (view.status() != QQuickView::Ready) {
     state.SkipWithError("the layout did not load");

@@ -48,7 +48,8 @@ Page {
             id: holdButton
             objectName: "holdBillButton"
             visible: page.controller.holdBillButtonVisible
-            readonly property real side: page.landscape ? 60 * page.u : 45 * page.u
+            // Landscape: 60 units of the screen height, as the bar it sits in.
+            readonly property real side: page.landscape ? 60 * page.uh : 45 * page.u
             width: holdButton.side
             height: holdButton.side
             anchors.right: parent.right
@@ -70,11 +71,12 @@ Page {
                 }
             }
             Rectangle {
+                id: badge
                 objectName: "holdBillBadge"
                 visible: page.controller.holdBillCount > 0
-                width: Math.max(16, badgeText.implicitWidth + 6)
-                height: 16
-                radius: 8
+                width: Math.max(height, badgeText.implicitWidth + 6)
+                height: Math.max(16, holdButton.side * 0.3)
+                radius: height / 2
                 color: "white"
                 anchors.right: parent.right
                 anchors.top: parent.top
@@ -83,7 +85,7 @@ Page {
                     anchors.centerIn: parent
                     text: page.controller.holdBillCount
                     color: "#324C7B"
-                    font.pixelSize: 11
+                    font.pixelSize: Math.max(11, badge.height * 0.65)
                     font.bold: true
                 }
             }

@@ -9,21 +9,31 @@ Rectangle {
     property bool interactive: true
     signal toggled()
 
+    // The toggle sizes, tall enough for their own label (the wide height follows the screen height,
+    // the label the width).
     implicitWidth: Math.max(64, SizeHelper.toggleWidthSize)
-    implicitHeight: Math.max(26, SizeHelper.toggleHeightSize)
+    implicitHeight: Math.max(26, SizeHelper.toggleHeightSize, Math.max(10, SizeHelper.toggleFontSize) * 1.3)
     radius: toggle.height / 2
     color: !toggle.interactive ? "#889ABD" : toggle.selling ? "#77A1C7" : "#324C7B"
     Behavior on color { ColorAnimation { duration: 200 } }
 
     Text {
-        anchors.verticalCenter: parent.verticalCenter
-        x: toggle.selling ? 8 : toggle.width - width - 8
+        objectName: "buySellLabel"
+        // The side the knob leaves free; a narrow switch shrinks the label into it.
+        x: toggle.selling ? 8 : knob.width + 6
+        width: toggle.width - knob.width - 14
+        height: toggle.height
+        horizontalAlignment: toggle.selling ? Text.AlignLeft : Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
         text: toggle.selling ? Localizations.local.txtWeighingSell : Localizations.local.txtWeighingBuy
         color: "white"
         font.family: "K2D"
         font.pixelSize: Math.max(10, SizeHelper.toggleFontSize)
     }
     Rectangle {
+        id: knob
         width: toggle.height - 6
         height: width
         radius: width / 2

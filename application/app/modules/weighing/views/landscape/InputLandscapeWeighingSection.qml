@@ -10,7 +10,8 @@ Item {
     id: section
     required property WeighingController controller
     readonly property color tint: section.controller.isSellingMode ? "#77A1C7" : "#324C7B"
-    implicitHeight: SizeHelper.scaledHeight(62)
+    // The design height, or more when the scaled digits need it.
+    implicitHeight: Math.max(SizeHelper.scaledHeight(62), SizeHelper.landscapeHeadingFontSize * 1.6 * 1.5 + 8)
 
     RowLayout {
         anchors.fill: parent
@@ -21,11 +22,15 @@ Item {
             Layout.preferredWidth: section.width / 5
             Layout.maximumWidth: section.width / 5
             Layout.fillHeight: true
-            spacing: 2
+            spacing: SizeHelper.scaledWidth(1)
 
             BuySellSwitch {
+                id: inputSwitch
                 objectName: "inputBuySellSwitch"
                 Layout.alignment: Qt.AlignHCenter
+                // No wider than the column.
+                Layout.fillWidth: true
+                Layout.maximumWidth: inputSwitch.implicitWidth
                 visible: section.controller.isInputSellToggleShown
                 selling: section.controller.isSellingMode
                 onToggled: section.controller.toggleInputSectionBuySell()
@@ -55,7 +60,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredWidth: section.width * 4 / 5
             Layout.fillHeight: true
-            radius: 8
+            radius: SizeHelper.scaledWidth(3)
             color: section.controller.isInputBoxActive ? "white" : Qt.rgba(0.5, 0.5, 0.5, 0.25)
 
             TextField {

@@ -10,8 +10,8 @@ Rectangle {
     property real fontSize: SizeHelper.landscapeButtonFontSize
     signal clicked()
 
-    implicitWidth: 80
-    implicitHeight: 44
+    implicitWidth: SizeHelper.scaledWidth(24)
+    implicitHeight: Math.max(SizeHelper.scaledHeight(44), button.fontSize * 1.6 + 8)
     radius: 8
     color: button.enabled ? button.fillColor : "#C9C9C9"
     opacity: tap.pressed ? 0.8 : 1
@@ -24,6 +24,9 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        // A key smaller than its label shrinks the label rather than cut it.
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
         font.family: "K2D"
         font.pixelSize: button.fontSize
     }

@@ -8,6 +8,10 @@ import Vantora
 ColumnLayout {
     id: indexMenu
     required property WeighingController controller
+    // The numbered circle of a row and the width the line columns leave it.
+    readonly property real badgeSide: SizeHelper.scaledWidth(12)
+    readonly property real gap: SizeHelper.scaledWidth(1)
+    readonly property real linesLeft: indexMenu.badgeSide + 3 * indexMenu.gap + 1
     spacing: 0
     ListView {
         id: rows
@@ -27,30 +31,36 @@ ColumnLayout {
                 id: lines
                 anchors.fill: parent
                 anchors.margins: 6
+                spacing: indexMenu.gap
                 Rectangle {
-                    Layout.preferredWidth: 28
-                    Layout.preferredHeight: 28
-                    radius: 14
+                    Layout.preferredWidth: indexMenu.badgeSide
+                    Layout.preferredHeight: indexMenu.badgeSide
+                    Layout.alignment: Qt.AlignTop
+                    radius: width / 2
                     border.color: "#324C7B"
                     color: "transparent"
-                    Text { anchors.centerIn: parent; text: row.modelData.number; color: "#324C7B" }
+                    LandscapeMenuText {
+                        anchors.centerIn: parent
+                        text: row.modelData.number
+                        font.pixelSize: SizeHelper.landscapeMenuTextFontSize
+                    }
                 }
                 Column {
-                    Layout.preferredWidth: (lines.width - 40) * 5 / 11
+                    Layout.preferredWidth: (lines.width - indexMenu.linesLeft) * 5 / 11
                     LandscapeMenuText { text: row.modelData.name }
                     LandscapeMenuText { visible: row.modelData.hasDeduction; text: row.modelData.deductText }
                     LandscapeMenuText { visible: row.modelData.hasDeduction; text: "คงเหลือ" }
                     LandscapeMenuText { text: row.modelData.priceText }
                 }
                 Column {
-                    Layout.preferredWidth: (lines.width - 40) * 4 / 11
+                    Layout.preferredWidth: (lines.width - indexMenu.linesLeft) * 4 / 11
                     LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.netText }
                     LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.deductedText }
                     LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.remainText }
                     LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.amountText }
                 }
                 Column {
-                    Layout.preferredWidth: (lines.width - 40) * 2 / 11
+                    Layout.preferredWidth: (lines.width - indexMenu.linesLeft) * 2 / 11
                     LandscapeMenuText { width: parent.width; alignRight: true; text: row.modelData.unitText }
                     LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.unitText }
                     LandscapeMenuText { width: parent.width; alignRight: true; visible: row.modelData.hasDeduction; text: row.modelData.unitText }

@@ -10,8 +10,11 @@ Rectangle {
     required property WeighingController controller
     signal tapped()
 
-    implicitHeight: SizeHelper.scaledHeight(70)
-    radius: 10
+    readonly property real pad: SizeHelper.scaledWidth(3)
+    // The design height, or more when the scaled digits need it.
+    implicitHeight: Math.max(SizeHelper.scaledHeight(70), readout.implicitHeight + 2 * box.pad,
+                             side.implicitHeight + 2 * box.pad)
+    radius: SizeHelper.scaledWidth(3)
     color: box.controller.isScaleBoxActive ? "white" : "#DDDDDD"
     border.width: box.controller.isScaleBoxHighlighted ? 2 : 0
     border.color: "#2E4D7C"
@@ -22,10 +25,11 @@ Rectangle {
     }
     RowLayout {
         anchors.fill: parent
-        anchors.margins: 8
-        spacing: 10
+        anchors.margins: box.pad
+        spacing: box.pad
         ColumnLayout {
-            spacing: 4
+            id: side
+            spacing: SizeHelper.scaledWidth(1)
             BuySellSwitch {
                 objectName: "scaleBuySellSwitch"
                 visible: box.controller.isBuySellToggleShown
@@ -35,13 +39,14 @@ Rectangle {
             }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                width: 14
-                height: 14
-                radius: 7
+                width: SizeHelper.scaledWidth(4)
+                height: width
+                radius: width / 2
                 color: box.controller.isScaleBoxConnected ? "#4CAF50" : "#FF6C6C"
             }
         }
         ColumnLayout {
+            id: readout
             Layout.fillWidth: true
             spacing: 0
             Text {

@@ -15,7 +15,8 @@ Rectangle {
     property alias trailing: trailingSlot.data
     signal tapped()
 
-    implicitHeight: SizeHelper.scaledHeight(44)
+    // The design height, or more when the scaled text needs it.
+    implicitHeight: Math.max(SizeHelper.scaledHeight(44), label.implicitHeight + 2 * SizeHelper.scaledWidth(3))
     radius: 10
     color: card.interactive ? "white" : "#DDDDDD"
     border.width: card.highlighted || card.error ? 2 : 0
@@ -23,24 +24,25 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        spacing: 8
+        anchors.leftMargin: SizeHelper.scaledWidth(3)
+        anchors.rightMargin: SizeHelper.scaledWidth(3)
+        spacing: SizeHelper.scaledWidth(3)
         Rectangle {
-            Layout.preferredWidth: card.height - 12
-            Layout.preferredHeight: card.height - 12
+            Layout.preferredWidth: card.height - SizeHelper.scaledWidth(4)
+            Layout.preferredHeight: card.height - SizeHelper.scaledWidth(4)
             radius: width / 2
             color: "#EEF3F9"
             visible: card.avatarSource !== ""
             Image {
                 anchors.fill: parent
-                anchors.margins: 4
+                anchors.margins: parent.width * 0.15
                 sourceSize.width: width
                 source: card.avatarSource
                 fillMode: Image.PreserveAspectFit
             }
         }
         Text {
+            id: label
             objectName: card.objectName + "_text"
             Layout.fillWidth: true
             text: card.text !== "" ? card.text : card.hintText

@@ -23,11 +23,13 @@ Item {
     signal tapped()
     signal priceTapped()
 
-    implicitHeight: SizeHelper.scaledHeight(52)
+    // The design height, or more when the scaled field text or the two price lines need it.
+    implicitHeight: Math.max(SizeHelper.scaledHeight(52), field.implicitHeight + 2 * SizeHelper.scaledWidth(3),
+                             section.priceBoxVisible ? priceLines.implicitHeight + 2 * SizeHelper.scaledWidth(2) : 0)
 
     RowLayout {
         anchors.fill: parent
-        spacing: 6
+        spacing: SizeHelper.scaledWidth(2)
 
         Item {
             Layout.preferredWidth: section.height
@@ -49,7 +51,7 @@ Item {
                 border.color: section.highlighted ? "#2E4D7C" : "transparent"
                 Image {
                     anchors.fill: parent
-                    anchors.margins: 6
+                    anchors.margins: parent.width * 0.15
                     sourceSize.width: width
                     fillMode: Image.PreserveAspectFit
                     source: section.imageUrl === "" ? "qrc:/Vantora/assets/images/product_icon.svg"
@@ -61,14 +63,16 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 10
+            radius: SizeHelper.scaledWidth(3)
             color: section.interactive ? "white" : "#DDDDDD"
             border.width: section.highlighted ? 2 : 0
             border.color: "#2E4D7C"
             Text {
+                id: field
                 objectName: "productField"
                 anchors.fill: parent
-                anchors.leftMargin: 10
+                anchors.leftMargin: SizeHelper.scaledWidth(3)
+                anchors.rightMargin: SizeHelper.scaledWidth(2)
                 verticalAlignment: Text.AlignVCenter
                 text: section.text !== "" ? section.text : section.hintText
                 color: section.text !== "" ? "#324C7B" : "#9E9E9E"
@@ -85,12 +89,14 @@ Item {
         Rectangle {
             objectName: "priceBox"
             Layout.fillHeight: true
-            // One part of the width against the field's six.
-            Layout.preferredWidth: Math.max(SizeHelper.scaledWidth(22), (section.width - section.height) / 7)
+            // One part of the width against the field's six, or the width of its lines.
+            Layout.preferredWidth: Math.max(SizeHelper.scaledWidth(22), (section.width - section.height) / 7,
+                                            priceLines.implicitWidth + 2 * SizeHelper.scaledWidth(2))
             visible: section.priceBoxVisible
-            radius: 10
+            radius: SizeHelper.scaledWidth(3)
             color: section.priceEditable && section.interactive ? "white" : Qt.rgba(0xC9 / 255, 0xC9 / 255, 0xC9 / 255, 0.87)
             Text {
+                id: priceLines
                 anchors.centerIn: parent
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.StyledText
@@ -117,8 +123,8 @@ Item {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 2
-                width: 12
-                height: 12
+                width: SizeHelper.landscapeDetailFontSize
+                height: width
                 color: "#324C7B"
             }
             MouseArea {

@@ -76,7 +76,8 @@ Item {
                 required property var images
                 required property var selectable
                 width: ListView.view.width
-                height: row.isHeader ? 36 : row.width / 5
+                // A category bar tall enough for its scaled name.
+                height: row.isHeader ? Math.max(SizeHelper.scaledHeight(36), SizeHelper.landscapeBodyFontSize * 1.8) : row.width / 5
 
                 Rectangle {
                         anchors.fill: parent

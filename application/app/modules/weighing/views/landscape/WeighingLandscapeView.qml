@@ -37,7 +37,7 @@ WeighingLandscapeLayout {
         objectName: "leftPanel"
         anchors.fill: parent
         clip: true
-        contentHeight: sections.implicitHeight + 24
+        contentHeight: sections.implicitHeight + 2 * SizeHelper.scaledWidth(3)
         boundsBehavior: Flickable.StopAtBounds
 
         // An empty area of the panel: only the one-timed redirect.
@@ -53,10 +53,10 @@ WeighingLandscapeLayout {
 
         ColumnLayout {
             id: sections
-            x: 12
-            y: 12
-            width: left.width - 24
-            spacing: 8
+            x: SizeHelper.scaledWidth(3)
+            y: SizeHelper.scaledWidth(3)
+            width: left.width - 2 * SizeHelper.scaledWidth(3)
+            spacing: SizeHelper.scaledWidth(2)
 
             WeighingInLine {
                 Layout.fillWidth: true
@@ -92,9 +92,9 @@ WeighingLandscapeLayout {
                 text: Localizations.local.txtCameraConnect
                 highlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
                 trailing: Rectangle {
-                    width: 12
-                    height: 12
-                    radius: 6
+                    width: SizeHelper.scaledWidth(4)
+                    height: width
+                    radius: width / 2
                     color: view.controller.isCameraConnectSuccess ? "#4CAF50" : "#FF6C6C"
                 }
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)
@@ -123,7 +123,7 @@ WeighingLandscapeLayout {
             Item {
                 objectName: "vehicleSection"
                 Layout.fillWidth: true
-                implicitHeight: vehicleCard.implicitHeight + (vehicleToggle.visible ? 10 : 0)
+                implicitHeight: vehicleCard.implicitHeight + (vehicleToggle.visible ? vehicleToggle.height / 3 : 0)
                 LandscapeSectionCard {
                     id: vehicleCard
                     objectName: view.controller.isTruckCardShown ? "truckCard" : "carCard"
@@ -151,15 +151,15 @@ WeighingLandscapeLayout {
                     visible: view.controller.isVehicleToggleShown
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
-                    width: 28
-                    height: 28
-                    radius: 14
+                    width: SizeHelper.scaledWidth(9)
+                    height: width
+                    radius: width / 2
                     color: "white"
                     border.color: "#324C7B"
                     border.width: 1
                     Image {
                         anchors.fill: parent
-                        anchors.margins: 5
+                        anchors.margins: parent.width * 0.18
                         sourceSize.width: width
                         // The mode a tap switches to.
                         source: view.controller.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
@@ -194,8 +194,8 @@ WeighingLandscapeLayout {
                 interactive: view.controller.isCustomerSectionEnabledLandscape
                 trailing: Rectangle {
                     visible: view.controller.customerGradeText !== ""
-                    width: gradeText.implicitWidth + 14
-                    height: gradeText.implicitHeight + 6
+                    width: gradeText.implicitWidth + SizeHelper.scaledWidth(4)
+                    height: gradeText.implicitHeight + SizeHelper.scaledWidth(1)
                     radius: height / 2
                     color: view.controller.customerGradeColor === "" ? "transparent" : view.controller.customerGradeColor
                     Text {
@@ -204,7 +204,7 @@ WeighingLandscapeLayout {
                         text: view.controller.customerGradeText
                         color: "white"
                         font.family: "K2D"
-                        font.pixelSize: 12
+                        font.pixelSize: SizeHelper.landscapeDetailFontSize
                     }
                 }
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Customer)

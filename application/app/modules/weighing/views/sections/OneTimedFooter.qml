@@ -34,9 +34,12 @@ Item {
             wrapMode: Text.WordWrap
             text: button.label
             color: "white"
+            // Landscape: the landscape button size, shrunk to fit a narrow button.
+            fontSizeMode: footer.landscape ? Text.Fit : Text.FixedSize
+            minimumPixelSize: 8
             font.family: "K2D"
             font.bold: true
-            font.pixelSize: 14 * footer.u
+            font.pixelSize: footer.landscape ? SizeHelper.landscapeButtonFontSize : 14 * footer.u
         }
         MouseArea {
             anchors.fill: parent

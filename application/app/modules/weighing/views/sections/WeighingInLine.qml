@@ -7,6 +7,9 @@ Item {
 
     required property WeighingController controller
 
+    // Wide windows take the landscape heading size; the portrait size scaled to them would fill the panel.
+    readonly property real fontSize: SizeHelper.wide ? SizeHelper.landscapeSubHeadingFontSize : 14 * SizeHelper.unitWidth
+
     objectName: "weighingInLine"
     visible: line.controller.weighingInVisible
     implicitWidth: 270 * SizeHelper.unitWidth
@@ -21,7 +24,7 @@ Item {
         color: "#324C7B"
         font.family: "K2D"
         font.bold: true
-        font.pixelSize: 14 * SizeHelper.unitWidth
+        font.pixelSize: line.fontSize
     }
     Text {
         objectName: "weighingInValue"
@@ -32,6 +35,6 @@ Item {
         color: "#324C7B"
         font.family: "K2D"
         font.bold: true
-        font.pixelSize: 14 * SizeHelper.unitWidth
+        font.pixelSize: line.fontSize
     }
 }
