@@ -18,8 +18,9 @@ Rectangle {
     border.width: button.isSelected ? 2 : 0
     border.color: "#324C7B"
 
-    // In a list (labels at the start) the label runs under the badge, across the whole button.
-    readonly property bool labelUnderBadge: button.alignStart && badge.visible
+    // The label runs under the badge, across the whole button: beside it a scaled badge would leave the
+    // label a sliver of a grid cell.
+    readonly property bool labelUnderBadge: badge.visible
 
     implicitHeight: labelText.implicitHeight + 12 + (button.labelUnderBadge ? badge.height + 4 : 0)
 

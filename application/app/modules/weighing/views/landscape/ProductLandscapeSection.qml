@@ -89,9 +89,9 @@ Item {
         Rectangle {
             objectName: "priceBox"
             Layout.fillHeight: true
-            // One part of the width against the field's six, or the width of its lines.
+            // One part of the width against the field's six, or the width of its lines clear of the badge.
             Layout.preferredWidth: Math.max(SizeHelper.scaledWidth(22), (section.width - section.height) / 7,
-                                            priceLines.implicitWidth + 2 * SizeHelper.scaledWidth(2))
+                                            priceLines.implicitWidth + 2 * (SizeHelper.scaledWidth(1) + SizeHelper.landscapeDetailFontSize))
             visible: section.priceBoxVisible
             radius: SizeHelper.scaledWidth(3)
             color: section.priceEditable && section.interactive ? "white" : Qt.rgba(0xC9 / 255, 0xC9 / 255, 0xC9 / 255, 0.87)
