@@ -3,12 +3,14 @@
 // each; every named text must lie inside its card.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/helper/size_helper.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weighing_fixture.h"
 #include "screen_geometry.h"
@@ -285,6 +287,41 @@ TEST_P(WeighingLandscape, OfflineShowsTheRedBannerAboveBothPanels) {
   QTest::qWait(400);  // the switch and colour animations end
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(shot("offline"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// The design units follow the window the app runs in: texts and boxes grow with it, and a resized window
+// takes the new sizes while its texts stay inside their cards.
+TEST_P(WeighingLandscape, TheSizesFollowTheWindow) {
+  home.categories = catalogue();
+  UiHarness ui;
+  WeighingController* w = show(ui, "scaled");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(ui.waitForFrame());
+  const auto bodyPixels = [&ui] {
+    QQuickItem* text = ui.findObject(QStringLiteral("customerCard_text"));
+    return text ? text->property("font").value<QFont>().pixelSize() : 0;
+  };
+  struct Window {
+    int width;
+    int height;
+  };
+  const Size& size = GetParam();
+  for (const Window window : {Window{size.width, size.height}, Window{size.width * 3 / 4, size.height * 3 / 4}}) {
+    SCOPED_TRACE(window.width);
+    if (window.width != size.width) {
+      ui.view().resize(window.width, window.height);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ui.view().width() == window.width; }, 2000));
+      ASSERT_TRUE(ui.waitForFrame());
+    }
+    EXPECT_DOUBLE_EQ(SizeHelper::windowSize().width(), window.width);
+    EXPECT_DOUBLE_EQ(SizeHelper::unitWidth(), window.width / 360.0);
+    // The body text of a wide window is 6 design units of its width.
+    EXPECT_NEAR(bodyPixels(), 6.0 * window.width / 360.0, 1.0);
+    expectInside(ui, u8("ระบุลูกค้า"), "customerCard");
+    expectInside(ui, u8("ระบุสินค้า*"), "productCard");
+    expectInside(ui, u8("กระดาษขาว"), "productHotMenu");
+  }
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
