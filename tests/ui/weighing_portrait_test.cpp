@@ -65,15 +65,22 @@ QQuickItem* findTextIn(QQuickItem* root, const QString& text) {
   return nullptr;
 }
 
+// A held bill's creation time: the day of December 2026 and the hour.
+QString at(int day, int hour) {
+  return QString::number(QDateTime(QDate(2026, 12, day), QTime(hour, 0)).toMSecsSinceEpoch());
+}
+
 class WeighingPortrait : public ::testing::Test {
  protected:
   void SetUp() override {}
-  // Opens "/weighing" in a portrait window and gives its controller.
-  WeighingController* openScreen(UiHarness& ui, const char* start, bool offline = false) {
-    if (!ui.open(QStringLiteral("weighing-%1-start-portrait").arg(QString::fromLatin1(start)), 360, 690)) return nullptr;
+  // Opens "/weighing" in a portrait window (or the landscape layout in a 1280 x 720 one) and gives its
+  // controller.
+  WeighingController* openScreen(UiHarness& ui, const char* start, bool offline = false, bool landscape = false) {
+    const QString name = QStringLiteral("weighing-%1-start-%2").arg(QString::fromLatin1(start), landscape ? QStringLiteral("1280x720") : QStringLiteral("portrait"));
+    if (!(landscape ? ui.open(name, 1280, 720) : ui.open(name, 360, 690))) return nullptr;
     home = new WeighingHome;
     home->offline = offline;
-    home->landscape = false;
+    home->landscape = landscape;
     Dependencies::instance().replace<IMainControllerState>(home, {.permanent = true});
     Router::instance().push(QStringLiteral("/weighing"));
     if (!ui.waitUntilSettled()) return nullptr;
@@ -90,6 +97,48 @@ class WeighingPortrait : public ::testing::Test {
     const QRectF cardBox = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
     EXPECT_TRUE(cardBox.adjusted(-1, -1, 1, 1).contains(textBox.center())) << text.toStdString() << " in " << card;
     EXPECT_TRUE(c->isVisible()) << card;
+  }
+  // Three held bills over two days in the panel, each text in its entry; a tap on the bill on screen
+  // closes the panel and releases the page-closing guard.
+  void heldBillPanelWithThreeBillsOverTwoDays(bool landscape) {
+    UiHarness ui;
+    WeighingController* w = openScreen(ui, "held", false, landscape);
+    ASSERT_NE(w, nullptr);
+    Report bill;
+    bill.id = 2;
+    bill.weighing = std::make_shared<WeighingList>(WeighingList{item(0)});
+    w->setCurrentReport(bill);
+    w->setHoldBills({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
+                                     QStringLiteral("สมชาย"), {QStringLiteral("ทองแดง")}},
+                     HeldBillSummary{2, QStringLiteral("WB-002"), at(15, 14), QStringLiteral("SELL"), std::nullopt,
+                                     QStringLiteral("ไม่ระบุลูกค้า"), {QStringLiteral("ขวด")}},
+                     HeldBillSummary{3, QStringLiteral("WB-003"), at(14, 18), QStringLiteral("BUY"), 7.0,
+                                     QStringLiteral("สมหญิง"), {}}});
+    ASSERT_TRUE(ui.waitForFrame());
+    QQuickItem* button = ui.findObject(QStringLiteral("holdBillButton"));
+    ASSERT_TRUE(button->isVisible());
+    expectInside(ui, QStringLiteral("3"), "holdBillBadge");
+    ASSERT_TRUE(ui.click(button));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("3 รายการ")) != nullptr; }, 5000));
+    ASSERT_TRUE(ui.waitForFrame());
+    EXPECT_TRUE(w->isPreventClosingPage());
+    const QString shot = landscape ? QStringLiteral("weighing-held-bills-1280x720") : QStringLiteral("weighing-held-bills-portrait");
+    expectInside(ui, QStringLiteral("วันที่ 15 ธันวาคม 2569"), "holdBillList");
+    expectInside(ui, QStringLiteral("120.50 บาท"), "holdBillEntry_0");
+    expectInside(ui, QStringLiteral("รายการปัจจุบัน"), "holdBillEntry_1");
+    ui.capture(shot);
+    // The landscape texts are larger: the last day may lie below the fold until the list scrolls.
+    QMetaObject::invokeMethod(ui.findObject(QStringLiteral("holdBillList")), "positionViewAtEnd");
+    ASSERT_TRUE(ui.waitForFrame());
+    expectInside(ui, QStringLiteral("วันที่ 14 ธันวาคม 2569"), "holdBillList");
+    expectInside(ui, QStringLiteral("WB-003"), "holdBillEntry_2");
+    expectInside(ui, QStringLiteral("รายการปัจจุบัน"), "holdBillEntry_1");
+    ui.capture(shot + QStringLiteral("-end"));
+
+    // Tapping the bill on screen only closes the panel, which releases the guard.
+    ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("holdBillEntry_1"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isPreventClosingPage(); }, 5000));
+    EXPECT_TRUE(ui.qmlWarnings().isEmpty());
   }
   WeighingHome* home = nullptr;
 };
@@ -182,44 +231,10 @@ TEST_F(WeighingPortrait, OfflineBanner) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-QString at(int day, int hour) {
-  return QString::number(QDateTime(QDate(2026, 12, day), QTime(hour, 0)).toMSecsSinceEpoch());
-}
+TEST_F(WeighingPortrait, HeldBillPanelWithThreeBillsOverTwoDays) { heldBillPanelWithThreeBillsOverTwoDays(false); }
 
-TEST_F(WeighingPortrait, HeldBillPanelWithThreeBillsOverTwoDays) {
-  UiHarness ui;
-  WeighingController* w = openScreen(ui, "held");
-  ASSERT_NE(w, nullptr);
-  Report bill;
-  bill.id = 2;
-  bill.weighing = std::make_shared<WeighingList>(WeighingList{item(0)});
-  w->setCurrentReport(bill);
-  w->setHoldBills({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
-                                   QStringLiteral("สมชาย"), {QStringLiteral("ทองแดง")}},
-                   HeldBillSummary{2, QStringLiteral("WB-002"), at(15, 14), QStringLiteral("SELL"), std::nullopt,
-                                   QStringLiteral("ไม่ระบุลูกค้า"), {QStringLiteral("ขวด")}},
-                   HeldBillSummary{3, QStringLiteral("WB-003"), at(14, 18), QStringLiteral("BUY"), 7.0,
-                                   QStringLiteral("สมหญิง"), {}}});
-  ASSERT_TRUE(ui.waitForFrame());
-  QQuickItem* button = ui.findObject(QStringLiteral("holdBillButton"));
-  ASSERT_TRUE(button->isVisible());
-  expectInside(ui, QStringLiteral("3"), "holdBillBadge");
-  ASSERT_TRUE(ui.click(button));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("3 รายการ")) != nullptr; }, 5000));
-  ASSERT_TRUE(ui.waitForFrame());
-  EXPECT_TRUE(w->isPreventClosingPage());
-  expectInside(ui, QStringLiteral("วันที่ 15 ธันวาคม 2569"), "holdBillList");
-  expectInside(ui, QStringLiteral("วันที่ 14 ธันวาคม 2569"), "holdBillList");
-  expectInside(ui, QStringLiteral("WB-003"), "holdBillEntry_2");
-  expectInside(ui, QStringLiteral("รายการปัจจุบัน"), "holdBillEntry_1");
-  expectInside(ui, QStringLiteral("120.50 บาท"), "holdBillEntry_0");
-  ui.capture(QStringLiteral("weighing-held-bills-portrait"));
-
-  // Tapping the bill on screen only closes the panel, which releases the guard.
-  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("holdBillEntry_1"))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isPreventClosingPage(); }, 5000));
-  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
-}
+// The same panel over the landscape layout, its texts scaled to the window.
+TEST_F(WeighingPortrait, HeldBillPanelInALandscapeWindow) { heldBillPanelWithThreeBillsOverTwoDays(true); }
 
 }  // namespace
 }  // namespace vantora::test

@@ -14,6 +14,9 @@ Popup {
     required property WeighingController controller
     property bool landscape: false
     readonly property real u: SizeHelper.unitWidth
+    // The sizes the panel leaves open follow the window in landscape at half the width scale (the
+    // heading's own factor); portrait keeps its logical pixels.
+    readonly property real t: panel.landscape ? panel.u * 0.5 : 1
 
     objectName: "holdBillPanel"
     parent: Overlay.overlay
@@ -70,10 +73,10 @@ Popup {
                     text: panel.controller.holdBillCountText
                     color: "white"
                     font.family: "K2D"
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * panel.t
                 }
             }
-            Item { width: 1; height: 20 * panel.u * 0.5 }
+            Item { width: 1; height: panel.landscape ? SizeHelper.scaledHeight(20) : 20 * panel.u * 0.5 }
             Rectangle { width: content.width; height: 1; color: "white" }
 
             Text {
@@ -86,7 +89,7 @@ Popup {
                 text: "ไม่มีรายการพัก"
                 color: "white"
                 font.family: "K2D"
-                font.pixelSize: 16
+                font.pixelSize: 16 * panel.t
             }
 
             ListView {
@@ -117,7 +120,7 @@ Popup {
                         color: "white"
                         font.family: "K2D"
                         font.bold: true
-                        font.pixelSize: 14
+                        font.pixelSize: 14 * panel.t
                         topPadding: 6
                         bottomPadding: 4
                     }
@@ -132,7 +135,8 @@ Popup {
                             anchors.verticalCenter: parent.verticalCenter
                             Image {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                height: (panel.landscape ? 60 : 40) * panel.u * 0.6
+                                // Landscape: 60 units of the screen height.
+                                height: panel.landscape ? SizeHelper.scaledHeight(60) : 40 * panel.u * 0.6
                                 width: height
                                 sourceSize.height: height
                                 source: "qrc:/Vantora/assets/images/weighing_icon.svg"
@@ -142,7 +146,7 @@ Popup {
                                 text: entry.timeText
                                 color: "white"
                                 font.bold: true
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * panel.t
                             }
                         }
                         Column {
@@ -158,11 +162,11 @@ Popup {
                                     text: entry.code
                                     color: "white"
                                     font.bold: true
-                                    font.pixelSize: 13
+                                    font.pixelSize: 13 * panel.t
                                 }
                                 ReportTypeBadge {
                                     type: entry.isBuy ? "BUY" : "SELL"
-                                    fontSize: 11
+                                    fontSize: 11 * panel.t
                                 }
                                 Rectangle {
                                     objectName: "currentBillPill"
@@ -176,7 +180,7 @@ Popup {
                                         anchors.centerIn: parent
                                         text: panel.controller.currentBillPillText
                                         color: "white"
-                                        font.pixelSize: 11
+                                        font.pixelSize: 11 * panel.t
                                     }
                                 }
                             }
@@ -197,7 +201,7 @@ Popup {
                                             anchors.centerIn: parent
                                             text: chip.modelData
                                             color: "#324C7B"
-                                            font.pixelSize: 10
+                                            font.pixelSize: 10 * panel.t
                                         }
                                     }
                                 }
@@ -214,7 +218,7 @@ Popup {
                                 text: entry.customerName
                                 color: "white"
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * panel.t
                             }
                             Text {
                                 width: right.width
@@ -222,7 +226,7 @@ Popup {
                                 text: entry.totalText
                                 color: "white"
                                 font.bold: true
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * panel.t
                             }
                         }
                         MouseArea {
