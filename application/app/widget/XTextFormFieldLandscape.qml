@@ -27,7 +27,8 @@ TextField {
     placeholderTextColor: "#9E9E9E"
     color: "#324C7B"
     font.family: "K2D"
-    font.pixelSize: 13
+    // 5 text units: the landscape rows it serves scale with the window.
+    font.pixelSize: 5 * SizeHelper.unitWidth
     selectByMouse: input.showCursor
     echoMode: InputRules.hidesText(input.inputType, input.passwordShown) ? TextInput.Password : TextInput.Normal
     inputMethodHints: input.inputType === InputRules.Number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
