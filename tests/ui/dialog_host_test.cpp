@@ -8,18 +8,11 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/widget/dialog_host.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
-
-// Waits until the popup that shows `item` has finished its enter transition.
-bool waitUntilShown(QQuickItem* item) {
-  QQuickItem* popup = item;
-  while (popup && !popup->inherits("QQuickPopupItem")) popup = popup->parentItem();
-  if (!popup) return false;
-  return QTest::qWaitFor([popup] { return popup->opacity() == 1.0 && popup->scale() == 1.0; }, 15000);
-}
 
 QCoro::Task<> awaitAnswer(IDialogs& dialogs, QString name, QVariantMap arguments, std::optional<QVariant>* out) {
   *out = co_await dialogs.open(name, arguments);

@@ -19,38 +19,18 @@
 #include "app/widget/dialog_host.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
 
-struct KitLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const KitLayout& l, std::ostream* os) { *os << l.name; }
-
-const KitLayout kKitLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-QQuickItem* popupOf(QQuickItem* item) {
-  while (item && !item->inherits("QQuickPopupItem")) item = item->parentItem();
-  return item;
-}
-
 // Waits until the dialog that shows the named item has finished opening and its header has drawn itself.
 QQuickItem* waitForDialog(UiHarness& ui, const QString& objectName) {
-  QQuickItem* item = nullptr;
-  const bool found = QTest::qWaitFor([&] {
-    item = ui.findObject(objectName);
-    QQuickItem* popup = popupOf(item);
-    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
-  }, 15000);
-  if (!found) return nullptr;
+  QQuickItem* item = waitForOpenDialog(ui, objectName);
+  if (!item) return nullptr;
   // A bottom sheet slides in: wait until it rests in place.
-  QObject* sheet = popupOf(item)->parent();
+  QObject* sheet = popupCardOf(item)->parent();
   if (sheet && sheet->property("progress").isValid()) {
     if (!QTest::qWaitFor([sheet] { return sheet->property("progress").toDouble() == 1.0; }, 15000)) return nullptr;
   }
@@ -76,7 +56,7 @@ QCoro::Task<> keepDone(QCoro::Task<> task, bool* done) {
   *done = true;
 }
 
-class KitDialogs : public ::testing::TestWithParam<KitLayout> {
+class KitDialogs : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void SetUp() override {
     const bool landscape = GetParam().landscape;
@@ -190,7 +170,7 @@ const ShownDialog kShownDialogs[] = {
 };
 
 TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
-  const KitLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
@@ -205,9 +185,9 @@ TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
     // The PIN dialog takes its own flag (false here); every other one follows the landscape flag.
     const bool half = layout.landscape && QByteArray(shown.name) != "manager-pin";
     if (shown.standardWidth) {
-      EXPECT_DOUBLE_EQ(popupOf(item)->width(), half ? layout.width / 2.0 : layout.width);
+      EXPECT_DOUBLE_EQ(popupCardOf(item)->width(), half ? layout.width / 2.0 : layout.width);
     } else {
-      EXPECT_LE(popupOf(item)->width(), layout.width);
+      EXPECT_LE(popupCardOf(item)->width(), layout.width);
     }
     if (*shown.closeWith == '\0') {
       QTest::keyClick(&ui.view(), Qt::Key_Escape);
@@ -220,7 +200,7 @@ TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, KitDialogs, ::testing::ValuesIn(kKitLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, KitDialogs, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // How each way of closing is reported, and which ways a dialog refuses.
@@ -493,7 +473,7 @@ TEST(BottomSheet, SlidesFromBelowAndAnswersTheChosenRow) {
   auto task = keep(showBillPrintFontSizeSheet(Dependencies::instance().require<IDialogs>(), 1.0000001), &chosen);
   QQuickItem* row = waitForDialog(ui, QStringLiteral("fontScale3"));
   ASSERT_NE(row, nullptr);
-  QObject* sheet = popupOf(row)->parent();
+  QObject* sheet = popupCardOf(row)->parent();
   const double resting = sheet->property("restingY").toDouble();
   const double height = sheet->property("panelHeight").toDouble();
   EXPECT_GT(height, 300);

@@ -15,28 +15,13 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"
 #include "support/fake_main_controller_state.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscapeImages;
-};
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-bool waitUntilShown(QQuickItem* item) {
-  QQuickItem* popup = item;
-  while (popup && !popup->inherits("QQuickPopupItem")) popup = popup->parentItem();
-  if (!popup) return false;
-  return QTest::qWaitFor([popup] { return popup->opacity() == 1.0 && popup->scale() == 1.0; }, 15000);
-}
-
-class OfflineModeSettingsView : public ::testing::TestWithParam<Layout> {
+class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void SetUp() override {
     store = OfflineFunctionalitiesRepository::instance(QUuid::createUuid().toString(QUuid::Id128));
@@ -74,10 +59,10 @@ class OfflineModeSettingsView : public ::testing::TestWithParam<Layout> {
 };
 
 TEST_P(OfflineModeSettingsView, ShowsTheFourCardsAndFollowsTheStore) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
-  registerHome(layout.landscapeImages);
+  registerHome(layout.landscape);
   Router::instance().push(QStringLiteral("/offline-mode-settings"));
   ASSERT_TRUE(ui.waitUntilSettled());
 
@@ -122,10 +107,10 @@ TEST_P(OfflineModeSettingsView, ShowsTheFourCardsAndFollowsTheStore) {
 }
 
 TEST_P(OfflineModeSettingsView, TheSynchronisationsDialogs) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
-  registerHome(layout.landscapeImages);
+  registerHome(layout.landscape);
   Router::instance().push(QStringLiteral("/offline-mode-settings"));
   ASSERT_TRUE(ui.waitUntilSettled());
   auto* controller = Dependencies::instance().find<OfflineModeSettingsController>();
@@ -172,7 +157,7 @@ TEST_P(OfflineModeSettingsView, TheSynchronisationsDialogs) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, OfflineModeSettingsView, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, OfflineModeSettingsView, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,8 @@ struct ScreenLayout {
 inline void PrintTo(const ScreenLayout& l, std::ostream* os) { *os << l.name; }
 inline constexpr ScreenLayout kScreenLayouts[] = {
     {"portrait", 360, 690, false}, {"1280x720", 1280, 720, true}, {"1024x600", 1024, 600, true}};
+// Portrait and one landscape size, for the dialogs and pages whose sizes only follow the orientation.
+inline constexpr ScreenLayout kPortraitAndLandscape[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
 
 // True when `inner` lies within `outer` on screen (half a pixel of rounding allowed) and has a size.
 inline bool inside(QQuickItem* inner, QQuickItem* outer) {

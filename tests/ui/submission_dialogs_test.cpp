@@ -14,19 +14,11 @@
 #include "app/widget/dialog_host.h"
 #include "activities_controller.h"
 #include "support/fake_main_controller_state.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
-
-struct SubmissionLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-void PrintTo(const SubmissionLayout& l, std::ostream* os) { *os << l.name; }
-const SubmissionLayout kSubmissionLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
 
 // The chain's controller, with the remark presets of the shop.
 class DialogsController : public ActivitiesController {
@@ -42,22 +34,6 @@ class DialogsController : public ActivitiesController {
 };
 
 class LayoutHome : public FakeMainControllerState {};
-
-QQuickItem* popupOf(QQuickItem* item) {
-  while (item && !item->inherits("QQuickPopupItem")) item = item->parentItem();
-  return item;
-}
-
-QQuickItem* waitForDialog(UiHarness& ui, const QString& objectName) {
-  QQuickItem* item = nullptr;
-  const bool found = QTest::qWaitFor([&] {
-    item = ui.findObject(objectName);
-    QQuickItem* popup = popupOf(item);
-    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
-  }, 15000);
-  if (!found || !ui.waitForFrame()) return nullptr;
-  return item;
-}
 
 QCoro::Task<> track(QCoro::Task<> task, bool* done) {
   co_await std::move(task);
@@ -119,10 +95,10 @@ const ShownSubmissionDialog kShown[] = {
      [](DialogsController& c, bool*) { return c.showCheckInternetConnectionDialog(); }, "offlineMessage", "", 1.0, 0.5},
 };
 
-class SubmissionDialogsUi : public ::testing::TestWithParam<SubmissionLayout> {};
+class SubmissionDialogsUi : public ::testing::TestWithParam<ScreenLayout> {};
 
 TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
-  const SubmissionLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-submission-start-%1").arg(QString::fromLatin1(layout.name)), layout.width, layout.height));
   LayoutHome home;
@@ -137,14 +113,14 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
     bool done = false;
     bool answer = false;
     auto task = track(shown.open(controller, &answer), &done);
-    QQuickItem* item = waitForDialog(ui, QString::fromLatin1(shown.waitFor));
+    QQuickItem* item = waitForOpenDialog(ui, QString::fromLatin1(shown.waitFor));
     ASSERT_NE(item, nullptr);
     ui.capture(QStringLiteral("dialog-%1-%2").arg(QString::fromLatin1(shown.name), QString::fromLatin1(layout.name)));
     const double share = layout.landscape ? shown.landscapeShare : shown.portraitShare;
     const double base = layout.landscape && shown.landscapeByHeight ? layout.height : layout.width;
     if (share != 0.0) {
       const double expected = share < 0 ? layout.width + share : std::round(base * share);
-      EXPECT_NEAR(popupOf(item)->width(), expected, 1.0);
+      EXPECT_NEAR(popupCardOf(item)->width(), expected, 1.0);
     }
     if (!shown.outsideCloses) {
       QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(3, layout.height - 3));
@@ -165,7 +141,7 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
 }
 
 TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarriesIt) {
-  const SubmissionLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-submission-note-%1").arg(QString::fromLatin1(layout.name)), layout.width, layout.height));
   LayoutHome home;
@@ -180,7 +156,7 @@ TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarri
   bool done = false;
   // Cancelled at the end, so the note is read from the reopened dialog's field.
   auto task = track(controller._showConfirmationDialog(false), &done);
-  QQuickItem* field = waitForDialog(ui, QStringLiteral("noteField"));
+  QQuickItem* field = waitForOpenDialog(ui, QStringLiteral("noteField"));
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("remarkChip1"))));  // "รอโอน": 44 + 5 fits
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("remarkChip0"))));  // "ลูกค้าใหม่": would pass 50
@@ -196,7 +172,7 @@ TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarri
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SubmissionDialogsUi, ::testing::ValuesIn(kSubmissionLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, SubmissionDialogsUi, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

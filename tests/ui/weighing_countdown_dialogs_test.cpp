@@ -12,40 +12,17 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/weighing/controllers/weighing_countdown_ticker.h"
 #include "app/widget/dialog_host.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
 
-struct CountdownLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const CountdownLayout& l, std::ostream* os) { *os << l.name; }
-
-QQuickItem* popupItemOf(QQuickItem* item) {
-  while (item && !item->inherits("QQuickPopupItem")) item = item->parentItem();
-  return item;
-}
-
-QQuickItem* openedDialog(UiHarness& ui, const QString& objectName) {
-  QQuickItem* item = nullptr;
-  const bool found = QTest::qWaitFor([&] {
-    item = ui.findObject(objectName);
-    QQuickItem* popup = popupItemOf(item);
-    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
-  }, 15000);
-  return found && ui.waitForFrame() ? item : nullptr;
-}
-
 QCoro::Task<> keepOutcome(QCoro::Task<DialogOutcome> task, std::optional<DialogOutcome>* out) {
   *out = co_await std::move(task);
 }
 
-class WeighingCountdownDialogs : public ::testing::TestWithParam<CountdownLayout> {
+class WeighingCountdownDialogs : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   QString shot(const char* name) const {
     return QStringLiteral("dialog-%1-%2").arg(QString::fromLatin1(name), QString::fromLatin1(GetParam().name));
@@ -53,7 +30,7 @@ class WeighingCountdownDialogs : public ::testing::TestWithParam<CountdownLayout
 };
 
 TEST_P(WeighingCountdownDialogs, TheCountdownClosesOnlyAtItsEnd) {
-  const CountdownLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("weighing-countdown-start"), layout.width, layout.height));
   WeighingCountdownTicker ticker;
@@ -64,9 +41,9 @@ TEST_P(WeighingCountdownDialogs, TheCountdownClosesOnlyAtItsEnd) {
                               {{QStringLiteral("ticker"), QVariant::fromValue<QObject*>(&ticker)},
                                {QStringLiteral("landscape"), layout.landscape}}),
                           &outcome);
-  QQuickItem* ring = openedDialog(ui, QStringLiteral("countdownRing"));
+  QQuickItem* ring = waitForOpenDialog(ui, QStringLiteral("countdownRing"));
   ASSERT_NE(ring, nullptr);
-  EXPECT_DOUBLE_EQ(popupItemOf(ring)->width(), layout.landscape ? layout.width / 2.0 : layout.width);
+  EXPECT_DOUBLE_EQ(popupCardOf(ring)->width(), layout.landscape ? layout.width / 2.0 : layout.width);
   ticker.tick();
   ASSERT_TRUE(ui.waitForFrame());
   QQuickItem* seconds = ui.findObject(QStringLiteral("countdownSeconds"));
@@ -87,7 +64,7 @@ TEST_P(WeighingCountdownDialogs, TheCountdownClosesOnlyAtItsEnd) {
 }
 
 TEST_P(WeighingCountdownDialogs, TheFailureSaysTheScaleMovedAndClosesWithItsIcon) {
-  const CountdownLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("weighing-countdown-error-start"), layout.width, layout.height));
   std::optional<DialogOutcome> outcome;
@@ -97,7 +74,7 @@ TEST_P(WeighingCountdownDialogs, TheFailureSaysTheScaleMovedAndClosesWithItsIcon
                                {QStringLiteral("message"), QStringLiteral("มีการขยับตาชั่ง")},
                                {QStringLiteral("landscape"), layout.landscape}}),
                           &outcome);
-  QQuickItem* icon = openedDialog(ui, QStringLiteral("countdownErrorIcon"));
+  QQuickItem* icon = waitForOpenDialog(ui, QStringLiteral("countdownErrorIcon"));
   ASSERT_NE(icon, nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("มีการขยับตาชั่ง")), nullptr);
   EXPECT_TRUE(hasContent(ui.capture(shot("weighing-countdown-error"))));
@@ -107,9 +84,7 @@ TEST_P(WeighingCountdownDialogs, TheFailureSaysTheScaleMovedAndClosesWithItsIcon
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
 }
 
-const CountdownLayout kCountdownLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-INSTANTIATE_TEST_SUITE_P(Layouts, WeighingCountdownDialogs, ::testing::ValuesIn(kCountdownLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, WeighingCountdownDialogs, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

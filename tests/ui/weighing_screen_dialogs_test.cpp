@@ -24,6 +24,7 @@
 #include "app/widget/dialog_host.h"
 #include "activities_controller.h"
 #include "screen_geometry.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -31,16 +32,6 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-
-QQuickItem* openedDialog(UiHarness& ui, const QString& objectName) {
-  QQuickItem* item = nullptr;
-  const bool found = QTest::qWaitFor([&] {
-    item = ui.findObject(objectName);
-    QQuickItem* popup = popupCardOf(item);
-    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
-  }, 15000);
-  return found && ui.waitForFrame() ? item : nullptr;
-}
 
 QCoro::Task<> keep(QCoro::Task<bool> task, std::optional<bool>* out) { *out = co_await std::move(task); }
 QCoro::Task<> track(QCoro::Task<> task, bool* done) {
@@ -124,7 +115,7 @@ TEST_P(WeighingScreenDialogs, TheCountdownCountsOverTheScreenAndClosesAtItsEnd) 
   ScopedFakeClock clock;
   std::optional<bool> accepted;
   auto task = keep(w->showCountdownWeighing(nullptr), &accepted);
-  QQuickItem* ring = openedDialog(ui, QStringLiteral("countdownRing"));
+  QQuickItem* ring = waitForOpenDialog(ui, QStringLiteral("countdownRing"));
   ASSERT_NE(ring, nullptr);
   QQuickItem* card = popupCardOf(ring);
   expectScreenBehind(ui, card);
@@ -159,7 +150,7 @@ TEST_P(WeighingScreenDialogs, TheConfirmationListsTheActivitiesOverTheScreen) {
   ASSERT_TRUE(ui.waitForFrame());
   bool done = false;
   auto task = track(w->_showConfirmationDialog(false), &done);
-  QQuickItem* row = openedDialog(ui, QStringLiteral("activityRow0"));
+  QQuickItem* row = waitForOpenDialog(ui, QStringLiteral("activityRow0"));
   ASSERT_NE(row, nullptr);
   QQuickItem* card = popupCardOf(row);
   ASSERT_NE(card, nullptr);

@@ -18,39 +18,13 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/widget/dialog_host.h"
+#include "dialog_waits.h"
 #include "support/ui_harness.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vantora::test {
 namespace {
-
-struct DialogLayout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const DialogLayout& l, std::ostream* os) { *os << l.name; }
-
-const DialogLayout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-QQuickItem* popupOf(QQuickItem* item) {
-  while (item && !item->inherits("QQuickPopupItem")) item = item->parentItem();
-  return item;
-}
-
-QQuickItem* waitForDialog(UiHarness& ui, const QString& objectName) {
-  QQuickItem* item = nullptr;
-  const bool found = QTest::qWaitFor([&] {
-    item = ui.findObject(objectName);
-    QQuickItem* popup = popupOf(item);
-    return popup && item->isVisible() && popup->opacity() == 1.0 && popup->scale() == 1.0;
-  }, 15000);
-  if (!found || !ui.waitForFrame()) return nullptr;
-  return item;
-}
 
 bool noDialogOpen(UiHarness& ui) {
   return QTest::qWaitFor([&] { return DialogHost::instance().openDialogs() == 0; }, 15000) && ui.waitForFrame();
@@ -91,14 +65,14 @@ class HandingOnPrinter final : public IReceiptPrinter {
   QCoro::Task<void> print(PrinterTool, QStringList, QStringList, bool) override { co_return; }
 };
 
-class SummaryDialogs : public ::testing::TestWithParam<DialogLayout> {
+class SummaryDialogs : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   QString shot(const char* name) const {
     return QStringLiteral("dialog-%1-%2").arg(QString::fromLatin1(name), QString::fromLatin1(GetParam().name));
   }
   void expectWidth(QQuickItem* item) const {
-    const DialogLayout& l = GetParam();
-    EXPECT_DOUBLE_EQ(popupOf(item)->width(), l.landscape ? l.width / 2.0 : l.width);
+    const ScreenLayout& l = GetParam();
+    EXPECT_DOUBLE_EQ(popupCardOf(item)->width(), l.landscape ? l.width / 2.0 : l.width);
   }
 };
 
@@ -108,7 +82,7 @@ QVariantMap printerRow(const char* name, bool isDefault, const char* type) {
 }
 
 TEST_P(SummaryDialogs, ThePickerAndTheNoPrinterDialogAnswerAsTheSummaryExpects) {
-  const DialogLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("printer-start"), layout.width, layout.height));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
@@ -120,7 +94,7 @@ TEST_P(SummaryDialogs, ThePickerAndTheNoPrinterDialogAnswerAsTheSummaryExpects) 
                                     {"selectedIndex", 1},
                                     {"landscape", layout.landscape}}),
                       &answer);
-  QQuickItem* ok = waitForDialog(ui, QStringLiteral("pickerOk"));
+  QQuickItem* ok = waitForOpenDialog(ui, QStringLiteral("pickerOk"));
   ASSERT_NE(ok, nullptr);
   expectWidth(ok);
   EXPECT_TRUE(ui.findObject(QStringLiteral("printerRadio1"))->property("checked").toBool());
@@ -136,7 +110,7 @@ TEST_P(SummaryDialogs, ThePickerAndTheNoPrinterDialogAnswerAsTheSummaryExpects) 
   answer.reset();
   auto empty = keep(dialogs.open(QStringLiteral("PrinterPicker"), {{"printers", QVariantList{}}, {"landscape", layout.landscape}}),
                     &answer);
-  ok = waitForDialog(ui, QStringLiteral("pickerOk"));
+  ok = waitForOpenDialog(ui, QStringLiteral("pickerOk"));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ui.findObject(QStringLiteral("pickerTitle"))->property("text").toString(),
             QStringLiteral("ท่านยังไม่ได้เพิ่มเครื่องพิมพ์"));
@@ -149,7 +123,7 @@ TEST_P(SummaryDialogs, ThePickerAndTheNoPrinterDialogAnswerAsTheSummaryExpects) 
 
   answer.reset();
   auto none = keep(dialogs.open(QStringLiteral("NoPrinter"), {{"landscape", layout.landscape}}), &answer);
-  QQuickItem* add = waitForDialog(ui, QStringLiteral("noPrinterAdd"));
+  QQuickItem* add = waitForOpenDialog(ui, QStringLiteral("noPrinterAdd"));
   ASSERT_NE(add, nullptr);
   expectWidth(add);
   EXPECT_TRUE(hasContent(ui.capture(shot("no-printer"))));
@@ -161,7 +135,7 @@ TEST_P(SummaryDialogs, ThePickerAndTheNoPrinterDialogAnswerAsTheSummaryExpects) 
 }
 
 TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess) {
-  const DialogLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("print-status-start"), layout.width, layout.height));
   QTemporaryDir dir;
@@ -193,7 +167,7 @@ TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess
 
   bool done = false;
   auto printing = keepDone(controller->showDialogLoadingPrintAndConnectPrinter(), &done);
-  QQuickItem* text = waitForDialog(ui, QStringLiteral("printStatusText"));
+  QQuickItem* text = waitForOpenDialog(ui, QStringLiteral("printStatusText"));
   ASSERT_NE(text, nullptr);
   expectWidth(text);
   host->setPrintStatus(2);
@@ -231,7 +205,7 @@ struct CardCase {
 };
 
 TEST_P(SummaryDialogs, TheMessageCardSitsAboveTheBottomInTheBillsColourAndCloses) {
-  const DialogLayout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(shot("card-start"), layout.width, layout.height));
   auto host = std::make_shared<ShownHost>();
@@ -277,7 +251,7 @@ TEST_P(SummaryDialogs, TheMessageCardSitsAboveTheBottomInTheBillsColourAndCloses
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SummaryDialogs, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, SummaryDialogs, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
