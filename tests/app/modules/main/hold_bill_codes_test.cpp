@@ -58,5 +58,25 @@ TEST_F(HoldBillCodes, KeptFromTheLastLoadAFailureKeepsThemAndAnExpiredSessionSay
   EXPECT_EQ(*c->holdBillCodes(), (QList<QString>{first, second}));
 }
 
+TEST_F(HoldBillCodes, TheWeighingButtonsLoadTheCodesBeforeTheirScreenOpens) {
+  weighing = &service;
+  builtRoutes << QStringLiteral("/weighing") << QStringLiteral("/weighing-manual-product-search");
+  MainController* c = start();
+  const QString first = openBill();
+  ASSERT_FALSE(first.isEmpty());
+  QList<std::optional<QList<QString>>> seen;
+  whenOpened = [&](const QString&) { seen << c->holdBillCodes(); };
+  for (const QString& route : {QStringLiteral("/weighing"), QStringLiteral("/weighing-manual-product-search")}) {
+    SCOPED_TRACE(route.toStdString());
+    const qsizetype before = sim().journalFor(QStringLiteral("/kivra/weighing/getHoldBill")).size();
+    c->openMenu(route);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.contains(route); }, 20000));
+    EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/getHoldBill")).size(), before + 1);
+    clock->advance(200);  // past the next-page guard of the manual button
+  }
+  ASSERT_EQ(seen.size(), 2);
+  for (const auto& codes : seen) EXPECT_EQ(codes, std::optional<QList<QString>>(QList<QString>{first}));
+}
+
 }  // namespace
 }  // namespace vantora::test

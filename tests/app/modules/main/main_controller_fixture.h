@@ -23,6 +23,7 @@
 #include "app/shared/utils/connectivity.h"
 #include "app/shared/utils/scale/scale_service_users.h"
 #include "app/middleware/api/task_runner.h"
+#include "app/middleware/serial/usb.h"
 #include "support/fake_dialogs.h"
 #include "support/simulator_fixture.h"
 #include "support/fixed_network_report.h"
@@ -80,6 +81,7 @@ class MainControllerFixture : public SimulatorFixture {
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("TEST-SERIAL"); };
     services.open = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
       opened << route;
+      if (whenOpened) whenOpened(route);
       co_return QVariant();
     };
     services.replaceAll = [this](QString route) { replacedAll << route; };
@@ -91,6 +93,7 @@ class MainControllerFixture : public SimulatorFixture {
     };
     services.weighing = [this]() -> IWeighingService* { return weighing; };
     services.scales = scaleUsers;
+    services.usb = usb;
     return new MainController(services);
   }
 
@@ -138,12 +141,14 @@ class MainControllerFixture : public SimulatorFixture {
   Dependencies registry;
 
   QStringList opened, replacedAll;
+  std::function<void(const QString&)> whenOpened;  // sees each route as it opens
   QStringList builtRoutes{QStringLiteral("/setting"), QStringLiteral("/report")};
   bool offlineCredentials = false;
   int sessionsCleared = 0;
   int maxCustomerPages = 0;
   IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
   std::shared_ptr<ScaleServiceUsers> scaleUsers;  // none: no scale service is started
+  UsbRegistry* usb = nullptr;  // none: the app's own serial device registry
 };
 
 }  // namespace vantora::test

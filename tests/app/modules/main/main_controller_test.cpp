@@ -4,10 +4,18 @@
 #include "main_controller_fixture.h"
 #include "support/fake_scale_service.h"
 
+#include "app/middleware/serial/serial_backend.h"
+#include "app/middleware/serial/serial_ports.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
+#include "service/localization_service.h"
 #include "simulator/core/seed_sets.h"
 
 #include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vantora::test {
 namespace {
@@ -216,6 +224,159 @@ TEST_F(MainControllerTest, AFailedRightsReloadKeepsTheRecordItHad) {
   ASSERT_TRUE(c->kivraDeviceUserInfo().has_value());
   EXPECT_FALSE(c->areRightsRefused());
   EXPECT_TRUE(c->isWeighingFeatureEnabled());
+}
+
+// The rights of a computer: no device user registered (the server's 404) grants every right; a request
+// that failed grants nothing and says so with the standard message.
+struct RightsAnswer {
+  const char* name;
+  std::function<void(MainControllerFixture&, sim::PlatformSimulator&)> arrange;
+  bool granted;
+};
+
+class RightsAnswerTest : public MainControllerFixture, public ::testing::WithParamInterface<RightsAnswer> {};
+
+TEST_P(RightsAnswerTest, EveryTileFollowsTheAnswer) {
+  builtRoutes << QStringLiteral("/weighing") << QStringLiteral("/weighing-in-out")
+              << QStringLiteral("/weighing-manual-product-search") << QStringLiteral("/inventory-menu")
+              << QStringLiteral("/document_menu") << QStringLiteral("/advance") << QStringLiteral("/qc");
+  GetParam().arrange(*this, sim());
+  MainController* c = start();
+  EXPECT_FALSE(c->kivraDeviceUserInfo().has_value());
+  EXPECT_EQ(c->areRightsRefused(), !GetParam().granted);
+  const DeviceRights r = c->rights();
+  for (bool right : {r.weighingFeatureEnabled, r.accountFeatureEnabled, r.accountFeatureStaff, r.inventoryFeatureEnabled,
+                     r.inventoryFeatureStaff, r.qcFeatureStaff, r.advanceFeatureStaff})
+    EXPECT_EQ(right, GetParam().granted);
+  const QStringList guarded{QStringLiteral("/weighing"), QStringLiteral("/weighing-in-out"),
+                            QStringLiteral("/weighing-manual-product-search"), QStringLiteral("/inventory-menu"),
+                            QStringLiteral("/document_menu"), QStringLiteral("/advance"), QStringLiteral("/qc")};
+  for (const HomeMenuEntry& tile : c->menuEntries()) {
+    if (tile.placeholder) continue;
+    SCOPED_TRACE(tile.key.toStdString());
+    EXPECT_TRUE(tile.available);
+    EXPECT_EQ(tile.dimmed, !GetParam().granted && guarded.contains(tile.key));
+  }
+  const QString standard = LocalizationService::local().txtSyncFailedSnack();
+  EXPECT_EQ(dialogs.snacks().count(standard), GetParam().granted ? 0 : 1);
+}
+
+void planUsersInfoFault(sim::PlatformSimulator& simulator, sim::Fault::Kind kind, int count) {
+  sim::Fault f;
+  f.kind = kind;
+  f.path = QStringLiteral("/kivra/users/info");
+  f.count = count;
+  simulator.addFault(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RightsAnswerTest,
+    ::testing::Values(
+        RightsAnswer{"NoDeviceUserRegistered",
+                     [](MainControllerFixture&, sim::PlatformSimulator& simulator) {
+                       ASSERT_GE(simulator.storage().execute("DELETE FROM device_users"), 0);
+                     },
+                     true},
+        RightsAnswer{"Status500",
+                     [](MainControllerFixture&, sim::PlatformSimulator& simulator) {
+                       planUsersInfoFault(simulator, sim::Fault::Kind::Status, 10);
+                     },
+                     false},
+        // The client sends again once when the connection closes before any answer byte.
+        RightsAnswer{"NoAnswer",
+                     [](MainControllerFixture&, sim::PlatformSimulator& simulator) {
+                       planUsersInfoFault(simulator, sim::Fault::Kind::Drop, 2);
+                     },
+                     false},
+        RightsAnswer{"MalformedBody",
+                     [](MainControllerFixture&, sim::PlatformSimulator& simulator) {
+                       planUsersInfoFault(simulator, sim::Fault::Kind::Malformed, 10);
+                     },
+                     false}),
+    [](const ::testing::TestParamInfo<RightsAnswer>& info) { return std::string(info.param.name); });
+
+TEST_F(MainControllerTest, AFailedBranchAnswerKeepsTheStoredBranchForTheLoadsThatFollow) {
+  auto settings = SettingsRepository::instance(QStringLiteral("1"));
+  await(settings->waitUntilDataStoresReady());
+  await(settings->setBranchId(2));
+  fail(QStringLiteral("/kivra/branch/getBranch"));
+  MainController* c = start();
+  EXPECT_EQ(c->branchId(), 2);
+  EXPECT_EQ(c->currentBranchId(), 2) << "what bills are saved with";
+  for (const QString& path : {QStringLiteral("/kivra/bill/getBillSetting"), QStringLiteral("/kivra/bookmark/myBookmark"),
+                             QStringLiteral("/kivra/weighing/myKIVRAData")}) {
+    SCOPED_TRACE(path.toStdString());
+    const auto calls = sim().journalFor(path);
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last().header("branchId"), "2");
+  }
+  EXPECT_EQ(c->allTransaction().has_value(), true) << "the day totals of the stored branch loaded";
+  // A later re-fetch that fails keeps it too.
+  await(c->fetchBranchData());
+  EXPECT_EQ(c->branchId(), 2);
+  await(c->fetchDataProduct());
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/bookmark/myBookmark")).last().header("branchId"), "2");
+  await(settings->setBranchId(std::nullopt));
+}
+
+// A pty whose other end another program holds locked, as a scale maker's program holds its port.
+class HeldPort {
+ public:
+  HeldPort() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    name_ = QString::fromLocal8Bit(ptsname(master_));
+    holder_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (holder_ >= 0 && flock(holder_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(holder_);
+      holder_ = -1;
+    }
+  }
+  ~HeldPort() {
+    if (holder_ >= 0) ::close(holder_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool held() const { return holder_ >= 0; }
+  const QString& name() const { return name_; }
+
+ private:
+  int master_ = -1;
+  int holder_ = -1;
+  QString name_;
+};
+
+TEST_F(MainControllerTest, AScalePortHeldByAnotherProgramIsReportedOnceAMinute) {
+  HeldPort port;
+  ASSERT_TRUE(port.held());
+  // This computer's serial layer: it takes the layer's errors. Kept to the end of the process, past the
+  // controller that listens to it.
+  usb = new Usb;
+  start();
+  const QString notice = QStringLiteral("หัวเครื่องชั่ง\n") + port.name() +
+                         QStringLiteral(" ถูกโปรแกรมอื่นใช้อยู่ ปิดโปรแกรมนั้น (เช่นโปรแกรมของเครื่องชั่ง) แล้วแอปจะเชื่อมต่อให้อัตโนมัติ");
+  // The scale service's attempt to open the port: the serial layer reports the busy port.
+  auto tryOpen = [&] {
+    SerialPort serial(port.name());
+    Running<bool> opening(serial.open());
+    clock->advance(SerialPorts::openFailureDelay);
+    EXPECT_FALSE(opening.wait());
+  };
+  tryOpen();
+  EXPECT_EQ(dialogs.snacks(), QStringList{notice});
+  clock->advance(59000 - SerialPorts::openFailureDelay);
+  tryOpen();
+  EXPECT_EQ(dialogs.snacks().size(), 1) << "59 s after the first: no second notice";
+  clock->advance(1000);
+  tryOpen();
+  EXPECT_EQ(dialogs.snacks(), (QStringList{notice, notice})) << "61 s after the first";
+  // Other errors of the serial layer are not the home's.
+  clock->advance(61000);
+  SerialPorts::reportError(std::make_exception_ptr(SerialPortPermissionError(port.name().toStdString())));
+  EXPECT_EQ(dialogs.snacks().size(), 2);
+  registry.remove<MainController>();
+  clock->advance(61000);
+  tryOpen();
+  EXPECT_EQ(dialogs.snacks().size(), 2) << "a closed home listens no more";
 }
 
 TEST_F(MainControllerTest, AnOnlineStartWritesTheSnapshotAndAnOfflineStartReadsItWithRealsKept) {

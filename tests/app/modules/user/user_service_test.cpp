@@ -191,6 +191,69 @@ TEST_F(UserServiceTest, DeviceUserRightsOrNone) {
   }
 }
 
+// ---- lookUpDeviceUser: the server's "none" is not a failure -----------------------------------------------
+
+class DeviceUserLookupTest;
+struct DeviceUserRow {
+  const char* name;
+  std::function<void(DeviceUserLookupTest&)> arrange;
+  DeviceUserLookup::Outcome outcome;
+};
+
+class DeviceUserLookupTest : public UserServiceTest, public ::testing::WithParamInterface<DeviceUserRow> {
+ public:
+  void arrangeUnreachable() { unreachable(); }
+  void arrangeStatus(int status) { arrangeFault(Fault::Kind::Status, status); }
+  void arrangeFault(Fault::Kind kind, int status = 0) {
+    Fault f;
+    f.kind = kind;
+    if (status) f.status = status;
+    f.path = QStringLiteral("/kivra/users/info");
+    f.count = 4;
+    sim().addFault(f);
+  }
+  void arrangeAnswer(Json body) {
+    sim().routes().post(QStringLiteral("/kivra/users/info"),
+                        [body](const sim::Call&) { return sim::jsonResponse(200, body); });
+  }
+  void arrangeNoDeviceUser() { ASSERT_GE(sim().storage().execute("DELETE FROM device_users"), 0); }
+};
+
+TEST_P(DeviceUserLookupTest, TellsNoDeviceUserFromAFailedRequest) {
+  GetParam().arrange(*this);
+  const DeviceUserLookup answer = await(service.lookUpDeviceUser(QStringLiteral("SERIAL-1")));
+  EXPECT_EQ(answer.outcome, GetParam().outcome);
+  EXPECT_EQ(answer.record.has_value(), GetParam().outcome == DeviceUserLookup::Outcome::Found);
+  // The plain form gives the record or none, as before.
+  EXPECT_EQ(await(service.getKIVRADeviceUser(QStringLiteral("SERIAL-1"))).has_value(),
+            GetParam().outcome == DeviceUserLookup::Outcome::Found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeviceUserLookupTest,
+    ::testing::Values(
+        DeviceUserRow{"Registered", [](DeviceUserLookupTest&) {}, DeviceUserLookup::Outcome::Found},
+        // The simulator answers 404 with its message for a computer without a device user.
+        DeviceUserRow{"NoDeviceUserRegistered", [](DeviceUserLookupTest& t) { t.arrangeNoDeviceUser(); },
+                      DeviceUserLookup::Outcome::NoDeviceUser},
+        DeviceUserRow{"DataNull",
+                      [](DeviceUserLookupTest& t) { t.arrangeAnswer(Json{{"message", "OK"}, {"data", nullptr}}); },
+                      DeviceUserLookup::Outcome::NoDeviceUser},
+        DeviceUserRow{"Status500", [](DeviceUserLookupTest& t) { t.arrangeStatus(500); },
+                      DeviceUserLookup::Outcome::Failed},
+        DeviceUserRow{"Status401", [](DeviceUserLookupTest& t) { t.arrangeStatus(401); },
+                      DeviceUserLookup::Outcome::Failed},
+        DeviceUserRow{"MalformedBody", [](DeviceUserLookupTest& t) { t.arrangeFault(Fault::Kind::Malformed); },
+                      DeviceUserLookup::Outcome::Failed},
+        DeviceUserRow{"TextBody", [](DeviceUserLookupTest& t) { t.arrangeFault(Fault::Kind::NonJson); },
+                      DeviceUserLookup::Outcome::Failed},
+        DeviceUserRow{"DataNotAnObject",
+                      [](DeviceUserLookupTest& t) { t.arrangeAnswer(Json{{"message", "OK"}, {"data", Json::array()}}); },
+                      DeviceUserLookup::Outcome::Failed},
+        DeviceUserRow{"NoAnswer", [](DeviceUserLookupTest& t) { t.arrangeUnreachable(); },
+                      DeviceUserLookup::Outcome::Failed}),
+    [](const ::testing::TestParamInfo<DeviceUserRow>& info) { return std::string(info.param.name); });
+
 // ---- checkSession ------------------------------------------------------------------------------------------
 
 TEST_F(UserServiceTest, CheckSessionAnswersWithoutStatusWhenUnplugged) {

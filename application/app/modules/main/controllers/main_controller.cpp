@@ -10,6 +10,8 @@
 #include "app/core/router.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/log/logger.h"
+#include "app/middleware/serial/serial_backend.h"
+#include "app/middleware/serial/usb.h"
 #include "app/middleware/worker/background_call.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
@@ -90,6 +92,7 @@ MainController::MainController(MainControllerServices services, QObject* parent)
   if (!s_.open)
     s_.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
   if (!s_.replaceAll) s_.replaceAll = [](QString route) { Router::instance().replaceAll(route); };
+  if (!s_.usb) s_.usb = &Usb::instance();
   if (!s_.hasRoute) s_.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
   if (!s_.hasOfflineCredentials)
     s_.hasOfflineCredentials = [] { return UserSessionRepository::instance().hasOfflineCredentials(); };
@@ -106,6 +109,7 @@ MainController::MainController(MainControllerServices services, QObject* parent)
 }
 
 MainController::~MainController() {
+  if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
 }
@@ -137,6 +141,8 @@ QCoro::Task<> MainController::start() {
                                     [this](ConnectivityKind kind) { setConnectivity(kind); });
   launch(ConnectivityUtil::check(), [this](ConnectivityKind kind) { setConnectivity(kind); });
   if (s_.scales && !scaleHold_) scaleHold_ = s_.scales->hold();
+  if (!usbErrorListener_)
+    usbErrorListener_ = s_.usb->addPlatformErrorListener([this](std::exception_ptr error) { onUsbPlatformError(error); });
 
   if (auto store = enabledOfflineStore()) {
     launch(prepareAllDataOnOfflineInitializing(store));
@@ -174,6 +180,8 @@ void MainController::onClose() {
     }
   }
   scaleHold_.reset();  // the last home to go closes the service
+  if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
+  usbErrorListener_ = 0;
   removeLastNavigatorKey();
   countdownTimer_.reset();
   openingTimer_.reset();
@@ -183,6 +191,23 @@ void MainController::onClose() {
 bool MainController::onBackButtonPressed(bool stopped, const QString&) const {
   if (stopped) return false;
   return isLoadingGatePending();
+}
+
+void MainController::onUsbPlatformError(std::exception_ptr error) {
+  QString port;
+  try {
+    std::rethrow_exception(error);
+  } catch (const SerialPortBusyError& busy) {
+    port = QString::fromStdString(busy.portName());
+  } catch (...) {
+    return;  // other errors of the serial layer are the scale service's
+  }
+  if (isClosed()) return;
+  const qint64 now = Clock::instance().msecsSinceEpoch();
+  if (lastPortBusyNoticeMs_ && now - *lastPortBusyNoticeMs_ < 60000) return;
+  lastPortBusyNoticeMs_ = now;
+  const AppLocalizations& l = l10n();
+  s_.dialogs.snack(l.txtHomeScalePortBusyTitle() + QLatin1Char('\n') + l.txtHomeScalePortBusyMessage(port));
 }
 
 void MainController::showOfflineModeStartupDialogIfNeeded() {
@@ -543,6 +568,13 @@ QCoro::Task<> MainController::fetchBasicData() {
 }
 
 void MainController::applyBranchData(BranchDataResponse response) {
+  if (!response.branches) {
+    // A failed answer (or one without branches) keeps the branch in use, so the loads that follow and
+    // the bills saved meanwhile carry the stored branch, not none.
+    logger().d(QStringLiteral("Home data load branch gave no branches: the branch in use is kept"));
+    if (!branchDataReady_->isCompleted()) branchDataReady_->complete();
+    return;
+  }
   branchDataResponse_ = response;
   if (const auto found = response.findBranch(branchId_)) branchId_ = found->id;
   else branchId_ = std::nullopt;
@@ -817,15 +849,26 @@ QCoro::Task<> MainController::fetchDeviceUser() {
     } else {
       const QString serial = co_await s_.deviceSerial();
       if (!guard) co_return;
-      auto asking = s_.users.getKIVRADeviceUser(serial);
-      const auto record = co_await asking;
+      auto asking = s_.users.lookUpDeviceUser(serial);
+      const DeviceUserLookup answer = co_await asking;
       if (!guard) co_return;
-      if (record) {
-        deviceUserRecord_ = record->ref();
-        rightsRefused_ = false;
-      } else if (!deviceUserRecord_) {
-        // No record could be read and none is known: no right is granted on a failure.
-        rightsRefused_ = true;
+      switch (answer.outcome) {
+        case DeviceUserLookup::Outcome::Found:
+          deviceUserRecord_ = answer.record->ref();
+          rightsRefused_ = false;
+          break;
+        case DeviceUserLookup::Outcome::NoDeviceUser:
+          // No device user is registered for this computer: every right is granted.
+          deviceUserRecord_ = nullptr;
+          rightsRefused_ = false;
+          break;
+        case DeviceUserLookup::Outcome::Failed:
+          // The rights could not be read and none are known: nothing is granted until they load.
+          if (!deviceUserRecord_) {
+            rightsRefused_ = true;
+            MessageUtil::showSnackbarErrMsg(s_.dialogs);
+          }
+          break;
       }
     }
     emit rightsChanged();
@@ -1352,6 +1395,10 @@ void MainController::openMenu(const QString& key) {
       if (co_await self->showOfflineModeDialogIfNoInternet()) co_return;
       if (!guard) co_return;
       self->weighingType_ = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
+      // The weighing screen lists the held bills from its first frame.
+      QCoro::Task<> holding = self->fetchHoldBill();
+      co_await holding;
+      if (!guard) co_return;
       QVariant arguments;
       if (!manualRoute) arguments = QVariantMap{{QStringLiteral("isCarNumberRequire"), false}};
       QCoro::Task<> opening = self->openAndRefresh(route, arguments);

@@ -50,6 +50,7 @@ class IPrinterSettingRepository;
 class IProductService;
 class IUserService;
 class OfflineFunctionalitiesRepository;
+class UsbRegistry;
 
 // What the home controller is built with. The functions default to the app's own (router, device
 // identity, registry) when left empty.
@@ -81,6 +82,8 @@ struct MainControllerServices {
   int maxCustomerPages = 0;
   // The weighing calls (the open bills' codes); none: no held bills are listed.
   std::function<IWeighingService*()> weighing = {};
+  // The serial device registry whose errors the home reports; none: the app's own.
+  UsbRegistry* usb = nullptr;
 };
 
 class MainController : public Controller, public IMainControllerState {
@@ -308,6 +311,8 @@ class MainController : public Controller, public IMainControllerState {
   std::shared_ptr<Completion> newGate();
   void listenOfflineModeStatus();
   void countdownTick();
+  // A scale port held by another program: one notice a minute at most.
+  void onUsbPlatformError(std::exception_ptr error);
   void showOfflineModeStartupDialogIfNeeded();
   void updateMenu();
   QCoro::Task<> openAndRefresh(QString route, QVariant arguments);
@@ -396,6 +401,8 @@ class MainController : public Controller, public IMainControllerState {
   std::optional<ConnectivityKind> connectivity_;
   QMetaObject::Connection connectivityConnection_;
   quint64 backInterceptor_ = 0;
+  std::uint64_t usbErrorListener_ = 0;
+  std::optional<qint64> lastPortBusyNoticeMs_;
   ValueListModel<HomeMenuEntry> menu_;
 };
 

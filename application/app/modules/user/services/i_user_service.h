@@ -11,6 +11,18 @@
 
 namespace vantora {
 
+// The answer to "who is the device user of this computer": a record, the server's word that there is
+// none (404, or no "data"), or no usable answer at all (no answer, another status, a malformed body).
+struct DeviceUserLookup {
+  enum class Outcome { Found, NoDeviceUser, Failed };
+  Outcome outcome = Outcome::Failed;
+  std::optional<KivraUsersInfoResponse> record;  // only with Found
+
+  static DeviceUserLookup found(KivraUsersInfoResponse record) { return {Outcome::Found, std::move(record)}; }
+  static DeviceUserLookup none() { return {Outcome::NoDeviceUser, std::nullopt}; }
+  static DeviceUserLookup failed() { return {Outcome::Failed, std::nullopt}; }
+};
+
 class IUserService : public IManagerPinCheck {
  public:
   ~IUserService() override = default;
@@ -24,6 +36,9 @@ class IUserService : public IManagerPinCheck {
   virtual QCoro::Task<BranchDataResponse> getBranchData() = 0;
   // The rights of the device user on `device` (the device serial); none on any failure.
   virtual QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) = 0;
+  // The same request, telling "there is none" from "it failed". The default knows only the record: no
+  // record counts as none.
+  virtual QCoro::Task<DeviceUserLookup> lookUpDeviceUser(QString device);
   // Status 200: the session is valid. No answer gives a response without status.
   virtual QCoro::Task<ApiResponse> checkSession() = 0;
   // Status 200: `pin` is a manager's PIN of the shop. No answer raises HttpError.

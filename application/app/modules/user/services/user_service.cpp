@@ -50,7 +50,19 @@ QCoro::Task<BranchDataResponse> UserService::getBranchData() {
   co_return BranchDataResponse::fromJson(answer);
 }
 
+QCoro::Task<DeviceUserLookup> IUserService::lookUpDeviceUser(QString device) {
+  auto asking = getKIVRADeviceUser(std::move(device));
+  std::optional<KivraUsersInfoResponse> record = co_await asking;
+  co_return record ? DeviceUserLookup::found(std::move(*record)) : DeviceUserLookup::none();
+}
+
 QCoro::Task<std::optional<KivraUsersInfoResponse>> UserService::getKIVRADeviceUser(QString device) {
+  auto asking = lookUpDeviceUser(std::move(device));
+  DeviceUserLookup answer = co_await asking;
+  co_return std::move(answer.record);
+}
+
+QCoro::Task<DeviceUserLookup> UserService::lookUpDeviceUser(QString device) {
   QString failure;
   try {
     authorize();
@@ -58,20 +70,28 @@ QCoro::Task<std::optional<KivraUsersInfoResponse>> UserService::getKIVRADeviceUs
     Json body = Json::object();
     body["device"] = device.toStdString();
     call.setJsonBody(body);
-    const HttpAnswer answer = co_await client_.http().send(std::move(call));
-    if (answer.body && !answer.bodyIsText && answer.body->is_object()) {
-      const auto data = answer.body->find("data");
-      if (data != answer.body->end() && data->is_object())
-        co_return KivraUsersInfoResponse(jsonPart(answer.body, *data));
+    std::optional<HttpAnswer> answer;
+    try {
+      auto sending = client_.http().send(std::move(call));
+      answer = co_await sending;
+    } catch (const HttpError& error) {
+      // The server's word that this computer has no device user.
+      if (error.answer() && error.answer()->statusCode == 404) co_return DeviceUserLookup::none();
+      throw;
     }
-    co_return std::nullopt;
+    if (answer->body && !answer->bodyIsText && answer->body->is_object()) {
+      const auto data = answer->body->find("data");
+      if (data == answer->body->end() || data->is_null()) co_return DeviceUserLookup::none();
+      if (data->is_object()) co_return DeviceUserLookup::found(KivraUsersInfoResponse(jsonPart(answer->body, *data)));
+    }
+    failure = QStringLiteral("the answer holds no device-user record");
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   } catch (...) {
     failure = QStringLiteral("unknown error");
   }
   logger().e(QStringLiteral("getKIVRADeviceUser failed"), failure);
-  co_return std::nullopt;
+  co_return DeviceUserLookup::failed();
 }
 
 QCoro::Task<ApiResponse> UserService::checkSession() {

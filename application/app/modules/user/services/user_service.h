@@ -24,6 +24,7 @@ class UserService : public IUserService {
   QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate date, qint64 branchId) override;
   QCoro::Task<BranchDataResponse> getBranchData() override;
   QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) override;
+  QCoro::Task<DeviceUserLookup> lookUpDeviceUser(QString device) override;
   QCoro::Task<ApiResponse> checkSession() override;
   QCoro::Task<ApiResponse> checkManagerPin(QString pin) override;
   QCoro::Task<ApiResponse> restatesUserData() override;
