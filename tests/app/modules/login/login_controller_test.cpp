@@ -226,6 +226,9 @@ TEST_F(LoginControllerTest, TheLockGrowsThreeFiveTenThirtyThirtyAndASuccessStart
   type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
   attempt();
   EXPECT_EQ(controller->loginFailCount(), 0);
+  // The sign-in runs until its hand-over has ended; only then does the button answer again.
+  ASSERT_TRUE(handedOver());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->canSubmitLogin(); }, 20000));
   type(QStringLiteral("DEMO"), QStringLiteral("000000"));
   attempt();
   EXPECT_EQ(controller->cooldownRemaining(), 3);
@@ -402,6 +405,38 @@ TEST_F(LoginControllerTest, PendingConsentPushesThePrivacyScreen) {
   attempt();
   ASSERT_TRUE(handedOver());
   EXPECT_EQ(navigations, QStringList{QStringLiteral("push:/pdpa")});
+}
+
+TEST_F(LoginControllerTest, AHungConsentLookUpHandsOverToMainAfterFiveSecondsAndASecondPressIsIgnored) {
+  Fault hung;
+  hung.kind = Fault::Kind::Delay;
+  hung.path = QStringLiteral("/kivra/users/me");
+  hung.ms = 60000;
+  hung.count = 5;
+  sim().addFault(hung);
+  open();
+  type(QString::fromUtf8(demo::kUserName), QString::fromUtf8(demo::kPassword));
+  attempt();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(QStringLiteral("/kivra/users/me")).isEmpty(); }, 20000));
+  EXPECT_FALSE(controller->canSubmitLogin()) << "the sign-in runs until its hand-over ends";
+
+  // The user types again and presses while the hand-over waits: nothing is sent.
+  type(QString::fromUtf8(demo::kUserName), QString::fromUtf8(demo::kPassword));
+  controller->submit();
+  controller->passwordEdited(QString::fromUtf8(demo::kPassword));
+  Running<bool>::settle();
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 1);
+
+  clock->advance(LoginController::kPdpaCheckTimeoutMs - 1);
+  Running<bool>::settle();
+  EXPECT_TRUE(navigations.isEmpty());
+  clock->advance(1);
+  ASSERT_TRUE(handedOver());
+  clock->advance(60000);
+  Running<bool>::settle();
+  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")}) << "consent counts as given, one screen opens";
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/me")).size(), 1);
+  EXPECT_TRUE(everythingPrinted().contains(QStringLiteral("PDPA CHECK FAILED")));
 }
 
 TEST_F(LoginControllerTest, OfflineSignInAfterAnOnlineOneEnablesTheCurrentOfflineStore) {

@@ -50,7 +50,7 @@ LoginController::LoginController(ILoginService& loginService, IUserService& user
       dialogs_(dialogs),
       notifications_(notifications),
       navigate_(std::move(navigate)),
-      userRepository_(users) {}
+      userRepository_(std::make_shared<UserRepository>(users)) {}
 
 LoginController::~LoginController() = default;
 
@@ -253,6 +253,19 @@ QCoro::Task<> LoginController::enableOfflineMode() {
 
 QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::optional<QString> deviceUser) {
   const LifetimeGuard guard = lifetimeGuard();
+  // A second press meanwhile is ignored: one sign-in opens one screen.
+  if (handingOver_) co_return;
+  handingOver_ = true;
+  emit stateChanged();
+  struct HandOver {
+    LoginController* owner;
+    LifetimeGuard guard;
+    ~HandOver() {
+      if (!guard.alive()) return;
+      owner->handingOver_ = false;
+      emit owner->stateChanged();
+    }
+  } handOver{this, guard};
   setUserName(QString());
   setPassword(QString());
   [[maybe_unused]] auto stored = UserSessionRepository::instance().set(token.value_or(QString()));
@@ -272,7 +285,19 @@ QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::o
 }
 
 QCoro::Task<bool> LoginController::checkPdpa() {
-  const bool accepted = co_await userRepository_.isPdpaAccepted();
+  bool accepted = true;
+  try {
+    auto asking = [](std::shared_ptr<UserRepository> repository) -> QCoro::Task<bool> {
+      auto reading = repository->isPdpaAccepted();
+      co_return co_await reading;
+    }(userRepository_);
+    auto bounded = withTimeout(std::move(asking), kPdpaCheckTimeoutMs);
+    const std::optional<bool> answer = co_await bounded;
+    if (answer) accepted = *answer;
+    else logger().w(QStringLiteral("PDPA CHECK FAILED: no answer within 5 s"));
+  } catch (const std::exception& error) {
+    logger().w(QStringLiteral("PDPA CHECK FAILED: ") + QString::fromUtf8(error.what()));
+  }
   logger().d(QStringLiteral("-----PDPA--------: ") + (accepted ? QStringLiteral("true") : QStringLiteral("false")));
   co_return accepted;
 }

@@ -46,6 +46,7 @@ class LoginController : public Controller {
 
  public:
   static constexpr qint64 kLoginTimeoutMs = 5000;
+  static constexpr qint64 kPdpaCheckTimeoutMs = 5000;
   static constexpr int kPasswordLength = 6;
   // The default container's setting of the contact page, and the page used without it.
   static constexpr char kContactUrlKey[] = "contactSupportUrl";
@@ -74,9 +75,10 @@ class LoginController : public Controller {
   bool isLoginCoolingDown() const { return coolingDown_; }
   int cooldownRemaining() const { return cooldownRemaining_; }
   int loginFailCount() const { return loginFailCount_; }
-  bool canSubmitLogin() const { return !isLoading_ && !coolingDown_; }
+  // Not while a sign-in runs, its hand-over to the next screen included.
+  bool canSubmitLogin() const { return !isLoading_ && !handingOver_ && !coolingDown_; }
   // The offline button: not while a sign-in runs, nor while a lock that a wrong offline password started runs.
-  bool canSubmitOfflineLogin() const { return !isLoading_ && !(coolingDown_ && offlineLock_); }
+  bool canSubmitOfflineLogin() const { return !isLoading_ && !handingOver_ && !(coolingDown_ && offlineLock_); }
   bool showOfflineLogin() const { return !isLoading_ && hasOfflineCredentials_; }
   bool hasOfflineCredentials() const { return hasOfflineCredentials_; }
   bool isFirstTimeLogin() const { return isFirstTimeLogin_; }
@@ -141,7 +143,9 @@ class LoginController : public Controller {
   IDialogs& dialogs_;
   NotificationService& notifications_;
   Navigate navigate_;
-  UserRepository userRepository_;
+  // Shared with a consent look-up abandoned at its time limit, which may finish after this controller.
+  std::shared_ptr<UserRepository> userRepository_;
+  bool handingOver_ = false;
 
   QString userName_;
   QString password_;
