@@ -12,7 +12,9 @@
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/notification_service.h"
+#include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/weighing/services/weighing_service.h"
@@ -26,28 +28,36 @@ namespace vantora {
 void initializeBindings(Dependencies& dependencies) {
   const Registration appWide{.permanent = true};
   const Registration recreatable{.fenix = true};
+  // The app's own facilities the views and controllers need from the first route on.
   dependencies.lazyPut<IDialogs>([] { return new QmlDialogs; }, appWide);
   dependencies.lazyPut<ILocalizationService>([] { return new StoredLocalizationService; }, appWide);
-  dependencies.lazyPut<ICustomerService>([] { return new CustomerService(SessionTokenSource::instance(), ApiClient::instance()); },
-                                         appWide);
-  dependencies.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); }, appWide);
+  // The services of the whole run, in their order; a removed re-creatable one is built again at its
+  // next lookup.
+  dependencies.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
+  dependencies.lazyPut<ILoginService>([] { return new LoginService; });
+  dependencies.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                     recreatable);
   dependencies.lazyPut<IProductService>([] { return new ProductService(SessionTokenSource::instance(), ApiClient::instance()); },
                                         recreatable);
+  dependencies.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                     recreatable);
   dependencies.lazyPut<IDeductWeightService>(
       [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
-  // App-wide: the home controller keeps the one it was built with after the sign-in route has gone.
-  dependencies.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); },
-                                     appWide);
-  dependencies.lazyPut<ILoginService>([] { return new LoginService; });
+  dependencies.lazyPut<ICustomerService>(
+      [] { return new CustomerService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                    recreatable);
+  dependencies.lazyPut<IWeighingService>(
+      [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, recreatable);
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
+  dependencies.lazyPut<IPaymentService>(
+      [] {
+        return new PaymentService(SessionTokenSource::instance(), registeredMainControllerBranch(), ApiClient::instance());
+      },
+      recreatable);
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.
   if (!dependencies.isRegistered<NotificationService>()) dependencies.put<NotificationService>(new NotificationService, appWide);
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);
-  dependencies.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); },
-                                     appWide);
-  // One weighing service for the whole run: the weighing screens look it up at every use.
-  dependencies.lazyPut<IWeighingService>(
-      [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, appWide);
   // The one scale connection service of the run, made at its first use (the scale screens).
   dependencies.lazyPut<IDigitalWeightScaleUtils>([] { return createDigitalWeightScaleUtils().release(); }, appWide);
 }

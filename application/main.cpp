@@ -47,10 +47,12 @@ vantora::detail::Detached refuseMissingRoute(QString name) {
 
 // Runs the start-up sequence to its end in a local event loop: the window stays hidden until the root
 // view's first frame, so nothing is shown meanwhile. False (with the error in `failure`) when a step failed.
-bool runStartup(vantora::IForceUpdateService& forceUpdate, vantora::StartupResult* result, QString* failure) {
+bool runStartup(QQmlEngine* engine, vantora::IForceUpdateService& forceUpdate, vantora::StartupResult* result,
+                QString* failure) {
   try {
     vantora::StartupSequence::Options options;
     options.forceUpdate = &forceUpdate;
+    options.engine = engine;
     vantora::StartupSequence sequence(options);
     *result = QCoro::waitFor(sequence.run());
     return true;
@@ -84,20 +86,13 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   }();
   Q_UNUSED(fontsLoaded);
 
-  // Wiring faults and exceptions caught at a controller's edge go to the crash log, unless a test
-  // entry already turns them into failures.
-  if (!vantora::hasFailureReporter()) {
-    vantora::setFailureReporter([](vantora::FailureKind, const QString& text) {
-      (void)vantora::CrashReportService::recordError(text);
-    });
-  }
   startDataKeyPreparation();
 
   // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
   static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
   vantora::StartupResult startup;
   QString failure;
-  if (!runStartup(forceUpdate, &startup, &failure)) {
+  if (!runStartup(view->engine(), forceUpdate, &startup, &failure)) {
     qCCritical(lcAppMain).noquote() << "start-up failed:" << failure;
     QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
     return 1;
@@ -108,15 +103,6 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
 
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
-  // The framework's error hook: errors of views after start-up go to the crash log; the run goes on.
-  // Once per engine: a lambda cannot be a unique connection.
-  if (!engine->property("vantoraErrorHook").toBool()) {
-    engine->setProperty("vantoraErrorHook", true);
-    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings)
-        vantora::CrashReportService::recordFrameworkFatalError(warning.toString(), {});
-    });
-  }
   router.attachView(engine, view);
 
   // The update overlays follow this monitor from the first frame on (the root view's overlay layer).

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QThreadPool>
 
 #include <map>
 
@@ -25,6 +26,7 @@
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/windows_updater/windows_app_updater_service.h"
 #include "app/shared/utils/platform_support.h"
+#include "error_hooks.h"
 #include "initialize_bindings.h"
 #include "service/localization_service.h"
 
@@ -70,9 +72,11 @@ QCoro::Task<> StartupSequence::prepare() {
   EscapeBackUtil::install();
   step("installer-cleanup");
   {
-    // Runs beside the later steps; the service deletes in its own time.
+    // Runs beside the later steps, off the UI thread: a large or locked installer must not hold the start.
     static WindowsAppUpdaterService updater;
-    updater.deleteDownloadedInstallers();
+    std::function<void()> cleanup = [] { updater.deleteDownloadedInstallers(); };
+    if (options_.background) options_.background(std::move(cleanup));
+    else QThreadPool::globalInstance()->start(std::move(cleanup));
   }
   co_return;
 }
@@ -89,7 +93,8 @@ QCoro::Task<StartupResult> StartupSequence::run() {
   }
   step("inbox");
   if (auto* inbox = Dependencies::instance().find<NotificationService>()) co_await inbox->init();
-  step("error-hooks");  // installed by the caller with the engine: framework errors, launch failures
+  step("error-hooks");
+  if (options_.prepareProcess) installErrorHooks(options_.engine);
   step("camera-migration");  // no older camera settings exist on this system
 
   step("stores");

@@ -11,6 +11,8 @@
 
 #include "app/shared/services/force_update/force_update_response.h"
 
+class QQmlEngine;
+
 namespace vantora {
 
 class IForceUpdateService;
@@ -37,8 +39,13 @@ class StartupSequence {
     IForceUpdateService* forceUpdate = nullptr;
     // Each step's name as it starts (the app's own trace).
     std::function<void(const QString& step)> trace;
-    // Runs the process-wide preparations (guards, storage, services); off for tests of the checks alone.
+    // Runs the process-wide preparations (guards, storage, services, error hooks); off for tests of the
+    // checks alone.
     bool prepareProcess = true;
+    // The engine of the root view, whose warnings the error hooks log; none: the process hooks only.
+    QQmlEngine* engine = nullptr;
+    // Runs work beside the sequence, off the UI thread; empty: the global thread pool.
+    std::function<void(std::function<void()>)> background;
   };
 
   explicit StartupSequence(Options options);

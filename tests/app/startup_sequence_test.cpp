@@ -13,6 +13,7 @@
 #include "app/shared/services/force_update/force_update_service.h"
 #include "app/shared/utils/data_protection.h"
 #include "simulator/core/demo_shop.h"
+#include "error_hooks.h"
 #include "startup_sequence.h"
 #include "support/simulator_fixture.h"
 
@@ -195,6 +196,36 @@ TEST_F(StartupSequenceTest, AHungServerDelaysTheStartByTheThreeBoundsAndItStillO
   EXPECT_EQ(paths.mid(0, 3), (QStringList{kSession, kProfile, kVersion}));
   Running<bool>::settle();
   EXPECT_FALSE(UserSessionRepository::instance().get().has_value()) << "the unconfirmed token is cleared";
+  Dependencies::instance().reset();
+}
+
+TEST_F(StartupSequenceTest, TheErrorHooksComeAtTheirStepAndTheInstallerCleanupLeavesTheUiThread) {
+  uninstallErrorHooks();
+  StartupSequence::Options o = options(true);
+  QMap<QString, bool> hooked;
+  const auto traceSteps = o.trace;
+  o.trace = [&](const QString& step) {
+    traceSteps(step);
+    hooked[step] = errorHooksInstalled();
+  };
+  std::vector<std::function<void()>> handedOff;
+  o.background = [&](std::function<void()> job) { handedOff.push_back(std::move(job)); };
+  StartupSequence sequence(o);
+  Running<StartupResult> run(sequence.run());
+  for (const QString& path : {kSession, kProfile, kVersion}) {
+    if (!QTest::qWaitFor([&] { return run.done() || !sim().journalFor(path).isEmpty(); }, 20000)) break;
+    clock->advance(StartupSequence::kSessionCheckMs);
+  }
+  run.wait();
+  // Installed after the inbox, before the camera settings and every server call.
+  EXPECT_FALSE(hooked.value(QStringLiteral("inbox"), true));
+  EXPECT_FALSE(hooked.value(QStringLiteral("error-hooks"), true));
+  EXPECT_TRUE(hooked.value(QStringLiteral("camera-migration")));
+  EXPECT_TRUE(hooked.value(QStringLiteral("session")));
+  EXPECT_TRUE(errorHooksInstalled());
+  // The installers' clean-up was handed to the background, not run on the way.
+  EXPECT_EQ(handedOff.size(), 1u);
+  uninstallErrorHooks();
   Dependencies::instance().reset();
 }
 
