@@ -27,7 +27,32 @@ Pane {
         id: stack
         anchors.fill: parent
         onBusyChanged: root.settle()
+
+        // A fading route fades in over the page it covers, which stays until the fade has ended; every
+        // other route keeps the style's own transitions.
+        readonly property Transition fadeEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 300; easing.type: Easing.InOutQuad }
+        }
+        readonly property Transition fadeHold: Transition {
+            PauseAnimation { duration: 300 }
+        }
+        property Transition stylePushEnter
+        property Transition stylePushExit
+        property Transition styleReplaceEnter
+        property Transition styleReplaceExit
+
+        function useTransitions(fade: bool) {
+            pushEnter = fade ? fadeEnter : stylePushEnter
+            pushExit = fade ? fadeHold : stylePushExit
+            replaceEnter = fade ? fadeEnter : styleReplaceEnter
+            replaceExit = fade ? fadeHold : styleReplaceExit
+        }
+
         Component.onCompleted: {
+            stylePushEnter = pushEnter
+            stylePushExit = pushExit
+            styleReplaceEnter = replaceEnter
+            styleReplaceExit = replaceExit
             const pages = Router.pages()
             if (pages.length > 0)
                 stack.push(pages, StackView.Immediate)
@@ -108,14 +133,17 @@ Pane {
     Connections {
         target: Router
         function onPagePushed(page, fade) {
+            stack.useTransitions(fade)
             stack.push(page)
             root.settle()
         }
         function onPageReplaced(page, fade) {
+            stack.useTransitions(fade)
             stack.replace(page)
             root.settle()
         }
         function onPagesReplaced(page, fade) {
+            stack.useTransitions(fade)
             stack.replace(null, page)
             root.settle()
         }

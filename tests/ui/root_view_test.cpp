@@ -89,6 +89,70 @@ TEST(RootView, FollowsTheRouterAndFreesPagesAfterTheirTransition) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+class FadedController : public TitledController {
+  Q_OBJECT
+
+ public:
+  FadedController() { setTitle(QStringLiteral("Faded page")); }
+};
+
+// The opacity the item is drawn with: its own times its ancestors'.
+double drawnOpacity(const QQuickItem* item) {
+  double opacity = 1.0;
+  for (; item; item = item->parentItem()) opacity *= item->opacity();
+  return opacity;
+}
+
+TEST(RootView, AFadingRouteFadesInInPlaceOverThePageItCovers) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-before-fade")));
+  Router& router = Router::instance();
+  const QUrl page = QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/RoutePage.qml"));
+  router.addRoute({QStringLiteral("/titled"),
+                   [] { Dependencies::instance().lazyPut<TitledController>([] { return new TitledController; }); }, page});
+  router.addRoute({QStringLiteral("/faded"),
+                   [] { Dependencies::instance().lazyPut<FadedController>([] { return new FadedController; }); }, page,
+                   Route::Transition::FadeIn});
+  router.push(QStringLiteral("/titled"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* below = ui.findText(QStringLiteral("Route page"));
+  ASSERT_NE(below, nullptr);
+
+  router.push(QStringLiteral("/faded"));
+  QQuickItem* faded = nullptr;
+  // Caught half-way: the new page half drawn, in its place, the page below still there.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    faded = ui.findText(QStringLiteral("Faded page"));
+    if (!faded) return false;
+    const double opacity = drawnOpacity(faded);
+    return opacity > 0.3 && opacity < 0.7;
+  }, 15000));
+  const QPointF midway = faded->mapToScene(QPointF(0, 0));
+  EXPECT_GT(drawnOpacity(below), 0.99) << "the covered page stays until the fade has ended";
+  EXPECT_TRUE(hasContent(ui.capture(QStringLiteral("root-view-fade-in"))));
+
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_DOUBLE_EQ(drawnOpacity(faded), 1.0);
+  EXPECT_EQ(faded->mapToScene(QPointF(0, 0)), midway) << "a fade, not a slide";
+
+  // Every other route keeps the style's slide.
+  router.back();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  router.addRoute({QStringLiteral("/sliding"),
+                   [] { Dependencies::instance().lazyPut<FadedController>([] { return new FadedController; }); }, page});
+  router.push(QStringLiteral("/sliding"));
+  QPointF slidStart;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* sliding = ui.findText(QStringLiteral("Faded page"));
+    if (!sliding || drawnOpacity(sliding) >= 0.9) return false;
+    slidStart = sliding->mapToScene(QPointF(0, 0));
+    return true;
+  }, 15000));
+  EXPECT_NE(slidStart.x(), midway.x());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
 }  // namespace
 }  // namespace vantora::test
 
