@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -194,8 +195,30 @@ int systemOpen(const std::string& path) {
 
 }  // namespace
 
-LinuxSerialBackend::LinuxSerialBackend(std::string sysfsRoot, std::string devRoot)
-    : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)), open_(systemOpen) {}
+LinuxSerialBackend::LinuxSerialBackend(std::string sysfsRoot, std::string devRoot, std::string linkFolder)
+    : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)), linkFolder_(std::move(linkFolder)), open_(systemOpen) {}
+
+std::vector<SerialPortRow> linkedSerialPorts(const std::string& folder) {
+  std::vector<SerialPortRow> rows;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return rows;
+  std::vector<fs::path> links;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::error_code e2;
+    // A link to a pty that has gone is no port any more.
+    if (entry.is_symlink(e2) && fs::exists(entry.path(), e2)) links.push_back(entry.path());
+  }
+  std::sort(links.begin(), links.end());
+  for (const auto& link : links) {
+    SerialPortRow row;
+    row.portName = link.string();
+    row.productName = link.filename().string();
+    row.manufacturerName = "Vantora stand-in";
+    row.serialNumber = "link-" + link.filename().string();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
 
 std::vector<SerialPortRow> LinuxSerialBackend::listPorts() {
   const fs::path classTty = fs::path(sysfsRoot_) / "class" / "tty";
@@ -247,6 +270,7 @@ std::vector<SerialPortRow> LinuxSerialBackend::listPorts() {
     }
     rows.push_back(std::move(row));
   }
+  for (auto& row : linkedSerialPorts(linkFolder_)) rows.push_back(std::move(row));
   return rows;
 }
 
@@ -270,6 +294,9 @@ std::unique_ptr<SerialConnection> LinuxSerialBackend::open(const std::string& po
   return connection;
 }
 
-std::unique_ptr<SerialBackend> createPlatformSerialBackend() { return std::make_unique<LinuxSerialBackend>(); }
+std::unique_ptr<SerialBackend> createPlatformSerialBackend() {
+  const char* links = std::getenv(kSerialLinkFolderVariable);
+  return std::make_unique<LinuxSerialBackend>("/sys", "/dev", links ? std::string(links) : std::string());
+}
 
 }  // namespace vantora

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -99,6 +101,57 @@ TEST(LinuxSerialListing, CameraAdaptersAreNoScaleCandidates) {
   SerialUsbDevice composite;
   composite.interfaceCount = 2;
   EXPECT_FALSE(isLikelyWeightScaleUsbDevice(composite));
+}
+
+// --- Stand-in ports: the links of the development folder ------------------------------------------
+
+// A folder of links as scripts/run makes it: one to a live pty, one whose pty has gone, and a plain file.
+struct LinkFolder {
+  QTemporaryDir dir;
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST(LinuxSerialListing, LinksOfTheStandInFolderAreListedAfterTheRealPortsWithFixedSerials) {
+  FakeSysfs sys;
+  sys.addUsbPort("ttyUSB0", "1a86", "7523", "USB Serial", "", "", "1-1.2");
+  ScaleSimulator scale({});
+  ASSERT_TRUE(scale.open());
+  LinkFolder links;
+  ASSERT_TRUE(QFile::link(scale.slavePath(), links.path("scale")));
+  ASSERT_TRUE(QFile::link(links.path("no-such-pty"), links.path("gone")));
+  QFile plain(links.path("notes"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+
+  const auto real = LinuxSerialBackend(sys.sysRoot(), sys.devRoot()).listPorts();
+  const auto rows = LinuxSerialBackend(sys.sysRoot(), sys.devRoot(), links.dir.path().toStdString()).listPorts();
+  ASSERT_EQ(rows.size(), real.size() + 1);
+  for (std::size_t i = 0; i < real.size(); ++i) EXPECT_EQ(rows[i].portName, real[i].portName);
+  const SerialPortRow& link = rows.back();
+  EXPECT_EQ(link.portName, links.path("scale").toStdString()) << "opened by the link, which outlives a pty's number";
+  EXPECT_EQ(link.serialNumber, "link-scale");
+  EXPECT_EQ(link.productName, "scale");
+  EXPECT_EQ(link.interfaceCount, 1);
+  EXPECT_TRUE(isLikelyWeightScaleUsbDevice(SerialUsbDevice::fromRow(link)));
+
+  // A missing folder adds nothing.
+  EXPECT_EQ(LinuxSerialBackend(sys.sysRoot(), sys.devRoot(), links.path("missing").toStdString()).listPorts().size(), real.size());
+}
+
+// The platform backend takes the folder from the environment only; without it the listing is the system's.
+TEST(LinuxSerialListing, ThePlatformBackendListsTheFolderOnlyWhenTheSettingIsSet) {
+  ScaleSimulator scale({});
+  ASSERT_TRUE(scale.open());
+  LinkFolder links;
+  ASSERT_TRUE(QFile::link(scale.slavePath(), links.path("counter")));
+  qunsetenv(kSerialLinkFolderVariable);
+  const auto system = createPlatformSerialBackend()->listPorts();
+  for (const auto& row : system) EXPECT_NE(row.serialNumber.rfind("link-", 0), 0u) << row.portName;
+  qputenv(kSerialLinkFolderVariable, links.dir.path().toLocal8Bit());
+  const auto withLinks = createPlatformSerialBackend()->listPorts();
+  qunsetenv(kSerialLinkFolderVariable);
+  ASSERT_EQ(withLinks.size(), system.size() + 1);
+  EXPECT_EQ(withLinks.back().serialNumber, "link-counter");
 }
 
 // --- Registry with hot-plug, on the fake clock ------------------------------------------------------
@@ -226,6 +279,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FramingCase{2400, ScaleSimulator::Format::StatusGross, "\r\n", false, 8, "ST,GS,+  1.250kg"},
                       FramingCase{2400, ScaleSimulator::Format::Plain, "\r", false, 8, "+  1.250 kg"},
                       FramingCase{9600, ScaleSimulator::Format::Plain, "\r", true, 7, "+  1.250 kg"}));
+
+// The registry treats a stand-in link like a USB port: a scale candidate that connects and gives lines.
+TEST_F(RegistryTest, AStandInLinkConnectsAndReadsLikeAUsbPort) {
+  ScaleSimulator sim({});
+  ASSERT_TRUE(sim.open());
+  LinkFolder links;
+  ASSERT_TRUE(QFile::link(sim.slavePath(), links.path("scale")));
+  SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot(), links.dir.path().toStdString()));
+  auto& usb = *registry;
+  ASSERT_TRUE(runTask(usb.subscribe()));
+  UsbXDevice* scale = nullptr;
+  for (auto* d : usb.detectedDevices()) {
+    if (d->serialUuid() == QLatin1String("link-scale")) scale = d;
+  }
+  ASSERT_NE(scale, nullptr);
+  EXPECT_TRUE(scale->isLikelyWeightScaleCandidate());
+  EXPECT_EQ(scale->deviceName(), links.path("scale"));
+  std::optional<QString> line;
+  scale->addListener([&] {
+    if (scale->readString()) line = scale->readString();
+  });
+  ASSERT_TRUE(runTask(scale->connect(9600, true, 8, true, 0, 1)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line.has_value(); }, 5000));
+  EXPECT_EQ(*line, QStringLiteral("ST,GS,+  1.250kg"));
+  EXPECT_TRUE(runTask(scale->disconnect()));
+}
 
 TEST_F(RegistryTest, SecondOpenOfAHeldPortIsBusyAndDeniedOpenIsPermission) {
   ScaleSimulator sim({});
