@@ -479,6 +479,10 @@ class WeighingController : public Controller {
   void updatePrice();
   // The manager-PIN step (the server checks the PIN), then the change-price step.
   QCoro::Task<> showAskManagerPinDialog();
+  // A tap on the material's price box, in either layout: offline nothing; a manager price in use is
+  // offered for cancelling; otherwise the manager PIN, then the new price.
+  Q_INVOKABLE void tapPriceBox();
+  QCoro::Task<> cancelManagerPrice();
   // Saving the change-price dialog: false when the text is no price (the dialog stays open).
   bool savePriceOfChangePriceDialog(const QString& text);
   QCoro::Task<> showChangeProductPriceDialog();
@@ -882,7 +886,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString materialName READ currentMaterialName NOTIFY viewStateChanged)
   Q_PROPERTY(QString materialHint READ hintTextProduct NOTIFY viewStateChanged)
   Q_PROPERTY(bool materialFieldEnabled READ materialFieldEnabled NOTIFY viewStateChanged)
-  Q_PROPERTY(QString materialPriceText READ materialPriceText NOTIFY viewStateChanged)
   Q_PROPERTY(bool deductionSectionVisible READ isDeductRequire NOTIFY viewStateChanged)
   Q_PROPERTY(bool deductionFieldEnabled READ deductionFieldEnabled NOTIFY viewStateChanged)
   Q_PROPERTY(QString deductionHint READ deductionHint NOTIFY viewStateChanged)
@@ -974,7 +977,6 @@ class WeighingController : public Controller {
   bool truckFieldEnabled() const { return !isContinuous_ && weighingType() != ReportWeighType::OUT; }
   QString currentMaterialName() const;
   bool materialFieldEnabled() const { return isOneTimeWeighing() || isNewItem(); }
-  QString materialPriceText() const;
   bool deductionFieldEnabled() const;
   QString deductionHint() const;
   // The saved deduction name once QC is complete, else the current deductions.
@@ -1064,6 +1066,9 @@ class WeighingController : public Controller {
   // The vehicle toggle: truck mode flips and the vehicle, the texts and the customer are cleared.
   Q_INVOKABLE void toggleVehicleMode();
   Q_INVOKABLE void openDeductionDetails();
+  // A tap on a QC flag that has a status: the result of the current item, read-only.
+  Q_INVOKABLE void openQcResult(const QString& status);
+  QVariantMap qcResultArguments(const QString& status) const;
   // The portrait truck field's extra action: the truck list, whose choice becomes the vehicle.
   Q_INVOKABLE void navigateToTruckList();
   QCoro::Task<> chooseTruckFromList();

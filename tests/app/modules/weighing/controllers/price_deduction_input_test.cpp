@@ -300,6 +300,69 @@ TEST_F(ManagerPrice, AnAcceptedPinOpensThePriceDialogWhichStaysUntilAPriceIsGive
   EXPECT_TRUE(w.productPriceController()->text().isEmpty());
 }
 
+// A tap on the price box, as both layouts forward it.
+class OfflineMain final : public WeighingMain {
+ public:
+  bool isOfflineModeEnabled() const override { return true; }
+};
+
+TEST_F(ManagerPrice, ATapOnThePriceBoxAsksTheManagerPin) {
+  WeighingController& w = openWithPin();
+  w.tapPriceBox();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened()[0].name, QStringLiteral("ManagerPin"));
+  EXPECT_TRUE(w.isPinCheckInProgress());
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  Running<bool>::settle();
+  EXPECT_FALSE(w.isPinCheckInProgress());
+  EXPECT_FALSE(w.isEditPrice());
+}
+
+TEST_F(ManagerPrice, OfflineATapOnThePriceBoxDoesNothing) {
+  OfflineMain offline;
+  WeighingControllerServices s = services();
+  s.main = [&offline]() -> IMainControllerState* { return &offline; };
+  s.userService = &users;
+  controller = std::make_unique<WeighingController>(s);
+  LifecycleAccess::start(*controller);
+  controller->setSelectedMaterialForCurrentWeighingItem(material(7));
+  controller->tapPriceBox();
+  Running<bool>::settle();
+  EXPECT_TRUE(dialogs.opened().empty());
+  close();
+  controller.reset();
+}
+
+struct CancelPriceCase {
+  const char* name;
+  DismissReason reason;
+  bool cancelled;
+};
+
+class CancelManagerPrice : public ManagerPrice, public ::testing::WithParamInterface<CancelPriceCase> {};
+
+TEST_P(CancelManagerPrice, ATapWithAManagerPriceOffersItsCancelling) {
+  const CancelPriceCase& c = GetParam();
+  WeighingController& w = openWithPin();
+  ASSERT_TRUE(w.savePriceOfChangePriceDialog(QStringLiteral("18.5")));
+  ASSERT_TRUE(w.isEditPrice());
+  dialogs.answer(QStringLiteral("Message"), QVariant(), c.reason);
+  w.tapPriceBox();
+  Running<bool>::settle();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("ยกเลิกราคากำหนดเอง"));
+  EXPECT_EQ(w.isEditPrice(), !c.cancelled);
+  EXPECT_EQ(w.currentItemUsesModifiedPrice(), !c.cancelled);
+  EXPECT_EQ(w.isUsingModifiedPricePerUnitForMaterial(material(7)), !c.cancelled);
+  EXPECT_EQ(w.getCurrentPricePerUnit(), c.cancelled ? 10.0 : 18.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelManagerPrice,
+                         ::testing::Values(CancelPriceCase{"Confirmed", DismissReason::Ok, true},
+                                           CancelPriceCase{"Back", DismissReason::Cancel, false},
+                                           CancelPriceCase{"Outside", DismissReason::TapOutside, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- deductions
 
 DeductWeight deduction(std::optional<qint64> id, const char* name, const char* type, double volume) {

@@ -94,6 +94,73 @@ class ViewPredicates : public WeighingFixture {
   CountingController* counting = nullptr;
 };
 
+// ---- the QC result of the current line ---------------------------------------------------------------
+
+struct QcResultCase {
+  const char* name;
+  const char* status;  // what the flag shows
+  std::optional<const char*> inspector, comment;
+  std::optional<double> deductVolume;
+  QStringList photos;
+  const char* title;
+  const char* color;
+  const char* inspectorShown;
+  const char* commentShown;
+  const char* deductionShown;
+};
+
+void PrintTo(const QcResultCase& c, std::ostream* os) { *os << c.name; }
+
+class QcResultArguments : public ViewPredicates, public ::testing::WithParamInterface<QcResultCase> {};
+
+TEST_P(QcResultArguments, OfTheCurrentLine) {
+  const QcResultCase& c = GetParam();
+  view.landscape = true;
+  CountingController& w = openView();
+  Report bill = billOf(1);
+  Weighing& item = *bill.weighing->first();
+  item.qcResultStatus = QString::fromLatin1(c.status);
+  if (c.inspector) item.inspector = QString::fromUtf8(*c.inspector);
+  if (c.comment) item.qcComment = QString::fromUtf8(*c.comment);
+  item.deductVolume = c.deductVolume;
+  item.qcImageUrls = std::make_shared<QList<QString>>(c.photos);
+  w.setCurrentReport(bill);
+  w.setCurrentWeighingItemIndex(1);
+
+  w.openQcResult(QString::fromLatin1(c.status));
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened()[0].name, QStringLiteral("QcResult"));
+  const QVariantMap a = dialogs.opened()[0].arguments;
+  EXPECT_EQ(a.value("title").toString(), QString::fromUtf8(c.title));
+  EXPECT_EQ(a.value("color").toString(), QString::fromLatin1(c.color));
+  EXPECT_EQ(a.value("inspector").toString(), QString::fromUtf8(c.inspectorShown));
+  EXPECT_EQ(a.value("comment").toString(), QString::fromUtf8(c.commentShown));
+  EXPECT_EQ(a.value("deduction").toString(), QString::fromUtf8(c.deductionShown));
+  EXPECT_EQ(a.value("imageUrls").toStringList(), c.photos);
+  EXPECT_TRUE(a.value("landscape").toBool());
+  dialogs.finish(QVariant());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, QcResultArguments,
+    ::testing::Values(
+        QcResultCase{"Approved", "APPROVE", "สมศรี", "สะอาด", 2.5, {"http://127.0.0.1/qc/1.jpg", "http://127.0.0.1/qc/2.jpg"},
+                     "คุณภาพ : ผ่าน", "#2FA45B", "สมศรี", "สะอาด", "2.5 กก."},
+        QcResultCase{"Observed", "OBSERVE", "สมศรี", std::nullopt, 10.0, {}, "คุณภาพ : มีข้อสังเกต", "#FAE705", "สมศรี", "-",
+                     "10.0 กก."},
+        QcResultCase{"RejectedWithoutInspector", "REJECT", std::nullopt, std::nullopt, 2.25, {}, "คุณภาพ : ไม่ผ่าน",
+                     "#FF6C6C", "-", "-", "2.25 กก."},
+        QcResultCase{"StillChecked", "PENDING", std::nullopt, "", std::nullopt, {}, "คุณภาพ : อยู่ระหว่างการตรวจสอบ",
+                     "#FFFFFF", "-", "", " กก."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewPredicates, AFlagWithoutAStatusOpensNoResult) {
+  CountingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  for (const char* blank : {"", "  "}) w.openQcResult(QString::fromLatin1(blank));
+  EXPECT_TRUE(dialogs.opened().empty());
+}
+
 // ---- sections per weigh type -------------------------------------------------------------------------
 
 struct SectionCase {

@@ -264,6 +264,37 @@ QCoro::Task<> WeighingController::showAskManagerPinDialog() {
   co_await changing;
 }
 
+void WeighingController::tapPriceBox() {
+  if (isOfflineModeEnabled()) return;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (item && item->product && isEditPrice_) {
+    runAtUiEdge(cancelManagerPrice(), "cancel manager price");
+    return;
+  }
+  auto asking = [](WeighingController* self) -> QCoro::Task<> {
+    const LifetimeGuard guard = self->lifetimeGuard();
+    auto pin = self->showAskManagerPinDialog();
+    co_await pin;
+    if (guard.alive()) self->update();
+  }(this);
+  runAtUiEdge(std::move(asking), "manager price");
+}
+
+QCoro::Task<> WeighingController::cancelManagerPrice() {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!dialogs()) co_return;
+  auto asking = MessageUtil::showCancelLogMaterialPriceDialog(*dialogs());
+  const bool confirmed = co_await asking;
+  if (!guard.alive() || !confirmed) co_return;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item || !item->product) co_return;
+  setUseModifiedPricePerUnitForMaterials(*item->product, false);
+  setIsEditPrice(false);
+  setCurrentItemUsesModifiedPrice(isEditPrice_);
+  item->product->isEditPrice = false;
+  update();
+}
+
 void WeighingController::updateAllPrice(double) {
   const std::shared_ptr<Weighing> current = currentWeighingItem();
   if (!current || weighingItemCount() == 0) return;

@@ -454,8 +454,10 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
         item.deductName = _generateWeightDeductionText(item.deductList ? *item.deductList : DeductionList{});
         item.deductVolume = item.netDeductVolume();
       }
+      // Priced by its own flag: the flag of the item being weighed would put another material's lines on
+      // that material's manager price, which they do not have (0).
       if (!isUsingModifiedPricePerUnitForMaterial(item.product))
-        item.price = _getPricePerUnit(item.product, isSellingMode_, isEditPrice_, item.netWeight());
+        item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
       item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
       if (item.product) item.vantoMaterialId = item.product->id;
       item.packProductIds = std::make_shared<QList<qint64>>(packs);
@@ -481,7 +483,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     item.isEditPrice = isEditPrice_;
     item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
     item.calculateWeightAndPrice();
-    // One material, one price.
+    // One material, one price. The deductions stay each line's own: they were weighed with it.
     const qint64 materialId = materialIdOf(item);
     for (qsizetype i = 0; i + 1 < items.size(); ++i) {
       Weighing& earlier = *items[i];
@@ -491,11 +493,6 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
         earlier.isEditPrice = item.isEditPrice;
       } else {
         earlier.price = _getPricePerUnit(earlier.product, isSellingMode_, earlier.isEditPrice.value_or(false), earlier.netWeight());
-      }
-      const QString status = statusText(earlier.qcStatus);
-      if (status != kComplete && status != kPending) {
-        earlier.deductName = item.deductName.value_or(QString());
-        earlier.deductVolume = item.deductVolume.value_or(0.0);
       }
       earlier.calculateWeightAndPrice();
     }

@@ -3,6 +3,7 @@
 #include "app/core/money.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/user/models/branch.h"
+#include "app/modules/weighing/controllers/section_rules.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/enum/product_unit_type.h"
@@ -360,13 +361,6 @@ QString WeighingController::currentMaterialName() const {
   return item ? item->materialName.value_or(QString()) : QString();
 }
 
-QString WeighingController::materialPriceText() const {
-  const std::shared_ptr<Weighing> item = currentWeighingItem();
-  if (!item) return QString();
-  if (isNewItem() && currentMaterialName().isEmpty()) return QString();
-  return item->price ? formatMoney(*item->price) : QString();
-}
-
 namespace {
 QString upperTrimmed(const std::optional<QString>& text) { return text ? text->trimmed().toUpper() : QString(); }
 }  // namespace
@@ -658,6 +652,34 @@ QCoro::Task<> WeighingController::chooseTruckFromList() {
 }
 
 void WeighingController::openDeductionDetails() { runAtUiEdge(showDeductWeighingDetail(), "deduction details"); }
+
+QVariantMap WeighingController::qcResultArguments(const QString& status) const {
+  const SectionRules rules;
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  QStringList photos;
+  if (item && item->qcImageUrls) photos = *item->qcImageUrls;
+  const auto orDash = [](const std::optional<QString>& text) { return text ? *text : QStringLiteral("-"); };
+  // The shortest decimals that read back as the volume, at least one ("10.0", "2.5", "2.25").
+  QString deduction;
+  if (item && item->deductVolume) {
+    for (int decimals = 1; decimals <= 6; ++decimals) {
+      deduction = QString::number(*item->deductVolume, 'f', decimals);
+      if (deduction.toDouble() == *item->deductVolume) break;
+    }
+  }
+  return {{QStringLiteral("title"), rules.qcResultTitle(status)},
+          {QStringLiteral("color"), rules.qcResultColor(status)},
+          {QStringLiteral("imageUrls"), photos},
+          {QStringLiteral("inspector"), orDash(item ? item->inspector : std::nullopt)},
+          {QStringLiteral("comment"), orDash(item ? item->qcComment : std::nullopt)},
+          {QStringLiteral("deduction"), deduction + QStringLiteral(" กก.")},
+          {QStringLiteral("landscape"), main() && main()->isLandscapeImageEnabled()}};
+}
+
+void WeighingController::openQcResult(const QString& status) {
+  if (!dialogs() || !SectionRules().qcHasStatus(status, false)) return;
+  launch(dialogs()->open(QStringLiteral("QcResult"), qcResultArguments(status)));
+}
 
 void WeighingController::materialPickerAll() {
   auto opening = [](WeighingController* self) -> QCoro::Task<> {

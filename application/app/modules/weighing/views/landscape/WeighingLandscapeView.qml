@@ -116,6 +116,7 @@ WeighingLandscapeLayout {
                 unitText: view.controller.priceUnitText
                 showPriceBadge: !view.controller.isOfflineModeEnabled
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Product)
+                onPriceTapped: view.controller.tapPriceBox()
             }
 
             // The vehicle: the truck card in truck mode of in/out weighings, else the car plate card; the
@@ -210,16 +211,80 @@ WeighingLandscapeLayout {
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Customer)
             }
 
-            LandscapeSectionCard {
-                objectName: "deductionCard"
+            // The deduction card with its clear button, the breakdown link under it and the QC flag beside it.
+            RowLayout {
+                objectName: "deductionSection"
                 Layout.fillWidth: true
                 visible: view.controller.isDeductRequire
-                avatarSource: "qrc:/Vantora/assets/images/deduction_icon.svg"
-                text: view.controller.currentWeightDeductionText
-                hintText: view.controller.deductionHintLandscape
-                highlighted: view.controller.highlightDeductionSection
-                interactive: view.controller.isDeductionSectionEnabled
-                onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Deduction)
+                spacing: SizeHelper.scaledWidth(2)
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: view.controller.hasDeductions ? Qt.AlignTop : Qt.AlignVCenter
+                    spacing: SizeHelper.scaledWidth(1)
+                    LandscapeSectionCard {
+                        objectName: "deductionCard"
+                        Layout.fillWidth: true
+                        avatarSource: "qrc:/Vantora/assets/images/deduction_icon.svg"
+                        text: view.controller.currentWeightDeductionText
+                        hintText: view.controller.deductionHintLandscape
+                        highlighted: view.controller.highlightDeductionSection
+                        interactive: view.controller.isDeductionSectionEnabled
+                        trailing: Rectangle {
+                            objectName: "clearDeductions"
+                            width: SizeHelper.scaledWidth(8)
+                            height: width
+                            radius: width / 2
+                            color: "#9E9E9E"
+                            Text {
+                                anchors.centerIn: parent
+                                text: "\u2715"
+                                color: "white"
+                                font.pixelSize: parent.width * 0.55
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: view.controller.clearCurrentWeightDeduction()
+                            }
+                        }
+                        onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Deduction)
+                    }
+                    Row {
+                        objectName: "deductionDetailsLink"
+                        visible: view.controller.hasDeductions
+                        spacing: SizeHelper.scaledWidth(1)
+                        Text {
+                            text: "\u24D8"
+                            color: "#324C7B"
+                            font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+                        }
+                        Text {
+                            text: "รายละเอียดการหัก"
+                            color: "#324C7B"
+                            font.family: "K2D"
+                            font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: view.controller.openDeductionDetails()
+                            }
+                        }
+                    }
+                }
+                QcFlagBox {
+                    objectName: "qcFlagBox"
+                    visible: view.controller.deductionQcFlagVisible
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: SizeHelper.scaledHeight(44)
+                    Layout.preferredHeight: SizeHelper.scaledHeight(44)
+                    landscape: true
+                    flagHeight: height * 0.7
+                    isQcRequested: view.controller.deductionQcRequested
+                    isQcLocked: view.controller.deductionQcLocked
+                    qcStatusOverride: view.controller.deductionQcOverride
+                    qcResultStatus: view.controller.currentQcResult
+                    qcRequestReason: view.controller.currentQcRequestReason
+                    onQcToggled: view.controller.toggleQC()
+                    onQcResultRequested: status => view.controller.openQcResult(status)
+                }
             }
 
             LandscapeSectionCard {

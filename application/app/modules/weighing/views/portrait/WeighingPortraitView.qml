@@ -86,19 +86,26 @@ Item {
                     hintText: view.controller.materialHint
                     isEnabled: view.controller.materialFieldEnabled
                     isHighlighted: view.controller.highlightProductSection
+                    // The price the item is billed at; a tap asks the manager PIN to change it.
                     trailing: Rectangle {
-                        objectName: "materialPrice"
-                        visible: view.controller.materialPriceText !== ""
+                        objectName: "priceBox"
+                        visible: view.controller.isPriceBoxVisible
                         width: priceText.implicitWidth + 10
                         height: priceText.implicitHeight + 4
                         radius: 4
-                        color: "#EEF3FB"
+                        color: view.controller.isPriceEditable ? "#EEF3FB" : "#D9D9D9"
                         Text {
                             id: priceText
                             anchors.centerIn: parent
-                            text: view.controller.materialPriceText + " / " + view.controller.currentMaterialUnitTypeText
+                            text: (view.controller.priceBoxText !== "" ? view.controller.priceBoxText + " / " : "")
+                                  + view.controller.priceUnitText
                             color: "#324C7B"
                             font.pixelSize: 11
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: view.controller.materialFieldEnabled
+                            onClicked: view.controller.tapPriceBox()
                         }
                     }
                     onTapped: view.controller.selectSection(WeighingController.Section.Product)
@@ -198,6 +205,7 @@ Item {
                     qcResultStatus: view.controller.currentQcResult
                     qcRequestReason: view.controller.currentQcRequestReason
                     onQcToggled: view.controller.toggleQC()
+                    onQcResultRequested: status => view.controller.openQcResult(status)
                 }
                 CustomerSection {
                     objectName: "packRow"

@@ -44,10 +44,7 @@ Item {
     readonly property color ringColor: card.isError ? "#FF6C6C"
                                                     : (card.isHighlighted ? card.highlightColor
                                                                           : (card.landscape ? "#C9C9C9" : "transparent"))
-    readonly property string qcStatus: SectionRules.qcStatus(card.qcResultStatus, card.qcStatusOverride,
-                                                             card.qcRequestReason)
-    readonly property string flagSource: SectionRules.qcFlagImage(card.qcStatus)
-    readonly property real flagHeight: card.landscape ? 54 * card.u : 16 * card.u
+    readonly property string qcStatus: flagBox.qcStatus
 
     implicitWidth: 270 * card.u
     implicitHeight: scaffold.implicitHeight
@@ -82,7 +79,9 @@ Item {
                         border.width: card.frameColor.a > 0 ? 2 : (card.hasBorder ? 1 : 0)
                         border.color: card.frameColor.a > 0 ? card.frameColor : "#C9C9C9"
 
+                        // Above the field's tap area: a trailing button takes its own taps, text lets them through.
                         Row {
+                            z: 1
                             anchors.fill: parent
                             anchors.leftMargin: 8 * card.u
                             anchors.rightMargin: 6 * card.u
@@ -139,52 +138,21 @@ Item {
                         }
                     }
                 }
-                Rectangle {
+                QcFlagBox {
                     id: flagBox
                     objectName: "qcFlagBox"
                     visible: card.showQcFlag
-                    width: 42 * card.u
-                    height: (!card.landscape && card.hasDeductions) ? 36 * card.u : 42 * card.u
-                    radius: 6
-                    color: card.isQcLocked && card.qcStatusOverride === "" ? "#E0E0E0" : "white"
-
-                    Image {
-                        anchors.centerIn: parent
-                        height: card.flagHeight
-                        width: height
-                        sourceSize.height: height
-                        visible: card.flagSource !== "" || (card.useCustomFlag && String(card.customFlag) !== "")
-                        source: card.flagSource !== "" ? "qrc:/Vantora/assets/images/" + card.flagSource : card.customFlag
-                    }
-                    Item {
-                        anchors.centerIn: parent
-                        height: card.flagHeight
-                        width: height
-                        visible: card.flagSource === "" && !(card.useCustomFlag && String(card.customFlag) !== "")
-                        Image {
-                            anchors.fill: parent
-                            sourceSize.height: height
-                            source: "qrc:/Vantora/assets/images/flag.svg"
-                        }
-                        Image {
-                            objectName: "qcBlueFlag"
-                            anchors.fill: parent
-                            sourceSize.height: height
-                            source: "qrc:/Vantora/assets/images/flag_blue.svg"
-                            opacity: card.isQcRequested ? (card.isQcLocked ? 0.6 : 1) : 0
-                            Behavior on opacity { NumberAnimation { duration: 150 } }
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            const action = SectionRules.qcTapAction(card.qcStatus, card.useCustomFlag, card.isQcLocked)
-                            if (action === 1)
-                                card.qcResultRequested(card.qcStatus)
-                            else if (action === 2)
-                                card.qcToggled()
-                        }
-                    }
+                    landscape: card.landscape
+                    compact: !card.landscape && card.hasDeductions
+                    isQcRequested: card.isQcRequested
+                    isQcLocked: card.isQcLocked
+                    useCustomFlag: card.useCustomFlag
+                    customFlag: card.customFlag
+                    qcStatusOverride: card.qcStatusOverride
+                    qcResultStatus: card.qcResultStatus
+                    qcRequestReason: card.qcRequestReason
+                    onQcToggled: card.qcToggled()
+                    onQcResultRequested: status => card.qcResultRequested(status)
                 }
             }
     }
