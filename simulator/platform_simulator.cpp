@@ -241,6 +241,12 @@ QUrl PlatformSimulator::baseUrl() const {
   return url;
 }
 
+QUrl PlatformSimulator::transactionPageUrl() const { return QUrl(baseUrl().toString() + QStringLiteral("/transaction")); }
+
+QString PlatformSimulator::branchLogoPath(qint64 branchId) {
+  return QStringLiteral("/files/branch-logo/") + QString::number(branchId);
+}
+
 QList<Request> PlatformSimulator::journalFor(const QString& path) const {
   QList<Request> found;
   for (const Request& request : journal_) {

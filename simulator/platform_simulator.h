@@ -30,6 +30,10 @@ class PlatformSimulator : public QObject {
   bool isRunning() const;
   quint16 port() const { return port_; }
   QUrl baseUrl() const;  // "http://127.0.0.1:<port>"
+  // The public transaction page that receipts' tracking QR codes point at ("<base>/transaction"; each
+  // bill at "/search/<code>" below it), and a branch logo's path as a branch stores it.
+  QUrl transactionPageUrl() const;
+  static QString branchLogoPath(qint64 branchId);
 
   // Every request received (control calls under "/__sim/journal" and "/__sim/faults" excepted), oldest
   // first. The oldest are dropped beyond kJournalEntryLimit entries or journalByteLimit() bytes (bodies,

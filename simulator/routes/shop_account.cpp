@@ -31,6 +31,9 @@ Response branches(const Call& call) {
     branch["id"] = static_cast<std::int64_t>(row.integer(0));
     const char* texts[] = {"name", "billName", "no", "pricingType", "email", "taxId", "tel", "address", "status", "logo"};
     for (int i = 0; i < 10; ++i) branch[texts[i]] = row.textOrNull(i + 1);
+    // A stored logo path becomes an address on the host the app asked, so the demo works on any port.
+    if (branch["logo"].is_string() && branch["logo"].get<std::string>().starts_with('/'))
+      branch["logo"] = "http://" + call.request.header("Host").toStdString() + branch["logo"].get<std::string>();
     branch["active"] = row.integer(11) != 0;
     branch["bottomBill"] = row.textOrNull(12);
     branch["enableQC"] = row.integer(13) != 0;

@@ -5,6 +5,7 @@
 #include "support/printer_test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace vantora {
@@ -59,10 +62,139 @@ TEST_F(PrinterConnection, AConnectToAnotherAddressOpensItsOwnSocket) {
   EXPECT_TRUE(QCoro::waitFor(tcp.connectAndKeep(TcpPrinterInput(QStringLiteral("127.0.0.22"), 9100, 2000))));
   const QByteArray job = escpos::cutSequence();
   EXPECT_TRUE(QCoro::waitFor(tcp.send(job)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b.bytesReceived() == job.size(); }, 5000));
+  const qsizetype sent = job.size() + qsizetype(sizeof(TcpPrinterConnector::kStatusRequest) - 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.bytesReceived() == sent; }, 5000));
   EXPECT_EQ(a.connectionCount(), 1);  // the second connect to A reused its socket
   EXPECT_EQ(a.bytesReceived(), 0);
   EXPECT_EQ(b.pages().size(), 1u);
+}
+
+// A raster job of about 130 kB (576 dots by 1800 rows of stripes), far more than a printer buffers.
+QByteArray bigJob() {
+  QImage raster(576, 1800, QImage::Format_Grayscale8);
+  raster.fill(255);
+  for (int y = 0; y < raster.height(); y += 6)
+    for (int x = (y / 6) % 40; x < raster.width(); x += 40) raster.scanLine(y)[x] = 0;
+  escpos::JobBuilder builder;
+  builder.appendImage(raster);
+  return builder.withFinalCut();
+}
+
+// A clock whose wall time someone may set back, over a fake clock's timers and monotonic time.
+class SettableWallClock final : public Clock {
+ public:
+  explicit SettableWallClock(FakeClock& fake) : fake_(fake) {}
+  QDateTime now() const override { return fake_.now().addMSecs(offsetMs); }
+  qint64 monotonicMs() const override { return fake_.monotonicMs(); }
+  std::unique_ptr<ClockTimer> startTimer(qint64 ms, std::function<void()> fire, QObject* context) override {
+    return fake_.startTimer(ms, std::move(fire), context);
+  }
+  qint64 offsetMs = 0;
+
+ private:
+  FakeClock& fake_;
+};
+
+// Connects to `printer` and sends `job` on the fake clock, while the stand-in reads in real time; the
+// send's result and how much monotonic time it took.
+struct SendOutcome {
+  std::optional<bool> printed;
+  qint64 tookMs = -1;
+};
+SendOutcome sendOnFakeClock(FakeClock& clock, const PrinterStandIn& printer, const QByteArray& job,
+                            const std::function<void()>& whileSending = {}) {
+  auto& tcp = PrinterManager::instance().tcp();
+  tcp.setPrinterPort(printer.port());
+  SendOutcome out;
+  bool done = false;
+  bool sending = false;
+  qint64 startedAt = 0;
+  auto run = [&]() -> QCoro::Task<> {
+    const bool connected = co_await tcp.connectAndKeep(TcpPrinterInput(printer.address().toString(), 9100, 2000));
+    if (connected) {
+      startedAt = clock.monotonicMs();
+      sending = true;
+      auto running = tcp.send(job);
+      out.printed = co_await running;
+      out.tookMs = clock.monotonicMs() - startedAt;
+    }
+    done = true;
+  };
+  QCoro::Task<> task = run();
+  int rounds = 0;
+  test::pumpUntil(clock, [&] {
+    if (whileSending && sending && ++rounds == 20) whileSending();
+    return done;
+  }, 10, 40000);
+  return out;
+}
+
+struct TakeCase {
+  const char* name;
+  StandInOptions::Mode mode;
+  int slowBytesPerTick;
+  int statusReply;  // -1: the printer does not answer status requests
+  bool printed;
+};
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
+
+class NetworkPrinterTakes : public PrinterConnection, public ::testing::WithParamInterface<TakeCase> {};
+
+// "Printed" means the printer took every byte and, where it answers the status request, reports no
+// error; a printer that stops taking bytes fails within the stall time-out of its last acknowledged byte.
+TEST_P(NetworkPrinterTakes, PrintedOnlyWhenThePrinterTookTheWholeJobWithoutAnError) {
+  const TakeCase& c = GetParam();
+  ScopedFakeClock clock;
+  StandInOptions options;
+  options.mode = c.mode;
+  options.slowBytesPerTick = c.slowBytesPerTick;
+  options.statusReply = c.statusReply;
+  PrinterStandIn printer(options);
+  static int host = 60;
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host++))));
+  const QByteArray job = bigJob();
+  const SendOutcome out = sendOnFakeClock(*clock, printer, job);
+  ASSERT_TRUE(out.printed.has_value()) << "the send ended";
+  EXPECT_EQ(*out.printed, c.printed);
+  ASSERT_EQ(printer.connectionCount(), 1);
+  if (c.mode == StandInOptions::Mode::NeverRead) {
+    EXPECT_LT(printer.bytesReceived(), job.size());
+    EXPECT_GE(out.tookMs, TcpPrinterConnector::kStallTimeoutMs);
+    EXPECT_LE(out.tookMs, TcpPrinterConnector::kStallTimeoutMs + 1000) << "failed soon after the last byte taken";
+    return;
+  }
+  // The whole job arrived, the status request after it.
+  ASSERT_TRUE(test::pumpUntil(*clock, [&] { return printer.bytesReceived() >= job.size() + 3; }));
+  EXPECT_EQ(printer.connection(0).received, job + QByteArray(TcpPrinterConnector::kStatusRequest));
+  EXPECT_FALSE(printer.decodeFailed());
+  EXPECT_EQ(printer.pages().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, NetworkPrinterTakes,
+    ::testing::Values(TakeCase{"normal", StandInOptions::Mode::Normal, 1024, 0x12, true},
+                      TakeCase{"slow_reader", StandInOptions::Mode::SlowReader, 256, 0x12, true},
+                      TakeCase{"no_status_answer", StandInOptions::Mode::Normal, 1024, -1, true},
+                      TakeCase{"paper_out", StandInOptions::Mode::Normal, 1024, 0x12 | 0x20, false},
+                      TakeCase{"cover_open", StandInOptions::Mode::Normal, 1024, 0x12 | 0x04, false},
+                      TakeCase{"never_reads", StandInOptions::Mode::NeverRead, 1024, 0x12, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The print deadline runs on monotonic time: setting the wall clock back 30 s mid-job does not stretch it.
+TEST_F(PrinterConnection, SettingTheWallClockBackDoesNotStretchTheDeadline) {
+  FakeClock fake;
+  SettableWallClock clock(fake);
+  Clock::install(&clock);
+  StandInOptions options;
+  options.mode = StandInOptions::Mode::NeverRead;
+  PrinterStandIn printer(options);
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.69"))));
+  const SendOutcome out = sendOnFakeClock(fake, printer, bigJob(), [&] { clock.offsetMs = -30000; });
+  Clock::install(nullptr);
+  EXPECT_EQ(clock.offsetMs, -30000) << "the wall clock was set back during the send";
+  ASSERT_TRUE(out.printed.has_value());
+  EXPECT_FALSE(*out.printed);
+  EXPECT_LE(out.tookMs, TcpPrinterConnector::kStallTimeoutMs + 1000);
 }
 
 class FakePlugin : public PrinterPlugin {

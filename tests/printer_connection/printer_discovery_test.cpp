@@ -1,3 +1,6 @@
+#include "app/middleware/serial/windows_port_rows.h"
+#include "printer_connection/connectors/bluetooth_serial.h"
+#include "printer_connection/connectors/windows_com_ports.h"
 #include "printer_connection/printer_manager.h"
 #include "printer_stand_in.h"
 #include "support/printer_test_support.h"
@@ -63,6 +66,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"incoming_not_listed", {kIncoming}, {"COM6"}, {}},
                       PortCase{"usb_serial_not_listed_registry_only_is", {kUsbSerial}, {"COM3", "COM9", ""}, {dev("COM9", "COM9")}},
                       PortCase{"port_name_without_friendly_name", {kNoFriendly}, {}, {dev("COM8 AA:BB:CC:DD:EE:FF", "COM8")}}));
+
+// One Windows listing as the system gives it: a USB serial adapter of a scale, a paired printer's
+// outgoing Bluetooth port and the incoming port of the same pairing, with the serial-device map's names.
+WindowsComPortListing windowsListing() {
+  WindowsComPortListing listing;
+  listing.devices = {
+      {"COM3", "USB-SERIAL CH340 (COM3)", "USB\\VID_1A86&PID_7523&REV_0264", "wch.cn", "USB\\VID_1A86&PID_7523\\5&2A&0&1"},
+      {"COM5", "Standard Serial over Bluetooth link (COM5)", "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002",
+       "Microsoft", "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002\\7&1B2&0&001122AABBCC_C00000000"},
+      {"COM6", "Standard Serial over Bluetooth link (COM6)", "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000",
+       "Microsoft", "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&1B2&0&000000000000_00000000"},
+      {"", "A device without a port", "ACPI\\PNP0501", "", "ACPI\\PNP0501\\1"}};
+  listing.serialComm = {"COM3", "COM5", "COM6", ""};
+  return listing;
+}
+
+// The scale listing leaves the Bluetooth ports out; the printer layer lists them and finds the paired
+// printer there, and only there.
+TEST(PrinterDiscovery, WindowsBluetoothPortsThatTheScaleListingLeavesOutAreListedAsPrinters) {
+  const WindowsComPortListing listing = windowsListing();
+  std::vector<std::string> scalePorts;
+  for (const SerialPortRow& row : rowsFromWindowsListing(listing.devices)) scalePorts.push_back(row.portName);
+  EXPECT_EQ(scalePorts, (std::vector<std::string>{"COM3"}));
+
+  const BluetoothSerial::Ports ports = BluetoothSerial::portsOf(listing);
+  std::vector<QString> names;
+  for (const PortInfo& p : ports.detailed) names.push_back(p.portName);
+  EXPECT_EQ(names, (std::vector<QString>{"COM3", "COM5", "COM6"})) << "every device with a port, Bluetooth ones too";
+  EXPECT_EQ(ports.registry, (QStringList{"COM3", "COM5", "COM6"}));
+  EXPECT_EQ(ports.detailed[1].deviceInstanceId, QString::fromStdString(listing.devices[1].instanceId));
+  EXPECT_EQ(BluetoothPrinterConnector::printersFromPorts(ports.detailed, ports.registry),
+            (std::vector<PrinterDevice>{dev("Standard Serial over Bluetooth link (COM5) 00:11:22:AA:BB:CC", "COM5")}));
+}
 
 TEST(PrinterDiscovery, BluetoothLowEnergyEndsAtOnceWithoutDevices) {
   auto* stream = PrinterManager::instance().discovery(true, PrinterType::bluetooth);

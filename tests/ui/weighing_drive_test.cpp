@@ -3,8 +3,11 @@
 // steadiness countdown is on. Two materials are weighed and saved, the second with a percentage deduction,
 // the bill is issued after the confirmations, its summary shows the total the platform stores and saves the
 // receipt picture in Downloads, and its back leads to a new bill. A second line the platform refuses once
-// is stored once when saved again.
+// is stored once when saved again. The shop's receipt choices of this computer reach the platform and the
+// receipt: the rounding flag on every save of the bill, the branch's logo and the tracking QR of the
+// configured transaction page.
 #include <gtest/gtest.h>
+#include <ZXing/ReadBarcode.h>
 
 #include <QDir>
 #include <QQuickItem>
@@ -29,8 +32,11 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
+#include "app/modules/weighing_summary/views/receipt_form.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/repositories/api_base_url_setting.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/transaction_page_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
@@ -55,9 +61,34 @@ struct Layout {
   int width;
   int height;
   bool landscape;
+  bool roundedTotal;  // the shop's rounding choice on this computer: each value in one layout
 };
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-const Layout kLayouts[] = {{"landscape", 1280, 720, true}, {"portrait", 360, 690, false}};
+const Layout kLayouts[] = {{"landscape", 1280, 720, true, true}, {"portrait", 360, 690, false, false}};
+
+// The texts of the QR codes that zxing reads in `image`.
+QStringList qrTexts(const QImage& image) {
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                              int(grey.bytesPerLine()));
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  QStringList texts;
+  for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
+    if (result.isValid()) texts << QString::fromStdWString(result.text());
+  return texts;
+}
+
+// The share of dark pixels (grey below 96) in `rect` of `image`.
+double darkShare(const QImage& image, const QRect& rect) {
+  const QRect r = rect.intersected(image.rect());
+  if (r.isEmpty()) return 0;
+  qint64 dark = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) dark += qGray(image.pixel(x, y)) < 96;
+  return double(dark) / (qint64(r.width()) * r.height());
+}
 
 // The materials of the demo shop's main branch the drive weighs, with their prices.
 constexpr const char* kMaterialA = "ทองแดงเส้นใหญ่";  // 285.00 a kilo
@@ -153,6 +184,16 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     QCoro::waitFor(settings->setCustomWeighingCountdowngMode(true));
     QCoro::waitFor(settings->setCustomWeighingCountdowngTime(1));
     QCoro::waitFor(settings->setAutoSaveBillEnabled(true));
+    // The receipt choices of this computer, as the bill format screen saves them.
+    BillSetttingRepository billSettings;
+    QCoro::waitFor(billSettings.setRoundedTotal(GetParam().roundedTotal));
+    QCoro::waitFor(billSettings.setQrTracking(true));
+    QCoro::waitFor(billSettings.setNameAndLogo(true));
+    // The deployment's transaction page, set as scripts/run sets it for the simulator.
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(TransactionPageSetting::kKey),
+                                                               toJson(sim.transactionPageUrl().toString())));
+    // The main branch has a logo on the platform.
+    ASSERT_EQ(sim.storage().execute("UPDATE branches SET logo = ? WHERE id = 1", {sim::PlatformSimulator::branchLogoPath(1)}), 1);
     auto removed = KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingToolsKey));
     ASSERT_TRUE(QTest::qWaitFor([] { return !KeyValueContainer::defaultContainer().read(QString::fromLatin1(kWeighingToolsKey)); }, 2000));
     SerialPorts::setBackend(std::make_unique<LinuxSerialBackend>(sys.sysRoot(), sys.devRoot()));
@@ -166,6 +207,7 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     test::forgetNetworkReport();
     SerialPorts::setBackend(nullptr);
     DesktopPlatform::install(nullptr);
+    QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(TransactionPageSetting::kKey)));
   }
 
   QString png(const char* step) const {
@@ -415,6 +457,41 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   EXPECT_EQ(summary->snackTitle(), u8("บันทึกสำเร็จ"));
   EXPECT_EQ(summary->snackMessage(), saved.at(0));
   ui.capture(png("summary-saved"));
+
+  // The receipt as saved: the branch's logo drawn in its band, and the tracking QR that reads as the
+  // bill's page at the transaction address of this computer's settings.
+  const ReceiptLayout* laidOut = area->source()->receiptArea(area->areaKey());  // as it was saved
+  ASSERT_NE(laidOut, nullptr);
+  const ReceiptItem* logo = laidOut->find(QStringLiteral("logo"));
+  ASSERT_NE(logo, nullptr) << "the branch's own logo, not the stand-in drawing or an empty box";
+  double areaTop = 30;  // the preview's margin above the first area
+  for (const ReceiptFormArea& a : summary->receiptForm().areas) {
+    if (a.key == area->areaKey()) break;
+    areaTop += a.layout.height;
+  }
+  const double ratio = WeighingSummaryController::kImageSaveRatio;
+  const QRect band(qRound(logo->rect.x() * ratio), qRound((areaTop + logo->rect.y()) * ratio),
+                   qRound(logo->rect.width() * ratio), qRound(logo->rect.height() * ratio));
+  EXPECT_GT(darkShare(picture, band), 0.15) << "black dots in the logo's band";
+  picture.save(ui.screenshotPath(png("receipt-saved")));
+  const QString page = sim.transactionPageUrl().toString() + QStringLiteral("/search/") + bill.code.value_or(QString());
+  EXPECT_FALSE(page.contains(QStringLiteral("127.0.0.1/transaction")));
+  EXPECT_EQ(qrTexts(picture), QStringList{page});
+
+  // The shop's rounding choice went with the creation and with both edits of the bill (the second
+  // line, then the issue).
+  const auto roundOffs = [&](const QString& path, const QByteArray& method) {
+    std::vector<Json> flags;
+    for (const sim::Request& r : sim.journalFor(path)) {
+      if (r.method != method) continue;
+      const auto body = r.json();
+      flags.push_back(body && body->is_object() && body->contains("roundOff") ? body->at("roundOff") : Json());
+    }
+    return flags;
+  };
+  const Json rounded(GetParam().roundedTotal);
+  EXPECT_EQ(roundOffs(QStringLiteral("/kivra/weighing"), "POST"), std::vector<Json>{rounded});
+  EXPECT_EQ(roundOffs(QStringLiteral("/kivra/weighing/transaction"), "PUT"), (std::vector<Json>{rounded, rounded}));
 
   // The issued bill moved the shop's last sync, so the home reloads its data under the summary with its
   // loading dialog; once done, nothing is left on the overlay to take the summary's taps.

@@ -67,6 +67,13 @@ EscPosDecoder::Step EscPosDecoder::step() {
   };
   const uchar c = at(pending_, 0);
   if (c == 0x0A) return take(1, {DecodedEvent::Kind::Feed, 0, 1, {}});
+  if (c == 0x10) {  // DLE EOT n: a real-time status request
+    if (n < 3) return Step::NeedMore;
+    if (at(pending_, 1) != 0x04) return badValue(1, QStringLiteral("unknown DLE command"));
+    const uchar kind = at(pending_, 2);
+    if (kind < 1 || kind > 4) return badValue(2, QStringLiteral("unknown status request"));
+    return take(3, {DecodedEvent::Kind::StatusRequest, 0, kind, {}});
+  }
   if (c == 0x1C) {
     if (n < 2) return Step::NeedMore;
     if (at(pending_, 1) != 0x2E) return badValue(1, QStringLiteral("unknown FS command"));

@@ -55,8 +55,18 @@ bool parseMode(const QString& text, StandInOptions& options) {
   return true;
 }
 
+bool parseStatus(const QString& text, StandInOptions& options) {
+  if (text == QLatin1String("ok")) options.statusReply = 0x12;
+  else if (text == QLatin1String("paper-out")) options.statusReply = 0x12 | 0x20;  // stopped at the paper end
+  else if (text == QLatin1String("cover-open")) options.statusReply = 0x12 | 0x04;
+  else if (text == QLatin1String("none")) options.statusReply = -1;
+  else return false;
+  return true;
+}
+
 struct PrinterStandIn::Source {
   int fd = -1;
+  std::size_t eventsSeen = 0;  // decoder events already looked at for status requests
   int connection = -1;
   QString devicePath;  // set for a pty or FIFO
   std::unique_ptr<QSocketNotifier> notifier;
@@ -226,6 +236,7 @@ void PrinterStandIn::readFrom(Source& s, qint64 limit) {
                 {"byte", QString::number(e.value, 16).rightJustified(2, QLatin1Char('0')).toStdString()},
                 {"reason", e.text.toStdString()}});
       }
+      answerStatusRequests(s, c);
       budget -= got;
       continue;
     }
@@ -246,6 +257,19 @@ void PrinterStandIn::readFrom(Source& s, qint64 limit) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return;
     closeSource(s, false);
     return;
+  }
+}
+
+void PrinterStandIn::answerStatusRequests(Source& s, Connection& c) {
+  const auto& events = c.decoder->events();
+  for (; s.eventsSeen < events.size(); ++s.eventsSeen) {
+    const DecodedEvent& e = events[s.eventsSeen];
+    if (e.kind != DecodedEvent::Kind::StatusRequest) continue;
+    record({{"event", "status"}, {"connection", c.index}, {"request", e.value}, {"answer", options_.statusReply}});
+    // A pty or FIFO is only read; a socket gets the answer.
+    if (options_.statusReply < 0 || !s.devicePath.isEmpty()) continue;
+    const char answer = static_cast<char>(options_.statusReply);
+    if (::write(s.fd, &answer, 1) != 1) record({{"event", "status_unsent"}, {"connection", c.index}});
   }
 }
 

@@ -26,11 +26,16 @@ struct StandInOptions {
   int slowBytesPerTick = 1024;  // SlowReader
   int slowTickMs = 5;
   int receiveBuffer = 4096;     // bytes the kernel buffers for us: a printer's buffer is small
+  // The byte answered to each real-time status request (DLE EOT) once it is read: 0x12 reports no
+  // error; -1 answers nothing, as printers that do not speak it.
+  int statusReply = 0x12;
   QString outputDir;            // events.json and page-<connection>-<n>.png; empty: nothing written
 };
 
 // "normal", "refuse", "close", "reset=N", "slow", "slow=N", "never-read"; false for anything else.
 bool parseMode(const QString& text, StandInOptions& options);
+// The status answer: "ok", "paper-out", "cover-open", "none"; false for anything else.
+bool parseStatus(const QString& text, StandInOptions& options);
 
 class PrinterStandIn : public QObject {
   Q_OBJECT
@@ -75,6 +80,7 @@ class PrinterStandIn : public QObject {
   void accept();
   void readFrom(Source& source, qint64 limit);
   void closeSource(Source& source, bool reset);
+  void answerStatusRequests(Source& source, Connection& connection);
   void record(nlohmann::ordered_json event);
   Connection& openConnection(const QString& peer);
   void reopenDevice(Source& source);

@@ -1,5 +1,6 @@
 #include "app/core/clock.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -40,6 +41,15 @@ void Clock::install(Clock* clock) { installed = clock; }
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
+qint64 SystemClock::monotonicMs() const {
+  static const QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
+
 std::unique_ptr<ClockTimer> SystemClock::startTimer(qint64 ms, std::function<void()> fire, QObject* context) {
   return std::make_unique<QtTimer>(ms, std::move(fire), context);
 }
@@ -67,7 +77,7 @@ class FakeTimer final : public ClockTimer {
 }  // namespace
 
 FakeClock::FakeClock(QDateTime start)
-    : now_(std::move(start)), entries_(std::make_shared<std::vector<std::shared_ptr<Entry>>>()) {}
+    : start_(start), now_(std::move(start)), entries_(std::make_shared<std::vector<std::shared_ptr<Entry>>>()) {}
 
 FakeClock::~FakeClock() {
   for (auto& e : *entries_) e->active = false;

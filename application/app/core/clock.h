@@ -30,6 +30,9 @@ class Clock {
   virtual QDateTime now() const = 0;  // local time
   QDateTime nowUtc() const { return now().toUTC(); }
   qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
+  // Milliseconds on a clock that only moves forward, from an arbitrary start: for deadlines, which must
+  // not stretch or shrink when someone sets the wall clock.
+  virtual qint64 monotonicMs() const = 0;
 
   // Runs `fire` once on the GUI thread after `ms` of this clock's time. `context`, when given, bounds the
   // callback's lifetime: it never fires after the context is destroyed.
@@ -40,6 +43,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   QDateTime now() const override;
+  qint64 monotonicMs() const override;
   std::unique_ptr<ClockTimer> startTimer(qint64 ms, std::function<void()> fire, QObject* context) override;
 };
 
@@ -50,6 +54,8 @@ class FakeClock final : public Clock {
   ~FakeClock() override;
 
   QDateTime now() const override { return now_; }
+  // The virtual time that has passed since the clock was made.
+  qint64 monotonicMs() const override { return start_.msecsTo(now_); }
   std::unique_ptr<ClockTimer> startTimer(qint64 ms, std::function<void()> fire, QObject* context) override;
 
   void advance(qint64 ms);
@@ -59,6 +65,7 @@ class FakeClock final : public Clock {
   struct Entry;
 
  private:
+  QDateTime start_;
   QDateTime now_;
   qint64 sequence_ = 0;
   std::shared_ptr<std::vector<std::shared_ptr<Entry>>> entries_;

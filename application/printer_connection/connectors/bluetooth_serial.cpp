@@ -16,10 +16,36 @@ bool closeConnection(std::shared_ptr<SerialConnection> connection) {
 
 }  // namespace
 
+BluetoothSerial::Ports BluetoothSerial::portsOf(const WindowsComPortListing& listing) {
+  Ports ports;
+  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  for (const WindowsSerialPortInfo& d : listing.devices) {
+    if (d.portName.empty()) continue;
+    ports.detailed.push_back({text(d.portName), text(d.friendlyName), text(d.hardwareId), text(d.manufacturer), text(d.instanceId)});
+  }
+  for (const std::string& name : listing.serialComm) {
+    if (!name.empty()) ports.registry << text(name);
+  }
+  return ports;
+}
+
 QStringList BluetoothSerial::registryPortNames() {
+#ifdef _WIN32
+  // The serial layer's listing is the scales': it has no Bluetooth ports.
+  return portsOf(listWindowsComPorts()).registry;
+#else
   QStringList names;
   for (const SerialPortRow& row : SerialPorts::backend().listPorts()) names << QString::fromStdString(row.portName);
   return names;
+#endif
+}
+
+std::vector<PortInfo> BluetoothSerial::detailedPorts() {
+#ifdef _WIN32
+  return portsOf(listWindowsComPorts()).detailed;
+#else
+  return {};
+#endif
 }
 
 bool BluetoothSerial::isAvailable(const QString& portName) {

@@ -1,7 +1,10 @@
 #pragma once
-// Bluetooth (SPP) printers through the serial-port layer: the port names are the layer's listing, and a
-// job is written on a worker at 115200 8N1. Only a listed name is ever opened, never a path from a caller.
+// Bluetooth (SPP) printers through the serial-port layer: a job is written on a worker at 115200 8N1. The
+// ports are those of the system: on Windows every COM-port device with its details and the serial-device
+// map's names, the Bluetooth ports that the scale listing leaves out included; elsewhere the serial
+// layer's listing. Only a listed name is ever opened, never a path from a caller.
 #include "printer_connection/connectors/bluetooth_printer_connector.h"
+#include "printer_connection/connectors/windows_com_ports.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -36,8 +39,17 @@ class BluetoothSerial final : public SerialPortSink {
   static qint64 writeTimeoutMs(qsizetype size) { return size / 10 + 10000; }
 
   QStringList registryPortNames() override;
-  // The serial layer describes no Bluetooth device ids, so every listed port stands for itself.
-  std::vector<PortInfo> detailedPorts() override { return {}; }
+  // Windows: the present COM-port devices. Elsewhere the serial layer describes no Bluetooth device ids,
+  // so every listed port stands for itself.
+  std::vector<PortInfo> detailedPorts() override;
+
+  // The printer layer's view of a Windows listing: every device with a port name, Bluetooth ones
+  // included, and the serial-device map's names in order (empty ones left out).
+  struct Ports {
+    std::vector<PortInfo> detailed;
+    QStringList registry;
+  };
+  static Ports portsOf(const WindowsComPortListing& listing);
   bool isAvailable(const QString& portName);
   // Throws when the port is not listed or could not be opened or written; the connector reports false.
   QCoro::Task<bool> write(QString portName, QByteArray bytes) override;

@@ -102,6 +102,7 @@ void TcpPrinterConnector::dropSocket() {
     socket_->deleteLater();
   }
   socket_ = nullptr;
+  received_.clear();
   address_.clear();
   status_ = TCPStatus::none;
 }
@@ -134,9 +135,10 @@ QCoro::Task<bool> TcpPrinterConnector::connectAndKeep(TcpPrinterInput input) {
   status_ = TCPStatus::connected;
   logger().d(QStringLiteral("socket connected"));
   emit stateChanged(TCPStatus::connected);
-  connect(socket, &QTcpSocket::readyRead, this, [socket] {
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
     const QByteArray data = socket->readAll();
     logger().d(QStringLiteral("message %1 bytes: %2").arg(data.size()).arg(hexPreview(data)));
+    if (socket_ == socket && received_.size() < 256) received_ += data;  // status answers are a byte each
   });
   auto closed = [this, socket](const QString& text) {
     if (socket_ != socket) return;
@@ -153,29 +155,66 @@ QCoro::Task<bool> TcpPrinterConnector::connectAndKeep(TcpPrinterInput input) {
   co_return true;
 }
 
+std::optional<bool> TcpPrinterConnector::statusIsClear(const QByteArray& reply) {
+  for (const char c : reply) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b & 0x93) != 0x12) continue;  // not a status byte
+    return (b & 0x64) == 0;           // cover open, stopped for paper, error
+  }
+  return std::nullopt;
+}
+
 QCoro::Task<bool> TcpPrinterConnector::send(QByteArray bytes) {
   QPointer<QTcpSocket> socket = socket_;
   if (!socket || status_ != TCPStatus::connected) {
     logger().w(QStringLiteral("no printer socket: %1 bytes not sent").arg(bytes.size()));
     co_return false;
   }
+  const auto alive = [&] { return socket && socket_ == socket && socket->state() == QAbstractSocket::ConnectedState; };
+  // Bytes written and not acknowledged yet: in our buffer, or in the system's send queue.
+  const auto outstanding = [&] { return socket->bytesToWrite() + unacknowledgedBytes(socket); };
   if (socket->write(bytes) != bytes.size()) {
     dropSocket();
     co_return false;
   }
-  const qint64 deadline = Clock::instance().msecsSinceEpoch() + ackWaitMs(bytes.size());
+  const Clock& clock = Clock::instance();
+  const qint64 started = clock.monotonicMs();
+  qint64 lastProgress = started;
+  qint64 left = outstanding();
   for (;;) {
     co_await sleepFor(kAckPollMs);
-    if (!socket || socket_ != socket || socket->state() != QAbstractSocket::ConnectedState) {
+    if (!alive()) {
       logger().w(QStringLiteral("printer closed the connection before taking the whole job"));
       co_return false;
     }
-    if (socket->bytesToWrite() == 0 && unacknowledgedBytes(socket) == 0) co_return true;
-    if (Clock::instance().msecsSinceEpoch() >= deadline) {
-      logger().w(QStringLiteral("printer took %1 of %2 bytes in time")
-                     .arg(bytes.size() - socket->bytesToWrite() - unacknowledgedBytes(socket))
-                     .arg(bytes.size()));
+    const qint64 now = clock.monotonicMs();
+    const qint64 pending = outstanding();
+    if (pending < left) lastProgress = now;  // the time-out runs from the last acknowledged byte
+    left = pending;
+    if (left == 0) break;
+    if (now - lastProgress >= kStallTimeoutMs || now - started >= kJobLimitMs) {
+      logger().w(QStringLiteral("printer took %1 of %2 bytes in time").arg(std::max<qint64>(0, bytes.size() - left)).arg(bytes.size()));
       co_return false;
+    }
+  }
+  // Every byte taken; a printer that answers the status request tells whether it could print them.
+  received_.clear();
+  socket->write(kStatusRequest, sizeof(kStatusRequest) - 1);
+  const qint64 asked = clock.monotonicMs();
+  for (;;) {
+    if (const std::optional<bool> clear = statusIsClear(received_)) {
+      if (!*clear) {
+        logger().w(QStringLiteral("printer reports an error after the job: %1").arg(hexPreview(received_)));
+        co_return false;
+      }
+      co_return true;
+    }
+    if (clock.monotonicMs() - asked >= kStatusWaitMs) co_return true;  // it does not answer status requests
+    co_await sleepFor(kAckPollMs);
+    if (!alive()) {
+      logger().w(QStringLiteral("printer closed the connection after the job"));
+      // Everything was acknowledged before: the job was taken.
+      co_return true;
     }
   }
 }

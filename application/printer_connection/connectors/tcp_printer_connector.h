@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -26,22 +27,35 @@ class TcpPrinterConnector : public QObject {
   static constexpr quint16 kPrinterPort = 9100;
   static constexpr qint64 kProbeTimeoutMs = 4000;
   static constexpr qint64 kAckPollMs = 20;
+  // A printer that acknowledges no byte for this long has stopped taking the job.
+  static constexpr qint64 kStallTimeoutMs = 4000;
+  // However steadily it takes bytes, a job ends here.
+  static constexpr qint64 kJobLimitMs = 120000;
+  // How long a printer may take to answer the real-time status request after the job.
+  static constexpr qint64 kStatusWaitMs = 1000;
+  // DLE EOT 2: the offline cause (cover open, paper out stopped, error), answered at once by printers
+  // that speak it; its answer is one byte of the form 0xx1xx10.
+  static constexpr char kStatusRequest[] = "\x10\x04\x02";
 
   static TcpPrinterConnector& instance();
 
   // Connects to the input's address (the connector's printer port; the input's port is not consulted)
   // and keeps the socket. Already connected to that address: true at once; to another one: a new socket.
   QCoro::Task<bool> connectAndKeep(TcpPrinterInput input);
-  // Writes the job and waits until the printer has acknowledged every byte, at most ackWaitMs(size):
-  // false without a socket, or when the printer closes or resets first, or the wait runs out.
+  // Writes the job and waits until the printer has acknowledged every byte (the socket's send queue has
+  // drained): false without a socket, when the printer closes or resets first, when it acknowledges
+  // nothing for kStallTimeoutMs, or after kJobLimitMs. Then asks the printer's status: a printer that
+  // answers with an error has not printed; one that does not answer is taken at its acknowledgements.
+  // Every wait runs on the Clock's monotonic time.
   QCoro::Task<bool> send(QByteArray bytes);
   QCoro::Task<bool> disconnect();
 
   TCPStatus status() const { return status_; }
   QString connectedAddress() const { return address_; }
 
-  // 2000 ms and 1 ms per 50 bytes: how long a printer may take to take in a job.
-  static qint64 ackWaitMs(qint64 bytes) { return 2000 + bytes / 50; }
+  // What an answer to kStatusRequest says: none when `reply` holds no status byte, else whether the
+  // printer reports no error.
+  static std::optional<bool> statusIsClear(const QByteArray& reply);
 
   // Discovery: every host of each private /24 of the adapters, on the printer port.
   PrinterDeviceStream* discovery();
@@ -73,6 +87,7 @@ class TcpPrinterConnector : public QObject {
   void scanPrefixes(PrinterDeviceStream* out, QStringList prefixes);
 
   QPointer<QTcpSocket> socket_;
+  QByteArray received_;  // what the printer sent since the last status request
   QString address_;
   TCPStatus status_ = TCPStatus::none;
   quint16 port_ = kPrinterPort;

@@ -1,4 +1,4 @@
-// The remark presets: seeded once while a key is absent, kept as written, refused when not a list.
+// The preset lists (deductions, bill and QC remarks): seeded once while a key is absent, kept as written, refused when not a list.
 #include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/shared/models/json_object.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -52,7 +52,11 @@ TEST_P(RemarkLists, SeedOnceKeepWhatIsWrittenAndRefuseAnythingButAList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RemarkLists,
-    ::testing::Values(ListCase{"BillRemark", "print_helper_bill_remark", &PrintHelperService::getBillRemark,
+    ::testing::Values(ListCase{"DeductWeight", "print_helper_deduct_weight", &PrintHelperService::getDeductWeight,
+                               &PrintHelperService::setDeductWeight,
+                               {"ชื้น", "คืน", "ปนเปื้อน", "แตก", "สนิม", "น้ำมัน", "ดิน", "หักเป็นสินค้าอื่น", "ติดเหล็ก",
+                                "ปูน", "ถุง", "ตกเกรด"}},
+                      ListCase{"BillRemark", "print_helper_bill_remark", &PrintHelperService::getBillRemark,
                                &PrintHelperService::setBillRemark,
                                {"ลูกค้าใหม่", "รอโอน", "ยังไม่ได้จ่าย", "มีสองบิล"}},
                       ListCase{"QcRemark", "print_helper_qc_remark", &PrintHelperService::getQcRemark,

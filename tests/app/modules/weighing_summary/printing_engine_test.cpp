@@ -116,7 +116,8 @@ TEST_F(PrintingEngine, PrintsEveryAreaAsTheThresholdedImageAndDisconnectsAfterTh
   ASSERT_TRUE(test::pumpUntil(*clock_, [&] { return closedAt >= 0; }, 20, 400));
   EXPECT_GE(closedAt - statusAt_[3], 2000 + body.size() / 50);
   ASSERT_EQ(printer.connectionCount(), 1);
-  EXPECT_EQ(printer.connection(0).received, body + escpos::cutSequence());
+  EXPECT_EQ(printer.connection(0).received,
+            body + escpos::cutSequence() + QByteArray(TcpPrinterConnector::kStatusRequest));
   EXPECT_FALSE(printer.decodeFailed());
   EXPECT_EQ(printer.drawerPulses(), 1);
   ASSERT_EQ(printer.pages().size(), 2u);

@@ -3,7 +3,9 @@
 #include "summary_fixture.h"
 
 #include "app/core/async.h"
+#include "app/modules/weighing_summary/views/receipt_painter.h"
 #include "app/shared/utils/desktop_platform.h"
+#include "app/widget/input_guards.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -85,6 +87,66 @@ TEST_F(SummaryImageSave, AutoSaveAfterANewBillWritesTheReceiptIntoDownloadsAndSh
   EXPECT_TRUE(c.snackVisible());
   advance(200);
   EXPECT_FALSE(c.snackVisible());
+}
+
+// The print path as the engine takes it: each receipt area painted for the printer, with the rects of
+// the edit marks its layout holds.
+class RenderingPrinter final : public IReceiptPrinter {
+ public:
+  explicit RenderingPrinter(PrintAreaRenderer& areas) : areas_(areas) {}
+  QCoro::Task<void> print(PrinterTool, QStringList receiptKeys, QStringList, bool) override {
+    for (const QString& key : receiptKeys) {
+      Printed p;
+      p.image = areas_.renderPrintArea(key);
+      if (const auto* laid = dynamic_cast<ReceiptAreaRenderer&>(areas_).area(key)) {
+        for (const ReceiptItem& item : laid->items)
+          if (item.role.endsWith(QLatin1String(".edit"))) p.marks.push_back(item.rect);
+      }
+      printed.push_back(std::move(p));
+    }
+    co_return;
+  }
+  struct Printed {
+    QImage image;
+    std::vector<QRectF> marks;
+  };
+  std::vector<Printed> printed;
+
+ private:
+  PrintAreaRenderer& areas_;
+};
+
+// Auto print and auto save together: the save ends while the print still waits, so the receipt is laid
+// out again as the screen shows it; what prints carries no edit mark of the signature lines all the same.
+TEST_F(SummaryImageSave, AutoPrintWithAutoSavePrintsNoSignatureEditMark) {
+  autoSave = true;
+  savePrinters({printer("Counter", true)});
+  QCoro::waitFor(billSettings->setShowReceiverSignature(true));
+  QCoro::waitFor(billSettings->setShowWeigherSignature(true));
+  RenderingPrinter* engine = nullptr;
+  open(QVariantMap{{"report", QVariant::fromValue(bill())},
+                   {"openFromPageWithWeighingMode", QVariant::fromValue(ReportWeighType::ONE_TIME)},
+                   {"autoPrint", true}},
+       true, [&](WeighingSummaryServices& s) {
+         s.receiptPrinter = [&](PrintAreaRenderer& areas) -> std::unique_ptr<IReceiptPrinter> {
+           auto p = std::make_unique<RenderingPrinter>(areas);
+           engine = p.get();
+           return p;
+         };
+       });
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !saved().isEmpty() && !engine->printed.empty(); }));
+  ASSERT_EQ(engine->printed.size(), 1u);
+  const auto& p = engine->printed.front();
+  ASSERT_FALSE(p.marks.empty()) << "the screen shows the marks by then";
+  for (const QRectF& mark : p.marks) {
+    const QRect pixels(int(mark.x() * kReceiptCaptureRatio), int(mark.y() * kReceiptCaptureRatio),
+                       int(std::ceil(mark.width() * kReceiptCaptureRatio)), int(std::ceil(mark.height() * kReceiptCaptureRatio)));
+    int dark = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+      for (int x = pixels.left(); x <= pixels.right(); ++x) dark += qGray(p.image.pixel(x, y)) < 200;
+    EXPECT_EQ(dark, 0) << "an edit mark printed at " << mark.x() << "," << mark.y();
+  }
 }
 
 TEST_F(SummaryImageSave, ASummaryFromTheBillListIsNotSavedByItself) {
@@ -187,29 +249,52 @@ struct BackCase {
   bool carNumberArgument;
 };
 
-class SummaryBack : public SummaryFixture, public ::testing::WithParamInterface<BackCase> {};
+class SummaryBack : public SummaryFixture, public ::testing::WithParamInterface<BackCase> {
+ protected:
+  // The summary opened from the case's page with both signatures drawn; `press` runs its back.
+  void expectBack(const std::function<void(WeighingSummaryController&)>& press) {
+    QVariantMap args{{"autoPrint", false}};
+    if (GetParam().from) args.insert("openFromPageWithWeighingMode", QVariant::fromValue(*GetParam().from));
+    auto& c = open(args);
+    c.staffSignatureImage = QByteArray("png");
+    c.customerSignatureImage = QByteArray("png");
+    press(c);
+    EXPECT_FALSE(c.staffSignatureImage);
+    EXPECT_FALSE(c.customerSignatureImage);
+    if (QString::fromLatin1(GetParam().route).isEmpty()) {
+      EXPECT_TRUE(navigated.empty());
+      EXPECT_EQ(backs, 1);
+      EXPECT_EQ(host->weighingTypeSets, 0);
+      return;
+    }
+    ASSERT_EQ(navigated.size(), 1u);
+    EXPECT_EQ(backs, 0);
+    EXPECT_EQ(navigated[0].route, QString::fromLatin1(GetParam().route));
+    EXPECT_EQ(navigated[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
+    EXPECT_EQ(host->weighingType, *GetParam().weighingType);
+    EXPECT_EQ(navigated[0].arguments.toMap().contains("isCarNumberRequire"), GetParam().carNumberArgument);
+  }
+};
 
 TEST_P(SummaryBack, GoesToThePageOfTheNextBillAndClearsTheSignatures) {
-  QVariantMap args{{"autoPrint", false}};
-  if (GetParam().from) args.insert("openFromPageWithWeighingMode", QVariant::fromValue(*GetParam().from));
-  auto& c = open(args);
+  expectBack([](WeighingSummaryController& c) { c._closePageWithConditions(); });
+}
+
+// Escape, the system's back, does what the back button does while the summary is on top.
+TEST_P(SummaryBack, EscapeRunsTheSummarysOwnBack) {
+  expectBack([](WeighingSummaryController&) { EscapeBackUtil::back(); });
+}
+
+// A page opened over the summary (the printer form) keeps its own Escape.
+TEST_F(SummaryImageSave, EscapeOnAPageAboveTheSummaryLeavesTheSummaryAlone) {
+  auto& c = open(QVariantMap{{"openFromPageWithWeighingMode", QVariant::fromValue(ReportWeighType::ONE_TIME)},
+                             {"autoPrint", false}});
   c.staffSignatureImage = QByteArray("png");
-  c.customerSignatureImage = QByteArray("png");
-  c._closePageWithConditions();
-  EXPECT_FALSE(c.staffSignatureImage);
-  EXPECT_FALSE(c.customerSignatureImage);
-  if (QString::fromLatin1(GetParam().route).isEmpty()) {
-    EXPECT_TRUE(navigated.empty());
-    EXPECT_EQ(backs, 1);
-    EXPECT_EQ(host->weighingTypeSets, 0);
-    return;
-  }
-  ASSERT_EQ(navigated.size(), 1u);
+  currentRoute = QStringLiteral("/printer-add");
+  EscapeBackUtil::back();
+  EXPECT_TRUE(navigated.empty());
   EXPECT_EQ(backs, 0);
-  EXPECT_EQ(navigated[0].route, QString::fromLatin1(GetParam().route));
-  EXPECT_EQ(navigated[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
-  EXPECT_EQ(host->weighingType, *GetParam().weighingType);
-  EXPECT_EQ(navigated[0].arguments.toMap().contains("isCarNumberRequire"), GetParam().carNumberArgument);
+  EXPECT_TRUE(c.staffSignatureImage.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "app/core/back_button_interceptor.h"
 #include "app/core/clock.h"
 #include "app/core/completion.h"
+#include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
 #include "app/core/router.h"
@@ -18,6 +19,7 @@
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
+#include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
@@ -50,6 +52,8 @@ bool offlineNoticeShown = false;
 // Offline snapshots still being written and offline stores still being released at close: both outlive
 // the controller that started them.
 std::atomic<int> runningBackgroundWork{0};
+// Homes started and not closed yet.
+int homesRunning = 0;
 
 const QString kLogin = QStringLiteral("/login");
 const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
@@ -118,6 +122,10 @@ MainController::~MainController() {
 // Lifecycle
 
 void MainController::onInit() {
+  // The receipt layout choices and the rounding flag of every bill are read from here for the whole
+  // signed-in run, not only while a summary is open.
+  ++homesRunning;
+  Dependencies::instance().lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; }, {.fenix = true});
   appVersion_ = AppInfo::versionName();
   emit appVersionChanged();
   backInterceptor_ = BackButtonInterceptor::add(
@@ -155,6 +163,8 @@ QCoro::Task<> MainController::start() {
 void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
 
 void MainController::onClose() {
+  // A home replaced by a fresh copy of itself closes after the new one started: the last one removes it.
+  if (--homesRunning == 0) Dependencies::instance().remove<IBillSetttingRepository>(QString(), true);
   disconnect(connectivityConnection_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   backInterceptor_ = 0;

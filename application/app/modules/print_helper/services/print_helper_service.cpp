@@ -11,6 +11,12 @@ PrintHelperService::PrintHelperService(KeyValueContainer& container) : container
 
 PrintHelperService::PrintHelperService() : PrintHelperService(KeyValueContainer::defaultContainer()) {}
 
+QStringList PrintHelperService::deductWeightSeeds() {
+  return {QStringLiteral("ชื้น"),   QStringLiteral("คืน"),  QStringLiteral("ปนเปื้อน"), QStringLiteral("แตก"),
+          QStringLiteral("สนิม"),  QStringLiteral("น้ำมัน"), QStringLiteral("ดิน"),     QStringLiteral("หักเป็นสินค้าอื่น"),
+          QStringLiteral("ติดเหล็ก"), QStringLiteral("ปูน"),  QStringLiteral("ถุง"),     QStringLiteral("ตกเกรด")};
+}
+
 QStringList PrintHelperService::billRemarkSeeds() {
   return {QStringLiteral("ลูกค้าใหม่"), QStringLiteral("รอโอน"), QStringLiteral("ยังไม่ได้จ่าย"), QStringLiteral("มีสองบิล")};
 }
@@ -19,9 +25,17 @@ QStringList PrintHelperService::qcRemarkSeeds() {
   return {QStringLiteral("ลูกค้าใหม่"), QStringLiteral("ตรวจความชื้น"), QStringLiteral("ไม่เห็นด้านใน"), QStringLiteral("ปิดทึบ")};
 }
 
+QStringList PrintHelperService::getDeductWeight() {
+  return readOrSeed(QString::fromLatin1(kDeductWeightKey), deductWeightSeeds());
+}
+
 QStringList PrintHelperService::getBillRemark() { return readOrSeed(QString::fromLatin1(kBillRemarkKey), billRemarkSeeds()); }
 
 QStringList PrintHelperService::getQcRemark() { return readOrSeed(QString::fromLatin1(kQcRemarkKey), qcRemarkSeeds()); }
+
+QCoro::Task<bool> PrintHelperService::setDeductWeight(QStringList list) {
+  return writeList(QString::fromLatin1(kDeductWeightKey), std::move(list));
+}
 
 QCoro::Task<bool> PrintHelperService::setBillRemark(QStringList list) {
   return writeList(QString::fromLatin1(kBillRemarkKey), std::move(list));

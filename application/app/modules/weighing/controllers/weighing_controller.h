@@ -821,6 +821,7 @@ class WeighingController : public Controller {
   virtual QVariantList selectedPaymentMethodIds() const { return {}; }
   virtual QStringList billRemarks() const;
   virtual QStringList qcRemarks() const;
+  virtual QStringList deductionPresets() const;
   virtual void openSupportContact() {}
   virtual void replaceWeighingRoute(const QString& route, const QVariantMap& arguments);
   virtual void pushClearingToHome(const QString& route, const QVariantMap& arguments);

@@ -3,6 +3,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/network/network.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
 #include "app/modules/store_setting/services/bill_service.h"
@@ -14,7 +15,9 @@
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/repositories/transaction_page_setting.h"
 #include "printer_connection/printer_manager.h"
 #include "service/i_localization_service.h"
 
@@ -47,6 +50,18 @@ WeighingSummaryServices applicationServices() {
   s.printerSettings = registered<IPrinterSettingRepository>();
   s.printerTools = registered<IPrinterToolsRepository>();
   s.store = &KeyValueContainer::defaultContainer();
+  s.transactionPageUrl = TransactionPageSetting::configured();
+  s.logoBytes = [](QString url, bool offline) -> QCoro::Task<std::optional<QByteArray>> {
+    if (offline) {
+      // Offline, the copy saved with the offline data; no network is asked.
+      const auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+      if (!store) co_return std::nullopt;
+      auto reading = store->getBillLogoImage();
+      co_return co_await reading;
+    }
+    auto downloading = Network::instance().obtainBytesFromUrl(QUrl(url));
+    co_return co_await downloading;
+  };
   s.receiptPrinter = [host](PrintAreaRenderer& areas) -> std::unique_ptr<IReceiptPrinter> {
     return std::make_unique<EngineReceiptPrinter>(PrinterManager::instance(), KeyValueContainer::defaultContainer(),
                                                   areas, host);

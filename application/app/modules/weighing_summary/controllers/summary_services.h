@@ -104,10 +104,13 @@ struct WeighingSummaryServices {
   // Copies into the Downloads folder; `reveal` shows the file in the file manager. Default: the UI kit's.
   std::function<QCoro::Task<SavedFiles>(QList<FileItem> files, bool reveal)> saveToDownloads;
   std::function<QString()> temporaryFolder;  // default: the system's
+  // The bytes of the branch's logo: the picture at `url` online, the copy kept for offline use in offline
+  // mode; none when there is none. Without it the receipt keeps an empty box in the logo's place.
+  std::function<QCoro::Task<std::optional<QByteArray>>(QString url, bool offline)> logoBytes;
   std::function<bool()> autoSaveBillEnabled;  // default: the current user's setting
   std::function<QString()> languageCode;      // "th", "en" or "my"; Thai without it
   // The address of the platform's public transaction page; the QR text appends "/search/" and the code.
-  QString transactionPageUrl = QStringLiteral("http://127.0.0.1/transaction");
+  QString transactionPageUrl;
   SummaryNavigation navigation;
   // Runs when the summary closes (the binding drops the signature screen's controller with it).
   std::function<void()> closing;

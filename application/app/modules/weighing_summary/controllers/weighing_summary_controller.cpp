@@ -2,6 +2,7 @@
 
 #include "app/core/async.h"
 #include "app/core/clock.h"
+#include "app/core/completion.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/json.h"
 #include "app/core/router.h"
@@ -14,6 +15,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/widget/input_guards.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -99,6 +101,18 @@ void WeighingSummaryController::onInit() {
     prepareBill(report_);
   }
   emit argumentsChanged();
+  // Escape (the system's back) runs the summary's own back while the summary is on top, as its back
+  // button does: the cashier lands on the page of the next bill, not on the pages of the finished one.
+  const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
+    if (!guard || isClosed()) return false;
+    const QString route = s_.navigation.currentRoute ? s_.navigation.currentRoute() : QString();
+    if (route != QLatin1String("/weighing-summary") && route != QLatin1String("/weighing-summary_car")) return false;
+    _closePageWithConditions();
+    return true;
+  });
+  connect(this, &Controller::closed, this, [interceptor] { EscapeBackUtil::removeInterceptor(interceptor); });
+  connect(this, &QObject::destroyed, [interceptor] { EscapeBackUtil::removeInterceptor(interceptor); });
+  if (nameAndLogo_) launch(loadBranchLogo());
   launch(_autoPrintProcess());
 }
 
@@ -223,6 +237,36 @@ void WeighingSummaryController::loadCo2Image() {
   QFile file(QStringLiteral(":/Vantora/assets/images/wastebank_co2.png"));
   if (!file.open(QIODevice::ReadOnly)) return;  // no picture: the receipt goes without it
   co2ImageBytes_ = file.readAll();
+}
+
+QCoro::Task<> WeighingSummaryController::loadBranchLogo() {
+  if (logoLoad_ || !s_.logoBytes || !s_.host) co_return;
+  const std::optional<Branch> branch = s_.host->branch();
+  const QString url = branch ? branch->logo.value_or(QString()) : QString();
+  if (url.isEmpty()) co_return;  // the stand-in drawing needs nothing loaded
+  const LifetimeGuard guard = lifetimeGuard();
+  auto done = Completion::create();
+  logoLoad_ = done;
+  std::optional<QByteArray> bytes;
+  try {
+    auto loading = s_.logoBytes(url, s_.host->isOfflineModeEnabled());
+    bytes = co_await loading;
+  } catch (const std::exception& e) {
+    logger().d(QStringLiteral("The branch logo could not be loaded: ") + QString::fromUtf8(e.what()));
+  }
+  done->complete();
+  if (!guard || !bytes) co_return;
+  QImage picture;
+  if (!picture.loadFromData(*bytes)) co_return;  // a picture that cannot be decoded shows nothing
+  logo_ = picture;
+  markReceiptDirty();
+  emit receiptChanged();
+}
+
+QCoro::Task<> WeighingSummaryController::logoSettled() {
+  if (!logoLoad_ || logoLoad_->isCompleted()) co_return;
+  auto waiting = [](std::shared_ptr<Completion> done) -> QCoro::Task<> { co_await Completion::wait(done); };
+  co_await withTimeout(waiting(logoLoad_), kLogoWaitMs);
 }
 
 void WeighingSummaryController::setBillPrintFontScale(double scale) {

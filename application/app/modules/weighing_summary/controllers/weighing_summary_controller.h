@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace vantora {
+
+class Completion;
 
 class ClockTimer;
 class WeighingDetailController;
@@ -75,6 +78,8 @@ class WeighingSummaryController : public Controller {
   static constexpr qint64 kSnackAfterSaveMs = 50;
   static constexpr qint64 kSnackLifeMs = 4000;
   static constexpr double kImageSaveRatio = 3.0;
+  // How long a capture or a print waits for the branch's logo picture that is still loading.
+  static constexpr qint64 kLogoWaitMs = 5000;
   static constexpr qint64 kNoBillId = -1;
 
   explicit WeighingSummaryController(WeighingSummaryServices services, QObject* parent = nullptr);
@@ -136,6 +141,7 @@ class WeighingSummaryController : public Controller {
   const QList<Weighing>& combinedWeighingItems() const { return combinedWeighingItems_; }
   QString qrcodePattern() const { return qrcodePattern_; }
   const std::optional<QByteArray>& co2ImageBytes() const { return co2ImageBytes_; }
+  const QImage& branchLogo() const { return logo_; }
   std::optional<QByteArray> staffSignatureImage;
   std::optional<QByteArray> customerSignatureImage;
   Q_INVOKABLE void clearSignatures();
@@ -304,6 +310,9 @@ class WeighingSummaryController : public Controller {
   QList<Weighing> combinedWeighingItems_;
   QString qrcodePattern_;
   std::optional<QByteArray> co2ImageBytes_;
+  // The branch's logo picture once loaded (null: none, or still loading); the load's end.
+  QImage logo_;
+  std::shared_ptr<Completion> logoLoad_;
 
   QList<Report> mergingBillReports_;
   bool isMergingBillModeEnabled_ = false;
@@ -410,6 +419,9 @@ class WeighingSummaryController : public Controller {
   void markReceiptDirty();
   void layoutReceiptForm();
   ReceiptSignatureInput signatureInput() const;
+  QCoro::Task<> loadBranchLogo();
+  // Returns once the logo has loaded or failed, or kLogoWaitMs have passed.
+  QCoro::Task<> logoSettled();
   QCoro::Task<> editMergedSignatures(std::optional<QString> staff, std::optional<QString> customer);
   QCoro::Task<> editSingleSignatures();
   QCoro::Task<> printAfterQcCheck(QString kind);

@@ -78,6 +78,8 @@ QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
   if (isLoading_) co_return;  // a save is under way
   const LifetimeGuard guard = lifetimeGuard();
   setIsLoading(true);
+  co_await logoSettled();
+  if (!guard) co_return;
   QString name;
   bool saved = false;
   try {

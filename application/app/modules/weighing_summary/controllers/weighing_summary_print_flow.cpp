@@ -84,6 +84,7 @@ ReceiptInput WeighingSummaryController::receiptInputFor(const Report& bill) cons
   in.overrideTime = overrideCreatedAt_;
   if (s_.host) {
     in.branch = s_.host->branch();
+    in.logo = logo_;
     in.offlineMode = s_.host->isOfflineModeEnabled();
   }
   in.languageCode = s_.languageCode ? s_.languageCode() : QStringLiteral("th");
@@ -256,6 +257,9 @@ QCoro::Task<> WeighingSummaryController::printOn(bool openCashDrawer) {
   if (!printer_) throw std::runtime_error("no print path");
   currentPrinterName_ = selectedPrinterTool_.deviceName.value_or(QString());
   emit printDialogChanged();
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await logoSettled();
+  if (!guard) co_return;
   prepareReceiptAreas();
   printer_->setCopyMode(countPrint_);
   auto printing = printer_->print(selectedPrinterTool_, keysOf(receiptKeys_), keysOf(slipKeys_), openCashDrawer);

@@ -22,6 +22,10 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio = kReceiptCaptureR
 // The items on `painter`, in strip units (the caller scales and fills the white ground).
 void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout);
 
+// What a printer gets of a receipt: the layout without the signature edit marks, which belong to the
+// screen only, whatever state the summary was in when the area was laid out.
+ReceiptLayout printedLayout(const ReceiptLayout& layout);
+
 // The print areas of a summary: each key that the engine handed out holds one laid-out receipt.
 class ReceiptAreaRenderer : public PrintAreaRenderer {
  public:

@@ -2,7 +2,9 @@
 // held-bill button and panel, the keypads, the pickers and the item-index rows.
 #include "weighing_fixture.h"
 
+#include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/weighing/controllers/section_rules.h"
+#include "app/shared/repositories/key_value_container.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -27,6 +29,9 @@ class CountingController : public WeighingController {
   Q_OBJECT
  public:
   using WeighingController::WeighingController;
+  using WeighingController::billRemarks;
+  using WeighingController::deductionPresets;
+  using WeighingController::qcRemarks;
   QCoro::Task<> newWeighing() override {
     ++saves;
     co_return;
@@ -603,6 +608,33 @@ TEST_F(ViewPredicates, CustomDeductionTwiceAddsTwoEntriesAndADotAddsNothing) {
   EXPECT_EQ(list.at(1).name, QStringLiteral("ดิน"));
   EXPECT_EQ(list.at(1).type, DeductWeight::kCustomType);
   EXPECT_EQ(w.deductCustomVolumeController()->text(), QString()) << "the fields are cleared every time";
+}
+
+// The chips of the custom deduction dialog and of the bill and QC remark fields are the lists the print
+// helper keeps, read through their store.
+TEST_F(ViewPredicates, PresetListsComeFromThePrintHelperStore) {
+  KeyValueContainer& store = KeyValueContainer::defaultContainer();
+  const QStringList deductions{QStringLiteral("ชื้น"), QStringLiteral("ถุงปน")};
+  const QStringList bills{QStringLiteral("รอโอน")};
+  await(store.write(QString::fromLatin1(PrintHelperService::kDeductWeightKey), Json::array({"ชื้น", "ถุงปน"})));
+  await(store.write(QString::fromLatin1(PrintHelperService::kBillRemarkKey), Json::array({"รอโอน"})));
+  await(store.remove(QString::fromLatin1(PrintHelperService::kQcRemarkKey)));
+  view.deductions = {DeductWeight::customEntry()};
+  CountingController& w = openView();
+  w.setCurrentReport(billOf(1));
+  dialogs.answer(QStringLiteral("CustomWeighing"), QVariant());
+  w.tapDeduction(0);
+  Running<void>::settle();
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened().front().name, QStringLiteral("CustomWeighing"));
+  EXPECT_EQ(dialogs.opened().front().arguments.value("presets").toStringList(), deductions);
+  EXPECT_EQ(w.billRemarks(), bills);
+  EXPECT_EQ(w.qcRemarks(), PrintHelperService::qcRemarkSeeds()) << "an absent list is seeded";
+  // A list stored in a form the store refuses offers no chips.
+  await(store.write(QString::fromLatin1(PrintHelperService::kDeductWeightKey), Json("ชื้น")));
+  EXPECT_EQ(w.deductionPresets(), QStringList{});
+  for (const char* key : {PrintHelperService::kDeductWeightKey, PrintHelperService::kBillRemarkKey, PrintHelperService::kQcRemarkKey})
+    await(store.remove(QString::fromLatin1(key)));
 }
 
 // ---- materials ---------------------------------------------------------------------------------------

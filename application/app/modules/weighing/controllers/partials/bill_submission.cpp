@@ -4,6 +4,7 @@
 #include "app/core/json_bounded_parse.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
+#include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/widget/kit_dialogs.h"
@@ -21,25 +22,25 @@ constexpr int kNoteMaxLength = 50;
 constexpr qint64 kSubmitSettleMs = 500;
 const QString kSaveFailed = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
 
-QStringList storedRemarks(const char* key, const QStringList& seeds) {
-  const StoredJson stored = KeyValueContainer::defaultContainer().read(QString::fromLatin1(key));
-  if (!stored || !stored->is_array()) return seeds;
-  QStringList texts;
-  for (const Json& v : *stored)
-    if (v.is_string()) texts << QString::fromStdString(v.get<std::string>());
-  return texts;
+// A preset list from its store; a list stored in a form the store refuses offers no chips.
+QStringList presets(QStringList (PrintHelperService::*read)(), const char* what) {
+  try {
+    PrintHelperService store;
+    return (store.*read)();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "The" << what << "presets could not be read:" << e.what();
+    return {};
+  }
 }
 
 }  // namespace
 
-QStringList WeighingController::billRemarks() const {
-  return storedRemarks("print_helper_bill_remark", {QStringLiteral("ลูกค้าใหม่"), QStringLiteral("รอโอน"),
-                                                    QStringLiteral("ยังไม่ได้จ่าย"), QStringLiteral("มีสองบิล")});
-}
+QStringList WeighingController::billRemarks() const { return presets(&PrintHelperService::getBillRemark, "bill remark"); }
 
-QStringList WeighingController::qcRemarks() const {
-  return storedRemarks("print_helper_qc_remark", {QStringLiteral("ลูกค้าใหม่"), QStringLiteral("ตรวจความชื้น"),
-                                                  QStringLiteral("ไม่เห็นด้านใน"), QStringLiteral("ปิดทึบ")});
+QStringList WeighingController::qcRemarks() const { return presets(&PrintHelperService::getQcRemark, "QC remark"); }
+
+QStringList WeighingController::deductionPresets() const {
+  return presets(&PrintHelperService::getDeductWeight, "deduction");
 }
 
 QCoro::Task<bool> WeighingController::confirmNoInternet() {

@@ -569,8 +569,7 @@ void WeighingController::tapDeduction(int index) {
 QCoro::Task<> WeighingController::addCustomDeduction() {
   const LifetimeGuard guard = lifetimeGuard();
   if (!dialogs()) co_return;
-  QStringList presets;
-  auto asking = MessageUtil::showCustomWeighingDialog(*dialogs(), presets, getCurrentMaterialUnitTypeText(),
+  auto asking = MessageUtil::showCustomWeighingDialog(*dialogs(), deductionPresets(), getCurrentMaterialUnitTypeText(),
                                                       isLandscapeLayout(), deductCustomTextController_->text(),
                                                       deductCustomVolumeController_->text());
   const std::optional<MessageUtil::CustomDeduction> answer = co_await asking;
