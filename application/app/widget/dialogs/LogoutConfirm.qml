@@ -12,7 +12,8 @@ AppDialog {
     dismissOnOutside: true
     dismissOnBack: true
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: parent.width
         spacing: 14
 
         // The error-outline icon.
@@ -44,13 +45,12 @@ AppDialog {
             id: backupButton
             objectName: "deleteBackup"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: backupRow.implicitWidth
-            implicitHeight: Math.max(32, backupRow.implicitHeight)
+            implicitWidth: backupButton.implicitContentWidth
+            implicitHeight: Math.max(32, backupButton.implicitContentHeight)
             checkable: true
             checked: logout.deleteBackup
             onToggled: logout.deleteBackup = backupButton.checked
             contentItem: Row {
-                id: backupRow
                 spacing: 8
                 Rectangle {
                     objectName: "deleteBackupBox"
