@@ -119,13 +119,15 @@ Pane {
         anchors.bottomMargin: 24
         z: 2
         background: Rectangle {
-            color: "#323232"
+            color: "#FF6C6C"
             radius: 4
         }
 
         Label {
             text: DialogHost.snackText
             color: "white"
+            font.family: "K2D"
+            font.weight: Font.Medium
             font.pixelSize: 15
         }
     }

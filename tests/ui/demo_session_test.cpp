@@ -124,7 +124,7 @@ TEST_F(DemoSession, SignInHomeBranchChangeAndBothSignOuts) {
   EXPECT_NE(ui.findText(QStringLiteral("สาขา สาขาบางนา")), nullptr);
   openSettings(ui);
   ASSERT_TRUE(ui.click(waitFor(ui, "tile_logout")));
-  ASSERT_TRUE(ui.click(waitFor(ui, "confirmLogout")));
+  ASSERT_TRUE(ui.click(waitFor(ui, "dialogOk")));
   ASSERT_TRUE(onRoute("/login"));
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_TRUE(QTest::qWaitFor([&] { return offlineSignInOffered(ui); }, 5000)) << "the backup is kept";
@@ -135,8 +135,9 @@ TEST_F(DemoSession, SignInHomeBranchChangeAndBothSignOuts) {
   ASSERT_TRUE(ui.click(waitFor(ui, "tile_logout")));
   QQuickItem* deleteBackup = waitFor(ui, "deleteBackup");
   ASSERT_NE(deleteBackup, nullptr);
-  deleteBackup->setProperty("checked", true);
-  ASSERT_TRUE(ui.click(waitFor(ui, "confirmLogout")));
+  ASSERT_TRUE(ui.click(deleteBackup));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return deleteBackup->property("checked").toBool(); }, 5000));
+  ASSERT_TRUE(ui.click(waitFor(ui, "dialogOk")));
   ASSERT_TRUE(onRoute("/login"));
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(QStringLiteral("demo-signed-out"));

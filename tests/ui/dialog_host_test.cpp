@@ -8,6 +8,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/widget/dialog_host.h"
+#include "app/widget/message_util.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -64,19 +65,29 @@ TEST(DialogHost, DismissedDialogAnswersNullAndBadNamesOpenNothing) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-TEST(DialogHost, SnackGoesAwayOnTheClock) {
+// The red error snackbar: without a message the sync failure's text, for 5 s on the Clock.
+TEST(DialogHost, TheErrorSnackbarStaysFiveSecondsOnTheClock) {
   ScopedFakeClock clock;
   UiHarness ui;
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-start"), 360, 690));
-  Dependencies::instance().require<IDialogs>().snack(QStringLiteral("Copied"));
+  const QString text = QStringLiteral("ซิงค์ข้อมูลไม่สำเร็จ กรุณาตรวจสอบอินเทอร์เน็ต");
+  MessageUtil::showSnackbarErrMsg(Dependencies::instance().require<IDialogs>());
   ASSERT_TRUE(ui.waitForFrame());
-  EXPECT_NE(ui.findText(QStringLiteral("Copied")), nullptr);
-  ui.capture(QStringLiteral("dialog-snack"));
-  clock->advance(DialogHost::kSnackMs - 1);
-  EXPECT_NE(ui.findText(QStringLiteral("Copied")), nullptr);
+  EXPECT_NE(ui.findText(text), nullptr);
+  QQuickItem* snack = ui.findObject(QStringLiteral("snack"));
+  ASSERT_NE(snack, nullptr);
+  const QImage image = ui.capture(QStringLiteral("dialog-snack"));
+  const QPointF corner = snack->mapToScene(QPointF(3, snack->height() / 2));
+  const QColor background = image.pixelColor(qRound(corner.x() * image.width() / ui.view().width()),
+                                             qRound(corner.y() * image.height() / ui.view().height()));
+  EXPECT_GT(background.red(), 200) << background.name().toStdString();
+  EXPECT_LT(background.green(), 140) << background.name().toStdString();
+  clock->advance(4999);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.findText(text), nullptr) << "gone before 5 s";
   clock->advance(1);
   ASSERT_TRUE(ui.waitForFrame());
-  EXPECT_EQ(ui.findText(QStringLiteral("Copied")), nullptr);
+  EXPECT_EQ(ui.findText(text), nullptr);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

@@ -19,6 +19,7 @@
 #include "app/widget/dialog_host.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
+#include "service/localization_service.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -124,6 +125,7 @@ const ShownDialog kShownDialogs[] = {
     {"offline-active", [](IDialogs& d) { return asOutcome(MessageUtil::showOfflineModeActiveDialog(d)); }, "dialogOk", "dialogOk"},
     {"change-to-offline", [](IDialogs& d) { return asOutcome(MessageUtil::showChangeToOfflineModeDialog(d)); }, "offlineTryAgain", "offlineTryAgain"},
     {"manager-pin", [](IDialogs& d) { return asOutcome(MessageUtil::showAskManagerPinDialog(d, false)); }, "managerPinEntry", "dialogClose"},
+    {"logout", [](IDialogs& d) { return asOutcome(MessageUtil::showLogoutConfirmDialog(d)); }, "deleteBackup", "dialogCancel"},
     {"custom-weighing",
      [](IDialogs& d) {
        return asOutcome(MessageUtil::showCustomWeighingDialog(
@@ -278,6 +280,161 @@ TEST_P(DismissReasons, EachWayOfClosingReportsItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DismissReasons, ::testing::ValuesIn(kReasonCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Which of the standard dialogs a tap outside and the back action (Escape) close, with the label of
+// their confirm button in an English UI (texts of the kit stay Thai unless they are localised).
+struct StandardDismissalCase {
+  const char* name;
+  std::function<QCoro::Task<DialogOutcome>(IDialogs&)> open;
+  bool outsideCloses;
+  bool escapeCloses;
+  const char* closeWith;  // the button that closes it when neither does
+  const char* okLabel;    // "dialogOk"'s text in English; empty: not checked
+};
+
+void PrintTo(const StandardDismissalCase& c, std::ostream* os) { *os << c.name; }
+
+const StandardDismissalCase kStandardDismissals[] = {
+    {"error_message", [](IDialogs& d) { return asOutcome(MessageUtil::showErrorMessage(d, QStringLiteral("ผิดพลาด"))); }, true, true,
+     "dialogOk", "ตกลง"},
+    {"error_message_buttonless",
+     [](IDialogs& d) {
+       return asOutcome(MessageUtil::showErrorMessage(
+           d, QStringLiteral("ผิดพลาด"), {.showOkButton = false, .dismissOnTouchOutside = false}));
+     },
+     false, true, "", ""},
+    {"error_message_dialog", [](IDialogs& d) { return asOutcome(MessageUtil::showErrorMessageDialog(d, QStringLiteral("ผิดพลาด"))); },
+     true, true, "dialogOk", "OK"},
+    {"server_error", [](IDialogs& d) { return asOutcome(MessageUtil::showServerErrorDialog(d, 502)); }, false, false, "dialogOk", "ตกลง"},
+    {"not_supported_on_windows", [](IDialogs& d) { return asOutcome(MessageUtil::showNotSupportedOnWindowsMessage(d)); }, true, true,
+     "dialogOk", "ตกลง"},
+    {"delete_data", [](IDialogs& d) { return asOutcome(MessageUtil::showDeleteDataDialog(d)); }, true, true, "dialogCancel", "ลบ"},
+    {"request_acceptance", [](IDialogs& d) { return asOutcome(MessageUtil::showRequestAcceptanceDialog(d, QStringLiteral("ยืนยันคำขอ"))); },
+     false, false, "dialogCancel", "ยืนยัน"},
+    {"duplicate_vehicle",
+     [](IDialogs& d) { return asOutcome(MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(d, QStringLiteral("กข 1234"))); },
+     true, true, "dialogCancel", "ยืนยัน"},
+    {"change_to_offline", [](IDialogs& d) { return asOutcome(MessageUtil::showChangeToOfflineModeDialog(d)); }, false, false,
+     "offlineTryAgain", ""},
+    {"offline_active", [](IDialogs& d) { return asOutcome(MessageUtil::showOfflineModeActiveDialog(d)); }, false, false, "dialogOk", "OK"},
+    {"manager_pin", [](IDialogs& d) { return asOutcome(MessageUtil::showAskManagerPinDialog(d, false)); }, false, false, "dialogClose", ""},
+    {"logout", [](IDialogs& d) { return asOutcome(MessageUtil::showLogoutConfirmDialog(d)); }, true, true, "dialogCancel", "ยืนยัน"},
+};
+
+class StandardDismissal : public ::testing::TestWithParam<StandardDismissalCase> {
+ protected:
+  void SetUp() override {
+    MessageUtil::setLandscapeSource([] { return true; });
+    QCoro::waitFor(LocalizationService::changeLocale(QStringLiteral("en")));
+  }
+  void TearDown() override {
+    QCoro::waitFor(LocalizationService::changeLocale(QStringLiteral("th")));
+    MessageUtil::setLandscapeSource({});
+  }
+};
+
+TEST_P(StandardDismissal, ATapOutsideAndEscapeCloseItOrNotAsItsOperationSays) {
+  const StandardDismissalCase& c = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-dismissal-start"), 1280, 720));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  std::optional<DialogOutcome> outcome;
+  auto task = keep(c.open(dialogs), &outcome);
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().openDialogs() == 1; }, 15000));
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (const char* name : {"dialogMessage", "managerPinEntry", "deleteBackup"}) {
+      if (QQuickItem* item = ui.findObject(QString::fromLatin1(name)); item && item->isVisible()) card = item;
+    }
+    return card && waitUntilShown(card);
+  }, 15000));
+  if (*c.okLabel) {
+    QQuickItem* ok = ui.findObject(QStringLiteral("dialogOk"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->property("text").toString(), QString::fromUtf8(c.okLabel));
+  }
+
+  // The window's corner lies outside a half-width dialog.
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(ui.waitForFrame());
+  if (c.outsideCloses) {
+    ASSERT_TRUE(noDialogOpen(ui)) << "a tap outside closes it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+    return;
+  }
+  QTest::qWait(50);
+  EXPECT_EQ(DialogHost::instance().openDialogs(), 1) << "a tap outside leaves it open";
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitForFrame());
+  if (c.escapeCloses) {
+    ASSERT_TRUE(noDialogOpen(ui)) << "Escape closes it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+    return;
+  }
+  QTest::qWait(50);
+  EXPECT_EQ(DialogHost::instance().openDialogs(), 1) << "Escape leaves it open";
+  ASSERT_TRUE(ui.click(ui.findObject(QString::fromLatin1(c.closeWith))));
+  ASSERT_TRUE(noDialogOpen(ui));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, StandardDismissal, ::testing::ValuesIn(kStandardDismissals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The logout box starts unticked at every opening: a tick followed by a cancel does not carry over to the
+// next plain confirm, which keeps the offline sign-in.
+TEST(LogoutDialog, StartsUntickedAtEveryOpeningAndAnswersTheBoxOnConfirm) {
+  MessageUtil::setLandscapeSource([] { return false; });
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-logout-start"), 720, 1280));
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  const auto ticked = [&ui] {
+    QQuickItem* row = ui.findObject(QStringLiteral("deleteBackup"));
+    return row && row->property("checked").toBool();
+  };
+
+  std::optional<std::optional<bool>> first;
+  auto opening = keep(MessageUtil::showLogoutConfirmDialog(dialogs), &first);
+  QQuickItem* row = waitForDialog(ui, QStringLiteral("deleteBackup"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(ticked());
+  ASSERT_TRUE(ui.click(ui.findText(QStringLiteral("ลบข้อมูลสำรอง"))));  // the row's text toggles the box too
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(ticked());
+  const QImage image = ui.capture(QStringLiteral("dialog-logout-ticked"));
+  // The panel is drawn: the card is white over the dimmed page.
+  QQuickItem* card = popupCardOf(row);
+  ASSERT_NE(card, nullptr);
+  const QPointF inside = card->mapToScene(QPointF(6, card->height() / 2));
+  const qreal sx = image.width() / static_cast<qreal>(ui.view().width());
+  EXPECT_EQ(image.pixel(qRound(inside.x() * sx), qRound(inside.y() * sx)) & 0xFFFFFF, 0xFFFFFFu);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogCancel"))));
+  ASSERT_TRUE(noDialogOpen(ui));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 15000));
+  EXPECT_FALSE(first->has_value()) << "cancel answers nothing";
+
+  std::optional<std::optional<bool>> second;
+  auto reopening = keep(MessageUtil::showLogoutConfirmDialog(dialogs), &second);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("deleteBackup")), nullptr);
+  EXPECT_FALSE(ticked()) << "the tick of the cancelled opening carried over";
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(noDialogOpen(ui));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 15000));
+  ASSERT_TRUE(second->has_value());
+  EXPECT_FALSE(**second) << "a plain confirm keeps the offline sign-in";
+
+  std::optional<std::optional<bool>> third;
+  auto again = keep(MessageUtil::showLogoutConfirmDialog(dialogs), &third);
+  ASSERT_NE(waitForDialog(ui, QStringLiteral("deleteBackup")), nullptr);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deleteBackupBox"))));
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return third.has_value(); }, 15000));
+  ASSERT_TRUE(third->has_value());
+  EXPECT_TRUE(**third);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+  MessageUtil::setLandscapeSource({});
+}
 
 TEST(ManagerPinDialog, AnswersAtTheSixthDigitAndNotBefore) {
   UiHarness ui;

@@ -32,7 +32,7 @@ class DialogHost : public QObject {
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackTextChanged)
 
  public:
-  static constexpr qint64 kSnackMs = 4000;
+  static constexpr qint64 kSnackMs = 5000;
 
   static DialogHost& instance();
   static DialogHost* create(QQmlEngine*, QJSEngine*);

@@ -136,6 +136,7 @@ QCoro::Task<DismissReason> MessageUtil::showErrorMessage(IDialogs& dialogs, QStr
 QCoro::Task<DismissReason> MessageUtil::showErrorMessageDialog(IDialogs& dialogs, QString message) {
   QVariantMap arguments = frame(Kind::None, {}, message);
   arguments[kOkText] = LocalizationService::local().txtOkLatin();
+  arguments[kOutside] = true;
   const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
   co_return outcome.reason;
 }
@@ -161,6 +162,7 @@ QCoro::Task<bool> MessageUtil::showDeleteDataDialog(IDialogs& dialogs) {
   arguments[kOkColor] = red().name();
   arguments[kCancelText] = l.txtDialogClose();
   arguments[kCancelStyle] = QString::fromUtf8("outline");
+  arguments[kOutside] = true;
   const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
   co_return outcome.reason == DismissReason::Ok;
 }
@@ -168,7 +170,7 @@ QCoro::Task<bool> MessageUtil::showDeleteDataDialog(IDialogs& dialogs) {
 QCoro::Task<bool> MessageUtil::showRequestAcceptanceDialog(IDialogs& dialogs, QString message) {
   const AppLocalizations& l = LocalizationService::local();
   QVariantMap arguments = frame(Kind::None, {}, message);
-  arguments[kOkText] = l.txtConfirm();
+  arguments[kOkText] = l.txtOkThaiConfirm();
   arguments[kCancelText] = l.txtDialogClose();
   arguments[kCancelStyle] = QString::fromUtf8("outline");
   arguments[kOutside] = false;
@@ -180,8 +182,9 @@ QCoro::Task<bool> MessageUtil::showRequestAcceptanceDialog(IDialogs& dialogs, QS
 QCoro::Task<bool> MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(IDialogs& dialogs, QString plate) {
   const AppLocalizations& l = LocalizationService::local();
   QVariantMap arguments = frame(Kind::None, l.txtDialogNotice(), l.txtDuplicateVehicleMessage(plate));
-  arguments[kOkText] = l.txtConfirm();
+  arguments[kOkText] = l.txtOkThaiConfirm();
   arguments[kCancelText] = l.txtDialogBack();
+  arguments[kOutside] = true;
   const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
   co_return outcome.reason == DismissReason::Ok;
 }
@@ -214,10 +217,17 @@ QCoro::Task<> MessageUtil::showOfflineModeActiveDialog(IDialogs& dialogs) {
   QVariantMap arguments = frame(Kind::None, l.txtOfflineActiveTitle(), l.txtOfflineActiveMessage());
   arguments[kIcon] = QString::fromUtf8("cloudOff");
   arguments[kCentred] = true;
-  arguments[kOkText] = l.txtConfirm();
+  arguments[kOkText] = l.txtOk();
   arguments[kOutside] = false;
   arguments[kBack] = false;
   co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
+}
+
+QCoro::Task<std::optional<bool>> MessageUtil::showLogoutConfirmDialog(IDialogs& dialogs) {
+  const QVariantMap arguments{{QString::fromUtf8("landscape"), isLandscapeImageEnabled()}};
+  const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("LogoutConfirm"), arguments);
+  if (outcome.reason != DismissReason::Ok) co_return std::nullopt;
+  co_return outcome.answer.toBool();
 }
 
 QCoro::Task<std::optional<QString>> MessageUtil::showAskManagerPinDialog(IDialogs& dialogs,

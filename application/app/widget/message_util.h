@@ -1,7 +1,7 @@
 #pragma once
 // The standard dialogs, all through IDialogs: each operation opens one dialog and completes when it has
 // closed, so the caller's follow-up runs after the dialog is gone. The dialog files are
-// app/widget/dialogs/Message.qml (the frame), ChangeToOffline.qml and ManagerPin.qml.
+// app/widget/dialogs/Message.qml (the frame), ChangeToOffline.qml, LogoutConfirm.qml and ManagerPin.qml.
 #include <QColor>
 #include <QStringList>
 #include <QString>
@@ -68,6 +68,9 @@ class MessageUtil {
   // True when the user chose the offline-mode link; "ลองอีกครั้ง" gives false.
   static QCoro::Task<bool> showChangeToOfflineModeDialog(IDialogs& dialogs);
   static QCoro::Task<> showOfflineModeActiveDialog(IDialogs& dialogs);
+  // The logout confirmation, its box "ลบข้อมูลสำรอง" unticked at every opening: the box's state for
+  // "ยืนยัน", none for "ยกเลิก", a tap outside or Escape.
+  static QCoro::Task<std::optional<bool>> showLogoutConfirmDialog(IDialogs& dialogs);
   // The six digits, or none when the dialog was closed first. Half width only when `landscape` is true.
   static QCoro::Task<std::optional<QString>> showAskManagerPinDialog(IDialogs& dialogs,
                                                                      std::optional<bool> landscape = std::nullopt);

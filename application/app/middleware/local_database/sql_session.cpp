@@ -15,7 +15,8 @@ QString quoteSqlIdentifier(const QString& name) {
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, const QString& what) {
-  throw SqlError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+  throw SqlError((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString(),
+                 sqlite3_errcode(db) & 0xff);
 }
 
 // Enough for every fixed statement of a database; texts built per call (IN lists of any length) may
@@ -223,6 +224,13 @@ int SqlSession::userVersion() {
 void SqlSession::setUserVersion(int version) {
   // PRAGMA takes no bound values; the number is ours, not data.
   execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqlError::isDiskFull() const { return code_ == SQLITE_FULL; }
+
+bool SqlSession::checkpointTruncate() {
+  const auto rows = query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  return !rows.empty() && sqlInteger(rows.front(), QStringLiteral("busy")).value_or(1) == 0;
 }
 
 qint64 SqlSession::totalChanges() const { return handle_ ? sqlite3_total_changes64(handle_) : 0; }

@@ -19,7 +19,15 @@ namespace vantora {
 
 class SqlError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SqlError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  explicit SqlError(const char* what, int code = 0) : std::runtime_error(what), code_(code) {}
+  // SQLite's primary result code of the failure; 0 when the failure is not SQLite's own.
+  int code() const { return code_; }
+  // The file system had no room for the write (the write rolled back).
+  bool isDiskFull() const;
+
+ private:
+  int code_;
 };
 
 // "name" -> "\"name\"", with embedded double quotes doubled.
@@ -71,6 +79,9 @@ class SqlSession {
   bool tableExists(const QString& table);
   int userVersion();
   void setUserVersion(int version);
+  // Copies the write-ahead log into the database file and cuts the log back to nothing. False when a
+  // reader kept part of it; raises SqlError when the copy failed.
+  bool checkpointTruncate();
 
   // Rows changed by this connection since it opened, and the number that changes whenever another
   // connection commits: together they tell whether a figure read earlier still holds.

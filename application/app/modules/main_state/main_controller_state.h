@@ -70,6 +70,8 @@ class IMainControllerState {
   virtual void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) = 0;
   // All app data must be fetched again on the next check.
   virtual void markFetchingAllDataRequired() = 0;
+  // The check: fetches all app data again when it was marked (and the server's last sync differs).
+  virtual QCoro::Task<> doFetchingAllDataIfRequired() { co_return; }
 
   // What the weighing screen reads and asks of it. The defaults answer as a home controller that has
   // loaded nothing and keeps no nested navigators.

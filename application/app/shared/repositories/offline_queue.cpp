@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -136,6 +137,68 @@ QString localDay(qint64 msecsSinceEpoch) {
 
 void printError(const QString& label, const std::exception& e) { logger().e(label, QString::fromUtf8(e.what())); }
 
+// Past this size the write-ahead log is copied into the database file and cut back, so that the log never
+// takes more of the disk than a few bills need.
+constexpr qint64 kLogBound = 256 * 1024;
+
+// On the database thread, after a committed write. A checkpoint that fails is tried after the next write.
+void boundLog(SqlSession& q, const QString& path) {
+  if (QFileInfo(path + QStringLiteral("-wal")).size() <= kLogBound) return;
+  try {
+    q.checkpointTruncate();
+  } catch (const std::exception& e) {
+    logger().w(QStringLiteral("[OFFLINE] the write-ahead log could not be cut back: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+// Runs one write transaction on the database thread. When the disk is full, the log is copied into the
+// database file and truncated (which also gives back the pages of the write that failed), and the write is
+// tried once more; a second full disk is raised. `failed` undoes what a failed attempt left in memory.
+template <class F>
+auto writeMakingRoom(SqlSession& q, const QString& path, F&& write, const std::function<void()>& failed = {})
+    -> decltype(write()) {
+  try {
+    if constexpr (std::is_void_v<decltype(write())>) {
+      write();
+      boundLog(q, path);
+      return;
+    } else {
+      auto result = write();
+      boundLog(q, path);
+      return result;
+    }
+  } catch (const SqlError& e) {
+    if (failed) failed();
+    if (!e.isDiskFull()) throw;
+  }
+  logger().w(QStringLiteral("[OFFLINE] the disk is full: cutting the write-ahead log back and trying once more"));
+  try {
+    q.checkpointTruncate();
+  } catch (const SqlError& e) {
+    // The copy itself found no room: the write below fails the same way and says so.
+    logger().w(QStringLiteral("[OFFLINE] the write-ahead log could not be cut back: ") + QString::fromUtf8(e.what()));
+  }
+  try {
+    if constexpr (std::is_void_v<decltype(write())>) {
+      write();
+      boundLog(q, path);
+      return;
+    } else {
+      auto result = write();
+      boundLog(q, path);
+      return result;
+    }
+  } catch (...) {
+    if (failed) failed();
+    throw;
+  }
+}
+
+bool isDiskFull(const std::exception& e) {
+  const auto* sql = dynamic_cast<const SqlError*>(&e);
+  return sql && sql->isDiskFull();
+}
+
 }  // namespace
 
 struct OfflineQueue::State {
@@ -144,7 +207,16 @@ struct OfflineQueue::State {
   std::shared_ptr<BillCount> counted;
   int transactionCount = 0;
   qint64 databaseFileSize = 0;
+  bool storageFull = false;
   std::function<void()> onChange;
+
+  // After every write: a write that found no room on the disk sets it, any write that went through clears it.
+  void noteWrite(bool full) {
+    if (full && !storageFull) logger().w(QStringLiteral("[OFFLINE] the offline queue is full: the disk has no room"));
+    if (storageFull == full) return;
+    storageFull = full;
+    if (onChange) onChange();
+  }
 
   // On the GUI thread, after a job that counted.
   void apply(const Counted& c) {
@@ -217,6 +289,7 @@ OfflineQueue::~OfflineQueue() = default;
 bool OfflineQueue::isOpen() const { return state_->db != nullptr; }
 int OfflineQueue::transactionCount() const { return state_->transactionCount; }
 qint64 OfflineQueue::databaseFileSize() const { return state_->databaseFileSize; }
+bool OfflineQueue::isStorageFull() const { return state_->storageFull; }
 void OfflineQueue::setChangeHandler(std::function<void()> handler) { state_->onChange = std::move(handler); }
 std::shared_ptr<LocalDatabaseInterface> OfflineQueue::database() const { return state_->db; }
 
@@ -305,14 +378,15 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
   struct Outcome {
     std::optional<OfflineWeighingTransactionCreationResult> created;
     Counted counted;
+    bool full = false;
   };
   Outcome outcome;
   try {
     std::function<Outcome(SqlSession&)> job3 = [bill = std::move(bill), now, counts = s->counted,
                                                 path = db->getSqlDatabaseInstance().path()](SqlSession& q) {
       Outcome o;
-      try {
-        o.counted.bills = q.transaction([&] {
+      auto write = [&] {
+        return q.transaction([&] {
           const int count = counts->read(q);
           if (count >= maximumQueuedTransactions) return count;
           SqlFields billFields = {{QStringLiteral("carNumber"), bill.carNumber},
@@ -347,10 +421,16 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
           o.created = OfflineWeighingTransactionCreationResult{billId, lineId, now, std::move(furtherIds)};
           return count + 1;
         });
-      } catch (...) {
-        counts->forget();  // the commit may have failed after the count was kept
-        o.created.reset();
-        throw;
+      };
+      try {
+        o.counted.bills = writeMakingRoom(q, path, write, [&] {
+          counts->forget();  // the commit may have failed after the count was kept
+          o.created.reset();
+        });
+      } catch (const SqlError& e) {
+        if (!e.isDiskFull()) throw;
+        o.full = true;
+        return o;
       }
       // Committed from here on: the size is only for display, its failure fails nothing.
       o.counted.size = databaseBytesOnDisk(path);
@@ -361,6 +441,8 @@ QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> OfflineQueu
     printError(QStringLiteral("createTransaction failed"), e);
     co_return std::nullopt;
   }
+  s->noteWrite(outcome.full);
+  if (outcome.full) co_return std::nullopt;
   if (!outcome.created) {
     refuse(outcome.counted.bills);
     co_return std::nullopt;
@@ -377,8 +459,10 @@ QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> OfflineQ
   const qint64 now = currentMillis();
   try {
     std::function<OfflineWeighingTransactionMofifcationResult(SqlSession&)> job4 = [edit = std::move(edit), now,
-                                                                                   counts = s->counted](SqlSession& q) {
-      try {
+                                                                                   counts = s->counted,
+                                                                                   path = db->getSqlDatabaseInstance().path()](
+                                                                                      SqlSession& q) {
+      auto write = [&] {
         return q.transaction([&] {
           // An edit adds no bill: a count that held before it still holds after it.
           const bool countHeld = counts->holds(q);
@@ -415,14 +499,15 @@ QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> OfflineQ
           if (countHeld) counts->keep(q, counts->bills);
           return result;
         });
-      } catch (...) {
-        counts->forget();
-        throw;
-      }
+      };
+      return writeMakingRoom(q, path, write, [&] { counts->forget(); });
     };
-    co_return co_await db->getSqlDatabaseInstance().run<OfflineWeighingTransactionMofifcationResult>(std::move(job4));
+    auto result = co_await db->getSqlDatabaseInstance().run<OfflineWeighingTransactionMofifcationResult>(std::move(job4));
+    s->noteWrite(false);
+    co_return result;
   } catch (const std::exception& e) {
     printError(QStringLiteral("editTransaction failed"), e);
+    if (isDiskFull(e)) s->noteWrite(true);
     co_return std::nullopt;
   }
 }
@@ -509,7 +594,7 @@ QCoro::Task<bool> removeAndCount(std::shared_ptr<OfflineQueue::State> s, std::fu
     std::function<Removed(SqlSession&)> job = [removal = std::move(removal), counts = s->counted,
                                                path = db->getSqlDatabaseInstance().path(), label](SqlSession& q) {
       Removed r;
-      removal(q);
+      writeMakingRoom(q, path, [&] { removal(q); });
       r.committed = true;
       try {
         r.counted = Counted{counts->read(q), databaseBytesOnDisk(path)};
@@ -522,8 +607,10 @@ QCoro::Task<bool> removeAndCount(std::shared_ptr<OfflineQueue::State> s, std::fu
     removed = co_await db->getSqlDatabaseInstance().run<Removed>(std::move(job));
   } catch (const std::exception& e) {
     logger().e(label + QStringLiteral(" error: ") + QString::fromUtf8(e.what()));
+    if (isDiskFull(e)) s->noteWrite(true);
     co_return false;
   }
+  s->noteWrite(false);
   if (removed.counted) s->apply(*removed.counted);
   co_return removed.committed;
 }
@@ -566,13 +653,18 @@ QCoro::Task<bool> OfflineQueue::replaceWeighingImage(QByteArray image, bool forW
   if (!db) co_return false;
   const QString column = forWeighingOut ? QStringLiteral("weighingOutImage") : QStringLiteral("weighingInImage");
   try {
-    std::function<int(SqlSession&)> job9 = [column, image = std::move(image), transactionItemId](SqlSession& q) {
-          return q.update(kLines, {{column, image}}, QStringLiteral("id = ?"), {transactionItemId});
-        };
+    std::function<int(SqlSession&)> job9 = [column, image = std::move(image), transactionItemId,
+                                            path = db->getSqlDatabaseInstance().path()](SqlSession& q) {
+      return writeMakingRoom(q, path, [&] {
+        return q.update(kLines, {{column, image}}, QStringLiteral("id = ?"), {transactionItemId});
+      });
+    };
     const int changed = co_await db->getSqlDatabaseInstance().run<int>(std::move(job9));
+    s->noteWrite(false);
     co_return changed > 0;
   } catch (const std::exception& e) {
     printError(QStringLiteral("replaceWeighingImage failed"), e);
+    if (isDiskFull(e)) s->noteWrite(true);
     co_return false;
   }
 }

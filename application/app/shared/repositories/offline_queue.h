@@ -94,7 +94,10 @@ class OfflineQueue {
   // The number of bills and the database's size in bytes at the last count (0 before the first).
   int transactionCount() const;
   qint64 databaseFileSize() const;
-  // Called on the GUI thread after every successful count.
+  // True from a write that found no room on the disk until a write goes through again; bills are refused
+  // (none) meanwhile, and what was queued before stays as it was.
+  bool isStorageFull() const;
+  // Called on the GUI thread after every successful count and when the storage fills or gets room again.
   void setChangeHandler(std::function<void()> handler);
   std::shared_ptr<LocalDatabaseInterface> database() const;
 

@@ -1,5 +1,6 @@
 #include "app/shared/repositories/offline_queue_upload_state.h"
 
+#include "app/core/json.h"
 #include "app/middleware/local_database/local_database.h"
 #include "app/middleware/local_database/sql_session.h"
 #include "app/middleware/log/logger.h"
@@ -20,7 +21,27 @@ constexpr UploadColumn kUploadColumns[] = {
     {"serverTransactionId", "serverTransactionId INTEGER"},
     {"serverTransactionItemId", "serverTransactionItemId INTEGER"},
     {"serverCompleted", "serverCompleted INTEGER"},
+    {"photoRefusals", "photoRefusals TEXT"},
 };
+
+// {"<line id>:in": runs, ...}; none for no refusal at all.
+std::optional<QString> refusalsText(const std::map<QString, int>& refusals) {
+  if (refusals.empty()) return std::nullopt;
+  Json map = Json::object();
+  for (const auto& [photo, runs] : refusals) map[photo.toStdString()] = runs;
+  return QString::fromStdString(dumpJson(map));
+}
+
+std::map<QString, int> refusalsOf(const std::optional<QString>& text) {
+  std::map<QString, int> refusals;
+  if (!text) return refusals;
+  const auto map = parseJson(text->toStdString());
+  if (!map || !map->is_object()) return refusals;
+  for (auto it = map->begin(); it != map->end(); ++it) {
+    if (it->is_number_integer()) refusals[QString::fromStdString(it.key())] = it->get<int>();
+  }
+  return refusals;
+}
 
 }  // namespace
 
@@ -39,7 +60,8 @@ QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> readOfflineUplo
     std::shared_ptr<LocalDatabaseInterface> db) {
   if (!db) co_return std::nullopt;
   const QStringList columns = {QStringLiteral("id"), QStringLiteral("uploadKey"), QStringLiteral("serverTransactionId"),
-                               QStringLiteral("serverTransactionItemId"), QStringLiteral("serverCompleted")};
+                               QStringLiteral("serverTransactionItemId"), QStringLiteral("serverCompleted"),
+                               QStringLiteral("photoRefusals")};
   const QString table = QStringLiteral("weighingTransaction");
   const QString where;
   const auto rows = co_await db->select(columns, table, where, {});
@@ -53,6 +75,7 @@ QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> readOfflineUplo
     state.serverTransactionId = sqlInteger(row, QStringLiteral("serverTransactionId"));
     state.serverTransactionItemId = sqlInteger(row, QStringLiteral("serverTransactionItemId"));
     state.serverCompleted = sqlInteger(row, QStringLiteral("serverCompleted")).value_or(0) != 0;
+    state.photoRefusals = refusalsOf(sqlText(row, QStringLiteral("photoRefusals")));
     states.emplace(*id, std::move(state));
   }
   co_return states;
@@ -68,6 +91,7 @@ QCoro::Task<bool> writeOfflineUploadState(std::shared_ptr<LocalDatabaseInterface
           {QStringLiteral("serverTransactionId"), sqlValueOf(state.serverTransactionId)},
           {QStringLiteral("serverTransactionItemId"), sqlValueOf(state.serverTransactionItemId)},
           {QStringLiteral("serverCompleted"), state.serverCompleted ? SqlValue(qint64{1}) : sqlNull()},
+          {QStringLiteral("photoRefusals"), sqlValueOf(refusalsText(state.photoRefusals))},
       };
       return q.update(QStringLiteral("weighingTransaction"), fields, QStringLiteral("id = ?"), {transactionId});
     };

@@ -1,7 +1,7 @@
 #pragma once
 // What the synchronisation remembers of a queued bill between runs: the key it sends with the bill's
 // creation (so that a repeated creation is recognised by the server), the server's ids once the creation
-// was accepted, and whether the in/out completion was accepted. Kept in nullable columns of the bill
+// was accepted, whether the in/out completion was accepted, and the runs in which a photo was refused. Kept in nullable columns of the bill
 // table, added to existing files without a rebuild; a bill that never took part in a run has none.
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -21,11 +21,13 @@ struct OfflineUploadState {
   std::optional<qint64> serverTransactionId;
   std::optional<qint64> serverTransactionItemId;
   bool serverCompleted = false;
+  // How many runs the server refused a line's photo for good, by "<line id>:in" or "<line id>:out".
+  std::map<QString, int> photoRefusals;
 
   bool operator==(const OfflineUploadState&) const = default;
 };
 
-// Adds the four columns where missing (one transaction); gives the debug lines it printed.
+// Adds the five columns where missing (one transaction); gives the debug lines it printed.
 QStringList migrateOfflineUploadColumns(SqlSession& session);
 
 // Bill id -> its state, for every queued bill; none on any failure.

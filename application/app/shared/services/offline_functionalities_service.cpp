@@ -91,6 +91,22 @@ QCoro::Task<bool> OfflineFunctionalitiesService::updateInOutWeighingTransaction(
 
 QCoro::Task<std::optional<QString>> OfflineFunctionalitiesService::uploadImageForWeighingTransaction(QByteArray image,
                                                                                                    QString fileName) {
+  auto uploading = uploadPhotoForWeighingTransaction(std::move(image), std::move(fileName));
+  const PhotoUpload upload = co_await uploading;
+  co_return upload.address;
+}
+
+namespace {
+
+// A 4xx that names the photo itself (too large, of a kind refused, ...); not an expired session, a
+// request time-out or a rate limit, which pass.
+bool refusesForGood(int status) { return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429; }
+
+}  // namespace
+
+QCoro::Task<PhotoUpload> OfflineFunctionalitiesService::uploadPhotoForWeighingTransaction(QByteArray image,
+                                                                                         QString fileName) {
+  PhotoUpload upload;
   try {
     authorize();
     FormData form;
@@ -100,13 +116,17 @@ QCoro::Task<std::optional<QString>> OfflineFunctionalitiesService::uploadImageFo
     request.path = QString::fromLatin1(kImagePath);
     request.form = std::move(form);
     const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (!answer.body || answer.bodyIsText || !answer.body->is_object()) co_return std::nullopt;
+    if (!answer.body || answer.bodyIsText || !answer.body->is_object()) co_return upload;
     const auto url = answer.body->find("url");
-    if (url == answer.body->end() || !url->is_string() || url->get<std::string>().empty()) co_return std::nullopt;
-    co_return QString::fromStdString(url->get<std::string>());
+    if (url == answer.body->end() || !url->is_string() || url->get<std::string>().empty()) co_return upload;
+    upload.address = QString::fromStdString(url->get<std::string>());
+  } catch (const HttpError& error) {
+    const auto& answer = error.answer();
+    upload.refused = error.kind() == HttpError::Kind::BadResponse && answer && answer->statusCode &&
+                     refusesForGood(*answer->statusCode);
   } catch (...) {
   }
-  co_return std::nullopt;
+  co_return upload;
 }
 
 }  // namespace vantora

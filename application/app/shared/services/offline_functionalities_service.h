@@ -42,6 +42,14 @@ struct InOutWeighingCompletion {
   std::optional<QString> staff;
 };
 
+// What became of one photo upload: its address, or why there is none.
+struct PhotoUpload {
+  std::optional<QString> address;
+  // The server answered 4xx (other than 401, 408 and 429): sending the same photo again changes nothing.
+  // A photo without an answer, with a 5xx or with an unreadable answer is not refused.
+  bool refused = false;
+};
+
 class IOfflineFunctionalitiesService {
  public:
   static constexpr char kWeighingPath[] = "/kivra/weighing";
@@ -59,6 +67,12 @@ class IOfflineFunctionalitiesService {
   // POST "/kivra/weighing/image", one file part "image" without a content type: the answer's non-empty
   // "url", else none.
   virtual QCoro::Task<std::optional<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) = 0;
+  // The same upload, telling a refused photo from one that failed for a passing cause.
+  virtual QCoro::Task<PhotoUpload> uploadPhotoForWeighingTransaction(QByteArray image, QString fileName) {
+    auto uploading = uploadImageForWeighingTransaction(std::move(image), std::move(fileName));
+    std::optional<QString> address = co_await uploading;
+    co_return PhotoUpload{std::move(address), false};
+  }
 };
 
 class OfflineFunctionalitiesService : public IOfflineFunctionalitiesService {
@@ -70,6 +84,7 @@ class OfflineFunctionalitiesService : public IOfflineFunctionalitiesService {
   QCoro::Task<std::optional<Json>> createWeighingTransaction(WeighingTransactionCreation bill) override;
   QCoro::Task<bool> updateInOutWeighingTransaction(InOutWeighingCompletion completion) override;
   QCoro::Task<std::optional<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) override;
+  QCoro::Task<PhotoUpload> uploadPhotoForWeighingTransaction(QByteArray image, QString fileName) override;
 
   // The bodies as sent (keys in the order of the calls).
   static Json creationBody(const WeighingTransactionCreation& bill);

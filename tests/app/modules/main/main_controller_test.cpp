@@ -6,7 +6,9 @@
 
 #include "app/middleware/serial/serial_backend.h"
 #include "app/middleware/serial/serial_ports.h"
+#include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
+#include "app/shared/services/offline_functionalities_service.h"
 #include "service/localization_service.h"
 #include "simulator/core/seed_sets.h"
 
@@ -446,6 +448,62 @@ TEST_F(MainControllerTest, AReloadAskedForWithoutConnectivityOnlyClearsTheFlag) 
   await(c->doFetchingAllDataIfRequired());
   EXPECT_FALSE(c->isFetchingAllDataRequired());
   EXPECT_TRUE(sim().journal().isEmpty());
+}
+
+// The offline-mode screen opened without the settings menu (from the home badge or an offline prompt):
+// switching offline mode off there synchronises the queue, and the home fetches its data again because
+// the synchronised bill moved the server's last sync.
+TEST_F(MainControllerTest, SwitchingOfflineModeOffOnItsOwnScreenReloadsTheHomesData) {
+  MainController* c = start();
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }, 10000));
+  const auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  await(store->waitUntilDataStoresReady());
+  await(store->setOfflineModeEnabledAndWait());
+  settle();
+  OfflineNewTransaction bill;
+  bill.carNumber = QStringLiteral("1กข 1111");
+  bill.customerDetail = QStringLiteral("-");
+  bill.weightType = QStringLiteral("ONE_TIME");
+  bill.type = QStringLiteral("BUY");
+  bill.materialId = 11;
+  bill.vantoMaterialId = 501;
+  bill.materialName = QStringLiteral("ทองแดง");
+  bill.inputType = QStringLiteral("weighing");
+  bill.price = 12.5;
+  bill.weighingIn = 100.25;
+  ASSERT_TRUE(await(store->createTransaction(bill)).has_value());
+
+  Dependencies screens;
+  auto service = std::make_shared<OfflineModeSettingsService>(tokens, ApiClient::instance());
+  OfflineModeSettingsController* screen = screens.put(new OfflineModeSettingsController(
+      dialogs, users, service, [c]() -> IMainControllerState* { return c; }, [store] { return store; }));
+  ASSERT_TRUE(screen->initialOfflineModeEnabled());
+  sim().clearJournal();
+  OfflineModeSettingsController::ToggleCallbacks callbacks;
+  callbacks.confirm = [](bool) -> QCoro::Task<bool> { co_return true; };
+  Running<bool> toggling(asBool(screen->toggleOfflineMode(std::move(callbacks))));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        clock->advance(100);
+        return toggling.done();
+      },
+      20000));
+  toggling.wait();
+  EXPECT_FALSE(store->isEnabled());
+  EXPECT_EQ(store->transactionCount(), 0);
+
+  // The next frame: the home checks the last sync and reloads.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        clock->advance(100);
+        return !sim().journalFor(QStringLiteral("/kivra/lastsync/getLastSync/1")).isEmpty() &&
+               !c->isFetchingAllDataRequired() && !c->loadingDialogVisible() && !c->isLoadingGatePending();
+      },
+      20000))
+      << "the home never fetched its data again";
+  EXPECT_GE(c->fetchLoadingProgression(), MainController::kFetchLoadingTotal);
+  screens.reset();
+  settle();
 }
 
 TEST_F(MainControllerTest, AReloadWithAnUnchangedLastSyncKeepsTheFlagAndReleasesTheGate) {

@@ -210,6 +210,67 @@ TEST_F(CloudSynchronizationTest, APhotoThatTimesOutHoldsItsBillBackUntilTheNextR
   EXPECT_EQ(store->transactionCount(), 0);
 }
 
+// A photo the server refuses for good (4xx) is tried in a bounded number of runs, then its bill goes
+// without it; a photo that failed for a passing cause holds its bill until it arrives. The photo stays in
+// the queue until the server has the bill.
+struct PhotoFaultCase {
+  const char* name;
+  Fault::Kind kind;
+  int status;
+  int faults;         // image calls that fail, one per run (a dropped call is sent twice by the client)
+  int heldRuns;       // runs that end with the bill still queued
+  bool photoArrives;  // the bill on the server carries the photo's address
+};
+
+class PhotoFaults : public SyncFixture, public ::testing::WithParamInterface<PhotoFaultCase> {};
+
+TEST_P(PhotoFaults, HoldTheBillOrSendItWithoutThePhotoAsTheirCauseSays) {
+  const PhotoFaultCase& c = GetParam();
+  const auto [bill, line] = queueBill(QStringLiteral("1กข 1111"));
+  const auto taken = await(store->getWeighingInImageFromTransaction(line));
+  ASSERT_TRUE(taken && !taken->isEmpty());
+  Fault fault;
+  fault.kind = c.kind;
+  fault.method = "POST";
+  fault.path = QStringLiteral("/kivra/weighing/image");
+  fault.count = c.faults;
+  fault.status = c.status;
+  sim().addFault(fault);
+
+  for (int r = 1; r <= c.heldRuns; ++r) {
+    const RunResult held = run();
+    ASSERT_TRUE(held.progress) << "run " << r;
+    EXPECT_TRUE(held.progress->hasFailure()) << "run " << r;
+    EXPECT_EQ(held.progress->uploadedCount(), 0) << "run " << r;
+    EXPECT_TRUE(serverBills().empty()) << "run " << r;
+    EXPECT_EQ(store->transactionCount(), 1) << "run " << r;
+    EXPECT_EQ(await(store->getWeighingInImageFromTransaction(line)), taken) << "run " << r << ": the photo is kept";
+  }
+  const RunResult last = run();
+  ASSERT_TRUE(last.progress);
+  EXPECT_EQ(last.progress->uploadedCount(), 1);
+  const Json bills = serverBills();
+  ASSERT_EQ(bills.size(), 1u);
+  EXPECT_EQ(bills[0]["lines"], 1);
+  const auto stored = sim().storage().queryRow("SELECT image FROM sim_bill_lines");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["image"].is_string(), c.photoArrives);
+  EXPECT_EQ(store->transactionCount(), 0);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing")).size(), 1) << "the bill is created once";
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/image")).size(), c.faults + (c.photoArrives ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PhotoFaults,
+    ::testing::Values(
+        PhotoFaultCase{"RefusedWith413InEveryRun", Fault::Kind::Status, 413, CloudSynchronization::kPhotoAttempts,
+                       CloudSynchronization::kPhotoAttempts - 1, false},
+        PhotoFaultCase{"RefusedWith415Once", Fault::Kind::Status, 415, 1, 1, true},
+        PhotoFaultCase{"ServerErrorInThreeRuns", Fault::Kind::Status, 503, 3, 3, true},
+        PhotoFaultCase{"SessionExpiredIsNotARefusal", Fault::Kind::Status, 401, 3, 3, true},
+        PhotoFaultCase{"NoAnswer", Fault::Kind::Drop, 0, 2, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CloudSynchronizationTest, AFailedCompletionKeepsTheBillAndTheNextRunSendsOnlyTheCompletion) {
   const auto [bill, line] = queueBill(QStringLiteral("2กข 2222"), QStringLiteral("IN_OUT"));
   weighOut(bill, line, 30.5);

@@ -127,17 +127,22 @@ TEST_F(HomeMenusTest, ConfirmingTheBranchInUseOrNothingAsksNoPin) {
   EXPECT_FALSE(main->isFetchingAllDataRequired());
 }
 
+// The logout confirmation is the kit's dialog: the box's state on "ยืนยัน" decides whether the offline
+// sign-in goes; a cancel, a tap outside or Escape signs nobody out.
 TEST_F(HomeMenusTest, TheLogoutCheckBoxDecidesWhetherTheOfflineSignInGoes) {
   MainController* main = start();
   SettingController* c = setting(*main);
-  c->onLogoutPressed();
-  EXPECT_TRUE(c->logoutDialogVisible());
-  c->confirmLogout(false);
-  c->onLogoutPressed();
-  c->confirmLogout(true);
+  dialogs.answer(QStringLiteral("LogoutConfirm"), QVariant(), DismissReason::Cancel);
+  dialogs.answer(QStringLiteral("LogoutConfirm"), QVariant(), DismissReason::TapOutside);
+  dialogs.answer(QStringLiteral("LogoutConfirm"), QVariant(), DismissReason::Back);
+  dialogs.answer(QStringLiteral("LogoutConfirm"), QVariant(false), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("LogoutConfirm"), QVariant(true), DismissReason::Ok);
+  for (int i = 0; i < 5; ++i) c->onLogoutPressed();
   ASSERT_TRUE(QTest::qWaitFor([this] { return signOuts.size() == 2; }, 5000));
   EXPECT_EQ(signOuts, (QList<bool>{false, true}));
-  EXPECT_FALSE(c->logoutDialogVisible());
+  int asked = 0;
+  for (const auto& opened : dialogs.opened()) asked += opened.name == QLatin1String("LogoutConfirm") ? 1 : 0;
+  EXPECT_EQ(asked, 5);
 }
 
 TEST_F(HomeMenusTest, OtherSettingsNeedTheManagerPinAndOfflineModeOpensInSettingMode) {

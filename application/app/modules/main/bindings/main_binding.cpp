@@ -59,6 +59,9 @@ class RegisteredMainControllerState : public IMainControllerState {
   void markFetchingAllDataRequired() override {
     if (auto* m = main()) m->markFetchingAllDataRequired();
   }
+  QCoro::Task<> doFetchingAllDataIfRequired() override {
+    if (auto* m = main()) co_await m->doFetchingAllDataIfRequired();
+  }
   // What the weighing screen reads: without these it would see a home controller that loaded nothing.
   ReportWeighType weighingType() const override { return main() ? main()->weighingType() : ReportWeighType::ONE_TIME; }
   int storedOneTimeType() const override { return main() ? main()->storedOneTimeType() : 0; }

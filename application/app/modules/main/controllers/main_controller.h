@@ -212,7 +212,7 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> fetchDataCustomer();
   QCoro::Task<> fetchPayment();
   QCoro::Task<> fetchKivraDeviceUserInfo();
-  QCoro::Task<> doFetchingAllDataIfRequired();
+  QCoro::Task<> doFetchingAllDataIfRequired() override;
   void checkLastSync();
   // `isPageOpen` tells whether the asking screen is still open; `onDone` hears whether it reloaded.
   QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int navigatorKeyIndex,

@@ -1,5 +1,7 @@
 #include "app/modules/offline_mode_settings/bindings/offline_mode_settings_binding.h"
 
+#include <QCoreApplication>
+
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
@@ -25,8 +27,13 @@ Route offlineModeSettingsRoute() {
               // so that a run that outlives the screen still has it.
               auto service = std::make_shared<OfflineModeSettingsService>(SessionTokenSource::instance(),
                                                                            ApiClient::instance());
-              return new OfflineModeSettingsController(dialogs, require<IUserService>(), std::move(service),
-                                                       registeredMainController());
+              auto* controller = new OfflineModeSettingsController(dialogs, require<IUserService>(), std::move(service),
+                                                                   registeredMainController());
+              // The home's data check runs once the route has left, on the next turn of the event loop.
+              controller->setAfterNextFrame([](std::function<void()> run) {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);
+              });
+              return controller;
             });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/offline_mode_settings/views/OfflineModeSettingsView.qml"))};

@@ -108,6 +108,7 @@ void OfflineModeSettingsController::onClose() {
     listenerId_ = 0;
   }
   markRefetchIfSwitchedOff();
+  checkRefetchOnTheNextFrame();
 }
 
 QCoro::Task<> OfflineModeSettingsController::fireAndCatchReady(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
@@ -130,6 +131,27 @@ void OfflineModeSettingsController::onRepositoryUpdated() {
 void OfflineModeSettingsController::markRefetchIfSwitchedOff() {
   IMainControllerState* main = mainController_();
   if (main && repo_ && initialOfflineModeEnabled_ && !repo_->isEnabled()) main->markFetchingAllDataRequired();
+}
+
+void OfflineModeSettingsController::checkRefetchOnTheNextFrame() {
+  // Whoever opened the screen (the settings menu, the home badge, an offline prompt), the home controller
+  // is asked here. It is looked up again then, as it may be gone by that frame.
+  auto check = [lookup = mainController_] {
+    IMainControllerState* main = lookup ? lookup() : nullptr;
+    if (!main) return;
+    [](IMainControllerState* home) -> detail::Launched {
+      try {
+        co_await home->doFetchingAllDataIfRequired();
+      } catch (...) {
+        detail::reportLaunchFailure("OfflineModeSettingsController", std::current_exception());
+      }
+    }(main);
+  };
+  if (afterNextFrame_) {
+    afterNextFrame_(std::move(check));
+  } else {
+    check();
+  }
 }
 
 QString OfflineModeSettingsController::latestSyncText() const { return offlineLatestSyncText(latestSyncDateTime_); }
@@ -241,6 +263,7 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
   co_await synchronization.runSettingsEntry(currentWeighingTransactionCount_, std::move(run));
   if (!guard) co_return;
   markRefetchIfSwitchedOff();
+  checkRefetchOnTheNextFrame();
 }
 
 OfflineDataCallbacks OfflineModeSettingsController::snapshotWriters(std::shared_ptr<OfflineFunctionalitiesRepository> store,

@@ -63,6 +63,12 @@ class OfflineModeSettingsController : public Controller {
                                 QObject* parent = nullptr);
   ~OfflineModeSettingsController() override;
 
+  // Runs a callback after the next frame (the route's binding queues it on the event loop); without one
+  // the callback runs at once.
+  void setAfterNextFrame(std::function<void(std::function<void()>)> afterNextFrame) {
+    afterNextFrame_ = std::move(afterNextFrame);
+  }
+
   bool initialOfflineModeEnabled() const { return initialOfflineModeEnabled_; }
   bool isOfflineModeEnabled() const { return isOfflineModeEnabled_; }
   const std::optional<QDateTime>& latestSyncDateTime() const { return latestSyncDateTime_; }
@@ -108,6 +114,8 @@ class OfflineModeSettingsController : public Controller {
   static QCoro::Task<> fireAndCatchReady(std::shared_ptr<OfflineFunctionalitiesRepository> store);
   void onRepositoryUpdated();
   void markRefetchIfSwitchedOff();
+  // On the next frame, the home controller fetches its data again when it was marked to.
+  void checkRefetchOnTheNextFrame();
   ToggleCallbacks screenCallbacks();
   OfflineDataCallbacks snapshotWriters(std::shared_ptr<OfflineFunctionalitiesRepository> store,
                                        IMainControllerState& main) const;
@@ -117,6 +125,7 @@ class OfflineModeSettingsController : public Controller {
   std::shared_ptr<IOfflineFunctionalitiesService> service_;
   MainControllerLookup mainController_;
   StoreResolver resolveStore_;
+  std::function<void(std::function<void()>)> afterNextFrame_;
 
   std::shared_ptr<OfflineFunctionalitiesRepository> repo_;
   quint64 listenerId_ = 0;

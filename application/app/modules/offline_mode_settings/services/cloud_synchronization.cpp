@@ -149,7 +149,13 @@ QCoro::Task<> CloudSynchronization::sendBills(std::vector<OfflineWeighingTransac
 }
 
 QCoro::Task<std::optional<QString>> CloudSynchronization::uploadPhoto(std::optional<QByteArray> listed, qint64 lineId,
-                                                                      bool weighingOut, bool photosListed, bool* failed) {
+                                                                      bool weighingOut, bool photosListed,
+                                                                      OfflineUploadState* state, bool* held,
+                                                                      bool* refusalsChanged) {
+  const QString photo = QString::number(lineId) + (weighingOut ? QStringLiteral(":out") : QStringLiteral(":in"));
+  if (const auto it = state->photoRefusals.find(photo); it != state->photoRefusals.end() && it->second >= kPhotoAttempts) {
+    co_return std::nullopt;  // refused in every run it had: the bill goes without it
+  }
   std::optional<QByteArray> bytes = photosListed ? std::move(listed) : std::nullopt;
   if (!bytes || bytes->isEmpty()) {
     if (weighingOut) {
@@ -159,9 +165,22 @@ QCoro::Task<std::optional<QString>> CloudSynchronization::uploadPhoto(std::optio
     }
   }
   if (!bytes || bytes->isEmpty()) co_return std::nullopt;  // no photo was taken
-  auto address = co_await service_.uploadImageForWeighingTransaction(*bytes, photoFileName());
-  if (!address) *failed = true;
-  co_return address;
+  const QString fileName = photoFileName();
+  auto uploading = service_.uploadPhotoForWeighingTransaction(*bytes, fileName);
+  const PhotoUpload upload = co_await uploading;
+  if (upload.address) co_return upload.address;
+  if (upload.refused) {
+    const int runs = ++state->photoRefusals[photo];
+    *refusalsChanged = true;
+    if (runs >= kPhotoAttempts) {
+      logger().w(QStringLiteral("[OFFLINE] the server refused photo %1 in %2 runs; its bill is sent without it")
+                     .arg(photo)
+                     .arg(runs));
+      co_return std::nullopt;
+    }
+  }
+  *held = true;
+  co_return std::nullopt;
 }
 
 QCoro::Task<> CloudSynchronization::markFailed(qint64 transactionId) {
@@ -219,8 +238,10 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
     // Created by an earlier run: send only what is missing.
     if (inOut && !state.serverCompleted && state.serverTransactionItemId && !lines.empty()) {
       bool photoFailed = false;
+      bool refusalsChanged = false;
       const auto outPhoto = co_await uploadPhoto(lines.back().weighingOutImage(), lines.back().id(), true, photosListed,
-                                                 &photoFailed);
+                                                 &state, &photoFailed, &refusalsChanged);
+      if (refusalsChanged) co_await store_->saveUploadState(id, state);
       bool completed = false;
       if (!photoFailed) completed = co_await complete(*state.serverTransactionId, *state.serverTransactionItemId, outPhoto);
       if (!completed) {
@@ -243,10 +264,14 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
   // a. Photos, line by line: in, then out.
   std::vector<std::optional<QString>> inPhotos, outPhotos;
   bool photoFailed = false;
+  bool refusalsChanged = false;
   for (const auto& line : lines) {
-    inPhotos.push_back(co_await uploadPhoto(line.weighingInImage(), line.id(), false, photosListed, &photoFailed));
-    outPhotos.push_back(co_await uploadPhoto(line.weighingOutImage(), line.id(), true, photosListed, &photoFailed));
+    inPhotos.push_back(co_await uploadPhoto(line.weighingInImage(), line.id(), false, photosListed, &state, &photoFailed,
+                                            &refusalsChanged));
+    outPhotos.push_back(co_await uploadPhoto(line.weighingOutImage(), line.id(), true, photosListed, &state, &photoFailed,
+                                             &refusalsChanged));
   }
+  if (refusalsChanged) co_await store_->saveUploadState(id, state);
   if (photoFailed) {
     co_await markFailed(id);
     co_return Outcome::Failed;

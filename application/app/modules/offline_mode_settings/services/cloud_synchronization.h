@@ -71,6 +71,10 @@ bool isRoundedTotalEnabled();
 
 class CloudSynchronization {
  public:
+  // Runs in which the server may refuse a photo for good (4xx) before its bill is sent without it; a
+  // photo that failed for a passing cause holds its bill until a run uploads it.
+  static constexpr int kPhotoAttempts = 3;
+
   struct Options {
     qint64 endPauseMs = 500;   // once per run, after the last bill
     bool withQcStatus = true;  // the report entry sends the line maps without "qcStatus"
@@ -105,8 +109,11 @@ class CloudSynchronization {
   enum class Outcome { Accepted, Failed };
   QCoro::Task<Outcome> sendBill(const OfflineWeighingTransactionListItem& bill, bool photosListed,
                                 OfflineUploadState state, const BillHeader& header);
+  // A photo's address; none with `*held` set when the bill has to wait for a later run. Refusals are
+  // counted in `state`, `*refusalsChanged` set when they were.
   QCoro::Task<std::optional<QString>> uploadPhoto(std::optional<QByteArray> listed, qint64 lineId, bool weighingOut,
-                                                  bool photosListed, bool* failed);
+                                                  bool photosListed, OfflineUploadState* state, bool* held,
+                                                  bool* refusalsChanged);
   QCoro::Task<> markFailed(qint64 transactionId);
   QCoro::Task<bool> removeAccepted(qint64 transactionId);
 

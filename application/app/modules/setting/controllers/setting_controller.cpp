@@ -226,20 +226,18 @@ QCoro::Task<> SettingController::changeBranch() {
 
 void SettingController::onLogoutPressed() {
   if (isOfflineModeEnabled()) return;
-  logoutDialogVisible_ = true;
-  emit dialogsChanged();
+  launch(askLogout());
 }
 
-void SettingController::cancelLogout() {
-  logoutDialogVisible_ = false;
-  emit dialogsChanged();
+QCoro::Task<> SettingController::askLogout() {
+  const LifetimeGuard guard = lifetimeGuard();
+  auto asking = MessageUtil::showLogoutConfirmDialog(s_.dialogs);
+  const std::optional<bool> deleteBackup = co_await asking;
+  if (!guard || !deleteBackup) co_return;
+  confirmLogout(*deleteBackup);
 }
 
-void SettingController::confirmLogout(bool deleteBackup) {
-  logoutDialogVisible_ = false;
-  emit dialogsChanged();
-  launch(s_.signOut(deleteBackup));
-}
+void SettingController::confirmLogout(bool deleteBackup) { launch(s_.signOut(deleteBackup)); }
 
 void SettingController::deleteAccount() {
   // Only a manager's PIN closes the dialog; nothing follows it.

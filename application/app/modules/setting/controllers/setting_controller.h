@@ -49,7 +49,6 @@ class SettingController : public Controller {
   Q_PROPERTY(bool branchDialogVisible READ branchDialogVisible NOTIFY dialogsChanged)
   Q_PROPERTY(double selectedBranchId READ selectedBranchId NOTIFY dialogsChanged)
   Q_PROPERTY(double branchInUseId READ branchInUseId NOTIFY stateChanged)
-  Q_PROPERTY(bool logoutDialogVisible READ logoutDialogVisible NOTIFY dialogsChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY dialogsChanged)
 
  public:
@@ -65,7 +64,6 @@ class SettingController : public Controller {
   qint64 branchInUseId() const;
   bool branchDialogVisible() const { return branchDialogVisible_; }
   qint64 selectedBranchId() const { return selected_ && selected_->id ? *selected_->id : -1; }
-  bool logoutDialogVisible() const { return logoutDialogVisible_; }
   bool busy() const { return busy_; }
   bool isBranchChanged() const { return branchChanged_; }
   bool isSelectedBranchSameAsPrevious(const Branch& branch) const;
@@ -77,14 +75,15 @@ class SettingController : public Controller {
   Q_INVOKABLE void cancelBranchSelection();
   // Closes the selection; a new branch then needs the manager PIN.
   Q_INVOKABLE void confirmBranchSelection();
+  // The logout confirmation (the kit's dialog, unticked at every opening); "ยืนยัน" runs confirmLogout.
   Q_INVOKABLE void onLogoutPressed();
-  Q_INVOKABLE void cancelLogout();
   // True deletes the offline backup (the offline sign-in) too.
   Q_INVOKABLE void confirmLogout(bool deleteBackup);
   Q_INVOKABLE void deleteAccount();
 
   // The branch change after the selection was confirmed (also awaited by tests).
   QCoro::Task<> changeBranch();
+  QCoro::Task<> askLogout();
 
  signals:
   void stateChanged();
@@ -107,7 +106,6 @@ class SettingController : public Controller {
   qint64 currentSelectedBranchId_ = -1;
   bool branchChanged_ = false;
   bool branchDialogVisible_ = false;
-  bool logoutDialogVisible_ = false;
   bool busy_ = false;
 };
 

@@ -146,47 +146,4 @@ Page {
             }
         }
     }
-
-    Popup {
-        objectName: "logoutDialog"
-        parent: Overlay.overlay
-        visible: page.controller.logoutDialogVisible
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        anchors.centerIn: parent
-        // Sized by the overlay, not the page: a page torn down under a replace must not re-lay its pop-ups.
-        width: parent ? (page.landscape ? parent.width / 2 : parent.width - 32) : 0
-
-        ColumnLayout {
-            width: parent.width
-            spacing: 8
-            Label {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: Localizations.local.txtSettingLogoutQuestion
-                font.pixelSize: 18
-            }
-            CheckBox {
-                id: deleteBackup
-                objectName: "deleteBackup"
-                text: Localizations.local.txtSettingDeleteBackup
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Button {
-                    Layout.fillWidth: true
-                    text: Localizations.local.txtSettingCancel
-                    onClicked: page.controller.cancelLogout()
-                }
-                Button {
-                    objectName: "confirmLogout"
-                    Layout.fillWidth: true
-                    highlighted: true
-                    text: Localizations.local.txtSettingConfirm
-                    onClicked: page.controller.confirmLogout(deleteBackup.checked)
-                }
-            }
-        }
-    }
 }

@@ -4,6 +4,8 @@
 #include "saving_fixture.h"
 
 #include "simulator/core/faults.h"
+#include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
+#include "app/shared/services/offline_functionalities_service.h"
 
 namespace vantora::test {
 namespace {
@@ -449,6 +451,85 @@ TEST_F(SavingFixture, OfflineTheFirstItemsDeductionsAreKeptUnderItsRowId) {
   EXPECT_EQ(byMaterial.at(1).first().name, QStringLiteral("ชื้น"));
   EXPECT_DOUBLE_EQ(w.currentReport().weighing->first()->deductVolume.value_or(0), 1.5);
   EXPECT_TRUE(w.workingWeightDeductions().empty()) << "the working deductions are cleared";
+}
+
+// The bill waiting for QC is issued and the screen starts a new one: the second bill gets queue rows of
+// its own, and the synchronisation sends each bill once with its own lines.
+TEST_F(SavingFixture, OfflineAQcPendingBillIssuedThenATwoItemBillBothReachTheServerOnce) {
+  enableOffline();
+  saving.offlineMode = true;
+  WeighingController& w = openSaving();
+  Product checked = metal(1);
+  checked.requireQC = true;
+  checked.quantityThreshold = 100.0;
+  w.setSelectedMaterialForCurrentWeighingItem(checked);
+  weigh(120.0);
+  press(w.countdownSeconds());
+  ASSERT_EQ(w.weighingItemCount(), 2);
+  ASSERT_EQ(w.currentReport().weighing->first()->qcStatus, QStringLiteral("PENDING"));
+  const auto firstBill = w.offlineWeighingTransactionId();
+  ASSERT_TRUE(firstBill.has_value());
+
+  // Issued while its item waits for QC: the screen goes on with a new bill after its settle delay.
+  {
+    Running<bool> issuing([](WeighingController& c) -> QCoro::Task<bool> {
+      co_await c._submitWeighingProcess(true, true);
+      co_return true;
+    }(w));
+    for (int i = 0; i < 4 && !issuing.done(); ++i) {
+      Running<bool>::settle();
+      clock.value()->advance(500);
+    }
+    issuing.wait();
+    Running<bool>::settle();
+    for (int i = 0; i < 4; ++i) {
+      clock.value()->advance(500);
+      Running<bool>::settle();
+    }
+  }
+  ASSERT_EQ(w.weighingItemCount(), 1) << "a new bill is on screen";
+  EXPECT_FALSE(w.offlineWeighingTransactionId().has_value());
+  EXPECT_TRUE(w.offlineWeighingTransactionItemIds().isEmpty());
+
+  saveItem(1, 10.0);
+  saveItem(2, 20.0);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(w.offlineWeighingTransactionItemIds().size(), 2);
+  ASSERT_TRUE(w.offlineWeighingTransactionId().has_value());
+  EXPECT_NE(w.offlineWeighingTransactionId(), firstBill);
+  EXPECT_TRUE(await(w._editWeighingTransaction(0.0, true)));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+  std::map<qint64, int> queuedLines;
+  const auto listed = await(offline->listTransaction(OfflineListOptions{}));
+  ASSERT_TRUE(listed.has_value());
+  for (const auto& day : *listed)
+    for (const auto& bill : day.second) queuedLines[bill.id()] = static_cast<int>(bill.weighing().size());
+  EXPECT_EQ(queuedLines, (std::map<qint64, int>{{*firstBill, 1}, {*w.offlineWeighingTransactionId(), 2}}));
+
+  OfflineModeSettingsService sending{tokens};
+  CloudSynchronization::Options options;
+  options.endPauseMs = 0;
+  CloudSynchronization sync(offline, sending, [this]() -> IMainControllerState* { return &saving; }, options);
+  std::shared_ptr<SyncProgress> progress;
+  CloudSynchronization::SettingsCallbacks callbacks;
+  callbacks.onStart = [&](std::shared_ptr<SyncProgress> p) { progress = std::move(p); };
+  await(sync.runSettingsEntry(offline->transactionCount(), callbacks));
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(progress->uploadedCount(), 2);
+  EXPECT_FALSE(progress->hasFailure());
+  EXPECT_EQ(offline->transactionCount(), 0);
+  EXPECT_EQ(calls("POST", "/kivra/weighing").size(), 2);
+  const Json stored = rows(
+      "SELECT b.id, (SELECT COUNT(*) FROM sim_bill_lines l WHERE l.bill_id = b.id) AS lines FROM sim_bills b ORDER BY b.id");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0]["lines"], 1);
+  EXPECT_EQ(stored[1]["lines"], 2);
+  const Json weights = rows("SELECT weight_in FROM sim_bill_lines ORDER BY bill_id, position");
+  ASSERT_EQ(weights.size(), 3u);
+  EXPECT_DOUBLE_EQ(weights[0]["weight_in"].get<double>(), 120.0);
+  EXPECT_DOUBLE_EQ(weights[1]["weight_in"].get<double>(), 10.0);
+  EXPECT_DOUBLE_EQ(weights[2]["weight_in"].get<double>(), 20.0);
 }
 
 struct SaveHeaderCase {

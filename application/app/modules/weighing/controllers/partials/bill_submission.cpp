@@ -421,6 +421,8 @@ QCoro::Task<> WeighingController::resetData() {
     Report fresh;
     fresh.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
     setCurrentReport(std::move(fresh));
+    // The queue rows belong to the bill just issued: the next bill is a new one in the queue too.
+    clearOfflineWeighingTransaction();
   } catch (...) {
     failure = std::current_exception();
   }
