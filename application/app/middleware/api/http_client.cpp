@@ -73,6 +73,21 @@ bool transferFailed(QNetworkReply::NetworkError error, int status) {
   return static_cast<int>(error) < 200;  // network, TLS, redirect and proxy failures
 }
 
+// Whether the body or a text field of the form holds a credential (a member, item or field so named).
+bool carriesCredential(const HttpRequest& request) {
+  if (!request.body.isEmpty()) {
+    const QString text = QString::fromUtf8(request.body);
+    if (redactCredentials(text) != text) return true;
+  }
+  if (request.form) {
+    for (const auto& part : request.form->parts()) {
+      if (part.isFile) continue;
+      if (isCredentialName(part.name) || redactCredentials(part.value) != part.value) return true;
+    }
+  }
+  return false;
+}
+
 bool isRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 // Answers from this size on are parsed on a worker thread.
@@ -504,6 +519,13 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
         throw fail(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
                                  (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
+      }
+      // 307 and 308 send the body again: a password or PIN in it never goes to another origin.
+      if ((code == 307 || code == 308) && !isSameOrigin(url, target) && carriesCredential(request)) {
+        throw fail(HttpError(HttpError::Kind::TooManyRedirects,
+                             kindText(HttpError::Kind::TooManyRedirects) +
+                                 QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
+                                     .arg(code)));
       }
       // 303, and 301/302 after a POST, continue as GET without a body, as browsers do.
       if (code == 303 || ((code == 301 || code == 302) && request.method == "POST")) {
