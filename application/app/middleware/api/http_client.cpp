@@ -145,7 +145,7 @@ class TransferWatch {
  public:
   TransferWatch(QNetworkReply* reply, qint64 connectMs, qint64 receiveMs,
                 std::function<void(qint64, qint64)> onProgress, std::function<void()> onSent)
-      : reply_(reply), clock_(Clock::instance()), connectMs_(connectMs), receiveMs_(receiveMs) {
+      : reply_(reply), connectMs_(connectMs), receiveMs_(receiveMs) {
     arm();
     connections_ = {
         QObject::connect(reply, &QNetworkReply::requestSent, reply,
@@ -191,7 +191,9 @@ class TransferWatch {
     timer_.reset();
     if (ms <= 0) return;
     const bool phaseSent = sent_;
-    timer_ = clock_.startTimer(
+    // The clock of this moment, not of the request's start: a test's clock may have been replaced while an
+    // abandoned request still finishes.
+    timer_ = Clock::instance().startTimer(
         ms,
         [this, phaseSent] {
           timedOut_ = phaseSent ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
@@ -205,7 +207,6 @@ class TransferWatch {
         reply_);
   }
   QNetworkReply* reply_;
-  Clock& clock_;
   qint64 connectMs_;
   qint64 receiveMs_;
   bool sent_ = false;
