@@ -21,7 +21,7 @@ namespace {
 void BM_FrameAndParseLines(benchmark::State& state) {
   std::string stream;
   for (int i = 0; i < 64; ++i) stream += "ST,GS,+  " + std::to_string(1000 + i) + ".250kg\r\n";
-  std::vector<std::uint8_t> buffer;
+  vantora::SerialLineBuffer buffer;
   std::int64_t lines = 0;
   double sum = 0;
   for (auto _ : state) {
@@ -48,7 +48,7 @@ void BM_PtyLineEndToWeight(benchmark::State& state) {
   auto openTask = [&]() -> QCoro::Task<> { opened = co_await port.open(); };
   auto t = openTask();
   while (!opened) QCoreApplication::processEvents();
-  std::vector<std::uint8_t> buffer;
+  vantora::SerialLineBuffer buffer;
   double weight = 0;
   bool got = false;
   port.listenInput([&](const std::uint8_t* data, std::size_t size) {

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   if (instance.role() == SingleInstance::Role::Secondary) {
     const bool told = instance.bringPrimaryForward();
     if (traceEnabled()) std::printf("vantora_store: secondary raise-sent=%d\n", told ? 1 : 0);
+    if (!told) std::fprintf(stderr, "vantora_store: %s\n", instance.socketError().c_str());
     return kExitSuccess;
   }
   if (instance.role() == SingleInstance::Role::Unavailable) {
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantora_store: cannot start: %s\n", instance.error().c_str());
     trace(QStringLiteral("refused: ") + QString::fromStdString(instance.error()));
     return kExitFailure;
+  }
+
+  if (!instance.socketError().empty()) {
+    std::fprintf(stderr, "vantora_store: %s\n", instance.socketError().c_str());
+    trace(QStringLiteral("raise socket: ") + QString::fromStdString(instance.socketError()));
   }
 
   attachConsole();

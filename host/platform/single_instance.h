@@ -35,6 +35,10 @@ class SingleInstance {
 
   // Primary (Linux): the listening socket, readable when a request waits; -1 when there is none.
   int requestSocket() const { return listenFd_; }
+  // Linux: what went wrong with the raise socket ("" when nothing did): the primary could not listen at
+  // its path (a folder there, ...) and listens under the path's name in the abstract namespace instead, or
+  // not at all; the secondary could tell no primary. The host prints it.
+  const std::string& socketError() const { return socketError_; }
   // Primary (Linux): reads the waiting requests; returns how many asked for a raise.
   int takeRaiseRequests();
 
@@ -54,8 +58,10 @@ class SingleInstance {
   std::string error_;
   std::string lockPath_;
   std::string socketPath_;
+  std::string socketError_;
   int lockFd_ = -1;
   int listenFd_ = -1;
+  bool abstractSocket_ = false;  // Linux: listening in the abstract namespace, no file to remove
   void* mutex_ = nullptr;  // Windows: the mutex handle, never closed
 };
 

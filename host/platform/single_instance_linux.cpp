@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,57 @@ bool fillAddress(const std::string& path, sockaddr_un& address) {
   if (path.empty() || path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.data(), path.size());
   return true;
+}
+
+// The same name in the abstract namespace (a leading zero byte, no file): used when the path itself
+// cannot hold a socket. Only its length counts, so the trailing zeros are not part of the name.
+socklen_t fillAbstractAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() + 1 >= sizeof address.sun_path) return 0;
+  std::memcpy(address.sun_path + 1, path.data(), path.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+}
+
+int listeningSocket(const sockaddr_un& address, socklen_t length) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  const mode_t previous = ::umask(0177);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  ::umask(previous);
+  if (!bound || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends one raise request; false when nobody listens there.
+bool sendRaise(const sockaddr_un& address, socklen_t length, int timeoutMs, const char* request, std::size_t size) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool sent = false;
+  int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+  if (result != 0 && (errno == EINPROGRESS || errno == EAGAIN)) {
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, timeoutMs) == 1) {
+      int error = 0;
+      socklen_t errorLength = sizeof error;
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength);
+      result = error == 0 ? 0 : -1;
+    }
+  }
+  if (result == 0) {
+    // The request waits in the socket until the primary reads it, even after we have gone.
+    sent = ::send(fd, request, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+  }
+  ::close(fd);
+  return sent;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -95,17 +147,24 @@ SingleInstance::SingleInstance(std::string_view mutexName, std::string runtimeFo
 
   // We hold the lock: a socket file left by a killed copy is stale and replaced.
   sockaddr_un address{};
-  if (!fillAddress(socketPath_, address)) return;
-  ::unlink(socketPath_.c_str());
-  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listenFd_ < 0) return;
-  const mode_t previous = ::umask(0177);
-  const bool bound = ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::umask(previous);
-  if (!bound || ::listen(listenFd_, 8) != 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
+  if (!fillAddress(socketPath_, address)) {
+    socketError_ = "the raise socket path is too long: " + socketPath_;
+    return;
   }
+  // An empty folder in the socket's place goes; one with something in it is left alone.
+  if (isFolder(socketPath_)) ::rmdir(socketPath_.c_str());
+  ::unlink(socketPath_.c_str());
+  listenFd_ = listeningSocket(address, sizeof address);
+  if (listenFd_ >= 0) return;
+  const int error = errno;
+  const std::string why = isFolder(socketPath_) ? std::string("it is a folder") : std::strerror(error);
+  // Raise requests must still arrive: the same name in the abstract namespace, where a second start looks next.
+  sockaddr_un abstract{};
+  const socklen_t length = fillAbstractAddress(socketPath_, abstract);
+  if (length > 0) listenFd_ = listeningSocket(abstract, length);
+  abstractSocket_ = listenFd_ >= 0;
+  socketError_ = "cannot listen at the raise socket " + socketPath_ + ": " + why +
+                 (listenFd_ >= 0 ? "; listening in the abstract namespace instead" : "; raise requests cannot arrive");
 }
 
 SingleInstance::~SingleInstance() { release(); }
@@ -114,7 +173,7 @@ void SingleInstance::release() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     listenFd_ = -1;
-    ::unlink(socketPath_.c_str());
+    if (!abstractSocket_) ::unlink(socketPath_.c_str());
   }
   if (lockFd_ >= 0) {
     ::close(lockFd_);  // drops the flock
@@ -124,28 +183,15 @@ void SingleInstance::release() {
 
 bool SingleInstance::bringPrimaryForward(int timeoutMs) {
   if (role_ != Role::Secondary) return false;
+  constexpr std::size_t size = sizeof kRaiseRequest - 1;
   sockaddr_un address{};
-  if (!fillAddress(socketPath_, address)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  bool sent = false;
-  int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  if (result != 0 && (errno == EINPROGRESS || errno == EAGAIN)) {
-    pollfd p{fd, POLLOUT, 0};
-    if (::poll(&p, 1, timeoutMs) == 1) {
-      int error = 0;
-      socklen_t length = sizeof error;
-      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-      result = error == 0 ? 0 : -1;
-    }
-  }
-  if (result == 0) {
-    // The request waits in the socket until the primary reads it, even after we have gone.
-    sent = ::send(fd, kRaiseRequest, sizeof kRaiseRequest - 1, MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(sizeof kRaiseRequest - 1);
-  }
-  ::close(fd);
-  return sent;
+  if (fillAddress(socketPath_, address) && sendRaise(address, sizeof address, timeoutMs, kRaiseRequest, size)) return true;
+  sockaddr_un abstract{};
+  const socklen_t length = fillAbstractAddress(socketPath_, abstract);
+  if (length > 0 && sendRaise(abstract, length, timeoutMs, kRaiseRequest, size)) return true;
+  socketError_ = "the running copy could not be asked to come forward: nothing listens at " + socketPath_ +
+                 (isFolder(socketPath_) ? " (a folder)" : "") + " nor under its name in the abstract namespace";
+  return false;
 }
 
 int SingleInstance::takeRaiseRequests() {

@@ -22,7 +22,7 @@ Response versionCheck(const Call& call) {
   if (request.queryValue(QStringLiteral("platform")).isEmpty() || request.queryValue(QStringLiteral("version")).isEmpty())
     return messageResponse(400, QStringLiteral("platform and version are required"));
   const auto row = call.storage.queryRow(
-      "SELECT latest_version, force_update, store_url FROM app_versions WHERE platform = ?",
+      "SELECT latest_version, force_update, store_url, store_sha256 FROM app_versions WHERE platform = ?",
       {request.queryValue(QStringLiteral("platform"))});
   if (!row) return messageResponse(404, QStringLiteral("no version for this platform"));
   Json data = Json::object();
@@ -36,6 +36,9 @@ Response versionCheck(const Call& call) {
     storeUrl = "http://" + host.toStdString() + storeUrl.get<std::string>();
   }
   data["storeUrl"] = storeUrl;
+  // The installer's SHA-256, for an installer published on another host (absent when none is set).
+  const Json& digest = (*row)["store_sha256"];
+  if (digest.is_string()) data["sha256"] = digest;
   Json body = Json::object();
   body["message"] = "OK";
   body["data"] = std::move(data);
@@ -98,7 +101,7 @@ Response download(const Call& call) {
 void install_app_update(Domain& domain) {
   domain.storage.execScript(
       "CREATE TABLE IF NOT EXISTS app_versions (platform TEXT PRIMARY KEY, latest_version TEXT,"
-      " force_update INTEGER NOT NULL DEFAULT 0, store_url TEXT);"
+      " force_update INTEGER NOT NULL DEFAULT 0, store_url TEXT, store_sha256 TEXT);"
       "INSERT OR IGNORE INTO app_versions (platform, latest_version, force_update, store_url)"
       " VALUES ('windows', '1.18.0', 0, '/downloads/plain/identity/vantora_store_setup.exe');");
   RouteOptions open;

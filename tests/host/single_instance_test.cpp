@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -99,6 +100,53 @@ TEST_F(SingleInstanceTest, SecondStartWithoutAListeningFirstStillEnds) {
   SingleInstance second(kSingleInstanceMutexName, folder());
   ASSERT_EQ(second.role(), SingleInstance::Role::Secondary);
   EXPECT_FALSE(second.bringPrimaryForward(200));
+}
+
+// A folder where the socket belongs: an empty one is replaced; one that cannot go is reported, and the
+// raise requests arrive all the same (under the socket's name in the abstract namespace).
+TEST_F(SingleInstanceTest, AFolderInTheSocketsPlaceIsReportedAndRaisesStillArrive) {
+  const std::string socketPath = folder() + "/Local_Moravel.VantoraStore.SingleInstance.sock";
+  for (const bool withContent : {false, true}) {
+    SCOPED_TRACE(withContent ? "folder with a file" : "empty folder");
+    ASSERT_EQ(::mkdir(socketPath.c_str(), 0700), 0);
+    if (withContent) {
+      QFile inside(QString::fromStdString(socketPath + "/kept"));
+      ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    }
+    {
+      SingleInstance first(kSingleInstanceMutexName, folder());
+      ASSERT_EQ(first.role(), SingleInstance::Role::Primary);
+      ASSERT_GE(first.requestSocket(), 0);
+      if (withContent) {
+        EXPECT_NE(first.socketError().find("is a folder"), std::string::npos) << first.socketError();
+        EXPECT_NE(first.socketError().find(socketPath), std::string::npos) << first.socketError();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(socketPath + "/kept"))) << "the folder's content was touched";
+      } else {
+        EXPECT_EQ(first.socketError(), "");
+      }
+      SingleInstance second(kSingleInstanceMutexName, folder());
+      ASSERT_EQ(second.role(), SingleInstance::Role::Secondary);
+      EXPECT_TRUE(second.bringPrimaryForward(500)) << second.socketError();
+      EXPECT_EQ(first.takeRaiseRequests(), 1);
+    }
+    if (withContent) {
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(socketPath)).isDir()) << "the release removed the folder";
+    }
+    QDir(QString::fromStdString(socketPath)).removeRecursively();
+    ::unlink(socketPath.c_str());
+  }
+}
+
+// Nobody listens anywhere: the second start says why instead of ending silently.
+TEST_F(SingleInstanceTest, ARaiseThatReachesNobodySaysWhy) {
+  SingleInstance first(kSingleInstanceMutexName, folder());
+  ASSERT_EQ(first.role(), SingleInstance::Role::Primary);
+  ::unlink(first.socketPath().c_str());  // its socket is gone: it listens where nobody finds it
+  ASSERT_EQ(::mkdir(first.socketPath().c_str(), 0700), 0);
+  SingleInstance second(kSingleInstanceMutexName, folder());
+  ASSERT_EQ(second.role(), SingleInstance::Role::Secondary);
+  EXPECT_FALSE(second.bringPrimaryForward(200));
+  EXPECT_NE(second.socketError().find("(a folder)"), std::string::npos) << second.socketError();
 }
 
 // Without the lock nothing can tell a second copy from the first: both would write the same stores.

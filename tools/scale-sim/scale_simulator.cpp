@@ -90,6 +90,12 @@ QByteArray ScaleSimulator::lineFor(double weight) const {
   return line;
 }
 
+qint64 ScaleSimulator::writeRaw(const char* data, qint64 size) {
+  if (master_ < 0 || size <= 0) return 0;
+  const ssize_t n = ::write(master_, data, static_cast<std::size_t>(size));
+  return n > 0 ? n : 0;
+}
+
 void ScaleSimulator::queueLine() {
   if (paused_ || master_ < 0) return;
   double weight = options_.weight;

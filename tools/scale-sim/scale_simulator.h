@@ -45,7 +45,11 @@ class ScaleSimulator : public QObject {
   void setStable(bool stable) { options_.stable = stable; }
   void pause(bool paused) { paused_ = paused; }
   int linesWritten() const { return linesWritten_; }
+  qsizetype pendingBytes() const { return pending_.size(); }  // queued, not yet in the pty
   QByteArray lineFor(double weight) const;
+  // Bytes straight into the pty, past the pacing (noise, damaged frames): how many it took now (the pty
+  // takes more once the other end has read).
+  qint64 writeRaw(const char* data, qint64 size);
 
  signals:
   void lineWritten(const QByteArray& line);  // queued: its bytes follow at the baud rate

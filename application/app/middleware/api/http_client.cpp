@@ -73,6 +73,21 @@ bool transferFailed(QNetworkReply::NetworkError error, int status) {
   return static_cast<int>(error) < 200;  // network, TLS, redirect and proxy failures
 }
 
+// Whether the body or a text field of the form holds a credential (a member, item or field so named).
+bool carriesCredential(const HttpRequest& request) {
+  if (!request.body.isEmpty()) {
+    const QString text = QString::fromUtf8(request.body);
+    if (redactCredentials(text) != text) return true;
+  }
+  if (request.form) {
+    for (const auto& part : request.form->parts()) {
+      if (part.isFile) continue;
+      if (isCredentialName(part.name) || redactCredentials(part.value) != part.value) return true;
+    }
+  }
+  return false;
+}
+
 bool isRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 // Answers from this size on are parsed on a worker thread.
@@ -130,7 +145,7 @@ class TransferWatch {
  public:
   TransferWatch(QNetworkReply* reply, qint64 connectMs, qint64 receiveMs,
                 std::function<void(qint64, qint64)> onProgress, std::function<void()> onSent)
-      : reply_(reply), clock_(Clock::instance()), connectMs_(connectMs), receiveMs_(receiveMs) {
+      : reply_(reply), connectMs_(connectMs), receiveMs_(receiveMs) {
     arm();
     connections_ = {
         QObject::connect(reply, &QNetworkReply::requestSent, reply,
@@ -176,7 +191,9 @@ class TransferWatch {
     timer_.reset();
     if (ms <= 0) return;
     const bool phaseSent = sent_;
-    timer_ = clock_.startTimer(
+    // The clock of this moment, not of the request's start: a test's clock may have been replaced while an
+    // abandoned request still finishes.
+    timer_ = Clock::instance().startTimer(
         ms,
         [this, phaseSent] {
           timedOut_ = phaseSent ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
@@ -190,7 +207,6 @@ class TransferWatch {
         reply_);
   }
   QNetworkReply* reply_;
-  Clock& clock_;
   qint64 connectMs_;
   qint64 receiveMs_;
   bool sent_ = false;
@@ -504,6 +520,13 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
         throw fail(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
                                  (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
+      }
+      // 307 and 308 send the body again: a password or PIN in it never goes to another origin.
+      if ((code == 307 || code == 308) && !isSameOrigin(url, target) && carriesCredential(request)) {
+        throw fail(HttpError(HttpError::Kind::TooManyRedirects,
+                             kindText(HttpError::Kind::TooManyRedirects) +
+                                 QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
+                                     .arg(code)));
       }
       // 303, and 301/302 after a POST, continue as GET without a body, as browsers do.
       if (code == 303 || ((code == 301 || code == 302) && request.method == "POST")) {

@@ -222,7 +222,7 @@ QString maskJsonMembers(const QString& s) {
     while (p < n && s[p].isSpace()) ++p;
     const qsizetype nameEnd = escaped ? close - 1 : close;
     const QString name = unescapeJsonName(s.mid(i + 1, nameEnd - (i + 1)));
-    if (!isCredentialWords(nameWords(name))) {
+    if (!isCredentialWords(nameWords(name)) && !isCredentialWords(nameWords(name.toLower()))) {
       i = p;
       continue;
     }
@@ -310,7 +310,8 @@ QString maskHeaders(const QString& s) {
 
 QString maskPairs(const QString& s) {
   // The name lazily, so that "password%3Dx" ends the name at the encoded "=".
-  static const QRegularExpression pair(QStringLiteral(R"((?<![\w%.\-\[\]])([\w%.\-\[\]]+?)(=|%3[Dd]))"));
+  // Blanks may stand around a plain "=" ("password = x").
+  static const QRegularExpression pair(QStringLiteral(R"((?<![\w%.\-\[\]])([\w%.\-\[\]]+?)([ \t]*=[ \t]*|%3[Dd]))"));
   QString out;
   qsizetype copied = 0;
   auto it = pair.globalMatch(s);
@@ -332,6 +333,31 @@ QString maskPairs(const QString& s) {
     out += QStringView(s).mid(copied, from - copied);
     out += kMask;
     copied = end;
+  }
+  if (copied == 0) return s;
+  out += QStringView(s).mid(copied);
+  return out;
+}
+
+// ---- prose ----------------------------------------------------------------------------------------------
+
+// "password is x", "PIN: 1234", "pin code = 1234" anywhere in a sentence, in any letter case. Tokens are left
+// out: "Unexpected token: <" is a parser's own text.
+QString maskProse(const QString& s) {
+  static const QRegularExpression prose(
+      QStringLiteral(R"re(\b((?:manager[ _-]?)?(?:password|passwd|pwd|passcode|passphrase|pin(?:[ _-]?code)?|otp|secret)))re"
+                     R"re((?:[ \t]*[:=][ \t]*|[ \t]+(?:is|was)[ \t]+)(?!\*\*\*)([^\s,;&"'<>\\]+))re"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  QString out;
+  qsizetype copied = 0;
+  auto it = prose.globalMatch(s);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    const qsizetype from = match.capturedStart(2);
+    if (from < copied) continue;
+    out += QStringView(s).mid(copied, from - copied);
+    out += kMask;
+    copied = match.capturedEnd(2);
   }
   if (copied == 0) return s;
   out += QStringView(s).mid(copied);
@@ -360,7 +386,9 @@ QString maskBearerTokens(const QString& s) {
 
 bool isCredentialName(const QString& name) {
   const QString decoded = name.contains(QLatin1Char('%')) ? QUrl::fromPercentEncoding(name.toUtf8()) : name;
-  return isCredentialWords(nameWords(decoded));
+  if (isCredentialWords(nameWords(decoded))) return true;
+  // A name in mixed case that is no camel case ("pIn", "PassWord"): read it in one case.
+  return isCredentialWords(nameWords(decoded.toLower()));
 }
 
 QString redactCredentials(const QString& text) {
@@ -368,6 +396,7 @@ QString redactCredentials(const QString& text) {
   out = maskJsonMembers(out);
   out = maskHeaders(out);
   out = maskPairs(out);
+  out = maskProse(out);
   return maskBearerTokens(out);
 }
 

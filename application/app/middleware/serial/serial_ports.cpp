@@ -316,7 +316,11 @@ void SerialPort::failRead(std::exception_ptr error) {
       auto connection = std::move(connection_);
       connection->close();
     }
+    auto alive = alive_;
     SerialPorts::reportError(error);
+    if (!*alive) return;
+    // Last: the handler may end this port.
+    if (auto handler = readFailed_) handler();
   }
 }
 

@@ -96,6 +96,9 @@ class SerialPort {
   using InputListener = std::function<void(const std::uint8_t* data, std::size_t size)>;
   std::uint64_t listenInput(InputListener listener);
   void cancelInput(std::uint64_t id);
+  // Called once a read failed (the device hung up or went away) and the port closed itself; the failure
+  // went to the error sink before. The handler may destroy this port.
+  void onReadFailed(std::function<void()> handler) { readFailed_ = std::move(handler); }
 
   QString toString() const;
   static QString dataBitToString(int dataBits);
@@ -122,6 +125,7 @@ class SerialPort {
   bool rts_ = false;
   std::map<std::uint64_t, InputListener> listeners_;
   std::uint64_t nextListener_ = 1;
+  std::function<void()> readFailed_;
   // Read loop state.
   std::unique_ptr<QSocketNotifier> notifier_;
   std::unique_ptr<ClockTimer> pollTimer_;

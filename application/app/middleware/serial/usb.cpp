@@ -3,6 +3,7 @@
 #include "app/core/completion.h"
 #include "app/middleware/serial/serial_line_framing.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <map>
@@ -213,9 +214,16 @@ QCoro::Task<bool> SerialXDevice::connect(int baudRate, bool carriageReturn, int 
   carriageReturn_ = carriageReturn;
   lineFeed_ = lineFeed;
   dataBits_ = dataBits;
-  lineBuffer_.clear();
+  lineBuffer_ = {};
+  frames_ = {};
   port_ = std::move(port);
   byteSubscription_ = port_->listenInput([this](const std::uint8_t* data, std::size_t size) { onBytes(data, size); });
+  SerialPort* listening = port_.get();
+  // A hang-up is a lost connection at once, not a silence for the watchdog (queued: the port is still
+  // inside its read when it tells).
+  port_->onReadFailed([this, listening] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this, listening] { onHangUp(listening); }, Qt::QueuedConnection);
+  });
   connected_ = true;
   notifyListeners();
   process->complete();
@@ -236,9 +244,22 @@ QCoro::Task<bool> SerialXDevice::disconnect() {
   co_return true;
 }
 
+SerialFrameCounts SerialXDevice::frameCounts() const {
+  SerialFrameCounts counts = frames_.counts();
+  counts.tooLong += lineBuffer_.overlongLines;
+  return counts;
+}
+
+void SerialXDevice::onHangUp(SerialPort* port) {
+  if (!port_ || port_.get() != port || !connected_) return;  // reconnected or closed meanwhile
+  dropPort(false);
+  notifyListeners();
+}
+
 void SerialXDevice::onBytes(const std::uint8_t* data, std::size_t size) {
   const auto lines = splitSerialLines(lineBuffer_, data, size, carriageReturn_, serialByteMask(dataBits_), lineFeed_);
   for (const auto& line : lines) {
+    if (!frames_.take(line)) continue;
     readString_ = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     notifyListeners();
     if (!connected_) return;  // a listener disconnected

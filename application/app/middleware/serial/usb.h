@@ -3,6 +3,7 @@
 // hot-plug changes, and a connected device's bytes turned into text lines. Every serial device is named
 // after USB here (`Usb` the registry, `UsbXDevice` a handle), as the scale service speaks of them.
 #include "app/core/change_notifier.h"
+#include "app/middleware/serial/serial_line_framing.h"
 #include "app/middleware/serial/serial_ports.h"
 
 #include <QCoro/QCoroTask>
@@ -118,6 +119,9 @@ class SerialXDevice final : public UsbXDevice {
   QCoro::Task<bool> disconnect() override;
 
   const SerialUsbDevice& record() const { return device_; }
+  // What the frame check dropped and took since the last connect (overlong lines are counted by the
+  // framing, the rest by the check).
+  SerialFrameCounts frameCounts() const;
   ~SerialXDevice() override;
 
  private:
@@ -125,6 +129,7 @@ class SerialXDevice final : public UsbXDevice {
   SerialXDevice(SerialUsbDevice record, Usb::Handles* handles);
   void onUsbEvent(const UsbHotPlugEvent& event);
   void onBytes(const std::uint8_t* data, std::size_t size);
+  void onHangUp(SerialPort* port);
   void dropPort(bool waitForClose);
   QCoro::Task<> waitForProcess();
 
@@ -137,7 +142,8 @@ class SerialXDevice final : public UsbXDevice {
   std::optional<std::uint64_t> byteSubscription_;
   std::shared_ptr<int> operationToken_;
   std::shared_ptr<Completion> process_;
-  std::vector<std::uint8_t> lineBuffer_;
+  SerialLineBuffer lineBuffer_;
+  ScaleFrameFilter frames_;
   bool carriageReturn_ = true;
   bool lineFeed_ = true;
   int dataBits_ = 8;

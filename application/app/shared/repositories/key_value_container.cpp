@@ -121,7 +121,8 @@ EntryTable tableOf(Json object) {
 
 // The stored entries: the main file, else its copy, else nothing. May run on a worker: a problem is handed
 // back in `note` for the GUI thread to log.
-EntryTable loadEntries(const QString& mainPath, const QString& backupPath, QString* note) {
+// `lost`: a file was there but neither it nor its copy decodes, so what it held is gone.
+EntryTable loadEntries(const QString& mainPath, const QString& backupPath, QString* note, bool* lost) {
   bool mainPresent = false;
   std::optional<Json> entries = decodeObjectFile(mainPath, &mainPresent);
   if (entries) return tableOf(std::move(*entries));
@@ -132,7 +133,13 @@ EntryTable loadEntries(const QString& mainPath, const QString& backupPath, QStri
                 .arg(mainPath, entries ? QStringLiteral("using its backup") : QStringLiteral("starting empty"));
   }
   if (entries) return tableOf(std::move(*entries));
+  *lost = mainPresent || backupPresent;
   return {};
+}
+
+QString lostText(const QString& mainPath, const QString& backupPath) {
+  return QStringLiteral("key-value container lost: neither %1 nor its backup %2 decodes; its settings start empty")
+      .arg(mainPath, backupPath);
 }
 
 #ifdef Q_OS_UNIX
@@ -406,18 +413,20 @@ struct LoadAwaiter {
   struct Result {
     std::optional<EntryTable> entries;
     QString note;
+    bool lost = false;
   };
   std::shared_ptr<Result> result = std::make_shared<Result>();
   bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
   void await_suspend(std::coroutine_handle<> handle) {
     ioPool().start([handle, result = result, mainPath = mainPath, backupPath = backupPath] {
-      result->entries = loadEntries(mainPath, backupPath, &result->note);
+      result->entries = loadEntries(mainPath, backupPath, &result->note, &result->lost);
       QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     });
   }
   EntryTable await_resume() {
-    if (!result->entries) result->entries = loadEntries(mainPath, backupPath, &result->note);  // no event loop
+    if (!result->entries) result->entries = loadEntries(mainPath, backupPath, &result->note, &result->lost);  // no event loop
     if (!result->note.isEmpty()) logger().w(result->note);
+    if (result->lost) recordInCrashLog(lostText(mainPath, backupPath));
     return std::move(*result->entries);
   }
 };
@@ -450,8 +459,10 @@ KeyValueContainer& KeyValueContainer::open(const QString& name, const QString& f
   installQuitHook();
   auto impl = makeImpl(name, dir);
   QString note;
-  impl->entries = loadEntries(impl->mainPath, impl->backupPath, &note);
+  bool lost = false;
+  impl->entries = loadEntries(impl->mainPath, impl->backupPath, &note, &lost);
   if (!note.isEmpty()) logger().w(note);
+  if (lost) recordInCrashLog(lostText(impl->mainPath, impl->backupPath));
   auto& slot = open[key];
   slot.reset(new KeyValueContainer(std::move(impl)));
   return *slot;

@@ -525,6 +525,68 @@ TEST_F(ApiClientTest, RedirectsWithinTheOriginKeepTheCredentialsAndALeaveDropsTh
   EXPECT_FALSE(returned[0].hasHeader("branchId"));
 }
 
+// 307 and 308 send the body again: one with a password or PIN is refused when the hop leaves the origin,
+// before anything reaches the other server; other bodies, and hops within the origin, go on.
+TEST_F(ApiClientTest, ABodyWithAPasswordOrPinIsNeverSentToAnotherOriginByA307Or308) {
+  const QByteArray ok = plainAnswer("HTTP/1.1 200 OK", "application/json", R"({"message":"elsewhere"})");
+  RecordingServer other(QHostAddress(QStringLiteral("127.0.0.2")), ok);
+  ASSERT_TRUE(other.listening);
+  int status = 307;
+  QString target;
+  sim().routes().post(QStringLiteral("/kivra/test/moved"), [&](const sim::Call&) {
+    return sim::redirectResponse(status, target);
+  }, {.publicRoute = true});
+  struct Row {
+    int status;
+    bool away;
+    QByteArray body;
+    const char* formField;  // a form instead of the body, with this field name
+    bool refused;
+  };
+  const Row rows[] = {
+      {307, true, R"({"username":"DEMO","pin":"246810"})", nullptr, true},
+      {308, true, R"({"username":"DEMO","password":"246810"})", nullptr, true},
+      {307, true, R"({"managerPin":135790})", nullptr, true},
+      {308, true, R"({"login":{"username":"DEMO","pin":"246810"}})", nullptr, true},
+      {307, true, {}, "password", true},
+      {307, true, R"({"username":"DEMO","remark":"a pineapple"})", nullptr, false},
+      {308, true, {}, "remark", false},
+      {307, false, R"({"username":"DEMO","pin":"246810"})", nullptr, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.status) + " away=" + std::to_string(row.away) + " " + row.body.toStdString() +
+                 (row.formField ? row.formField : ""));
+    status = row.status;
+    target = row.away ? other.url(QStringLiteral("/landing")).toString() : url(QStringLiteral("/__sim/redirect/0")).toString();
+    other.heads.clear();
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/kivra/test/moved");
+    if (row.formField) {
+      FormData form;
+      form.addField(QString::fromLatin1(row.formField), QStringLiteral("246810"));
+      request.form = form;
+    } else {
+      request.body = row.body;
+      request.headers = {{"Content-Type", "application/json"}};
+    }
+    if (row.refused) {
+      try {
+        await(client().http().send(request));
+        ADD_FAILURE() << "the redirect was followed";
+      } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::TooManyRedirects);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("another origin"))) << e.message().toStdString();
+      }
+      EXPECT_TRUE(other.heads.isEmpty()) << "the other origin was reached";
+    } else {
+      const HttpAnswer answer = await(client().http().send(request));
+      EXPECT_EQ(answer.statusCode, 200);
+      EXPECT_EQ(other.heads.size(), row.away ? 1 : 0);
+    }
+  }
+}
+
 TEST(HttpClientOrigin, SchemeHostAndPortMakeTheOrigin) {
   struct Row {
     const char* a;

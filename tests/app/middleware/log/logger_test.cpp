@@ -133,9 +133,10 @@ TEST(Redaction, MasksCredentialValuesOnly) {
       {R"({"password": "p\"w", "pin": '1234'})", R"({"password": "***", "pin": '***'})"},
       {"/login?username=a&password=s3cret&x=1", "/login?username=a&password=***&x=1"},
       {"offline_login_token=zz", "offline_login_token=***"},
-      // Prose is no credential shape: the rule that masked it also turned "Unexpected token: <" into
-      // "token: ***". A PIN in a header, member, entry or query item is masked (redaction_test.cpp).
-      {"manager pin: 9876", "manager pin: 9876"},
+      // A PIN or password in prose is masked; a token word in prose is not: "Unexpected token: <" is a
+      // parser's own text (redaction_test.cpp).
+      {"manager pin: 9876", "manager pin: ***"},
+      {"Unexpected token: <", "Unexpected token: <"},
       {"plain text with a pineapple", "plain text with a pineapple"},
       {"status 401", "status 401"},
   };

@@ -71,6 +71,18 @@ TEST(RedactionTable, CredentialShapesAreMasked) {
       {"rtsp://admin:12345@192.168.1.10:554/stream", "rtsp://admin:***@192.168.1.10:554/stream"},
       {"open https://user:p%40ss@platform.example/x failed", "open https://user:***@platform.example/x failed"},
       {"rtsp://admin:p@ss@10.0.0.2/live", "rtsp://admin:***@10.0.0.2/live"},
+      // blanks around the separator, any letter case, and the prose forms
+      {"password = hunter2", "password = ***"},
+      {"login with password = hunter2 failed", "login with password = *** failed"},
+      {"pIn=1234&user=anna", "pIn=***&user=anna"},
+      {"PASSWORD : hunter2", "PASSWORD : ***"},
+      {"the password is hunter2, try again", "the password is ***, try again"},
+      {"Password was s3cret", "Password was ***"},
+      {"manager entered PIN: 135790 at 09:00", "manager entered PIN: *** at 09:00"},
+      {"wrong Pin : 4321 here", "wrong Pin : *** here"},
+      {"pin code = 2468", "pin code = ***"},
+      {"managerPin is 135790", "managerPin is ***"},
+      {R"({"pIn":"1234"})", R"({"pIn":"***"})"},
       // a bare bearer token
       {"sent Bearer eyJhbGciOiJIUzI1NiJ9.e30.sig to the server", "sent Bearer *** to the server"},
   };
@@ -89,7 +101,7 @@ TEST(RedactionTable, OrdinaryTextsStayAsTheyAre) {
       "Error: token: <",
       R"(Unexpected token 'u', "unknown" is not valid JSON)",
       "Token expired, please sign in again",
-      "Password must be 6 digits; pin: see the manual",
+      "Password must be 6 digits; the pin has 6 digits",
       "plain text with a pineapple",
       "Basic settings were reset",
       "status 401",

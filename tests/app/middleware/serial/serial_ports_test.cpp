@@ -232,6 +232,7 @@ TEST_F(RegistryTest, ListingFailureInThePollIsReportedAndRetried) {
 // --- Real ports: pty pairs written by the scale simulator -------------------------------------------
 
 struct FramingCase {
+  const char* name;
   int baud;
   ScaleSimulator::Format format;
   QByteArray lineEnd;
@@ -239,6 +240,8 @@ struct FramingCase {
   int dataBits;
   QString expected;
 };
+// The row's name in the test's name, not the bytes of the row (which held addresses).
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 
 class PtyFraming : public RegistryTest, public ::testing::WithParamInterface<FramingCase> {};
 
@@ -275,10 +278,12 @@ TEST_P(PtyFraming, LinesArriveWholeAtTheScalesRate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, PtyFraming,
-    ::testing::Values(FramingCase{9600, ScaleSimulator::Format::StatusGross, "\r\n", false, 8, "ST,GS,+  1.250kg"},
-                      FramingCase{2400, ScaleSimulator::Format::StatusGross, "\r\n", false, 8, "ST,GS,+  1.250kg"},
-                      FramingCase{2400, ScaleSimulator::Format::Plain, "\r", false, 8, "+  1.250 kg"},
-                      FramingCase{9600, ScaleSimulator::Format::Plain, "\r", true, 7, "+  1.250 kg"}));
+    ::testing::Values(
+        FramingCase{"StatusGross9600CrLf", 9600, ScaleSimulator::Format::StatusGross, "\r\n", false, 8, "ST,GS,+  1.250kg"},
+        FramingCase{"StatusGross2400CrLf", 2400, ScaleSimulator::Format::StatusGross, "\r\n", false, 8, "ST,GS,+  1.250kg"},
+        FramingCase{"Plain2400Cr", 2400, ScaleSimulator::Format::Plain, "\r", false, 8, "+  1.250 kg"},
+        FramingCase{"Plain9600CrSevenBitsMarkParity", 9600, ScaleSimulator::Format::Plain, "\r", true, 7, "+  1.250 kg"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The registry treats a stand-in link like a USB port: a scale candidate that connects and gives lines.
 TEST_F(RegistryTest, AStandInLinkConnectsAndReadsLikeAUsbPort) {

@@ -42,10 +42,15 @@ class LoginControllerTest : public SimulatorFixture {
   void SetUp() override {
     SimulatorFixture::SetUp();
     containers.emplace();
+    // The stored lock outlives a run: each case starts without one, whatever the case before it did.
+    QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(LoginController::kLoginLockKey)));
     DataProtection::Options options;
     options.useSecretService = false;
     protection.emplace(options);
     offlineStores.emplace();
+    // Nor with the session or the offline sign-in of a case before it: the stored files outlive a case.
+    QCoro::waitFor(UserSessionRepository::instance().unset());
+    QCoro::waitFor(UserSessionRepository::instance().clearOfflineCredentials());
     ApiClient::instance().setBaseUrl(baseUrl());
     deviceUsersStore = std::make_unique<DeviceUserRepository>();
     ApiClient::instance().unsetAuthorization();
@@ -251,6 +256,65 @@ TEST_F(LoginControllerTest, AThirtySecondLockCountsDownEverySecond) {
   EXPECT_TRUE(controller->isLoginCoolingDown());
   clock->advance(1);
   EXPECT_FALSE(controller->isLoginCoolingDown());
+}
+
+// A restart of the program: the stored containers are read again and a new sign-in screen opens.
+TEST_F(LoginControllerTest, TheLockAndItsCountSurviveARestart) {
+  const auto restart = [this] {
+    deps.remove<LoginController>({}, true);
+    controller = nullptr;
+    deviceUsersStore.reset();
+    containers.reset();
+    containers.emplace();
+    deviceUsersStore = std::make_unique<DeviceUserRepository>();
+    open();
+  };
+  open();
+  for (int i = 0; i < 4; ++i) {
+    type(QStringLiteral("DEMO"), QStringLiteral("000000"));
+    attempt();
+    if (i < 3) waitOutLock();
+  }
+  ASSERT_EQ(controller->cooldownRemaining(), 30);
+  clock->advance(10000);
+  restart();
+  EXPECT_TRUE(controller->isLoginCoolingDown());
+  EXPECT_EQ(controller->cooldownRemaining(), 20);
+  type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
+  controller->submit();
+  attempt();
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 4) << "nothing sent while locked";
+  waitOutLock();
+  restart();
+  EXPECT_FALSE(controller->isLoginCoolingDown());
+  EXPECT_EQ(controller->loginFailCount(), 4);
+  type(QStringLiteral("DEMO"), QStringLiteral("000000"));
+  attempt();
+  EXPECT_EQ(controller->cooldownRemaining(), 30) << "the fifth failure locks as long as the fourth";
+
+  // Ten minutes of guessing with a restart every second: 3, 5 and 10 s locks, then one try per 30 s.
+  waitOutLock();
+  type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
+  attempt();
+  ASSERT_EQ(controller->loginFailCount(), 0) << "a success starts the lock again";
+  restart();
+  EXPECT_EQ(controller->loginFailCount(), 0) << "and the start is stored too";
+  const qint64 before = sim().journalFor(QStringLiteral("/kivra/users/login")).size();
+  const QDateTime start = clock->now();
+  int tries = 0;
+  while (start.msecsTo(clock->now()) < 600000) {
+    if (controller->canSubmitLogin()) {
+      type(QStringLiteral("DEMO"), QStringLiteral("000000"));
+      attempt();
+      ++tries;
+    } else {
+      clock->advance(1000);
+    }
+    restart();
+  }
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size() - before, tries);
+  EXPECT_GE(tries, 20);
+  EXPECT_LE(tries, 23);
 }
 
 struct DownCase {

@@ -160,7 +160,7 @@ TEST_F(SummaryImageSave, TheVehicleTicketIsSavedWithoutAWeighingPage) {
   autoSave = true;
   currentRoute = QStringLiteral("/weighing-summary_car");
   int captures = 0;
-  open(QVariantMap{{"autoPrint", false}}, true, [&](WeighingSummaryServices& s) {
+  auto& c = open(QVariantMap{{"autoPrint", false}}, true, [&](WeighingSummaryServices& s) {
     s.captureReceipt = [&](double ratio) {
       ++captures;
       QImage image(int(100 * ratio), int(50 * ratio), QImage::Format_RGB32);
@@ -168,7 +168,11 @@ TEST_F(SummaryImageSave, TheVehicleTicketIsSavedWithoutAWeighingPage) {
       return image;
     };
   });
-  ASSERT_TRUE(waitFor([&] { return !saved().isEmpty(); }));
+  // The save's own end (its card), not the file's first appearance: the copy into Downloads runs on a
+  // worker and the file is there before its last byte is.
+  ASSERT_TRUE(waitFor([&] { return c.snackVisible(); }));
+  ASSERT_FALSE(c.isLoading());
+  ASSERT_EQ(saved().size(), 1);
   EXPECT_EQ(captures, 1);
   EXPECT_EQ(QImage(QDir(downloads()).filePath(saved().front())).width(), 300);
 }

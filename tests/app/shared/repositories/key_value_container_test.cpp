@@ -261,6 +261,7 @@ struct DamagedFiles {
   std::optional<QByteArray> main;  // none: no such file
   std::optional<QByteArray> backup;
   const char* expected;  // the entries then read
+  bool lost = false;     // a file was there and nothing decodes: the crash log says so, once
 };
 
 void PrintTo(const DamagedFiles& c, std::ostream* os) { *os << c.name; }
@@ -272,9 +273,13 @@ TEST_P(KeyValueContainerRecoveryTest, ReadsTheBackupWhenTheMainFileDoesNotDecode
   const auto& c = GetParam();
   if (c.main) writeFile(QStringLiteral("box.gs"), *c.main);
   if (c.backup) writeFile(QStringLiteral("box.bak"), *c.backup);
+  const QString logBefore = crashLogText();
   auto& box = open();
   auto value = box.read(QStringLiteral("v"));
   EXPECT_EQ(value ? dumpJson(*value) : std::string("absent"), c.expected);
+  const QString logged = crashLogText().mid(logBefore.size());
+  EXPECT_EQ(logged.count(QStringLiteral("ERROR: key-value container lost")), c.lost ? 1 : 0) << logged.toStdString();
+  if (c.lost) EXPECT_TRUE(logged.contains(box.filePath()) && logged.contains(box.backupPath())) << logged.toStdString();
 
   // The next write repairs both files.
   QCoro::waitFor(box.write(QStringLiteral("w"), Json(1)));
@@ -290,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFiles{"MainEmpty", QByteArray(""), QByteArray(R"({"v":2})"), "2"},
                       DamagedFiles{"MainNotAnObject", QByteArray("[1,2]"), QByteArray(R"({"v":3})"), "3"},
                       DamagedFiles{"MainMissing", std::nullopt, QByteArray(R"({"v":4})"), "4"},
-                      DamagedFiles{"BothDamaged", QByteArray("{"), QByteArray("nul"), "absent"},
+                      DamagedFiles{"BothDamaged", QByteArray("{"), QByteArray("nul"), "absent", true},
+                      DamagedFiles{"MainDamagedNoBackup", QByteArray("{\"v"), std::nullopt, "absent", true},
+                      DamagedFiles{"NoMainBackupDamaged", std::nullopt, QByteArray(""), "absent", true},
                       DamagedFiles{"NeitherThere", std::nullopt, std::nullopt, "absent"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -55,6 +55,7 @@ LoginController::LoginController(ILoginService& loginService, IUserService& user
 LoginController::~LoginController() = default;
 
 void LoginController::onInit() {
+  restoreLoginCooldown();
   hasOfflineCredentials_ = UserSessionRepository::instance().hasOfflineCredentials();
   emit stateChanged();
   appVersion_ = DeviceIdentity::applicationVersion();
@@ -369,10 +370,42 @@ void LoginController::startLoginFailCooldown(bool offline) {
   offlineLock_ = offline;
   cooldownRemaining_ = seconds;
   armTick();
+  storeLoginCooldown();
   emit stateChanged();
 }
 
+void LoginController::storeLoginCooldown() {
+  Json record = Json::object();
+  record["failCount"] = loginFailCount_;
+  record["lockedUntil"] = Clock::instance().msecsSinceEpoch() + qint64(cooldownRemaining_) * 1000;
+  record["offline"] = offlineLock_;
+  auto writing = KeyValueContainer::defaultContainer().write(QString::fromLatin1(kLoginLockKey), std::move(record));
+}
+
+void LoginController::restoreLoginCooldown() {
+  const StoredJson stored = KeyValueContainer::defaultContainer().read(QString::fromLatin1(kLoginLockKey));
+  if (!stored || !stored->is_object()) return;
+  const Json& record = *stored;
+  const auto count = record.find("failCount");
+  const auto until = record.find("lockedUntil");
+  if (count == record.end() || !count->is_number_integer() || until == record.end() || !until->is_number_integer())
+    return;
+  loginFailCount_ = std::clamp(count->get<int>(), 0, 1000);
+  if (loginFailCount_ == 0) return;
+  // What is left of the lock, never more than the lock that was started (a clock set back stretches nothing).
+  const int started = kLockSeconds[std::clamp(loginFailCount_ - 1, 0, 3)];
+  const qint64 leftMs = until->get<qint64>() - Clock::instance().msecsSinceEpoch();
+  if (leftMs <= 0) return;
+  cooldownRemaining_ = int(std::min<qint64>((leftMs + 999) / 1000, started));
+  coolingDown_ = true;
+  const auto offline = record.find("offline");
+  offlineLock_ = offline != record.end() && offline->is_boolean() && offline->get<bool>();
+  armTick();
+}
+
 void LoginController::resetLoginCooldown() {
+  const bool recorded = loginFailCount_ > 0;
+  if (recorded) auto removing = KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kLoginLockKey));
   loginFailCount_ = 0;
   retireTimer(cooldownTimer_);
   coolingDown_ = false;

@@ -53,6 +53,9 @@ class LoginController : public Controller {
   static constexpr char kDefaultContactUrl[] = "https://line.me/R/ti/p/@vantora";
   // Seconds of the lock after the 1st, 2nd, 3rd and every later failure.
   static constexpr int kLockSeconds[] = {3, 5, 10, 30};
+  // The default container's record of the lock: the failures so far and when the lock ends, so that a
+  // restart neither forgets the count nor ends a running lock.
+  static constexpr char kLoginLockKey[] = "loginLock";
 
   enum class Navigation { ReplaceAll, Push };
   using Navigate = std::function<void(const QString& route, Navigation how)>;
@@ -130,6 +133,8 @@ class LoginController : public Controller {
   void setLoading(bool loading);
   void startLoginFailCooldown(bool offline);
   void resetLoginCooldown();
+  void restoreLoginCooldown();
+  void storeLoginCooldown();
   void tick();
   void armTick();
   QCoro::Task<OfflineLoginResult> tryOfflineLogin(QString userName, QString password);

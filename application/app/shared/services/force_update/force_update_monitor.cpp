@@ -25,7 +25,10 @@ ForceUpdateMonitor::~ForceUpdateMonitor() {
 void ForceUpdateMonitor::refreshButton() {
   const UpdateOverlay shown = overlay();
   const QString url = shown == UpdateOverlay::None ? QString() : storeUrl();
-  if (shown == buttonOverlay_ && (button_ ? button_->storeUrl() : QString()) == url) return;
+  const std::optional<QString> sha256 = updateResponse_ ? updateResponse_->sha256 : std::nullopt;
+  if (shown == buttonOverlay_ && (button_ ? button_->storeUrl() : QString()) == url &&
+      (!button_ || button_->publishedSha256() == sha256))
+    return;
   if (button_) {
     button_->cancel();
     button_->deleteLater();
@@ -33,6 +36,7 @@ void ForceUpdateMonitor::refreshButton() {
   }
   buttonOverlay_ = shown;
   if (!url.isEmpty()) button_ = buttons_(url, this);
+  if (button_) button_->setPublishedSha256(sha256);
 }
 
 QString ForceUpdateMonitor::storeUrl() const {

@@ -10,6 +10,7 @@ ForceUpdateResponse ForceUpdateResponse::fromJson(const Json& data) {
   response.forceUpdate = json_read::optionalBoolean(data, "forceUpdate").value_or(false);
   response.latestVersion = json_read::optionalText(data, "latestVersion");
   response.storeUrl = json_read::optionalText(data, "storeUrl");
+  response.sha256 = json_read::optionalText(data, "sha256");
   return response;
 }
 

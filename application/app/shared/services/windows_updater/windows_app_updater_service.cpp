@@ -38,7 +38,12 @@ WindowsAppUpdaterService::WindowsAppUpdaterService()
 
 WindowsAppUpdaterService::WindowsAppUpdaterService(Options options)
     : options_(std::move(options)),
-      client_([this](const QUrl& url, QString* reason) { return options_.policy.allows(url, reason); }) {
+      client_([this](const QUrl& url, QString* reason) {
+        if (!anyHttpsHost_) return options_.policy.allows(url, reason);
+        if (UpdateSourcePolicy::isSupportedUrl(url)) return true;
+        if (reason) *reason = QStringLiteral("the installer address is not HTTPS");
+        return false;
+      }) {
   if (!options_.temporaryFolder) options_.temporaryFolder = [] { return QDir::tempPath(); };
   if (!options_.starter) options_.starter = platformInstallerStarter();
   if (!options_.exitApplication) options_.exitApplication = [](int code) { QCoreApplication::exit(code); };
@@ -151,13 +156,24 @@ QCoro::Task<UpdateTransfer> WindowsAppUpdaterService::fetchInstaller(QUrl url, Q
 }
 
 QCoro::Task<QString> WindowsAppUpdaterService::download(QString installerUrl, std::shared_ptr<UpdateCancelToken> token,
-                                                        std::function<void(std::optional<double>)> onProgress) {
+                                                        std::function<void(std::optional<double>)> onProgress,
+                                                        std::optional<QString> publishedSha256) {
   const QUrl url(installerUrl, QUrl::StrictMode);
+  const std::optional<QString> published = publishedSha256 ? parseSha256(publishedSha256->toLatin1()) : std::nullopt;
+  anyHttpsHost_ = published.has_value();
   QString refusal;
-  if (!options_.policy.allows(url, &refusal)) throw WindowsUpdateException(WindowsUpdateFailure::download, refusal);
-  // The checksum's address is the installer's with ".sha256" after the whole text, also after a query.
-  const QUrl checksumUrl(installerUrl + QStringLiteral(".sha256"), QUrl::StrictMode);
-  const QString digest = co_await expectedDigest(checksumUrl, token);
+  if (published ? !UpdateSourcePolicy::isSupportedUrl(url) : !options_.policy.allows(url, &refusal)) {
+    if (published) refusal = QStringLiteral("the installer address is not HTTPS");
+    throw WindowsUpdateException(WindowsUpdateFailure::download, refusal);
+  }
+  QString digest;
+  if (published) {
+    digest = *published;
+  } else {
+    // The checksum's address is the installer's with ".sha256" after the whole text, also after a query.
+    const QUrl checksumUrl(installerUrl + QStringLiteral(".sha256"), QUrl::StrictMode);
+    digest = co_await expectedDigest(checksumUrl, token);
+  }
 
   const QString folder = preparedDownloadFolder();
   const QString path = QDir(folder).filePath(installerFileName(url));

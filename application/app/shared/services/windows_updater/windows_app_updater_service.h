@@ -59,8 +59,12 @@ class WindowsAppUpdaterService {
 
   // Downloads and verifies the installer; gives its full path. Raises WindowsUpdateException or
   // UpdateCancelledError. `onProgress` gets the fraction received, or none while no total is known.
+  // With `publishedSha256` (the version answer's checksum, when it parses as one) the installer may come
+  // from any HTTPS host and is checked against it; without it only the policy's hosts are asked, and the
+  // ".sha256" file published beside the installer gives the digest.
   QCoro::Task<QString> download(QString installerUrl, std::shared_ptr<UpdateCancelToken> token,
-                                std::function<void(std::optional<double>)> onProgress = {});
+                                std::function<void(std::optional<double>)> onProgress = {},
+                                std::optional<QString> publishedSha256 = std::nullopt);
   // Starts the installer with installerArguments() and ends the application, or keeps the file where no
   // installer can run. Raises WindowsUpdateException with launch when the start fails.
   QCoro::Task<InstallOutcome> installAndExit(QString installerPath);
@@ -74,6 +78,7 @@ class WindowsAppUpdaterService {
   QString preparedDownloadFolder() const;
 
   Options options_;
+  bool anyHttpsHost_ = false;  // while a download checked against a published digest runs
   UpdateDownloadClient client_;
 };
 

@@ -15,13 +15,13 @@ namespace vantora {
 namespace {
 
 detail::Detached runUpdate(QPointer<WindowsUpdateButtonState> self, std::shared_ptr<WindowsAppUpdaterService> updater,
-                           QString url, std::shared_ptr<UpdateCancelToken> token,
+                           QString url, std::optional<QString> sha256, std::shared_ptr<UpdateCancelToken> token,
                            std::function<void(std::optional<double>)> onProgress,
                            std::function<void(QString path, std::optional<InstallOutcome>, std::exception_ptr)> done) {
   QString path;
   std::exception_ptr error;
   try {
-    path = co_await updater->download(url, token, std::move(onProgress));
+    path = co_await updater->download(url, token, std::move(onProgress), sha256);
   } catch (...) {
     error = std::current_exception();
   }
@@ -95,7 +95,7 @@ void WindowsUpdateButtonState::run() {
   setStep(Step::Downloading);
   QPointer<WindowsUpdateButtonState> self(this);
   runUpdate(
-      self, updater_, storeUrl_, token_,
+      self, updater_, storeUrl_, publishedSha256_, token_,
       [self](std::optional<double> fraction) {
         if (self) self->onProgress(fraction);
       },

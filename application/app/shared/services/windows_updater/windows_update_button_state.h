@@ -53,6 +53,10 @@ class WindowsUpdateButtonState : public QObject {
   ~WindowsUpdateButtonState() override;
 
   QString storeUrl() const { return storeUrl_; }
+  // The installer's SHA-256 from the version answer, when it gave one: the download is checked against
+  // it (and may then come from any HTTPS host).
+  void setPublishedSha256(std::optional<QString> sha256) { publishedSha256_ = std::move(sha256); }
+  const std::optional<QString>& publishedSha256() const { return publishedSha256_; }
   bool isSupportedUrl() const { return supported_; }
   Step step() const { return step_; }
   int percentage() const { return percentage_ ? *percentage_ : -1; }
@@ -78,6 +82,7 @@ class WindowsUpdateButtonState : public QObject {
   void setStep(Step step);
 
   QString storeUrl_;
+  std::optional<QString> publishedSha256_;
   bool supported_ = false;
   Hooks hooks_;
   std::shared_ptr<WindowsAppUpdaterService> updater_;

@@ -568,7 +568,7 @@ void DigitalWeightScaleUtils::onListenBluetoothCharacteristicValue(BluetoothXDev
   const auto token = formatWeightValueToken(raw);
   std::optional<double> value;
   if (token) value = scale::parseDecimal(token->toStdString());
-  qDebug().noquote() << "Bluetooth Received >>> " + (value ? doubleText(*value) : QStringLiteral("null")) +
+  if (scale::kPrintsScaleLines) qDebug().noquote() << "Bluetooth Received >>> " + (value ? doubleText(*value) : QStringLiteral("null")) +
                             "; Raw:  " + raw;
   bluetoothWeights_[device] = value.value_or(0.0);
   bluetoothRawWeightTokens_[device] = token.value_or(QStringLiteral("0"));

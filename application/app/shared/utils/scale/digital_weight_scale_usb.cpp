@@ -268,7 +268,7 @@ void DigitalWeightScaleUtils::onUsbDeviceDataReceived(UsbXDevice* device) {
   const auto token = formatWeightValueToken(raw);
   std::optional<double> value;
   if (token) value = scale::parseDecimal(token->toStdString());
-  qDebug().noquote() << "Usb Received >>> " + (value ? doubleText(*value) : QStringLiteral("null")) + "; Raw:  " + raw;
+  if (scale::kPrintsScaleLines) qDebug().noquote() << "Usb Received >>> " + (value ? doubleText(*value) : QStringLiteral("null")) + "; Raw:  " + raw;
   usbWeights_[device] = value.value_or(0.0);
   usbRawWeightTokens_[device] = token.value_or(QStringLiteral("0"));
   if (!isUsingCurrentUsbDevice(device)) return;

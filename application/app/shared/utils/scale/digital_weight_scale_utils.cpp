@@ -112,7 +112,7 @@ QString DigitalWeightScaleUtils::decodeBluetoothCharacteristicValue(const QByteA
     const QString text = doubleText(kg);
     QStringList shown;
     for (qsizetype i = 0; i < n; ++i) shown.append(QString::number(b[i]));
-    qDebug().noquote() << "INDICATE BYTES = [" + shown.join(QStringLiteral(", ")) + "]; CALCULATED WEIGHT = " + text;
+    if (scale::kPrintsScaleLines) qDebug().noquote() << "INDICATE BYTES = [" + shown.join(QStringLiteral(", ")) + "]; CALCULATED WEIGHT = " + text;
     return text;
   }
   QString text;

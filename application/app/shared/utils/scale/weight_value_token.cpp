@@ -10,6 +10,8 @@ namespace {
 // blank, and the no-break space.
 bool isSpace(unsigned char c) { return (c >= 9 && c <= 13) || c == 32 || c == 0xA0; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// NUL and the other control bytes, DEL included; white space is none.
+bool isControl(unsigned char c) { return (c < 32 && !isSpace(c)) || c == 0x7F; }
 
 }  // namespace
 
@@ -41,6 +43,13 @@ std::optional<double> parseDecimal(std::string_view text) {
 }
 
 std::optional<std::string> formatWeightValueToken(std::string_view text) {
+  // Framing bytes around a value (STX before it, ETX or NUL padding after it) are no part of it; a control
+  // byte inside it means the value was damaged on its way, and the rule below would glue its digits.
+  while (!text.empty() && isControl(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && isControl(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  for (const char c : text) {
+    if (isControl(static_cast<unsigned char>(c))) return std::nullopt;
+  }
   // 1. A minus sign joins its number.
   std::string s1;
   s1.reserve(text.size());

@@ -9,7 +9,15 @@
 
 namespace vantora::scale {
 
-// The last non-zero number of the line, or its first number when all are zero; none without a number.
+// Readings come ten times a second and carry what the scale sent: printed in a debug build only.
+#ifdef NDEBUG
+inline constexpr bool kPrintsScaleLines = false;
+#else
+inline constexpr bool kPrintsScaleLines = true;
+#endif
+
+// The last non-zero number of the line, or its first number when all are zero; none without a number,
+// and none when a control byte (NUL, ...) stands inside the text (those at its ends are ignored).
 // The piece is returned as it stands ("12.50", "-0.35"), not reformatted.
 std::optional<std::string> formatWeightValueToken(std::string_view text);
 

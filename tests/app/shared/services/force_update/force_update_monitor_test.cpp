@@ -57,6 +57,33 @@ TEST(ForceUpdateMonitorTest, StartsWithTheStartUpAnswer) {
   EXPECT_EQ(service.calls, 0) << "the start-up check is not repeated";
 }
 
+// The checksum of the version answer goes to the update button with the address; a later answer with
+// another checksum gets a button of its own.
+TEST(ForceUpdateMonitorTest, TheAnswersChecksumReachesTheUpdateButton) {
+  ScriptedService service;
+  ForceUpdateResponse answer = monitorAnswer(true, false);
+  answer.sha256 = QString(64, QLatin1Char('a'));
+  ForceUpdateMonitor monitor(service, answer);
+  ASSERT_NE(monitor.updateButton(), nullptr);
+  EXPECT_EQ(monitor.updateButton()->publishedSha256(), answer.sha256);
+  auto* first = monitor.updateButton();
+
+  ForceUpdateResponse next = answer;
+  next.sha256 = QString(64, QLatin1Char('b'));
+  service.results.push_back(next);
+  auto check = monitor.checkForceUpdate();
+  service.releaseAll();
+  ASSERT_NE(monitor.updateButton(), nullptr);
+  EXPECT_NE(monitor.updateButton(), first);
+  EXPECT_EQ(monitor.updateButton()->publishedSha256(), next.sha256);
+
+  service.results.push_back(monitorAnswer(true, false));
+  auto again = monitor.checkForceUpdate();
+  service.releaseAll();
+  ASSERT_NE(monitor.updateButton(), nullptr);
+  EXPECT_FALSE(monitor.updateButton()->publishedSha256()) << "an answer without one leaves the button without one";
+}
+
 TEST(ForceUpdateMonitorTest, OnlyAReturnToTheForegroundChecksAndTwoResumesRunOneCheck) {
   ScriptedService service;
   ForceUpdateMonitor monitor(service, std::nullopt);

@@ -66,6 +66,18 @@ TEST_F(ForceUpdateServiceTest, GoesWithoutTheTokenAndPutsItBack) {
   EXPECT_TRUE(recorded.isEmpty());
 }
 
+TEST_F(ForceUpdateServiceTest, TheInstallersChecksumIsReadWhenTheAnswerCarriesOne) {
+  publish(QStringLiteral("1.19.0"), false);
+  auto result = await(service.check());
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->sha256) << "the demo answer carries none";
+  const QString digest = QString(64, QLatin1Char('c'));
+  sim().storage().execute("UPDATE app_versions SET store_sha256 = ? WHERE platform = 'windows'", {sqlText(digest)});
+  result = await(service.check());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->sha256, digest);
+}
+
 TEST_F(ForceUpdateServiceTest, ATimeOutGivesNoneUnrecordedAndTheTokenIsBack) {
   client().setAuthorization(QStringLiteral("session-token-1"));
   Fault slow;

@@ -8,6 +8,7 @@
 #include "simulator/core/demo_installer.h"
 #include "support/simulator_fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -229,6 +230,48 @@ TEST_F(WindowsUpdaterTest, AForeignHostIsRefusedBeforeAnythingIsSent) {
 
   const auto plainHttp = updateError(failureOf(QStringLiteral("http://updates.example.test/setup.exe")));
   ASSERT_TRUE(plainHttp);
+  EXPECT_EQ(plainHttp->failure(), WindowsUpdateFailure::download);
+}
+
+// With the version answer's checksum the installer may come from a host the policy does not list (here
+// another name of this computer); the download must match that checksum, and no ".sha256" is asked.
+TEST_F(WindowsUpdaterTest, WithThePublishedChecksumAnyHostMayServeTheInstallerIfItMatches) {
+  const QString foreign = QStringLiteral("http://localhost:%1/downloads/plain/identity/%2").arg(sim().port()).arg(QString::fromLatin1(kInstaller));
+  const auto download = [&](std::optional<QString> sha256) {
+    return service->download(foreign, std::make_shared<UpdateCancelToken>(), {}, std::move(sha256));
+  };
+  {
+    // Written in capitals, as a version answer may give it.
+    Running<QString> running(download(sim::demoInstallerDigest().toUpper()));
+    const QString path = running.wait();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(file.readAll(), sim::demoInstallerBytes());
+    EXPECT_EQ(requestsFor(QStringLiteral("plain"), QStringLiteral("identity"), false), 1);
+    EXPECT_EQ(requestsFor(QStringLiteral("plain"), QStringLiteral("identity"), true), 0) << "the checksum file was asked";
+  }
+  {
+    Running<QString> running(
+        download(QString::fromLatin1(QCryptographicHash::hash("another file", QCryptographicHash::Sha256).toHex())));
+    const auto error = updateError(running.error());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->failure(), WindowsUpdateFailure::verify);
+    EXPECT_EQ(error->detail(), QStringLiteral("SHA-256 does not match"));
+    EXPECT_TRUE(folderFiles().isEmpty()) << "a download that does not match is deleted";
+  }
+  sim().clearJournal();
+  for (const std::optional<QString>& none : {std::optional<QString>(), std::optional<QString>(QStringLiteral("abc"))}) {
+    Running<QString> running(download(none));
+    const auto error = updateError(running.error());
+    ASSERT_TRUE(error) << "without a checksum only the listed hosts may serve it";
+    EXPECT_EQ(error->failure(), WindowsUpdateFailure::download);
+    EXPECT_TRUE(error->detail().contains(QStringLiteral("localhost"))) << error->detail().toStdString();
+  }
+  EXPECT_TRUE(sim().journal().isEmpty());
+  Running<QString> plain(service->download(QStringLiteral("http://updates.example.test/setup.exe"),
+                                           std::make_shared<UpdateCancelToken>(), {}, sim::demoInstallerDigest()));
+  const auto plainHttp = updateError(plain.error());
+  ASSERT_TRUE(plainHttp) << "a checksum lifts the host rule, never the HTTPS rule";
   EXPECT_EQ(plainHttp->failure(), WindowsUpdateFailure::download);
 }
 

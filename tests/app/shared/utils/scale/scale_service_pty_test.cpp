@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
+#include <random>
+#include <set>
 
 namespace vantora {
 namespace {
@@ -95,10 +100,10 @@ TEST_F(ScalePtyTest, SavedScaleConnectsPublishesAndReconnectsAfterAReplug) {
   EXPECT_EQ(states.back(), State::connectedWithUsb);
   EXPECT_EQ(utils->rawWeight(), "1.250");
 
-  // Unplugged: the port is gone from the listing at the next tick.
+  // Unplugged: the read fails at once (a hang-up), and the port is gone from the listing at the next tick.
   sim.disconnectScale();
   sys.remove("ttyUSB5");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return states.back() == State::usbDetached; }, 4000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return states.back() == State::usbDisconnected; }, 4000));
   const std::size_t before = weights.size();
   // Plugged in again (a new pty behind the same socket and serial): the 3 s loop connects it again.
   ASSERT_TRUE(sim.reconnect());
@@ -109,6 +114,113 @@ TEST_F(ScalePtyTest, SavedScaleConnectsPublishesAndReconnectsAfterAReplug) {
             WeightScaleConnectionLoop::retryDelayMs + SerialPorts::pollInterval + 1000);
   EXPECT_EQ(loop->connectCalls(), 2);
   EXPECT_DOUBLE_EQ(weights.back(), 1.25);
+}
+
+// A scale that hangs up (its end of the line closed) is lost at once: no 3 s of its last weight shown as
+// connected, no "stream unavailable" first as a silence would give.
+QStringList& printed() {
+  static QStringList lines;
+  return lines;
+}
+
+TEST_F(ScalePtyTest, AHangUpIsReportedAsDisconnectedAtOnce) {
+  printed().clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { printed() << text; });
+  tools::ScaleSimulator sim({});
+  ASSERT_TRUE(sim.open());
+  sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "", "S1", "1-1.5", sim.slavePath());
+  QTest::qWait(SerialPorts::pollInterval + 200);
+  loop = std::make_unique<WeightScaleConnectionLoop>(*utils);
+  loop->start(*savedScale());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !weights.empty(); }, 5000)) << states.size();
+  ASSERT_EQ(states.back(), State::connectedWithUsb);
+  const std::size_t cut = states.size();
+  const qint64 cutAt = clock.elapsed();
+  sim.disconnectScale();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return std::find(states.begin() + cut, states.end(), State::usbDisconnected) != states.end();
+  }, 5000));
+  std::vector<State> after(states.begin() + cut, states.end());
+  std::erase(after, State::connectedWithUsb);  // a last weight read before the hang-up
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), State::usbDisconnected) << "something came between the hang-up and its report";
+  EXPECT_EQ(std::count(after.begin(), after.end(), State::usbStreamUnavailable), 0);
+  EXPECT_LT(clock.elapsed() - cutAt, DigitalWeightScaleUtils::usbNoDataMs) << "the watchdog found it, not the hang-up";
+  UsbXDevice* device = usb->detectedDevices().value(0);
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->isConnected());
+  EXPECT_TRUE(device->isAttached());
+  qInstallMessageHandler(previous);
+#ifdef NDEBUG
+  // A release build prints no scale lines (the hang-up itself is printed: it is a failure).
+  for (const QString& line : printed()) {
+    EXPECT_FALSE(line.contains(QStringLiteral("Received")) || line.contains(QStringLiteral("1.250kg"))) << line.toStdString();
+  }
+#endif
+}
+
+// Ten megabytes of noise with whole frames, cut frames, overlong lines and NUL bytes in it: every weight
+// the service publishes is one that a whole frame carried.
+TEST_F(ScalePtyTest, NoiseCutFramesOverlongLinesAndNulBytesNeverShowAWeight) {
+  tools::ScaleSimulator::Options options;
+  options.intervalMs = 100;
+  tools::ScaleSimulator sim(options);
+  ASSERT_TRUE(sim.open());
+  sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "", "S1", "1-1.5", sim.slavePath());
+  QTest::qWait(SerialPorts::pollInterval + 200);
+  loop = std::make_unique<WeightScaleConnectionLoop>(*utils);
+  loop->start(*savedScale());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !weights.empty(); }, 5000)) << states.size();
+  // The simulator's own lines stop; what follows is written here, byte for byte.
+  sim.pause(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim.pendingBytes() == 0; }, 2000));
+
+  std::set<double> sent{1.25};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  QByteArray stream;
+  stream.reserve(11 * 1024 * 1024);
+  int frames = 0;
+  for (int block = 0; stream.size() < 10 * 1024 * 1024; ++block) {
+    for (int i = 0; i < 64 * 1024; ++i) stream.append(static_cast<char>(byte(random)));
+    const double weight = 1.0 + (block % 40) * 0.125;
+    const QByteArray frame = sim.lineFor(weight);
+    stream += "\r\n" + frame;
+    sent.insert(weight);
+    ++frames;
+    // Cut where it falls: a scale's damage does not come in one shape over and over.
+    const int at = 1 + (block / 4) % 9;
+    switch (block % 4) {
+      case 0: stream += frame.left(frame.size() - 2 - at) + "\r\n"; break;  // cut before its end
+      case 1: stream += QByteArray(1500, '9') + "\r\n"; break;               // overlong
+      case 2: stream += QByteArray("ST,GS,+  4\0" "2.000kg\r\n", 20); break;   // a NUL inside
+      default: stream += frame.mid(at); break;                              // cut at its start
+    }
+  }
+  const QByteArray last = sim.lineFor(7.75);
+  sent.insert(7.75);
+  stream += "\r\n" + last;
+
+  qint64 written = 0;
+  QDeadlineTimer deadline(120000);
+  while (written < stream.size() && !deadline.hasExpired()) {
+    written += sim.writeRaw(stream.constData() + written, std::min<qint64>(stream.size() - written, 64 * 1024));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  ASSERT_EQ(written, stream.size());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !weights.empty() && weights.back() == 7.75; }, 20000))
+      << weights.size() << " weights, the last " << (weights.empty() ? 0.0 : weights.back());
+
+  for (const double w : weights) EXPECT_TRUE(sent.count(w)) << "a weight nobody sent whole: " << w;
+  EXPECT_GE(weights.size(), static_cast<std::size_t>(frames) / 2) << "the whole frames did not come through";
+  auto* device = static_cast<SerialXDevice*>(usb->detectedDevices().value(0));
+  ASSERT_NE(device, nullptr);
+  const SerialFrameCounts counts = device->frameCounts();
+  EXPECT_GE(counts.badBytes, static_cast<std::uint64_t>(frames) / 4);
+  EXPECT_GE(counts.tooLong, static_cast<std::uint64_t>(frames) / 4);
+  EXPECT_GE(counts.unconfirmed, static_cast<std::uint64_t>(frames) / 4);
+  EXPECT_EQ(std::count(states.begin(), states.end(), State::usbDisconnected), 0) << "the noise ended the connection";
 }
 
 TEST_F(ScalePtyTest, SearchingForAnAbsentScaleLeavesTheProcessIdle) {
