@@ -15,6 +15,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "main.h"
+#include "support/layout_audit.h"
 
 namespace vantora::test {
 
@@ -60,6 +61,7 @@ struct UiHarness::Private {
   QStringList warnings;
   std::unique_ptr<QQuickView> view;
   QString screenshotDir;
+  bool audit = false;
 };
 
 UiHarness::UiHarness() : d(std::make_unique<Private>()) {
@@ -108,6 +110,8 @@ bool UiHarness::open(const QString& screenName, int width, int height) {
 
 QQuickView& UiHarness::view() { return *d->view; }
 
+void UiHarness::auditEveryPicture() { d->audit = true; }
+
 bool UiHarness::waitForFrame() {
   QSignalSpy frames(d->view.get(), &QQuickWindow::frameSwapped);
   d->view->update();
@@ -135,6 +139,12 @@ QString UiHarness::screenshotPath(const QString& name) const {
 }
 
 QImage UiHarness::capture(const QString& name) {
+  // Pop-ups first finish opening (or closing), so that the picture shows what stays on screen.
+  if (!popupsSettled(*d->view)) {
+    EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
+    waitForFrame();
+  }
+  if (d->audit) auditLayout(*d->view, name);
   QImage image = d->view->grabWindow();
   EXPECT_FALSE(image.isNull()) << "grabbing " << name.toStdString();
   if (!image.isNull()) {

@@ -113,6 +113,8 @@ TEST_P(HomeScreens, AHomeReplacedByItselfLeavesTheScaleServiceRunning) {
 TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   const Layout& layout = GetParam();
   UiHarness ui;
+  // The landscape menus pass the layout audit; portrait has tap targets under 32 px still to mend.
+  if (layout.landscape) ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());
@@ -149,6 +151,25 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
     QTest::qWait(300);  // the bill setting's answer
     ASSERT_TRUE(ui.waitForFrame());
     ui.capture(png(route + 1));
+    if (layout.landscape && (QByteArray(route) == "/store" || QByteArray(route) == "/tool")) {
+      // Every tile in one row from the left, each at least 100 px wide (they once lay piled in the corner).
+      const QStringList tiles = QByteArray(route) == "/tool"
+                                    ? QStringList{"tile_/weighing-add", "tile_/printer-add", "tile_/camera-add"}
+                                    : QStringList{"tile_/bill", "tile_/bill-detail", "tile_/deduct-weight-add",
+                                                  "tile_/print-helper", "tile_/payment"};
+      qreal right = 0;
+      qreal top = -1;
+      for (const QString& name : tiles) {
+        QQuickItem* tile = ui.findObject(name);
+        ASSERT_NE(tile, nullptr) << name.toStdString();
+        const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        EXPECT_GE(r.width(), 100) << name.toStdString();
+        EXPECT_GT(r.left(), right) << name.toStdString() << " lies on the tile before it";
+        if (top < 0) top = r.top();
+        EXPECT_EQ(r.top(), top) << name.toStdString() << " is not in the first row";
+        right = r.right();
+      }
+    }
     if (QByteArray(route) == "/setting") {
       EXPECT_NE(ui.findText(QStringLiteral("สาขาหลัก")), nullptr);
       EXPECT_NE(ui.findText(QStringLiteral("ออกจากระบบ")), nullptr);

@@ -67,7 +67,7 @@ TEST_P(OfflineModeSettingsView, ShowsTheFourCardsAndFollowsTheStore) {
   ASSERT_TRUE(ui.waitUntilSettled());
 
   // Off, nothing queued: the size card is hidden, the sync button disabled.
-  EXPECT_NE(ui.findText(QStringLiteral("ใช้งานvo้re้zidevodโดยไม่ใช้อินเตอร์เน็ต")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ใช้งาน Vantora Store โดยไม่ใช้อินเตอร์เน็ต")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("3. จำกัดการชั่งในโหมดออฟไลน์ที่ 100 รายการ")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("ซิงค์ครั้งล่าสุด -")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("0/100")), nullptr);

@@ -1282,6 +1282,11 @@ int MainController::menuColumns() const {
   return landscape_ ? 5 : 3;
 }
 
+int MainController::menuColumnsFor(qreal windowWidth) const {
+  if (isWasteBankShop()) return 3;
+  return tileGridColumns(landscape_, 5, 3, windowWidth);
+}
+
 void MainController::updateMenu() {
   const AppLocalizations& l = l10n();
   auto entry = [this](QString key, QString label, QString icon, bool dimmed) {

@@ -270,6 +270,8 @@ class MainController : public Controller, public IMainControllerState {
   QString allWeightText() const;
   QString appVersion() const { return appVersion_; }
   int menuColumns() const;
+  // The menu grid's columns in a window of this width.
+  Q_INVOKABLE int menuColumnsFor(qreal windowWidth) const;
   ValueListModelBase* menu() { return &menu_; }
   const std::vector<HomeMenuEntry>& menuEntries() const { return menu_.values(); }
   // The tap of a menu button.

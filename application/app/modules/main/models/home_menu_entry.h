@@ -18,7 +18,7 @@ struct HomeMenuEntry {
  public:
   QString key;    // the route it opens, or an action name
   QString label;
-  QString icon;   // a short glyph drawn on the tile
+  QString icon;   // the tile's picture (a qrc: SVG of ours), or a short glyph
   bool dimmed = false;     // drawn faded; the tap still answers as the entry says
   bool available = true;   // false: its screen is not in this build; a tap shows the standard notice
   bool placeholder = false;  // an empty place in the grid
@@ -26,5 +26,13 @@ struct HomeMenuEntry {
 
   bool operator==(const HomeMenuEntry&) const = default;
 };
+
+// The columns of a grid of tiles in a window `windowWidth` logical pixels wide: the landscape layout's
+// count only where the window is wide (a 360 px portrait window keeps the portrait count whatever the
+// stored layout says).
+inline int tileGridColumns(bool landscapeLayout, int landscapeColumns, int portraitColumns, double windowWidth) {
+  constexpr double kWideAbove = 600;
+  return landscapeLayout && windowWidth > kWideAbove ? landscapeColumns : portraitColumns;
+}
 
 }  // namespace vantora

@@ -75,7 +75,7 @@ Page {
             GridLayout {
                 objectName: "menuGrid"
                 Layout.fillWidth: true
-                columns: page.controller.menuColumns
+                columns: page.controller.menuColumnsFor(page.width)
                 columnSpacing: 12
                 rowSpacing: 12
 
@@ -202,7 +202,8 @@ Page {
         id: loading
         objectName: "loadingDialog"
         parent: Overlay.overlay
-        visible: page.controller.loadingDialogVisible
+        // Only over this screen: a reload while another screen lies above it shows nothing and takes no taps.
+        visible: page.controller.loadingDialogVisible && page.StackView.status === StackView.Active
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent

@@ -54,6 +54,9 @@ void SettingController::onClose() {
 }
 
 int SettingController::columns() const { return s_.main.isLandscapeImageEnabled() ? 6 : 3; }
+int SettingController::columnsFor(qreal windowWidth) const {
+  return tileGridColumns(s_.main.isLandscapeImageEnabled(), 6, 3, windowWidth);
+}
 bool SettingController::isOfflineModeEnabled() const { return s_.main.isOfflineModeEnabled(); }
 
 bool SettingController::isChangingBranchButtonAvailable() const {

@@ -57,6 +57,8 @@ class SettingController : public Controller {
   ValueListModelBase* menu() { return &menu_; }
   const std::vector<HomeMenuEntry>& menuEntries() const { return menu_.values(); }
   int columns() const;
+  // The grid's columns in a window of this width.
+  Q_INVOKABLE int columnsFor(qreal windowWidth) const;
   bool isOfflineModeEnabled() const;
   bool isChangingBranchButtonAvailable() const;
   QString currentKivraUserDisplayName() const;

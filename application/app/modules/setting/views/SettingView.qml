@@ -58,7 +58,7 @@ Page {
 
         MenuTileGrid {
             Layout.fillWidth: true
-            columns: page.controller.columns
+            columns: page.controller.columnsFor(page.width)
             model: page.controller.menu
             onTileTapped: key => page.controller.openMenu(key)
         }

@@ -25,6 +25,9 @@ void StoreController::onInit() {
 }
 
 int StoreController::columns() const { return s_.main.isLandscapeImageEnabled() ? 6 : 3; }
+int StoreController::columnsFor(qreal windowWidth) const {
+  return tileGridColumns(s_.main.isLandscapeImageEnabled(), 6, 3, windowWidth);
+}
 bool StoreController::isOfflineModeEnabled() const { return s_.main.isOfflineModeEnabled(); }
 
 void StoreController::generateMenu() {
@@ -34,11 +37,11 @@ void StoreController::generateMenu() {
     bool pin, enabled;
   };
   const std::vector<Row> rows{
-      {QStringLiteral("/bill"), l.txtStoreBillLayout(), QStringLiteral("🧾"), true, true},
-      {QStringLiteral("/bill-detail"), l.txtStoreBillDetail(), QStringLiteral("🧾"), true, true},
-      {QStringLiteral("/deduct-weight-add"), l.txtStoreDeduction(), QStringLiteral("−"), true, true},
-      {QStringLiteral("/print-helper"), l.txtStorePrintHelper(), QStringLiteral("✎"), false, true},
-      {QStringLiteral("/payment"), l.txtStorePayment(), QStringLiteral("฿"), true, s_.main.isPaymentFeatureEnabled()},
+      {QStringLiteral("/bill"), l.txtStoreBillLayout(), QStringLiteral("qrc:/Vantora/assets/images/receipt_icon.svg"), true, true},
+      {QStringLiteral("/bill-detail"), l.txtStoreBillDetail(), QStringLiteral("qrc:/Vantora/assets/images/bill_detail_icon.svg"), true, true},
+      {QStringLiteral("/deduct-weight-add"), l.txtStoreDeduction(), QStringLiteral("qrc:/Vantora/assets/images/deduction_icon.svg"), true, true},
+      {QStringLiteral("/print-helper"), l.txtStorePrintHelper(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg"), false, true},
+      {QStringLiteral("/payment"), l.txtStorePayment(), QStringLiteral("qrc:/Vantora/assets/images/payment_icon.svg"), true, s_.main.isPaymentFeatureEnabled()},
   };
   std::vector<HomeMenuEntry> list;
   askForPassword_.clear();

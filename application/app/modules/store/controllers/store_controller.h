@@ -37,6 +37,8 @@ class StoreController : public Controller {
   ValueListModelBase* menu() { return &menu_; }
   const std::vector<HomeMenuEntry>& menuEntries() const { return menu_.values(); }
   int columns() const;
+  // The grid's columns in a window of this width.
+  Q_INVOKABLE int columnsFor(qreal windowWidth) const;
   bool loading() const { return loading_; }
   bool isOfflineModeEnabled() const;
   Q_INVOKABLE void openMenu(const QString& key);

@@ -21,9 +21,9 @@ ToolController::ToolController(MenuScreenServices services, QObject* parent)
 void ToolController::onInit() {
   const AppLocalizations& l = LocalizationService::local();
   std::vector<HomeMenuEntry> list;
-  for (const auto& [route, label, icon] : {std::tuple{kScales, l.txtToolScales(), QStringLiteral("⚖")},
-                                           std::tuple{QStringLiteral("/printer-add"), l.txtToolPrinters(), QStringLiteral("⎙")},
-                                           std::tuple{QStringLiteral("/camera-add"), l.txtToolCameras(), QStringLiteral("◉")}}) {
+  for (const auto& [route, label, icon] : {std::tuple{kScales, l.txtToolScales(), QStringLiteral("qrc:/Vantora/assets/images/scale_icon.svg")},
+                                           std::tuple{QStringLiteral("/printer-add"), l.txtToolPrinters(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg")},
+                                           std::tuple{QStringLiteral("/camera-add"), l.txtToolCameras(), QStringLiteral("qrc:/Vantora/assets/images/camera_icon.svg")}}) {
     HomeMenuEntry e;
     e.key = route;
     e.label = label;
@@ -35,6 +35,9 @@ void ToolController::onInit() {
 }
 
 int ToolController::columns() const { return s_.main.isLandscapeImageEnabled() ? 6 : 3; }
+int ToolController::columnsFor(qreal windowWidth) const {
+  return tileGridColumns(s_.main.isLandscapeImageEnabled(), 6, 3, windowWidth);
+}
 bool ToolController::isLandscapeImageEnabled() const { return s_.main.isLandscapeImageEnabled(); }
 
 void ToolController::openMenu(const QString& key) {

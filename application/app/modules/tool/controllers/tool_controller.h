@@ -23,6 +23,8 @@ class ToolController : public Controller {
   ValueListModelBase* menu() { return &menu_; }
   const std::vector<HomeMenuEntry>& menuEntries() const { return menu_.values(); }
   int columns() const;
+  // The grid's columns in a window of this width.
+  Q_INVOKABLE int columnsFor(qreal windowWidth) const;
   bool isLandscapeImageEnabled() const;
   Q_INVOKABLE void openMenu(const QString& key);
   QCoro::Task<> open(QString key);

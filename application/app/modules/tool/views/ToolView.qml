@@ -15,7 +15,7 @@ Page {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 16
-        columns: page.controller.columns
+        columns: page.controller.columnsFor(page.width)
         model: page.controller.menu
         onTileTapped: key => page.controller.openMenu(key)
     }
