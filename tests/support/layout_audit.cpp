@@ -17,7 +17,7 @@ namespace vantora::test {
 
 namespace {
 
-constexpr int kSafetyLimitMs = 15000;
+constexpr int kPopupSettleLimitMs = 15000;
 constexpr qreal kSlack = 1.0;            // rounding of positions and glyph metrics
 constexpr qreal kSmallestTextPx = 10.0;  // on screen
 constexpr qreal kSmallestTapPx = 32.0;   // portrait windows
@@ -284,7 +284,7 @@ bool auditLayout(QQuickWindow& window, const QString& picture) {
 bool popupsSettled(QQuickWindow& window) { return transitioningPopups(window).empty(); }
 
 bool waitForPopupsSettled(QQuickWindow& window) {
-  return QTest::qWaitFor([&window] { return popupsSettled(window); }, kSafetyLimitMs);
+  return QTest::qWaitFor([&window] { return popupsSettled(window); }, kPopupSettleLimitMs);
 }
 
 }  // namespace vantora::test
