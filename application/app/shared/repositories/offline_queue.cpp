@@ -157,16 +157,18 @@ void boundLog(SqlSession& q, const QString& path) {
 template <class F>
 auto writeMakingRoom(SqlSession& q, const QString& path, F&& write, const std::function<void()>& failed = {})
     -> decltype(write()) {
-  try {
+  auto attempt = [&]() -> decltype(write()) {
     if constexpr (std::is_void_v<decltype(write())>) {
       write();
       boundLog(q, path);
-      return;
     } else {
       auto result = write();
       boundLog(q, path);
       return result;
     }
+  };
+  try {
+    return attempt();
   } catch (const SqlError& e) {
     if (failed) failed();
     if (!e.isDiskFull()) throw;
@@ -179,15 +181,7 @@ auto writeMakingRoom(SqlSession& q, const QString& path, F&& write, const std::f
     logger().w(QStringLiteral("[OFFLINE] the write-ahead log could not be cut back: ") + QString::fromUtf8(e.what()));
   }
   try {
-    if constexpr (std::is_void_v<decltype(write())>) {
-      write();
-      boundLog(q, path);
-      return;
-    } else {
-      auto result = write();
-      boundLog(q, path);
-      return result;
-    }
+    return attempt();
   } catch (...) {
     if (failed) failed();
     throw;
