@@ -100,6 +100,13 @@ bool UiHarness::open(const QString& screenName, int width, int height) {
     ADD_FAILURE() << "the window was never exposed";
     return false;
   }
+  // Keys reach a Qt Quick window only while it is the active one; a later window of the same process is
+  // not made active by being shown.
+  d->view->requestActivate();
+  if (!QTest::qWaitForWindowActive(d->view.get(), kSafetyLimitMs)) {
+    ADD_FAILURE() << "the window never became active";
+    return false;
+  }
   if (frames.isEmpty() && !frames.wait(kSafetyLimitMs)) {
     ADD_FAILURE() << "no frame was drawn";
     return false;
