@@ -5,9 +5,13 @@
 
 #include <utility>
 
+#include "app/core/async.h"
+#include "app/core/dependencies.h"
 #include "app/core/failures.h"
+#include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
+#include "app/widget/message_util.h"
 
 namespace vantora {
 
@@ -17,7 +21,17 @@ FailureReporter& reporterBefore() {
   static FailureReporter before;
   return before;
 }
+FailureNotice& noticeBefore() {
+  static FailureNotice before;
+  return before;
+}
 }  // namespace
+
+void showFailureNotice(const QString& text) {
+  Dependencies& registry = Dependencies::instance();
+  if (!registry.isRegistered<IDialogs>()) return;
+  launch(MessageUtil::showErrorMessage(*registry.find<IDialogs>(), text), "the failure notice");
+}
 
 void recordUncaughtError(const QString& text) {
   (void)CrashReportService::recordError(text, {}, true);
@@ -40,6 +54,7 @@ void installErrorHooks(QQmlEngine* engine) {
       recordUncaughtError(text);
       if (previous) previous(kind, text);
     });
+    noticeBefore() = setFailureNotice(&showFailureNotice);
   }
   // Once per engine: a lambda cannot be a unique connection.
   if (engine && !engine->property("vantoraErrorHook").toBool()) {
@@ -54,6 +69,7 @@ void uninstallErrorHooks() {
   if (!installed) return;
   installed = false;
   setFailureReporter(std::exchange(reporterBefore(), {}));
+  setFailureNotice(std::exchange(noticeBefore(), {}));
 }
 
 }  // namespace vantora

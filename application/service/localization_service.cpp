@@ -36,7 +36,7 @@ QCoro::Task<> LocalizationService::changeLocale(const QLocale& locale) {
   return changeLocale(QLocale::languageToCode(locale.language()));
 }
 
-QCoro::Task<> LocalizationService::changeLocale(const QString& languageCode) {
+QCoro::Task<> LocalizationService::changeLocale(QString languageCode) {
   if (!AppLocalizationsDelegate::isSupported(languageCode)) {
     // Storing it would leave the views in Thai and the services in English.
     qWarning("LocalizationService: unsupported language \"%s\" ignored", qUtf8Printable(languageCode));

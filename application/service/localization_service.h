@@ -26,7 +26,7 @@ class LocalizationService {
   // are taken; any other locale changes nothing. The returned task completes when the choice is on disk;
   // callers need not wait for it.
   static QCoro::Task<> changeLocale(const QLocale& locale);
-  static QCoro::Task<> changeLocale(const QString& languageCode);
+  static QCoro::Task<> changeLocale(QString languageCode);
 };
 
 }  // namespace vantora

@@ -1,11 +1,13 @@
 // The run's error hooks: an uncaught error is a fatal entry of the crash log, a warning of the views is a
 // warning, never fatal, and a reporter installed before still hears every failure.
 #include "app/core/clock.h"
+#include "app/core/dependencies.h"
 #include "app/core/failures.h"
 #include "app/core/paths.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "error_hooks.h"
+#include "support/fake_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,23 @@ TEST(ErrorHooks, AnUncaughtErrorIsFatalAndAViewWarningIsAWarning) {
   reportFailure(FailureKind::UnhandledException, QStringLiteral("after"));
   EXPECT_EQ(heard.size(), 2) << "the reporter from before is back";
   setFailureReporter(testEntry);
+}
+
+TEST(ErrorHooks, AFailureOfAnOpenControllerShowsTheStandardErrorMessage) {
+  uninstallErrorHooks();
+  noticeFailure(QStringLiteral("before"));  // no notice installed: nothing to see, nothing fails
+  installErrorHooks(nullptr);
+  auto* dialogs = Dependencies::instance().replace<IDialogs>(new FakeDialogs, {.permanent = true});
+  auto* fake = static_cast<FakeDialogs*>(dialogs);
+  fake->answer(QStringLiteral("Message"), QVariant());
+  noticeFailure(QStringLiteral("lost connection"));
+  ASSERT_EQ(fake->opened().size(), 1u);
+  EXPECT_EQ(fake->opened()[0].name, QStringLiteral("Message"));
+  EXPECT_EQ(fake->opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("lost connection"));
+  uninstallErrorHooks();
+  noticeFailure(QStringLiteral("after"));
+  EXPECT_EQ(fake->opened().size(), 1u) << "the notice goes with the hooks";
+  Dependencies::instance().remove<IDialogs>({}, true);
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ void Latch::Awaiter::await_suspend(std::coroutine_handle<> waiter) noexcept {
   latch_.waiter_ = waiter;
 }
 
+void logLaunchFailure(const char* origin, std::exception_ptr error) noexcept {
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const std::exception& e) {
+    qCCritical(lcAsync).noquote() << "work started by" << origin << "failed:" << e.what();
+  } catch (...) {
+    qCCritical(lcAsync).noquote() << "work started by" << origin << "failed with an unknown exception";
+  }
+}
+
 void Detached::promise_type::unhandled_exception() noexcept {
   TimeoutRace::logAbandonedFailure(std::current_exception());
 }

@@ -3,6 +3,7 @@
 //   co_await sleepFor(ms);                         resumes after ms of Clock time
 //   auto r = co_await withTimeout(task(), ms);     std::nullopt when ms of Clock time pass first
 //   auto r = co_await guarded(guard, task());      std::nullopt when the guard died meanwhile
+//   launch(task(), "ScaleServiceUsers");           work nobody awaits, outside a controller
 // A time-out abandons only the wait: the abandoned task keeps running, is kept alive by the helper until it
 // finishes, and its result (or exception) is dropped.
 #include <QCoro/QCoroTask>
@@ -90,6 +91,18 @@ struct TimeoutState : TimeoutRace {
   std::optional<T> value;
 };
 
+// Logs an exception that ended work started by `origin` as an error.
+void logLaunchFailure(const char* origin, std::exception_ptr error) noexcept;
+
+template <typename T>
+Detached runLaunched(QCoro::Task<T> task, const char* origin) {
+  try {
+    co_await task;
+  } catch (...) {
+    logLaunchFailure(origin, std::current_exception());
+  }
+}
+
 template <typename T>
 Detached observe(QCoro::Task<T> task, std::shared_ptr<TimeoutState<T>> state) {
   std::exception_ptr error;
@@ -111,6 +124,13 @@ Detached observe(QCoro::Task<T> task, std::shared_ptr<TimeoutState<T>> state) {
 }
 
 }  // namespace detail
+
+// The one way to start work that nobody awaits outside a controller (inside one, Controller::launch):
+// the task runs to its end on its own; an exception that leaves it is logged as an error, naming `origin`.
+template <typename T>
+void launch(QCoro::Task<T> task, const char* origin) {
+  detail::runLaunched<T>(std::move(task), origin);
+}
 
 // Resumes after `ms` of Clock time (at once for ms <= 0). Cancelled with the awaiting coroutine.
 class SleepAwaiter {

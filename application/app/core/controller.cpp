@@ -6,10 +6,10 @@ namespace vantora {
 
 namespace detail {
 void Launched::promise_type::unhandled_exception() noexcept {
-  reportLaunchFailure("(unknown)", std::current_exception());
+  reportLaunchFailure("(unknown)", std::current_exception(), false);
 }
 
-void reportLaunchFailure(const char* controllerClass, std::exception_ptr error) noexcept {
+void reportLaunchFailure(const char* controllerClass, std::exception_ptr error, bool stillOpen) noexcept {
   QString what = QStringLiteral("an unknown exception");
   try {
     std::rethrow_exception(std::move(error));
@@ -19,6 +19,7 @@ void reportLaunchFailure(const char* controllerClass, std::exception_ptr error) 
   }
   reportFailure(FailureKind::UnhandledException,
                 QStringLiteral("work launched by %1 failed: %2").arg(QString::fromLatin1(controllerClass), what));
+  if (stillOpen) noticeFailure(what);
 }
 }  // namespace detail
 

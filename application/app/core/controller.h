@@ -18,6 +18,8 @@ namespace vantora {
 
 class LifetimeGuard;
 class Controller;
+template <typename T>
+class ControllerTask;
 
 namespace detail {
 // A self-destroying coroutine that nobody awaits: the body of a launch.
@@ -30,8 +32,9 @@ struct Launched {
     void unhandled_exception() noexcept;
   };
 };
-// Logs and reports an exception that ended a launch (non-fatal: the app goes on).
-void reportLaunchFailure(const char* controllerClass, std::exception_ptr error) noexcept;
+// Logs and reports an exception that ended a launch (non-fatal: the app goes on); with `stillOpen` the
+// user also sees the standard error message (failures.h, noticeFailure).
+void reportLaunchFailure(const char* controllerClass, std::exception_ptr error, bool stillOpen = false) noexcept;
 }  // namespace detail
 
 class Controller : public QObject {
@@ -72,6 +75,10 @@ class Controller : public QObject {
   void launch(QCoro::Task<T> task) {
     launch(std::move(task), [](auto&&...) {});
   }
+  // The controller's own coroutine (app/core/controller_task.h): its body ends at the first resume after
+  // the close. Defined there.
+  template <typename T>
+  void launch(ControllerTask<T> task);
 
   // Assigns and reports whether the value changed, for setters that emit their NOTIFY signal.
   template <typename T, typename U>
@@ -127,7 +134,7 @@ detail::Launched Controller::run(LifetimeGuard guard, const char* className, QCo
       handler(std::move(value));
     }
   } catch (...) {
-    detail::reportLaunchFailure(className, std::current_exception());
+    detail::reportLaunchFailure(className, std::current_exception(), guard.alive());
   }
 }
 

@@ -11,7 +11,21 @@ FailureReporter& installed() {
   static FailureReporter reporter;
   return reporter;
 }
+FailureNotice& installedNotice() {
+  static FailureNotice notice;
+  return notice;
+}
 }  // namespace
+
+FailureNotice setFailureNotice(FailureNotice notice) { return std::exchange(installedNotice(), std::move(notice)); }
+
+void noticeFailure(const QString& text) noexcept {
+  try {
+    if (installedNotice()) installedNotice()(text);
+  } catch (...) {
+    qCCritical(lcFailures) << "the failure notice failed";
+  }
+}
 
 FailureReporter setFailureReporter(FailureReporter reporter) {
   return std::exchange(installed(), std::move(reporter));

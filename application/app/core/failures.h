@@ -21,4 +21,10 @@ bool hasFailureReporter();
 // Logs `text` as critical, then hands it to the installed reporter. Never throws.
 void reportFailure(FailureKind kind, const QString& text) noexcept;
 
+// What the user sees of a failure that ended an open controller's work: the app installs the standard
+// error message; without a notice nothing is shown (the report above still happens).
+using FailureNotice = std::function<void(const QString& text)>;
+FailureNotice setFailureNotice(FailureNotice notice);
+void noticeFailure(const QString& text) noexcept;
+
 }  // namespace vantora

@@ -117,7 +117,7 @@ SqlSession& SqliteDatabase::session(const std::shared_ptr<Thread>& thread) { ret
 
 bool SqliteDatabase::isOpen() const { return thread_ && thread_->isOpen(); }
 
-QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(const QString& path,
+QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path,
                                                                   std::function<void(SqlSession&)> prepare) {
   auto thread = std::make_shared<Thread>();
   // The awaitable is a named local: GCC 12 mishandles non-trivial temporaries inside co_await.

@@ -18,7 +18,7 @@ class SqliteDatabase {
   // Opens (creating when missing) the file at `path` with a WAL journal and synchronous FULL, then runs
   // `prepare` on the database thread. Raises SqlError when SQLite cannot open the file or `prepare` fails;
   // the handle is closed again then.
-  static QCoro::Task<std::shared_ptr<SqliteDatabase>> open(const QString& path,
+  static QCoro::Task<std::shared_ptr<SqliteDatabase>> open(QString path,
                                                            std::function<void(SqlSession&)> prepare);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;

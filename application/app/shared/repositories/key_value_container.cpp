@@ -222,7 +222,9 @@ struct FlushJob {
 
 bool quitHookInstalled = false;
 
-detail::Detached recordInCrashLog(QString error) { co_await CrashReportService::recordError(error); }
+// The text lives in this frame until the crash log has it.
+QCoro::Task<> recordInCrashLogNow(QString error) { co_await CrashReportService::recordError(error); }
+void recordInCrashLog(QString error) { launch(recordInCrashLogNow(std::move(error)), "KeyValueContainer"); }
 
 // Someone waiting for a version to reach the disk, and where the answer goes.
 struct FlushWaiter {
@@ -517,7 +519,7 @@ bool KeyValueContainer::contains(const QString& key) const { return d_->entries.
 
 bool KeyValueContainer::hasPendingWrites() const { return d_->version > d_->flushedVersion; }
 
-QCoro::Task<bool> KeyValueContainer::write(const QString& key, Json value) {
+QCoro::Task<bool> KeyValueContainer::write(QString key, Json value) {
   Impl* impl = d_.get();
   impl->entries.put(key.toStdString(), shareJson(std::move(value)));
   impl->changed();

@@ -65,7 +65,7 @@ class KeyValueContainer {
   bool contains(const QString& key) const;
   // Visible to reads at once. Completes with true once on disk, with false when the rewrite failed: the
   // change then stays pending and is retried (Clock time) until it lands; the failure is in the crash log.
-  QCoro::Task<bool> write(const QString& key, Json value);
+  QCoro::Task<bool> write(QString key, Json value);
   QCoro::Task<bool> remove(const QString& key);  // likewise
   // Several keys as one unit: one change for the listeners and one rewrite, so the file holds all of them
   // or none. A value of none removes its key.

@@ -22,8 +22,8 @@ QString name(const char* key) { return QString::fromLatin1(key); }
 
 // Container writes that nobody waits for: visible at once, on disk when they are done.
 template <class T>
-detail::Detached runDetached(QCoro::Task<T> task) {
-  co_await task;
+void runDetached(QCoro::Task<T> task) {
+  launch(std::move(task), "UserSessionRepository");
 }
 
 // Password hashing is slow by design: it runs away from the GUI thread.

@@ -21,8 +21,6 @@ namespace {
 
 QString fallbackKey() { return QString::fromLatin1(DeviceIdentity::kFallbackSerialKey); }
 
-detail::Detached runDetached(QCoro::Task<bool> task) { co_await task; }
-
 }  // namespace
 
 QUuid DeviceIdentity::serialNamespace() {
@@ -43,7 +41,7 @@ QString DeviceIdentity::resolveWindowsDeviceSerial(const QString& deviceId, cons
     if (!serial.isEmpty()) return serial;
   }
   const QString serial = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  runDetached(storage.write(fallbackKey(), toJson(serial)));
+  launch(storage.write(fallbackKey(), toJson(serial)), "DeviceIdentity");
   return serial;
 }
 

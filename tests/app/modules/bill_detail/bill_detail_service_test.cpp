@@ -2,6 +2,7 @@
 // dropped), the body it saves, and the service against the simulator, where a branch without a setting
 // fails the load.
 #include "app/core/clock.h"
+#include "app/core/result.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/task_runner.h"
@@ -74,35 +75,75 @@ class BillDetailServiceTest : public SimulatorFixture {
 };
 
 TEST_F(BillDetailServiceTest, LoadsTheDemoSettingAndSavesAnEditThatReadsBack) {
-  BillSetting s = await(service.getBillSetting(1));
+  const Result<BillSetting> loaded = await(service.getBillSetting(1));
+  ASSERT_TRUE(loaded) << loaded.message().toStdString();
+  EXPECT_EQ(loaded.statusCode(), 200);
+  BillSetting s = loaded.value();
   ASSERT_TRUE(s.id);
   EXPECT_EQ(s.countPrint, QStringLiteral("PLUS_COPY"));
   EXPECT_EQ(s.topBillOneTimeSeller, QStringLiteral("ใบขายสินค้า"));
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/bill/getBillSetting")).last().header("branchId"), "1");
   s.bottomBillInOutSeller = QStringLiteral("ขอบคุณที่ชั่งกับเรา");
   s.countPrint = QStringLiteral("NO_COPY");
-  const ApiResponse saved = await(service.editBillSetting(s));
-  EXPECT_EQ(saved.statusCode, 200);
+  const Result<Done> saved = await(service.editBillSetting(s));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(saved.statusCode(), 200);
   EXPECT_EQ(keysOf(*sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).last().json()).front(), "id");
-  const BillSetting read = await(service.getBillSetting(1));
-  EXPECT_EQ(read, s);
+  const Result<BillSetting> read = await(service.getBillSetting(1));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read.value(), s);
 }
 
-TEST_F(BillDetailServiceTest, ABranchWithoutASettingOrAnErrorFailsTheLoad) {
-  EXPECT_ANY_THROW(await(service.getBillSetting(2)));  // an empty body
-  sim::Fault f;
-  f.path = QStringLiteral("/kivra/bill/getBillSetting");
-  f.status = 500;
-  sim().addFault(f);
-  EXPECT_THROW(await(service.getBillSetting(1)), HttpError);
+// How a failed load reads: its status, code and message.
+struct LoadFailure {
+  const char* name;
+  qint64 branchId;
+  std::optional<sim::Fault::Kind> fault;
+  int faultStatus;
+  ResultStatus status;
+  std::optional<int> statusCode;
+  const char* messagePart;
+};
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
+
+class BillDetailServiceFailure : public BillDetailServiceTest, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(BillDetailServiceFailure, ABranchWithoutASettingOrAnErrorFailsTheLoad) {
+  const LoadFailure& c = GetParam();
+  if (c.fault) {
+    sim::Fault f;
+    f.kind = *c.fault;
+    f.path = QStringLiteral("/kivra/bill/getBillSetting");
+    f.status = c.faultStatus;
+    f.message = QStringLiteral("เซิร์ฟเวอร์ขัดข้อง");
+    f.count = 2;  // the client resends once when a connection closes before any answer
+    sim().addFault(f);
+  }
+  const Result<BillSetting> r = await(service.getBillSetting(c.branchId));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.status(), c.status) << resultStatusName(r.status());
+  EXPECT_EQ(r.statusCode(), c.statusCode);
+  EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.messagePart))) << r.message().toStdString();
+  EXPECT_THROW((void)r.value(), std::logic_error) << "reading the value of a failure is a programming fault";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BillDetailServiceFailure,
+    ::testing::Values(LoadFailure{"empty_body", 2, std::nullopt, 0, ResultStatus::BadBody, std::nullopt, ""},
+                      LoadFailure{"error_status", 1, sim::Fault::Kind::Status, 500, ResultStatus::HttpStatus, 500,
+                                  "เซิร์ฟเวอร์ขัดข้อง"},
+                      LoadFailure{"not_json", 1, sim::Fault::Kind::Malformed, 0, ResultStatus::BadBody, std::nullopt, ""},
+                      LoadFailure{"dropped", 1, sim::Fault::Kind::Drop, 0, ResultStatus::NoAnswer, std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BillDetailServiceTest, AnEditOfAnUnknownSettingComesBackAsA404) {
   BillSetting s;
   s.id = 999;
-  const ApiResponse answer = await(service.editBillSetting(s));
-  EXPECT_EQ(answer.statusCode, 404);
-  EXPECT_TRUE(answer.message().has_value());
+  const Result<Done> answer = await(service.editBillSetting(s));
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(answer.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(answer.statusCode(), 404);
+  EXPECT_FALSE(answer.message().isEmpty());
 }
 
 }  // namespace

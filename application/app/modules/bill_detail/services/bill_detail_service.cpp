@@ -2,6 +2,7 @@
 
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -12,23 +13,22 @@ BillDetailService::BillDetailService(const ITokenSource& tokens, ApiClient& clie
 
 void BillDetailService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<BillSetting> BillDetailService::getBillSetting(qint64 branchId) {
+QCoro::Task<Result<BillSetting>> BillDetailService::getBillSetting(qint64 branchId) {
   authorize();
   client_.setBranchId(branchId);
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kGetPath));
   request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
-  auto sending = client_.http().send(std::move(request));
-  const HttpAnswer answer = co_await sending;
   // An empty body is no object: a branch without a setting fails here.
-  co_return BillSetting::fromJson(answer.body ? *answer.body : Json());
+  return sendForResult<BillSetting>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
+    return BillSetting::fromJson(answer.body ? *answer.body : Json());
+  });
 }
 
-QCoro::Task<ApiResponse> BillDetailService::editBillSetting(BillSetting setting) {
+QCoro::Task<Result<Done>> BillDetailService::editBillSetting(BillSetting setting) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kEditPath));
   request.setJsonBody(setting.toJson());
-  auto sending = sendForResponse(client_.http(), std::move(request));
-  co_return co_await sending;
+  return sendForResult<Done>(client_.http(), std::move(request), [](const HttpAnswer&) { return Done{}; });
 }
 
 }  // namespace vantora

@@ -11,8 +11,8 @@ class BillDetailService : public IBillDetailService {
   // `tokens` must outlive the service.
   BillDetailService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<BillSetting> getBillSetting(qint64 branchId) override;
-  QCoro::Task<ApiResponse> editBillSetting(BillSetting setting) override;
+  QCoro::Task<Result<BillSetting>> getBillSetting(qint64 branchId) override;
+  QCoro::Task<Result<Done>> editBillSetting(BillSetting setting) override;
 
  private:
   void authorize();

@@ -1,6 +1,6 @@
 #pragma once
 // The shop's bill setting for the receipt header and footer editor.
-#include "app/middleware/api/api_response.h"
+#include "app/core/result.h"
 #include "app/modules/bill_detail/models/bill_setting.h"
 
 #include <QCoro/QCoroTask>
@@ -14,10 +14,10 @@ class IBillDetailService {
 
   virtual ~IBillDetailService() = default;
   // The setting of `branchId`. No answer, an error status, an empty body (no setting yet) or a body that
-  // is no setting raises: the editor does not open then.
-  virtual QCoro::Task<BillSetting> getBillSetting(qint64 branchId) = 0;
-  // Any answered status comes back as a response; no answer raises HttpError.
-  virtual QCoro::Task<ApiResponse> editBillSetting(BillSetting setting) = 0;
+  // is no setting fails: the editor does not open then.
+  virtual QCoro::Task<Result<BillSetting>> getBillSetting(qint64 branchId) = 0;
+  // Fails with the status and the server's message for an answer outside 200-299, or for none.
+  virtual QCoro::Task<Result<Done>> editBillSetting(BillSetting setting) = 0;
 };
 
 }  // namespace vantora

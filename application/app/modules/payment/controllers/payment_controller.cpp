@@ -56,17 +56,14 @@ std::shared_ptr<PaymentRepository> PaymentController::repository() const {
   return PaymentRepository::instance(id ? QString::number(*id) : QString());
 }
 
-QCoro::Task<> PaymentController::load() {
-  const auto guard = lifetimeGuard();
+ControllerTask<> PaymentController::load() {
   auto fetching = main_.fetchPayment();
   co_await fetching;
-  if (!guard) co_return;
 
   auto repo = repository();
   repo_ = repo;
   auto ready = repo->waitUntilReady();
   co_await ready;
-  if (!guard) co_return;
   // Recording the current store need not hold the screen back.
   launch(repo->setAsCurrentRepository());
 

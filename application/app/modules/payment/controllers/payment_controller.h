@@ -1,7 +1,7 @@
 #pragma once
 // The payment-method screen ("/payment"): which of the shop's active methods this computer offers at
 // checkout. The choice lives in the account's payment store ("enabledList"), shared with every checkout.
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/payment/models/payment_method_card.h"
 #include "app/shared/models/payment_method.h"
@@ -62,7 +62,7 @@ class PaymentController : public Controller {
   void onClose() override;
 
  private:
-  QCoro::Task<> load();
+  ControllerTask<> load();
   std::shared_ptr<PaymentRepository> repository() const;
   void setStatusMap(StatusMap map);
   void rebuildCards();

@@ -75,11 +75,9 @@ bool WeighingAddController::landscapeLayout() const { return MessageUtil::isLand
 
 void WeighingAddController::onInit() { launch(initializeWeighingTools()); }
 
-QCoro::Task<> WeighingAddController::initializeWeighingTools() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddController::initializeWeighingTools() {
   auto reading = repository_.getWeighingTools();
   const std::vector<Json> stored = co_await reading;
-  if (!guard) co_return;
   // Positions stay those of the stored list, so that an entry that cannot be read does not shift the
   // index the editor edits or deletes.
   std::vector<std::pair<int, WeighingTool>> tools;
@@ -89,7 +87,7 @@ QCoro::Task<> WeighingAddController::initializeWeighingTools() {
   setTools(std::move(tools));
 }
 
-QCoro::Task<> WeighingAddController::manageData() {
+ControllerTask<> WeighingAddController::manageData() {
   auto loading = initializeWeighingTools();
   co_await loading;
 }
@@ -126,40 +124,34 @@ void WeighingAddController::openCard(int row) {
   launch(openEditor(std::move(arguments)));
 }
 
-QCoro::Task<> WeighingAddController::openEditor(const QVariantMap& argumentsIn) {
-  const QVariantMap arguments = argumentsIn;  // copied before the first suspension
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddController::openEditor(QVariantMap arguments) {
   auto opening = open_(QString::fromLatin1(kWeighingAddItemRoute), QVariant(arguments));
   co_await opening;
-  if (!guard) co_return;
   // However the editor was left (saved, deleted, backed out), the list is read again.
   setLoading(true);
   try {
     auto reload = manageData();
     co_await reload;
   } catch (...) {
-    if (guard) setLoading(false);
+    setLoading(false);
     throw;
   }
-  if (guard) setLoading(false);
+  setLoading(false);
 }
 
 void WeighingAddController::refresh() {
   if (isClosed() || isRefreshing_) return;
   isRefreshing_ = true;
   emit isRefreshingChanged();
-  launch(refreshNow(), [this] {
-    isRefreshing_ = false;
-    emit isRefreshingChanged();
-  });
+  launch(refreshNow());
 }
 
-QCoro::Task<> WeighingAddController::refreshNow() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddController::refreshNow() {
   co_await sleepFor(kRefreshDelayMs);
-  if (!guard) co_return;
   auto reload = manageData();
   co_await reload;
+  isRefreshing_ = false;
+  emit isRefreshingChanged();
 }
 
 }  // namespace vantora

@@ -2,7 +2,7 @@
 // The saved-scales list ("/weighing-add"): the serial scales, the add cards and the Bluetooth scales, in
 // stored order, each leading to the scale editor. The list is read at start, after every return from the
 // editor and on every pull to refresh.
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/weighing_add/models/weighing_tool_card.h"
 #include "app/shared/models/weighing_tool.h"
@@ -48,8 +48,8 @@ class WeighingAddController : public Controller {
   // Pull to refresh: waits a second, reloads, then ends the indicator.
   Q_INVOKABLE void refresh();
 
-  QCoro::Task<> initializeWeighingTools();
-  QCoro::Task<> manageData();
+  ControllerTask<> initializeWeighingTools();
+  ControllerTask<> manageData();
   // The arguments of the editor for a card.
   QVariantMap editorArguments(const WeighingToolCard& card) const;
 
@@ -61,8 +61,8 @@ class WeighingAddController : public Controller {
   void onInit() override;
 
  private:
-  QCoro::Task<> openEditor(const QVariantMap& argumentsIn);
-  QCoro::Task<> refreshNow();
+  ControllerTask<> openEditor(QVariantMap arguments);
+  ControllerTask<> refreshNow();
   void setLoading(bool loading);
   void setTools(std::vector<std::pair<int, WeighingTool>> tools);
 

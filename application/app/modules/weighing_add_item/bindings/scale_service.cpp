@@ -6,18 +6,11 @@
 
 namespace vantora {
 
-namespace {
-detail::Detached start(IDigitalWeightScaleUtils* scale) {
-  auto starting = scale->initializeWeightScaleUtilities();
-  co_await starting;
-}
-}  // namespace
-
 IDigitalWeightScaleUtils* runningScaleService() {
   auto& registry = Dependencies::instance();
   if (!registry.isRegistered<IDigitalWeightScaleUtils>()) return nullptr;
   IDigitalWeightScaleUtils* scale = registry.find<IDigitalWeightScaleUtils>();
-  if (scale && !scale->isActive()) start(scale);
+  if (scale && !scale->isActive()) launch(scale->initializeWeightScaleUtilities(), "runningScaleService");
   return scale;
 }
 

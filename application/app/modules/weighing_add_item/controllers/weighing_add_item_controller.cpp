@@ -340,9 +340,8 @@ void WeighingAddItemController::queueRun(const std::shared_ptr<Attempt>& attempt
   });
 }
 
-QCoro::Task<> WeighingAddItemController::runSerialAttempt(const std::shared_ptr<Attempt>& attemptIn) {
-  const std::shared_ptr<Attempt> attempt = attemptIn;
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddItemController::runSerialAttempt(std::shared_ptr<Attempt> attempt) {
+  const LifetimeGuard guard = lifetimeGuard();  // for the disconnect callback
   UsbSerialConnectRequest request;
   request.baudRate = attempt->baudRate;
   request.carriageReturn = attempt->newLine.contains(QStringLiteral("CR"));
@@ -360,13 +359,11 @@ QCoro::Task<> WeighingAddItemController::runSerialAttempt(const std::shared_ptr<
   };
   auto connecting = s_.scale->connectWithUsbSerialIdentifier(request);
   UsbXDevice* device = co_await connecting;
-  if (!guard) co_return;
   if (isCurrent(attempt) && !device) setConnectionFailed(true);
 }
 
-QCoro::Task<> WeighingAddItemController::runBluetoothAttempt(const std::shared_ptr<Attempt>& attemptIn) {
-  const std::shared_ptr<Attempt> attempt = attemptIn;
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddItemController::runBluetoothAttempt(std::shared_ptr<Attempt> attempt) {
+  const LifetimeGuard guard = lifetimeGuard();  // for the disconnect callback
   BluetoothConnectRequest request;
   request.platformName = bluetoothDeviceName_;
   request.remoteId = bluetoothDeviceId_;
@@ -379,14 +376,13 @@ QCoro::Task<> WeighingAddItemController::runBluetoothAttempt(const std::shared_p
   };
   auto connecting = s_.scale->connectWithBluetoothIdentifier(request);
   BluetoothXDevice* device = co_await connecting;
-  if (!guard || !isCurrent(attempt) || device) co_return;
+  if (!isCurrent(attempt) || device) co_return;
   setConnectionFailed(true);
   if (++bluetoothFailureCount_ >= 2) {
     bluetoothFailureCount_ = 0;
     launch(s_.scale->restartBluetoothSubscription());
   }
   co_await sleepFor(kBluetoothRetryMs);
-  if (!guard) co_return;
   if (isCurrent(attempt)) queueRun(attempt);
 }
 
@@ -423,11 +419,9 @@ bool WeighingAddItemController::isWeightScaleConnected() const {
 
 // Storage.
 
-QCoro::Task<> WeighingAddItemController::setDefaultDevice() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddItemController::setDefaultDevice() {
   auto reading = s_.repository.getWeighingTools();
   const std::vector<Json> stored = co_await reading;
-  if (!guard) co_return;
   if (stored.empty()) setSetDefault(true);
 }
 
@@ -462,7 +456,7 @@ bool WeighingAddItemController::storedEntryMatches(const std::vector<Json>& stor
          there->connectionType == editingTool_->connectionType;
 }
 
-QCoro::Task<> WeighingAddItemController::showEntryMissing() {
+ControllerTask<> WeighingAddItemController::showEntryMissing() {
   auto shown = MessageUtil::showErrorMessage(s_.dialogs, LocalizationService::local().txtScaleEntryMissing());
   co_await shown;
 }
@@ -473,8 +467,7 @@ void WeighingAddItemController::save() {
   launch(editWeighingTool());
 }
 
-QCoro::Task<> WeighingAddItemController::editWeighingTool() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddItemController::editWeighingTool() {
   // The form's one rule: the name is required.
   nameTouched_ = true;
   if (!isNameFilled_) {
@@ -485,7 +478,6 @@ QCoro::Task<> WeighingAddItemController::editWeighingTool() {
   WeighingTool tool = buildTool();
   auto reading = s_.repository.getWeighingTools();
   std::vector<Json> stored = co_await reading;
-  if (!guard) co_return;
   const std::vector<std::optional<WeighingTool>> tools = readTools(stored);
   if (!isEditMode()) {
     const bool duplicate = std::any_of(tools.begin(), tools.end(), [&](const auto& t) { return t && t->name == tool.name; });
@@ -519,7 +511,6 @@ QCoro::Task<> WeighingAddItemController::editWeighingTool() {
   }
   auto writing = s_.repository.saveWeighingTools(std::move(stored));
   co_await writing;
-  if (!guard) co_return;
   saving_ = false;
   if (s_.leave) s_.leave();
 }
@@ -529,15 +520,13 @@ void WeighingAddItemController::remove() {
   launch(deleteWeighingTool());
 }
 
-QCoro::Task<> WeighingAddItemController::deleteWeighingTool() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingAddItemController::deleteWeighingTool() {
   auto asking = MessageUtil::showDeleteDataDialog(s_.dialogs);
   const bool confirmed = co_await asking;
-  if (!guard || !confirmed) co_return;
+  if (!confirmed) co_return;
   qDebug().noquote() << "delete device";
   auto reading = s_.repository.getWeighingTools();
   std::vector<Json> stored = co_await reading;
-  if (!guard) co_return;
   if (!storedEntryMatches(stored)) {
     auto shown = showEntryMissing();
     co_await shown;
@@ -547,7 +536,6 @@ QCoro::Task<> WeighingAddItemController::deleteWeighingTool() {
   stored.erase(stored.begin() + index);
   auto writing = s_.repository.saveWeighingTools(std::move(stored));
   co_await writing;
-  if (!guard) co_return;
   if (s_.removeWeightScale) s_.removeWeightScale(index);
   if (s_.leave) s_.leave();
 }

@@ -2,7 +2,7 @@
 // The scale editor ("/weighing-add-item"): creates, edits or deletes one saved scale, and while the
 // settings are filled in, tests them live through the scale connection service (the state and the weight
 // the settings would read). The device pickers write the chosen device back into this controller.
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
 #include "app/shared/models/weighing_tool.h"
 
@@ -148,9 +148,9 @@ class WeighingAddItemController : public Controller {
   void setBluetoothDevice(const QString& remoteId, const QString& platformName, const QString& serviceUuid);
   void triggerWeightScaleConnection();
   void refreshWeightPreview();
-  QCoro::Task<> setDefaultDevice();
-  QCoro::Task<> editWeighingTool();
-  QCoro::Task<> deleteWeighingTool();
+  ControllerTask<> setDefaultDevice();
+  ControllerTask<> editWeighingTool();
+  ControllerTask<> deleteWeighingTool();
   int bluetoothFailureCount() const { return bluetoothFailureCount_; }
 
  signals:
@@ -167,15 +167,15 @@ class WeighingAddItemController : public Controller {
   void loadEntry(const WeighingTool& tool);
   bool isCurrent(const std::shared_ptr<Attempt>& attempt) const;
   void queueRun(const std::shared_ptr<Attempt>& attempt);
-  QCoro::Task<> runSerialAttempt(const std::shared_ptr<Attempt>& attemptIn);
-  QCoro::Task<> runBluetoothAttempt(const std::shared_ptr<Attempt>& attemptIn);
+  ControllerTask<> runSerialAttempt(std::shared_ptr<Attempt> attempt);
+  ControllerTask<> runBluetoothAttempt(std::shared_ptr<Attempt> attempt);
   void setConnectionState(DigitalWeightScaleConnectionState state);
   void setConnectionFailed(bool failed);
   void setWeightPreview(double weight);
   WeighingTool buildTool() const;
   // The stored entry at the edited position still is the edited scale.
   bool storedEntryMatches(const std::vector<Json>& stored) const;
-  QCoro::Task<> showEntryMissing();
+  ControllerTask<> showEntryMissing();
 
   WeighingAddItemServices s_;
   QString mode_ = QStringLiteral("add");

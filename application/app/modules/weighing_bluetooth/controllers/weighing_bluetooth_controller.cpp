@@ -17,10 +17,9 @@ WeighingBluetoothController::~WeighingBluetoothController() = default;
 
 void WeighingBluetoothController::onInit() { launch(start()); }
 
-QCoro::Task<> WeighingBluetoothController::start() {
+ControllerTask<> WeighingBluetoothController::start() {
   IDigitalWeightScaleUtils* scale = s_.scale;
   if (!scale) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   stream_ = scale->listenBluetoothDevicesStream([this](const QList<BluetoothXDevice*>& devices) {
     if (!isClosed()) setDevices(devices);
   });
@@ -31,7 +30,6 @@ QCoro::Task<> WeighingBluetoothController::start() {
   setDevices(scale->getBluetoothDevices());
   auto checking = scale->isBluetoothSupported();
   const bool supported = co_await checking;
-  if (!guard) co_return;
   if (assign(bluetoothSupported_, supported)) emit stateChanged();
 }
 
@@ -94,11 +92,12 @@ void WeighingBluetoothController::refresh() {
   if (isClosed() || isRefreshing_) return;
   isRefreshing_ = true;
   emit stateChanged();
-  launch(refreshNow(), [this] { fetchDevices(); });
+  launch(refreshNow());
 }
 
-QCoro::Task<> WeighingBluetoothController::refreshNow() {
+ControllerTask<> WeighingBluetoothController::refreshNow() {
   co_await sleepFor(kRefreshDelayMs);
+  fetchDevices();
 }
 
 void WeighingBluetoothController::connectRow(int row) {
@@ -106,9 +105,7 @@ void WeighingBluetoothController::connectRow(int row) {
   launch(connect(devices_.at(row), s_.leave));
 }
 
-QCoro::Task<> WeighingBluetoothController::connect(BluetoothXDevice* device, const std::function<void()>& onDoneIn) {
-  const std::function<void()> onDone = onDoneIn;  // copied before the first suspension
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingBluetoothController::connect(BluetoothXDevice* device, std::function<void()> onDone) {
   if (!device) {
     qDebug().noquote() << "Device is not BluetoothXDevice: null";
     co_return;
@@ -122,7 +119,6 @@ QCoro::Task<> WeighingBluetoothController::connect(BluetoothXDevice* device, con
   request.onUuidsObtained = [serviceUuid](const QString& service, const QString&) { *serviceUuid = service; };
   auto connecting = s_.scale->connectWithBluetoothIdentifier(request);
   BluetoothXDevice* connected = co_await connecting;
-  if (!guard) co_return;
   setConnectingDevice(nullptr);
   if (connected != device) co_return;  // the picker stays; the user may try again
   if (editor_) editor_->setBluetoothDevice(device->remoteId(), device->platformName(), *serviceUuid);

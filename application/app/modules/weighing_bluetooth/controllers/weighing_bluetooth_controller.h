@@ -2,7 +2,7 @@
 // The BLE device picker ("/weighing-bluetooth"): the devices the BLE backend reports, the adapter's
 // state, and a connection test of the chosen device before it is handed to the scale editor.
 #include "app/core/broadcast.h"
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/weighing_serial/models/scale_device_row.h"
 
@@ -65,7 +65,7 @@ class WeighingBluetoothController : public Controller {
   // Pull to refresh: a second, then fetchDevices, whose re-read ends the indicator.
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void connectRow(int row);
-  QCoro::Task<> connect(BluetoothXDevice* device, const std::function<void()>& onDoneIn);
+  ControllerTask<> connect(BluetoothXDevice* device, std::function<void()> onDone);
 
  signals:
   void stateChanged();
@@ -75,8 +75,8 @@ class WeighingBluetoothController : public Controller {
   void onClose() override;
 
  private:
-  QCoro::Task<> start();
-  QCoro::Task<> refreshNow();
+  ControllerTask<> start();
+  ControllerTask<> refreshNow();
   void setDevices(const QList<BluetoothXDevice*>& devices);
   void setBluetoothEnabled(bool enabled);
   void setConnectingDevice(BluetoothXDevice* device);

@@ -6,15 +6,11 @@
 namespace vantora {
 
 namespace {
-// Failures end up in the crash log (Detached's handler); nobody waits for either.
-detail::Detached startService(IDigitalWeightScaleUtils* service) {
-  auto starting = service->initializeWeightScaleUtilities();
-  co_await starting;
+// Nobody waits for either; a failure is logged.
+void startService(IDigitalWeightScaleUtils* service) {
+  launch(service->initializeWeightScaleUtilities(), "ScaleServiceUsers");
 }
-detail::Detached closeService(IDigitalWeightScaleUtils* service) {
-  auto closing = service->closeWeightScaleUtilities();
-  co_await closing;
-}
+void closeService(IDigitalWeightScaleUtils* service) { launch(service->closeWeightScaleUtilities(), "ScaleServiceUsers"); }
 }  // namespace
 
 ScaleServiceUsers::ScaleServiceUsers(Lookup lookup) : lookup_(std::move(lookup)) {}

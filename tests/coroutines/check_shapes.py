@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Fails on two coroutine shapes in the sources (.cpp/.h under the given folder):
+
+- a lambda with captures written inside a co_await expression, e.g. `co_await run([this] { ... });`.
+  g++ 12 destroys such a closure twice when the coroutine suspends in that expression. Make the awaited
+  thing first (`auto running = run([this] { ... }); co_await running;`).
+- a coroutine started with launch(...) that takes a parameter by reference: the launch returns at the
+  first suspension, and whatever the reference named may be gone when the body goes on. Take it by value.
+
+Prints one line per finding (file:line: what) and the counts; the exit status is 1 when anything is found.
+"""
+import argparse
+import os
+import re
+import sys
+
+TASK_TYPES = r"(?:QCoro::Task|ControllerTask|Task)"
+
+
+def strip_comments_and_strings(text):
+    """Blanks comments, string and character literals, keeping line breaks so that line numbers hold."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(")" + m.group(1) + '"', i)
+            end = n if end < 0 else end + len(m.group(1)) + 2
+            out.append('""' + re.sub(r"[^\n]", " ", text[i + 2:end]))
+            i = end
+        elif c in "\"'":
+            if c == "'" and i > 0 and text[i - 1].isalnum():  # digit separator 1'000
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def line_of(text, pos):
+    return text.count("\n", 0, pos) + 1
+
+
+def matching(text, pos, open_c, close_c):
+    """Index of the bracket that closes the one at `pos`, or -1."""
+    depth = 0
+    for j in range(pos, len(text)):
+        if text[j] == open_c:
+            depth += 1
+        elif text[j] == close_c:
+            depth -= 1
+            if depth == 0:
+                return j
+    return -1
+
+
+def expression_end(text, start):
+    """End of the expression that starts at `start`: the first `;` or unmatched `)`/`}` at depth 0."""
+    depth = 0
+    for j in range(start, len(text)):
+        c = text[j]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                return j
+            depth -= 1
+        elif c == ";" and depth == 0:
+            return j
+    return len(text)
+
+
+LAMBDA_BEFORE = set("(,={:?") | {""}
+
+
+def capturing_lambdas(text, start, end):
+    """Positions of lambda introducers with captures in text[start:end]."""
+    found = []
+    j = start
+    while j < end:
+        if text[j] == "[":
+            close = matching(text, j, "[", "]")
+            if close < 0 or close > end:
+                break
+            before = text[start:j].rstrip()
+            prev = before[-1:] if before else ""
+            after = text[close + 1:end].lstrip()
+            inside = text[j + 1:close].strip()
+            introducer = (prev in LAMBDA_BEFORE or before.endswith("co_await") or before.endswith("return")) and \
+                re.match(r"(\(|\{|mutable\b|->|noexcept\b|<)", after)
+            if introducer and inside and not inside.startswith("["):
+                found.append(j)
+            j = close + 1
+        else:
+            j += 1
+    return found
+
+
+def lambda_findings(path, text):
+    findings = []
+    for m in re.finditer(r"\bco_await\b", text):
+        end = expression_end(text, m.end())
+        for pos in capturing_lambdas(text, m.end(), end):
+            findings.append((path, line_of(text, pos), "a capturing lambda inside a co_await expression"))
+    return findings
+
+
+DECL = re.compile(r"\b" + TASK_TYPES + r"\s*<[^;{}()]*?>\s+(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(")
+DECL_VOID = re.compile(r"\b" + TASK_TYPES + r"(?:\s*<\s*>)?\s+(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(")
+LAUNCH = re.compile(r"\blaunch\s*\(\s*(?:[A-Za-z_]\w*\s*(?:\.|->|::)\s*)*([A-Za-z_]\w*)\s*\(")
+QUALIFIERS = re.compile(r"\s*(?:const|noexcept|override|final|mutable|&&|&)\b\s*|\s*(?:&&|&)\s*")
+COROUTINE_WORDS = re.compile(r"\bco_(?:await|return|yield)\b")
+
+
+def reference_parameters(params):
+    """The parameters that bind temporaries: `const T&` and `T&&`. A plain `T&` names an object the caller
+    keeps (a service), so it is no temporary that dies with the launching expression."""
+    out = []
+    depth = 0
+    current = ""
+    for c in params + ",":
+        if c in "<([":
+            depth += 1
+        elif c in ">)]":
+            depth -= 1
+        if c == "," and depth == 0:
+            p = current.strip().split("=")[0].strip()
+            flat = re.sub(r"<[^<>]*>", "", re.sub(r"<[^<>]*>", "", p))
+            if "&&" in flat or (re.search(r"\bconst\b", flat) and "&" in flat):
+                out.append(p)
+            current = ""
+        else:
+            current += c
+    return out
+
+
+def body_after(text, close):
+    """The body of the function whose parameter list closes at `close`, or None for a declaration."""
+    j = close + 1
+    while True:
+        while j < len(text) and text[j].isspace():
+            j += 1
+        m = QUALIFIERS.match(text, j)
+        if not m or m.end() == j:
+            break
+        j = m.end()
+    if j < len(text) and text[j] == "{":
+        end = matching(text, j, "{", "}")
+        return text[j:end] if end > 0 else text[j:]
+    return None
+
+
+def coroutine_definitions(text):
+    """(name, line, reference parameters) of every defined coroutine (a body with co_await/co_return)."""
+    decls = []
+    seen = set()
+    for regex in (DECL, DECL_VOID):
+        for m in regex.finditer(text):
+            open_paren = m.end() - 1
+            if open_paren in seen:
+                continue
+            seen.add(open_paren)
+            close = matching(text, open_paren, "(", ")")
+            if close < 0:
+                continue
+            body = body_after(text, close)
+            if body is None or not COROUTINE_WORDS.search(body):
+                continue
+            refs = reference_parameters(text[open_paren + 1:close])
+            decls.append((m.group(1), line_of(text, m.start()), refs))
+    return decls
+
+
+def group_of(rel):
+    """A launch is matched first with the coroutines of its own module (app/modules/<m>) or folder."""
+    parts = rel.split("/")
+    if len(parts) >= 3 and parts[0] == "app" and parts[1] == "modules":
+        return "/".join(parts[:3])
+    return os.path.dirname(rel)
+
+
+def scan(root):
+    files = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            if name.endswith((".cpp", ".h")):
+                full = os.path.join(dirpath, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    files[rel] = strip_comments_and_strings(f.read())
+    findings = []
+    defined = {}  # name -> [(group, rel, line, refs)]
+    for rel, text in sorted(files.items()):
+        findings += lambda_findings(rel, text)
+        for name, line, refs in coroutine_definitions(text):
+            defined.setdefault(name, []).append((group_of(rel), rel, line, refs))
+    for rel, text in sorted(files.items()):
+        for m in LAUNCH.finditer(text):
+            candidates = defined.get(m.group(1), [])
+            own = [c for c in candidates if c[0] == group_of(rel)]
+            for _, def_rel, def_line, refs in own or candidates:
+                if refs:
+                    findings.append((rel, line_of(text, m.start()),
+                                     f"launch of {m.group(1)} ({def_rel}:{def_line}), which takes a reference: "
+                                     + "; ".join(refs)))
+                    break
+    return files, sorted(set(findings))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("root", help="the source folder (application/)")
+    args = parser.parse_args()
+    files, findings = scan(args.root)
+    for path, line, what in findings:
+        print(f"{path}:{line}: {what}")
+    print(f"coroutine shapes: {len(files)} files, {len(findings)} findings")
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
