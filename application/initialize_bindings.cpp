@@ -2,6 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
@@ -30,6 +31,7 @@ void initializeBindings(Dependencies& dependencies) {
   const Registration recreatable{.fenix = true};
   // The app's own facilities the views and controllers need from the first route on.
   dependencies.lazyPut<IDialogs>([] { return new QmlDialogs; }, appWide);
+  dependencies.putBorrowed<INavigator>(&Router::instance(), appWide);
   dependencies.lazyPut<ILocalizationService>([] { return new StoredLocalizationService; }, appWide);
   // The services of the whole run, in their order; a removed re-creatable one is built again at its
   // next lookup.

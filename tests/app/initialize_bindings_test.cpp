@@ -2,6 +2,7 @@
 // removal, the two made at once exist before any lookup and stay for the run.
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/router.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -91,6 +92,22 @@ TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStay
   EXPECT_FALSE(registry.remove<SoundService>());
   EXPECT_EQ(registry.find<NotificationService>(), inbox);
   EXPECT_NE(registry.find<IDialogs>(), nullptr);
+}
+
+// Controllers navigate through the registered navigator: it is the application's router, kept for the run,
+// and the registry never deletes it (its end only forgets it).
+TEST(AppRegistrationsNavigator, IsTheApplicationsRouterAndOutlivesTheRegistry) {
+  KeyValueContainer::Scope containers;
+  {
+    Dependencies registry;
+    initializeBindings(registry);
+    ASSERT_TRUE(registry.isCreated<INavigator>());
+    EXPECT_EQ(&registry.require<INavigator>(), static_cast<INavigator*>(&Router::instance()));
+    EXPECT_FALSE(registry.remove<INavigator>());
+    EXPECT_TRUE(registry.isRegistered<INavigator>());
+    registry.reset();
+    EXPECT_FALSE(registry.isRegistered<INavigator>());
+  }
 }
 
 }  // namespace

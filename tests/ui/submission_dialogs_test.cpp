@@ -14,6 +14,7 @@
 #include "app/widget/dialog_host.h"
 #include "activities_controller.h"
 #include "support/fake_main_controller_state.h"
+#include "support/recording_navigator.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -106,6 +107,8 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
   WeighingControllerServices services;
   services.main = [&home]() -> IMainControllerState* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
+  RecordingNavigator navigator;
+  services.navigator = &navigator;
   DialogsController controller(services);
   LifecycleAccess::start(controller);
   for (const ShownSubmissionDialog& shown : kShown) {
@@ -149,6 +152,8 @@ TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarri
   WeighingControllerServices services;
   services.main = [&home]() -> IMainControllerState* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
+  RecordingNavigator navigator;
+  services.navigator = &navigator;
   DialogsController controller(services);
   LifecycleAccess::start(controller);
   controller.prepare(true);

@@ -75,7 +75,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
     s.deviceCameras = &cameras;
     s.connectivity = []() -> QCoro::Task<ConnectivityKind> { co_return ConnectivityKind::Ethernet; };
     s.languageCode = [] { return QStringLiteral("th"); };
-    s.navigation = navigation.bind();
+    s.navigator = &navigation;
     const QString route = QStringLiteral("/weighing-pickers-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name));
     Router::instance().addRoute({route,
                                  [s] {
@@ -110,7 +110,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
 
   FakeMainControllerState home;
   FakeDialogs dialogs;
-  FakeNavigation navigation;
+  RecordingNavigator navigation = weighingNavigation();
   FakeScaleUtils scale;
   LaptopCameras cameras;
   std::optional<SettingsRepository::Cache> settingsStores{std::in_place};

@@ -100,7 +100,7 @@ class WeighingLandscape : public ::testing::TestWithParam<Size> {
     s.savedScales = [] { return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("เครื่องชั่ง 1", true)}); };
     s.connectivity = []() -> QCoro::Task<ConnectivityKind> { co_return ConnectivityKind::Ethernet; };
     s.languageCode = [] { return QStringLiteral("th"); };
-    s.navigation = navigation.bind();
+    s.navigator = &navigation;
     const QString route = QStringLiteral("/weighing-landscape-%1-%2").arg(QString::fromLatin1(variant), QString::fromLatin1(size.name));
     Router::instance().addRoute({route,
                                  [s] {
@@ -125,7 +125,7 @@ class WeighingLandscape : public ::testing::TestWithParam<Size> {
 
   LandscapeHome home;
   FakeDialogs dialogs;
-  FakeNavigation navigation;
+  RecordingNavigator navigation = weighingNavigation();
   FakeScaleUtils scale;
 };
 

@@ -65,7 +65,7 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
     s.savedScales = [] { return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("เครื่องชั่ง 1", true)}); };
     s.connectivity = []() -> QCoro::Task<ConnectivityKind> { co_return ConnectivityKind::Ethernet; };
     s.languageCode = [] { return QStringLiteral("th"); };
-    s.navigation = navigation.bind();
+    s.navigator = &navigation;
     const QString route = QStringLiteral("/weighing-dialogs-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name));
     Router::instance().addRoute({route,
                                  [s] {
@@ -102,7 +102,7 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
   }
 
   FakeMainControllerState home;
-  FakeNavigation navigation;
+  RecordingNavigator navigation = weighingNavigation();
   std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
 };

@@ -160,6 +160,7 @@ TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess
     return std::make_unique<HandingOnPrinter>();
   };
   services.autoSaveBillEnabled = [] { return false; };
+  services.navigator = &Dependencies::instance().require<INavigator>();
   auto controller = std::make_unique<WeighingSummaryController>(std::move(services));
   controller->setRouteArguments(QVariantMap{{"autoPrint", false}});
   LifecycleAccess::start(*controller);
@@ -220,7 +221,10 @@ TEST_P(SummaryDialogs, TheMessageCardSitsAboveTheBottomInTheBillsColourAndCloses
                          WeighingSummaryServices services;
                          services.host = host;
                          services.autoSaveBillEnabled = [] { return false; };
-                         return new WeighingSummaryController(std::move(services));
+                         services.navigator = &require<INavigator>();
+                         auto* controller = new WeighingSummaryController(std::move(services));
+                         controller->setRouteArguments(require<INavigator>().arguments());
+                         return controller;
                        });
                      },
                      QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/SummaryCardPage.qml"))});

@@ -68,6 +68,16 @@ class Dependencies {
     return static_cast<T*>(putInstance(typeid(T), tag, erase<T>(object), options, typeName<T>()));
   }
 
+  // Registers an instance that its owner keeps and that outlives the registration (the application's
+  // router): removal only forgets it.
+  template <typename T>
+  T* putBorrowed(T* object, Registration options = {}, const QString& tag = {}) {
+    Instance i;
+    i.object = object;
+    i.destroy = [](void*) {};
+    return static_cast<T*>(putInstance(typeid(T), tag, i, options, typeName<T>()));
+  }
+
   // `factory` returns a new T (or a pointer convertible to T*), owned by the registry from then on.
   template <typename T, typename F>
   void lazyPut(F&& factory, Registration options = {}, const QString& tag = {}) {

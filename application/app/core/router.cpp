@@ -99,6 +99,25 @@ void Router::back(const QVariant& result) {
   run([this, result] { pop(result); });
 }
 
+namespace {
+// How many routes lie above the topmost one named one of `names` (all but the bottom one when none is).
+qsizetype routesAbove(const QStringList& stack, const QStringList& names) {
+  for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+    if (names.contains(stack[i])) return stack.size() - 1 - i;
+  }
+  return std::max<qsizetype>(0, stack.size() - 1);
+}
+}  // namespace
+
+void Router::popUntil(const QStringList& names) {
+  for (qsizetype i = routesAbove(stack(), names); i > 0; --i) back();
+}
+
+void Router::removeUntilAndPush(const QStringList& names, const QString& name, const QVariant& arguments) {
+  popUntil(names);
+  push(name, arguments);
+}
+
 QString Router::currentRoute() const { return stack_.empty() ? QString() : stack_.back()->name; }
 
 QVariant Router::arguments() const { return stack_.empty() ? QVariant() : stack_.back()->arguments; }

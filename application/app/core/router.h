@@ -24,6 +24,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/core/i_navigator.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,7 +50,7 @@ struct Route {
 };
 
 // Views reach it as the QML singleton `Router` (Router.back(), Router.push("/x")).
-class Router : public QObject {
+class Router : public QObject, public INavigator {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
@@ -66,28 +68,31 @@ class Router : public QObject {
   // The route table. A name registered again replaces its entry.
   void addRoute(Route route);
   void addRoutes(std::vector<Route> routes);
-  bool hasRoute(const QString& name) const;
+  bool hasRoute(const QString& name) const override;
 
   // Pushes `name`; the task gives what back() passes when this route is popped, or a null QVariant when it
   // leaves otherwise. Opening the route that is on top already does nothing and gives null at once, as does
   // an unknown name.
-  QCoro::Task<QVariant> toNamed(const QString& name, const QVariant& arguments = {});
+  QCoro::Task<QVariant> toNamed(const QString& name, const QVariant& arguments = {}) override;
   // Replaces the top route (no-op when it is `name` already).
   QCoro::Task<QVariant> off(const QString& name, const QVariant& arguments = {});
   // Clears the stack, then pushes `name`.
   QCoro::Task<QVariant> offAll(const QString& name, const QVariant& arguments = {});
   // Pops the top route, handing `result` to its toNamed. The last route is never popped.
-  Q_INVOKABLE void back(const QVariant& result = {});
+  Q_INVOKABLE void back(const QVariant& result = {}) override;
 
   // For views: the same operations without a result to wait for.
-  Q_INVOKABLE void push(const QString& name, const QVariant& arguments = {});
-  Q_INVOKABLE void replace(const QString& name, const QVariant& arguments = {});
-  Q_INVOKABLE void replaceAll(const QString& name, const QVariant& arguments = {});
+  Q_INVOKABLE void push(const QString& name, const QVariant& arguments = {}) override;
+  Q_INVOKABLE void replace(const QString& name, const QVariant& arguments = {}) override;
+  Q_INVOKABLE void replaceAll(const QString& name, const QVariant& arguments = {}) override;
+  // The pops are counted first: the router may queue each step while a navigation runs.
+  void popUntil(const QStringList& names) override;
+  void removeUntilAndPush(const QStringList& names, const QString& name, const QVariant& arguments = {}) override;
 
-  QString currentRoute() const;
-  QVariant arguments() const;  // of the current route
+  QString currentRoute() const override;
+  QVariant arguments() const override;  // of the current route
   int depth() const;
-  QStringList stack() const;   // bottom first
+  QStringList stack() const override;   // bottom first
 
   // Pages are built with `engine`; onReady waits for the frames of `window`. Without them (tests) no
   // pages are built and onReady runs on the next turn of the event loop.

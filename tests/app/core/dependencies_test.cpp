@@ -166,6 +166,25 @@ TEST_F(DependenciesTest, RegisteringAgainKeepsTheRegisteredInstance) {
   EXPECT_EQ(deps.find<IGreeter>()->greet(), "fake");
 }
 
+// A borrowed instance (a QObject too, which the registry would otherwise delete later) is only forgotten.
+TEST_F(DependenciesTest, ABorrowedInstanceIsFoundAndNeverDeleted) {
+  int destroyed = 0;
+  Greeter plain(QStringLiteral("kept"), &destroyed);
+  Router router(deps);
+  EXPECT_EQ(deps.putBorrowed<IGreeter>(&plain), &plain);
+  EXPECT_EQ(deps.putBorrowed<INavigator>(&router, {.permanent = true}), &router);
+  EXPECT_EQ(deps.require<IGreeter>().greet(), QStringLiteral("kept"));
+  EXPECT_EQ(&deps.require<INavigator>(), static_cast<INavigator*>(&router));
+  EXPECT_TRUE(deps.remove<IGreeter>());
+  EXPECT_FALSE(deps.isRegistered<IGreeter>());
+  deps.reset();
+  drainEvents();
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_FALSE(deps.isRegistered<INavigator>());
+  QPointer<Router> alive(&router);
+  EXPECT_FALSE(alive.isNull());
+}
+
 TEST_F(DependenciesTest, PutStartsAControllerAtOnce) {
   Probe* probe = deps.put(new Probe("now", log));
   EXPECT_TRUE(probe->isInitialized());

@@ -239,5 +239,53 @@ TEST_F(RouterTest, ReadyIsSkippedForARouteThatLeftBeforeIt) {
   EXPECT_TRUE(log->contains("A.ready"));
 }
 
+// popUntil and removeUntilAndPush through the navigator interface, as controllers call them.
+struct UntilCase {
+  const char* name;
+  std::vector<QString> before;
+  QStringList until;
+  QString pushed;          // empty: popUntil
+  QStringList stack;
+};
+
+void PrintTo(const UntilCase& c, std::ostream* os) { *os << c.name; }
+
+class RouterUntilTest : public RouterTest, public ::testing::WithParamInterface<UntilCase> {};
+
+TEST_P(RouterUntilTest, LeavesTheRoutesAboveTheTopmostNamedOne) {
+  const UntilCase& c = GetParam();
+  for (const QString& route : c.before) router.push(route);
+  INavigator& navigator = router;
+  if (c.pushed.isEmpty()) {
+    navigator.popUntil(c.until);
+  } else {
+    navigator.removeUntilAndPush(c.until, c.pushed, QVariantMap{{"id", 3}});
+    EXPECT_EQ(navigator.arguments().toMap().value("id"), QVariant(3));
+  }
+  EXPECT_EQ(navigator.stack(), c.stack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Router, RouterUntilTest,
+    ::testing::Values(UntilCase{"popToNamed", {"/a", "/b", "/c"}, {"/a"}, {}, {"/a"}},
+                      UntilCase{"popToTopmostOfTwoNames", {"/a", "/b", "/c"}, {"/a", "/b"}, {}, {"/a", "/b"}},
+                      UntilCase{"popWithTheNamedOnTop", {"/a", "/b"}, {"/b"}, {}, {"/a", "/b"}},
+                      UntilCase{"popWithNoneNamedKeepsTheBottom", {"/a", "/b", "/c"}, {"/x"}, {}, {"/a"}},
+                      UntilCase{"pushAboveNamed", {"/a", "/b", "/c"}, {"/a"}, "/c", {"/a", "/c"}},
+                      UntilCase{"pushWithNoneNamed", {"/a", "/b"}, {"/x"}, "/c", {"/a", "/c"}},
+                      // As the continuous weighing series: down to the in/out list, not to the home below it.
+                      UntilCase{"pushAboveTopmostOfTwoNames", {"/a", "/b", "/c"}, {"/b", "/a"}, "/c", {"/a", "/b", "/c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouterTest, RemoveUntilAndPushAskedDuringAnOperationCountsTheStackItFinds) {
+  // "/c"'s onInit asks for it: the pops and the push queue behind the push of "/c" itself.
+  addProbeRoute("c", "C", {}, [this] { router.removeUntilAndPush({"/a"}, "/b"); });
+  router.push("/a");
+  router.push("/b");
+  router.push("/c");
+  EXPECT_EQ(router.stack(), (QStringList{"/a", "/b"}));
+  EXPECT_TRUE(log->contains("C.close"));
+}
+
 }  // namespace
 }  // namespace vantora::test

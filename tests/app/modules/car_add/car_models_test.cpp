@@ -2,6 +2,7 @@
 // whole-number weights taken and written back as reals.
 #include "app/core/json.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/modules/car_add/models/car_add_route.h"
 #include "app/modules/car_add/models/car_search_response.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,33 @@ TEST(CarPage, ContentNullOrMissingIsUnsetAndSnapshotReadsBack) {
             R"("numberOfElements":null,"first":null,"size":2000,"number":0,"empty":null})");
   EXPECT_EQ(CarSearchResponse::fromJson(page.toJson()), page);
   EXPECT_THROW(CarSearchResponse::fromJson(parse(R"({"content":[{"weight":"x"}]})")), JsonFormatError);
+}
+
+// The car page's arguments and result, typed or as the map a view writes.
+TEST(CarRoute, ArgumentsAndResultReadBackTypedOrFromAMap) {
+  CarAddArguments a;
+  a.previousRoute = QStringLiteral("/weighing");
+  a.needFocusOnFirstEmptySearchResult = true;
+  a.searchText = QStringLiteral("56");
+  EXPECT_EQ(a.toVariant().metaType(), QMetaType::fromType<CarAddArguments>());
+  EXPECT_EQ(CarAddArguments::fromVariant(a.toVariant()), a);
+  EXPECT_EQ(CarAddArguments::fromVariant(QVariantMap{{"previousRoute", "/weighing"},
+                                                     {"needFocusOnFirstEmptySearchResult", true},
+                                                     {"searchText", "56"}}),
+            a);
+  EXPECT_EQ(CarAddArguments::fromVariant(QVariant()), CarAddArguments{});
+  EXPECT_FALSE(CarAddArguments::fromVariant(QVariantMap{}).searchText.has_value());
+
+  Car car;
+  car.digit = QStringLiteral("5678");
+  const CarAddResult typed = CarAddResult::fromVariant(CarAddResult{car}.toVariant());
+  ASSERT_TRUE(typed.car);
+  EXPECT_EQ(*typed.car, car);
+  const CarAddResult fromMap = CarAddResult::fromVariant(QVariantMap{{"car", QVariant::fromValue(car)}});
+  ASSERT_TRUE(fromMap.car);
+  EXPECT_EQ(*fromMap.car, car);
+  EXPECT_FALSE(CarAddResult::fromVariant(QVariant()).car);
+  EXPECT_FALSE(CarAddResult::fromVariant(QVariantMap{{"car", "5678"}}).car);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // written byte for byte, and what a write-read round loses.
 #include "app/core/json.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,63 @@ TEST(ScanIdCardResult, MissingTextsAreEmpty) {
   const ScanIdCardResult only = ScanIdCardResult::fromJson(parse(R"({"name":"สมชาย","address":null})"));
   EXPECT_EQ(only, (ScanIdCardResult{QStringLiteral("สมชาย"), QString(), QString()}));
   EXPECT_EQ(ScanIdCardResult::fromJson(parse(R"({"idCardNumber":1234})")).idCardNumber, QStringLiteral("1234"));
+}
+
+// The customer page's arguments and result: the typed value travels as itself, the map a view writes is
+// read by its keys, anything else gives the defaults.
+struct CustomerRouteCase {
+  const char* name;
+  QVariant value;
+  CustomerAddArguments expected;
+};
+class CustomerRouteArguments : public ::testing::TestWithParam<CustomerRouteCase> {};
+
+CustomerAddArguments customerArguments(QString previous, bool focus, int sell, std::optional<QString> text) {
+  CustomerAddArguments a;
+  a.previousRoute = std::move(previous);
+  a.needFocusOnFirstEmptySearchResult = focus;
+  a.sellIndex = sell;
+  a.searchText = std::move(text);
+  return a;
+}
+
+TEST_P(CustomerRouteArguments, ReadBack) {
+  const CustomerRouteCase& c = GetParam();
+  const CustomerAddArguments read = CustomerAddArguments::fromVariant(c.value);
+  EXPECT_EQ(read, c.expected);
+  EXPECT_EQ(CustomerAddArguments::fromVariant(read.toVariant()), c.expected) << "a round trip keeps every field";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CustomerRouteArguments,
+    ::testing::Values(
+        CustomerRouteCase{"typed", customerArguments("/weighing", true, 1, QStringLiteral("08")).toVariant(),
+                          customerArguments("/weighing", true, 1, QStringLiteral("08"))},
+        CustomerRouteCase{"typedWithoutText", customerArguments("/weighing", true, 0, std::nullopt).toVariant(),
+                          customerArguments("/weighing", true, 0, std::nullopt)},
+        CustomerRouteCase{"map", QVariantMap{{"previousRoute", "/weighing"}, {"needFocusOnFirstEmptySearchResult", true},
+                                             {"sellIndex", 1}, {"searchText", "0812"}},
+                          customerArguments("/weighing", true, 1, QStringLiteral("0812"))},
+        CustomerRouteCase{"mapWithNullText", QVariantMap{{"searchText", QVariant::fromValue(nullptr)}},
+                          customerArguments("", false, 0, std::nullopt)},
+        CustomerRouteCase{"emptyTextIsKept", QVariantMap{{"searchText", ""}}, customerArguments("", false, 0, QString())},
+        CustomerRouteCase{"null", QVariant(), customerArguments("", false, 0, std::nullopt)},
+        CustomerRouteCase{"foreign", QVariant(QStringLiteral("/weighing")), customerArguments("", false, 0, std::nullopt)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CustomerRouteResult, TheChosenCustomerComesBackTypedOrFromAMap) {
+  Customer chosen;
+  chosen.id = 3;
+  chosen.name = QStringLiteral("นางสาวมาลี ขายดี");
+  const CustomerAddResult typed = CustomerAddResult::fromVariant(CustomerAddResult{chosen}.toVariant());
+  ASSERT_TRUE(typed.customer);
+  EXPECT_EQ(*typed.customer, chosen);
+  const CustomerAddResult fromMap = CustomerAddResult::fromVariant(QVariantMap{{"customer", QVariant::fromValue(chosen)}});
+  ASSERT_TRUE(fromMap.customer);
+  EXPECT_EQ(*fromMap.customer, chosen);
+  EXPECT_FALSE(CustomerAddResult::fromVariant(QVariant()).customer) << "closed without a choice";
+  EXPECT_FALSE(CustomerAddResult::fromVariant(QVariantMap{{"customer", 3}}).customer) << "not a customer";
+  EXPECT_FALSE(CustomerAddResult::fromVariant(CustomerAddResult{}.toVariant()).customer);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/shared/utils/data_protection.h"
 #include "simulator/core/demo_shop.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 #include "support/log_capture.h"
 
@@ -80,10 +81,7 @@ class LoginControllerTest : public SimulatorFixture {
   // A new sign-in screen.
   LoginController& open() {
     deps.remove<LoginController>({}, true);
-    auto* c = new LoginController(loginService, users, *deviceUsersStore, dialogs, *notifications,
-                                  [this](const QString& route, LoginController::Navigation how) {
-                                    navigations << (how == LoginController::Navigation::ReplaceAll ? "all:" : "push:") + route;
-                                  });
+    auto* c = new LoginController(loginService, users, *deviceUsersStore, dialogs, *notifications, navigator);
     controller = deps.put<LoginController>(c);
     Running<bool>::settle();
     return *controller;
@@ -116,7 +114,7 @@ class LoginControllerTest : public SimulatorFixture {
   }
   // Waits for the hand-over that runs on after the attempt.
   bool handedOver() {
-    return QTest::qWaitFor([&] { return !navigations.isEmpty(); }, 20000);
+    return QTest::qWaitFor([&] { return !navigations().isEmpty(); }, 20000);
   }
   void unreachable() {
     QTcpServer server;
@@ -149,7 +147,17 @@ class LoginControllerTest : public SimulatorFixture {
   FakeDialogs dialogs;
   std::unique_ptr<NotificationService> notifications;
   LoginController* controller = nullptr;
-  QStringList navigations;
+  RecordingNavigator navigator;
+  // What the screen opened: "all:" for a replaceAll, "push:" for a push, then the route.
+  QStringList navigations() const {
+    QStringList out;
+    for (const auto& call : navigator.calls) {
+      if (call.kind == RecordingNavigator::Kind::ReplaceAll) out << QStringLiteral("all:") + call.route;
+      else if (call.kind == RecordingNavigator::Kind::Push) out << QStringLiteral("push:") + call.route;
+      else out << QStringLiteral("other:") + call.route;
+    }
+    return out;
+  }
   QStringList logged;
   QtMessageHandler previousHandler = nullptr;
   std::shared_ptr<OfflineFunctionalitiesRepository> offlineStore;
@@ -160,7 +168,7 @@ TEST_F(LoginControllerTest, TheRightPasswordStoresTheSessionAndHandsOverToMain) 
   type(QStringLiteral(" demo "), QString::fromUtf8(demo::kPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")});
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("all:/main")});
   EXPECT_TRUE(dialogs.opened().empty());
   const auto token = UserSessionRepository::instance().get();
   ASSERT_TRUE(token && !token->isEmpty());
@@ -187,7 +195,7 @@ TEST_F(LoginControllerTest, AWrongPasswordLocksClearsThePasswordAndShowsTheServe
   open();
   type(QStringLiteral("DEMO"), QStringLiteral("999999"));
   attempt();
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
   EXPECT_EQ(lastMessage(), QStringLiteral("ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"));
   EXPECT_EQ(controller->password(), QString());
   EXPECT_EQ(controller->userName(), QStringLiteral("DEMO")) << "the user name stays";
@@ -213,7 +221,7 @@ TEST_F(LoginControllerTest, WhileLockedTheButtonSendsNothing) {
   controller->submit();
   attempt();
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 1);
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
 }
 
 TEST_F(LoginControllerTest, TheLockGrowsThreeFiveTenThirtyThirtyAndASuccessStartsItAgain) {
@@ -367,7 +375,7 @@ TEST_P(ServerDown, WithoutOfflineCredentialsAsksForTheInternetAndKeepsTheFields)
   EXPECT_EQ(lastMessage(), QStringLiteral("โปรดเชื่อมต่ออินเทอร์เน็ตเพื่อเข้าสู่ระบบ"));
   EXPECT_EQ(controller->password(), QString::fromUtf8(demo::kPassword)) << "the fields stay";
   EXPECT_EQ(controller->cooldownRemaining(), 3);
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
 }
 
 TEST_P(ServerDown, WithOfflineCredentialsPointsToTheOfflineButtonWhichStillWorks) {
@@ -375,7 +383,7 @@ TEST_P(ServerDown, WithOfflineCredentialsPointsToTheOfflineButtonWhichStillWorks
   type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  navigations.clear();
+  navigator.calls.clear();
 
   open();
   EXPECT_TRUE(controller->hasOfflineCredentials());
@@ -388,7 +396,7 @@ TEST_P(ServerDown, WithOfflineCredentialsPointsToTheOfflineButtonWhichStillWorks
   unreachable();
   attempt(true);
   ASSERT_TRUE(handedOver());
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")}) << "no consent answer offline counts as given";
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("all:/main")}) << "no consent answer offline counts as given";
   EXPECT_FALSE(controller->isLoginCoolingDown()) << "the offline success ends the lock";
 }
 
@@ -420,7 +428,7 @@ TEST_F(LoginControllerTest, ADeletedAccountIsRestoredWithTheManagerPinAndSignsIn
   type(QString::fromUtf8(demo::kDeletedUserName), QString::fromUtf8(demo::kDeletedPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")});
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("all:/main")});
   ASSERT_GE(dialogs.opened().size(), 2u);
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(),
             QStringLiteral("บัญชีผู้ใช้งานถูกลบไปแล้ว\nคุณต้องการเปิดใช้งานบัญชีที่ถูกลบไปหรือไม่?"));
@@ -447,7 +455,7 @@ TEST_F(LoginControllerTest, AWrongManagerPinShowsTheServersMessageAndRestoresNot
   EXPECT_EQ(dialogs.opened()[2].arguments.value(QStringLiteral("message")).toString(),
             QStringLiteral("รหัสผู้จัดการไม่ถูกต้อง"));
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/users/restates")).isEmpty());
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
   EXPECT_FALSE(controller->isCheckingManagerPin());
 }
 
@@ -458,7 +466,7 @@ TEST_F(LoginControllerTest, DecliningTheRestoreKeepsTheTokenAndStaysOnTheScreen)
   attempt();
   Running<bool>::settle();
   EXPECT_EQ(dialogs.opened().size(), 1u);
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
   EXPECT_FALSE(UserSessionRepository::instance().get().value_or(QString()).isEmpty());
   EXPECT_FALSE(controller->isLoginCoolingDown()) << "a deleted account is no failure";
 }
@@ -468,7 +476,7 @@ TEST_F(LoginControllerTest, PendingConsentPushesThePrivacyScreen) {
   type(QString::fromUtf8(demo::kNoConsentUserName), QString::fromUtf8(demo::kNoConsentPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("push:/pdpa")});
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("push:/pdpa")});
 }
 
 TEST_F(LoginControllerTest, AHungConsentLookUpHandsOverToMainAfterFiveSecondsAndASecondPressIsIgnored) {
@@ -493,12 +501,12 @@ TEST_F(LoginControllerTest, AHungConsentLookUpHandsOverToMainAfterFiveSecondsAnd
 
   clock->advance(LoginController::kPdpaCheckTimeoutMs - 1);
   Running<bool>::settle();
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
   clock->advance(1);
   ASSERT_TRUE(handedOver());
   clock->advance(60000);
   Running<bool>::settle();
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")}) << "consent counts as given, one screen opens";
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("all:/main")}) << "consent counts as given, one screen opens";
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/me")).size(), 1);
   EXPECT_TRUE(everythingPrinted().contains(QStringLiteral("PDPA CHECK FAILED")));
 }
@@ -511,7 +519,7 @@ TEST_F(LoginControllerTest, OfflineSignInAfterAnOnlineOneEnablesTheCurrentOfflin
   type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  navigations.clear();
+  navigator.calls.clear();
   EXPECT_FALSE(offlineStore->isEnabled());
 
   unreachable();
@@ -520,7 +528,7 @@ TEST_F(LoginControllerTest, OfflineSignInAfterAnOnlineOneEnablesTheCurrentOfflin
   type(QStringLiteral("demo"), QString::fromUtf8(demo::kPassword));
   attempt(true);
   ASSERT_TRUE(handedOver());
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("all:/main")});
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("all:/main")});
   EXPECT_TRUE(offlineStore->isEnabled());
   EXPECT_TRUE(dialogs.opened().empty());
 }
@@ -530,7 +538,7 @@ TEST_F(LoginControllerTest, AWrongOfflinePasswordIsRefusedAndCountsTowardsTheLoc
   type(QStringLiteral("DEMO"), QString::fromUtf8(demo::kPassword));
   attempt();
   ASSERT_TRUE(handedOver());
-  navigations.clear();
+  navigator.calls.clear();
 
   unreachable();
   open();
@@ -548,7 +556,7 @@ TEST_F(LoginControllerTest, AWrongOfflinePasswordIsRefusedAndCountsTowardsTheLoc
     controller->submitOffline();
     attempt(true);
     EXPECT_EQ(dialogs.opened().size(), dialogsBefore);
-    EXPECT_TRUE(navigations.isEmpty());
+    EXPECT_TRUE(navigations().isEmpty());
     waitOutLock();
   }
   EXPECT_EQ(locks, (std::vector<int>{3, 5, 10}));

@@ -60,7 +60,7 @@ TEST_F(HoldBillCodes, KeptFromTheLastLoadAFailureKeepsThemAndAnExpiredSessionSay
 
 TEST_F(HoldBillCodes, TheWeighingButtonsLoadTheCodesBeforeTheirScreenOpens) {
   weighing = &service;
-  builtRoutes << QStringLiteral("/weighing") << QStringLiteral("/weighing-manual-product-search");
+  navigator.known << QStringLiteral("/weighing") << QStringLiteral("/weighing-manual-product-search");
   MainController* c = start();
   const QString first = openBill();
   ASSERT_FALSE(first.isEmpty());
@@ -70,7 +70,7 @@ TEST_F(HoldBillCodes, TheWeighingButtonsLoadTheCodesBeforeTheirScreenOpens) {
     SCOPED_TRACE(route.toStdString());
     const qsizetype before = sim().journalFor(QStringLiteral("/kivra/weighing/getHoldBill")).size();
     c->openMenu(route);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.contains(route); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened().contains(route); }, 20000));
     EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/getHoldBill")).size(), before + 1);
     clock->advance(200);  // past the next-page guard of the manual button
   }

@@ -25,6 +25,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/serial/usb.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 #include "support/fixed_network_report.h"
 
@@ -79,13 +80,10 @@ class MainControllerFixture : public SimulatorFixture {
                                     printerSettings, dialogs};
     services.maxCustomerPages = maxCustomerPages;
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("TEST-SERIAL"); };
-    services.open = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
-      opened << route;
-      if (whenOpened) whenOpened(route);
-      co_return QVariant();
+    navigator.onCall = [this](const RecordingNavigator::Call& call) {
+      if (call.kind == RecordingNavigator::Kind::ToNamed && whenOpened) whenOpened(call.route);
     };
-    services.replaceAll = [this](QString route) { replacedAll << route; };
-    services.hasRoute = [this](QString route) { return builtRoutes.contains(route); };
+    services.navigator = &navigator;
     services.hasOfflineCredentials = [this] { return offlineCredentials; };
     services.clearSession = [this]() -> QCoro::Task<> {
       ++sessionsCleared;
@@ -140,9 +138,15 @@ class MainControllerFixture : public SimulatorFixture {
   FakeDialogs dialogs;
   Dependencies registry;
 
-  QStringList opened, replacedAll;
+  // The routes in the route table: the others' menu entries are disabled.
+  RecordingNavigator navigator = [] {
+    RecordingNavigator n;
+    n.known = {QStringLiteral("/setting"), QStringLiteral("/report")};
+    return n;
+  }();
+  QStringList opened() const { return navigator.routesOf(RecordingNavigator::Kind::ToNamed); }
+  QStringList replacedAll() const { return navigator.routesOf(RecordingNavigator::Kind::ReplaceAll); }
   std::function<void(const QString&)> whenOpened;  // sees each route as it opens
-  QStringList builtRoutes{QStringLiteral("/setting"), QStringLiteral("/report")};
   bool offlineCredentials = false;
   int sessionsCleared = 0;
   int maxCustomerPages = 0;

@@ -53,7 +53,7 @@ TEST_F(MainControllerTest, AnOnlineStartLoadsTheDemoShop) {
   EXPECT_TRUE(c->lastSync()->lastSyncDateTime().has_value());
   EXPECT_EQ(c->fetchLoadingProgression(), 15.0);
   EXPECT_FALSE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
-  EXPECT_TRUE(replacedAll.isEmpty());
+  EXPECT_TRUE(replacedAll().isEmpty());
   // The device serial went with the rights request.
   const auto info = sim().journalFor(QStringLiteral("/kivra/users/info"));
   ASSERT_EQ(info.size(), 1);
@@ -126,10 +126,10 @@ TEST_F(MainControllerTest, TheStartUpLimitOf30SecondsSignsOut) {
   EXPECT_TRUE(BackButtonInterceptor::dispatch(QStringLiteral("/main")));
   clock->advance(MainController::kStartLimitMs - 1);
   settle();
-  EXPECT_TRUE(replacedAll.isEmpty());
+  EXPECT_TRUE(replacedAll().isEmpty());
   clock->advance(1);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !replacedAll.isEmpty(); }, 10000));
-  EXPECT_EQ(replacedAll, QStringList{QStringLiteral("/login")});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !replacedAll().isEmpty(); }, 10000));
+  EXPECT_EQ(replacedAll(), QStringList{QStringLiteral("/login")});
   EXPECT_EQ(sessionsCleared, 1);
   EXPECT_EQ(dialogs.snacks(), QStringList{QStringLiteral("ซิงค์ข้อมูลไม่สำเร็จ กรุณาตรวจสอบอินเทอร์เน็ต")});
   // The gate is released with the sign-out: Back and Escape work again.
@@ -149,7 +149,7 @@ TEST_P(LoadFailureTest, EachFailedLoadLeavesItsStateAndTheOthersLoad) {
   fail(QString::fromLatin1(GetParam().path));
   MainController* c = start();
   EXPECT_EQ(c->fetchLoadingProgression(), 15.0);
-  EXPECT_TRUE(replacedAll.isEmpty());
+  EXPECT_TRUE(replacedAll().isEmpty());
   EXPECT_EQ(c->title(), QStringLiteral("วันทองรีไซเคิล"));
   GetParam().check(*c);
 }
@@ -239,7 +239,7 @@ struct RightsAnswer {
 class RightsAnswerTest : public MainControllerFixture, public ::testing::WithParamInterface<RightsAnswer> {};
 
 TEST_P(RightsAnswerTest, EveryTileFollowsTheAnswer) {
-  builtRoutes << QStringLiteral("/weighing") << QStringLiteral("/weighing-in-out")
+  navigator.known << QStringLiteral("/weighing") << QStringLiteral("/weighing-in-out")
               << QStringLiteral("/weighing-manual-product-search") << QStringLiteral("/inventory-menu")
               << QStringLiteral("/document_menu") << QStringLiteral("/advance") << QStringLiteral("/qc");
   GetParam().arrange(*this, sim());

@@ -15,6 +15,7 @@
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/utils/data_protection.h"
 #include "simulator/core/demo_shop.h"
+#include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -47,7 +48,7 @@ class PdpaControllerTest : public SimulatorFixture {
   std::optional<DataProtection::CurrentUserScope> protection;
   PdpaController& open() {
     controller = deps.put<PdpaController>(new PdpaController(
-        service, *deviceUsersStore, [this](const QString& route) { navigations << route; }));
+        service, *deviceUsersStore, navigator));
     LifecycleAccess::makeReady(*controller);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading(); }, 20000));
     return *controller;
@@ -59,7 +60,12 @@ class PdpaControllerTest : public SimulatorFixture {
   // Made after the containers were reset: it binds to the default one.
   std::unique_ptr<DeviceUserRepository> deviceUsersStore;
   PdpaController* controller = nullptr;
-  QStringList navigations;
+  RecordingNavigator navigator;
+  // Every route the screen opened; each by replaceAll, as the screen leaves for good.
+  QStringList navigations() const {
+    EXPECT_EQ(navigator.count(RecordingNavigator::Kind::ReplaceAll), static_cast<int>(navigator.calls.size()));
+    return navigator.routesOf(RecordingNavigator::Kind::ReplaceAll);
+  }
 };
 
 TEST(PdpaText, BackslashNInTheTextBecomesALineBreak) {
@@ -74,7 +80,7 @@ TEST_F(PdpaControllerTest, TheNoticeLoadsWithLineBreaksAndAcceptWaitsForTheEnd) 
   EXPECT_FALSE(controller->noticeText().contains(QLatin1Char('\\')));
   EXPECT_FALSE(controller->isReadToEnd());
   controller->accept();
-  EXPECT_TRUE(navigations.isEmpty()) << "accept is inert before the end";
+  EXPECT_TRUE(navigations().isEmpty()) << "accept is inert before the end";
 
   // A long text: scrolling part way shows the round button, the end enables accept for good.
   controller->layoutChanged(800, true);
@@ -106,7 +112,7 @@ TEST_F(PdpaControllerTest, AcceptingGoesToMainAtOnceAndTheServerRecordsIt) {
   open();
   controller->scrolledToBottom();
   controller->accept();
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("/main")});
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("/main")});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(QStringLiteral("/kivra/users/updatePDPA")).isEmpty(); }, 20000));
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/updatePDPA")).front().header("Authorization"), token.toUtf8());
   UserService users{SessionTokenSource::instance()};
@@ -124,8 +130,8 @@ TEST_F(PdpaControllerTest, DecliningRemovesTheSessionTheOfflineSignInTheSettings
   settings->setAsCurrentRepository();
   open();
   controller->decline();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !navigations.isEmpty(); }, 20000));
-  EXPECT_EQ(navigations, QStringList{QStringLiteral("/login")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !navigations().isEmpty(); }, 20000));
+  EXPECT_EQ(navigations(), QStringList{QStringLiteral("/login")});
   EXPECT_FALSE(UserSessionRepository::instance().get().has_value());
   EXPECT_FALSE(UserSessionRepository::instance().hasOfflineCredentials());
   EXPECT_EQ(SettingsRepository::getCurrentRepository(), nullptr);
@@ -144,7 +150,7 @@ TEST_F(PdpaControllerTest, AnEmptyOrFailedNoticeLeavesOnlyDecline) {
   clock->advance(1000);
   EXPECT_FALSE(controller->isReadToEnd());
   controller->accept();
-  EXPECT_TRUE(navigations.isEmpty());
+  EXPECT_TRUE(navigations().isEmpty());
 }
 
 struct ConsentCase {

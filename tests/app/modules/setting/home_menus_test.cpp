@@ -16,12 +16,7 @@ class HomeMenusTest : public MainControllerFixture {
  protected:
   SettingController* setting(MainController& main) {
     SettingControllerServices s{main, users, dialogs};
-    s.open = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
-      opened << route;
-      openedArguments << arguments;
-      co_return QVariant();
-    };
-    s.hasRoute = [this](QString route) { return builtRoutes.contains(route); };
+    s.navigator = &navigator;
     s.signOut = [this](bool deleteBackup) -> QCoro::Task<> {
       signOuts << deleteBackup;
       co_return;
@@ -33,11 +28,7 @@ class HomeMenusTest : public MainControllerFixture {
   }
   MenuScreenServices menuServices(MainController& main) {
     MenuScreenServices s{main, users, dialogs};
-    s.open = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
-      opened << route;
-      co_return QVariant();
-    };
-    s.hasRoute = [this](QString route) { return builtRoutes.contains(route); };
+    s.navigator = &navigator;
     return s;
   }
   static QStringList keys(const std::vector<HomeMenuEntry>& entries) {
@@ -54,7 +45,6 @@ class HomeMenusTest : public MainControllerFixture {
     return store;
   }
 
-  QVariantList openedArguments;
   QList<bool> signOuts;
   int inboxCleared = 0;
   std::optional<qint64> storedBranch;
@@ -147,20 +137,20 @@ TEST_F(HomeMenusTest, TheLogoutCheckBoxDecidesWhetherTheOfflineSignInGoes) {
 
 TEST_F(HomeMenusTest, OtherSettingsNeedTheManagerPinAndOfflineModeOpensInSettingMode) {
   MainController* main = start();
-  builtRoutes << QStringLiteral("/settings/misc") << QStringLiteral("/offline-mode-settings");
+  navigator.known << QStringLiteral("/settings/misc") << QStringLiteral("/offline-mode-settings");
   SettingController* c = setting(*main);
   dialogs.answer(QStringLiteral("ManagerPin"), kWrongPin);
   dialogs.answer(QStringLiteral("Message"), true);
   c->openMenu(QStringLiteral("/settings/misc"));
   ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.opened().size() == 2; }, 5000));
   settle();
-  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(opened().isEmpty());
   dialogs.answer(QStringLiteral("ManagerPin"), kPin);
   c->openMenu(QStringLiteral("/settings/misc"));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return opened.contains(QStringLiteral("/settings/misc")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return opened().contains(QStringLiteral("/settings/misc")); }, 5000));
   c->openMenu(QStringLiteral("/offline-mode-settings"));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }, 5000));
-  EXPECT_EQ(openedArguments.last().toMap().value(QStringLiteral("isSettingMode")), true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return opened().size() == 2; }, 5000));
+  EXPECT_EQ(navigator.argumentsOf(RecordingNavigator::Kind::ToNamed).back().toMap().value(QStringLiteral("isSettingMode")), true);
 }
 
 TEST_F(HomeMenusTest, ATileWhoseScreenIsNotBuiltShowsTheNotice) {
@@ -171,12 +161,12 @@ TEST_F(HomeMenusTest, ATileWhoseScreenIsNotBuiltShowsTheNotice) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.opened().empty(); }, 5000));
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(),
             QStringLiteral("ฟังก์ชันนี้ยังไม่พร้อมใช้งานในเวอร์ชันนี้"));
-  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(HomeMenusTest, OfflineOnlyThePrintHelperOfTheShopMenuOpens) {
   MainController* main = start();
-  builtRoutes << QStringLiteral("/bill") << QStringLiteral("/print-helper") << QStringLiteral("/payment");
+  navigator.known << QStringLiteral("/bill") << QStringLiteral("/print-helper") << QStringLiteral("/payment");
   goOffline(*main, true);
   auto* store = registry.put<StoreController>(new StoreController(menuServices(*main)));
   std::vector<bool> dimmed;
@@ -185,17 +175,17 @@ TEST_F(HomeMenusTest, OfflineOnlyThePrintHelperOfTheShopMenuOpens) {
   await(store->open(QStringLiteral("/bill")));
   EXPECT_TRUE(dialogs.opened().empty());
   await(store->open(QStringLiteral("/print-helper")));
-  EXPECT_EQ(opened, QStringList{QStringLiteral("/print-helper")});
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("/print-helper")});
 }
 
 TEST_F(HomeMenusTest, ACorrectPinOpensTheShopTileAndTheLoadingOverlayGoes) {
   MainController* main = start();
-  builtRoutes << QStringLiteral("/bill");
+  navigator.known << QStringLiteral("/bill");
   auto* store = registry.put<StoreController>(new StoreController(menuServices(*main)));
   EXPECT_FALSE(store->menuEntries()[4].dimmed);  // the demo device user is a cashier
   dialogs.answer(QStringLiteral("ManagerPin"), kPin);
   await(store->open(QStringLiteral("/bill")));
-  EXPECT_EQ(opened, QStringList{QStringLiteral("/bill")});
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("/bill")});
   EXPECT_FALSE(store->loading());
 }
 
@@ -209,7 +199,7 @@ TEST_F(HomeMenusTest, WithoutTheCashierRightThePaymentTileIsDimmedOnline) {
 
 TEST_F(HomeMenusTest, DeviceToolsAskThePinOnlyForScales) {
   MainController* main = start();
-  builtRoutes << QStringLiteral("/weighing-add") << QStringLiteral("/printer-add") << QStringLiteral("/camera-add");
+  navigator.known << QStringLiteral("/weighing-add") << QStringLiteral("/printer-add") << QStringLiteral("/camera-add");
   auto* tool = registry.put<ToolController>(new ToolController(menuServices(*main)));
   EXPECT_EQ(keys(tool->menuEntries()), (QStringList{QStringLiteral("/weighing-add"), QStringLiteral("/printer-add"),
                                                      QStringLiteral("/camera-add")}));
@@ -219,10 +209,10 @@ TEST_F(HomeMenusTest, DeviceToolsAskThePinOnlyForScales) {
   dialogs.answer(QStringLiteral("ManagerPin"), kWrongPin);
   dialogs.answer(QStringLiteral("Message"), true);
   await(tool->open(QStringLiteral("/weighing-add")));
-  EXPECT_EQ(opened, (QStringList{QStringLiteral("/printer-add"), QStringLiteral("/camera-add")}));
+  EXPECT_EQ(opened(), (QStringList{QStringLiteral("/printer-add"), QStringLiteral("/camera-add")}));
   dialogs.answer(QStringLiteral("ManagerPin"), kPin);
   await(tool->open(QStringLiteral("/weighing-add")));
-  EXPECT_EQ(opened.last(), QStringLiteral("/weighing-add"));
+  EXPECT_EQ(opened().last(), QStringLiteral("/weighing-add"));
 }
 
 }  // namespace

@@ -12,12 +12,13 @@ namespace {
 class StoreSettingTest : public MainControllerFixture {
  protected:
   StoreSettingController* form(MainController& main) {
-    auto* c = registry.put<StoreSettingController>(new StoreSettingController(main, bills, dialogs, [this] { ++backs; }));
+    auto* c = registry.put<StoreSettingController>(new StoreSettingController(main, bills, dialogs, formNavigator));
     EXPECT_TRUE(QTest::qWaitFor([c] { return !c->loading(); }, 10000));
     settle();
     return c;
   }
-  int backs = 0;
+  RecordingNavigator formNavigator;  // the form's own, apart from the home's
+  int backs() const { return formNavigator.count(RecordingNavigator::Kind::Back); }
 };
 
 TEST_F(StoreSettingTest, TheLoadedSettingFillsTheFormAndAnUpdateKeepsTheOtherTexts) {
@@ -31,7 +32,7 @@ TEST_F(StoreSettingTest, TheLoadedSettingFillsTheFormAndAnUpdateKeepsTheOtherTex
   c->setTopBillOneTime(QStringLiteral("  หัวใหม่  "));
   c->setQrTracking(false);
   await(c->editBill());
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(backs(), 1);
   const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).last().json();
   EXPECT_EQ(sent["id"], 1);
   EXPECT_EQ(sent["topBillOneTimeBuyer"], "หัวใหม่");
@@ -61,7 +62,7 @@ TEST_F(StoreSettingTest, ABranchWithoutASettingStartsEmptyAndCreatesOne) {
   c->setTopBillOneTime(QStringLiteral("หัวบิล"));
   c->setTopBillInOut(QStringLiteral("หัวเข้าออก"));
   await(c->editBill());
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(backs(), 1);
   const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).last().json();
   EXPECT_FALSE(sent.contains("id"));
   EXPECT_EQ(sent["topBillInOutBuyer"], "หัวเข้าออก");
@@ -79,7 +80,7 @@ TEST_F(StoreSettingTest, AfterAFailedLoadNothingIsSaved) {
   await(c->editBill());
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).isEmpty());
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).isEmpty());
-  EXPECT_EQ(backs, 0);
+  EXPECT_EQ(backs(), 0);
   ASSERT_EQ(dialogs.opened().size(), 1u);
 }
 
@@ -93,7 +94,7 @@ TEST_F(StoreSettingTest, ARefusedSaveShowsTheServersMessageAndStays) {
   sim().addFault(f);
   dialogs.answer(QStringLiteral("Message"), true);
   await(c->editBill());
-  EXPECT_EQ(backs, 0);
+  EXPECT_EQ(backs(), 0);
   ASSERT_EQ(dialogs.opened().size(), 1u);
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("บันทึกไม่ได้"));
 }

@@ -14,6 +14,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_navigator.h"
 #include "support/fixed_token_source.h"
 #include "support/printer_test_support.h"
 #include "support/simulator_fixture.h"
@@ -251,15 +252,7 @@ class SummaryFixture : public SimulatorFixture {
     };
     s.transactionPageUrl = QStringLiteral("https://portal.test/transaction");
     s.autoSaveBillEnabled = [this] { return autoSave; };
-    s.navigation.currentRoute = [this] { return currentRoute; };
-    s.navigation.removeUntilAndPush = [this](QStringList until, QString route, QVariant arguments) {
-      navigated.push_back({until, route, arguments});
-    };
-    s.navigation.toNamed = [this](QString route, QVariant) -> QCoro::Task<QVariant> {
-      opened << route;
-      co_return QVariant();
-    };
-    s.navigation.back = [this] { ++backs; };
+    s.navigator = &navigator;
     return s;
   }
 
@@ -294,10 +287,20 @@ class SummaryFixture : public SimulatorFixture {
   FakeReceiptPrinter::Outcome outcome = FakeReceiptPrinter::Outcome::Prints;
   FakeReceiptPrinter* fakePrinter = nullptr;
   bool autoSave = false;
-  QString currentRoute = QStringLiteral("/weighing-summary");
-  std::vector<Navigated> navigated;
-  QStringList opened;
-  int backs = 0;
+  // Shows "/weighing-summary" until a case sets `navigator.route`.
+  RecordingNavigator navigator = [] {
+    RecordingNavigator n;
+    n.route = QStringLiteral("/weighing-summary");
+    return n;
+  }();
+  std::vector<Navigated> navigated() const {
+    std::vector<Navigated> out;
+    for (const auto& call : navigator.calls)
+      if (call.kind == RecordingNavigator::Kind::RemoveUntilAndPush) out.push_back({call.until, call.route, call.arguments});
+    return out;
+  }
+  QStringList opened() const { return navigator.routesOf(RecordingNavigator::Kind::ToNamed); }
+  int backs() const { return navigator.count(RecordingNavigator::Kind::Back); }
   std::unique_ptr<WeighingSummaryController> controller;
 };
 

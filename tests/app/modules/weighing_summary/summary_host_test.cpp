@@ -17,6 +17,7 @@
 #include "app/shared/services/payment_service.h"
 #include "support/fake_dialogs.h"
 #include "support/fixed_token_source.h"
+#include "support/recording_navigator.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,8 +46,12 @@ class SummaryHostOverHome : public ::testing::Test {
   KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
   PrinterSettingRepository printerSettings{KeyValueContainer::open(QStringLiteral("host_store"), dir.path())};
   FakeDialogs dialogs;
-  std::unique_ptr<MainController> home = std::make_unique<MainController>(MainControllerServices{
-      users, customers, cars, products, deductions, bills, payments, lastSync, printerSettings, dialogs});
+  RecordingNavigator navigator;
+  std::unique_ptr<MainController> home = [this] {
+    MainControllerServices s{users, customers, cars, products, deductions, bills, payments, lastSync, printerSettings, dialogs};
+    s.navigator = &navigator;
+    return std::make_unique<MainController>(std::move(s));
+  }();
 };
 
 TEST_F(SummaryHostOverHome, TheCountdownRunsOutElevenSecondsAfterItStarts) {

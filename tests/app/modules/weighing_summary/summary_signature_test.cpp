@@ -79,7 +79,7 @@ TEST_F(SummarySignatures, MergedReceiptSignsEveryBillOneByOne) {
   auto& c = openMerged(bills, "MERGED");
   ASSERT_TRUE(tap(c, 0, QStringLiteral("staff")));
   settle();
-  EXPECT_EQ(opened, QStringList{QStringLiteral("/signature")});
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("/signature")});
   ASSERT_TRUE(c.billBeingSigned());
   EXPECT_EQ(c.billBeingSigned()->id, bills[0].id);
   sim().clearJournal();

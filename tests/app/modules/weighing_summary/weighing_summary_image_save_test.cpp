@@ -158,7 +158,7 @@ TEST_F(SummaryImageSave, ASummaryFromTheBillListIsNotSavedByItself) {
 
 TEST_F(SummaryImageSave, TheVehicleTicketIsSavedWithoutAWeighingPage) {
   autoSave = true;
-  currentRoute = QStringLiteral("/weighing-summary_car");
+  navigator.route = QStringLiteral("/weighing-summary_car");
   int captures = 0;
   auto& c = open(QVariantMap{{"autoPrint", false}}, true, [&](WeighingSummaryServices& s) {
     s.captureReceipt = [&](double ratio) {
@@ -266,17 +266,17 @@ class SummaryBack : public SummaryFixture, public ::testing::WithParamInterface<
     EXPECT_FALSE(c.staffSignatureImage);
     EXPECT_FALSE(c.customerSignatureImage);
     if (QString::fromLatin1(GetParam().route).isEmpty()) {
-      EXPECT_TRUE(navigated.empty());
-      EXPECT_EQ(backs, 1);
+      EXPECT_TRUE(navigated().empty());
+      EXPECT_EQ(backs(), 1);
       EXPECT_EQ(host->weighingTypeSets, 0);
       return;
     }
-    ASSERT_EQ(navigated.size(), 1u);
-    EXPECT_EQ(backs, 0);
-    EXPECT_EQ(navigated[0].route, QString::fromLatin1(GetParam().route));
-    EXPECT_EQ(navigated[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
+    ASSERT_EQ(navigated().size(), 1u);
+    EXPECT_EQ(backs(), 0);
+    EXPECT_EQ(navigated()[0].route, QString::fromLatin1(GetParam().route));
+    EXPECT_EQ(navigated()[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
     EXPECT_EQ(host->weighingType, *GetParam().weighingType);
-    EXPECT_EQ(navigated[0].arguments.toMap().contains("isCarNumberRequire"), GetParam().carNumberArgument);
+    EXPECT_EQ(navigated()[0].arguments.toMap().contains("isCarNumberRequire"), GetParam().carNumberArgument);
   }
 };
 
@@ -294,10 +294,10 @@ TEST_F(SummaryImageSave, EscapeOnAPageAboveTheSummaryLeavesTheSummaryAlone) {
   auto& c = open(QVariantMap{{"openFromPageWithWeighingMode", QVariant::fromValue(ReportWeighType::ONE_TIME)},
                              {"autoPrint", false}});
   c.staffSignatureImage = QByteArray("png");
-  currentRoute = QStringLiteral("/printer-add");
+  navigator.route = QStringLiteral("/printer-add");
   EscapeBackUtil::back();
-  EXPECT_TRUE(navigated.empty());
-  EXPECT_EQ(backs, 0);
+  EXPECT_TRUE(navigated().empty());
+  EXPECT_EQ(backs(), 0);
   EXPECT_TRUE(c.staffSignatureImage.has_value());
 }
 

@@ -122,22 +122,22 @@ TEST_F(SummaryPrintFlow, AutoPrintFromTheOneTimePageGoesBackToWeighingAfterSucce
   ASSERT_EQ(host->printStatus(), 3);
   EXPECT_EQ(c.printStatusText(), QStringLiteral("พิมพ์สำเร็จ"));
   EXPECT_TRUE(c.statusDialogOpen());
-  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(navigated().empty());
   advance(1200);
   EXPECT_TRUE(c.statusDialogOpen());  // 1.3 s after success
   advance(150);
   EXPECT_FALSE(c.statusDialogOpen());
   EXPECT_FALSE(c.isPrinting());
-  ASSERT_EQ(navigated.size(), 1u);
-  EXPECT_EQ(navigated[0].route, QStringLiteral("/weighing"));
-  EXPECT_EQ(navigated[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
-  EXPECT_EQ(navigated[0].arguments.toMap(), (QVariantMap{{"isCarNumberRequire", false}}));
+  ASSERT_EQ(navigated().size(), 1u);
+  EXPECT_EQ(navigated()[0].route, QStringLiteral("/weighing"));
+  EXPECT_EQ(navigated()[0].until, (QStringList{QStringLiteral("/main"), QStringLiteral("/")}));
+  EXPECT_EQ(navigated()[0].arguments.toMap(), (QVariantMap{{"isCarNumberRequire", false}}));
   EXPECT_EQ(host->weighingType, ReportWeighType::ONE_TIME);
   ASSERT_TRUE(waitFor([&] { return printCounts(id) && printCounts(id)->first == 1; }));
   EXPECT_EQ(printCounts(id)->second, 1);  // the shop prints a copy
   advance(5000);
   EXPECT_EQ(printCountCalls(), 1);
-  EXPECT_EQ(navigated.size(), 1u);
+  EXPECT_EQ(navigated().size(), 1u);
 }
 
 TEST_F(SummaryPrintFlow, AManualPrintClosesAfterSuccessAndStays) {
@@ -156,7 +156,7 @@ TEST_F(SummaryPrintFlow, AManualPrintClosesAfterSuccessAndStays) {
   advance(1400);
   EXPECT_FALSE(c.statusDialogOpen());
   EXPECT_FALSE(c.isPrinting());
-  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(navigated().empty());
   ASSERT_TRUE(waitFor([&] { return printCounts(id) && printCounts(id)->first == 1; }));
   EXPECT_EQ(printCounts(id)->second, 0);  // no copy
 }
@@ -174,7 +174,7 @@ TEST_F(SummaryPrintFlow, TheCloseIconDuringTheSuccessPauseClosesOnceAndStays) {
   EXPECT_FALSE(c.isPrinting());
   c.closeStatusDialogByHand();
   advance(2000);
-  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(navigated().empty());
 }
 
 TEST_F(SummaryPrintFlow, NoAnswerFromThePrinterFailsElevenSecondsAfterTheDialogOpens) {
@@ -195,7 +195,7 @@ TEST_F(SummaryPrintFlow, NoAnswerFromThePrinterFailsElevenSecondsAfterTheDialogO
   EXPECT_TRUE(c.printStatusFailed());
   EXPECT_TRUE(c.statusDialogOpen());  // the cashier closes it
   c.closeStatusDialogByHand();
-  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(navigated().empty());
   EXPECT_EQ(printCountCalls(), 0);
 }
 
@@ -249,7 +249,7 @@ TEST_F(SummaryPrintFlow, WithoutPrintersThePickerLeadsToAddingOne) {
   auto& c = open(QVariantMap{{"report", QVariant::fromValue(paidBill(507))}});
   c.onPrintButtonPressed();
   advance(1000);
-  EXPECT_EQ(opened, QStringList{QStringLiteral("/printer-add")});
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("/printer-add")});
   EXPECT_TRUE(prints.empty());
   EXPECT_FALSE(c.isPrinting());
 }
@@ -291,7 +291,7 @@ TEST_F(SummaryPrintFlow, APrintWithoutTheStatusDialogFreesThePrintButtonWhenItEn
   EXPECT_TRUE(c.isPrinting());
   host->setPrintStatus(0);
   EXPECT_FALSE(c.isPrinting());
-  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(navigated().empty());
 }
 
 struct GoOnCase {
@@ -320,12 +320,12 @@ TEST_P(SummaryContinuous, PrintThenGoOnWithoutTheStatusDialog) {
   QCoro::waitFor(going);
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_FALSE(c.statusDialogOpen());
-  ASSERT_EQ(navigated.size(), 1u);
-  EXPECT_EQ(navigated[0].route, QString::fromUtf8(GetParam().route));
+  ASSERT_EQ(navigated().size(), 1u);
+  EXPECT_EQ(navigated()[0].route, QString::fromUtf8(GetParam().route));
   if (GetParam().continuous) {
     EXPECT_EQ(host->weighingType, ReportWeighType::IN);
-    const QVariantMap args = navigated[0].arguments.toMap();
-    EXPECT_EQ(navigated[0].until.front(), QStringLiteral("/weighing-in-out"));
+    const QVariantMap args = navigated()[0].arguments.toMap();
+    EXPECT_EQ(navigated()[0].until.front(), QStringLiteral("/weighing-in-out"));
     EXPECT_TRUE(args.value("isContinuous").toBool());
     EXPECT_EQ(args.value("carPlate").toString(), QStringLiteral("1กข 99"));
     EXPECT_EQ(args.contains("weighingOut"), GetParam().withLines);

@@ -4,7 +4,8 @@
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/retire_timer.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/login/services/i_login_service.h"
 #include "app/shared/repositories/device_user_repository.h"
@@ -41,7 +42,7 @@ struct LoginController::Busy {
 };
 
 LoginController::LoginController(ILoginService& loginService, IUserService& users, IDeviceUserRepository& deviceUsers,
-                                 IDialogs& dialogs, NotificationService& notifications, Navigate navigate,
+                                 IDialogs& dialogs, NotificationService& notifications, INavigator& navigator,
                                  QObject* parent)
     : Controller(parent),
       loginService_(loginService),
@@ -49,7 +50,7 @@ LoginController::LoginController(ILoginService& loginService, IUserService& user
       deviceUsers_(deviceUsers),
       dialogs_(dialogs),
       notifications_(notifications),
-      navigate_(std::move(navigate)),
+      navigator_(navigator),
       userRepository_(std::make_shared<UserRepository>(users)) {}
 
 LoginController::~LoginController() = default;
@@ -279,9 +280,9 @@ QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::o
   const bool accepted = co_await checkPdpa();
   if (!guard.alive()) co_return;
   if (accepted) {
-    navigate(QStringLiteral("/main"), Navigation::ReplaceAll);
+    navigator_.replaceAll(routes::kMain);
   } else {
-    navigate(QStringLiteral("/pdpa"), Navigation::Push);
+    navigator_.push(routes::kPdpa);
   }
 }
 
@@ -436,18 +437,6 @@ void LoginController::tick() {
 QCoro::Task<> LoginController::showError(QString message) {
   auto showing = MessageUtil::showErrorMessage(dialogs_, message);
   co_await showing;
-}
-
-void LoginController::navigate(const QString& route, Navigation how) {
-  if (navigate_) {
-    navigate_(route, how);
-    return;
-  }
-  if (how == Navigation::ReplaceAll) {
-    Router::instance().replaceAll(route);
-  } else {
-    Router::instance().push(route);
-  }
 }
 
 }  // namespace vantora

@@ -22,6 +22,7 @@ namespace vantora {
 class ClockTimer;
 class IDeviceUserRepository;
 class IDialogs;
+class INavigator;
 class ILoginService;
 class IUserService;
 class NotificationService;
@@ -57,13 +58,10 @@ class LoginController : public Controller {
   // restart neither forgets the count nor ends a running lock.
   static constexpr char kLoginLockKey[] = "loginLock";
 
-  enum class Navigation { ReplaceAll, Push };
-  using Navigate = std::function<void(const QString& route, Navigation how)>;
   enum class OfflineLoginResult { success, wrongPassword, noCredentials };
 
-  // `navigate` empty: the app's router.
   LoginController(ILoginService& loginService, IUserService& users, IDeviceUserRepository& deviceUsers,
-                  IDialogs& dialogs, NotificationService& notifications, Navigate navigate = {},
+                  IDialogs& dialogs, NotificationService& notifications, INavigator& navigator,
                   QObject* parent = nullptr);
   ~LoginController() override;
 
@@ -140,14 +138,13 @@ class LoginController : public Controller {
   QCoro::Task<OfflineLoginResult> tryOfflineLogin(QString userName, QString password);
   QCoro::Task<> enableOfflineMode();
   QCoro::Task<> showError(QString message);
-  void navigate(const QString& route, Navigation how);
 
   ILoginService& loginService_;
   IUserService& users_;
   IDeviceUserRepository& deviceUsers_;
   IDialogs& dialogs_;
   NotificationService& notifications_;
-  Navigate navigate_;
+  INavigator& navigator_;
   // Shared with a consent look-up abandoned at its time limit, which may finish after this controller.
   std::shared_ptr<UserRepository> userRepository_;
   bool handingOver_ = false;

@@ -1,7 +1,9 @@
 #include "app/modules/main/bindings/main_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
@@ -205,7 +207,7 @@ class RegisteredNotificationInboxMainState : public INotificationInboxMainState 
 }  // namespace
 
 Route mainRoute() {
-  return {QStringLiteral("/main"),
+  return {routes::kMain,
           [] {
             auto& registry = Dependencies::instance();
             // A registration already there is shared with this route, so a second home route (a replace
@@ -231,6 +233,7 @@ Route mainRoute() {
                   require<IDialogs>()};
               // The home controller starts the app's scale service and closes it again.
               s.scales = homeScaleUsers();
+              s.navigator = &require<INavigator>();
               s.weighing = []() -> IWeighingService* {
                 auto& registry = Dependencies::instance();
                 return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;

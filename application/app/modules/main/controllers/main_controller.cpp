@@ -8,7 +8,8 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/serial/serial_backend.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace vantora {
 
@@ -55,8 +57,8 @@ std::atomic<int> runningBackgroundWork{0};
 // Homes started and not closed yet.
 int homesRunning = 0;
 
-const QString kLogin = QStringLiteral("/login");
-const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
+const QString& kLogin = routes::kLogin;
+const QString& kOfflineSettings = routes::kOfflineModeSettings;
 // The maker's web portal, named in the "switch it on" notice.
 const QString kWebPortalHost = QStringLiteral("portal.vantora.example");
 
@@ -93,11 +95,8 @@ const AppLocalizations& l10n() { return LocalizationService::local(); }
 MainController::MainController(MainControllerServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
   if (!s_.deviceSerial) s_.deviceSerial = [] { return DeviceIdentity::getDeviceSerial(); };
-  if (!s_.open)
-    s_.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
-  if (!s_.replaceAll) s_.replaceAll = [](QString route) { Router::instance().replaceAll(route); };
+  if (!s_.navigator) throw std::invalid_argument("the home needs a navigator");
   if (!s_.usb) s_.usb = &Usb::instance();
-  if (!s_.hasRoute) s_.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
   if (!s_.hasOfflineCredentials)
     s_.hasOfflineCredentials = [] { return UserSessionRepository::instance().hasOfflineCredentials(); };
   if (!s_.clearSession) {
@@ -275,7 +274,7 @@ QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
   const bool reachable = co_await probe;
   if (!guard || reachable) co_return false;
   launch(MessageUtil::showChangeToOfflineModeDialog(s_.dialogs), [this](bool toSettings) {
-    if (toSettings) launch(s_.open(kOfflineSettings, {}));
+    if (toSettings) launch(s_.navigator->toNamed(kOfflineSettings, {}));
   });
   co_return true;
 }
@@ -505,7 +504,7 @@ QCoro::Task<> MainController::fetchAllDataOnInitializing() {
     co_await s_.clearSession();
     if (!guard) co_return;
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
-    s_.replaceAll(kLogin);
+    s_.navigator->replaceAll(kLogin);
   }
   setLoadingDialogVisible(false);
   releaseGate(gate);
@@ -528,8 +527,7 @@ QCoro::Task<bool> MainController::reloadWithDialog() {
   if (!inTime) {
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
     // Back to the home route: every route above it goes.
-    while (Router::instance().depth() > 1 && Router::instance().currentRoute() != QLatin1String("/main"))
-      Router::instance().back();
+    s_.navigator->popUntil({routes::kMain});
   }
   setLoadingDialogVisible(false);
   co_return inTime;
@@ -1158,7 +1156,7 @@ QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::fu
     releaseGate(gate);
     const bool toSettings = co_await MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
     if (guard && toSettings) {
-      auto opening = s_.open(kOfflineSettings, QVariant());
+      auto opening = s_.navigator->toNamed(kOfflineSettings, QVariant());
       co_await opening;
     }
   }
@@ -1295,7 +1293,7 @@ void MainController::updateMenu() {
     e.label = std::move(label);
     e.icon = std::move(icon);
     e.dimmed = dimmed;
-    e.available = s_.hasRoute(e.key);
+    e.available = s_.navigator->hasRoute(e.key);
     return e;
   };
   const bool weighing = isWeighingFeatureEnabled();
@@ -1338,7 +1336,7 @@ QCoro::Task<> MainController::showNotAvailable() {
 QCoro::Task<> MainController::openAndRefresh(QString route, QVariant arguments) {
   const LifetimeGuard guard = lifetimeGuard();
   // Named awaitables: GCC 12 destroys by-value argument temporaries of a co_await expression twice.
-  QCoro::Task<QVariant> opening = s_.open(route, arguments);
+  QCoro::Task<QVariant> opening = s_.navigator->toNamed(route, arguments);
   co_await opening;
   if (!guard) co_return;
   QCoro::Task<> refreshing = fetchUserData();
@@ -1353,10 +1351,10 @@ QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, b
   } else if (!right) {
     notice = l.txtMenuNoRight();
   } else if (enabled) {
-    if (!s_.hasRoute(route)) {
+    if (!s_.navigator->hasRoute(route)) {
       co_await showNotAvailable();
     } else {
-      auto opening = s_.open(route, QVariant());
+      auto opening = s_.navigator->toNamed(route, QVariant());
       co_await opening;
     }
     co_return;
@@ -1442,18 +1440,18 @@ void MainController::openMenu(const QString& key) {
     return;
   }
   if (key == QLatin1String("/member-system")) {
-    launch(s_.open(key, {}));
+    launch(s_.navigator->toNamed(key, {}));
     return;
   }
   launch(openAndRefresh(key, {}));
 }
 
 void MainController::openOfflineModeSettings() {
-  if (!s_.hasRoute(kOfflineSettings)) {
+  if (!s_.navigator->hasRoute(kOfflineSettings)) {
     launch(showNotAvailable());
     return;
   }
-  launch(s_.open(kOfflineSettings, {}));
+  launch(s_.navigator->toNamed(kOfflineSettings, {}));
 }
 
 void MainController::refreshAfterScreen() { launch(fetchUserData()); }

@@ -4,6 +4,7 @@
 // shared printer countdown. It loads everything at start (online with a progress dialog and a 30 s limit,
 // or from the offline store), keeps the answers for the offline snapshot, and re-checks the server's
 // last-sync time when screens ask. Registered under IMainControllerState too, for the offline parts.
+#include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car_search_response.h"
@@ -68,11 +69,8 @@ struct MainControllerServices {
   // The app's scale service, held from the start until close; none: no scale service is started (tests).
   std::shared_ptr<ScaleServiceUsers> scales = {};
   std::function<QCoro::Task<QString>()> deviceSerial = {};
-  // Pushes a route and completes when it leaves; replaces the whole stack.
-  std::function<QCoro::Task<QVariant>(QString, QVariant)> open = {};
-  std::function<void(QString)> replaceAll = {};
-  // Whether a route is in the route table (menu entries of screens not in this build are disabled).
-  std::function<bool(QString)> hasRoute = {};
+  // The app's router (a recorder in tests); its route table tells which menu entries are in this build.
+  INavigator* navigator = nullptr;
   // Whether offline sign-in credentials are stored (the offline store then stays current at close).
   std::function<bool()> hasOfflineCredentials = {};
   // The settings that end a timed-out start: the session token, the current settings store, the device

@@ -1,18 +1,20 @@
 #include "app/modules/misc_settings/bindings/misc_settings_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
 #include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
 
 namespace vantora {
 
 Route miscSettingsRoute() {
-  return {QStringLiteral("/settings/misc"),
+  return {routes::kSettingsMisc,
           [] {
             auto& main = require<IMiscSettingsMainState>();
             auto& sounds = require<SoundService>();
             Dependencies::instance().lazyPut<MiscSettingsController>([&main, &sounds] {
-              auto& router = Router::instance();
+              auto& router = require<INavigator>();
               return new MiscSettingsController(
                   main, sounds, {[&router] { return router.stack(); }, [&router] { router.back(); }});
             });

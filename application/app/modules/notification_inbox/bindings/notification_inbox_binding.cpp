@@ -1,6 +1,8 @@
 #include "app/modules/notification_inbox/bindings/notification_inbox_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
 #include "app/shared/services/notification_service.h"
@@ -8,12 +10,12 @@
 namespace vantora {
 
 Route notificationInboxRoute() {
-  return {QStringLiteral("/notification-inbox"),
+  return {routes::kNotificationInbox,
           [] {
             auto& service = require<NotificationService>();
             auto& main = require<INotificationInboxMainState>();
             Dependencies::instance().lazyPut<NotificationInboxController>([&service, &main] {
-              auto& router = Router::instance();
+              auto& router = require<INavigator>();
               return new NotificationInboxController(
                   service, main, [&router](const QString& route, const QVariant& arguments) { router.push(route, arguments); });
             });

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/core/dependencies.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main_state/main_controller_state.h"
@@ -15,7 +16,7 @@
 namespace vantora {
 
 Route offlineModeSettingsRoute() {
-  return {QStringLiteral("/offline-mode-settings"),
+  return {routes::kOfflineModeSettings,
           [] {
             auto& registry = Dependencies::instance();
             registry.lazyPut<IUserService>(

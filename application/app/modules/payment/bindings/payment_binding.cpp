@@ -1,6 +1,7 @@
 #include "app/modules/payment/bindings/payment_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/route_names.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/payment/controllers/payment_controller.h"
@@ -11,7 +12,7 @@
 namespace vantora {
 
 Route paymentRoute() {
-  return {QStringLiteral("/payment"),
+  return {routes::kPayment,
           [] {
             auto& registry = Dependencies::instance();
             if (!registry.isRegistered<IPaymentService>())

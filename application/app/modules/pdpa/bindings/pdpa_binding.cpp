@@ -2,20 +2,23 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/pdpa/controllers/pdpa_controller.h"
-#include "app/modules/pdpa/services/pdpa_service.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
+#include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/shared/repositories/device_user_repository.h"
 
 namespace vantora {
 
 Route pdpaRoute() {
-  return {QStringLiteral("/pdpa"),
+  return {routes::kPdpa,
           [] {
             auto& deps = Dependencies::instance();
-            deps.lazyPut<IPdpaService>([] { return new PdpaService; });
             deps.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
             auto& service = require<IPdpaService>();
             auto& deviceUsers = require<IDeviceUserRepository>();
-            deps.lazyPut<PdpaController>([&service, &deviceUsers] { return new PdpaController(service, deviceUsers); });
+            auto& navigator = require<INavigator>();
+            deps.lazyPut<PdpaController>(
+                [&service, &deviceUsers, &navigator] { return new PdpaController(service, deviceUsers, navigator); });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/pdpa/views/PdpaView.qml"))};
 }

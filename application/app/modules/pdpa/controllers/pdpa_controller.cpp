@@ -2,7 +2,8 @@
 
 #include "app/core/clock.h"
 #include "app/core/retire_timer.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/shared/repositories/device_user_repository.h"
@@ -14,9 +15,9 @@
 
 namespace vantora {
 
-PdpaController::PdpaController(IPdpaService& service, IDeviceUserRepository& deviceUsers, Navigate navigate,
+PdpaController::PdpaController(IPdpaService& service, IDeviceUserRepository& deviceUsers, INavigator& navigator,
                                QObject* parent)
-    : Controller(parent), service_(service), deviceUsers_(deviceUsers), navigate_(std::move(navigate)) {}
+    : Controller(parent), service_(service), deviceUsers_(deviceUsers), navigator_(navigator) {}
 
 PdpaController::~PdpaController() = default;
 
@@ -82,7 +83,7 @@ void PdpaController::setReadToEnd() {
 void PdpaController::accept() {
   if (!readToEnd_) return;
   launch(acceptPdpa());
-  navigate(QStringLiteral("/main"));
+  navigator_.replaceAll(routes::kMain);
 }
 
 void PdpaController::decline() { launch(logout()); }
@@ -106,15 +107,7 @@ QCoro::Task<> PdpaController::logout() {
   [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
   deviceUsers_.remove();
   if (!guard.alive()) co_return;
-  navigate(QStringLiteral("/login"));
-}
-
-void PdpaController::navigate(const QString& route) {
-  if (navigate_) {
-    navigate_(route);
-    return;
-  }
-  Router::instance().replaceAll(route);
+  navigator_.replaceAll(routes::kLogin);
 }
 
 }  // namespace vantora

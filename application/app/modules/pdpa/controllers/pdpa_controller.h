@@ -17,6 +17,7 @@ namespace vantora {
 
 class ClockTimer;
 class IDeviceUserRepository;
+class INavigator;
 class IPdpaService;
 
 class PdpaController : public Controller {
@@ -34,11 +35,7 @@ class PdpaController : public Controller {
   static constexpr qint64 kFitCheckDelayMs = 300;
   static constexpr double kEndSlack = 30.0;
 
-  enum class Navigation { ReplaceAll };
-  using Navigate = std::function<void(const QString& route)>;
-
-  // `navigate` empty: the app's router.
-  PdpaController(IPdpaService& service, IDeviceUserRepository& deviceUsers, Navigate navigate = {},
+  PdpaController(IPdpaService& service, IDeviceUserRepository& deviceUsers, INavigator& navigator,
                  QObject* parent = nullptr);
   ~PdpaController() override;
 
@@ -79,11 +76,10 @@ class PdpaController : public Controller {
 
  private:
   void setReadToEnd();
-  void navigate(const QString& route);
 
   IPdpaService& service_;
   IDeviceUserRepository& deviceUsers_;
-  Navigate navigate_;
+  INavigator& navigator_;
   std::optional<QString> notice_;
   bool isLoading_ = false;
   bool readToEnd_ = false;

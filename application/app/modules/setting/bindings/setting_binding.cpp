@@ -2,6 +2,8 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/setting/controllers/setting_controller.h"
 #include "app/modules/setting/services/sign_out.h"
@@ -13,15 +15,14 @@
 namespace vantora {
 
 Route settingRoute() {
-  return {QStringLiteral("/setting"),
+  return {routes::kSetting,
           [] {
             auto& main = require<MainController>();
             auto& users = require<IUserService>();
             auto& dialogs = require<IDialogs>();
             Dependencies::instance().lazyPut<SettingController>([&main, &users, &dialogs] {
               SettingControllerServices s{main, users, dialogs};
-              s.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
-              s.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
+              s.navigator = &require<INavigator>();
               s.signOut = [](bool deleteBackup) { return signOut(deleteBackup); };
               s.storeBranchId = [](std::optional<qint64> id) {
                 if (auto settings = SettingsRepository::getCurrentRepository()) {

@@ -92,7 +92,7 @@ void SettingController::buildMenu() {
     e.key = std::move(key);
     e.label = std::move(label);
     e.icon = std::move(icon);
-    e.available = e.key == kLogout || s_.hasRoute(e.key);
+    e.available = e.key == kLogout || s_.navigator->hasRoute(e.key);
     return e;
   };
   std::vector<HomeMenuEntry> list{
@@ -129,7 +129,7 @@ QCoro::Task<> SettingController::openGuarded(QString route) {
   if (!guard) co_return;
   setBusy(false);
   if (verified && !route.isEmpty()) {
-    auto opening = s_.open(route, QVariant());
+    auto opening = s_.navigator->toNamed(route, QVariant());
     co_await opening;
   }
 }
@@ -142,7 +142,7 @@ void SettingController::openMenu(const QString& key) {
   }
   const bool known = std::any_of(menuEntries().begin(), menuEntries().end(), [&](const HomeMenuEntry& e) { return e.key == key; });
   if (!known) return;
-  if (!s_.hasRoute(key)) {
+  if (!s_.navigator->hasRoute(key)) {
     launch(showNotAvailable());
     return;
   }
@@ -151,10 +151,10 @@ void SettingController::openMenu(const QString& key) {
     return;
   }
   if (key == kOfflineSettings) {
-    launch(s_.open(key, QVariantMap{{QStringLiteral("isSettingMode"), true}}));
+    launch(s_.navigator->toNamed(key, QVariantMap{{QStringLiteral("isSettingMode"), true}}));
     return;
   }
-  launch(s_.open(key, {}));
+  launch(s_.navigator->toNamed(key, {}));
 }
 
 void SettingController::openBranchSelection() {

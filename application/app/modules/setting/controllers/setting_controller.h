@@ -2,6 +2,7 @@
 // The settings screen ("/setting"): the branch card with the manager-guarded branch change, the menu of
 // settings screens, and both sign-outs (with or without the offline sign-in). A branch change always ends
 // at the sign-in screen; the new branch applies from the next sign-in.
+#include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/main/models/home_menu_entry.h"
@@ -23,8 +24,7 @@ struct SettingControllerServices {
   MainController& main;
   IUserService& users;
   IDialogs& dialogs;
-  std::function<QCoro::Task<QVariant>(QString, QVariant)> open;
-  std::function<bool(QString)> hasRoute;
+  INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)
   // The sign-out: the session token, the offline sign-in keys when `deleteBackup`, the current settings
   // store and the device user's name go; then the stack becomes "/login".
   std::function<QCoro::Task<>(bool deleteBackup)> signOut;

@@ -1,6 +1,8 @@
 #include "app/modules/signature_report/bindings/signature_report_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
@@ -11,11 +13,11 @@
 namespace vantora {
 
 Route signatureReportRoute() {
-  return {QStringLiteral("/signature"),
+  return {routes::kSignature,
           [] {
             auto& summary = require<ISignatureTarget>();
             auto& dialogs = require<IDialogs>();
-            auto& router = Router::instance();
+            auto& router = require<INavigator>();
             SignatureReportController::Options options;
             options.type = router.arguments().toMap().value(QStringLiteral("type")).toString();
             auto* home = registeredMainController()();

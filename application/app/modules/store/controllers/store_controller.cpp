@@ -51,7 +51,7 @@ void StoreController::generateMenu() {
     e.key = r.route;
     e.label = r.label;
     e.icon = r.icon;
-    e.available = s_.hasRoute(r.route);
+    e.available = s_.navigator->hasRoute(r.route);
     e.dimmed = (r.pin && isOfflineModeEnabled()) || !r.enabled;
     askForPassword_.push_back(r.pin);
     enabled_.push_back(r.enabled);
@@ -86,7 +86,7 @@ QCoro::Task<> StoreController::open(QString key) {
     emit loadingChanged();
     if (!verified) co_return;
   }
-  auto opening = s_.open(key, QVariant());
+  auto opening = s_.navigator->toNamed(key, QVariant());
   co_await opening;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The shop settings menu ("/store"): receipt layout and details, deductions, print helper and payment
 // methods. Every tile but the print helper needs a manager's PIN, so offline only the print helper opens.
+#include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/main/models/home_menu_entry.h"
@@ -19,8 +20,7 @@ struct MenuScreenServices {
   MainController& main;
   IUserService& users;
   IDialogs& dialogs;
-  std::function<QCoro::Task<QVariant>(QString, QVariant)> open = {};
-  std::function<bool(QString)> hasRoute = {};
+  INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)
 };
 
 class StoreController : public Controller {

@@ -1,6 +1,8 @@
 #include "app/modules/store_setting/bindings/store_setting_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/main_state/main_controller_state.h"
 #include "app/modules/store_setting/controllers/store_setting_controller.h"
@@ -9,13 +11,14 @@
 namespace vantora {
 
 Route storeSettingRoute() {
-  return {QStringLiteral("/store-setting"),
+  return {routes::kStoreSetting,
           [] {
             auto& main = require<IMainControllerState>();
             auto& bills = require<IBillService>();
             auto& dialogs = require<IDialogs>();
-            Dependencies::instance().lazyPut<StoreSettingController>([&main, &bills, &dialogs] {
-              return new StoreSettingController(main, bills, dialogs, [] { Router::instance().back(); });
+            auto& navigator = require<INavigator>();
+            Dependencies::instance().lazyPut<StoreSettingController>([&main, &bills, &dialogs, &navigator] {
+              return new StoreSettingController(main, bills, dialogs, navigator);
             });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/store_setting/views/StoreSettingView.qml"))};

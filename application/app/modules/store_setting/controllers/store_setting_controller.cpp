@@ -11,8 +11,8 @@
 namespace vantora {
 
 StoreSettingController::StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs,
-                                               std::function<void()> back, QObject* parent)
-    : Controller(parent), main_(main), bills_(bills), dialogs_(dialogs), back_(std::move(back)) {}
+                                               INavigator& navigator, QObject* parent)
+    : Controller(parent), main_(main), bills_(bills), dialogs_(dialogs), navigator_(navigator) {}
 
 void StoreSettingController::onInit() { launch(fetchData()); }
 
@@ -121,7 +121,7 @@ QCoro::Task<> StoreSettingController::editBill() {
   if (!guard) co_return;
   setLoading(false);
   if (answer.statusCode == 200) {
-    if (back_) back_();
+    navigator_.back();
     co_return;
   }
   const QString refusal = answer.message().value_or(QStringLiteral("-"));

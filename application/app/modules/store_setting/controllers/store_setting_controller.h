@@ -2,6 +2,7 @@
 // The shop's bill setting form ("/store-setting"): name and logo, the one-time and in/out receipt headers,
 // the copy mode, QR tracking and the receipt footer. A shop without a setting creates one; an update
 // keeps the five texts this form does not edit as they were loaded. After a failed load nothing is saved.
+#include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/modules/store_setting/models/bill.h"
 
@@ -36,7 +37,7 @@ class StoreSettingController : public Controller {
   // The standard length limit of the kit's text fields.
   static constexpr int kMaxLength = 255;
 
-  StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs, std::function<void()> back,
+  StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs, INavigator& navigator,
                          QObject* parent = nullptr);
 
   bool loading() const { return loading_; }
@@ -75,7 +76,7 @@ class StoreSettingController : public Controller {
   IMainControllerState& main_;
   IBillService& bills_;
   IDialogs& dialogs_;
-  std::function<void()> back_;
+  INavigator& navigator_;
   bool loading_ = false;
   bool loadFailed_ = false;
   bool validated_ = false;  // the required fields show their message after the first save attempt

@@ -2,6 +2,8 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/tool/controllers/tool_controller.h"
 #include "app/modules/user/services/i_user_service.h"
@@ -9,11 +11,10 @@
 namespace vantora {
 
 Route toolRoute() {
-  return {QStringLiteral("/tool"),
+  return {routes::kTool,
           [] {
             MenuScreenServices s{require<MainController>(), require<IUserService>(), require<IDialogs>()};
-            s.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
-            s.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
+            s.navigator = &require<INavigator>();
             Dependencies::instance().lazyPut<ToolController>([s] { return new ToolController(s); });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/tool/views/ToolView.qml"))};

@@ -28,7 +28,7 @@ void ToolController::onInit() {
     e.key = route;
     e.label = label;
     e.icon = icon;
-    e.available = s_.hasRoute(route);
+    e.available = s_.navigator->hasRoute(route);
     list.push_back(std::move(e));
   }
   menu_.setValues(std::move(list));
@@ -65,7 +65,7 @@ QCoro::Task<> ToolController::open(QString key) {
     busy_ = false;
     if (!verified) co_return;
   }
-  auto opening = s_.open(key, QVariant());
+  auto opening = s_.navigator->toNamed(key, QVariant());
   co_await opening;
 }
 

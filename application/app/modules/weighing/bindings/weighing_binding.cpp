@@ -2,6 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
@@ -57,7 +58,7 @@ WeighingControllerServices applicationServices() {
     ILocalizationService* l10n = registered<ILocalizationService>();
     return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
   };
-  s.navigation = WeighingNavigation::router();
+  s.navigator = &require<INavigator>();
   s.storedCameras = []() -> std::optional<std::vector<Json>> {
     CameraToolsRepository* repository = registered<CameraToolsRepository>();
     if (!repository) return std::nullopt;
@@ -71,18 +72,13 @@ WeighingControllerServices applicationServices() {
 
 void weighingBinding() {
   auto& registry = Dependencies::instance();
-  registry.lazyPut<IProductService>([] { return new ProductService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<IDeductWeightService>(
-      [] { return new DeductWeightService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<ICustomerService>([] { return new CustomerService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); });
+  // The product, deduction, customer, car and user services are the app's (its registrations).
   registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
   registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
   if (!registry.isRegistered<IDeviceCameras>()) {
     registry.lazyPut<IDeviceCameras>([] { return new QtDeviceCameras; }, {.permanent = true});
   }
-  registry.lazyPut<IUserService>([] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
   if (!registry.isRegistered<IVaultService>()) registry.lazyPut<IVaultService>([] { return new VaultService; }, {.permanent = true});
   registry.lazyPut<WeighingController>([] {
     auto* controller = new WeighingController(applicationServices());

@@ -1,7 +1,10 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 
 #include "app/core/i_dialogs.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
+
+#include <stdexcept>
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/models/weighing_tool.h"
@@ -14,10 +17,10 @@ namespace vantora {
 
 namespace {
 
-const QString kWeighingHomeRoute = QStringLiteral("/main");
-const QString kWeighingRootRoute = QStringLiteral("/");
-const QString kWeighingInOutRoute = QStringLiteral("/weighing-in-out");
-const QString kWeighingManualRoute = QStringLiteral("/weighing-manual");
+const QString& kWeighingHomeRoute = routes::kMain;
+const QString& kWeighingRootRoute = routes::kRoot;
+const QString& kWeighingInOutRoute = routes::kWeighingInOut;
+const QString& kWeighingManualRoute = routes::kWeighingManual;
 
 Customer emptyWeighingCustomer() {
   Customer c;
@@ -27,41 +30,12 @@ Customer emptyWeighingCustomer() {
 
 }  // namespace
 
-namespace {
-
-// How many routes lie above the topmost one named one of `names` (all but the bottom one when none is).
-int routesAbove(const QStringList& stack, const QStringList& names) {
-  for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i) {
-    if (names.contains(stack[i])) return static_cast<int>(stack.size()) - 1 - i;
-  }
-  return std::max(0, static_cast<int>(stack.size()) - 1);
-}
-
-}  // namespace
-
-WeighingNavigation WeighingNavigation::router() {
-  WeighingNavigation n;
-  n.currentRoute = [] { return Router::instance().currentRoute(); };
-  n.arguments = [] { return Router::instance().arguments(); };
-  n.toNamed = [](QString name, QVariant arguments) { return Router::instance().toNamed(name, arguments); };
-  // Counted first: the router may queue each step while a navigation runs.
-  n.popUntil = [](QStringList names) {
-    Router& router = Router::instance();
-    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
-  };
-  n.removeUntilAndPush = [](QStringList names, QString route) {
-    Router& router = Router::instance();
-    for (int i = routesAbove(router.stack(), names); i > 0; --i) router.back();
-    router.push(route);
-  };
-  return n;
-}
-
 WeighingController::WeighingController(WeighingControllerServices services, QObject* parent)
     : Controller(parent),
       services_(std::move(services)),
       pricePerUnitModificationRepository_(services_.prices ? services_.prices
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
+  if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
   selectedCustomer_ = emptyWeighingCustomer();
   wireViewPredicates();
   _prepareLandscapePredicates();
@@ -107,7 +81,7 @@ void WeighingController::onInit() {
   emit selectedCustomerChanged();
   customerController_ = new TextFieldModel(selectedCustomer_.name.value_or(QString()), this);
 
-  applyRouteArguments(services_.navigation.arguments ? services_.navigation.arguments() : QVariant());
+  applyRouteArguments(navigator().arguments());
 
   _useWeightScaleMode();
 
@@ -140,7 +114,7 @@ void WeighingController::onInit() {
 
 void WeighingController::onReady() {
   // The last-sync check after the first frame, not on the manual bill screen.
-  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  const QString route = navigator().currentRoute();
   if (route == kWeighingManualRoute) return;
   if (IMainControllerState* home = main()) {
     const LifetimeGuard guard = lifetimeGuard();
@@ -296,7 +270,7 @@ bool WeighingController::preventClosingPage() {
 
 QCoro::Task<bool> WeighingController::exitPage() {
   const LifetimeGuard guard = lifetimeGuard();
-  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  const QString route = navigator().currentRoute();
   qDebug().noquote() << "[EXIT] route" << route << "prevent" << isPreventClosingPage_ << "closed" << isClosed()
                      << "weigh type" << enumName(weighingType()) << "items" << weighingItemCount();
   auto asking = _confirmExitPage();
@@ -308,17 +282,17 @@ QCoro::Task<bool> WeighingController::exitPage() {
   const QStringList home{kWeighingHomeRoute, kWeighingRootRoute};
   if (type == ReportWeighType::OUT || type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
     qDebug().noquote() << "[EXIT] to" << kWeighingInOutRoute;
-    if (services_.navigation.removeUntilAndPush) services_.navigation.removeUntilAndPush(home, kWeighingInOutRoute);
+    navigator().removeUntilAndPush(home, kWeighingInOutRoute);
   } else {
     qDebug().noquote() << "[EXIT] back to the main route";
-    if (services_.navigation.popUntil) services_.navigation.popUntil(home);
+    navigator().popUntil(home);
   }
   co_return false;
 }
 
 QCoro::Task<std::optional<bool>> WeighingController::_confirmExitPage() {
   const LifetimeGuard guard = lifetimeGuard();
-  const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+  const QString route = navigator().currentRoute();
   if (isClosed() || route != kWeighingRoute) co_return std::nullopt;
   if (isPreventClosingPage_) co_return false;
   preventClosingPage();

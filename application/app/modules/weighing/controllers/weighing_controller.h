@@ -3,8 +3,10 @@
 // item (its last item is the one on the scale, every earlier one is saved) and the state of every feature
 // of the screen. One object; its feature parts live in controllers/partials, one source file each, and
 // share its state. Operations a subclass replaces are virtual and are always called through the override.
+#include "app/core/i_navigator.h"
 #include "app/core/broadcast.h"
 #include "app/core/controller.h"
+#include "app/core/route_names.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
@@ -52,19 +54,6 @@ class IVaultService;
 class SettingsRepository;
 class WeightScale;
 
-// How the screen moves between routes; `router()` binds the application's router.
-struct WeighingNavigation {
-  std::function<QString()> currentRoute;
-  std::function<QVariant()> arguments;  // of the screen's own route
-  std::function<QCoro::Task<QVariant>(QString name, QVariant arguments)> toNamed;
-  // Pops routes until the top one is named one of `names`.
-  std::function<void(QStringList names)> popUntil;
-  // Removes every route above the first one named one of `names`, then pushes `route`.
-  std::function<void(QStringList names, QString route)> removeUntilAndPush;
-
-  static WeighingNavigation router();
-};
-
 struct WeighingControllerServices {
   MainControllerLookup main;  // the home controller, or null
   IDialogs* dialogs = nullptr;
@@ -81,7 +70,7 @@ struct WeighingControllerServices {
   // controller is not registered.
   std::function<std::optional<QList<Report>>()> pendingWeighIns;
   std::function<QString()> languageCode;  // "th", "en" or "my"; Thai without it
-  WeighingNavigation navigation;
+  INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)
   // The saved camera maps; none when no camera repository is registered.
   std::function<std::optional<std::vector<Json>>()> storedCameras;
   IDeviceCameras* deviceCameras = nullptr;  // none: the computer offers no camera
@@ -205,8 +194,8 @@ class WeighingController : public Controller {
  public:
   static constexpr int kMaxHoldBill = 10;
   static constexpr qint64 kScaleRetryMs = 3000;
-  static inline const QString kWeighingRoute = QStringLiteral("/weighing");
-  static inline const QString kPackWeighingRoute = QStringLiteral("/pack_weighing");
+  static inline const QString& kWeighingRoute = routes::kWeighing;
+  static inline const QString& kPackWeighingRoute = routes::kPackWeighing;
 
   explicit WeighingController(WeighingControllerServices services, QObject* parent = nullptr);
   ~WeighingController() override;
@@ -236,6 +225,7 @@ class WeighingController : public Controller {
 
   // ---- small accessors
   IMainControllerState* main() const { return services_.main ? services_.main() : nullptr; }
+  INavigator& navigator() const { return *services_.navigator; }
   IWeighingService* weighingService() const { return services_.weighingService ? services_.weighingService() : nullptr; }
   ReportWeighType weighingType() const;
   int storedOneTimeType() const;
@@ -826,7 +816,7 @@ class WeighingController : public Controller {
   virtual void replaceWeighingRoute(const QString& route, const QVariantMap& arguments);
   virtual void pushClearingToHome(const QString& route, const QVariantMap& arguments);
   virtual void pushWeighingPreload(const QVariantMap& arguments) {
-    replaceWeighingRoute(QStringLiteral("/weighing-preload"), arguments);
+    replaceWeighingRoute(routes::kWeighingPreload, arguments);
   }
 
  private:

@@ -1,19 +1,22 @@
 #include "app/modules/weighing_add/bindings/weighing_add_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing_add/controllers/weighing_add_controller.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
 
 namespace vantora {
 
 Route weighingAddRoute() {
-  return {QStringLiteral("/weighing-add"),
+  return {routes::kWeighingAdd,
           [] {
             auto& registry = Dependencies::instance();
             registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
             registry.lazyPut<WeighingAddController>([] {
-              return new WeighingAddController(require<IWeighingToolsRepository>(), [](QString route, QVariant arguments) {
-                return Router::instance().toNamed(route, arguments);
+              INavigator& navigator = require<INavigator>();
+              return new WeighingAddController(require<IWeighingToolsRepository>(), [&navigator](QString route, QVariant arguments) {
+                return navigator.toNamed(route, arguments);
               });
             });
           },

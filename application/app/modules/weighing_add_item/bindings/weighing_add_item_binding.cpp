@@ -1,6 +1,8 @@
 #include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_add_item/bindings/route_closing.h"
@@ -14,17 +16,17 @@
 namespace vantora {
 
 Route weighingAddItemRoute() {
-  return {QString::fromLatin1(kWeighingAddItemRoute),
+  return {routes::kWeighingAddItem,
           [] {
             auto& registry = Dependencies::instance();
-            const QVariant arguments = Router::instance().arguments();
+            const QVariant arguments = require<INavigator>().arguments();
             registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
             registry.lazyPut<WeighingAddItemController>([arguments] {
               WeighingAddItemServices s{require<IWeighingToolsRepository>(), require<IDialogs>()};
               s.scale = runningScaleService();
               s.arguments = arguments;
-              s.leave = [] { closeRoutesThrough(QString::fromLatin1(kWeighingAddItemRoute)); };
-              s.open = [](QString route) { Router::instance().push(route); };
+              s.leave = [] { closeRoutesThrough(routes::kWeighingAddItem); };
+              s.open = [&navigator = require<INavigator>()](QString route) { navigator.push(route); };
               s.removeWeightScale = [](int index) {
                 auto& registry = Dependencies::instance();
                 if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->removeWeightScale(index);

@@ -2,6 +2,7 @@
 
 #include "app/config/app_config.h"
 #include "app/core/dependencies.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing_add_item/bindings/route_closing.h"
 #include "app/modules/weighing_add_item/bindings/scale_service.h"
 #include "app/modules/weighing_add_item/controllers/weighing_add_item_controller.h"
@@ -12,7 +13,7 @@
 namespace vantora {
 
 Route weighingBluetoothRoute() {
-  return {QStringLiteral("/weighing-bluetooth"),
+  return {routes::kWeighingBluetooth,
           [] {
             Dependencies::instance().lazyPut<WeighingBluetoothController>([] {
               auto& registry = Dependencies::instance();
@@ -20,7 +21,7 @@ Route weighingBluetoothRoute() {
               s.scale = runningScaleService();
               // Opened only from the editor: its controller is there.
               s.editor = registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
-              s.leave = [] { closeRoutesThrough(QStringLiteral("/weighing-bluetooth")); };
+              s.leave = [] { closeRoutesThrough(routes::kWeighingBluetooth); };
               s.mockBackends = AppConfig::USE_MOCK_WEIGHT_SCALE_FEATURE();
               s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
               return new WeighingBluetoothController(std::move(s));

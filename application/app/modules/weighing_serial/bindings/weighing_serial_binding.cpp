@@ -1,6 +1,7 @@
 #include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing_add_item/bindings/route_closing.h"
 #include "app/modules/weighing_add_item/bindings/scale_service.h"
 #include "app/modules/weighing_add_item/controllers/weighing_add_item_controller.h"
@@ -11,7 +12,7 @@
 namespace vantora {
 
 Route weighingSerialRoute() {
-  return {QStringLiteral("/weighing-serial"),
+  return {routes::kWeighingSerial,
           [] {
             Dependencies::instance().lazyPut<WeighingSerialController>([] {
               WeighingSerialController::Services s;
@@ -20,7 +21,7 @@ Route weighingSerialRoute() {
                 auto& registry = Dependencies::instance();
                 return registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
               };
-              s.leave = [] { closeRoutesThrough(QStringLiteral("/weighing-serial")); };
+              s.leave = [] { closeRoutesThrough(routes::kWeighingSerial); };
               s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
               return new WeighingSerialController(std::move(s));
             });

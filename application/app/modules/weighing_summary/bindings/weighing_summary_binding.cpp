@@ -1,6 +1,8 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/network/network.h"
@@ -70,7 +72,7 @@ WeighingSummaryServices applicationServices() {
     ILocalizationService* l10n = registered<ILocalizationService>();
     return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
   };
-  s.navigation = SummaryNavigation::router();
+  s.navigator = &require<INavigator>();
   s.closing = [] {
     // After the route's own close: the signature screen's controller goes with the summary.
     QMetaObject::invokeMethod(qApp, [] {
@@ -109,19 +111,23 @@ void weighingSummaryBinding() {
   registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
   registry.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; });
   registry.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<WeighingSummaryController>([] { return new WeighingSummaryController(applicationServices()); });
+  registry.lazyPut<WeighingSummaryController>([] {
+    auto* controller = new WeighingSummaryController(applicationServices());
+    controller->setRouteArguments(require<INavigator>().arguments());
+    return controller;
+  });
   registry.lazyPut<ISignatureTarget>(
       [] { return new SummarySignatureTarget(registered<WeighingSummaryController>()); });
 }
 
 // The vehicle ticket's page comes with the weighing screens; until then that route shows an empty page.
 Route weighingSummaryRoute() {
-  return {QString::fromLatin1(kWeighingSummaryRoute), weighingSummaryBinding,
+  return {routes::kWeighingSummary, weighingSummaryBinding,
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_summary/views/WeighingSummaryView.qml"))};
 }
 
 Route weighingSummaryCarRoute() {
-  return {QString::fromLatin1(kWeighingSummaryCarRoute), weighingSummaryBinding, QUrl()};
+  return {routes::kWeighingSummaryCar, weighingSummaryBinding, QUrl()};
 }
 
 }  // namespace vantora

@@ -5,9 +5,6 @@
 
 namespace vantora {
 
-inline constexpr char kWeighingSummaryRoute[] = "/weighing-summary";
-inline constexpr char kWeighingSummaryCarRoute[] = "/weighing-summary_car";
-
 void weighingSummaryBinding();
 Route weighingSummaryRoute();
 Route weighingSummaryCarRoute();

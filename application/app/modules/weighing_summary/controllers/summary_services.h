@@ -1,6 +1,7 @@
 #pragma once
 // What the bill summary is built with. The home controller, the print engine, the navigation and the
 // file work sit behind small seams so that the summary's rules run in tests on fakes and the fake clock.
+#include "app/core/i_navigator.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "app/modules/user/models/branch.h"
 #include "app/shared/enum/report_weigh_type.h"
@@ -75,18 +76,6 @@ class IReceiptPrinter {
   virtual void setCopyMode(const QString& countPrint) { (void)countPrint; }
 };
 
-struct SummaryNavigation {
-  std::function<QString()> currentRoute;
-  // Removes every route above the first one named one of `names`, then opens `route`.
-  std::function<void(QStringList names, QString route, QVariant arguments)> removeUntilAndPush;
-  // Opens `route` over the summary; completes when it leaves.
-  std::function<QCoro::Task<QVariant>(QString route, QVariant arguments)> toNamed;
-  // Closes the summary.
-  std::function<void()> back;
-
-  static SummaryNavigation router();
-};
-
 struct WeighingSummaryServices {
   std::shared_ptr<SummaryHost> host;  // none: no shop loaded, nothing shared
   IDialogs* dialogs = nullptr;
@@ -111,7 +100,7 @@ struct WeighingSummaryServices {
   std::function<QString()> languageCode;      // "th", "en" or "my"; Thai without it
   // The address of the platform's public transaction page; the QR text appends "/search/" and the code.
   QString transactionPageUrl;
-  SummaryNavigation navigation;
+  INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)
   // Runs when the summary closes (the binding drops the signature screen's controller with it).
   std::function<void()> closing;
 };

@@ -5,7 +5,8 @@
 #include "app/core/completion.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/json.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
@@ -34,14 +35,7 @@ namespace vantora {
 
 namespace {
 
-const QStringList kHomeRoutes = {QStringLiteral("/main"), QStringLiteral("/")};
-
-qsizetype routesAboveFirst(const QStringList& stack, const QStringList& names) {
-  for (qsizetype i = 0; i < stack.size(); ++i) {
-    if (names.contains(stack.at(i))) return stack.size() - 1 - i;
-  }
-  return stack.size() > 0 ? stack.size() - 1 : 0;
-}
+const QStringList kHomeRoutes = {routes::kMain, routes::kRoot};
 
 // A getter that may refuse a stored value of the wrong type: the field keeps what it had.
 template <typename T, typename Get>
@@ -55,22 +49,9 @@ void copySetting(T& field, Get get) {
 
 }  // namespace
 
-SummaryNavigation SummaryNavigation::router() {
-  SummaryNavigation n;
-  n.currentRoute = [] { return Router::instance().currentRoute(); };
-  n.removeUntilAndPush = [](QStringList names, QString route, QVariant arguments) {
-    Router& router = Router::instance();
-    // Counted first: the router may queue each step while a navigation runs.
-    for (qsizetype i = routesAboveFirst(router.stack(), names); i > 0; --i) router.back();
-    router.push(route, arguments);
-  };
-  n.toNamed = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
-  n.back = [] { Router::instance().back(); };
-  return n;
-}
-
 WeighingSummaryController::WeighingSummaryController(WeighingSummaryServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
+  if (!s_.navigator) throw std::invalid_argument("the bill summary needs a navigator");
   timestamp_ = Clock::instance().now();
   customerName_ = localized(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
                             QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
@@ -91,7 +72,7 @@ QString WeighingSummaryController::localized(const QString& th, const QString& e
 // ---- lifecycle ---------------------------------------------------------------------------------------------
 
 void WeighingSummaryController::onInit() {
-  const QVariant arguments = hasRouteArguments_ ? routeArguments_ : Router::instance().arguments();
+  const QVariant arguments = routeArguments_;
   const SummaryArguments a = readSummaryArguments(arguments);
   if (a.isMap) applyArguments(a);
   detectVoucher();
@@ -105,7 +86,7 @@ void WeighingSummaryController::onInit() {
   // button does: the cashier lands on the page of the next bill, not on the pages of the finished one.
   const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
     if (!guard || isClosed()) return false;
-    const QString route = s_.navigation.currentRoute ? s_.navigation.currentRoute() : QString();
+    const QString route = s_.navigator->currentRoute();
     if (route != QLatin1String("/weighing-summary") && route != QLatin1String("/weighing-summary_car")) return false;
     _closePageWithConditions();
     return true;

@@ -85,8 +85,8 @@ class WeighingSummaryController : public Controller {
   explicit WeighingSummaryController(WeighingSummaryServices services, QObject* parent = nullptr);
   ~WeighingSummaryController() override;
 
-  // The route arguments as onInit reads them (the route's own when left unset).
-  void setRouteArguments(const QVariant& arguments) { routeArguments_ = arguments; hasRouteArguments_ = true; }
+  // The route arguments onInit reads: the binding passes the route's own.
+  void setRouteArguments(const QVariant& arguments) { routeArguments_ = arguments; }
 
   // ---- route state
   const Report& report() const { return report_; }
@@ -263,7 +263,6 @@ class WeighingSummaryController : public Controller {
 
   WeighingSummaryServices s_;
   QVariant routeArguments_;
-  bool hasRouteArguments_ = false;
 
   Report report_;
   QString mode_ = QStringLiteral("view");

@@ -2,6 +2,7 @@
 // and the back action to the page of the next bill.
 #include "app/core/async.h"
 #include "app/core/clock.h"
+#include "app/core/i_navigator.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/worker.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
@@ -59,7 +60,7 @@ void WeighingSummaryController::onDownloadButtonPressed() {
 
 QCoro::Task<> WeighingSummaryController::_autoSaveBillProcess() {
   const LifetimeGuard guard = lifetimeGuard();
-  const QString route = s_.navigation.currentRoute ? s_.navigation.currentRoute() : QString();
+  const QString route = s_.navigator->currentRoute();
   if (!openFrom_ && route != QLatin1String("/weighing-summary_car")) co_return;
   bool enabled = false;
   if (s_.autoSaveBillEnabled) {
@@ -175,7 +176,7 @@ void WeighingSummaryController::_closePageWithConditions() {
         break;
     }
   }
-  if (s_.navigation.back) s_.navigation.back();
+  s_.navigator->back();
 }
 
 }  // namespace vantora

@@ -3,6 +3,8 @@
 #include "app/core/async.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/core/json.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
@@ -193,11 +195,9 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
   // The answer is the chosen row's index (for this print only), or true for the add-printer button.
   if (answer.isValid() && !answer.isNull()) {
     if (!hasPrinters) {
-      if (s_.navigation.toNamed) {
-        auto adding = s_.navigation.toNamed(QStringLiteral("/printer-add"), {});
-        co_await adding;
-        if (!guard) co_return;
-      }
+      auto adding = s_.navigator->toNamed(routes::kPrinterAdd, {});
+      co_await adding;
+      if (!guard) co_return;
       auto again = _initSelectPrinterTool();
       co_await again;
       if (!guard) co_return;
@@ -220,10 +220,9 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
           if (guard && s_.host) s_.host->setPrintStatus(0);
         }
         if (!guard) co_return;
-        if (done && ended && s_.navigation.removeUntilAndPush) {
-          s_.navigation.removeUntilAndPush(QStringList{QStringLiteral("/main"), QStringLiteral("/")},
-                                           QStringLiteral("/weighing-in-out"), {});
-        } else if (done && continuous && s_.navigation.removeUntilAndPush) {
+        if (done && ended) {
+          s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighingInOut, {});
+        } else if (done && continuous) {
           if (s_.host) s_.host->setWeighingType(ReportWeighType::IN);
           QVariantMap args{{QStringLiteral("isDeductRequire"), true},
                            {QStringLiteral("isContinuous"), true},
@@ -237,9 +236,8 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
             args.insert(QStringLiteral("weighingOutImage"),
                         last.weighingOutImage ? QVariant(*last.weighingOutImage) : QVariant());
           }
-          s_.navigation.removeUntilAndPush(
-              QStringList{QStringLiteral("/weighing-in-out"), QStringLiteral("/main"), QStringLiteral("/")},
-              QStringLiteral("/weighing"), args);
+          s_.navigator->removeUntilAndPush({routes::kWeighingInOut, routes::kMain, routes::kRoot}, routes::kWeighing,
+                                           args);
         }
       }
     }
@@ -279,8 +277,8 @@ QCoro::Task<> WeighingSummaryController::showDialogLoadingPrintAndConnectPrinter
       if (!guard) co_return;
     }
     setIsPrinting(false);
-    if (answer.isValid() && !answer.isNull() && s_.navigation.toNamed) {
-      auto adding = s_.navigation.toNamed(QStringLiteral("/printer-add"), {});
+    if (answer.isValid() && !answer.isNull()) {
+      auto adding = s_.navigator->toNamed(routes::kPrinterAdd, {});
       co_await adding;
       if (!guard) co_return;
       auto loading = loadPrinterTools();
@@ -364,25 +362,21 @@ void WeighingSummaryController::statusDialogClosed() {
 }
 
 void WeighingSummaryController::goBackTo(ReportWeighType from) {
-  if (!s_.navigation.removeUntilAndPush) return;
   switch (from) {
     case ReportWeighType::IN_OUT:
     case ReportWeighType::IN:
     case ReportWeighType::OUT:
       if (s_.host) s_.host->setWeighingType(ReportWeighType::IN_OUT);
-      s_.navigation.removeUntilAndPush(QStringList{QStringLiteral("/main"), QStringLiteral("/")},
-                                       QStringLiteral("/weighing-in-out"), {});
+      s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighingInOut, {});
       return;
     case ReportWeighType::ONE_TIME:
       if (s_.host) s_.host->setWeighingType(ReportWeighType::ONE_TIME);
-      s_.navigation.removeUntilAndPush(QStringList{QStringLiteral("/main"), QStringLiteral("/")},
-                                       QStringLiteral("/weighing"),
+      s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighing,
                                        QVariantMap{{QStringLiteral("isCarNumberRequire"), false}});
       return;
     case ReportWeighType::MANUAL:
       if (s_.host) s_.host->setWeighingType(ReportWeighType::MANUAL);
-      s_.navigation.removeUntilAndPush(QStringList{QStringLiteral("/main"), QStringLiteral("/")},
-                                       QStringLiteral("/weighing-manual-product-search"), {});
+      s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighingManualProductSearch, {});
       return;
     default:
       return;

@@ -42,19 +42,21 @@ TEST_F(Selection, TwoCustomersMatchingOpenTheMenuInLandscapeAndThePageInPortrait
   w.customerController()->setText(QStringLiteral("0812"));
   await(w.fetchDataSearchCustomer());
   EXPECT_TRUE(w.highlightCustomerSearchResult());
-  EXPECT_TRUE(navigation.pushed.isEmpty());
+  EXPECT_TRUE(navigation.routesOf(Nav::ToNamed).isEmpty());
   close();
 
   home.landscape = false;
   WeighingController& portrait = open();
   portrait.customerController()->setText(QStringLiteral("0812"));
   await(portrait.fetchDataSearchCustomer());
-  ASSERT_EQ(navigation.pushed, QStringList{QStringLiteral("/customer-add")});
-  const QVariantMap args = navigation.pushedArguments.back().toMap();
-  EXPECT_EQ(args.value("searchText").toString(), QStringLiteral("0812"));
-  EXPECT_EQ(args.value("sellIndex").toInt(), 0);
-  EXPECT_EQ(args.value("previousRoute").toString(), QStringLiteral("/weighing"));
-  EXPECT_TRUE(args.value("needFocusOnFirstEmptySearchResult").toBool());
+  ASSERT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{QStringLiteral("/customer-add")});
+  const QVariant opened = navigation.argumentsOf(Nav::ToNamed).back();
+  ASSERT_EQ(opened.metaType(), QMetaType::fromType<CustomerAddArguments>());
+  const CustomerAddArguments args = CustomerAddArguments::fromVariant(opened);
+  EXPECT_EQ(args.searchText, QStringLiteral("0812"));
+  EXPECT_EQ(args.sellIndex, 0);
+  EXPECT_EQ(args.previousRoute, QStringLiteral("/weighing"));
+  EXPECT_TRUE(args.needFocusOnFirstEmptySearchResult);
   EXPECT_FALSE(portrait.isPreventClosingPage()) << "cleared once the page closed";
 }
 
@@ -67,11 +69,12 @@ TEST_F(Selection, ANameMatchesWhateverTheCaseAndAPageResultIsTaken) {
 
   home.landscape = false;
   w.setIsSellingMode(true);
-  navigation.results[QStringLiteral("/customer-add")] = QVariantMap{{"customer", QVariant::fromValue(customerOf(3, "นางสาวมาลี ขายดี", "0812000000"))}};
+  navigation.results[QStringLiteral("/customer-add")] = CustomerAddResult{customerOf(3, "นางสาวมาลี ขายดี", "0812000000")}.toVariant();
   await(w.goToCustomerPage());
   EXPECT_EQ(w.selectedCustomer().id, 3);
-  EXPECT_EQ(navigation.pushedArguments.back().toMap().value("sellIndex").toInt(), 1);
-  EXPECT_FALSE(navigation.pushedArguments.back().toMap().contains("searchText"));
+  const CustomerAddArguments selling = CustomerAddArguments::fromVariant(navigation.argumentsOf(Nav::ToNamed).back());
+  EXPECT_EQ(selling.sellIndex, 1);
+  EXPECT_FALSE(selling.searchText.has_value());
 }
 
 TEST_F(Selection, UnsetCustomerEmptiesTheFieldAndClearsTheFlag) {
@@ -105,7 +108,7 @@ TEST_F(Selection, TheCarPageGivesTheOwnerWithItsMemberLinkAndTheMenuWithout) {
   home.customerList.push_back(customerOf(7, "นายวิชัย รับซื้อ", "0877777777"));
   home.customerList.back().img = QStringLiteral("https://images.vantora.invalid/7.png");
   WeighingController& w = open();
-  navigation.results[QStringLiteral("/car-add")] = QVariantMap{{"car", QVariant::fromValue(carOf("5678", 7))}};
+  navigation.results[QStringLiteral("/car-add")] = CarAddResult{carOf("5678", 7)}.toVariant();
   await(w.goToCarPage(QStringLiteral("56")));
   EXPECT_EQ(w.carNumberController()->text(), QStringLiteral("กข - 5678 กรุงเทพมหานคร"));
   EXPECT_EQ(w.selectedCustomer().appUserId, 9001);

@@ -61,7 +61,7 @@ TEST_P(LandscapeSections, FollowTheKindOfWeighing) {
   const SectionCase& c = GetParam();
   home.weighType = c.type;
   home.oneTime = c.oneTime;
-  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  navigation.routeArguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
   WeighingController& w = open();
   w.setIsSellingMode(c.selling);
   w.setHighlightScaleSection(true);
@@ -108,7 +108,7 @@ class LandscapeSelection : public WeighingFixture, public ::testing::WithParamIn
 TEST_P(LandscapeSelection, ATapSelectsItsSectionOrRedirects) {
   const TapCase& c = GetParam();
   home.weighType = c.type;
-  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  navigation.routeArguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
   WeighingController& w = open();
   setItems(w, {line(c.withMaterial ? std::optional<double>(12.0) : std::nullopt), line(std::nullopt)},
            c.withMaterial ? 1 : 2);
@@ -146,7 +146,7 @@ TEST_F(WeighingFixture, APackTapOpensThePackPage) {
   WeighingController& w = open();
   setItems(w, {line(std::nullopt)}, 1);
   w.landscapeTap(WeighingController::LandscapeTap::Pack);
-  EXPECT_EQ(navigation.pushed, QStringList{QStringLiteral("/pack_weighing")});
+  EXPECT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{QStringLiteral("/pack_weighing")});
   EXPECT_EQ(flagsOf(w), QStringList{QStringLiteral("pack")});
   EXPECT_TRUE(w.isHotMenuPanelVisible());
 }
@@ -255,14 +255,14 @@ TEST_F(WeighingFixture, AllAndASearchWithSeveralMatchesOpenTheListScreens) {
   w.customerController()->setText(QStringLiteral("0812"));
   w.searchCustomerFromKeypad();
   w.openCarList();
-  EXPECT_EQ(navigation.pushed, (QStringList{QStringLiteral("/customer-add"), QStringLiteral("/customer-add"),
+  EXPECT_EQ(navigation.routesOf(Nav::ToNamed), (QStringList{QStringLiteral("/customer-add"), QStringLiteral("/customer-add"),
                                            QStringLiteral("/car-add")}));
-  EXPECT_EQ(navigation.pushedArguments[1].toMap().value("searchText").toString(), QStringLiteral("0812"));
+  EXPECT_EQ(CustomerAddArguments::fromVariant(navigation.argumentsOf(Nav::ToNamed)[1]).searchText, QStringLiteral("0812"));
   EXPECT_FALSE(w.highlightCustomerSearchResult()) << "no list flag is left set";
   // One match is chosen at once, no screen opens.
   w.customerController()->setText(QStringLiteral("0812000002"));
   w.searchCustomerFromKeypad();
-  EXPECT_EQ(navigation.pushed.size(), 3);
+  EXPECT_EQ(navigation.routesOf(Nav::ToNamed).size(), 3);
   EXPECT_EQ(w.selectedCustomer().id, 2);
 }
 
@@ -424,7 +424,7 @@ TEST_P(SingleSaveButton, FollowsTheWeighingVariant) {
   const SaveCase& c = GetParam();
   home.weighType = c.type;
   home.oneTime = c.oneTime;
-  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  navigation.routeArguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
   savedScales = std::vector<Json>{scaleMap("A")};
   scale.connects = true;
   WeighingController& w = open();

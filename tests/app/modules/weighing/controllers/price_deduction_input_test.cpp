@@ -97,7 +97,7 @@ TEST_F(Prices, AnyOtherBranchReadingNotifiesTheWeightOnly) {
 }
 
 TEST_F(Prices, AManagerPriceRepricesEveryItemOfTheMaterialAndIsStoredNotInForceAtClose) {
-  navigation.arguments = QVariantMap{};
+  navigation.routeArguments = QVariantMap{};
   WeighingController& w = openOn("NORMAL");
   // Three items: two of material 7, one of 9.
   Report bill = w.currentReport();

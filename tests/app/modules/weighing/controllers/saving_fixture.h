@@ -134,7 +134,7 @@ class SavingFixture : public WeighingFixture {
     saving.staff = QStringLiteral("สมชาย ใจดี");
     savedScales = std::vector<Json>{scaleMap("A", true)};
     scale.connects = true;
-    navigation.arguments = QVariantMap{{"isCarNumberRequire", false}};
+    navigation.routeArguments = QVariantMap{{"isCarNumberRequire", false}};
     clock.emplace();
   }
   void TearDown() override {

@@ -137,7 +137,7 @@ TEST_F(SavingFixture, FivePiecesTypedAreSavedWithoutCountdown) {
 
 TEST_F(SavingFixture, AContinuousWeighingSavesThePreviousWeighOutWhateverTheScaleShows) {
   saving.weighType = ReportWeighType::IN;
-  navigation.arguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 850.0}, {"isCarNumberRequire", false}};
+  navigation.routeArguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 850.0}, {"isCarNumberRequire", false}};
   WeighingController& w = openSaving();
   ASSERT_TRUE(w.weighingTypeContinuous());
   ASSERT_EQ(w.countdownSeconds(), 1);
@@ -196,7 +196,7 @@ class SaveChecks : public SavingFixture, public ::testing::WithParamInterface<Sa
 TEST_P(SaveChecks, ShowTheFirstFailureOnly) {
   const SaveCheckCase& c = GetParam();
   saving.weighType = c.type;
-  navigation.arguments = QVariantMap{{"isCarNumberRequire", c.carRequired}, {"isCustomerRequire", c.customerRequired}};
+  navigation.routeArguments = QVariantMap{{"isCarNumberRequire", c.carRequired}, {"isCustomerRequire", c.customerRequired}};
   WeighingController& w = openSaving();
   if (!c.connected) scale.states.add(DigitalWeightScaleConnectionState::usbDetached);
   else if (!c.usb) scale.states.add(DigitalWeightScaleConnectionState::connectedWithBluetooth);
@@ -239,7 +239,7 @@ class SaveButtonRule : public SavingFixture, public ::testing::WithParamInterfac
 
 TEST_P(SaveButtonRule, FollowsWeightMaterialAndCamera) {
   const SaveButtonCase& c = GetParam();
-  navigation.arguments = QVariantMap{{"isContinuous", c.continuous}, {"isCarNumberRequire", false}};
+  navigation.routeArguments = QVariantMap{{"isContinuous", c.continuous}, {"isCarNumberRequire", false}};
   if (c.cameraRequired) setting(settings->setCameraEnabledOnWeigh(true));
   WeighingController& w = openSaving();
   if (!c.connected) scale.states.add(DigitalWeightScaleConnectionState::usbDetached);
@@ -363,7 +363,7 @@ TEST_F(SavingFixture, TheWeighOutSetsTheWeightOutOnTheWeighInLine) {
 
   saving.weighType = ReportWeighType::OUT;
   saving.products = {metal(1)};
-  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(passed)}, {"isCarNumberRequire", false}};
+  navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(passed)}, {"isCarNumberRequire", false}};
   WeighingController& out = openSaving();
   ASSERT_EQ(out.weighingItemCount(), 2);
   weigh(400.0);
@@ -421,7 +421,7 @@ TEST_F(SavingFixture, AWeighOutIsStoredWithoutThePhotoTheCameraDidNotGive) {
   photos.gives = false;
   saving.weighType = ReportWeighType::OUT;
   saving.products = {metal(1)};
-  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(*stored.report)}, {"isCarNumberRequire", false}};
+  navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(*stored.report)}, {"isCarNumberRequire", false}};
   WeighingController& out = openSaving();
   weigh(300.0);
   press(out.countdownSeconds());

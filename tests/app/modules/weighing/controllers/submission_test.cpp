@@ -644,7 +644,7 @@ TEST_P(SubmissionRoutes, FollowTheWeighType) {
   bool askedQc = false;
   for (const auto& o : dialogs.opened()) askedQc = askedQc || o.name == "QcPending";
   EXPECT_EQ(askedQc, c.qcDialog);
-  if (c.qcDialog) EXPECT_EQ(navigation.pushesAfterRemoval, QStringList{"/weighing-in-out"}) << "its OK leaves the page";
+  if (c.qcDialog) EXPECT_EQ(navigation.routesOf(Nav::RemoveUntilAndPush), QStringList{"/weighing-in-out"}) << "its OK leaves the page";
   if (c.reset) {
     EXPECT_EQ(w.weighingItemCount(), 1) << "a new, empty bill";
     EXPECT_FALSE(w.currentReport().id);
@@ -781,7 +781,7 @@ class SubmissionWeights : public Submission, public ::testing::WithParamInterfac
 
 TEST_P(SubmissionWeights, TheSavedWeightAndTheCountdownFollowTheLine) {
   const WeightCase& c = GetParam();
-  if (c.continuous) navigation.arguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 340.0}};
+  if (c.continuous) navigation.routeArguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 340.0}};
   SubmittingController& w = openSubmitting(c.type);
   billOf(1, QStringLiteral("CAR_WEIGHT"));
   w.currentWeighingItem()->unit = QString::fromLatin1(c.unit);

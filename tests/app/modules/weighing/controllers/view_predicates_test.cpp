@@ -187,7 +187,7 @@ TEST_P(SectionsByType, ShowWhatTheWeighTypeAsks) {
   const SectionCase& c = GetParam();
   home.weighType = c.type;
   home.oneTime = c.oneTime;
-  navigation.arguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
+  navigation.routeArguments = QVariantMap{{QStringLiteral("isContinuous"), c.continuous}};
   WeighingController& w = openView();
   w.setCurrentReport(billOf(1));
   EXPECT_EQ(w.weighingInVisible(), c.weighingIn);
@@ -537,9 +537,14 @@ TEST_P(KeypadPages, AllAndASearchWithSeveralMatchesOpenThePage) {
     c.search ? w.customerKeypadSearch() : w.customerKeypadAll();
   }
   Running<void>::settle();
-  ASSERT_EQ(navigation.pushed, QStringList{QString::fromLatin1(c.route)});
-  const QVariantMap arguments = navigation.pushedArguments.front().toMap();
-  EXPECT_EQ(arguments.value(QStringLiteral("searchText")).toString(), QString::fromLatin1(c.searchText));
+  ASSERT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{QString::fromLatin1(c.route)});
+  // The page gets its typed arguments.
+  const QVariant arguments = navigation.argumentsOf(Nav::ToNamed).front();
+  EXPECT_EQ(arguments.metaType(),
+            c.car ? QMetaType::fromType<CarAddArguments>() : QMetaType::fromType<CustomerAddArguments>());
+  const std::optional<QString> searchText = c.car ? CarAddArguments::fromVariant(arguments).searchText
+                                                  : CustomerAddArguments::fromVariant(arguments).searchText;
+  EXPECT_EQ(searchText.value_or(QString()), QString::fromLatin1(c.searchText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeypadPages,
@@ -554,8 +559,8 @@ TEST_F(ViewPredicates, TheTruckListsChoiceBecomesTheVehicleAndNothingChangesWith
   WeighingController& w = openView();
   w.navigateToTruckList();
   Running<void>::settle();
-  ASSERT_EQ(navigation.pushed, QStringList{QStringLiteral("/truck-list")});
-  EXPECT_EQ(navigation.pushedArguments.front().toMap().value(QStringLiteral("fromSetting")), QVariant(false));
+  ASSERT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{QStringLiteral("/truck-list")});
+  EXPECT_EQ(navigation.argumentsOf(Nav::ToNamed).front().toMap().value(QStringLiteral("fromSetting")), QVariant(false));
   EXPECT_EQ(w.truckId(), 0) << "no result: nothing changes";
 
   const TruckResultModel truck{12, QStringLiteral("70-1234"), 5200.0, QStringLiteral("70-1234 กทม")};

@@ -60,7 +60,7 @@ class RouteArguments : public WeighingFixture, public ::testing::WithParamInterf
 
 TEST_P(RouteArguments, GiveTheBillAndTheRequiredSections) {
   const ArgumentCase& c = GetParam();
-  navigation.arguments = c.arguments;
+  navigation.routeArguments = c.arguments;
   WeighingController& w = open();
   EXPECT_EQ(w.weighingItemCount(), c.items);
   EXPECT_EQ(w.isContinuous(), c.continuous);
@@ -89,7 +89,7 @@ TEST_F(WeighingControllerTest, AContinuousWeighingTakesCustomerPlateAndTruckFrom
   Customer customer;
   customer.id = 2;
   customer.name = QStringLiteral("นางสาวมาลี ขายดี");
-  navigation.arguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 1520.5},
+  navigation.routeArguments = QVariantMap{{"isContinuous", true}, {"weighingOut", 1520.5},
                                      {"weighingOutImage", QStringLiteral("/tmp/out.jpg")},
                                      {"customer", QVariant::fromValue(customer)}, {"carPlate", QStringLiteral("1กข 99")},
                                      {"truckNumber", QStringLiteral("70-1234")}};
@@ -108,7 +108,7 @@ TEST_F(WeighingControllerTest, AWeighOutOfAPendingQcItemCopiesItAsTheSecondItem)
   ProductCategory metals;
   metals.materialList = QList<Product>{material(5), material(7)};
   home.categories = {metals};
-  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(passedBill(1, "SELL"))}};
+  navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(passedBill(1, "SELL"))}};
   WeighingController& w = open();
   ASSERT_EQ(w.weighingItemCount(), 2);
   EXPECT_EQ(w.currentWeighingItemIndex(), 2);
@@ -127,7 +127,7 @@ TEST_F(WeighingControllerTest, AWeighOutOfAPendingQcItemCopiesItAsTheSecondItem)
 
 TEST_F(WeighingControllerTest, AWeighOutOfAnUnknownMaterialCopiesWithoutMaterial) {
   home.weighType = ReportWeighType::OUT;
-  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(passedBill(1))}};
+  navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(passedBill(1))}};
   WeighingController& w = open();
   ASSERT_EQ(w.weighingItemCount(), 2);
   EXPECT_FALSE(w.currentWeighingItem()->product);
@@ -163,7 +163,7 @@ TEST_P(Countdown, FollowsTheSettingAndTheWeighType) {
   if (c.custom) await(settings->setCustomWeighingCountdowngMode(*c.custom));
   if (c.seconds) await(settings->setCustomWeighingCountdowngTime(*c.seconds));
   home.weighType = c.type;
-  navigation.arguments = QVariantMap{{"isContinuous", c.continuous}};
+  navigation.routeArguments = QVariantMap{{"isContinuous", c.continuous}};
   WeighingControllerServices s = services();
   s.settings = [this] { return settings; };
   controller = std::make_unique<WeighingController>(s);
@@ -281,7 +281,7 @@ TEST_F(WeighingControllerTest, HighlightsClearAndTheItemIndexSectionKeepsTheOthe
 }
 
 TEST_F(WeighingControllerTest, ItemIndexIsClampedAndOutOfRangeGivesNoItem) {
-  navigation.arguments = QVariantMap{{"report", QVariant::fromValue(passedBill(3))}};
+  navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(passedBill(3))}};
   WeighingController& w = open();
   EXPECT_EQ(w.setCurrentWeighingItemIndex(0), 1);
   EXPECT_EQ(w.setCurrentWeighingItemIndex(9), 3);
@@ -316,7 +316,7 @@ class ExitPage : public WeighingFixture {
  protected:
   WeighingController& openWith(int items, ReportWeighType type = ReportWeighType::ONE_TIME) {
     home.weighType = type;
-    navigation.arguments = QVariantMap{{"report", QVariant::fromValue(passedBill(items))}};
+    navigation.routeArguments = QVariantMap{{"report", QVariant::fromValue(passedBill(items))}};
     WeighingControllerServices s = services();
     s.offlineStore = [this] { return store; };
     controller = std::make_unique<WeighingController>(s);
@@ -333,7 +333,7 @@ TEST_F(ExitPage, CancelKeepsThePageAndTheQueue) {
   EXPECT_FALSE(await(w.exitPage()));
   ASSERT_EQ(dialogs.opened().size(), 1u);
   EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(), QStringLiteral("คุณต้องการออกจากหน้าชั่งใช่หรือไม่ ?"));
-  EXPECT_TRUE(navigation.popsUntil.isEmpty());
+  EXPECT_TRUE(navigation.untilOf(Nav::PopUntil).isEmpty());
   EXPECT_TRUE(store->removed.isEmpty());
   EXPECT_FALSE(w.isPreventClosingPage());
 }
@@ -343,7 +343,7 @@ TEST_F(ExitPage, ConfirmDeletesTheQueuedBillAndReturnsToMain) {
   dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
   EXPECT_FALSE(await(w.exitPage())) << "always false";
   EXPECT_EQ(store->removed, QList<qint64>{77});
-  EXPECT_EQ(navigation.popsUntil, QStringList{QStringLiteral("/main|/")});
+  EXPECT_EQ(navigation.untilOf(Nav::PopUntil), QStringList{QStringLiteral("/main|/")});
 }
 
 TEST_F(ExitPage, ConfirmWithTheOfflineModeOffKeepsTheQueue) {
@@ -352,14 +352,14 @@ TEST_F(ExitPage, ConfirmWithTheOfflineModeOffKeepsTheQueue) {
   dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
   await(w.exitPage());
   EXPECT_TRUE(store->removed.isEmpty());
-  EXPECT_EQ(navigation.popsUntil.size(), 1);
+  EXPECT_EQ(navigation.untilOf(Nav::PopUntil).size(), 1);
 }
 
 TEST_F(ExitPage, NothingSavedOrInAndOutLeaveWithoutAsking) {
   {
     WeighingController& w = openWith(1);
     await(w.exitPage());
-    EXPECT_EQ(navigation.popsUntil.size(), 1);
+    EXPECT_EQ(navigation.untilOf(Nav::PopUntil).size(), 1);
     close();
   }
   for (const ReportWeighType type : {ReportWeighType::IN, ReportWeighType::OUT}) {
@@ -368,7 +368,7 @@ TEST_F(ExitPage, NothingSavedOrInAndOutLeaveWithoutAsking) {
     close();
   }
   EXPECT_TRUE(dialogs.opened().empty());
-  EXPECT_EQ(navigation.pushesAfterRemoval, (QStringList{QStringLiteral("/weighing-in-out"), QStringLiteral("/weighing-in-out")}));
+  EXPECT_EQ(navigation.routesOf(Nav::RemoveUntilAndPush), (QStringList{QStringLiteral("/weighing-in-out"), QStringLiteral("/weighing-in-out")}));
 }
 
 TEST_F(ExitPage, ASecondPressWhileTheDialogIsOpenAnswersFalse) {
@@ -388,7 +388,7 @@ TEST_F(ExitPage, OnlyTheWeighingRouteCanBeLeft) {
   EXPECT_EQ(await(w._confirmExitPage()), std::nullopt);
   await(w.exitPage());
   EXPECT_TRUE(dialogs.opened().empty());
-  EXPECT_TRUE(navigation.popsUntil.isEmpty());
+  EXPECT_TRUE(navigation.untilOf(Nav::PopUntil).isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A weighing controller over fakes: the home controller's state, scripted dialogs and navigation, a scale
+// A weighing controller over fakes: the home controller's state, scripted dialogs, recorded navigation, a scale
 // service whose streams the test drives, and the price store in a temporary container.
 #include "app/core/clock.h"
 #include "app/core/controller.h"
@@ -7,6 +7,9 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "app/modules/car_add/models/car_add_route.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
+#include "support/recording_navigator.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_controller_state.h"
 
@@ -55,30 +58,14 @@ class WeighingMain : public FakeMainControllerState {
 };
 
 // Navigation that records where the screen went; a push answers what the test scripted for its route.
-struct FakeNavigation {
-  QString route = QStringLiteral("/weighing");
-  QVariant arguments = QVariantMap{};
-  std::map<QString, QVariant> results;
-  QStringList pushed;
-  std::vector<QVariant> pushedArguments;
-  QStringList popsUntil;
-  QStringList pushesAfterRemoval;
+using Nav = RecordingNavigator::Kind;
 
-  WeighingNavigation bind() {
-    WeighingNavigation n;
-    n.currentRoute = [this] { return route; };
-    n.arguments = [this] { return arguments; };
-    n.toNamed = [this](QString name, QVariant args) -> QCoro::Task<QVariant> {
-      pushed << name;
-      pushedArguments.push_back(args);
-      const auto it = results.find(name);
-      co_return it == results.end() ? QVariant() : it->second;
-    };
-    n.popUntil = [this](QStringList names) { popsUntil << names.join(QLatin1Char('|')); };
-    n.removeUntilAndPush = [this](QStringList, QString pushedRoute) { pushesAfterRemoval << pushedRoute; };
-    return n;
-  }
-};
+// The weighing screen's own route, without arguments until a case gives some.
+inline RecordingNavigator weighingNavigation() {
+  RecordingNavigator n;
+  n.route = QStringLiteral("/weighing");
+  return n;
+}
 
 // A scale service whose connect calls answer as the test says and whose streams the test fills.
 class FakeScaleUtils final : public IDigitalWeightScaleUtils {
@@ -181,7 +168,7 @@ class WeighingFixture : public ::testing::Test {
     s.connectivity = []() -> QCoro::Task<ConnectivityKind> { co_return ConnectivityKind::Ethernet; };
     s.pendingWeighIns = [this] { return pending; };
     s.languageCode = [this] { return language; };
-    s.navigation = navigation.bind();
+    s.navigator = &navigation;
     return s;
   }
   // Builds and starts the controller (onInit).
@@ -199,7 +186,7 @@ class WeighingFixture : public ::testing::Test {
   std::shared_ptr<PricePerUnitModificationRepository> prices;
   WeighingMain home;
   FakeDialogs dialogs;
-  FakeNavigation navigation;
+  RecordingNavigator navigation = weighingNavigation();
   FakeScaleUtils scale;
   bool withScale = true;
   std::optional<std::vector<Json>> savedScales = std::vector<Json>{};

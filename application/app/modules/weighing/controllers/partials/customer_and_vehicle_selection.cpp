@@ -3,16 +3,12 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 
 #include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/car_add/models/car_add_route.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/widget/message_util.h"
 
 namespace vantora {
-
-namespace {
-
-const QString kCustomerAddRoute = QStringLiteral("/customer-add");
-const QString kCarAddRoute = QStringLiteral("/car-add");
-
-}  // namespace
 
 void WeighingController::setCustomer(const Customer& customer) { _setCustomer(customer); }
 
@@ -78,20 +74,17 @@ QCoro::Task<> WeighingController::fetchDataSearchCustomer() {
 
 QCoro::Task<> WeighingController::goToCustomerPage(std::optional<QString> searchText) {
   const LifetimeGuard guard = lifetimeGuard();
-  QVariantMap arguments{{QStringLiteral("previousRoute"), kWeighingRoute},
-                        {QStringLiteral("needFocusOnFirstEmptySearchResult"), true},
-                        {QStringLiteral("sellIndex"), isSellingMode_ ? 1 : 0}};
-  if (searchText) arguments.insert(QStringLiteral("searchText"), *searchText);
+  CustomerAddArguments arguments;
+  arguments.previousRoute = kWeighingRoute;
+  arguments.needFocusOnFirstEmptySearchResult = true;
+  arguments.sellIndex = isSellingMode_ ? 1 : 0;
+  arguments.searchText = searchText;
   preventClosingPage();
-  if (!services_.navigation.toNamed) {
-    allowClosingPage();
-    co_return;
-  }
-  auto opening = services_.navigation.toNamed(kCustomerAddRoute, arguments);
-  const QVariant result = co_await opening;
+  auto opening = navigator().toNamed(routes::kCustomerAdd, arguments.toVariant());
+  const QVariant answer = co_await opening;
   if (!guard.alive()) co_return;
-  const QVariant customer = result.toMap().value(QStringLiteral("customer"));
-  if (customer.metaType() == QMetaType::fromType<Customer>()) _setCustomer(customer.value<Customer>());
+  const CustomerAddResult result = CustomerAddResult::fromVariant(answer);
+  if (result.customer) _setCustomer(*result.customer);
   allowClosingPage();
 }
 
@@ -184,20 +177,17 @@ QCoro::Task<> WeighingController::fetchDataSearchCar() {
 
 QCoro::Task<> WeighingController::goToCarPage(std::optional<QString> searchText) {
   const LifetimeGuard guard = lifetimeGuard();
-  QVariantMap arguments{{QStringLiteral("previousRoute"), kWeighingRoute},
-                        {QStringLiteral("needFocusOnFirstEmptySearchResult"), true}};
-  if (searchText) arguments.insert(QStringLiteral("searchText"), *searchText);
+  CarAddArguments arguments;
+  arguments.previousRoute = kWeighingRoute;
+  arguments.needFocusOnFirstEmptySearchResult = true;
+  arguments.searchText = searchText;
   preventClosingPage();
-  if (!services_.navigation.toNamed) {
-    allowClosingPage();
-    co_return;
-  }
-  auto opening = services_.navigation.toNamed(kCarAddRoute, arguments);
-  const QVariant result = co_await opening;
+  auto opening = navigator().toNamed(routes::kCarAdd, arguments.toVariant());
+  const QVariant answer = co_await opening;
   if (!guard.alive()) co_return;
-  const QVariant car = result.toMap().value(QStringLiteral("car"));
-  if (car.metaType() == QMetaType::fromType<Car>()) {
-    selectedCar_ = car.value<Car>();
+  const CarAddResult result = CarAddResult::fromVariant(answer);
+  if (result.car) {
+    selectedCar_ = *result.car;
     emit selectedCarChanged();
     carNumberController_->setText(vehicleText(selectedCar_));
     _setCustomer(ownerCustomerOf(selectedCar_, true));

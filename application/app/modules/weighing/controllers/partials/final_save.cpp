@@ -1,7 +1,7 @@
 // The final save of a submitted bill and the screen that follows it, chosen by the weigh type; the
 // payment made meanwhile travels to that screen in its route arguments.
 #include "app/core/async.h"
-#include "app/core/router.h"
+#include "app/core/i_navigator.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/widget/message_util.h"
 
@@ -16,10 +16,10 @@ namespace {
 
 constexpr qint64 kFinalSaveSettleMs = 500;
 constexpr qint64 kWeighInLeaveMs = 1000;
-const QString kSummaryRoute = QStringLiteral("/weighing-summary");
-const QString kDetailRoute = QStringLiteral("/weighing-detail");
-const QString kInOutRoute = QStringLiteral("/weighing-in-out");
-const QString kPreviousRoute = QStringLiteral("/weighing");
+const QString& kSummaryRoute = routes::kWeighingSummary;
+const QString& kDetailRoute = routes::kWeighingDetail;
+const QString& kInOutRoute = routes::kWeighingInOut;
+const QString& kPreviousRoute = routes::kWeighing;
 
 QVariant dateArgument(const std::optional<qint64>& ms) {
   return ms ? QVariant(QDateTime::fromMSecsSinceEpoch(*ms)) : QVariant();
@@ -56,21 +56,11 @@ bool WeighingController::isQcPendingOnAnyLine(const Report& bill) const {
 }
 
 void WeighingController::replaceWeighingRoute(const QString& route, const QVariantMap& arguments) {
-  Router::instance().replace(route, arguments);
+  navigator().replace(route, arguments);
 }
 
 void WeighingController::pushClearingToHome(const QString& route, const QVariantMap& arguments) {
-  Router& router = Router::instance();
-  const QStringList stack = router.stack();
-  int above = std::max(0, static_cast<int>(stack.size()) - 1);
-  for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i) {
-    if (stack[i] == QLatin1String("/main") || stack[i] == QLatin1String("/")) {
-      above = static_cast<int>(stack.size()) - 1 - i;
-      break;
-    }
-  }
-  for (int i = above; i > 0; --i) router.back();
-  router.push(route, arguments);
+  navigator().removeUntilAndPush({routes::kMain, routes::kRoot}, route, arguments);
 }
 
 QCoro::Task<> WeighingController::_selectPaymentMethods() {

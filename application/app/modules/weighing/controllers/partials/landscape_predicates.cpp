@@ -341,7 +341,7 @@ void WeighingController::landscapeTap(LandscapeTap tap) {
       break;
     case LandscapeTap::Pack:
       if (!isPackFieldEnabled()) break;
-      if (services_.navigation.toNamed) launch(services_.navigation.toNamed(kPackWeighingRoute, QVariant()));
+      launch(navigator().toNamed(kPackWeighingRoute, QVariant()));
       _selectSection(&WeighingController::setHighlightPackSection);
       break;
     case LandscapeTap::EmptyArea:

@@ -68,7 +68,7 @@ void WeighingController::wireViewPredicates() {
   // closes by itself.
   const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
     if (!guard) return false;
-    const QString route = services_.navigation.currentRoute ? services_.navigation.currentRoute() : QString();
+    const QString route = navigator().currentRoute();
     if (route != kWeighingRoute && route != kPackWeighingRoute) return false;
     pressAppBarBack();
     return true;
@@ -637,10 +637,9 @@ void WeighingController::navigateToTruckList() { runAtUiEdge(chooseTruckFromList
 
 QCoro::Task<> WeighingController::chooseTruckFromList() {
   const LifetimeGuard guard = lifetimeGuard();
-  if (!services_.navigation.toNamed) co_return;
   const QVariantMap arguments{{QStringLiteral("fromSetting"), false},
                               {QStringLiteral("pendingTruckNumbers"), getPendingTruckNumbers()}};
-  auto opening = services_.navigation.toNamed(QStringLiteral("/truck-list"), arguments);
+  auto opening = navigator().toNamed(routes::kTruckList, arguments);
   const QVariant result = co_await opening;
   if (!guard || result.metaType().id() != QMetaType::QVariantMap) co_return;
   const QVariantMap map = result.toMap();
@@ -683,8 +682,7 @@ void WeighingController::openQcResult(const QString& status) {
 void WeighingController::materialPickerAll() {
   auto opening = [](WeighingController* self) -> QCoro::Task<> {
     const LifetimeGuard guard = self->lifetimeGuard();
-    if (!self->services_.navigation.toNamed) co_return;
-    auto pushed = self->services_.navigation.toNamed(QStringLiteral("/product-bookmark-search"), QVariant());
+    auto pushed = self->navigator().toNamed(routes::kProductBookmarkSearch, QVariant());
     const QVariant result = co_await pushed;
     if (!guard) co_return;
     const QVariant product = result.toMap().value(QStringLiteral("product"));
@@ -704,8 +702,7 @@ void WeighingController::materialPickerAll() {
 
 void WeighingController::deductionPickerAll() {
   auto opening = [](WeighingController* self) -> QCoro::Task<> {
-    if (!self->services_.navigation.toNamed) co_return;
-    auto pushed = self->services_.navigation.toNamed(QStringLiteral("/deduct-weight-add"), QVariant());
+    auto pushed = self->navigator().toNamed(routes::kDeductWeightAdd, QVariant());
     co_await pushed;
   }(this);
   runAtUiEdge(std::move(opening), "deduction list");
@@ -716,8 +713,7 @@ void WeighingController::tapPackRow() {
   const bool hasMaterial = item && item->product && item->product->id;
   if (!hasMaterial || packRowLocked()) return;
   auto opening = [](WeighingController* self) -> QCoro::Task<> {
-    if (!self->services_.navigation.toNamed) co_return;
-    auto pushed = self->services_.navigation.toNamed(kPackWeighingRoute, QVariant());
+    auto pushed = self->navigator().toNamed(kPackWeighingRoute, QVariant());
     co_await pushed;
   }(this);
   runAtUiEdge(std::move(opening), "pack page");

@@ -4,6 +4,8 @@
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 
 #include <QDebug>
 
@@ -50,9 +52,7 @@ void WeighingSummaryController::tapReceipt(const QString& key, double x, double 
       }
       if (!bill) return;
       billBeingSigned_ = bill;
-      if (s_.navigation.toNamed) {
-        launch(s_.navigation.toNamed(QStringLiteral("/signature"), QVariantMap{{QStringLiteral("type"), item.text}}));
-      }
+      launch(s_.navigator->toNamed(routes::kSignature, QVariantMap{{QStringLiteral("type"), item.text}}));
       return;
     }
     return;

@@ -1,0 +1,52 @@
+#pragma once
+// The names of the application's routes: C++ names a route by one of these, never by a written string.
+#include <QString>
+
+namespace vantora::routes {
+
+inline const QString kRoot = QStringLiteral("/");
+inline const QString kLanguageConfig = QStringLiteral("/language_config");
+inline const QString kLogin = QStringLiteral("/login");
+inline const QString kPdpa = QStringLiteral("/pdpa");
+inline const QString kMain = QStringLiteral("/main");
+inline const QString kSetting = QStringLiteral("/setting");
+inline const QString kSettingsMisc = QStringLiteral("/settings/misc");
+inline const QString kStore = QStringLiteral("/store");
+inline const QString kStoreSetting = QStringLiteral("/store-setting");
+inline const QString kTool = QStringLiteral("/tool");
+inline const QString kOfflineModeSettings = QStringLiteral("/offline-mode-settings");
+inline const QString kPayment = QStringLiteral("/payment");
+inline const QString kAdvance = QStringLiteral("/advance");
+inline const QString kSignature = QStringLiteral("/signature");
+inline const QString kWeighingSummary = QStringLiteral("/weighing-summary");
+inline const QString kWeighingSummaryCar = QStringLiteral("/weighing-summary_car");
+inline const QString kNotificationInbox = QStringLiteral("/notification-inbox");
+inline const QString kWeighingAdd = QStringLiteral("/weighing-add");
+inline const QString kWeighingAddItem = QStringLiteral("/weighing-add-item");
+inline const QString kWeighingSerial = QStringLiteral("/weighing-serial");
+inline const QString kWeighingBluetooth = QStringLiteral("/weighing-bluetooth");
+inline const QString kWeighing = QStringLiteral("/weighing");
+inline const QString kPackWeighing = QStringLiteral("/pack_weighing");
+inline const QString kWeighingInOut = QStringLiteral("/weighing-in-out");
+inline const QString kWeighingManual = QStringLiteral("/weighing-manual");
+inline const QString kWeighingManualProductSearch = QStringLiteral("/weighing-manual-product-search");
+inline const QString kWeighingPreload = QStringLiteral("/weighing-preload");
+inline const QString kWeighingDetail = QStringLiteral("/weighing-detail");
+inline const QString kCustomerAdd = QStringLiteral("/customer-add");
+inline const QString kCarAdd = QStringLiteral("/car-add");
+inline const QString kPrinterAdd = QStringLiteral("/printer-add");
+inline const QString kCameraAdd = QStringLiteral("/camera-add");
+inline const QString kDeductWeightAdd = QStringLiteral("/deduct-weight-add");
+inline const QString kQc = QStringLiteral("/qc");
+inline const QString kMemberSystem = QStringLiteral("/member-system");
+inline const QString kInventoryMenu = QStringLiteral("/inventory-menu");
+inline const QString kDocumentMenu = QStringLiteral("/document_menu");
+inline const QString kTruckList = QStringLiteral("/truck-list");
+inline const QString kReport = QStringLiteral("/report");
+inline const QString kProductBookmarkSearch = QStringLiteral("/product-bookmark-search");
+inline const QString kPrintHelper = QStringLiteral("/print-helper");
+inline const QString kBillDetail = QStringLiteral("/bill-detail");
+inline const QString kBill = QStringLiteral("/bill");
+inline const QString kCustomer = QStringLiteral("/customer");
+
+}  // namespace vantora::routes
