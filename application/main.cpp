@@ -27,6 +27,7 @@
 #include "app/widget/message_util.h"
 #include "service/localization_service.h"
 #include "startup_sequence.h"
+#include "window_picture.h"
 
 #include <QCoro/QCoroTask>
 
@@ -121,6 +122,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
     return 1;
   }
+  vantora::saveWindowPictureWhenAsked(view);
   // The first route, once the root view follows the router (a refused one shows its message there).
   if (router.depth() == 0) router.push(vantora::firstRoute(startup.isLoggedIn, startup.needsPdpa));
   return 0;

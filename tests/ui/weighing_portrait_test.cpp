@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/core/dependencies.h"
@@ -232,6 +233,68 @@ TEST_F(WeighingPortrait, OfflineBanner) {
 }
 
 TEST_F(WeighingPortrait, HeldBillPanelWithThreeBillsOverTwoDays) { heldBillPanelWithThreeBillsOverTwoDays(false); }
+
+// The texts of the visible items below `root`, joined by blanks.
+QString shownTexts(QQuickItem* root) {
+  QStringList texts;
+  if (!root) return {};
+  for (QQuickItem* child : root->childItems()) {
+    if (!child->isVisible()) continue;
+    const QString text = child->property("text").toString();
+    if (!text.isEmpty()) texts << text;
+    const QString inner = shownTexts(child);
+    if (!inner.isEmpty()) texts << inner;
+  }
+  return texts.join(QLatin1Char(' '));
+}
+
+// The held-bill panel's fixture in both layouts shows one price in the price box beside the panel: the
+// price rules' price of the line's material (none without one), never the line's stored price in one layout
+// and the rules' in the other.
+TEST_F(WeighingPortrait, TheHeldBillFixtureShowsOnePriceInBothLayouts) {
+  struct Case {
+    const char* name;
+    bool withMaterial;
+    const char* price;
+  };
+  const Case cases[] = {{"a line without its material", false, "0.00"}, {"a line of a priced material", true, "12.50"}};
+  for (const Case& c : cases) {
+    QStringList shown;
+    for (const bool landscape : {false, true}) {
+      UiHarness ui;
+      WeighingController* w = openScreen(ui, "held-price", false, landscape);
+      ASSERT_NE(w, nullptr);
+      Report bill;
+      bill.id = 2;
+      auto line = item(0);
+      if (c.withMaterial) {
+        Product material = home->bookmarkedProducts().front();
+        material.normalPrice = 12.5;
+        line->product = material;
+      }
+      bill.weighing = std::make_shared<WeighingList>(WeighingList{line});
+      w->setCurrentReport(bill);
+      w->setHoldBills({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
+                                       QStringLiteral("สมชาย"), {QStringLiteral("ทองแดง")}}});
+      ASSERT_TRUE(ui.waitForFrame());
+      ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("holdBillButton"))));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("1 รายการ")) != nullptr; }, 5000));
+      ASSERT_TRUE(ui.waitForFrame());
+      QQuickItem* box = ui.findObject(QStringLiteral("priceBox"));
+      ASSERT_NE(box, nullptr) << c.name;
+      ASSERT_TRUE(box->isVisible()) << c.name;
+      const QString texts = shownTexts(box);
+      const QRegularExpressionMatch figure = QRegularExpression(QStringLiteral("[0-9][0-9,]*\\.[0-9]{2}")).match(texts);
+      ASSERT_TRUE(figure.hasMatch()) << c.name << ": " << texts.toStdString();
+      shown << figure.captured();
+      ui.capture(QStringLiteral("weighing-held-bills-price-%1-%2")
+                     .arg(c.withMaterial ? QStringLiteral("material") : QStringLiteral("no-material"),
+                          landscape ? QStringLiteral("1280x720") : QStringLiteral("portrait")));
+      EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+    }
+    EXPECT_EQ(shown, QStringList({QString::fromLatin1(c.price), QString::fromLatin1(c.price)})) << c.name;
+  }
+}
 
 // The same panel over the landscape layout, its texts scaled to the window.
 TEST_F(WeighingPortrait, HeldBillPanelInALandscapeWindow) { heldBillPanelWithThreeBillsOverTwoDays(true); }

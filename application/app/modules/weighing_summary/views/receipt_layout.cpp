@@ -241,26 +241,41 @@ class ReceiptBuilder {
     const double labelParts = in_.screenShortestSide < 600 ? 3 : 5;
     const double labelWidth = (kReceiptContentWidth - 10) * labelParts / (labelParts + 7);
     const double valueWidth = kReceiptContentWidth - 10 - labelWidth;
+    // A label wider than its column wraps there rather than being cut.
+    (void)labelWraps;
     const double lh = textAt(QStringLiteral("label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, sz(10),
-                             Qt::AlignLeft, labelWraps);
+                             Qt::AlignLeft, true);
     const double vh = textAt(QStringLiteral("value:") + label, x0() + labelWidth + 10, y_, valueWidth, value,
                              ReceiptFace::Regular, sz(10), Qt::AlignLeft, true);
     y_ += std::max(lh, vh);
   }
 
-  // Label at the left; the value right-aligned up to the unit box (28 wide) at the right.
+  // Label at the left; the value right-aligned up to the unit box (28 wide, wider when its text needs) at
+  // the right. When label and value do not fit one line, the label takes its own line and the value with its
+  // unit the line below: a figure is never cut.
   void customList(const QString& value, const QString& label, const QString& unit,
                   ReceiptFace valueFace = ReceiptFace::Regular, double valueBase = 10) {
     const double size = sz(10);
-    const double labelWidth = std::min(widthOf(label, ReceiptFace::Regular, size), kReceiptContentWidth - kReceiptUnitBox);
-    const double lh = textAt(QStringLiteral("list.label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, size,
-                             Qt::AlignLeft, false);
-    const double valueX = x0() + labelWidth;
-    const double valueWidth = kReceiptContentWidth - kReceiptUnitBox - labelWidth;
-    const double vh = textAt(QStringLiteral("list.value:") + label.trimmed(), valueX, y_, valueWidth, value, valueFace,
-                             sz(valueBase), Qt::AlignRight, false);
-    const double uh = textAt(QStringLiteral("list.unit:") + label.trimmed(), x0() + kReceiptContentWidth - kReceiptUnitBox, y_,
-                             kReceiptUnitBox, unit, ReceiptFace::Regular, size, Qt::AlignRight, false);
+    const double unitBox = std::max(kReceiptUnitBox, std::ceil(widthOf(unit, ReceiptFace::Regular, size)));
+    const double room = kReceiptContentWidth - unitBox;
+    const double labelNatural = widthOf(label, ReceiptFace::Regular, size);
+    const double valueNatural = widthOf(value, valueFace, sz(valueBase));
+    const QString key = label.trimmed();
+    double lh = 0;
+    double labelWidth = labelNatural;
+    if (labelNatural + valueNatural > room) {
+      y_ += textAt(QStringLiteral("list.label"), x0(), y_, kReceiptContentWidth, label, ReceiptFace::Regular, size,
+                   Qt::AlignLeft, true);
+      labelWidth = 0;
+    } else {
+      lh = textAt(QStringLiteral("list.label"), x0(), y_, labelWidth, label, ReceiptFace::Regular, size, Qt::AlignLeft,
+                  false);
+    }
+    const double valueWidth = room - labelWidth;
+    const double vh = textAt(QStringLiteral("list.value:") + key, x0() + labelWidth, y_, valueWidth, value, valueFace,
+                             sz(valueBase), Qt::AlignRight, valueNatural > valueWidth);
+    const double uh = textAt(QStringLiteral("list.unit:") + key, x0() + room, y_, unitBox, unit, ReceiptFace::Regular,
+                             size, Qt::AlignRight, false);
     y_ += std::max({lh, vh, uh});
   }
 
@@ -340,6 +355,103 @@ class ReceiptBuilder {
     }
   }
 
+  // One row of the single-line list, its figures already written out.
+  struct SingleRow {
+    bool deduction = false;
+    bool manual = false;
+    QString name;
+    QString price;
+    QString amount;
+    QString weight;
+    bool combined = false;
+  };
+
+  // Where the single-line columns sit. The Parts' split (4 parts name, three equal cells) holds while every
+  // figure fits its cell; otherwise the cells take the widths their figures need and the name column gives
+  // way, then the name takes its own line above the figures, and last every figure its own labelled line.
+  struct SingleColumns {
+    enum class Shape { Row, NameAbove, Stacked };
+    Shape shape = Shape::Row;
+    double left = 0;       // the name column's width (Row)
+    double cells[3] = {};  // weight (with its mark), price, amount
+    double figuresX = 0;   // where the first cell starts, from the column's left edge
+  };
+
+  QList<SingleRow> singleRowsOf() const {
+    QList<SingleRow> rows;
+    if (s_.separateItems) {
+      for (const Weighing& line : lines_) {
+        rows.push_back({lineHasDeduction(line), isManualLine(line), line.materialName.value_or(QString()),
+                        receiptGroupedTwo(line.price.value_or(0)), receiptGroupedTwo(line.totalPrice.value_or(0)),
+                        receiptGroupedTwo(line.totalWeight.value_or(0)), false});
+      }
+      return rows;
+    }
+    for (const Weighing& entry : combinedEntries()) {
+      const std::optional<QString> key = receiptMaterialKey(entry);
+      bool deduction = false;
+      for (const Weighing& line : lines_) deduction = deduction || (receiptMaterialKey(line) == key && lineHasDeduction(line));
+      rows.push_back({deduction, isManualLine(entry), entry.materialName.value_or(QString()),
+                      receiptGroupedTwo(entry.price.value_or(0)), receiptGroupedTwo(entry.totalPrice.value_or(0)),
+                      receiptGroupedTwo(entry.totalWeight.value_or(0)), !entry.weighingInString.value_or(QString()).isEmpty()});
+    }
+    return rows;
+  }
+
+  QString itemHead() const {
+    const bool my = in_.languageCode == QStringLiteral("my");
+    const bool en = in_.languageCode == QStringLiteral("en");
+    return my ? QStringLiteral("ပစ္စည်း") : en ? QStringLiteral("Item") : QStringLiteral("รายการ");
+  }
+  QStringList columnHeads() const {
+    const bool my = in_.languageCode == QStringLiteral("my");
+    const bool en = in_.languageCode == QStringLiteral("en");
+    return {my ? QStringLiteral("ပမာဏ") : en ? QStringLiteral("Quantity") : QStringLiteral("ปริมาณ"), QStringLiteral("ราคา"),
+            QStringLiteral("เงิน")};
+  }
+
+  // One plan for every row of the list (and its header), so that the figures stay in columns.
+  void planSingleColumns(const QList<SingleRow>& rows) {
+    const double size = sz(10);
+    const double headSize = sz(10.5);
+    const QStringList heads = columnHeads();
+    double need[3];
+    for (int i = 0; i < 3; ++i) need[i] = widthOf(heads[i], ReceiptFace::Medium, headSize);
+    const double mark = widthOf(QStringLiteral("▾"), ReceiptFace::Medium, size);
+    for (const SingleRow& row : rows) {
+      need[0] = std::max(need[0], widthOf(row.weight, ReceiptFace::Regular, size) + (row.deduction ? mark : 0));
+      need[1] = std::max(need[1], widthOf(row.price, ReceiptFace::Regular, size));
+      need[2] = std::max(need[2], widthOf(row.amount, ReceiptFace::Medium, size));
+    }
+    for (double& n : need) n = std::ceil(n * 4) / 4;  // a hair of room against rounding
+    const double figures = need[0] + need[1] + need[2] + 2 * kReceiptCellGap;
+    SingleColumns plan;
+    const double specLeft = kReceiptContentWidth * 4 / 10;
+    const double specCell = (kReceiptContentWidth - specLeft - 2 * kReceiptCellGap) / 3;
+    const double minimumName = std::max(kReceiptContentWidth / 4, widthOf(itemHead(), ReceiptFace::Medium, headSize));
+    auto share = [&](double room) {
+      const double extra = (room - figures) / 3;
+      for (int i = 0; i < 3; ++i) plan.cells[i] = need[i] + extra;
+    };
+    if (need[0] <= specCell && need[1] <= specCell && need[2] <= specCell) {
+      plan.left = specLeft;
+      for (double& c : plan.cells) c = specCell;
+    } else if (figures <= kReceiptContentWidth - specLeft) {
+      plan.left = specLeft;
+      share(kReceiptContentWidth - specLeft);
+    } else if (figures <= kReceiptContentWidth - minimumName) {
+      plan.left = kReceiptContentWidth - figures;
+      share(figures);
+    } else if (figures <= kReceiptContentWidth) {
+      plan.shape = SingleColumns::Shape::NameAbove;
+      share(kReceiptContentWidth);
+    } else {
+      plan.shape = SingleColumns::Shape::Stacked;
+    }
+    plan.figuresX = plan.shape == SingleColumns::Shape::Row ? plan.left : 0;
+    columns_ = plan;
+  }
+
   void itemHeader() {
     const double size = sz(10.5);
     if (s_.multipleLines) {
@@ -347,69 +459,119 @@ class ReceiptBuilder {
            Qt::AlignLeft, false);
       return;
     }
-    const bool my = in_.languageCode == QStringLiteral("my");
-    const bool en = in_.languageCode == QStringLiteral("en");
     y_ += 5;
-    const double left = kReceiptContentWidth * 4 / 10;
-    const double cell = (kReceiptContentWidth - left - 2 * kReceiptCellGap) / 3;
-    double h = textAt(QStringLiteral("header.item"), x0(), y_, left,
-                      my ? QStringLiteral("ပစ္စည်း") : en ? QStringLiteral("Item") : QStringLiteral("รายการ"),
-                      ReceiptFace::Medium, size, Qt::AlignLeft, false);
-    const QStringList heads = {my   ? QStringLiteral("ပမာဏ")
-                               : en ? QStringLiteral("Quantity")
-                                    : QStringLiteral("ปริมาณ"),
-                               QStringLiteral("ราคา"), QStringLiteral("เงิน")};
-    for (int i = 0; i < 3; ++i) {
-      h = std::max(h, textAt(QStringLiteral("header.column"), x0() + left + i * (cell + kReceiptCellGap), y_, cell, heads[i],
-                             ReceiptFace::Medium, size, Qt::AlignRight, false));
+    const SingleColumns& plan = columns_;
+    const bool row = plan.shape == SingleColumns::Shape::Row;
+    double h = textAt(QStringLiteral("header.item"), x0(), y_, row ? plan.left : kReceiptContentWidth, itemHead(),
+                      ReceiptFace::Medium, size, Qt::AlignLeft, true);
+    if (plan.shape != SingleColumns::Shape::Stacked) {
+      if (!row) {
+        y_ += h;
+        h = 0;
+      }
+      const QStringList heads = columnHeads();
+      double x = x0() + plan.figuresX;
+      for (int i = 0; i < 3; ++i) {
+        h = std::max(h, textAt(QStringLiteral("header.column"), x, y_, plan.cells[i], heads[i], ReceiptFace::Medium, size,
+                               Qt::AlignRight, false));
+        x += plan.cells[i] + kReceiptCellGap;
+      }
     }
     y_ += h + 5;
     rule(QStringLiteral("header.rule"), 1);
   }
 
-  void singleLineRow(bool deduction, bool manual, const QString& name, const QString& price, const QString& amount,
-                     const QString& weight, bool combined) {
+  void singleLineRow(const SingleRow& r) {
     const double size = sz(10);
-    const double left = kReceiptContentWidth * 4 / 10;
-    const double cell = (kReceiptContentWidth - left - 2 * kReceiptCellGap) / 3;
-    const QString shown = name.size() > 15 ? name.left(15) : name;
-    double h = textAt(QStringLiteral("line.name"), x0(), y_, left, manual ? shown + QStringLiteral("*") : shown,
-                      ReceiptFace::Regular, size, Qt::AlignLeft, false);
-    const double markWidth = deduction ? widthOf(QStringLiteral("▾"), ReceiptFace::Medium, size) : 0;
-    const double wx = x0() + left;
-    h = std::max(h, textAt(QStringLiteral("line.weight"), wx, y_, cell - markWidth, weight, ReceiptFace::Regular, size,
-                           Qt::AlignRight, false, combined));
-    if (deduction) {
-      h = std::max(h, textAt(QStringLiteral("line.deductMark"), wx + cell - markWidth, y_, markWidth,
-                             QStringLiteral("▾"), ReceiptFace::Medium, size, Qt::AlignRight, false));
+    const SingleColumns& plan = columns_;
+    // The Parts cut a long name to 15 characters; what is left wraps in its column instead of being cut.
+    const QString shown = (r.name.size() > 15 ? r.name.left(15) : r.name) + (r.manual ? QStringLiteral("*") : QString());
+    const bool row = plan.shape == SingleColumns::Shape::Row;
+    double h = textAt(QStringLiteral("line.name"), x0(), y_, row ? plan.left : kReceiptContentWidth, shown,
+                      ReceiptFace::Regular, size, Qt::AlignLeft, true);
+    if (!row) {
+      y_ += h;
+      h = 0;
     }
-    h = std::max(h, textAt(QStringLiteral("line.price"), wx + cell + kReceiptCellGap, y_, cell, price, ReceiptFace::Regular,
-                           size, Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("line.amount"), wx + 2 * (cell + kReceiptCellGap), y_, cell, amount,
-                           ReceiptFace::Medium, size, Qt::AlignRight, false));
+    const double markWidth = r.deduction ? widthOf(QStringLiteral("▾"), ReceiptFace::Medium, size) : 0;
+    if (plan.shape == SingleColumns::Shape::Stacked) {
+      // Too wide for one line whatever gives way: each figure under its column's head.
+      const QStringList heads = columnHeads();
+      const QString values[3] = {r.weight, r.price, r.amount};
+      const char* const roles[3] = {"line.weight", "line.price", "line.amount"};
+      for (int i = 0; i < 3; ++i) {
+        const double lw = std::min(widthOf(heads[i], ReceiptFace::Medium, size), kReceiptContentWidth / 3);
+        const double tail = i == 0 ? markWidth : 0;
+        double rh = textAt(QStringLiteral("line.head"), x0(), y_, lw, heads[i], ReceiptFace::Medium, size, Qt::AlignLeft, true);
+        rh = std::max(rh, textAt(QString::fromLatin1(roles[i]), x0() + lw, y_, kReceiptContentWidth - lw - tail, values[i],
+                                 i == 2 ? ReceiptFace::Medium : ReceiptFace::Regular, size, Qt::AlignRight, true,
+                                 i == 0 && r.combined));
+        if (i == 0 && r.deduction) {
+          rh = std::max(rh, textAt(QStringLiteral("line.deductMark"), x0() + kReceiptContentWidth - markWidth, y_, markWidth,
+                                   QStringLiteral("▾"), ReceiptFace::Medium, size, Qt::AlignRight, false));
+        }
+        y_ += rh;
+      }
+      return;
+    }
+    const double wx = x0() + plan.figuresX;
+    const double wc = plan.cells[0];
+    const double px = wx + wc + kReceiptCellGap;
+    const double ax = px + plan.cells[1] + kReceiptCellGap;
+    h = std::max(h, textAt(QStringLiteral("line.weight"), wx, y_, wc - markWidth, r.weight, ReceiptFace::Regular, size,
+                           Qt::AlignRight, false, r.combined));
+    if (r.deduction) {
+      h = std::max(h, textAt(QStringLiteral("line.deductMark"), wx + wc - markWidth, y_, markWidth, QStringLiteral("▾"),
+                             ReceiptFace::Medium, size, Qt::AlignRight, false));
+    }
+    h = std::max(h, textAt(QStringLiteral("line.price"), px, y_, plan.cells[1], r.price, ReceiptFace::Regular, size,
+                           Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("line.amount"), ax, y_, plan.cells[2], r.amount, ReceiptFace::Medium, size,
+                           Qt::AlignRight, false));
     y_ += h;
   }
 
   void productRow(int position, const QString& name, bool manual, const Weighing& line, double gross) {
     const double size = sz(10);
-    const double left = (kReceiptContentWidth - 1) * 4 / 7;
-    const double right = kReceiptContentWidth - 1 - left;
+    double left = (kReceiptContentWidth - 1) * 4 / 7;
+    double right = kReceiptContentWidth - 1 - left;
+    const QString grossText = receiptGroupedTwo(gross);
+    const QString unit = thaiShortUnitText(unitOf(line));
+    const double unitBox = std::max(kReceiptUnitBox, std::ceil(widthOf(unit, ReceiptFace::Regular, size)));
+    const double needRight = std::ceil(widthOf(grossText, ReceiptFace::Regular, size)) + unitBox;
+    // The weight takes what it needs from the name, which elides; a name left too narrow to read takes
+    // the whole line and the weight the line below.
+    bool ownLine = false;
+    if (needRight > right) {
+      if (kReceiptContentWidth - 1 - needRight >= kReceiptContentWidth / 3) {
+        right = needRight;
+        left = kReceiptContentWidth - 1 - right;
+      } else {
+        ownLine = true;
+        left = kReceiptContentWidth;
+        right = kReceiptContentWidth;
+      }
+    }
     const QString label = QString::number(position + 1) + QLatin1Char(' ') + name;
     const double starWidth = manual ? widthOf(QStringLiteral("*"), ReceiptFace::Regular, size) : 0;
     const QFontMetricsF fm = metrics(ReceiptFace::Medium, size);
     const QString elided = fm.elidedText(label, Qt::ElideRight, left - starWidth);
-    double h = textAt(QStringLiteral("product.name"), x0(), y_, std::min(left - starWidth, fm.horizontalAdvance(elided)),
-                      elided, ReceiptFace::Medium, size, Qt::AlignLeft, false);
+    const double nameWidth = std::min(left - starWidth, fm.horizontalAdvance(elided));
+    double h = textAt(QStringLiteral("product.name"), x0(), y_, nameWidth, elided, ReceiptFace::Medium, size, Qt::AlignLeft,
+                      false);
     if (manual) {
-      const double nameWidth = std::min(left - starWidth, fm.horizontalAdvance(elided));
       h = std::max(h, textAt(QStringLiteral("product.manualMark"), x0() + nameWidth, y_, starWidth,
                              QStringLiteral("*"), ReceiptFace::Regular, size, Qt::AlignLeft, false));
     }
-    const double rx = x0() + left + 1;
-    h = std::max(h, textAt(QStringLiteral("product.gross"), rx, y_, right - kReceiptUnitBox, receiptGroupedTwo(gross),
-                           ReceiptFace::Regular, size, Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("product.unit"), rx + right - kReceiptUnitBox, y_, kReceiptUnitBox,
-                           thaiShortUnitText(unitOf(line)), ReceiptFace::Regular, size, Qt::AlignRight, false));
+    if (ownLine) {
+      y_ += h;
+      h = 0;
+    }
+    const double rx = ownLine ? x0() : x0() + left + 1;
+    h = std::max(h, textAt(QStringLiteral("product.gross"), rx, y_, right - unitBox, grossText, ReceiptFace::Regular, size,
+                           Qt::AlignRight, false));
+    h = std::max(h, textAt(QStringLiteral("product.unit"), rx + right - unitBox, y_, unitBox, unit, ReceiptFace::Regular,
+                           size, Qt::AlignRight, false));
     y_ += h;
   }
 
@@ -425,7 +587,7 @@ class ReceiptBuilder {
       const QString unit = thaiShortUnitText(unitOf(line));
       text(QStringLiteral("deduct.name"), x0(), kReceiptContentWidth,
            QStringLiteral("   หัก ") + line.deductName.value_or(QString()), ReceiptFace::Medium, sz(10), Qt::AlignLeft,
-           false);
+           true);
       customList(QStringLiteral("-") + receiptGroupedTwo(line.totalDeductWeigh.value_or(0)), QStringLiteral("   รวมหัก"),
                  unit);
       customList(receiptGroupedTwo(line.totalWeight.value_or(0)), QStringLiteral("   คงเหลือ"), unit);
@@ -439,7 +601,7 @@ class ReceiptBuilder {
     const QString several = entry.weighingInString.value_or(QString());
     if (!several.isEmpty()) {
       text(QStringLiteral("combined.weights"), x0(), kReceiptContentWidth, QStringLiteral("   (") + several + QLatin1Char(')'),
-           ReceiptFace::Medium, sz(10), Qt::AlignRight, false);
+           ReceiptFace::Medium, sz(10), Qt::AlignRight, true);
     }
     const std::optional<QString> key = receiptMaterialKey(entry);
     QList<Weighing> named;
@@ -464,22 +626,7 @@ class ReceiptBuilder {
 
   void weighingList(int offset) {
     if (!s_.multipleLines) {
-      if (s_.separateItems) {
-        for (const Weighing& line : lines_) {
-          singleLineRow(lineHasDeduction(line), isManualLine(line), line.materialName.value_or(QString()),
-                        receiptGroupedTwo(line.price.value_or(0)), receiptGroupedTwo(line.totalPrice.value_or(0)),
-                        receiptGroupedTwo(line.totalWeight.value_or(0)), false);
-        }
-      } else {
-        for (const Weighing& entry : combinedEntries()) {
-          const std::optional<QString> key = receiptMaterialKey(entry);
-          bool deduction = false;
-          for (const Weighing& line : lines_) deduction = deduction || (receiptMaterialKey(line) == key && lineHasDeduction(line));
-          singleLineRow(deduction, isManualLine(entry), entry.materialName.value_or(QString()),
-                        receiptGroupedTwo(entry.price.value_or(0)), receiptGroupedTwo(entry.totalPrice.value_or(0)),
-                        receiptGroupedTwo(entry.totalWeight.value_or(0)), !entry.weighingInString.value_or(QString()).isEmpty());
-        }
-      }
+      for (const SingleRow& row : singleRowsOf()) singleLineRow(row);
       return;
     }
     int position = offset;
@@ -496,34 +643,62 @@ class ReceiptBuilder {
     const QString label = QStringLiteral("รวมปริมาณสุทธิ ");
     const QString amount = receiptGroupedTwo(totalNetQuantity(*bill_));
     const QString unit = QStringLiteral(" หน่วย");
-    const double uw = widthOf(unit, ReceiptFace::Medium, size);
-    const double aw = widthOf(amount, ReceiptFace::Bold, size);
-    const double lw = widthOf(label, ReceiptFace::Medium, size);
+    const double uw = std::ceil(widthOf(unit, ReceiptFace::Medium, size));
+    const double aw = std::ceil(widthOf(amount, ReceiptFace::Bold, size));
+    const double lw = std::ceil(widthOf(label, ReceiptFace::Medium, size));
     const double right = x0() + kReceiptContentWidth;
-    double h = textAt(QStringLiteral("quantity.unit"), right - uw, y_, uw, unit, ReceiptFace::Medium, size,
-                      Qt::AlignLeft, false);
-    h = std::max(h, textAt(QStringLiteral("quantity.amount"), right - uw - aw, y_, aw, amount, ReceiptFace::Bold, size,
+    double h = 0;
+    if (lw + aw + uw > kReceiptContentWidth) {
+      // Too long for one line: the label above, the figure and its unit below it.
+      y_ += textAt(QStringLiteral("quantity.label"), x0(), y_, kReceiptContentWidth, label, ReceiptFace::Medium, size,
+                   Qt::AlignRight, true);
+    } else {
+      h = textAt(QStringLiteral("quantity.label"), right - uw - aw - lw, y_, lw, label, ReceiptFace::Medium, size,
+                 Qt::AlignLeft, false);
+    }
+    h = std::max(h, textAt(QStringLiteral("quantity.unit"), right - uw, y_, uw, unit, ReceiptFace::Medium, size,
                            Qt::AlignLeft, false));
-    h = std::max(h, textAt(QStringLiteral("quantity.label"), right - uw - aw - lw, y_, lw, label, ReceiptFace::Medium,
-                           size, Qt::AlignLeft, false));
+    const double room = std::min(aw, kReceiptContentWidth - uw);
+    h = std::max(h, textAt(QStringLiteral("quantity.amount"), right - uw - room, y_, room, amount, ReceiptFace::Bold, size,
+                           Qt::AlignRight, aw > room));
     y_ += h + 2;
   }
 
-  void totalPriceSection() {
+  // A total: the label at the left, the amount in bold shrinking to fit (from 18 down to 8), "บาท" in its
+  // box at the right. An amount that does not fit even at 8 takes the line below the label.
+  void totalLine(const QString& prefix, const QString& label, ReceiptFace labelFace, const QString& amount) {
     const double labelSize = sz(12);
-    const QString label = QStringLiteral("รวมสุทธิ");
-    const double lw = widthOf(label, ReceiptFace::Medium, labelSize);
-    const QString amount = oneTimeTotalText(*bill_, in_.offlineMode, s_.roundedTotal);
-    const double available = kReceiptContentWidth - lw - 30;
-    double size = std::round(sz(18));
-    while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
-    double h = textAt(QStringLiteral("total.label"), x0(), y_, lw, label, ReceiptFace::Medium, labelSize,
-                      Qt::AlignLeft, false);
-    h = std::max(h, textAt(QStringLiteral("total.amount"), x0() + lw, y_, available, amount, ReceiptFace::Bold, size,
-                           Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("total.unit"), x0() + kReceiptContentWidth - 30, y_, 30, QStringLiteral("บาท"),
+    const QString unit = QStringLiteral("บาท");
+    const double unitBox = std::max(30.0, std::ceil(widthOf(unit, ReceiptFace::Medium, labelSize)));
+    const double lw = std::min(std::ceil(widthOf(label, labelFace, labelSize)), kReceiptContentWidth / 2);
+    auto fitting = [&](double room) {
+      double size = std::round(sz(18));
+      while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > room) size -= 1;
+      return size;
+    };
+    double room = kReceiptContentWidth - lw - unitBox;
+    double size = fitting(room);
+    const bool ownLine = widthOf(amount, ReceiptFace::Bold, size) > room;
+    double h = textAt(prefix + QStringLiteral(".label"), x0(), y_, ownLine ? kReceiptContentWidth : lw, label, labelFace,
+                      labelSize, Qt::AlignLeft, true);
+    double ax = x0() + lw;
+    if (ownLine) {
+      y_ += h;
+      h = 0;
+      room = kReceiptContentWidth - unitBox;
+      size = fitting(room);
+      ax = x0();
+    }
+    h = std::max(h, textAt(prefix + QStringLiteral(".amount"), ax, y_, room, amount, ReceiptFace::Bold, size,
+                           Qt::AlignRight, widthOf(amount, ReceiptFace::Bold, size) > room));
+    h = std::max(h, textAt(prefix + QStringLiteral(".unit"), x0() + kReceiptContentWidth - unitBox, y_, unitBox, unit,
                            ReceiptFace::Medium, labelSize, Qt::AlignRight, false));
     y_ += h;
+  }
+
+  void totalPriceSection() {
+    totalLine(QStringLiteral("total"), QStringLiteral("รวมสุทธิ"), ReceiptFace::Medium,
+              oneTimeTotalText(*bill_, in_.offlineMode, s_.roundedTotal));
   }
 
   void manualAndDeductionNote(bool deduction, bool manual) {
@@ -546,6 +721,8 @@ class ReceiptBuilder {
   }
 
   void detailOneTime(bool merged, int offset, bool showHeader) {
+    // A merged receipt plans its columns once over all its sections.
+    if (!merged && !s_.multipleLines) planSingleColumns(singleRowsOf());
     if (showHeader) {
       itemHeader();
       y_ += 5;
@@ -580,7 +757,7 @@ class ReceiptBuilder {
   void inOutLabelled(const QString& label, ReceiptFace face, const QString& value) {
     const double size = sz(10);
     const double lw = std::min(widthOf(label, face, size), kReceiptContentWidth / 2);
-    const double lh = textAt(QStringLiteral("inout.label"), x0(), y_, lw, label, face, size, Qt::AlignLeft, false);
+    const double lh = textAt(QStringLiteral("inout.label"), x0(), y_, lw, label, face, size, Qt::AlignLeft, true);
     const double vh = textAt(QStringLiteral("inout.value:") + label, x0() + lw + 10, y_, kReceiptContentWidth - lw - 10, value,
                              ReceiptFace::Regular, size, Qt::AlignRight, true);
     y_ += std::max(lh, vh);
@@ -612,7 +789,7 @@ class ReceiptBuilder {
       customList(receiptFixedTwo(line.totalWeightBeforeDeduct), QStringLiteral("คงเหลือ"), unit);
       text(QStringLiteral("deduct.name"), x0(), kReceiptContentWidth,
            QStringLiteral("หัก ") + line.deductName.value_or(QStringLiteral("-")), ReceiptFace::Medium, sz(10),
-           Qt::AlignLeft, false);
+           Qt::AlignLeft, true);
       customList(QStringLiteral("-") + receiptFixedTwo(line.totalDeductWeigh), QStringLiteral("รวมหัก"), unit);
     }
     customList(receiptFixedTwo(line.totalWeight), QStringLiteral("สุทธิ"), unit);
@@ -627,12 +804,23 @@ class ReceiptBuilder {
     }
     const double size = sz(10);
     const QString priceText = priceLabel() + QLatin1Char(' ') + receiptPlain(line.price.value_or(0));
-    const double pw = std::min(widthOf(priceText, ReceiptFace::Regular, size), kReceiptContentWidth - 45);
-    double h = textAt(QStringLiteral("inout.price"), x0(), y_, pw, priceText, ReceiptFace::Regular, size,
-                      Qt::AlignLeft, false);
-    h = std::max(h, textAt(QStringLiteral("inout.amount"), x0() + pw, y_, kReceiptContentWidth - 45 - pw, amountText,
-                           ReceiptFace::Regular, sz(18), Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("inout.unit"), x0() + kReceiptContentWidth - 45, y_, 45, QStringLiteral("บาท"),
+    const QString baht = QStringLiteral("บาท");
+    const double unitBox = std::max(45.0, std::ceil(widthOf(baht, ReceiptFace::Regular, size)));
+    const double pw = std::min(std::ceil(widthOf(priceText, ReceiptFace::Regular, size)), kReceiptContentWidth - unitBox);
+    const double amountWidth = widthOf(amountText, ReceiptFace::Regular, sz(18));
+    double room = kReceiptContentWidth - unitBox - pw;
+    // An amount too wide beside the price takes the line below it.
+    const bool ownLine = amountWidth > room;
+    double h = textAt(QStringLiteral("inout.price"), x0(), y_, ownLine ? kReceiptContentWidth : pw, priceText,
+                      ReceiptFace::Regular, size, Qt::AlignLeft, true);
+    if (ownLine) {
+      y_ += h;
+      h = 0;
+      room = kReceiptContentWidth - unitBox;
+    }
+    h = std::max(h, textAt(QStringLiteral("inout.amount"), x0() + kReceiptContentWidth - unitBox - room, y_, room,
+                           amountText, ReceiptFace::Regular, sz(18), Qt::AlignRight, amountWidth > room));
+    h = std::max(h, textAt(QStringLiteral("inout.unit"), x0() + kReceiptContentWidth - unitBox, y_, unitBox, baht,
                            ReceiptFace::Regular, size, Qt::AlignRight, false));
     y_ += h;
     y_ += 35;
@@ -778,6 +966,15 @@ class ReceiptBuilder {
     bool anyOneTime = false;
     for (const Report& bill : bills) anyOneTime = anyOneTime || isOneTimeOrManual(bill);
     if (anyOneTime) {
+      if (!s_.multipleLines) {
+        QList<SingleRow> rows;
+        for (const MergedReceiptBill& section : merged.bills) {
+          if (!isOneTimeOrManual(section.bill)) continue;
+          useBill(section.bill, section.combined);
+          rows += singleRowsOf();
+        }
+        planSingleColumns(rows);
+      }
       divider();
       itemHeader();
     }
@@ -847,20 +1044,9 @@ class ReceiptBuilder {
   }
 
   void mergedGrandTotalLine(const Report& summary, int billCount) {
-    const double labelSize = sz(12);
-    const QString label = QStringLiteral("รวม %1 บิล").arg(billCount);
-    const double lw = std::min(widthOf(label, ReceiptFace::Bold, labelSize), kReceiptContentWidth / 2);
     const double total = mergedGrandTotal(summary, s_.roundedTotal);
     const QString amount = std::floor(total) != total ? receiptGroupedTwo(total) : receiptGroupedWhole(total);
-    const double available = kReceiptContentWidth - lw - 30;
-    double size = std::round(sz(18));
-    while (size > 8 && widthOf(amount, ReceiptFace::Bold, size) > available) size -= 1;
-    double h = textAt(QStringLiteral("grand.label"), x0(), y_, lw, label, ReceiptFace::Bold, labelSize, Qt::AlignLeft, false);
-    h = std::max(h, textAt(QStringLiteral("grand.amount"), x0() + lw, y_, available, amount, ReceiptFace::Bold, size,
-                           Qt::AlignRight, false));
-    h = std::max(h, textAt(QStringLiteral("grand.unit"), x0() + kReceiptContentWidth - 30, y_, 30, QStringLiteral("บาท"),
-                           ReceiptFace::Medium, labelSize, Qt::AlignRight, false));
-    y_ += h;
+    totalLine(QStringLiteral("grand"), QStringLiteral("รวม %1 บิล").arg(billCount), ReceiptFace::Bold, amount);
   }
 
   void mergedQrTracking(const QString& address, const QList<Report>& bills) {
@@ -892,6 +1078,7 @@ class ReceiptBuilder {
   const Report* bill_ = nullptr;  // the bill whose lines are being placed
   std::optional<QList<Weighing>> combined_;
   QList<Weighing> lines_;
+  SingleColumns columns_;
   ReceiptLayout layout_;
   double y_ = 0;
 };

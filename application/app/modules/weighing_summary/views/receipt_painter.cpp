@@ -88,8 +88,8 @@ void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout) {
         font.setUnderline(item.underline);
         painter.setFont(font);
         painter.setPen(item.color);
-        painter.save();
-        painter.setClipRect(item.rect.adjusted(0, 0, 0.5, 0.5));
+        // No clip: the layout gives every text a cell it fits (glyphs draw a little past their advance, Thai
+        // marks above the ascent, and that ink belongs to the text).
         const int flags = int(item.align) | Qt::AlignTop | Qt::TextSingleLine;
         if (item.lines.isEmpty()) {
           painter.drawText(item.rect, flags, item.text);
@@ -98,10 +98,12 @@ void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout) {
           const double lineHeight = item.rect.height() / item.lines.size();
           for (qsizetype i = 0; i < item.lines.size(); ++i) {
             const QRectF line(item.rect.x(), item.rect.y() + i * lineHeight, item.rect.width(), lineHeight);
-            painter.drawText(line, flags, item.lines.at(i));
+            // A line's trailing blanks take no room, or a centred line would sit off its middle.
+            QString shown = item.lines.at(i);
+            while (!shown.isEmpty() && shown.back().isSpace()) shown.chop(1);
+            painter.drawText(line, flags, shown);
           }
         }
-        painter.restore();
         break;
       }
       case ReceiptItem::Kind::Rule:
