@@ -8,6 +8,7 @@
 #include "app/modules/weighing/services/weighing_service.h"
 #include "support/fake_main_controller_state.h"
 #include "support/fixed_token_source.h"
+#include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@ class SubmissionLookups : public SimulatorFixture {
     WeighingControllerServices s;
     s.main = [this]() -> IMainControllerState* { return &home; };
     s.weighingService = [this]() -> IWeighingService* { return &service; };
+    s.navigator = &navigator;
     controller = std::make_unique<WeighingController>(s);
     LifecycleAccess::start(*controller);
   }
@@ -48,6 +50,7 @@ class SubmissionLookups : public SimulatorFixture {
 
   FixedTokenSource tokens;
   FakeMainControllerState home;
+  RecordingNavigator navigator;
   WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
   std::unique_ptr<WeighingController> controller;
 };
