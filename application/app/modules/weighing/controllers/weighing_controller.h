@@ -207,6 +207,7 @@ class WeighingController : public Controller {
   static constexpr qint64 kScaleRetryMs = 3000;
   static inline const QString kWeighingRoute = QStringLiteral("/weighing");
   static inline const QString kPackWeighingRoute = QStringLiteral("/pack_weighing");
+  static inline const QString kSavedScalesRoute = QStringLiteral("/weighing-add");
 
   explicit WeighingController(WeighingControllerServices services, QObject* parent = nullptr);
   ~WeighingController() override;
@@ -423,6 +424,8 @@ class WeighingController : public Controller {
   QString displayConnectionState() const;
   Q_INVOKABLE void connectWeightScaleDevice(int index);
   Q_INVOKABLE void removeWeightScale(int index);
+  // The picker's way out when no scale is saved: the saved-scales list; its scales are read again on return.
+  Q_INVOKABLE void openSavedScales();
   // The connect request of a saved serial scale: data bits 5, 6 or 7 as saved, else 8; stop-bit and
   // parity codes; line ends from the saved text.
   static UsbSerialConnectRequest serialRequestFor(const WeightScale& scale);
