@@ -207,7 +207,9 @@ QStringList layoutFaults(QQuickWindow& window) {
       // Rows a list scrolled out of view are not shown; the window's own edge is no scroll edge.
       const bool hidden = visible.isEmpty() && s.scrolled;
       if (!hidden) {
-        if (!contains(windowRect, painted))
+        // Scrolled content is judged by what its view leaves visible: a row cut at the view's edge, which
+        // may be the window's, is scrolled into view.
+        if (!contains(windowRect, s.scrolled ? visible : painted))
           addOnce(faults, QStringLiteral("%1 lies outside the window").arg(name));
         else if (!s.scrolled && !contains(s.clip, painted))
           addOnce(faults, QStringLiteral("%1 is cut by a clipping ancestor").arg(name));

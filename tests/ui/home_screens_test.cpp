@@ -23,6 +23,7 @@
 #include "app/shared/utils/connectivity.h"
 #include "app/middleware/api/task_runner.h"
 #include "service/landscape_image_service.h"
+#include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
 #include "support/ui_harness.h"
 #include "support/fake_scale_service.h"
@@ -110,11 +111,73 @@ TEST_P(HomeScreens, AHomeReplacedByItselfLeavesTheScaleServiceRunning) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+// Every tile in one row from the left, each at least 100 px wide (they once lay piled in the corner).
+void expectTilesInOneRow(UiHarness& ui, const QStringList& tiles) {
+  qreal right = 0;
+  qreal top = -1;
+  for (const QString& name : tiles) {
+    QQuickItem* tile = ui.findObject(name);
+    ASSERT_NE(tile, nullptr) << name.toStdString();
+    const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+    EXPECT_GE(r.width(), 100) << name.toStdString();
+    EXPECT_GT(r.left(), right) << name.toStdString() << " lies on the tile before it";
+    if (top < 0) top = r.top();
+    EXPECT_EQ(r.top(), top) << name.toStdString() << " is not in the first row";
+    right = r.right();
+  }
+}
+
+// The first visible item of that objectName, once there.
+QQuickItem* waitShown(UiHarness& ui, const QString& name) {
+  QQuickItem* item = nullptr;
+  QTest::qWaitFor([&] { return (item = ui.findObject(name)) != nullptr && item->isVisible() && item->width() > 0; }, 15000);
+  return item;
+}
+
+// The saved scales are reached by taps alone: home, settings, the device menu, its scale tile and the
+// manager's PIN.
+TEST_P(HomeScreens, TheSavedScalesOpenFromTheDeviceMenuByTaps) {
+  const Layout& layout = GetParam();
+  UiHarness ui;
+  ui.auditEveryPicture();
+  ASSERT_TRUE(ui.open(png("tool-route-start"), layout.width, layout.height));
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* main = Dependencies::instance().find<MainController>();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+
+  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("menu_/setting"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_EQ(Router::instance().currentRoute(), QStringLiteral("/setting"));
+  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("tile_/tool"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_EQ(Router::instance().currentRoute(), QStringLiteral("/tool"));
+  if (layout.landscape) expectTilesInOneRow(ui, {"tile_/weighing-add", "tile_/printer-add", "tile_/camera-add"});
+  ui.capture(png("tool"));
+
+  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("tile_/weighing-add"))));
+  QQuickItem* pin = waitShown(ui, QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Router::instance().currentRoute() == QStringLiteral("/weighing-add"); }, 15000))
+      << Router::instance().currentRoute().toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // No scale saved yet: the two ways to add one, with "or" between them.
+  EXPECT_NE(ui.findText(QStringLiteral("หัวเครื่องชั่ง")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("เชื่อมต่อหัวเครื่องชั่งแบบ Serial")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("หรือ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("เชื่อมต่อหัวเครื่องชั่งแบบ Bluetooth")), nullptr);
+  ui.capture(png("tool-saved-scales"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
 TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   const Layout& layout = GetParam();
   UiHarness ui;
-  // The landscape menus pass the layout audit; portrait has tap targets under 32 px still to mend.
-  if (layout.landscape) ui.auditEveryPicture();
+  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());
@@ -143,7 +206,7 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   QQuickItem* ok = ui.findText(QStringLiteral("ตกลง"));
   if (ok) ASSERT_TRUE(ui.click(ok));
 
-  for (const char* route : {"/setting", "/store", "/tool", "/store-setting"}) {
+  for (const char* route : {"/setting", "/store", "/store-setting"}) {
     SCOPED_TRACE(route);
     Router::instance().push(QString::fromLatin1(route));
     ASSERT_TRUE(ui.waitUntilSettled());
@@ -151,24 +214,9 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
     QTest::qWait(300);  // the bill setting's answer
     ASSERT_TRUE(ui.waitForFrame());
     ui.capture(png(route + 1));
-    if (layout.landscape && (QByteArray(route) == "/store" || QByteArray(route) == "/tool")) {
-      // Every tile in one row from the left, each at least 100 px wide (they once lay piled in the corner).
-      const QStringList tiles = QByteArray(route) == "/tool"
-                                    ? QStringList{"tile_/weighing-add", "tile_/printer-add", "tile_/camera-add"}
-                                    : QStringList{"tile_/bill", "tile_/bill-detail", "tile_/deduct-weight-add",
-                                                  "tile_/print-helper", "tile_/payment"};
-      qreal right = 0;
-      qreal top = -1;
-      for (const QString& name : tiles) {
-        QQuickItem* tile = ui.findObject(name);
-        ASSERT_NE(tile, nullptr) << name.toStdString();
-        const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
-        EXPECT_GE(r.width(), 100) << name.toStdString();
-        EXPECT_GT(r.left(), right) << name.toStdString() << " lies on the tile before it";
-        if (top < 0) top = r.top();
-        EXPECT_EQ(r.top(), top) << name.toStdString() << " is not in the first row";
-        right = r.right();
-      }
+    if (layout.landscape && QByteArray(route) == "/store") {
+      expectTilesInOneRow(ui, {"tile_/bill", "tile_/bill-detail", "tile_/deduct-weight-add", "tile_/print-helper",
+                               "tile_/payment"});
     }
     if (QByteArray(route) == "/setting") {
       EXPECT_NE(ui.findText(QStringLiteral("สาขาหลัก")), nullptr);
@@ -197,6 +245,7 @@ TEST_P(HomeScreens, AfterASwitchToMyanmar) {
   const Layout& layout = GetParam();
   QCoro::waitFor(KeyValueContainer::defaultContainer().write(LocalizationService::storageKey, toJson(QStringLiteral("my"))));
   UiHarness ui;
+  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-my-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());

@@ -112,6 +112,17 @@ const AuditCase kCases[] = {
      R"(Rectangle { x: 20; y: 20; width: 100; height: 30; clip: true
           Text { text: "3,360.00"; font.pixelSize: 16 } })",
      "clipping ancestor"},
+    // A column taller than the window: cut at the window's edge it is lost, inside a view that scrolls
+    // its last row is only waiting to be scrolled to.
+    {"taller_than_the_window_unless_it_scrolls",
+     R"(Column { width: parent.width
+          Rectangle { width: parent.width; height: 680 }
+          Text { text: "เวอร์ชั่น 1.18.0"; font.pixelSize: 16 } })",
+     R"(Flickable { anchors.fill: parent; clip: true; contentHeight: rows.height
+          Column { id: rows; width: parent.width
+            Rectangle { width: parent.width; height: 680 }
+            Text { text: "เวอร์ชั่น 1.18.0"; font.pixelSize: 16 } } })",
+     "outside the window"},
     {"text_below_ten_pixels",
      R"(Text { x: 20; y: 20; text: "กก."; font.pixelSize: 8 })",
      R"(Text { x: 20; y: 20; text: "กก."; font.pixelSize: 12 })",

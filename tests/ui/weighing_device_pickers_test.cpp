@@ -52,6 +52,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
 
   PickerController* show(UiHarness& ui, const char* what) {
     const ScreenLayout& layout = GetParam();
+    ui.auditEveryPicture();
     if (!ui.open(QStringLiteral("weighing-%1-start-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name)),
                  layout.width, layout.height))
       return nullptr;
@@ -64,9 +65,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
     s.dialogs = &dialogs;
     s.scale = &scale;
     s.settings = [this] { return settings; };
-    s.savedScales = [] {
-      return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("ตาชั่งหน้าร้าน"), scaleMap("ตาชั่งโกดัง", true)});
-    };
+    s.savedScales = [this] { return std::optional<std::vector<Json>>(savedScales); };
     s.storedCameras = [] {
       return std::optional<std::vector<Json>>(std::vector<Json>{
           Json{{"id", "n1"}, {"name", "หน้าร้าน"}, {"ip", "127.0.0.1"}, {"sourceType", "ip"}, {"setDefault", true}},
@@ -108,6 +107,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
         << label.toStdString();
   }
 
+  std::vector<Json> savedScales{scaleMap("ตาชั่งหน้าร้าน"), scaleMap("ตาชั่งโกดัง", true)};
   FakeMainControllerState home;
   FakeDialogs dialogs;
   RecordingNavigator navigation = weighingNavigation();
@@ -181,6 +181,39 @@ TEST_P(WeighingDevicePickers, TheScalePickerMarksTheDefaultAndTheScaleInUse) {
   EXPECT_EQ(w->selectedScaleName(), u8("ตาชั่งหน้าร้าน"));
   expectButton(ui, picker, u8("ตาชั่งหน้าร้าน"), false, true);
   expectButton(ui, picker, u8("ตาชั่งโกดัง"), true, false);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
+}
+
+// With no saved scale the picker says so and leads to the saved-scales list; the scale saved there is
+// offered on return.
+TEST_P(WeighingDevicePickers, WithNoSavedScaleThePickerLeadsToTheSavedScalesList) {
+  const bool landscape = GetParam().landscape;
+  savedScales.clear();
+  UiHarness ui;
+  PickerController* w = show(ui, "scale-picker-empty");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(ui.click(ui.findObject(landscape ? QStringLiteral("scaleSection") : QStringLiteral("scaleWeightBox"))));
+  QQuickItem* picker = ui.findObject(landscape ? QStringLiteral("scaleHotMenu") : QStringLiteral("scalePicker"));
+  ASSERT_NE(picker, nullptr);
+  // Nothing but the highlight changes here: no scale connects to refresh the panel.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  QQuickItem* message = findTextBelow(picker, u8("กรุณาเพิ่มเครื่องชั่ง"));
+  QQuickItem* offer = ui.findObject(QStringLiteral("openSavedScales"));
+  ASSERT_NE(offer, nullptr);
+  EXPECT_TRUE(inside(message, picker)) << "the reason, inside the panel";
+  EXPECT_TRUE(inside(offer, picker));
+  EXPECT_TRUE(inside(findTextBelow(offer, u8("หัวเครื่องชั่ง")), offer));
+  EXPECT_GE(offer->height(), 40.0);
+  QTest::qWait(200);  // the panel's width animation ends
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(hasContent(ui.capture(shot("scale-picker-empty"))));
+
+  savedScales = {scaleMap("ตาชั่งใหม่", true)};  // what the list saves before the user comes back
+  ASSERT_TRUE(ui.click(offer));
+  EXPECT_EQ(navigation.routesOf(RecordingNavigator::Kind::ToNamed), QStringList{QStringLiteral("/weighing-add")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->selectedScaleName() == u8("ตาชั่งใหม่"); }, 5000)) << "read again on return";
+  expectButton(ui, picker, u8("ตาชั่งใหม่"), true, true);
+  EXPECT_FALSE(ui.findObject(QStringLiteral("openSavedScales"))->isVisible());
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
 }
 

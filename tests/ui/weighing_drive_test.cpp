@@ -90,6 +90,9 @@ double darkShare(const QImage& image, const QRect& rect) {
   return double(dark) / (qint64(r.width()) * r.height());
 }
 
+// How long the home's reload under the summary is held: past the summary's own steps, within its limit.
+constexpr int kHeldReloadMs = 15000;
+
 // The materials of the demo shop's main branch the drive weighs, with their prices.
 constexpr const char* kMaterialA = "ทองแดงเส้นใหญ่";  // 285.00 a kilo
 constexpr const char* kMaterialB = "เหล็กหนา";        // 12.00 a kilo
@@ -400,10 +403,26 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   QTest::qWait(400);  // the dialog's opening transition
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(png("double-check"));
+  // The issued bill moves the shop's last sync, so the home reloads its data under the summary. Its
+  // last-sync answer is held back, so that the summary is looked at and tapped while the reload runs.
+  bool reloadHeld = false;
+  const QMetaObject::Connection holding = QObject::connect(home, &MainController::loadingDialogVisibleChanged, [&] {
+    if (reloadHeld || !home->loadingDialogVisible()) return;
+    reloadHeld = true;
+    sim::Fault hold;
+    hold.kind = sim::Fault::Kind::Delay;
+    hold.path = QStringLiteral("/kivra/lastsync/getLastSync/1");
+    hold.method = "GET";
+    hold.ms = kHeldReloadMs;
+    sim.addFault(hold);
+  });
   ASSERT_TRUE(ui.click(sure));
   ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
       << router.currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(waitFor(ui, [&] { return reloadHeld && home->loadingDialogVisible(); }, 20000))
+      << "the home's reload under the summary";
+  EXPECT_EQ(visibleOnOverlay(ui), 0) << "the home's loading dialog lies over the summary";
 
   // The summary's arguments carry the issued bill; the store agrees with its total.
   const QVariantMap args = router.arguments().toMap();
@@ -493,19 +512,21 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   EXPECT_EQ(roundOffs(QStringLiteral("/kivra/weighing"), "POST"), std::vector<Json>{rounded});
   EXPECT_EQ(roundOffs(QStringLiteral("/kivra/weighing/transaction"), "PUT"), (std::vector<Json>{rounded, rounded}));
 
-  // The issued bill moved the shop's last sync, so the home reloads its data under the summary with its
-  // loading dialog; once done, nothing is left on the overlay to take the summary's taps.
+  // Back from the summary while the home still reloads under it: taken at once, nothing of the home's on
+  // the overlay takes the tap.
+  ASSERT_TRUE(home->loadingDialogVisible()) << "the held reload ended before the back press";
+  EXPECT_EQ(visibleOnOverlay(ui), 0);
+  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("backButton"))));
+  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }))
+      << router.currentRoute().toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(waitFor(ui, [&] {
     return sim.journalFor(QStringLiteral("/kivra/lastsync/getLastSync/1")).size() >= 3 && !home->loadingDialogVisible() &&
            !home->isLoadingGatePending();
-  }, 20000));
-  ASSERT_TRUE(waitFor(ui, [&] { return visibleOnOverlay(ui) == 0; }, 3000)) << visibleOnOverlay(ui);
+  }, kHeldReloadMs + 20000));
+  QObject::disconnect(holding);
 
-  // Back from the summary: a new bill on the weighing screen, at its first item.
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("backButton"))));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }, 20000))
-      << router.currentRoute().toStdString();
-  ASSERT_TRUE(ui.waitUntilSettled());
+  // A new bill on the weighing screen, at its first item.
   w = Dependencies::instance().find<WeighingController>();
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->currentReport().id.has_value());

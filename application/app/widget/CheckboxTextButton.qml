@@ -10,7 +10,7 @@ AbstractButton {
     signal changed(bool value)
 
     implicitWidth: control.implicitContentWidth
-    implicitHeight: Math.max(28, control.implicitContentHeight)
+    implicitHeight: Math.max(32, control.implicitContentHeight)
     onClicked: control.changed(!control.value)
     contentItem: Row {
         spacing: 8

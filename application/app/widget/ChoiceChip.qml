@@ -13,7 +13,7 @@ AbstractButton {
     leftPadding: 10
     rightPadding: 10
     implicitWidth: chip.implicitContentWidth + chip.leftPadding + chip.rightPadding
-    implicitHeight: 30
+    implicitHeight: 32
     readonly property color labelColor: chip.selected ? (KitRules.isDark(chip.fillColor) ? "white" : "black") : "#324C7B"
     background: Rectangle {
         radius: 15

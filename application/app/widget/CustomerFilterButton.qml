@@ -43,7 +43,7 @@ AbstractButton {
             anchors.centerIn: parent
             text: filter.count
             color: "white"
-            font.pixelSize: 9
+            font.pixelSize: 10
         }
     }
 }

@@ -7,8 +7,8 @@ AbstractButton {
     property int count: 0
     readonly property bool active: pill.count >= 1 && pill.enabled
     opacity: pill.enabled ? 1 : 0.4
-    implicitWidth: pill.implicitContentWidth + 20
-    implicitHeight: 26
+    implicitWidth: Math.max(32, pill.implicitContentWidth + 20)
+    implicitHeight: 32
     background: Rectangle {
         radius: 20
         color: pill.active ? "#1F324C7B" : "transparent"

@@ -29,7 +29,7 @@ AbstractButton {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: tile.imageSource
                 width: Math.min(tile.imageSize, tile.boxSide - 16)
-                height: Math.min(tile.imageSize, tile.boxSide - 16) - (tile.deviceCaption ? 12 : 0)
+                height: Math.min(tile.imageSize, tile.boxSide - 16) - (tile.deviceCaption ? 14 : 0)
                 fillMode: Image.PreserveAspectFit
             }
             Text {
@@ -37,7 +37,7 @@ AbstractButton {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Scale Kit 2"
                 color: "#324C7B"
-                font.pixelSize: 8
+                font.pixelSize: 10
             }
         }
     }

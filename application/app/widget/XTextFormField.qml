@@ -156,14 +156,17 @@ ColumnLayout {
             anchors.right: eye.visible ? eye.left : parent.right
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 22
-            implicitHeight: 22
+            // A 22 px mark on a finger-sized button.
+            implicitWidth: 32
+            implicitHeight: 32
             onClicked: {
                 input.text = ""
                 input.previous = ""
                 field.edited("")
             }
-            background: Rectangle { radius: 11; color: "#BDBDBD" }
+            background: Item {
+                Rectangle { anchors.centerIn: parent; width: 22; height: 22; radius: 11; color: "#BDBDBD" }
+            }
             contentItem: Text {
                 text: "×"
                 color: "white"

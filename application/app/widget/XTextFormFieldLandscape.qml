@@ -28,7 +28,7 @@ TextField {
     color: "#324C7B"
     font.family: "K2D"
     // 5 text units: the landscape rows it serves scale with the window.
-    font.pixelSize: 5 * SizeHelper.unitWidth
+    font.pixelSize: Math.max(10, 5 * SizeHelper.unitWidth)
     selectByMouse: input.showCursor
     echoMode: InputRules.hidesText(input.inputType, input.passwordShown) ? TextInput.Password : TextInput.Normal
     inputMethodHints: input.inputType === InputRules.Number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone

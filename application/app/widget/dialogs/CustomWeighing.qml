@@ -53,7 +53,7 @@ AppDialog {
                         text: chip.modelData
                         color: "#324C7B"
                         font.family: "K2D"
-                        font.pixelSize: 11 * 1.6 * deduction.textScale
+                        font.pixelSize: Math.max(10, 11 * 1.6 * deduction.textScale)
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -70,6 +70,7 @@ AppDialog {
             Label {
                 Layout.preferredWidth: 1
                 Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: Localizations.local.txtCustomDeductionDetail
                 color: "#324C7B"
                 font.family: "K2D"
@@ -91,6 +92,7 @@ AppDialog {
             Label {
                 Layout.preferredWidth: 1
                 Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: Localizations.local.txtCustomDeductionAmount(deduction.dialogArguments.unit ?? "")
                 color: "#324C7B"
                 font.family: "K2D"

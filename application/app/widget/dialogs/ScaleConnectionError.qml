@@ -50,7 +50,7 @@ AppDialog {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.family: "K2D"
-            font.pixelSize: alert.compact ? 5 * 1.6 : 12
+            font.pixelSize: alert.compact ? 10 : 12
         }
     }
 }

@@ -135,6 +135,9 @@ AppDialog {
                     font.underline: true
                     font.family: "K2D"
                     font.pixelSize: 14
+                    // One line of link; the padding gives the finger its 32 px.
+                    topPadding: 7
+                    bottomPadding: 7
                     TapHandler { onTapped: confirmation.finish("ok", confirmation.answer("contact")) }
                 }
             }

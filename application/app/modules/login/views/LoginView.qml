@@ -175,7 +175,10 @@ Page {
                     ToolTip.text: Localizations.local.txtLoginAccountQuestion
                     MouseArea {
                         id: contactArea
-                        anchors.fill: parent
+                        // The link is one line high; the finger needs more.
+                        anchors.centerIn: parent
+                        width: Math.max(parent.width, 32)
+                        height: Math.max(parent.height, 32)
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
                         onClicked: page.controller.openContact()

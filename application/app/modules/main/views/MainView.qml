@@ -101,6 +101,7 @@ Page {
                         ColumnLayout {
                             visible: !tile.placeholder
                             anchors.centerIn: parent
+                            width: parent.width - 12
                             spacing: 6
                             Label {
                                 Layout.alignment: Qt.AlignHCenter
@@ -109,7 +110,12 @@ Page {
                                 font.pixelSize: page.landscape ? 34 : 40
                             }
                             Label {
-                                Layout.alignment: Qt.AlignHCenter
+                                // Longer labels (English, Myanmar) take two lines in a narrow tile.
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                                 text: tile.label
                                 color: page.primary
                                 font.pixelSize: page.landscape ? 14 : 16
@@ -149,6 +155,7 @@ Page {
                     Label {
                         Layout.preferredWidth: 3
                         Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         text: stat.modelData.label
                         color: "white"
                     }

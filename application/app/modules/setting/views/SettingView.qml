@@ -73,7 +73,10 @@ Page {
             color: "#E53935"
             font.underline: true
             MouseArea {
-                anchors.fill: parent
+                // The link is one line high; the finger needs more.
+                anchors.centerIn: parent
+                width: Math.max(parent.width, 32)
+                height: Math.max(parent.height, 32)
                 onClicked: page.controller.deleteAccount()
             }
         }

@@ -196,6 +196,7 @@ class WeighingController : public Controller {
   static constexpr qint64 kScaleRetryMs = 3000;
   static inline const QString& kWeighingRoute = routes::kWeighing;
   static inline const QString& kPackWeighingRoute = routes::kPackWeighing;
+  static inline const QString& kSavedScalesRoute = routes::kWeighingAdd;
 
   explicit WeighingController(WeighingControllerServices services, QObject* parent = nullptr);
   ~WeighingController() override;
@@ -413,6 +414,8 @@ class WeighingController : public Controller {
   QString displayConnectionState() const;
   Q_INVOKABLE void connectWeightScaleDevice(int index);
   Q_INVOKABLE void removeWeightScale(int index);
+  // The picker's way out when no scale is saved: the saved-scales list; its scales are read again on return.
+  Q_INVOKABLE void openSavedScales();
   // The connect request of a saved serial scale: data bits 5, 6 or 7 as saved, else 8; stop-bit and
   // parity codes; line ends from the saved text.
   static UsbSerialConnectRequest serialRequestFor(const WeightScale& scale);

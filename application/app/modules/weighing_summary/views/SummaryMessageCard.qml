@@ -79,8 +79,8 @@ Item {
             }
             AbstractButton {
                 objectName: "summaryMessageClose"
-                implicitWidth: 24
-                implicitHeight: 24
+                implicitWidth: 32
+                implicitHeight: 32
                 onClicked: card.controller._removeGlobalSnack()
                 contentItem: Text {
                     text: "\u2715"

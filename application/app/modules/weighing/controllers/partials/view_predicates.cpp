@@ -60,7 +60,7 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::isCameraEnabledOnWeighSettingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::inputWeightExpressionChanged, &WeighingController::selectedWeightScaleChanged,
                       &WeighingController::packTotalTextChanged, &WeighingController::isQcRequiredChanged,
-                      &WeighingController::isHotMenuPanelVisibleChanged}) {
+                      &WeighingController::isHotMenuPanelVisibleChanged, &WeighingController::highlightScaleSectionChanged}) {
     connect(this, signal, this, notify);
   }
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);

@@ -132,6 +132,11 @@ void WeighingController::removeWeightScale(int index) {
   }
 }
 
+void WeighingController::openSavedScales() {
+  // However the list is left, a scale added there is the one the screen then uses.
+  launch(navigator().toNamed(kSavedScalesRoute, QVariant()), [this](const QVariant&) { _useWeightScaleMode(); });
+}
+
 void WeighingController::_connectWeightScaleDevice(std::shared_ptr<WeightScale> scale) {
   if (!scale || !services_.scale) return;
   auto generation = std::make_shared<int>(0);

@@ -56,7 +56,7 @@ Rectangle {
             anchors.centerIn: parent
             text: "Main"
             color: "white"
-            font.pixelSize: SizeHelper.landscapeDetailFontSize
+            font.pixelSize: Math.max(10, SizeHelper.landscapeDetailFontSize)
         }
     }
     MouseArea {

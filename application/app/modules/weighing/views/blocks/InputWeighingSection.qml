@@ -43,7 +43,10 @@ Item {
                 font.pixelSize: Math.max(10, Math.min(16, buttons.width - 48))
             }
             MouseArea {
-                anchors.fill: parent
+                // The switch is drawn slim; the finger needs more.
+                anchors.centerIn: parent
+                width: Math.max(parent.width, 32)
+                height: Math.max(parent.height, 32)
                 onClicked: section.controller.toggleInputSectionBuySell()
             }
         }

@@ -18,7 +18,10 @@ ColumnLayout {
         visible: menus.controller.isScalePickerShown
         rows: menus.controller.scalePickerRows
         pickerTitle: menus.controller.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
+        emptyText: menus.controller.displayConnectionState
+        emptyActionText: Localizations.local.txtToolScales
         onItemTapped: (index) => menus.controller.selectLandscapeScale(index)
+        onEmptyActionTapped: menus.controller.openSavedScales()
     }
     WeighingToolHotLandscapeMenu {
         objectName: "cameraHotMenu"

@@ -9,7 +9,11 @@ ColumnLayout {
     id: picker
     property var rows: []
     property string pickerTitle: ""
+    // Shown instead of an empty grid when set: why there is nothing to pick, and a way to add something.
+    property string emptyText: ""
+    property string emptyActionText: ""
     signal itemTapped(int index)
+    signal emptyActionTapped()
     spacing: 8
 
     Text {
@@ -20,6 +24,14 @@ ColumnLayout {
         font.family: "K2D"
         font.weight: Font.Medium
         font.pixelSize: SizeHelper.landscapeSubHeadingFontSize
+    }
+    SavedScaleOffer {
+        Layout.fillWidth: true
+        Layout.margins: 12
+        visible: picker.rows.length === 0 && picker.emptyText !== ""
+        message: picker.emptyText
+        actionText: picker.emptyActionText
+        onActionTapped: picker.emptyActionTapped()
     }
     GridView {
         id: grid

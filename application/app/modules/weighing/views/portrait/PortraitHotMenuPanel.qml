@@ -28,7 +28,10 @@ Rectangle {
             visible: panel.controller.scalePickerVisible
             anchors.fill: parent
             rows: panel.controller.scalePickerRows
+            emptyText: panel.controller.displayConnectionState
+            emptyActionText: Localizations.local.txtToolScales
             onItemTapped: (index) => panel.controller.connectWeightScaleDevice(index)
+            onEmptyActionTapped: panel.controller.openSavedScales()
         }
         WeighingToolHotMenu {
             objectName: "cameraPicker"

@@ -38,7 +38,10 @@ Item {
                 font.pixelSize: 12 * box.u
             }
             MouseArea {
-                anchors.fill: parent
+                // The switch is drawn slim; the finger needs more.
+                anchors.centerIn: parent
+                width: Math.max(parent.width, 32)
+                height: Math.max(parent.height, 32)
                 onClicked: box.controller.toggleBuySellSwitch()
             }
         }

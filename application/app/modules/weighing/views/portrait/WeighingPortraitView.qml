@@ -103,7 +103,10 @@ Item {
                             font.pixelSize: 11
                         }
                         MouseArea {
-                            anchors.fill: parent
+                            // The box is one small line high; the finger needs more.
+                            anchors.centerIn: parent
+                            width: Math.max(parent.width, 32)
+                            height: Math.max(parent.height, 32)
                             enabled: view.controller.materialFieldEnabled
                             onClicked: view.controller.tapPriceBox()
                         }
@@ -192,7 +195,10 @@ Item {
                             font.pixelSize: 10
                         }
                         MouseArea {
-                            anchors.fill: parent
+                            // Larger than the 18 px mark it sits on.
+                            anchors.centerIn: parent
+                            width: 32
+                            height: 32
                             onClicked: view.controller.clearCurrentWeightDeduction()
                         }
                     }

@@ -7,7 +7,11 @@ import Vantora
 ListView {
     id: picker
     property var rows: []
+    // Shown instead of an empty list when set: why there is nothing to pick, and a way to add something.
+    property string emptyText: ""
+    property string emptyActionText: ""
     signal itemTapped(int index)
+    signal emptyActionTapped()
 
     spacing: 4
     clip: true
@@ -23,5 +27,14 @@ ListView {
         isDefault: picker.rows[device.index].isDefault
         isSelected: picker.rows[device.index].isSelected
         onTapped: picker.itemTapped(device.index)
+    }
+    SavedScaleOffer {
+        parent: picker
+        width: picker.width
+        visible: picker.rows.length === 0 && picker.emptyText !== ""
+        fontSize: 11
+        message: picker.emptyText
+        actionText: picker.emptyActionText
+        onActionTapped: picker.emptyActionTapped()
     }
 }

@@ -132,7 +132,10 @@ Item {
                             font.family: "K2D"
                             font.pixelSize: 11 * card.u
                             MouseArea {
-                                anchors.fill: parent
+                                // One line of link; the finger needs more.
+                                anchors.centerIn: parent
+                                width: Math.max(parent.width, 32)
+                                height: Math.max(parent.height, 32)
                                 onClicked: card.deductionDetailsTapped()
                             }
                         }
