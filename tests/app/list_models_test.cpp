@@ -163,7 +163,7 @@ const ModelCase kModels[] = {
        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
        list.reload();
        pager.answerLast();
-       list.fetchMore(QModelIndex());
+       list.fetchNextPage();
        pager.answerLast();
        EXPECT_EQ(list.rowCount(), 20);
        expectPlainRoles(list);

@@ -5,8 +5,8 @@
 //   });
 //   customers.reload();              // the first page of the current search
 //   customers.setSearch("som");      // a request once the typing has paused for the debounce
-// It is the view's model: rows are the gadget's properties (as ValueListModel), ListView asks for the next
-// page through fetchMore() when it reaches the end, and the state (loading, errorText, hasMore, search)
+// It is the view's model: rows are the gadget's properties (as ValueListModel), the view asks for the next
+// page through fetchNextPage() when it reaches the end, and the state (loading, errorText, hasMore, search)
 // are properties. One request runs at a time; an answer to an older search or reload is dropped.
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
@@ -84,10 +84,11 @@ class PagedListBase : public ValueListModelBase {
   // The next page, when hasMore.
   Q_INVOKABLE void fetchNextPage();
 
-  bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && hasMore(); }
-  void fetchMore(const QModelIndex& parent) override {
-    if (!parent.isValid()) fetchNextPage();
-  }
+  // The item-model side stays off: QML's delegate model asks fetchMore() after every reset and insertion,
+  // wherever the view stands, which would load pages nobody scrolled to. The view asks at its end
+  // (ListView.onAtYEndChanged: fetchNextPage()).
+  bool canFetchMore(const QModelIndex&) const override { return false; }
+  void fetchMore(const QModelIndex&) override {}
 
  signals:
   void searchChanged();

@@ -122,41 +122,41 @@ INSTANTIATE_TEST_SUITE_P(Orders, StaleAnswerTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OldAnsweredFirst" : "OldAnsweredLast"; });
 
 TEST_F(PagedListTest, TheNextPageOnlyAtTheEndAndOneAtATime) {
-  EXPECT_FALSE(list.canFetchMore(QModelIndex())) << "nothing before the first page";
+  EXPECT_FALSE(list.hasMore()) << "nothing before the first page";
   list.reload();
-  EXPECT_FALSE(list.canFetchMore(QModelIndex())) << "not while the first page runs";
-  list.fetchMore(QModelIndex());
+  EXPECT_FALSE(list.hasMore()) << "not while the first page runs";
+  list.fetchNextPage();
   ASSERT_EQ(pager.requests.size(), 1u);
   pager.answer(0);
   EXPECT_TRUE(list.hasMore());
 
   QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
-  list.fetchMore(QModelIndex());
-  list.fetchMore(QModelIndex());
+  list.fetchNextPage();
+  list.fetchNextPage();
   list.fetchNextPage();
   ASSERT_EQ(pager.requests.size(), 2u) << "one request at a time";
   EXPECT_EQ(pager.requests[1]->page, 1);
-  EXPECT_FALSE(list.canFetchMore(QModelIndex()));
+  EXPECT_FALSE(list.hasMore());
   pager.answer(1);
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted.at(0).at(1).toInt(), 10);
   EXPECT_EQ(inserted.at(0).at(2).toInt(), 19);
 
-  list.fetchMore(QModelIndex());
+  list.fetchNextPage();
   ASSERT_EQ(pager.requests.size(), 3u);
   EXPECT_EQ(pager.requests[2]->page, 2);
   pager.answer(2);  // 20..29
-  list.fetchMore(QModelIndex());
-  list.fetchMore(QModelIndex());
+  list.fetchNextPage();
+  list.fetchNextPage();
   ASSERT_EQ(pager.requests.size(), 4u);
   pager.answer(3);  // 30..39
-  list.fetchMore(QModelIndex());
+  list.fetchNextPage();
   pager.answer(4);  // 40..44, the last page
   EXPECT_EQ(list.rowCount(), 45);
   EXPECT_TRUE(list.lastPage().last);
   EXPECT_FALSE(list.hasMore());
-  EXPECT_FALSE(list.canFetchMore(QModelIndex()));
-  list.fetchMore(QModelIndex());
+  EXPECT_FALSE(list.hasMore());
+  list.fetchNextPage();
   EXPECT_EQ(pager.requests.size(), 5u) << "nothing after the last page";
   QStringList expected;
   for (int i = 0; i < 45; ++i) expected << QStringLiteral("%1 %2").arg(QLatin1String(i % 2 ? "som" : "tin")).arg(i);
@@ -197,19 +197,20 @@ TEST_P(FailedPageTest, AnErrorShowsItsTextAndARetryWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, FailedPageTest, ::testing::Values(0, 2));
 
-// The tester asks for more itself whenever it may (fetchMore after each change), as a view does.
 TEST_F(PagedListTest, TheModelTesterPassesOverPagingSearchErrorAndRetry) {
   QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  const auto answerWhileAsked = [this] {
+  // As a view at its end: the next page as soon as the one before came.
+  const auto scrollToTheEnd = [this] {
     std::size_t answered = 0;
     while (list.loading()) {
       pager.answer(pager.requests.size() - 1);
       ++answered;
+      list.fetchNextPage();
     }
     return answered;
   };
   list.reload();
-  EXPECT_EQ(answerWhileAsked(), 5u) << "the first page and four more, each asked once the one before came";
+  EXPECT_EQ(scrollToTheEnd(), 5u);
   EXPECT_EQ(list.rowCount(), 45);
   EXPECT_EQ(pager.requests.size(), 5u);
 
@@ -218,9 +219,18 @@ TEST_F(PagedListTest, TheModelTesterPassesOverPagingSearchErrorAndRetry) {
   pager.fail(pager.requests.size() - 1, QStringLiteral("offline"));
   EXPECT_EQ(list.rowCount(), 0);
   list.retry();
-  EXPECT_EQ(answerWhileAsked(), 3u);
+  EXPECT_EQ(scrollToTheEnd(), 3u);
   EXPECT_EQ(list.rowCount(), 22);
   for (const QString& text : texts(list)) EXPECT_TRUE(text.startsWith(QStringLiteral("som"))) << text.toStdString();
+}
+
+TEST_F(PagedListTest, TheItemModelNeverAsksForPagesOnItsOwn) {
+  list.reload();
+  pager.answer(0);
+  ASSERT_TRUE(list.hasMore());
+  EXPECT_FALSE(list.canFetchMore(QModelIndex()));
+  list.fetchMore(QModelIndex());
+  EXPECT_EQ(pager.requests.size(), 1u);
 }
 
 TEST_F(PagedListTest, AnExceptionOfTheFetchShowsAsAnError) {
