@@ -119,14 +119,14 @@ Pane {
         anchors.bottomMargin: 24
         z: 2
         background: Rectangle {
-            color: "#FF6C6C"
+            color: ThemeConfig.alertRed
             radius: 4
         }
 
         Label {
             text: DialogHost.snackText
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.weight: Font.Medium
             font.pixelSize: 15
         }

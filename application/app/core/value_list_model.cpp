@@ -2,10 +2,27 @@
 
 #include <QMetaProperty>
 
+#include <optional>
+
 namespace vantora {
 
 namespace {
 constexpr int kFirstRole = Qt::UserRole + 1;
+
+template <typename T>
+bool unwrapOptional(QVariant& value) {
+  if (value.metaType() != QMetaType::fromType<std::optional<T>>()) return false;
+  const auto* held = static_cast<const std::optional<T>*>(value.constData());
+  value = held->has_value() ? QVariant::fromValue(**held) : QVariant();
+  return true;
+}
+
+}  // namespace
+
+QVariant ValueListModelBase::plainValue(QVariant value) {
+  unwrapOptional<QString>(value) || unwrapOptional<qint64>(value) || unwrapOptional<int>(value) ||
+      unwrapOptional<double>(value) || unwrapOptional<bool>(value);
+  return value;
 }
 
 ValueListModelBase::ValueListModelBase(const QMetaObject& gadget, QObject* parent)
@@ -17,7 +34,7 @@ QVariant ValueListModelBase::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= size()) return {};
   const int property = role - kFirstRole;
   if (property < 0 || property >= gadget_.propertyCount()) return {};
-  return gadget_.property(property).readOnGadget(valueAt(index.row()));
+  return plainValue(gadget_.property(property).readOnGadget(valueAt(index.row())));
 }
 
 QHash<int, QByteArray> ValueListModelBase::roleNames() const {
@@ -31,7 +48,7 @@ QVariantMap ValueListModelBase::get(int row) const {
   if (row < 0 || row >= size()) return map;
   for (int i = 0; i < gadget_.propertyCount(); ++i) {
     const QMetaProperty property = gadget_.property(i);
-    map.insert(QString::fromLatin1(property.name()), property.readOnGadget(valueAt(row)));
+    map.insert(QString::fromLatin1(property.name()), plainValue(property.readOnGadget(valueAt(row))));
   }
   return map;
 }

@@ -2,6 +2,8 @@
 // A list model over a vector of Q_GADGET values: one role per property of the gadget, named as the
 // property, so a delegate declares `required property string code` and binds. The roles and the reading
 // are in the untyped ValueListModelBase (value_list_model.cpp); ValueListModel<T> only holds the vector.
+// A property of type std::optional of QString, int, qint64, double or bool reads as its value, or as null
+// (an invalid QVariant) when it is empty, so a record with optional fields serves as a row as it is.
 //   ValueListModel<LanguageChoice> choices;  choices.setValues({...});  choices.replace(1, changed);
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +27,8 @@ class ValueListModelBase : public QAbstractListModel {
   Q_INVOKABLE QVariantMap get(int row) const;
   // The role of a property; -1 when the gadget has no such property.
   int roleOf(const char* property) const;
+  // A property's value as a delegate sees it: an optional unwrapped, or null when empty.
+  static QVariant plainValue(QVariant value);
 
  signals:
   void countChanged();

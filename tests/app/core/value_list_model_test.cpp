@@ -4,6 +4,8 @@
 
 #include "app/core/value_list_model.h"
 
+#include <optional>
+
 namespace vantora::test {
 namespace {
 
@@ -17,6 +19,23 @@ struct Row {
   QString name;
   int weight = 0;
   bool checked = false;
+};
+
+// A record as the server gives it: every field may be absent.
+struct OptionalRow {
+  Q_GADGET
+  Q_PROPERTY(std::optional<QString> name MEMBER name)
+  Q_PROPERTY(std::optional<qint64> id MEMBER id)
+  Q_PROPERTY(std::optional<int> rank MEMBER rank)
+  Q_PROPERTY(std::optional<double> weight MEMBER weight)
+  Q_PROPERTY(std::optional<bool> active MEMBER active)
+
+ public:
+  std::optional<QString> name;
+  std::optional<qint64> id;
+  std::optional<int> rank;
+  std::optional<double> weight;
+  std::optional<bool> active;
 };
 
 class ValueListModelTest : public ::testing::Test {
@@ -77,6 +96,59 @@ TEST_F(ValueListModelTest, ChangesAreSignalledAsViewsNeedThem) {
   model.setValues({{QStringLiteral("c"), 3, false}});
   EXPECT_EQ(reset.count(), 1);
   EXPECT_EQ(count.count(), 3) << "a reset to the same size does not signal the count";
+}
+
+struct OptionalCase {
+  const char* property;
+  OptionalRow row;
+  QVariant expected;  // invalid: null in QML
+};
+
+class OptionalFieldTest : public ::testing::TestWithParam<OptionalCase> {};
+
+TEST_P(OptionalFieldTest, ReadsAsTheValueOrNull) {
+  const OptionalCase& c = GetParam();
+  ValueListModel<OptionalRow> model;
+  model.setValues({c.row});
+  const QVariant data = model.data(model.index(0), model.roleOf(c.property));
+  const QVariant fromGet = model.get(0).value(QString::fromLatin1(c.property));
+  if (!c.expected.isValid()) {
+    EXPECT_FALSE(data.isValid()) << data.typeName();
+    EXPECT_FALSE(fromGet.isValid()) << fromGet.typeName();
+    EXPECT_TRUE(model.get(0).contains(QString::fromLatin1(c.property))) << "the key is there, with null";
+    return;
+  }
+  EXPECT_EQ(data.metaType(), c.expected.metaType()) << data.typeName();
+  EXPECT_EQ(data, c.expected);
+  EXPECT_EQ(fromGet, c.expected);
+}
+
+OptionalRow with(void (*set)(OptionalRow&)) {
+  OptionalRow row;
+  set(row);
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OptionalFieldTest,
+    ::testing::Values(
+        OptionalCase{"name", with([](OptionalRow& r) { r.name = QStringLiteral("Somchai"); }),
+                     QVariant(QStringLiteral("Somchai"))},
+        OptionalCase{"name", with([](OptionalRow& r) { r.name = QString(); }), QVariant(QString())},
+        OptionalCase{"name", OptionalRow{}, QVariant()},
+        OptionalCase{"id", with([](OptionalRow& r) { r.id = 9000000001LL; }), QVariant(qint64(9000000001LL))},
+        OptionalCase{"id", OptionalRow{}, QVariant()},
+        OptionalCase{"rank", with([](OptionalRow& r) { r.rank = 0; }), QVariant(0)},
+        OptionalCase{"rank", OptionalRow{}, QVariant()},
+        OptionalCase{"weight", with([](OptionalRow& r) { r.weight = 12.5; }), QVariant(12.5)},
+        OptionalCase{"weight", OptionalRow{}, QVariant()},
+        OptionalCase{"active", with([](OptionalRow& r) { r.active = false; }), QVariant(false)},
+        OptionalCase{"active", OptionalRow{}, QVariant()}));
+
+TEST(ValueListModelPlainValue, LeavesOtherTypesAsTheyAre) {
+  EXPECT_EQ(ValueListModelBase::plainValue(QVariant(QStringLiteral("x"))), QVariant(QStringLiteral("x")));
+  const QVariant list = QVariant(QStringList{QStringLiteral("a")});
+  EXPECT_EQ(ValueListModelBase::plainValue(list), list);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ Page {
                 radius: 12
                 color: "white"
                 border.width: card.selected ? 1.6 : 1
-                border.color: card.selected ? page.primary : "#E0E0E0"
+                border.color: card.selected ? page.primary : ThemeConfig.grey300
 
                 // The soft shadow of the selected card: the primary colour at 8 %, 4 down.
                 Rectangle {
@@ -107,7 +107,7 @@ Page {
                     Label {
                         Layout.fillWidth: true
                         text: card.label
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: 14
                     }

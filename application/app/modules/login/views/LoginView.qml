@@ -78,7 +78,7 @@ Page {
                 Layout.preferredWidth: page.fieldWidth
                 visible: page.controller.validateUserNameErrorMsg !== ""
                 text: page.controller.validateUserNameErrorMsg
-                color: "#D32F2F"
+                color: ThemeConfig.red700
                 font: ThemeConfig.bodySmall
             }
 
@@ -107,7 +107,7 @@ Page {
                             radius: 8
                             color: "white"
                             border.width: password.activeFocus && box.index === password.text.length ? 2 : 1
-                            border.color: password.activeFocus ? ThemeConfig.primary : "#9E9E9E"
+                            border.color: password.activeFocus ? ThemeConfig.primary : ThemeConfig.grey500
                             Label {
                                 anchors.centerIn: parent
                                 text: box.index < password.text.length ? "\u25CF" : ""
@@ -200,7 +200,7 @@ Page {
         objectName: "busyOverlay"
         anchors.fill: parent
         visible: page.controller.isLoading
-        color: "#66000000"
+        color: ThemeConfig.veil40
         MouseArea { anchors.fill: parent }
         BusyIndicator {
             anchors.centerIn: parent

@@ -44,7 +44,7 @@ Page {
                 Rectangle {
                     objectName: "offlineBadge"
                     visible: page.controller.isOfflineModeEnabled
-                    color: "#E53935"
+                    color: ThemeConfig.red600
                     radius: height / 2
                     implicitWidth: badgeText.implicitWidth + 20
                     implicitHeight: badgeText.implicitHeight + 8
@@ -190,7 +190,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: Localizations.local.txtHomeOfflineLimit
-                color: "#FF5252"
+                color: ThemeConfig.redAccent
                 font.bold: true
             }
             Label {

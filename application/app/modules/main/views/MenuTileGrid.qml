@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vantora
 
 // The square white tiles of the settings menus: glyph above, label below. A tile that is not available
 // (its screen is not in this build) or disabled is drawn at 75 % and still reports its tap, so the
@@ -14,7 +15,7 @@ Item {
     property int columns: 3
     property real columnSpacing: 12
     property real rowSpacing: 12
-    property color themeColor: "#324C7B"
+    property color themeColor: ThemeConfig.primary
     signal tileTapped(string key)
 
     readonly property real tileWidth: grid.columns > 0

@@ -11,10 +11,10 @@ Page {
     id: page
     required property MiscSettingsController controller
 
-    readonly property color primary: "#324C7B"
-    readonly property color red: "#FF6C6C"
+    readonly property color primary: ThemeConfig.primary
+    readonly property color red: ThemeConfig.alertRed
 
-    background: Rectangle { color: "#F2F4F7" }
+    background: Rectangle { color: ThemeConfig.settingsBackground }
 
     component Card: Rectangle {
         default property alias content: inner.data
@@ -32,22 +32,22 @@ Page {
     }
     component Line: Label {
         Layout.fillWidth: true
-        color: "#324C7B"
+        color: ThemeConfig.primary
         wrapMode: Text.Wrap
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.bold: true
         font.pixelSize: 14
     }
     component Note: Label {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: 12
     }
     component Divider: Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
-        color: "#D0D5DD"
+        color: ThemeConfig.divider
     }
     // A bold line with its switch at the right.
     component SwitchRow: RowLayout {
@@ -68,7 +68,7 @@ Page {
         }
         OnOffSwitch {
             id: onOff
-            activeColor: "#324C7B"
+            activeColor: ThemeConfig.primary
             onToggled: switchRow.toggled()
         }
     }
@@ -90,7 +90,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtMiscTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
             font.weight: Font.Medium
         }
@@ -118,7 +118,7 @@ Page {
                 Label {
                     text: Localizations.local.txtMiscWeighingHeading
                     color: page.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 16
                 }
@@ -147,7 +147,7 @@ Page {
                             required property int modelData
                             objectName: "countdown_" + radio.modelData
                             text: Localizations.local.txtMiscSeconds(String(radio.modelData))
-                            font.family: "K2D"
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: 14
                             Material.accent: page.primary
                             checked: page.controller.customWeighingCountdownTime === radio.modelData
@@ -233,7 +233,7 @@ Page {
                         objectName: "soundBox"
                         Layout.fillWidth: true
                         flat: true
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: 14
                         Material.foreground: page.primary
                         model: [Localizations.local.txtMiscSoundCamera, Localizations.local.txtMiscSoundBell,

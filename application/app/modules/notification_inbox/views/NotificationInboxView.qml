@@ -10,8 +10,8 @@ Page {
     id: page
     required property NotificationInboxController controller
 
-    readonly property color primary: "#324C7B"
-    readonly property color unreadBlue: "#DEEAFF"
+    readonly property color primary: ThemeConfig.primary
+    readonly property color unreadBlue: ThemeConfig.scaffoldBackground
     readonly property bool landscape: page.controller.landscapeLayout
 
     background: Rectangle { color: "white" }
@@ -31,7 +31,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtInboxTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
             font.weight: Font.Medium
         }
@@ -43,7 +43,7 @@ Page {
         visible: page.controller.isEmpty
         text: Localizations.local.txtInboxEmpty
         color: page.primary
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: page.landscape ? 16 : 15
     }
 
@@ -136,7 +136,7 @@ Page {
                         text: card.title
                         color: page.primary
                         wrapMode: Text.Wrap
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: page.landscape ? 15 : 13
                     }
@@ -146,15 +146,15 @@ Page {
                         text: card.body
                         color: page.primary
                         wrapMode: Text.Wrap
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: page.landscape ? 13 : 12
                     }
                     Label {
                         objectName: "time_" + card.itemId
                         Layout.topMargin: 4
                         text: card.timeText
-                        color: "#8A8A8A"
-                        font.family: "K2D"
+                        color: ThemeConfig.dateGrey
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: page.landscape ? 12 : 10
                     }
                 }
@@ -165,7 +165,7 @@ Page {
                     implicitWidth: 8
                     implicitHeight: 8
                     radius: 4
-                    color: "#FF6C6C"
+                    color: ThemeConfig.alertRed
                     opacity: card.isRead ? 0 : 1
                 }
             }

@@ -21,7 +21,7 @@ Page {
         radius: 12
         color: "white"
         border.width: 1
-        border.color: "#E0E0E0"
+        border.color: ThemeConfig.grey300
 
         ColumnLayout {
             id: cardColumn
@@ -32,17 +32,17 @@ Page {
     }
     component CardTitle: Label {
         Layout.fillWidth: true
-        color: "#324C7B"
+        color: ThemeConfig.primary
         wrapMode: Text.Wrap
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.weight: Font.DemiBold
         font.pixelSize: 17
     }
     component CardText: Label {
         Layout.fillWidth: true
-        color: "#5F6B7A"
+        color: ThemeConfig.slateText
         wrapMode: Text.Wrap
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: 14
     }
 
@@ -100,8 +100,8 @@ Page {
                         objectName: "offlineSwitchText"
                         text: page.controller.isOfflineModeEnabled ? Localizations.local.txtOfflineSwitchOn
                                                                    : Localizations.local.txtOfflineSwitchOff
-                        color: page.controller.isOfflineModeEnabled ? "#2E7D32" : "#9E9E9E"
-                        font.family: "K2D"
+                        color: page.controller.isOfflineModeEnabled ? ThemeConfig.green800 : ThemeConfig.grey500
+                        font.family: ThemeConfig.fontFamily
                         font.weight: Font.Medium
                         font.pixelSize: 15
                     }
@@ -110,7 +110,7 @@ Page {
                         // It follows the store; a press only asks for the change.
                         checkable: false
                         checked: page.controller.isOfflineModeEnabled
-                        Material.accent: "#2E7D32"
+                        Material.accent: ThemeConfig.green800
                         onClicked: page.controller.onOfflineModeEnabledSwitchPressed()
                     }
                 }
@@ -119,7 +119,7 @@ Page {
                     Layout.topMargin: 4
                     implicitHeight: notes.implicitHeight + 16
                     radius: 8
-                    color: "#F5F7FA"
+                    color: ThemeConfig.panelBackground
                     ColumnLayout {
                         id: notes
                         anchors.fill: parent
@@ -153,8 +153,8 @@ Page {
                         enabled: page.controller.canSynchronize
                         text: "\u21BB"
                         font.pixelSize: 22
-                        Material.background: enabled ? page.primary : "#E0E0E0"
-                        Material.foreground: enabled ? "white" : "#9E9E9E"
+                        Material.background: enabled ? page.primary : ThemeConfig.grey300
+                        Material.foreground: enabled ? "white" : ThemeConfig.grey500
                         onClicked: page.controller.onCloudSynchronizingButtonPressed()
                     }
                 }
@@ -174,8 +174,8 @@ Page {
                     Label {
                         objectName: "transactionCount"
                         text: page.controller.transactionCountText
-                        color: "#324C7B"
-                        font.family: "K2D"
+                        color: ThemeConfig.primary
+                        font.family: ThemeConfig.fontFamily
                         font.weight: Font.DemiBold
                         font.pixelSize: 17
                     }
@@ -192,8 +192,8 @@ Page {
                     Label {
                         objectName: "databaseSize"
                         text: page.controller.databaseSizeText
-                        color: "#324C7B"
-                        font.family: "K2D"
+                        color: ThemeConfig.primary
+                        font.family: ThemeConfig.fontFamily
                         font.weight: Font.DemiBold
                         font.pixelSize: 17
                     }

@@ -11,10 +11,10 @@ Page {
     id: page
     required property PaymentController controller
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool landscape: page.controller.isLandscapeImageEnabled
 
-    background: Rectangle { color: "#F2F4F7" }
+    background: Rectangle { color: ThemeConfig.settingsBackground }
 
     header: ToolBar {
         height: page.landscape ? 60 : 56
@@ -31,7 +31,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtPaymentTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
             font.weight: Font.Medium
         }
@@ -93,7 +93,7 @@ Page {
                             text: card.name
                             color: page.primary
                             elide: Text.ElideRight
-                            font.family: "K2D"
+                            font.family: ThemeConfig.fontFamily
                             font.bold: true
                             font.pixelSize: 15
                         }
@@ -109,10 +109,10 @@ Page {
                             visible: !card.hasSwitch
                             Layout.maximumWidth: row.width * 0.45
                             text: Localizations.local.txtPaymentNotActivated
-                            color: "#9E9E9E"
+                            color: ThemeConfig.grey500
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignRight
-                            font.family: "K2D"
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: 13
                         }
                     }

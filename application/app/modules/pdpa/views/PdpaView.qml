@@ -89,7 +89,7 @@ Page {
     Rectangle {
         anchors.fill: parent
         visible: page.controller.isLoading
-        color: "#66FFFFFF"
+        color: ThemeConfig.glass40
         BusyIndicator {
             anchors.centerIn: parent
             running: parent.visible

@@ -14,7 +14,7 @@ Page {
     readonly property bool landscape: page.controller.columns === 6
 
     header: MenuPageHeader { title: Localizations.local.txtSettingTitle }
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     ColumnLayout {
         anchors.fill: parent
@@ -70,7 +70,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             visible: !page.controller.isOfflineModeEnabled
             text: Localizations.local.txtSettingDeleteAccount
-            color: "#E53935"
+            color: ThemeConfig.red600
             font.underline: true
             MouseArea {
                 // The link is one line high; the finger needs more.
@@ -115,14 +115,14 @@ Page {
                     Rectangle {
                         visible: row.modelData.inUse
                         radius: 10
-                        color: "#E8F5E9"
+                        color: ThemeConfig.green50
                         implicitWidth: inUse.implicitWidth + 16
                         implicitHeight: inUse.implicitHeight + 6
                         Label {
                             id: inUse
                             anchors.centerIn: parent
                             text: Localizations.local.txtSettingInUse
-                            color: "#2E7D32"
+                            color: ThemeConfig.green800
                         }
                     }
                 }
@@ -144,7 +144,7 @@ Page {
             }
             Label {
                 text: Localizations.local.txtSettingManagerPinNeeded
-                color: "#757575"
+                color: ThemeConfig.grey600
                 font.pixelSize: 12
             }
         }

@@ -8,7 +8,7 @@ Page {
     id: page
     required property SignatureReportController controller
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
 
     background: Rectangle { color: "white" }
 
@@ -30,7 +30,7 @@ Page {
                 rotation: -90
                 text: side.text
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: 14
                 font.bold: true
             }
@@ -52,7 +52,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtSignatureTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
             font.weight: Font.Medium
         }
@@ -86,14 +86,14 @@ Page {
             SideButton {
                 objectName: "confirmButton"
                 text: Localizations.local.txtSignatureConfirm
-                color: "#6CC04A"
+                color: ThemeConfig.signedGreen
                 onClicked: page.controller.saveSignature()
             }
             Item { Layout.fillHeight: true }
             SideButton {
                 objectName: "clearButton"
                 text: Localizations.local.txtSignatureClear
-                color: "#FF6C6C"
+                color: ThemeConfig.alertRed
                 onClicked: page.controller.clearSignature()
             }
             Item { Layout.fillHeight: true }

@@ -8,7 +8,7 @@ Page {
     required property StoreController controller
 
     header: MenuPageHeader { title: Localizations.local.txtSettingShop }
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     MenuTileGrid {
         anchors.left: parent.left

@@ -64,7 +64,7 @@ Page {
             Label {
                 visible: text.length > 0
                 text: page.controller.topBillOneTimeError
-                color: "#E53935"
+                color: ThemeConfig.red600
             }
             TextField {
                 objectName: "topBillInOut"
@@ -77,7 +77,7 @@ Page {
             Label {
                 visible: text.length > 0
                 text: page.controller.topBillInOutError
-                color: "#E53935"
+                color: ThemeConfig.red600
             }
             Label { text: Localizations.local.txtStoreCopies; font.bold: true }
             RowLayout {

@@ -8,7 +8,7 @@ Page {
     required property ToolController controller
 
     header: MenuPageHeader { title: Localizations.local.txtSettingDevices }
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     MenuTileGrid {
         anchors.left: parent.left

@@ -34,7 +34,7 @@ Popup {
 
     background: Rectangle {
         radius: 20
-        color: "#324C7B"
+        color: ThemeConfig.primary
     }
 
     Item {
@@ -62,7 +62,7 @@ Popup {
                     objectName: "holdPanelHeading"
                     text: panel.controller.holdPanelHeading
                     color: "white"
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: panel.landscape ? 20 * panel.u * 0.5 : 36 * panel.u * 0.5
                 }
@@ -72,7 +72,7 @@ Popup {
                     anchors.verticalCenter: heading.verticalCenter
                     text: panel.controller.holdBillCountText
                     color: "white"
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14 * panel.t
                 }
             }
@@ -88,7 +88,7 @@ Popup {
                 verticalAlignment: Text.AlignVCenter
                 text: "ไม่มีรายการพัก"
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: 16 * panel.t
             }
 
@@ -118,7 +118,7 @@ Popup {
                         visible: entry.heading !== ""
                         text: entry.heading
                         color: "white"
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: 14 * panel.t
                         topPadding: 6
@@ -174,7 +174,7 @@ Popup {
                                     width: pillText.implicitWidth + 12
                                     height: pillText.implicitHeight + 4
                                     radius: height / 2
-                                    color: "#1B2A45"
+                                    color: ThemeConfig.primaryDark
                                     Text {
                                         id: pillText
                                         anchors.centerIn: parent
@@ -200,7 +200,7 @@ Popup {
                                             id: chipText
                                             anchors.centerIn: parent
                                             text: chip.modelData
-                                            color: "#324C7B"
+                                            color: ThemeConfig.primary
                                             font.pixelSize: 10 * panel.t
                                         }
                                     }

@@ -23,7 +23,7 @@ Page {
         objectName: "weighingAppBar"
         height: page.landscape ? 60 * page.uh : 56
         background: Rectangle {
-            color: page.controller.isSellingMode ? "#77A1C7" : Material.primaryColor
+            color: page.controller.isSellingMode ? ThemeConfig.sellingPrimary : Material.primaryColor
         }
 
         ToolButton {
@@ -84,7 +84,7 @@ Page {
                     id: badgeText
                     anchors.centerIn: parent
                     text: page.controller.holdBillCount
-                    color: "#324C7B"
+                    color: ThemeConfig.primary
                     font.pixelSize: Math.max(11, badge.height * 0.65)
                     font.bold: true
                 }

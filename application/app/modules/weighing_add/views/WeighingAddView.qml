@@ -6,35 +6,16 @@ import QtQuick.Layouts
 import Vantora
 
 // "/weighing-add": the saved scales by kind, the default one marked "Main", and the cards that add one.
-Page {
+ScreenPage {
     id: page
     required property WeighingAddController controller
 
-    readonly property color primary: "#324C7B"
-    readonly property bool landscape: page.controller.landscapeLayout
+    readonly property color primary: ThemeConfig.primary
 
-    background: Rectangle { color: "#F2F4F8" }
-
-    header: ToolBar {
-        height: page.landscape ? 60 : 56
-        background: Rectangle { color: page.primary }
-
-        MRVBackButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.leftMargin: 4
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Label {
-            objectName: "title"
-            anchors.centerIn: parent
-            text: Localizations.local.txtScaleListTitle
-            color: "white"
-            font.family: "K2D"
-            font.pixelSize: page.landscape ? 22 : 20
-            font.weight: Font.Medium
-        }
-    }
+    title: Localizations.local.txtScaleListTitle
+    landscape: page.controller.landscapeLayout
+    // The reload after the editor: the veil with the loading animation.
+    loading: page.controller.isLoading
 
     ListView {
         id: list
@@ -81,7 +62,7 @@ Page {
                 anchors.centerIn: parent
                 text: Localizations.local.txtScaleOr
                 color: page.primary
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: page.landscape ? 18 : 16
             }
 
@@ -94,7 +75,7 @@ Page {
                 radius: 12
                 color: "white"
                 border.width: 1
-                border.color: "#E0E0E0"
+                border.color: ThemeConfig.grey300
 
                 MouseArea {
                     anchors.fill: parent
@@ -125,7 +106,7 @@ Page {
                                 wrapMode: row.kind === "tool" ? Text.NoWrap : Text.Wrap
                                 maximumLineCount: row.kind === "tool" ? 1 : 2
                                 color: page.primary
-                                font.family: "K2D"
+                                font.family: ThemeConfig.fontFamily
                                 font.bold: true
                                 font.pixelSize: page.landscape ? 18 : 16
                             }
@@ -141,7 +122,7 @@ Page {
                                     anchors.centerIn: parent
                                     text: Localizations.local.txtScaleMainBadge
                                     color: "white"
-                                    font.family: "K2D"
+                                    font.family: ThemeConfig.fontFamily
                                     font.pixelSize: 12
                                 }
                             }
@@ -151,8 +132,8 @@ Page {
                             visible: text.length > 0
                             text: row.kind === "tool" ? row.deviceName
                                   : row.kind === "addSerial" ? Localizations.local.txtScaleAddSerialLimit : ""
-                            color: "#616161"
-                            font.family: "K2D"
+                            color: ThemeConfig.grey700
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: page.landscape ? 15 : 13
                         }
                     }
@@ -171,14 +152,5 @@ Page {
                 }
             }
         }
-    }
-
-    // The reload after the editor: a 10 % veil with the loading animation.
-    Rectangle {
-        objectName: "loadingVeil"
-        anchors.fill: parent
-        visible: page.controller.isLoading
-        color: Qt.rgba(0, 0, 0, 0.1)
-        LoadingWidget { anchors.centerIn: parent }
     }
 }

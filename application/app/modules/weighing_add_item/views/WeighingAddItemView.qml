@@ -11,10 +11,10 @@ Page {
     id: page
     required property WeighingAddItemController controller
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool landscape: page.controller.landscapeLayout
 
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     header: ToolBar {
         height: page.landscape ? 60 : 56
@@ -31,7 +31,7 @@ Page {
             anchors.centerIn: parent
             text: page.controller.title
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: page.landscape ? 22 : 20
             font.weight: Font.Medium
         }
@@ -48,7 +48,7 @@ Page {
         Label {
             text: selection.title
             color: page.primary
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.weight: Font.Medium
             font.pixelSize: page.landscape ? 11 : 14
         }
@@ -62,7 +62,7 @@ Page {
                 radius: 8
                 color: "white"
                 border.width: 1
-                border.color: "#DDC9C9C9"
+                border.color: ThemeConfig.outlineGreySoft
             }
             leftPadding: 12
             rightPadding: 12
@@ -72,9 +72,9 @@ Page {
                     Layout.fillWidth: true
                     // The title is also the hint.
                     text: selection.current !== "" ? selection.current : selection.title
-                    color: "#324C7B"
+                    color: ThemeConfig.primary
                     elide: Text.ElideRight
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
                 }
                 Chevron {}
@@ -91,7 +91,7 @@ Page {
                 Layout.fillWidth: true
                 text: Localizations.local.txtScaleDataSettings
                 color: page.primary
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.bold: true
                 font.pixelSize: 15
             }
@@ -156,20 +156,20 @@ Page {
                         objectName: "nameError"
                         visible: page.controller.nameError !== ""
                         text: page.controller.nameError
-                        color: "#FF6C6C"
-                        font.family: "K2D"
+                        color: ThemeConfig.alertRed
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: 12
                     }
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 1
-                        color: "#E0E0E0"
+                        color: ThemeConfig.grey300
                     }
                     Label {
                         objectName: "connectionHeading"
                         text: page.controller.connectionHeading
                         color: page.primary
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: 16
                     }
@@ -223,7 +223,7 @@ Page {
                         visible: page.controller.statusBoxVisible
                         Layout.fillWidth: true
                         Layout.preferredHeight: 100
-                        backgroundColor: "#F2F4F8"
+                        backgroundColor: ThemeConfig.pageBackground
                         isWeightScaleConnected: page.controller.isWeightScaleConnected
                         connectionStatus: page.controller.displayConnectionState
                         weight: page.controller.weightValue
@@ -247,7 +247,7 @@ Page {
                     visible: page.controller.deleteButtonVisible
                     Layout.preferredWidth: Math.min(150, (column.width - 48) / 2)
                     style: "white"
-                    textColor: "#FF6C6C"
+                    textColor: ThemeConfig.alertRed
                     text: Localizations.local.txtScaleDelete
                     onClicked: page.controller.remove()
                     Rectangle {
@@ -255,7 +255,7 @@ Page {
                         radius: height / 2
                         color: "transparent"
                         border.width: 1
-                        border.color: "#FF6C6C"
+                        border.color: ThemeConfig.alertRed
                     }
                 }
                 Item {

@@ -11,11 +11,11 @@ Page {
     id: page
     required property WeighingBluetoothController controller
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool landscape: page.controller.landscapeLayout
     readonly property bool ready: page.controller.isBluetoothSupported && page.controller.isBluetoothTurnedOn
 
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     header: ToolBar {
         height: page.landscape ? 60 : 56
@@ -32,7 +32,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtScaleBluetoothPickerTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: page.landscape ? 22 : 20
             font.weight: Font.Medium
         }
@@ -57,8 +57,8 @@ Page {
             wrapMode: Text.Wrap
             text: page.controller.isBluetoothSupported ? Localizations.local.txtScaleTurnOnBluetooth
                                                        : Localizations.local.txtScaleNoBluetooth
-            color: "#FF6C6C"
-            font.family: "K2D"
+            color: ThemeConfig.alertRed
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 16
         }
     }
@@ -70,7 +70,7 @@ Page {
         visible: page.ready && page.controller.devices.count === 0
         text: Localizations.local.txtScaleNoScale
         color: page.primary
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: 18
     }
 
@@ -128,7 +128,7 @@ Page {
                         text: row.title
                         elide: Text.ElideRight
                         color: page.primary
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: 15
                     }
@@ -136,8 +136,8 @@ Page {
                         Layout.fillWidth: true
                         text: row.subtitle
                         elide: Text.ElideRight
-                        color: "#616161"
-                        font.family: "K2D"
+                        color: ThemeConfig.grey700
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: 12
                     }
                 }

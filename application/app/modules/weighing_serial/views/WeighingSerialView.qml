@@ -10,10 +10,10 @@ Page {
     id: page
     required property WeighingSerialController controller
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool landscape: page.controller.landscapeLayout
 
-    background: Rectangle { color: "#F2F4F8" }
+    background: Rectangle { color: ThemeConfig.pageBackground }
 
     header: ToolBar {
         height: page.landscape ? 60 : 56
@@ -30,7 +30,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtScaleSerialPickerTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: page.landscape ? 22 : 20
             font.weight: Font.Medium
         }
@@ -46,7 +46,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             text: Localizations.local.txtScaleNoDevice
             color: page.primary
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 24
         }
         Label {
@@ -55,8 +55,8 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: Localizations.local.txtScaleDriverHint
-            color: "#616161"
-            font.family: "K2D"
+            color: ThemeConfig.grey700
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 14
         }
     }
@@ -101,7 +101,7 @@ Page {
                         text: row.title
                         elide: Text.ElideRight
                         color: page.primary
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.bold: true
                         font.pixelSize: 15
                     }
@@ -109,8 +109,8 @@ Page {
                         Layout.fillWidth: true
                         text: row.subtitle
                         elide: Text.ElideRight
-                        color: "#616161"
-                        font.family: "K2D"
+                        color: ThemeConfig.grey700
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: 12
                     }
                 }

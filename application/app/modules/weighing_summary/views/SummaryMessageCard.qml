@@ -22,7 +22,7 @@ Item {
         width: body.width
         height: body.height
         radius: 14
-        color: "#33000000"
+        color: ThemeConfig.shadow20
     }
     Rectangle {
         id: body
@@ -63,7 +63,7 @@ Item {
                     text: card.controller.snackTitle
                     color: "white"
                     elide: Text.ElideRight
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.weight: Font.Medium
                     font.pixelSize: Math.max(10, 13 * card.unitW)
                 }
@@ -73,7 +73,7 @@ Item {
                     text: card.controller.snackMessage
                     color: "white"
                     elide: Text.ElideMiddle
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: Math.max(9, 12 * card.unitW)
                 }
             }

@@ -11,10 +11,10 @@ Page {
     id: page
     required property WeighingSummaryController controller
 
-    readonly property color tint: page.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: page.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     readonly property real stripWidth: 229
 
-    background: Rectangle { color: "#EEF1F5" }
+    background: Rectangle { color: ThemeConfig.summaryBackground }
 
     component RoundAction: AbstractButton {
         id: action
@@ -39,13 +39,13 @@ Page {
             radius: 8
             color: footerButton.color
             border.width: footerButton.outlined ? 1 : 0
-            border.color: "#324C7B"
+            border.color: ThemeConfig.primary
             opacity: footerButton.pressed ? 0.85 : 1
         }
         contentItem: Text {
             text: footerButton.text
             color: footerButton.textColor
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 16
             font.weight: Font.DemiBold
             horizontalAlignment: Text.AlignHCenter
@@ -71,7 +71,7 @@ Page {
             anchors.centerIn: parent
             text: Localizations.local.txtSummaryTitle
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
             font.weight: Font.Medium
         }
@@ -198,18 +198,18 @@ Page {
                 Layout.topMargin: 6
                 visible: page.controller.hasCashDrawerBalance
                 spacing: 4
-                readonly property color balanceColor: page.controller.cashDrawerBalanceNegative ? "#FF6C6C" : "#324C7B"
+                readonly property color balanceColor: page.controller.cashDrawerBalanceNegative ? ThemeConfig.alertRed : ThemeConfig.primary
                 Text {
                     text: Localizations.local.txtSummaryCashInDrawer
-                    color: "#414042"
-                    font.family: "K2D"
+                    color: ThemeConfig.textColor
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
                 }
                 Text {
                     objectName: "cashDrawerBalance"
                     text: page.controller.cashDrawerBalanceText
                     color: parent.balanceColor
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
                     font.bold: true
                 }
@@ -217,7 +217,7 @@ Page {
                     visible: page.controller.cashDrawerBalanceNegative
                     text: Localizations.local.txtSummaryCashTopUp
                     color: parent.balanceColor
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
                 }
             }
@@ -243,7 +243,7 @@ Page {
                     visible: page.controller.isContinuous
                     color: "white"
                     outlined: true
-                    textColor: "#324C7B"
+                    textColor: ThemeConfig.primary
                     text: Localizations.local.txtSummaryPrintContinue
                     onClicked: page.controller.pressPrint("continue")
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vantora
 
 // The frame of both update overlays: the whole application dimmed, every touch absorbed, and in the
 // middle a white card (at most 400 wide) with the title, a gap, the message and then `controls`.
@@ -10,7 +11,7 @@ Rectangle {
     property string message
     default property alias controls: controlColumn.data
 
-    color: "#8A000000"
+    color: ThemeConfig.scrim54
 
     // Nothing below can be pressed, hovered or scrolled.
     MouseArea {
@@ -38,10 +39,10 @@ Rectangle {
                 objectName: "updateTitle"
                 Layout.fillWidth: true
                 text: frame.title
-                color: "#324C7B"
+                color: ThemeConfig.primary
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 20
             }
@@ -50,10 +51,10 @@ Rectangle {
                 objectName: "updateMessage"
                 Layout.fillWidth: true
                 text: frame.message
-                color: "#4A4A4A"
+                color: ThemeConfig.bodyGrey
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: 15
             }
             Item { implicitHeight: 16 }

@@ -43,10 +43,10 @@ ColumnLayout {
         objectName: "updateStepMessage"
         Layout.fillWidth: true
         text: control.shown ? control.messageText() : ""
-        color: control.step === WindowsUpdateButtonState.Failed ? "#D32F2F" : "#4A4A4A"
+        color: control.step === WindowsUpdateButtonState.Failed ? ThemeConfig.red700 : ThemeConfig.bodyGrey
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: 14
     }
     ProgressBar {

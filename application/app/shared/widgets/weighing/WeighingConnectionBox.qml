@@ -23,7 +23,7 @@ AbstractButton {
     property bool tappable: false
     signal tapped()
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool statusShown: WeighingUtil.statusShown(box.isWeightScaleConnected, box.connectionStatus)
     readonly property string readoutText: WeighingUtil.readout(box.weight, box.fallbackWeight)
     readonly property real inset: box.backgroundColor.a === 0 ? 0 : 8
@@ -84,7 +84,7 @@ AbstractButton {
                 implicitWidth: 10
                 implicitHeight: 10
                 radius: 5
-                color: box.isWeightScaleConnected ? "#2E7D32" : "#E53935"
+                color: box.isWeightScaleConnected ? ThemeConfig.green800 : ThemeConfig.red600
             }
         }
 
@@ -100,7 +100,7 @@ AbstractButton {
                 radius: 12
                 color: box.isLiveWeight ? "white" : Qt.rgba(0.62, 0.62, 0.62, 0.25)
                 border.width: box.isSelected ? 2 : 1
-                border.color: box.isSelected ? "blue" : "#DDC9C9C9"
+                border.color: box.isSelected ? "blue" : ThemeConfig.outlineGreySoft
 
                 Label {
                     objectName: "statusText"
@@ -109,7 +109,7 @@ AbstractButton {
                     visible: box.statusShown
                     text: box.statusShown ? String(box.connectionStatus) : ""
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 22
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -134,7 +134,7 @@ AbstractButton {
                 Label {
                     text: Localizations.local.txtScaleNetWeight
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 14
                 }
@@ -144,7 +144,7 @@ AbstractButton {
                     horizontalAlignment: Text.AlignRight
                     text: WeighingUtil.netWeight(box.netWeight) + " " + Localizations.local.txtUnitKilograms
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 14
                 }

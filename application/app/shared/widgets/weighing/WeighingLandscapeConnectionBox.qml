@@ -20,7 +20,7 @@ AbstractButton {
     property bool tappable: false
     signal tapped()
 
-    readonly property color primary: "#324C7B"
+    readonly property color primary: ThemeConfig.primary
     readonly property bool statusShown: WeighingUtil.statusShown(box.isWeightScaleConnected, box.connectionStatus)
     readonly property string readoutText: WeighingUtil.readout(box.weight, box.fallbackWeight)
 
@@ -79,7 +79,7 @@ AbstractButton {
                     implicitWidth: 6
                     implicitHeight: 6
                     radius: 3
-                    color: box.isWeightScaleConnected ? "#2E7D32" : "#E53935"
+                    color: box.isWeightScaleConnected ? ThemeConfig.green800 : ThemeConfig.red600
                 }
             }
         }
@@ -96,7 +96,7 @@ AbstractButton {
                 radius: 12
                 color: box.isLiveWeight ? "white" : Qt.rgba(0.62, 0.62, 0.62, 0.25)
                 border.width: box.isSelected ? 2 : 1
-                border.color: box.isSelected ? box.primary : "#DDC9C9C9"
+                border.color: box.isSelected ? box.primary : ThemeConfig.outlineGreySoft
 
                 Label {
                     objectName: "statusText"
@@ -105,7 +105,7 @@ AbstractButton {
                     visible: box.statusShown
                     text: box.statusShown ? String(box.connectionStatus) : ""
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 10
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -128,7 +128,7 @@ AbstractButton {
                 Label {
                     text: Localizations.local.txtScaleNetWeight
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 6
                 }
@@ -138,7 +138,7 @@ AbstractButton {
                     horizontalAlignment: Text.AlignRight
                     text: WeighingUtil.netWeight(box.netWeight) + " " + Localizations.local.txtUnitKilograms
                     color: box.primary
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 6
                 }

@@ -16,7 +16,7 @@ Rectangle {
     radius: 6
     color: "white"
     border.width: button.isSelected ? 2 : 0
-    border.color: "#324C7B"
+    border.color: ThemeConfig.primary
 
     // The label runs under the badge, across the whole button: beside it a scaled badge would leave the
     // label a sliver of a grid cell.
@@ -37,8 +37,8 @@ Rectangle {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: button.fontSize
     }
     Rectangle {
@@ -50,7 +50,7 @@ Rectangle {
         width: mainText.implicitWidth + 8
         height: mainText.implicitHeight + 4
         radius: 4
-        color: "#324C7B"
+        color: ThemeConfig.primary
         Text {
             id: mainText
             anchors.centerIn: parent

@@ -11,8 +11,8 @@ Item {
 
     required property WeighingController controller
     readonly property real u: SizeHelper.unitWidth
-    readonly property color primary: "#324C7B"
-    readonly property color sell: "#77A1C7"
+    readonly property color primary: ThemeConfig.primary
+    readonly property color sell: ThemeConfig.sellingPrimary
     readonly property color tint: section.controller.isSellingMode ? section.sell : section.primary
 
     objectName: "inputWeighingSection"
@@ -38,7 +38,7 @@ Item {
                 anchors.centerIn: parent
                 text: section.controller.buySellLabel
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.bold: true
                 font.pixelSize: Math.max(10, Math.min(16, buttons.width - 48))
             }
@@ -60,7 +60,7 @@ Item {
                 width: buttons.width
                 height: (buttons.height - (buySell.visible ? buySell.height + buttons.spacing : 0) - buttons.spacing) / 2
                 radius: 6
-                color: key.active ? section.tint : "#BDBDBD"
+                color: key.active ? section.tint : ThemeConfig.disabled
                 Text {
                     anchors.centerIn: parent
                     text: key.modelData
@@ -85,7 +85,7 @@ Item {
         width: section.width * 0.8 - 6 * section.u
         height: section.height
         radius: 8
-        border.color: "#9E9E9E"
+        border.color: ThemeConfig.grey500
         border.width: 1
         color: section.controller.inputWeightBoxWhite ? "white" : Qt.rgba(0.62, 0.62, 0.62, 0.25)
 
@@ -101,7 +101,7 @@ Item {
             validator: RegularExpressionValidator { regularExpression: /^[0-9]*\.?[0-9]*$/ }
             color: section.primary
             font.pixelSize: 36 * section.u
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             background: null
             text: section.controller.weighingTextController.text
             onTextEdited: section.controller.weighingTextController.text = field.text
@@ -119,7 +119,7 @@ Item {
             text: section.controller.inputWeightShownText
             color: section.primary
             font.pixelSize: 36 * section.u
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
         }
     }
 }

@@ -8,7 +8,7 @@ import Vantora
 Flickable {
     id: keypad
 
-    property color allButtonColor: "#324C7B"
+    property color allButtonColor: ThemeConfig.primary
     signal allTapped()
     signal searchTapped()
     signal digitTapped(int index)
@@ -33,8 +33,8 @@ Flickable {
         Text {
             anchors.centerIn: parent
             text: key.label
-            color: "#324C7B"
-            font.family: "K2D"
+            color: ThemeConfig.primary
+            font.family: ThemeConfig.fontFamily
             font.bold: true
             font.pixelSize: 16 * keypad.u
         }
@@ -60,7 +60,7 @@ Flickable {
                 anchors.centerIn: parent
                 text: Localizations.local.txtHotMenuAll
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: 12 * keypad.u
             }
             MouseArea {

@@ -8,7 +8,7 @@ import Vantora
 Item {
     id: keypad
 
-    property color allButtonColor: "#324C7B"
+    property color allButtonColor: ThemeConfig.primary
     signal allTapped()
     signal searchTapped()
     signal digitTapped(int index)
@@ -28,7 +28,7 @@ Item {
             anchors.centerIn: parent
             text: Localizations.local.txtHotMenuAll
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 7 * keypad.u
         }
         MouseArea {
@@ -60,8 +60,8 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: key.modelData === -1 ? "\u2315" : key.modelData === -2 ? "\u232B" : String((key.modelData + 1) % 10)
-                    color: "#324C7B"
-                    font.family: "K2D"
+                    color: ThemeConfig.primary
+                    font.family: ThemeConfig.fontFamily
                     font.bold: true
                     font.pixelSize: 10 * keypad.u
                 }

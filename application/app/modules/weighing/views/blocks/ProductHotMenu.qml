@@ -13,7 +13,7 @@ Flickable {
     property var counts: []
     property var enabledFlags: []
     property url picture: "qrc:/Vantora/assets/images/default_placeholder.svg"
-    property color allButtonColor: "#324C7B"
+    property color allButtonColor: ThemeConfig.primary
     property int labelMaxLines: 2
     // Names each tile by its label after this prefix; empty: by its position ("pickerItem_<n>").
     property string tileNamePrefix: ""
@@ -43,7 +43,7 @@ Flickable {
                 anchors.centerIn: parent
                 text: Localizations.local.txtHotMenuAll
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: 12 * menu.u
             }
             MouseArea {
@@ -70,7 +70,7 @@ Flickable {
                         anchors.fill: parent
                         radius: width / 2
                         color: "white"
-                        border.color: "#324C7B"
+                        border.color: ThemeConfig.primary
                         border.width: 1
                         Image {
                             anchors.centerIn: parent
@@ -90,7 +90,7 @@ Flickable {
                         width: 16
                         height: 16
                         radius: 8
-                        color: "#2196F3"
+                        color: ThemeConfig.highlight
                         Text {
                             anchors.centerIn: parent
                             text: tile.count
@@ -104,11 +104,11 @@ Flickable {
                     width: column.width
                     horizontalAlignment: Text.AlignHCenter
                     text: tile.modelData
-                    color: "#324C7B"
+                    color: ThemeConfig.primary
                     wrapMode: Text.Wrap
                     maximumLineCount: menu.labelMaxLines
                     elide: Text.ElideRight
-                    font.family: "K2D"
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 11 * menu.u
                 }
                 TapHandler {

@@ -29,7 +29,7 @@ Rectangle {
     width: 42 * box.u
     height: box.compact ? 36 * box.u : 42 * box.u
     radius: 6
-    color: box.isQcLocked && box.qcStatusOverride === "" ? "#E0E0E0" : "white"
+    color: box.isQcLocked && box.qcStatusOverride === "" ? ThemeConfig.grey300 : "white"
 
     Image {
         anchors.centerIn: parent

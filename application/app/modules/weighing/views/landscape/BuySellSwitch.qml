@@ -14,7 +14,7 @@ Rectangle {
     implicitWidth: Math.max(64, SizeHelper.toggleWidthSize)
     implicitHeight: Math.max(26, SizeHelper.toggleHeightSize, Math.max(10, SizeHelper.toggleFontSize) * 1.3)
     radius: toggle.height / 2
-    color: !toggle.interactive ? "#889ABD" : toggle.selling ? "#77A1C7" : "#324C7B"
+    color: !toggle.interactive ? ThemeConfig.switchDisabled : toggle.selling ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     Behavior on color { ColorAnimation { duration: 200 } }
 
     Text {
@@ -29,7 +29,7 @@ Rectangle {
         minimumPixelSize: 8
         text: toggle.selling ? Localizations.local.txtWeighingSell : Localizations.local.txtWeighingBuy
         color: "white"
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: Math.max(10, SizeHelper.toggleFontSize)
     }
     Rectangle {

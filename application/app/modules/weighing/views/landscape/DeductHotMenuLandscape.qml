@@ -15,8 +15,8 @@ ColumnLayout {
     Text {
         Layout.margins: 12
         text: Localizations.local.txtDeductTitle
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.weight: Font.Medium
         font.pixelSize: SizeHelper.landscapeSubHeadingFontSize
     }
@@ -45,7 +45,7 @@ ColumnLayout {
                     height: width
                     radius: width / 2
                     color: "white"
-                    border.color: "#324C7B"
+                    border.color: ThemeConfig.primary
                     border.width: 1
                     Image {
                         anchors.fill: parent
@@ -61,7 +61,7 @@ ColumnLayout {
                         radius: 10
                         x: parent.width - 14
                         y: -6
-                        color: "#324C7B"
+                        color: ThemeConfig.primary
                         Text {
                             anchors.centerIn: parent
                             text: cell.count
@@ -77,8 +77,8 @@ ColumnLayout {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: "#324C7B"
-                    font.family: "K2D"
+                    color: ThemeConfig.primary
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
                 }
             }

@@ -9,7 +9,7 @@ import Vantora
 Item {
     id: section
     required property WeighingController controller
-    readonly property color tint: section.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: section.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     // The design height, or more when the scaled digits need it.
     implicitHeight: Math.max(SizeHelper.scaledHeight(62), SizeHelper.landscapeHeadingFontSize * 1.6 * 1.5 + 8)
 
@@ -71,7 +71,7 @@ Item {
                 visible: section.controller.isInputFieldEditable
                 horizontalAlignment: TextInput.AlignRight
                 color: section.tint
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeHeadingFontSize * 1.6
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 // A decimal number with at most two decimals and "." as the point.
@@ -90,7 +90,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 color: section.tint
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeHeadingFontSize * 1.6
             }
         }

@@ -5,7 +5,7 @@ import Vantora
 Rectangle {
     id: button
     property string text: ""
-    property color fillColor: "#324C7B"
+    property color fillColor: ThemeConfig.primary
     property color textColor: "white"
     property real fontSize: SizeHelper.landscapeButtonFontSize
     signal clicked()
@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: SizeHelper.scaledWidth(24)
     implicitHeight: Math.max(SizeHelper.scaledHeight(44), button.fontSize * 1.6 + 8)
     radius: 8
-    color: button.enabled ? button.fillColor : "#C9C9C9"
+    color: button.enabled ? button.fillColor : ThemeConfig.outlineGrey
     opacity: tap.pressed ? 0.8 : 1
 
     Text {
@@ -27,7 +27,7 @@ Rectangle {
         // A key smaller than its label shrinks the label rather than cut it.
         fontSizeMode: Text.Fit
         minimumPixelSize: 8
-        font.family: "K2D"
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: button.fontSize
     }
     MouseArea {

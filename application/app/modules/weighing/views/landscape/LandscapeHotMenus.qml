@@ -8,7 +8,7 @@ import Vantora
 ColumnLayout {
     id: menus
     required property WeighingController controller
-    readonly property color tint: menus.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: menus.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     spacing: 0
 
     WeighingToolHotLandscapeMenu {

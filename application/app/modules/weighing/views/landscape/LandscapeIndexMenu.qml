@@ -37,7 +37,7 @@ ColumnLayout {
                     Layout.preferredHeight: indexMenu.badgeSide
                     Layout.alignment: Qt.AlignTop
                     radius: width / 2
-                    border.color: "#324C7B"
+                    border.color: ThemeConfig.primary
                     color: "transparent"
                     LandscapeMenuText {
                         anchors.centerIn: parent
@@ -67,14 +67,14 @@ ColumnLayout {
                     LandscapeMenuText { width: parent.width; alignRight: true; text: Localizations.local.txtBaht }
                 }
             }
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#C9C9C9" }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: ThemeConfig.outlineGrey }
             MouseArea {
                 anchors.fill: parent
                 onClicked: indexMenu.controller.selectIndexMenuRow(row.index)
             }
         }
     }
-    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: "#324C7B" }
+    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: ThemeConfig.primary }
     RowLayout {
         Layout.fillWidth: true
         Layout.margins: 8

@@ -6,8 +6,8 @@ Text {
     id: line
     property bool alignRight: false
     horizontalAlignment: line.alignRight ? Text.AlignRight : Text.AlignLeft
-    color: "#324C7B"
+    color: ThemeConfig.primary
     elide: Text.ElideRight
-    font.family: "K2D"
+    font.family: ThemeConfig.fontFamily
     font.pixelSize: SizeHelper.landscapeMenuItemFontSize
 }

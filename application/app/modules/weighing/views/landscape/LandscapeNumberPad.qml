@@ -7,7 +7,7 @@ import Vantora
 // Key i stands for the digit (i + 1) mod 10.
 GridLayout {
     id: pad
-    property color allButtonColor: "#324C7B"
+    property color allButtonColor: ThemeConfig.primary
     signal digit(int keyIndex)
     signal all()
     signal search()
@@ -27,7 +27,7 @@ GridLayout {
             text: String((key.index + 1) % 10)
             fontSize: SizeHelper.landscapeHeadingFontSize
             fillColor: "white"
-            textColor: "#324C7B"
+            textColor: ThemeConfig.primary
             onClicked: pad.digit(key.index)
         }
     }
@@ -48,7 +48,7 @@ GridLayout {
         text: "0"
         fontSize: SizeHelper.landscapeHeadingFontSize
         fillColor: "white"
-        textColor: "#324C7B"
+        textColor: ThemeConfig.primary
         onClicked: pad.digit(9)
     }
     LandscapeButton {
@@ -57,7 +57,7 @@ GridLayout {
         Layout.fillHeight: true
         text: "\u232B"
         fontSize: SizeHelper.landscapeHeadingFontSize
-        fillColor: "#FF6C6C"
+        fillColor: ThemeConfig.alertRed
         textColor: "white"
         onClicked: pad.remove()
     }
@@ -68,7 +68,7 @@ GridLayout {
         Layout.fillHeight: true
         text: Localizations.local.txtKeypadSearch
         fontSize: SizeHelper.landscapeButtonFontSize
-        fillColor: "#324C7B"
+        fillColor: ThemeConfig.primary
         textColor: "white"
         onClicked: pad.search()
     }

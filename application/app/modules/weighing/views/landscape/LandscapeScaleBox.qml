@@ -15,9 +15,9 @@ Rectangle {
     implicitHeight: Math.max(SizeHelper.scaledHeight(70), readout.implicitHeight + 2 * box.pad,
                              side.implicitHeight + 2 * box.pad)
     radius: SizeHelper.scaledWidth(3)
-    color: box.controller.isScaleBoxActive ? "white" : "#DDDDDD"
+    color: box.controller.isScaleBoxActive ? "white" : ThemeConfig.inactiveFill
     border.width: box.controller.isScaleBoxHighlighted ? 2 : 0
-    border.color: "#2E4D7C"
+    border.color: ThemeConfig.primaryFrame
 
     MouseArea {
         anchors.fill: parent
@@ -42,7 +42,7 @@ Rectangle {
                 width: SizeHelper.scaledWidth(4)
                 height: width
                 radius: width / 2
-                color: box.controller.isScaleBoxConnected ? "#4CAF50" : "#FF6C6C"
+                color: box.controller.isScaleBoxConnected ? ThemeConfig.green500 : ThemeConfig.alertRed
             }
         }
         ColumnLayout {
@@ -55,8 +55,8 @@ Rectangle {
                 visible: box.controller.isScaleBoxConnected
                 text: box.controller.scaleBoxWeightText
                 horizontalAlignment: Text.AlignRight
-                color: box.controller.isSellingMode ? "#77A1C7" : "#324C7B"
-                font.family: "K2D"
+                color: box.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeHeadingFontSize * 1.6
             }
             Text {
@@ -65,8 +65,8 @@ Rectangle {
                 visible: !box.controller.isScaleBoxConnected
                 text: box.controller.scaleBoxStateText
                 horizontalAlignment: Text.AlignRight
-                color: "#9E9E9E"
-                font.family: "K2D"
+                color: ThemeConfig.grey500
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeBodyFontSize
             }
             Text {
@@ -76,8 +76,8 @@ Rectangle {
                 text: Localizations.local.txtNetWeightLabel + " " + box.controller.netWeightText + " "
                       + Localizations.local.txtKilogramLabel
                 horizontalAlignment: Text.AlignRight
-                color: "#324C7B"
-                font.family: "K2D"
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
             }
         }

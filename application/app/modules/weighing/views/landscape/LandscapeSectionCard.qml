@@ -18,9 +18,9 @@ Rectangle {
     // The design height, or more when the scaled text needs it.
     implicitHeight: Math.max(SizeHelper.scaledHeight(44), label.implicitHeight + 2 * SizeHelper.scaledWidth(3))
     radius: 10
-    color: card.interactive ? "white" : "#DDDDDD"
+    color: card.interactive ? "white" : ThemeConfig.inactiveFill
     border.width: card.highlighted || card.error ? 2 : 0
-    border.color: card.error ? "#FF6C6C" : "#2E4D7C"
+    border.color: card.error ? ThemeConfig.alertRed : ThemeConfig.primaryFrame
 
     RowLayout {
         anchors.fill: parent
@@ -31,7 +31,7 @@ Rectangle {
             Layout.preferredWidth: card.height - SizeHelper.scaledWidth(4)
             Layout.preferredHeight: card.height - SizeHelper.scaledWidth(4)
             radius: width / 2
-            color: "#EEF3F9"
+            color: ThemeConfig.sectionHeaderFill
             visible: card.avatarSource !== ""
             Image {
                 anchors.fill: parent
@@ -46,9 +46,9 @@ Rectangle {
             objectName: card.objectName + "_text"
             Layout.fillWidth: true
             text: card.text !== "" ? card.text : card.hintText
-            color: card.text !== "" ? "#324C7B" : "#9E9E9E"
+            color: card.text !== "" ? ThemeConfig.primary : ThemeConfig.grey500
             elide: Text.ElideRight
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: SizeHelper.landscapeBodyFontSize
         }
         Item {

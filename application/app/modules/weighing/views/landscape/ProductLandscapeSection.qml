@@ -40,7 +40,7 @@ Item {
                 name: section.text
                 categoryId: section.categoryId
                 materialId: section.materialId
-                highlightColor: section.highlighted ? "#2E4D7C" : "transparent"
+                highlightColor: section.highlighted ? ThemeConfig.primaryFrame : "transparent"
             }
             Rectangle {
                 anchors.fill: parent
@@ -48,7 +48,7 @@ Item {
                 radius: width / 2
                 color: "white"
                 border.width: 2
-                border.color: section.highlighted ? "#2E4D7C" : "transparent"
+                border.color: section.highlighted ? ThemeConfig.primaryFrame : "transparent"
                 Image {
                     anchors.fill: parent
                     anchors.margins: parent.width * 0.15
@@ -64,9 +64,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: SizeHelper.scaledWidth(3)
-            color: section.interactive ? "white" : "#DDDDDD"
+            color: section.interactive ? "white" : ThemeConfig.inactiveFill
             border.width: section.highlighted ? 2 : 0
-            border.color: "#2E4D7C"
+            border.color: ThemeConfig.primaryFrame
             Text {
                 id: field
                 objectName: "productField"
@@ -75,9 +75,9 @@ Item {
                 anchors.rightMargin: SizeHelper.scaledWidth(2)
                 verticalAlignment: Text.AlignVCenter
                 text: section.text !== "" ? section.text : section.hintText
-                color: section.text !== "" ? "#324C7B" : "#9E9E9E"
+                color: section.text !== "" ? ThemeConfig.primary : ThemeConfig.grey500
                 elide: Text.ElideRight
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeBodyFontSize
             }
             MouseArea {
@@ -101,8 +101,8 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.StyledText
                 lineHeight: 0.9
-                color: "#324C7B"
-                font.family: "K2D"
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
                 text: (section.priceText !== "" ? "<b>" + section.priceText + "</b><br>" : "")
                       + Localizations.local.txtBaht + "/" + section.unitText
@@ -114,7 +114,7 @@ Item {
                 anchors.right: parent.right
                 anchors.margins: 2
                 text: "\u270E"
-                color: "#324C7B"
+                color: ThemeConfig.primary
                 font.pixelSize: SizeHelper.landscapeDetailFontSize
             }
             LockIcon {
@@ -125,7 +125,7 @@ Item {
                 anchors.margins: 2
                 width: SizeHelper.landscapeDetailFontSize
                 height: width
-                color: "#324C7B"
+                color: ThemeConfig.primary
             }
             MouseArea {
                 anchors.fill: parent

@@ -9,7 +9,7 @@ import Vantora
 Item {
     id: menu
     required property QtObject host
-    property color accentColor: "#324C7B"
+    property color accentColor: ThemeConfig.primary
     property bool usePlaceholderImages: false
     property bool imageIconEnabled: true
 
@@ -45,7 +45,7 @@ Item {
                 objectName: "materialPopularLabel"
                 text: search.popularOnly ? Localizations.local.txtMaterialPopular : Localizations.local.txtMaterialAll
                 color: menu.accentColor
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeBodyFontSize
             }
             Switch {
@@ -90,7 +90,7 @@ Item {
                             text: row.categoryName
                             color: "white"
                             elide: Text.ElideRight
-                            font.family: "K2D"
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: SizeHelper.landscapeBodyFontSize
                         }
                 }
@@ -121,7 +121,7 @@ Item {
                                         height: width
                                         radius: width / 2
                                         color: "white"
-                                        border.color: "#324C7B"
+                                        border.color: ThemeConfig.primary
                                         border.width: 1
                                         clip: true
                                         Image {
@@ -143,8 +143,8 @@ Item {
                                         wrapMode: Text.Wrap
                                         maximumLineCount: 2
                                         elide: Text.ElideRight
-                                        color: "#324C7B"
-                                        font.family: "K2D"
+                                        color: ThemeConfig.primary
+                                        font.family: ThemeConfig.fontFamily
                                         font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
                                     }
                                 }

@@ -9,14 +9,14 @@ import Vantora
 WeighingLandscapeLayout {
     id: view
     required property WeighingController controller
-    readonly property color tint: view.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: view.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
 
     bannerShown: view.controller.isOfflineModeEnabled
     banner: Rectangle {
         objectName: "offlineBanner"
         width: parent ? parent.width : 0
         height: bannerText.implicitHeight + 8
-        color: "#FF6C6C"
+        color: ThemeConfig.alertRed
         clip: true
         Text {
             id: bannerText
@@ -27,7 +27,7 @@ WeighingLandscapeLayout {
             color: "white"
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: SizeHelper.landscapeBodyFontSize
         }
     }
@@ -95,7 +95,7 @@ WeighingLandscapeLayout {
                     width: SizeHelper.scaledWidth(4)
                     height: width
                     radius: width / 2
-                    color: view.controller.isCameraConnectSuccess ? "#4CAF50" : "#FF6C6C"
+                    color: view.controller.isCameraConnectSuccess ? ThemeConfig.green500 : ThemeConfig.alertRed
                 }
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)
             }
@@ -156,7 +156,7 @@ WeighingLandscapeLayout {
                     height: width
                     radius: width / 2
                     color: "white"
-                    border.color: "#324C7B"
+                    border.color: ThemeConfig.primary
                     border.width: 1
                     Image {
                         anchors.fill: parent
@@ -179,8 +179,8 @@ WeighingLandscapeLayout {
                 visible: view.controller.isTareWeightLineShown
                 text: view.controller.tareWeightText
                 horizontalAlignment: Text.AlignRight
-                color: "#324C7B"
-                font.family: "K2D"
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
                 font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
             }
 
@@ -204,7 +204,7 @@ WeighingLandscapeLayout {
                         anchors.centerIn: parent
                         text: view.controller.customerGradeText
                         color: "white"
-                        font.family: "K2D"
+                        font.family: ThemeConfig.fontFamily
                         font.pixelSize: SizeHelper.landscapeDetailFontSize
                     }
                 }
@@ -234,7 +234,7 @@ WeighingLandscapeLayout {
                             width: SizeHelper.scaledWidth(8)
                             height: width
                             radius: width / 2
-                            color: "#9E9E9E"
+                            color: ThemeConfig.grey500
                             Text {
                                 anchors.centerIn: parent
                                 text: "\u2715"
@@ -254,13 +254,13 @@ WeighingLandscapeLayout {
                         spacing: SizeHelper.scaledWidth(1)
                         Text {
                             text: "\u24D8"
-                            color: "#324C7B"
+                            color: ThemeConfig.primary
                             font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
                         }
                         Text {
                             text: "รายละเอียดการหัก"
-                            color: "#324C7B"
-                            font.family: "K2D"
+                            color: ThemeConfig.primary
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
                             MouseArea {
                                 anchors.fill: parent
@@ -311,7 +311,7 @@ WeighingLandscapeLayout {
         height: view.controller.isHotMenuPanelVisible ? view.height - (view.bannerShown && view.banner ? view.banner.height : 0) : 0
         Behavior on height { NumberAnimation { duration: 100; easing.type: Easing.InQuad } }
         clip: true
-        color: "#D9E6F2"
+        color: ThemeConfig.landscapePanelFill
 
         ColumnLayout {
             width: parent.width

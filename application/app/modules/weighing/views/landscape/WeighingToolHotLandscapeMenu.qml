@@ -20,8 +20,8 @@ ColumnLayout {
         Layout.margins: 12
         visible: picker.pickerTitle !== ""
         text: picker.pickerTitle
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.weight: Font.Medium
         font.pixelSize: SizeHelper.landscapeSubHeadingFontSize
     }

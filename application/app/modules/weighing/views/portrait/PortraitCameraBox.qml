@@ -20,7 +20,7 @@ Item {
         insetBottom: 4 * box.u
         leading: AvatarIcon {
             source: "qrc:/Vantora/assets/images/camera_icon.svg"
-            ringColor: box.controller.highlightCameraSection ? "#2196F3" : "transparent"
+            ringColor: box.controller.highlightCameraSection ? ThemeConfig.highlight : "transparent"
         }
             Rectangle {
                 width: parent.width
@@ -28,12 +28,12 @@ Item {
                 radius: 6
                 color: "white"
                 border.width: 2
-                border.color: box.controller.highlightCameraSection ? "#2196F3" : "#D9D9D9"
+                border.color: box.controller.highlightCameraSection ? ThemeConfig.highlight : ThemeConfig.frameGrey
                 Text {
                     anchors.centerIn: parent
                     text: "เชื่อมต่อกล้อง : " + box.controller.cameraStatusText
-                    color: "#324C7B"
-                    font.family: "K2D"
+                    color: ThemeConfig.primary
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: 12 * box.u
                 }
                 MouseArea {

@@ -10,11 +10,11 @@ Rectangle {
 
     required property WeighingController controller
     readonly property real u: SizeHelper.unitWidth
-    readonly property color tint: panel.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: panel.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
 
     objectName: "hotMenuPanel"
     width: panel.controller.isHotMenuPanelVisible ? 90 * panel.u : 0
-    color: "#AAC5FA"
+    color: ThemeConfig.hotMenuFill
     clip: true
     Behavior on width { NumberAnimation { duration: 100; easing.type: Easing.InQuad } }
 
@@ -104,13 +104,13 @@ Rectangle {
                         width: 40 * panel.u
                         height: width
                         radius: width / 2
-                        color: circle.current ? "#324C7B" : "white"
-                        border.color: "#324C7B"
+                        color: circle.current ? ThemeConfig.primary : "white"
+                        border.color: ThemeConfig.primary
                         border.width: 1
                         Text {
                             anchors.centerIn: parent
                             text: circle.index + 1
-                            color: circle.current ? "white" : "#324C7B"
+                            color: circle.current ? "white" : ThemeConfig.primary
                             font.bold: true
                             font.pixelSize: 14 * panel.u
                         }

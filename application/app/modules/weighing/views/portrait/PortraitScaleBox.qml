@@ -27,13 +27,13 @@ Item {
             width: left.width - 8
             height: 22 * box.u
             radius: height / 2
-            color: box.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+            color: box.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
             Behavior on color { ColorAnimation { duration: 200 } }
             Text {
                 anchors.centerIn: parent
                 text: box.controller.buySellLabel
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.bold: true
                 font.pixelSize: 12 * box.u
             }
@@ -48,7 +48,7 @@ Item {
         AvatarIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/Vantora/assets/images/scale_icon.svg"
-            ringColor: box.controller.highlightScaleSection ? "#2196F3" : "transparent"
+            ringColor: box.controller.highlightScaleSection ? ThemeConfig.highlight : "transparent"
             onTapped: box.controller.selectSection(WeighingController.Section.Scale)
         }
     }
@@ -59,9 +59,9 @@ Item {
         height: box.height - 8
         anchors.verticalCenter: parent.verticalCenter
         radius: 8
-        color: box.controller.scaleShowsState ? "white" : "#F2F2F2"
+        color: box.controller.scaleShowsState ? "white" : ThemeConfig.idleFill
         border.width: 2
-        border.color: box.controller.highlightScaleSection ? "#2196F3" : "#D9D9D9"
+        border.color: box.controller.highlightScaleSection ? ThemeConfig.highlight : ThemeConfig.frameGrey
 
         Rectangle {
             objectName: "scaleMark"
@@ -71,7 +71,7 @@ Item {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.margins: 6
-            color: box.controller.scaleMarkConnected ? "#6AB335" : "#FF6C6C"
+            color: box.controller.scaleMarkConnected ? ThemeConfig.connectedGreen : ThemeConfig.alertRed
         }
         Text {
             objectName: "scaleWeightText"
@@ -82,8 +82,8 @@ Item {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
             text: box.controller.scaleShowsState ? box.controller.displayConnectionState : box.controller.shownWeightText
-            color: "#324C7B"
-            font.family: "K2D"
+            color: ThemeConfig.primary
+            font.family: ThemeConfig.fontFamily
             font.bold: true
             font.pixelSize: box.controller.scaleShowsState ? 16 * box.u : 40 * box.u
         }

@@ -11,7 +11,7 @@ Item {
     required property WeighingController controller
     readonly property real u: SizeHelper.unitWidth
     readonly property real uh: SizeHelper.unitHeight
-    readonly property color tint: view.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color tint: view.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
 
     objectName: "weighingPortraitView"
 
@@ -21,14 +21,14 @@ Item {
         visible: view.controller.isOfflineMode
         width: view.width
         height: visible ? bannerText.implicitHeight + 6 : 0
-        color: "#FF6C6C"
+        color: ThemeConfig.alertRed
         Text {
             id: bannerText
             anchors.centerIn: parent
             text: view.controller.offlineBannerText
             color: "white"
             maximumLineCount: 1
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: 13
         }
     }
@@ -93,13 +93,13 @@ Item {
                         width: priceText.implicitWidth + 10
                         height: priceText.implicitHeight + 4
                         radius: 4
-                        color: view.controller.isPriceEditable ? "#EEF3FB" : "#D9D9D9"
+                        color: view.controller.isPriceEditable ? ThemeConfig.editableFill : ThemeConfig.frameGrey
                         Text {
                             id: priceText
                             anchors.centerIn: parent
                             text: (view.controller.priceBoxText !== "" ? view.controller.priceBoxText + " / " : "")
                                   + view.controller.priceUnitText
-                            color: "#324C7B"
+                            color: ThemeConfig.primary
                             font.pixelSize: 11
                         }
                         MouseArea {
@@ -142,7 +142,7 @@ Item {
                         x: 0.2 * vehicle.width - width
                         y: vehicle.height - height - 4
                         color: "white"
-                        border.color: "#324C7B"
+                        border.color: ThemeConfig.primary
                         border.width: 1
                         Image {
                             anchors.centerIn: parent
@@ -164,8 +164,8 @@ Item {
                     width: sections.width - 10 * view.u
                     horizontalAlignment: Text.AlignRight
                     text: view.controller.vehicleWeightText
-                    color: "#324C7B"
-                    font.family: "K2D"
+                    color: ThemeConfig.primary
+                    font.family: ThemeConfig.fontFamily
                     font.pixelSize: SizeHelper.detailFontSize
                 }
                 CustomerField {
@@ -187,7 +187,7 @@ Item {
                         width: 18
                         height: 18
                         radius: 9
-                        color: "#9E9E9E"
+                        color: ThemeConfig.grey500
                         Text {
                             anchors.centerIn: parent
                             text: "\u2715"
@@ -250,12 +250,12 @@ Item {
             objectName: "footerSave"
             anchors.fill: parent
             visible: !view.controller.isOneTimeWeighing
-            color: view.controller.footerSaveEnabled ? view.tint : "#BDBDBD"
+            color: view.controller.footerSaveEnabled ? view.tint : ThemeConfig.disabled
             Text {
                 anchors.centerIn: parent
                 text: view.controller.saveLabel
                 color: "white"
-                font.family: "K2D"
+                font.family: ThemeConfig.fontFamily
                 font.bold: true
                 font.pixelSize: 16 * view.u
             }

@@ -39,11 +39,11 @@ Item {
     signal qcResultRequested(string status)
 
     readonly property real u: SizeHelper.unitWidth
-    readonly property color highlightColor: card.landscape ? "#2E4D7C" : "#2196F3"
-    readonly property color frameColor: card.isError ? "#FF6C6C" : (card.isHighlighted ? card.highlightColor : "transparent")
-    readonly property color ringColor: card.isError ? "#FF6C6C"
+    readonly property color highlightColor: card.landscape ? ThemeConfig.primaryFrame : ThemeConfig.highlight
+    readonly property color frameColor: card.isError ? ThemeConfig.alertRed : (card.isHighlighted ? card.highlightColor : "transparent")
+    readonly property color ringColor: card.isError ? ThemeConfig.alertRed
                                                     : (card.isHighlighted ? card.highlightColor
-                                                                          : (card.landscape ? "#C9C9C9" : "transparent"))
+                                                                          : (card.landscape ? ThemeConfig.outlineGrey : "transparent"))
     readonly property string qcStatus: flagBox.qcStatus
 
     implicitWidth: 270 * card.u
@@ -75,9 +75,9 @@ Item {
                         width: parent.width
                         height: 40 * card.u
                         radius: 6
-                        color: card.isEnabled ? "transparent" : "#D9D9D9"
+                        color: card.isEnabled ? "transparent" : ThemeConfig.frameGrey
                         border.width: card.frameColor.a > 0 ? 2 : (card.hasBorder ? 1 : 0)
-                        border.color: card.frameColor.a > 0 ? card.frameColor : "#C9C9C9"
+                        border.color: card.frameColor.a > 0 ? card.frameColor : ThemeConfig.outlineGrey
 
                         // Above the field's tap area: a trailing button takes its own taps, text lets them through.
                         Row {
@@ -98,10 +98,10 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - prefixSlot.width - trailingSlot.width - 2 * parent.spacing
                                 text: card.text !== "" ? card.text : card.hintText
-                                color: card.text !== "" ? "#324C7B" : "#9E9E9E"
+                                color: card.text !== "" ? ThemeConfig.primary : ThemeConfig.grey500
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.family: "K2D"
+                                font.family: ThemeConfig.fontFamily
                                 font.pixelSize: 14 * card.u
                             }
                             Item {
@@ -123,13 +123,13 @@ Item {
                         spacing: 4
                         Text {
                             text: "\u24D8"
-                            color: "#324C7B"
+                            color: ThemeConfig.primary
                             font.pixelSize: 12 * card.u
                         }
                         Text {
                             text: "รายละเอียดการหัก"
-                            color: "#324C7B"
-                            font.family: "K2D"
+                            color: ThemeConfig.primary
+                            font.family: ThemeConfig.fontFamily
                             font.pixelSize: 11 * card.u
                             MouseArea {
                                 // One line of link; the finger needs more.

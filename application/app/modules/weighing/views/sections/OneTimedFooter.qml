@@ -11,7 +11,7 @@ Item {
     required property WeighingController controller
     property bool landscape: false
     readonly property real u: SizeHelper.unitWidth
-    readonly property color blue: footer.controller.isSellingMode ? "#77A1C7" : "#324C7B"
+    readonly property color blue: footer.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     readonly property int state_: footer.controller.footerState
 
     objectName: "oneTimedFooter"
@@ -25,7 +25,7 @@ Item {
         property color tint: footer.blue
         signal pressed()
         height: footer.height
-        color: button.active ? button.tint : "#BDBDBD"
+        color: button.active ? button.tint : ThemeConfig.disabled
         Text {
             anchors.fill: parent
             anchors.margins: 4
@@ -37,7 +37,7 @@ Item {
             // Landscape: the landscape button size, shrunk to fit a narrow button.
             fontSizeMode: footer.landscape ? Text.Fit : Text.FixedSize
             minimumPixelSize: 8
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.bold: true
             font.pixelSize: footer.landscape ? SizeHelper.landscapeButtonFontSize : 14 * footer.u
         }
@@ -82,7 +82,7 @@ Item {
         FooterButton {
             objectName: "footerGenerateBill"
             width: stateB.lastWidth
-            tint: "#6AB335"
+            tint: ThemeConfig.connectedGreen
             label: footer.controller.generateBillLabel
             onPressed: footer.controller.pressGenerateBill()
         }

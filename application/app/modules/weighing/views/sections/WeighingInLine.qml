@@ -21,8 +21,8 @@ Item {
         anchors.leftMargin: 10 * SizeHelper.unitWidth
         anchors.verticalCenter: parent.verticalCenter
         text: "น้ำหนักชั่งเข้า"
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.bold: true
         font.pixelSize: line.fontSize
     }
@@ -32,8 +32,8 @@ Item {
         anchors.rightMargin: 10 * SizeHelper.unitWidth
         anchors.verticalCenter: parent.verticalCenter
         text: line.controller.weighingInText
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.bold: true
         font.pixelSize: line.fontSize
     }
