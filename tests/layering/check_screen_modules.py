@@ -23,14 +23,6 @@ KNOWN = {
     ("weighing_summary", "signature_report"): "the bill summary opens the signature screen's controller for a bill",
     ("weighing_summary", "store_setting"): "the bill summary edits the bill through the bill-setting screen's service",
     ("weighing_summary", "weighing"): "the bill summary saves the bill through the weighing screen's service",
-    # The home controller is still read directly here.
-    ("main", "misc_settings"): "the home forwards its layout flags to the misc-settings screen",
-    ("main", "notification_inbox"): "the home forwards its rights to the notification inbox",
-    ("main", "payment"): "the home forwards its payment methods to the payment screen",
-    ("setting", "main"): "the settings menu reads the home's branch and menu entries",
-    ("store", "main"): "the store menu reads the home's rights and menu entries",
-    ("tool", "main"): "the tools menu reads the home's layout and menu entries",
-    ("weighing_summary", "main"): "the bill summary reads the home's printer state and bill texts",
 }
 
 

@@ -13,7 +13,7 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/widget/dialog_host.h"
 #include "activities_controller.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -33,7 +33,7 @@ class DialogsController : public ActivitiesController {
   }
 };
 
-class LayoutHome : public FakeMainControllerState {};
+class LayoutHome : public FakeShopSession {};
 
 QCoro::Task<> track(QCoro::Task<> task, bool* done) {
   co_await std::move(task);
@@ -104,7 +104,7 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
   LayoutHome home;
   home.landscape = layout.landscape;
   WeighingControllerServices services;
-  services.main = [&home]() -> IMainControllerState* { return &home; };
+  services.main = [&home]() -> IShopSession* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
   DialogsController controller(services);
   LifecycleAccess::start(controller);
@@ -147,7 +147,7 @@ TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarri
   LayoutHome home;
   home.landscape = layout.landscape;
   WeighingControllerServices services;
-  services.main = [&home]() -> IMainControllerState* { return &home; };
+  services.main = [&home]() -> IShopSession* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
   DialogsController controller(services);
   LifecycleAccess::start(controller);

@@ -60,7 +60,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
     await(settings->setCameraEnabledOnWeigh(true));
     home.landscape = layout.landscape;
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &dialogs;
     s.scale = &scale;
     s.settings = [this] { return settings; };
@@ -108,7 +108,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
         << label.toStdString();
   }
 
-  FakeMainControllerState home;
+  FakeShopSession home;
   FakeDialogs dialogs;
   FakeNavigation navigation;
   FakeScaleUtils scale;

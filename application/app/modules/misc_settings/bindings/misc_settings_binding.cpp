@@ -2,14 +2,14 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
-#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 
 namespace vantora {
 
 Route miscSettingsRoute() {
   return {QStringLiteral("/settings/misc"),
           [] {
-            auto& main = require<IMiscSettingsMainState>();
+            auto& main = require<IShopSession>();
             auto& sounds = require<SoundService>();
             Dependencies::instance().lazyPut<MiscSettingsController>([&main, &sounds] {
               auto& router = Router::instance();

@@ -2,7 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
-#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/services/notification_service.h"
 
 namespace vantora {
@@ -11,7 +11,7 @@ Route notificationInboxRoute() {
   return {QStringLiteral("/notification-inbox"),
           [] {
             auto& service = require<NotificationService>();
-            auto& main = require<INotificationInboxMainState>();
+            auto& main = require<IShopSession>();
             Dependencies::instance().lazyPut<NotificationInboxController>([&service, &main] {
               auto& router = Router::instance();
               return new NotificationInboxController(

@@ -2,11 +2,11 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/setting/controllers/setting_controller.h"
-#include "app/modules/setting/services/sign_out.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/sign_out.h"
 
 #include <QCoreApplication>
 
@@ -15,14 +15,14 @@ namespace vantora {
 Route settingRoute() {
   return {QStringLiteral("/setting"),
           [] {
-            auto& main = require<MainController>();
+            auto& main = require<IShopSession>();
             auto& users = require<IUserService>();
             auto& dialogs = require<IDialogs>();
             Dependencies::instance().lazyPut<SettingController>([&main, &users, &dialogs] {
               SettingControllerServices s{main, users, dialogs};
               s.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
               s.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
-              s.signOut = [](bool deleteBackup) { return signOut(deleteBackup); };
+              s.signOut = [](bool deleteBackup) { return signOut({.deleteOfflineCredentials = deleteBackup}); };
               s.storeBranchId = [](std::optional<qint64> id) {
                 if (auto settings = SettingsRepository::getCurrentRepository()) {
                   [](std::shared_ptr<SettingsRepository> store, std::optional<qint64> value) -> detail::Launched {

@@ -4,7 +4,7 @@
 // at the sign-in screen; the new branch applies from the next sign-in.
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 #include "app/modules/user/models/branch.h"
 
 #include <QVariantList>
@@ -17,10 +17,10 @@ namespace vantora {
 
 class IDialogs;
 class IUserService;
-class MainController;
+class IShopSession;
 
 struct SettingControllerServices {
-  MainController& main;
+  IShopSession& main;
   IUserService& users;
   IDialogs& dialogs;
   std::function<QCoro::Task<QVariant>(QString, QVariant)> open;

@@ -2,7 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/store/controllers/store_controller.h"
 #include "app/modules/user/services/i_user_service.h"
 
@@ -11,7 +11,7 @@ namespace vantora {
 Route storeRoute() {
   return {QStringLiteral("/store"),
           [] {
-            MenuScreenServices s{require<MainController>(), require<IUserService>(), require<IDialogs>()};
+            MenuScreenServices s{require<IShopSession>(), require<IUserService>(), require<IDialogs>()};
             s.open = [](QString route, QVariant arguments) { return Router::instance().toNamed(route, arguments); };
             s.hasRoute = [](QString route) { return Router::instance().hasRoute(route); };
             Dependencies::instance().lazyPut<StoreController>([s] { return new StoreController(s); });

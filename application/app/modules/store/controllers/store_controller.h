@@ -3,7 +3,7 @@
 // methods. Every tile but the print helper needs a manager's PIN, so offline only the print helper opens.
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -13,10 +13,10 @@ namespace vantora {
 
 class IDialogs;
 class IUserService;
-class MainController;
+class IShopSession;
 
 struct MenuScreenServices {
-  MainController& main;
+  IShopSession& main;
   IUserService& users;
   IDialogs& dialogs;
   std::function<QCoro::Task<QVariant>(QString, QVariant)> open = {};

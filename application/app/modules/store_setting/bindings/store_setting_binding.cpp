@@ -2,7 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/store_setting/controllers/store_setting_controller.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 
@@ -11,7 +11,7 @@ namespace vantora {
 Route storeSettingRoute() {
   return {QStringLiteral("/store-setting"),
           [] {
-            auto& main = require<IMainControllerState>();
+            auto& main = require<IShopSession>();
             auto& bills = require<IBillService>();
             auto& dialogs = require<IDialogs>();
             Dependencies::instance().lazyPut<StoreSettingController>([&main, &bills, &dialogs] {

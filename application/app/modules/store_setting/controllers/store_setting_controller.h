@@ -15,7 +15,7 @@ namespace vantora {
 
 class IBillService;
 class IDialogs;
-class IMainControllerState;
+class IShopSession;
 
 class StoreSettingController : public Controller {
   Q_OBJECT
@@ -36,7 +36,7 @@ class StoreSettingController : public Controller {
   // The standard length limit of the kit's text fields.
   static constexpr int kMaxLength = 255;
 
-  StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs, std::function<void()> back,
+  StoreSettingController(IShopSession& main, IBillService& bills, IDialogs& dialogs, std::function<void()> back,
                          QObject* parent = nullptr);
 
   bool loading() const { return loading_; }
@@ -72,7 +72,7 @@ class StoreSettingController : public Controller {
 
  private:
   void setLoading(bool v);
-  IMainControllerState& main_;
+  IShopSession& main_;
   IBillService& bills_;
   IDialogs& dialogs_;
   std::function<void()> back_;

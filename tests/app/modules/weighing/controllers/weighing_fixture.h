@@ -8,7 +8,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "support/fake_dialogs.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@
 namespace vantora::test {
 
 // The home controller as the weighing screen reads it.
-class WeighingMain : public FakeMainControllerState {
+class WeighingMain : public FakeShopSession {
  public:
   ReportWeighType weighingType() const override { return weighType; }
   int storedOneTimeType() const override { return oneTime; }
@@ -39,7 +39,7 @@ class WeighingMain : public FakeMainControllerState {
     co_return;
   }
   std::optional<KivraUsersInfoResponse> deviceUser() const override {
-    if (!rights) return FakeMainControllerState::deviceUser();
+    if (!rights) return FakeShopSession::deviceUser();
     return KivraUsersInfoResponse(std::make_shared<const Json>(*rights));
   }
 
@@ -173,7 +173,7 @@ class WeighingFixture : public ::testing::Test {
 
   WeighingControllerServices services() {
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &dialogs;
     s.scale = withScale ? &scale : nullptr;
     s.savedScales = [this]() -> std::optional<std::vector<Json>> { return savedScales; };
