@@ -17,7 +17,8 @@
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/shop_session/shop_session.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/dialog_host.h"
@@ -33,6 +34,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IDialogs>([] { return new QmlDialogs; }, appWide);
   dependencies.putBorrowed<INavigator>(&Router::instance(), appWide);
   dependencies.lazyPut<ILocalizationService>([] { return new StoredLocalizationService; }, appWide);
+  // The signed-in shop, which the home loads and screens read.
+  dependencies.lazyPut<IShopSession>([] { return new ShopSession; }, appWide);
   // The services of the whole run, in their order; a removed re-creatable one is built again at its
   // next lookup.
   dependencies.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
@@ -50,11 +53,11 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<ICarService>([] { return new CarService(SessionTokenSource::instance(), ApiClient::instance()); },
                                     recreatable);
   dependencies.lazyPut<IWeighingService>(
-      [] { return new WeighingService(SessionTokenSource::instance(), registeredMainController()); }, recreatable);
+      [] { return new WeighingService(SessionTokenSource::instance(), registeredShopSession()); }, recreatable);
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
   dependencies.lazyPut<IPaymentService>(
       [] {
-        return new PaymentService(SessionTokenSource::instance(), registeredMainControllerBranch(), ApiClient::instance());
+        return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(), ApiClient::instance());
       },
       recreatable);
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.

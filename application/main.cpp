@@ -105,6 +105,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
   router.attachView(engine, view);
+  // The services go while the application object still exists, after the router closed its routes at quit
+  // (connected after the router's own).
+  vantora::Dependencies::instance().resetWhenApplicationQuits();
 
   // The update overlays follow this monitor from the first frame on (the root view's overlay layer).
   vantora::UpdateOverlays::instance().present(

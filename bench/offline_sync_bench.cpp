@@ -13,6 +13,7 @@
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/middleware/api/token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "support/fake_shop_session.h"
 #include "app/shared/services/offline_functionalities_service.h"
 #include "simulator/platform_simulator.h"
 
@@ -25,20 +26,6 @@ class Token : public vantora::ITokenSource {
  public:
   std::optional<QString> sessionToken() const override { return token; }
   QString token;
-};
-
-class Main : public vantora::IMainControllerState {
- public:
-  std::optional<qint64> currentBranchId() const override { return 1; }
-  bool hasInternetConnection() const override { return true; }
-  std::optional<vantora::KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
-  std::vector<vantora::Customer> customers() const override { return {}; }
-  std::optional<vantora::Branch> currentBranch() const override { return std::nullopt; }
-  std::optional<qint64> accountId() const override { return 1; }
-  bool isLandscapeImageEnabled() const override { return true; }
-  void doFetchingAllDataForOfflineFunctionalities(const vantora::OfflineDataCallbacks&) override {}
-  void prepareOfflineModeListener(std::shared_ptr<vantora::OfflineFunctionalitiesRepository>) override {}
-  void markFetchingAllDataRequired() override {}
 };
 
 std::shared_ptr<vantora::OfflineFunctionalitiesRepository> filledStore() {
@@ -87,14 +74,15 @@ void BM_SynchroniseFullQueue(benchmark::State& state) {
   vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
   Token token;
   token.token = sim.createSession(vantora::sim::PlatformSimulator::demoUserName());
-  Main main;
+  // Branch 1 and account 1, online, no device user, no customers.
+  vantora::FakeShopSession main;
   vantora::OfflineModeSettingsService service(token);
   for (auto _ : state) {
     state.PauseTiming();
     auto store = filledStore();
     vantora::CloudSynchronization::Options options;
     options.endPauseMs = 0;
-    vantora::CloudSynchronization sync(store, service, [&] { return static_cast<vantora::IMainControllerState*>(&main); },
+    vantora::CloudSynchronization sync(store, service, [&] { return static_cast<vantora::IShopSession*>(&main); },
                                        options);
     state.ResumeTiming();
     QCoro::waitFor(sync.runSettingsEntry(store->transactionCount(), {}));

@@ -14,7 +14,8 @@
 
 #include "app/core/controller.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "support/fake_shop_session.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
@@ -31,18 +32,10 @@ class Tokens : public ITokenSource {
   std::optional<QString> token;
 };
 
-class Home : public IMainControllerState {
+// Branch 1 and account 1, online, landscape, no device user, no customers.
+class Home : public FakeShopSession {
  public:
-  std::optional<qint64> currentBranchId() const override { return 1; }
-  std::optional<Branch> currentBranch() const override { return Branch{}; }
-  std::optional<qint64> accountId() const override { return 1; }
-  bool hasInternetConnection() const override { return true; }
-  bool isLandscapeImageEnabled() const override { return true; }
-  std::optional<KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
-  std::vector<Customer> customers() const override { return {}; }
-  void doFetchingAllDataForOfflineFunctionalities(const OfflineDataCallbacks&) override {}
-  void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository>) override {}
-  void markFetchingAllDataRequired() override {}
+  Home() { branch = Branch{}; }
 };
 
 // Gives the bench the controller's offline bookkeeping to put back between iterations.
@@ -109,7 +102,7 @@ struct Bench {
   sim::PlatformSimulator simulator;
   Tokens tokens;
   Home home;
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
   std::shared_ptr<OfflineFunctionalitiesRepository> offline;
   std::unique_ptr<BenchController> controller;
 
@@ -124,7 +117,7 @@ struct Bench {
       run(offline->setOfflineModeEnabledAndWait());
     }
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.weighingService = [this]() -> IWeighingService* { return &service; };
     s.offlineStore = [this]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return offline; };
     s.navigation.arguments = [] { return QVariant(QVariantMap{{"isCarNumberRequire", false}}); };

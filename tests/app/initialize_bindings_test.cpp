@@ -9,6 +9,7 @@
 #include "app/modules/login/services/i_login_service.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/modules/product_add/services/i_product_service.h"
+#include "app/modules/shop_session/shop_session.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
@@ -108,6 +109,21 @@ TEST(AppRegistrationsNavigator, IsTheApplicationsRouterAndOutlivesTheRegistry) {
     registry.reset();
     EXPECT_FALSE(registry.isRegistered<INavigator>());
   }
+}
+
+// The shop session is the app's, once for the run: the same object at every look-up, never removed.
+TEST(AppRegistrationsForTheRun, TheShopSessionIsOneAndPermanent) {
+  KeyValueContainer::Scope containers;
+  Dependencies registry;
+  initializeBindings(registry);
+  IShopSession* session = registry.find<IShopSession>();
+  ASSERT_NE(session, nullptr);
+  EXPECT_NE(dynamic_cast<ShopSession*>(session), nullptr);
+  EXPECT_FALSE(registry.remove<IShopSession>());
+  EXPECT_EQ(registry.find<IShopSession>(), session);
+  // A second run of the registrations keeps it.
+  initializeBindings(registry);
+  EXPECT_EQ(registry.find<IShopSession>(), session);
 }
 
 }  // namespace

@@ -13,10 +13,9 @@
 #include "app/core/clock.h"
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/notification_service.h"
-#include "support/fake_notification_inbox_main_state.h"
+#include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -51,10 +50,12 @@ class NotificationInboxView : public ::testing::TestWithParam<Layout> {
   QString shot(const char* variant) const {
     return QStringLiteral("notification-inbox-%1-%2").arg(QString::fromLatin1(variant), QString::fromLatin1(GetParam().name));
   }
-  FakeNotificationInboxMainState* registerHome(KeyValueContainer& container) {
-    auto* home = new FakeNotificationInboxMainState;
+  FakeShopSession* registerHome(KeyValueContainer& container) {
+    auto* home = new FakeShopSession;
     home->landscape = GetParam().landscapeImages;
-    Dependencies::instance().replace<INotificationInboxMainState>(home, {.permanent = true});
+    home->deviceRights.qcFeatureStaff = true;
+    home->answerSyncAtOnce = false;
+    Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
     Dependencies::instance().replace<NotificationService>(new NotificationService(container), {.permanent = true});
     return home;
   }

@@ -10,11 +10,11 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -45,10 +45,10 @@ class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
     ASSERT_TRUE(await(store->createTransaction(bill)).has_value());
   }
   // The home controller as the screen reads it, registered for the run.
-  FakeMainControllerState* registerHome(bool landscape) {
-    auto* home = new FakeMainControllerState;
+  FakeShopSession* registerHome(bool landscape) {
+    auto* home = new FakeShopSession;
     home->landscape = landscape;
-    Dependencies::instance().replace<IMainControllerState>(home, {.permanent = true});
+    Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
     return home;
   }
   QString shot(const char* variant) const {

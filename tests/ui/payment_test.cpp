@@ -10,10 +10,9 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/payment/controllers/payment_main_state.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/payment_repository.h"
-#include "support/fake_payment_main_state.h"
+#include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -45,18 +44,18 @@ TEST_P(PaymentView, SwitchesForActiveMethodsAndTheNoteForTheOthers) {
   UiHarness ui;
   const QString name = QStringLiteral("payment-%1").arg(QString::fromLatin1(layout.name));
   ASSERT_TRUE(ui.open(name + QStringLiteral("-start"), layout.width, layout.height));
-  auto* home = new FakePaymentMainState;
-  home->userId = account;
+  auto* home = new FakeShopSession;
+  home->account = account;
   home->landscape = layout.landscapeImages;
-  home->all = shareJson(Json::parse(R"([
+  home->paymentMethodList = shareJson(Json::parse(R"([
     {"id": 1, "nameTh": "เงินสด", "nameEn": "Cash"},
     {"id": 11, "nameTh": "โอนเงิน", "nameEn": "Transfer"},
     {"id": 5, "nameTh": "วอลเล็ต", "nameEn": "Kestrel Pay"},
     {"id": 8, "nameTh": "บัตรเครดิต", "nameEn": "Card", "logo": "assets/card.png"}])"));
-  home->own = shareJson(Json::parse(R"([
+  home->ownPaymentMethodList = shareJson(Json::parse(R"([
     {"paymentTypeId": 1, "status": "active"}, {"paymentTypeId": 11, "status": "active"},
     {"paymentTypeId": 5, "status": "active"}, {"paymentTypeId": 8, "status": "inactive"}])"));
-  Dependencies::instance().replace<IPaymentMainState>(home, {.permanent = true});
+  Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
 
   Router::instance().push(QStringLiteral("/payment"));
   ASSERT_TRUE(ui.waitUntilSettled());

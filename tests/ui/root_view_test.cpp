@@ -1,13 +1,18 @@
 #include "app/shared/services/force_update/update_overlays.h"
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 #include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
 #include "app/core/router.h"
+#include "app/modules/login/controllers/login_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/services/notification_service.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -29,6 +34,37 @@ TEST(RootView, StartsOnTheSignInScreenWithTheVersion) {
   const QImage shot = ui.capture(QStringLiteral("root-view"));
   EXPECT_TRUE(hasContent(shot));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// At quit the router closes its routes first, then the registry is emptied while the application object
+// still exists: nothing of the run is left for the end of the process.
+TEST(RootView, TheRegistryIsEmptyWhenTheApplicationIsAboutToQuit) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-quit")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  Dependencies& registry = Dependencies::instance();
+  ASSERT_TRUE(registry.isRegistered<IShopSession>());
+  ASSERT_TRUE(registry.isCreated<NotificationService>());
+  ASSERT_TRUE(registry.isRegistered<LoginController>());
+  QPointer<LoginController> login = registry.find<LoginController>();
+  ASSERT_FALSE(login.isNull());
+  int depthAtQuit = -1;
+  bool sessionAtQuit = true;
+  QObject watch;
+  // Connected last: it hears the quit after the router and the registry did their part.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &watch, [&] {
+    depthAtQuit = Router::instance().depth();
+    sessionAtQuit = registry.isRegistered<IShopSession>();
+  });
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QCoreApplication::exec();
+  EXPECT_EQ(depthAtQuit, 0);
+  EXPECT_FALSE(sessionAtQuit);
+  EXPECT_FALSE(registry.isRegistered<NotificationService>());
+  EXPECT_FALSE(registry.isRegistered<IDialogs>());
+  EXPECT_FALSE(registry.isRegistered<LoginController>());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(login.isNull());
 }
 
 class TitledController : public Controller {

@@ -7,10 +7,9 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/services/sound_service.h"
-#include "support/fake_misc_settings_main_state.h"
+#include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -33,12 +32,12 @@ class SilentPlayer : public ISoundPlayer {
 
 class MiscSettingsView : public ::testing::TestWithParam<Layout> {
  protected:
-  FakeMiscSettingsMainState* registerHome(qint64 account, bool wasteBank) {
-    auto* home = new FakeMiscSettingsMainState;
-    home->userId = account;
+  FakeShopSession* registerHome(qint64 account, bool wasteBank) {
+    auto* home = new FakeShopSession;
+    home->account = account;
     home->wasteBank = wasteBank;
     home->landscape = GetParam().landscapeImages;
-    Dependencies::instance().replace<IMiscSettingsMainState>(home, {.permanent = true});
+    Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
     Dependencies::instance().replace<SoundService>(new SoundService(std::make_unique<SilentPlayer>()),
                                                    {.permanent = true});
     return home;

@@ -13,7 +13,7 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/widget/dialog_host.h"
 #include "activities_controller.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
@@ -34,7 +34,7 @@ class DialogsController : public ActivitiesController {
   }
 };
 
-class LayoutHome : public FakeMainControllerState {};
+class LayoutHome : public FakeShopSession {};
 
 QCoro::Task<> track(QCoro::Task<> task, bool* done) {
   co_await std::move(task);
@@ -105,7 +105,7 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
   LayoutHome home;
   home.landscape = layout.landscape;
   WeighingControllerServices services;
-  services.main = [&home]() -> IMainControllerState* { return &home; };
+  services.main = [&home]() -> IShopSession* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
   RecordingNavigator navigator;
   services.navigator = &navigator;
@@ -150,7 +150,7 @@ TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarri
   LayoutHome home;
   home.landscape = layout.landscape;
   WeighingControllerServices services;
-  services.main = [&home]() -> IMainControllerState* { return &home; };
+  services.main = [&home]() -> IShopSession* { return &home; };
   services.dialogs = &Dependencies::instance().require<IDialogs>();
   RecordingNavigator navigator;
   services.navigator = &navigator;

@@ -61,7 +61,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
     await(settings->setCameraEnabledOnWeigh(true));
     home.landscape = layout.landscape;
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &dialogs;
     s.scale = &scale;
     s.settings = [this] { return settings; };
@@ -108,7 +108,7 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
   }
 
   std::vector<Json> savedScales{scaleMap("ตาชั่งหน้าร้าน"), scaleMap("ตาชั่งโกดัง", true)};
-  FakeMainControllerState home;
+  FakeShopSession home;
   FakeDialogs dialogs;
   RecordingNavigator navigation = weighingNavigation();
   FakeScaleUtils scale;

@@ -94,7 +94,7 @@ class WeighingLandscape : public ::testing::TestWithParam<Size> {
                  size.width, size.height))
       return nullptr;
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &dialogs;
     s.scale = &scale;
     s.savedScales = [] { return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("เครื่องชั่ง 1", true)}); };

@@ -10,15 +10,15 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
 namespace {
 
-class WeighingHome : public FakeMainControllerState {
+class WeighingHome : public FakeShopSession {
  public:
   bool isOfflineModeEnabled() const override { return offline; }
   std::optional<KivraUsersInfoResponse> deviceUser() const override {
@@ -82,7 +82,7 @@ class WeighingPortrait : public ::testing::Test {
     home = new WeighingHome;
     home->offline = offline;
     home->landscape = landscape;
-    Dependencies::instance().replace<IMainControllerState>(home, {.permanent = true});
+    Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
     Router::instance().push(QStringLiteral("/weighing"));
     if (!ui.waitUntilSettled()) return nullptr;
     return Dependencies::instance().isRegistered<WeighingController>() ? Dependencies::instance().find<WeighingController>()

@@ -11,7 +11,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weighing_fixture.h"
 #include "app/widget/dialog_host.h"
@@ -24,7 +24,7 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-class CardsHome : public FakeMainControllerState {
+class CardsHome : public FakeShopSession {
  public:
   std::optional<KivraUsersInfoResponse> deviceUser() const override {
     return KivraUsersInfoResponse(std::make_shared<const Json>(Json{{"device", "d"}, {"saleStaff", true}}));
@@ -47,7 +47,7 @@ class CardsScreen {
     branch.enableQC = true;
     if (*pricingType) branch.pricingType = QString::fromLatin1(pricingType);
     home->branch = branch;
-    Dependencies::instance().replace<IMainControllerState>(home, {.permanent = true});
+    Dependencies::instance().replace<IShopSession>(home, {.permanent = true});
     Router::instance().push(QStringLiteral("/weighing"));
     if (!ui.waitUntilSettled()) return nullptr;
     if (!Dependencies::instance().isRegistered<WeighingController>()) return nullptr;

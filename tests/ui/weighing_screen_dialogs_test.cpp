@@ -59,7 +59,7 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
     await(settings->setCustomWeighingCountdowngTime(3));
     home.landscape = layout.landscape;
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &Dependencies::instance().require<IDialogs>();
     s.settings = [this] { return settings; };
     s.savedScales = [] { return std::optional<std::vector<Json>>(std::vector<Json>{scaleMap("เครื่องชั่ง 1", true)}); };
@@ -101,7 +101,7 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
     EXPECT_TRUE(inside(label, card)) << text.toStdString();
   }
 
-  FakeMainControllerState home;
+  FakeShopSession home;
   RecordingNavigator navigation = weighingNavigation();
   std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;

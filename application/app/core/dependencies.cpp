@@ -2,6 +2,7 @@
 
 #include "app/core/failures.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
@@ -55,6 +56,7 @@ struct Dependencies::Private {
   std::map<Key, EntryPtr> entries;
   Scope* scope = nullptr;
   quint64 sequence = 0;
+  std::unique_ptr<QObject> quitWatch;
 
   EntryPtr lookup(const Key& key) const {
     auto it = entries.find(key);
@@ -242,6 +244,14 @@ void Dependencies::reset() {
     if (d->isCurrent(entry)) d->remove(entry, true, nullptr);
   }
   d->entries.clear();
+}
+
+void Dependencies::resetWhenApplicationQuits() {
+  auto* app = QCoreApplication::instance();
+  if (!app || d->quitWatch) return;
+  // The watch dies with this registry, and its connection with it.
+  d->quitWatch = std::make_unique<QObject>();
+  QObject::connect(app, &QCoreApplication::aboutToQuit, d->quitWatch.get(), [this] { reset(); });
 }
 
 void Dependencies::openScope(Scope* scope) { d->scope = scope; }

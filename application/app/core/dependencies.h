@@ -124,6 +124,9 @@ class Dependencies {
 
   // Forced removal of everything, newest first.
   void reset();
+  // Resets this registry when the application is about to quit, while the application object still exists
+  // (services and their QObjects must not outlive it). Once per registry.
+  void resetWhenApplicationQuits();
 
   // Router side --------------------------------------------------------------------------------------
   // While a scope is open, registrations are recorded in it and shared entries of other scopes gain it

@@ -13,6 +13,7 @@
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/i_manager_pin_check.h"
+#include "app/shared/services/sign_out.h"
 #include "service/localization_service.h"
 
 namespace vantora {
@@ -203,7 +204,8 @@ QCoro::Task<> MessageUtil::showSessionExpireNeedLoginDialog(IDialogs& dialogs) {
   // Only "ตกลง" closes it; a dialog that could not be shown, or was closed by code, signs out as well:
   // the session is gone either way.
   Q_UNUSED(outcome);
-  co_await signOutExpiredSession();
+  auto signingOut = signOut();
+  co_await signingOut;
 }
 
 QCoro::Task<bool> MessageUtil::showChangeToOfflineModeDialog(IDialogs& dialogs) {
@@ -288,14 +290,6 @@ QCoro::Task<bool> MessageUtil::showCancelLogMaterialPriceDialog(IDialogs& dialog
   arguments[kOutside] = true;
   const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
   co_return outcome.reason == DismissReason::Ok;
-}
-
-QCoro::Task<> signOutExpiredSession() {
-  auto unsettingSession = UserSessionRepository::instance().unset();
-  co_await unsettingSession;
-  [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
-  DeviceUserRepository().remove();
-  Router::instance().replaceAll(QString::fromUtf8("/login"));
 }
 
 QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IManagerPinCheck& users, std::optional<bool> landscape) {

@@ -96,11 +96,6 @@ class MessageUtil {
   static QCoro::Task<bool> showCancelLogMaterialPriceDialog(IDialogs& dialogs);
 };
 
-// The sign-out of an expired session: the session token (awaited), the current settings store and the
-// device user's name go; the offline store, the offline sign-in and the settings stores themselves stay.
-// Then the route stack becomes "/login" alone.
-QCoro::Task<> signOutExpiredSession();
-
 // A protected action's gate: asks for the manager PIN and has the server check it. True when the server
 // answered 200; otherwise the server's message (or a default) is shown, and a call that got no answer
 // shows the connection error. The PIN is never logged.

@@ -8,7 +8,7 @@ namespace {
 
 class HoldBillCodes : public MainControllerFixture {
  protected:
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
 
   QString openBill() {
     Report bill;

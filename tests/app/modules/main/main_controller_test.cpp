@@ -476,7 +476,7 @@ TEST_F(MainControllerTest, SwitchingOfflineModeOffOnItsOwnScreenReloadsTheHomesD
   Dependencies screens;
   auto service = std::make_shared<OfflineModeSettingsService>(tokens, ApiClient::instance());
   OfflineModeSettingsController* screen = screens.put(new OfflineModeSettingsController(
-      dialogs, users, service, [c]() -> IMainControllerState* { return c; }, [store] { return store; }));
+      dialogs, users, service, [c]() -> IShopSession* { return &c->session(); }, [store] { return store; }));
   ASSERT_TRUE(screen->initialOfflineModeEnabled());
   sim().clearJournal();
   OfflineModeSettingsController::ToggleCallbacks callbacks;

@@ -9,7 +9,7 @@
 #include "app/core/dependencies.h"
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
 #include "app/shared/repositories/key_value_container.h"
-#include "support/fake_misc_settings_main_state.h"
+#include "support/fake_shop_session.h"
 
 namespace vantora::test {
 namespace {
@@ -28,7 +28,7 @@ class MiscSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsStores.emplace();
-    main.userId = ++nextAccount;  // a device with nothing stored for this account
+    main.account = ++nextAccount;  // a device with nothing stored for this account
     sounds = std::make_unique<SoundService>(std::make_unique<RecordingPlayer>(played));
   }
   void TearDown() override {
@@ -37,7 +37,7 @@ class MiscSettingsTest : public ::testing::Test {
     settingsStores.reset();
   }
   std::optional<SettingsRepository::Cache> settingsStores;
-  std::shared_ptr<SettingsRepository> store() { return SettingsRepository::instance(QString::number(*main.userId)); }
+  std::shared_ptr<SettingsRepository> store() { return SettingsRepository::instance(QString::number(*main.account)); }
   // Values stored for the account before the screen opens.
   void stored(const char* key, Json value) {
     auto repo = store();
@@ -58,7 +58,7 @@ class MiscSettingsTest : public ::testing::Test {
   }
 
   static inline qint64 nextAccount = 7000;
-  FakeMiscSettingsMainState main;
+  FakeShopSession main;
   QList<QUrl> played;
   std::unique_ptr<SoundService> sounds;
   QStringList stack{QStringLiteral("/main"), QStringLiteral("/setting"), QStringLiteral("/settings/misc")};

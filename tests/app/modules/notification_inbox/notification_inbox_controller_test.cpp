@@ -10,7 +10,7 @@
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/notification_service.h"
-#include "support/fake_notification_inbox_main_state.h"
+#include "support/fake_shop_session.h"
 
 namespace vantora::test {
 namespace {
@@ -60,7 +60,14 @@ class NotificationInboxTest : public ::testing::Test {
   ScopedFakeClock clock;
   KeyValueContainer& container;
   NotificationService service;
-  FakeNotificationInboxMainState main;
+  // A quality-check staff, portrait; the last-sync check waits for the test's answer.
+  struct InboxShop : FakeShopSession {
+    InboxShop() {
+      deviceRights.qcFeatureStaff = true;
+      landscape = false;
+      answerSyncAtOnce = false;
+    }
+  } main;
   std::vector<Opened> opened;
   Dependencies deps;
 };
@@ -84,7 +91,7 @@ void PrintTo(const QcCase& c, std::ostream* os) { *os << c.name; }
 class QcFilterTest : public NotificationInboxTest, public ::testing::WithParamInterface<QcCase> {};
 
 TEST_P(QcFilterTest, QualityCheckItemsNeedTheRight) {
-  main.qcStaff = GetParam().qcStaff;
+  main.deviceRights.qcFeatureStaff = GetParam().qcStaff;
   store(Json::array({item("plain", 60), item("typed", 60, "ผลตรวจ", "QC_Screen", "TX1"),
                      item("by_title", 60, "แจ้งเตือน qc ใหม่"), item("other_type", 60, "Promo", "promo")}));
   NotificationInboxController& c = openScreen();
@@ -199,10 +206,10 @@ TEST_F(NotificationInboxTest, AnUndecodableInboxShowsNothing) {
 TEST_F(NotificationInboxTest, TheLastSyncCheckAfterTheFirstFrameReloadsOnARefetch) {
   store(Json::array({item("a", 60)}));
   NotificationInboxController& c = openScreen();
-  EXPECT_EQ(main.checks, 0);
+  EXPECT_EQ(main.syncChecks, 0);
   LifecycleAccess::makeReady(c);
-  ASSERT_EQ(main.checks, 1);
-  EXPECT_EQ(main.lastIndex, -1);
+  ASSERT_EQ(main.syncChecks, 1);
+  EXPECT_EQ(main.lastSyncIndex, -1);
   EXPECT_TRUE(main.pageOpen());
   store(Json::array({item("a", 60), item("b", 30)}));
   main.done(false);

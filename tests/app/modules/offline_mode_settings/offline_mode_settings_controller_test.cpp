@@ -140,11 +140,11 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOnWritesTheSnapshotsThenTheFl
   main.branchId = 2;
   main.billSettings = Json::parse(R"({"showStaff": true})");
   main.bookmarkedMaterials = Json::parse(R"([{"id": 5}])");
-  main.cars = Json::parse(R"({"data": []})");
-  main.deductions = Json::array();  // empty: nothing written
+  main.carsJson = Json::parse(R"({"data": []})");
+  main.deductionsJson = Json::array();  // empty: nothing written
   main.userData = Json::parse(R"({"id": 1})");
   main.basicData = Json::parse(R"({"id": 1, "shopName": "ร้าน"})");
-  main.allPaymentMethods = Json::parse(R"([{"code": "CASH"}])");
+  main.allPaymentMethodsJson = Json::parse(R"([{"code": "CASH"}])");
   OfflineModeSettingsController& c = open();
 
   await(c.toggleOfflineMode(callbacks()));
@@ -161,10 +161,10 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOnWritesTheSnapshotsThenTheFl
   EXPECT_EQ((*branch)["billName"], "ร้านรับซื้อของเก่า สาขา 2");
   EXPECT_EQ(store->getBillData(), main.billSettings);
   EXPECT_EQ(store->getBookmarkedMaterialData(), main.bookmarkedMaterials);
-  EXPECT_EQ(store->getCarData(), main.cars);
+  EXPECT_EQ(store->getCarData(), main.carsJson);
   EXPECT_EQ(store->getUserData(), main.userData);
   EXPECT_EQ(store->getKivraUserBasicData(), main.basicData);
-  EXPECT_EQ(store->getAllPaymentMethods(), main.allPaymentMethods);
+  EXPECT_EQ(store->getAllPaymentMethods(), main.allPaymentMethodsJson);
   EXPECT_FALSE(store->getWeightDeductionData()) << "an empty answer writes nothing";
   EXPECT_FALSE(store->getCustomerData()) << "a missing answer writes nothing";
   EXPECT_FALSE(store->getKivraUserPaymentMethods());

@@ -4,13 +4,13 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/services/offline_functionalities_service.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "support/simulator_fixture.h"
 
 #include <QUuid>
@@ -21,7 +21,7 @@ namespace vantora::test {
 using FixedTokens = FixedTokenSource;
 
 // The home controller as the synchronisation sees it: a branch, internet, a staff name.
-class FakeMain : public FakeMainControllerState {
+class FakeMain : public FakeShopSession {
  public:
   FakeMain() { staff = QStringLiteral("สมชาย ใจดี"); }
 };
@@ -53,8 +53,8 @@ class SyncFixture : public SimulatorFixture {
     SimulatorFixture::TearDown();
   }
 
-  MainControllerLookup lookup() {
-    return [this]() -> IMainControllerState* { return &main; };
+  ShopSessionLookup lookup() {
+    return [this]() -> IShopSession* { return &main; };
   }
 
   // A bill with one line of `weightIn` kg and an in-photo; returns its queue id and line id.

@@ -8,10 +8,9 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/payment/controllers/payment_controller.h"
-#include "app/modules/payment/controllers/payment_main_state.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/payment_repository.h"
-#include "support/fake_payment_main_state.h"
+#include "support/fake_shop_session.h"
 
 namespace vantora::test {
 namespace {
@@ -39,7 +38,7 @@ class PaymentControllerTest : public ::testing::Test {
     QCoro::waitFor(defaults.remove(PaymentRepository::kCurrentIdKey));
     paymentStores.emplace();
     // A fresh account per test: nothing stored for it yet.
-    main.userId = ++nextUser;
+    main.account = ++nextUser;
   }
   void TearDown() override {
     deps.reset();
@@ -50,7 +49,7 @@ class PaymentControllerTest : public ::testing::Test {
 
   // The account's stored list, written before the screen opens.
   void storeEnabledList(const QString& list) {
-    auto repo = PaymentRepository::instance(QString::number(*main.userId));
+    auto repo = PaymentRepository::instance(QString::number(*main.account));
     QCoro::waitFor(repo->waitUntilReady());
     QCoro::waitFor(repo->container().write(PaymentRepository::kEnabledList, Json(list.toStdString())));
     QCoro::waitFor(repo->container().waitForPendingWrites());
@@ -74,14 +73,16 @@ class PaymentControllerTest : public ::testing::Test {
   }
   QString storedList() {
     QCoro::waitFor(KeyValueContainer::defaultContainer().waitForPendingWrites());
-    auto repo = PaymentRepository::instance(QString::number(*main.userId));
+    auto repo = PaymentRepository::instance(QString::number(*main.account));
     QCoro::waitFor(repo->container().waitForPendingWrites());
     const auto value = repo->container().read(PaymentRepository::kEnabledList);
     return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
   }
 
   static inline qint64 nextUser = 500;
-  FakePaymentMainState main;
+  struct PortraitShop : FakeShopSession {
+    PortraitShop() { landscape = false; }
+  } main;
   Dependencies deps;
 };
 
@@ -103,8 +104,8 @@ TEST_P(EnabledListTest, OnlyWholeIdsSwitchAMethodOn) {
     all.push_back(method(id, "วิธี"));
     own.push_back(active(id));
   }
-  main.all = shareJson(all);
-  main.own = shareJson(own);
+  main.paymentMethodList = shareJson(all);
+  main.ownPaymentMethodList = shareJson(own);
   storeEnabledList(QString::fromUtf8(c.stored));
   PaymentController& screen = openScreen();
   ASSERT_FALSE(screen.loading());
@@ -123,25 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaymentControllerTest, AShopWithoutItsOwnListShowsTheNoteOnEveryCard) {
-  main.all = shareJson(Json::array({method(1, "เงินสด"), method(2, "โอน")}));
+  main.paymentMethodList = shareJson(Json::array({method(1, "เงินสด"), method(2, "โอน")}));
   PaymentController& screen = openScreen();
-  EXPECT_EQ(main.fetches, 1);
+  EXPECT_EQ(main.paymentFetches, 1);
   ASSERT_EQ(screen.cardValues().size(), 2u);
   for (const auto& card : screen.cardValues()) EXPECT_FALSE(card.hasSwitch) << card.methodId;
   EXPECT_TRUE(screen.statusMap().empty());
 }
 
 TEST_F(PaymentControllerTest, OnlyActiveMethodsOfTheShopGetASwitch) {
-  main.all = shareJson(Json::array({method(1, "a"), method(2, "b"), method(3, "c"), method(4, "d")}));
-  main.own = shareJson(Json::array({active(1), active(2, "inactive"), active(3, nullptr), active(4, "ACTIVE")}));
+  main.paymentMethodList = shareJson(Json::array({method(1, "a"), method(2, "b"), method(3, "c"), method(4, "d")}));
+  main.ownPaymentMethodList = shareJson(Json::array({active(1), active(2, "inactive"), active(3, nullptr), active(4, "ACTIVE")}));
   PaymentController& screen = openScreen();
   EXPECT_EQ(switchOf(screen, 1), std::optional<bool>(false));
   for (qint64 id : {2, 3, 4}) EXPECT_EQ(switchOf(screen, id), std::nullopt) << id;
 }
 
 TEST_F(PaymentControllerTest, SwitchingOffAndOnKeepsTheIdOnceAndTheStoreOutlivesTheScreen) {
-  main.all = shareJson(Json::array({method(1, "a"), method(7, "b")}));
-  main.own = shareJson(Json::array({active(1), active(7)}));
+  main.paymentMethodList = shareJson(Json::array({method(1, "a"), method(7, "b")}));
+  main.ownPaymentMethodList = shareJson(Json::array({active(1), active(7)}));
   storeEnabledList(QStringLiteral("1"));
   {
     PaymentController& screen = openScreen();
@@ -166,7 +167,7 @@ TEST_F(PaymentControllerTest, SwitchingOffAndOnKeepsTheIdOnceAndTheStoreOutlives
   PaymentController& again = openScreen();
   EXPECT_EQ(switchOf(again, 1), std::optional<bool>(true));
   EXPECT_EQ(switchOf(again, 7), std::optional<bool>(true));
-  EXPECT_EQ(PaymentRepository::getCurrentRepository()->scopeId(), QString::number(*main.userId));
+  EXPECT_EQ(PaymentRepository::getCurrentRepository()->scopeId(), QString::number(*main.account));
 }
 
 struct IconCase {
@@ -183,7 +184,7 @@ class CardLooksTest : public PaymentControllerTest, public ::testing::WithParamI
 
 TEST_P(CardLooksTest, IconAndName) {
   const IconCase& c = GetParam();
-  main.all = shareJson(Json::array({c.method}));
+  main.paymentMethodList = shareJson(Json::array({c.method}));
   PaymentController& screen = openScreen();
   ASSERT_EQ(screen.cardValues().size(), 1u);
   const PaymentMethodCard& card = screen.cardValues().front();

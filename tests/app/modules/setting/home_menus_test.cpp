@@ -15,7 +15,7 @@ const QString kWrongPin = QStringLiteral("111111");
 class HomeMenusTest : public MainControllerFixture {
  protected:
   SettingController* setting(MainController& main) {
-    SettingControllerServices s{main, users, dialogs};
+    SettingControllerServices s{main.session(), users, dialogs};
     s.navigator = &navigator;
     s.signOut = [this](bool deleteBackup) -> QCoro::Task<> {
       signOuts << deleteBackup;
@@ -27,7 +27,7 @@ class HomeMenusTest : public MainControllerFixture {
     return registry.put<SettingController>(new SettingController(std::move(s)));
   }
   MenuScreenServices menuServices(MainController& main) {
-    MenuScreenServices s{main, users, dialogs};
+    MenuScreenServices s{main.session(), users, dialogs};
     s.navigator = &navigator;
     return s;
   }

@@ -12,7 +12,7 @@ namespace {
 class StoreSettingTest : public MainControllerFixture {
  protected:
   StoreSettingController* form(MainController& main) {
-    auto* c = registry.put<StoreSettingController>(new StoreSettingController(main, bills, dialogs, formNavigator));
+    auto* c = registry.put<StoreSettingController>(new StoreSettingController(main.session(), bills, dialogs, formNavigator));
     EXPECT_TRUE(QTest::qWaitFor([c] { return !c->loading(); }, 10000));
     settle();
     return c;

@@ -6,7 +6,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
@@ -24,7 +24,7 @@ class SubmissionLookups : public SimulatorFixture {
     ApiClient::instance().unsetBranchId();
     tokens.token = demoToken();
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.weighingService = [this]() -> IWeighingService* { return &service; };
     s.navigator = &navigator;
     controller = std::make_unique<WeighingController>(s);
@@ -49,9 +49,9 @@ class SubmissionLookups : public SimulatorFixture {
   }
 
   FixedTokenSource tokens;
-  FakeMainControllerState home;
+  FakeShopSession home;
   RecordingNavigator navigator;
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
   std::unique_ptr<WeighingController> controller;
 };
 

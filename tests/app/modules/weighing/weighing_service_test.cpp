@@ -52,7 +52,7 @@ class WeighingServiceTest : public SimulatorFixture {
     return b;
   }
   FixedTokens tokens;
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
 };
 
 TEST_F(WeighingServiceTest, CreateWithoutConnectionHasNoStatusAndNamesTheKind) {

@@ -67,7 +67,7 @@ class WeighingDetailSignatureTest : public SimulatorFixture {
   }
 
   FixedTokenSource tokens;
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
   QTemporaryDir dir;
   std::unique_ptr<BillSetttingRepository> settings;
   Dependencies deps;

@@ -276,7 +276,7 @@ class SummaryFixture : public SimulatorFixture {
   std::optional<CrashReportService::Run> crashRun;  // a fresh run of the crash log for every case
   FixedTokenSource tokens;
   BillService bills{tokens, ApiClient::instance()};
-  WeighingService weighing{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }, ApiClient::instance()};
+  WeighingService weighing{tokens, [] { return static_cast<IShopSession*>(nullptr); }, ApiClient::instance()};
   KeyValueContainer* store = nullptr;
   std::unique_ptr<BillSetttingRepository> billSettings;
   std::unique_ptr<PrinterSettingRepository> printerSettings;

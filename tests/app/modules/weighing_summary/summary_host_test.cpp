@@ -1,6 +1,6 @@
-// The summary's view of the home controller, over a real (not started) home controller: the shared print
-// status and its countdown as every printing screen sees them, and the weighing type the summary sets
-// before it goes back to a weighing page.
+// The summary's view of the shop session, over a real (not started) home controller that loads into it: the
+// shared print status and its countdown as every printing screen sees them, and the weighing type the summary
+// sets before it goes back to a weighing page.
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/car_service.h"
@@ -10,7 +10,8 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/user_service.h"
-#include "app/modules/weighing_summary/controllers/main_controller_summary_host.h"
+#include "app/modules/shop_session/shop_session.h"
+#include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/kivra_last_sync_service.h"
@@ -47,15 +48,17 @@ class SummaryHostOverHome : public ::testing::Test {
   PrinterSettingRepository printerSettings{KeyValueContainer::open(QStringLiteral("host_store"), dir.path())};
   FakeDialogs dialogs;
   RecordingNavigator navigator;
+  ShopSession session;
   std::unique_ptr<MainController> home = [this] {
     MainControllerServices s{users, customers, cars, products, deductions, bills, payments, lastSync, printerSettings, dialogs};
     s.navigator = &navigator;
+    s.session = &session;
     return std::make_unique<MainController>(std::move(s));
   }();
 };
 
 TEST_F(SummaryHostOverHome, TheCountdownRunsOutElevenSecondsAfterItStarts) {
-  MainControllerSummaryHost host(home.get());
+  ShopSummaryHost host(session);
   QSignalSpy changes(&host, &SummaryHost::printStateChanged);
   host.setPrintStatus(0);
   host.startCountdown();
@@ -79,7 +82,7 @@ TEST_F(SummaryHostOverHome, TheCountdownRunsOutElevenSecondsAfterItStarts) {
 }
 
 TEST_F(SummaryHostOverHome, TheWeighingTypeIsTheHomeControllers) {
-  MainControllerSummaryHost host(home.get());
+  ShopSummaryHost host(session);
   host.setWeighingType(ReportWeighType::MANUAL);
   EXPECT_EQ(home->weighingType(), ReportWeighType::MANUAL);
   host.setWeighingType(ReportWeighType::IN_OUT);
@@ -87,7 +90,8 @@ TEST_F(SummaryHostOverHome, TheWeighingTypeIsTheHomeControllers) {
 }
 
 TEST(SummaryHostWithoutHome, KeepsTheStatusItselfAndSharesNothing) {
-  MainControllerSummaryHost host(nullptr);
+  ShopSession session;
+  ShopSummaryHost host(session);
   QSignalSpy changes(&host, &SummaryHost::printStateChanged);
   EXPECT_FALSE(host.branchId());
   EXPECT_TRUE(host.allPaymentMethods().empty());

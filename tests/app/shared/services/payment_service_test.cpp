@@ -6,7 +6,7 @@
 #include "support/fixed_token_source.h"
 #include "app/shared/mixins/cash_drawer_aware_mixin.h"
 #include "app/shared/services/payment_service.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -69,7 +69,7 @@ class PaymentServiceTest : public SimulatorFixture {
   }
   ScopedFakeClock clock;
   Tokens tokens;
-  FakeMainControllerState branch;
+  FakeShopSession branch;
   PaymentService service{tokens, [this] { return branch.currentBranchId(); }};
 };
 

@@ -3,7 +3,7 @@
 
 namespace vantora {
 
-// "/main": MainController (also under IMainControllerState), the printer-setting and last-sync services,
+// "/main": MainController (loading into the shop session), the printer-setting and last-sync services,
 // and MainView.
 Route mainRoute();
 

@@ -30,6 +30,7 @@
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/payment_service.h"
+#include "app/shared/services/sign_out.h"
 #include "app/shared/services/device_identity.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/message_util.h"
@@ -94,17 +95,24 @@ const AppLocalizations& l10n() { return LocalizationService::local(); }
 
 MainController::MainController(MainControllerServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
+  if (!s_.session) ownSession_ = std::make_unique<ShopSession>();
+  session_ = s_.session ? s_.session : ownSession_.get();
+  shop_ = session_->open(*this);
+  // The screens hear the shop's changes from the session.
+  connect(this, &MainController::shopChanged, &session_->changes(), &ShopChanges::shopChanged);
+  connect(this, &MainController::rightsChanged, &session_->changes(), &ShopChanges::rightsChanged);
+  connect(this, &MainController::masterDataChanged, &session_->changes(), &ShopChanges::masterDataChanged);
+  connect(this, &MainController::offlineChanged, &session_->changes(), &ShopChanges::offlineChanged);
+  connect(this, &MainController::layoutChanged, &session_->changes(), &ShopChanges::layoutChanged);
+  connect(this, &MainController::printerChanged, &session_->changes(), &ShopChanges::printerChanged);
   if (!s_.deviceSerial) s_.deviceSerial = [] { return DeviceIdentity::getDeviceSerial(); };
   if (!s_.navigator) throw std::invalid_argument("the home needs a navigator");
   if (!s_.usb) s_.usb = &Usb::instance();
   if (!s_.hasOfflineCredentials)
     s_.hasOfflineCredentials = [] { return UserSessionRepository::instance().hasOfflineCredentials(); };
   if (!s_.clearSession) {
-    s_.clearSession = []() -> QCoro::Task<> {
-      co_await UserSessionRepository::instance().unset();
-      co_await SettingsRepository::unsetCurrentRepository();
-      DeviceUserRepository().remove();
-    };
+    // The home shows its notice and replaces the stack itself.
+    s_.clearSession = [] { return signOut({.replaceAll = [](QString) {}}); };
   }
   basicDataReady_ = Completion::create();
   branchDataReady_ = Completion::create();
@@ -112,6 +120,7 @@ MainController::MainController(MainControllerServices services, QObject* parent)
 }
 
 MainController::~MainController() {
+  session_->close(*this);
   if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
@@ -130,7 +139,7 @@ void MainController::onInit() {
   backInterceptor_ = BackButtonInterceptor::add(
       [this](bool stopped, const QString& route) { return onBackButtonPressed(stopped, route); });
   pushNewNavigatorKey();
-  MessageUtil::setLandscapeSource([this] { return landscape_; });
+  MessageUtil::setLandscapeSource([this] { return shop_->landscape; });
   launch(verifyUsbWeighingDeviceAccess());
   launch(start());
 }
@@ -162,6 +171,7 @@ QCoro::Task<> MainController::start() {
 void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
 
 void MainController::onClose() {
+  session_->close(*this);
   // A home replaced by a fresh copy of itself closes after the new one started: the last one removes it.
   if (--homesRunning == 0) Dependencies::instance().remove<IBillSetttingRepository>(QString(), true);
   disconnect(connectivityConnection_);
@@ -220,7 +230,7 @@ void MainController::onUsbPlatformError(std::exception_ptr error) {
 }
 
 void MainController::showOfflineModeStartupDialogIfNeeded() {
-  if (offlineNoticeShown || !offlineModeEnabled_) return;
+  if (offlineNoticeShown || !shop_->offlineModeEnabled) return;
   offlineNoticeShown = true;
   launch(MessageUtil::showOfflineModeActiveDialog(s_.dialogs));
 }
@@ -237,9 +247,9 @@ void MainController::listenOfflineModeStatus() {
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
   const bool enabled = store && store->isEnabled();
   const bool available = store && store->transactionCount() < kOfflineQueueLimit;
-  if (enabled != offlineModeEnabled_ || available != offlineWeighingAvailable_) {
-    offlineModeEnabled_ = enabled;
-    offlineWeighingAvailable_ = available;
+  if (enabled != shop_->offlineModeEnabled || available != shop_->offlineWeighingAvailable) {
+    shop_->offlineModeEnabled = enabled;
+    shop_->offlineWeighingAvailable = available;
     emit offlineChanged();
     emit rightsChanged();
     updateMenu();
@@ -258,16 +268,16 @@ void MainController::prepareOfflineModeListener(std::shared_ptr<OfflineFunctiona
 }
 
 bool MainController::showOfflineLimitBanner() const {
-  if (!offlineModeEnabled_ || offlineWeighingAvailable_) return false;
-  return !deviceUserRecord_ || KivraUsersInfoResponse(deviceUserRecord_).weighingStaff();
+  if (!shop_->offlineModeEnabled || shop_->offlineWeighingAvailable) return false;
+  return !shop_->deviceUserRecord || KivraUsersInfoResponse(shop_->deviceUserRecord).weighingStaff();
 }
 
 bool MainController::hasInternetConnection() const {
-  return connectivity_ && *connectivity_ != ConnectivityKind::None;
+  return shop_->connectivity && *shop_->connectivity != ConnectivityKind::None;
 }
 
 QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
-  if (offlineModeEnabled_) co_return false;
+  if (shop_->offlineModeEnabled) co_return false;
   const LifetimeGuard guard = lifetimeGuard();
   const QUrl server = ConnectivityUtil::defaultServer();
   auto probe = ConnectivityUtil::canConnect(server);
@@ -287,7 +297,7 @@ QCoro::Task<bool> MainController::confirmNoInternet() {
 }
 
 QCoro::Task<> MainController::fetchHoldBill() {
-  if (offlineModeEnabled_) co_return;
+  if (shop_->offlineModeEnabled) co_return;
   IWeighingService* service = s_.weighing ? s_.weighing() : nullptr;
   if (!service) co_return;
   const LifetimeGuard guard = lifetimeGuard();
@@ -296,7 +306,7 @@ QCoro::Task<> MainController::fetchHoldBill() {
     auto loading = service->getHoldBill();
     const HoldBillResponse answer = co_await loading;
     if (!guard) co_return;
-    holdBillCodes_ = answer.codes;
+    shop_->holdBillCodes = answer.codes;
   } catch (const UnauthorizedError&) {
     unauthorized = true;
   } catch (const std::exception& error) {
@@ -312,35 +322,26 @@ QCoro::Task<> MainController::fetchHoldBill() {
 // Branch and rights
 
 QList<Branch> MainController::branchList() const {
-  if (!branchData_ || !branchData_->branches) return {};
-  return *branchData_->branches;
+  if (!shop_->branchData || !shop_->branchData->branches) return {};
+  return *shop_->branchData->branches;
 }
 
 bool MainController::setCurrentBranch(const Branch& branch) {
   const QList<Branch> list = branchList();
   if (list.isEmpty() || !list.contains(branch)) return false;
-  branch_ = branch;
-  if (branch.id) branchId_ = branch.id;
-  branchPricingType_ = branch.pricingType.value_or(QString());
+  shop_->branch = branch;
+  if (branch.id) shop_->branchId = branch.id;
+  shop_->branchPricingType = branch.pricingType.value_or(QString());
   emit shopChanged();
   return true;
 }
 
 std::optional<KivraUsersInfoResponse> MainController::kivraDeviceUserInfo() const {
-  if (!deviceUserRecord_) return std::nullopt;
-  return KivraUsersInfoResponse(deviceUserRecord_);
+  if (!shop_->deviceUserRecord) return std::nullopt;
+  return KivraUsersInfoResponse(shop_->deviceUserRecord);
 }
 
-DeviceRights MainController::rights() const {
-  std::optional<KivraUsersInfoResponse> record = kivraDeviceUserInfo();
-  DeviceRightsInput in;
-  in.record = record ? &*record : nullptr;
-  in.refused = rightsRefused_;
-  in.offlineModeEnabled = offlineModeEnabled_;
-  in.offlineWeighingAvailable = offlineWeighingAvailable_;
-  in.forcePayment = AppInfo::forceEnablePayment();
-  return deviceRights(in);
-}
+DeviceRights MainController::rights() const { return shopRights(*shop_); }
 
 bool MainController::isWeighingFeatureEnabled() const { return rights().weighingFeatureEnabled; }
 bool MainController::isAccountFeatureEnabled() const { return rights().accountFeatureEnabled; }
@@ -354,11 +355,11 @@ bool MainController::isPaymentFeatureEnabled() const { return rights().paymentFe
 // ---------------------------------------------------------------------------------------------------------
 // Master data
 
-std::vector<Customer> MainController::customers() const { return {customers_.begin(), customers_.end()}; }
+std::vector<Customer> MainController::customers() const { return {shop_->customers.begin(), shop_->customers.end()}; }
 
 QList<Product> MainController::allProducts() const {
   QList<Product> all;
-  for (const ProductCategory& category : productCategories_)
+  for (const ProductCategory& category : shop_->productCategories)
     if (category.materialList) all.append(*category.materialList);
   std::stable_sort(all.begin(), all.end(), [](const Product& a, const Product& b) { return a.sort < b.sort; });
   return all;
@@ -373,13 +374,13 @@ QList<Product> MainController::bookmarkedProducts() const {
 
 std::vector<PaymentMethod> MainController::allPaymentMethods() const {
   std::vector<PaymentMethod> list;
-  for (const JsonRef& map : allPaymentMethodMaps_) list.emplace_back(map);
+  for (const JsonRef& map : shop_->allPaymentMethodMaps) list.emplace_back(map);
   return list;
 }
 
 std::vector<PaymentMethodStatus> MainController::kivraUserPaymentMethods() const {
   std::vector<PaymentMethodStatus> list;
-  for (const JsonRef& map : kivraUserPaymentMethodMaps_) list.emplace_back(map);
+  for (const JsonRef& map : shop_->kivraUserPaymentMethodMaps) list.emplace_back(map);
   return list;
 }
 
@@ -396,7 +397,7 @@ std::optional<QString> MainController::paymentMethodLockReason(const PaymentMeth
   if (!customer || !customer->id) return l10n().txtDepositNoCustomer();
   std::optional<bool> flag = customer->isCustomer;
   if (!flag) {
-    for (const Customer& c : customers_)
+    for (const Customer& c : shop_->customers)
       if (c.id == customer->id) flag = c.isCustomer;
   }
   if (!flag.value_or(false)) return l10n().txtDepositNotCustomer();
@@ -556,18 +557,18 @@ QCoro::Task<> MainController::fetchBasicData() {
     }
     basicData_ = data ? shareJson(*data) : nullptr;
     if (!data || !data->contains("id") || !(*data)["id"].is_number_integer()) co_return;
-    kivraUserId_ = (*data)["id"].get<std::int64_t>();
-    vantoId_ = json_read::optionalInteger(*data, "vantoId");
-    vantoName_ = json_read::optionalText(*data, "vantoName");
-    isWasteBank_ = json_read::optionalBoolean(*data, "isWasteBank");
+    shop_->kivraUserId = (*data)["id"].get<std::int64_t>();
+    shop_->vantoId = json_read::optionalInteger(*data, "vantoId");
+    shop_->vantoName = json_read::optionalText(*data, "vantoName");
+    shop_->isWasteBank = json_read::optionalBoolean(*data, "isWasteBank");
     emit shopChanged();
     updateMenu();
-    auto settings = SettingsRepository::instance(QString::number(*kivraUserId_));
+    auto settings = SettingsRepository::instance(QString::number(*shop_->kivraUserId));
     settings->setAsCurrentRepository();
     co_await settings->waitUntilDataStoresReady();
     if (!guard) co_return;
-    branchId_ = settings->getBranchId();
-    productImageIconEnabled_ = settings->isProductImageIconEnabled();
+    shop_->branchId = settings->getBranchId();
+    shop_->productImageIconEnabled = settings->isProductImageIconEnabled();
     if (!basicReady->isCompleted()) basicReady->complete();
   } catch (...) {
     logLoadFailure("basic data", std::current_exception());
@@ -584,18 +585,18 @@ void MainController::applyBranchData(BranchDataResponse response) {
     return;
   }
   branchDataResponse_ = response;
-  if (const auto found = response.findBranch(branchId_)) branchId_ = found->id;
-  else branchId_ = std::nullopt;
+  if (const auto found = response.findBranch(shop_->branchId)) shop_->branchId = found->id;
+  else shop_->branchId = std::nullopt;
   if (!branchDataReady_->isCompleted()) branchDataReady_->complete();
-  branchData_ = response;
+  shop_->branchData = response;
   if (response.branches) {
     std::optional<Branch> inUse;
     for (const Branch& b : *response.branches)
-      if (b.id == branchId_) inUse = b;
+      if (b.id == shop_->branchId) inUse = b;
     if (!inUse && !response.branches->isEmpty()) inUse = response.branches->first();
     if (inUse && !inUse->name) inUse->name = QStringLiteral("-");
-    branchPricingType_ = inUse ? inUse->pricingType.value_or(QString()) : QString();
-    branch_ = inUse;
+    shop_->branchPricingType = inUse ? inUse->pricingType.value_or(QString()) : QString();
+    shop_->branch = inUse;
   }
   emit shopChanged();
 }
@@ -639,9 +640,9 @@ QCoro::Task<> MainController::fetchCarData() {
     }
     if (response) {
       carSearchResponse_ = response;
-      cars_ = response->content.value_or(QList<Car>());
+      shop_->cars = response->content.value_or(QList<Car>());
     } else {
-      cars_.clear();
+      shop_->cars.clear();
     }
   } catch (...) {
     logLoadFailure("cars", std::current_exception());
@@ -658,7 +659,7 @@ QCoro::Task<> MainController::fetchBillData(std::shared_ptr<Completion> branchRe
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getBillData()) response = BillResponse::fromJson(*snapshot);
     } else {
-      response = co_await s_.bills.getBill(branchId_.value_or(-1));
+      response = co_await s_.bills.getBill(shop_->branchId.value_or(-1));
       if (!guard) co_return;
     }
     if (response) {
@@ -681,14 +682,14 @@ QCoro::Task<> MainController::fetchBookmarkedProducts(std::shared_ptr<Completion
       if (const auto snapshot = store->getBookmarkedMaterialData())
         response = ProductCategoriesResponse::fromJson(*snapshot);
     } else {
-      response = co_await s_.products.getBookmarkProduct(branchId_.value_or(-1));
+      response = co_await s_.products.getBookmarkProduct(shop_->branchId.value_or(-1));
       if (!guard) co_return;
     }
     if (response) {
       productCategoriesResponse_ = response;
-      productCategories_ = response->productCategories;
+      shop_->productCategories = response->productCategories;
     } else {
-      productCategories_.clear();
+      shop_->productCategories.clear();
     }
   } catch (...) {
     logLoadFailure("bookmarked materials", std::current_exception());
@@ -712,7 +713,7 @@ QCoro::Task<> MainController::fetchUserDataLoad(std::shared_ptr<Completion> bran
       applyUserData(UserKIVRADataResponse::fromOfflineModeJson(store->getUserData().value_or(Json::object())));
     } else {
       const QDate today = Clock::instance().now().date();
-      UserKIVRADataResponse response = co_await s_.users.getUserKIVRAData(today, branchId_.value_or(-1));
+      UserKIVRADataResponse response = co_await s_.users.getUserKIVRAData(today, shop_->branchId.value_or(-1));
       if (!guard) co_return;
       applyUserData(std::move(response));
     }
@@ -733,8 +734,8 @@ QCoro::Task<> MainController::fetchWeightDeductionItems() {
       if (!guard) co_return;
     }
     if (response) deductWeightResponse_ = response;
-    deductWeights_ = response ? response->deductWeights : QList<DeductWeight>();
-    deductWeights_.prepend(DeductWeight::customEntry());
+    shop_->deductWeights = response ? response->deductWeights : QList<DeductWeight>();
+    shop_->deductWeights.prepend(DeductWeight::customEntry());
   } catch (...) {
     logLoadFailure("deductions", std::current_exception());
   }
@@ -774,9 +775,9 @@ QCoro::Task<> MainController::fetchCustomerData() {
     }
     if (response) {
       customerSearchResponse_ = response;
-      customers_ = response->content.value_or(QList<Customer>());
+      shop_->customers = response->content.value_or(QList<Customer>());
     } else {
-      customers_.clear();
+      shop_->customers.clear();
     }
   } catch (...) {
     logLoadFailure("customers", std::current_exception());
@@ -802,7 +803,7 @@ QCoro::Task<> MainController::fetchLastSyncDatetime(std::shared_ptr<Completion> 
     co_await Completion::wait(basicReady);
     if (!guard) co_return;
     if (!enabledOfflineStore()) {
-      const ApiResponse response = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+      const ApiResponse response = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
       if (!guard) co_return;
       if (auto map = parseLastSyncData(response.data)) lastSync_ = KivraLastSyncResponse(shareJson(std::move(*map)));
       else lastSync_.reset();
@@ -838,8 +839,8 @@ QCoro::Task<> MainController::fetchPaymentData() {
           if (item.is_object()) out.push_back(jsonPart(root, item));
         return out;
       };
-      allPaymentMethodMaps_ = maps(all);
-      kivraUserPaymentMethodMaps_ = maps(enabled);
+      shop_->allPaymentMethodMaps = maps(all);
+      shop_->kivraUserPaymentMethodMaps = maps(enabled);
     }
   } catch (...) {
     logLoadFailure("payment methods", std::current_exception());
@@ -852,8 +853,8 @@ QCoro::Task<> MainController::fetchDeviceUser() {
   try {
     if (auto store = enabledOfflineStore()) {
       const auto record = store->getKivraDeviceUserInfo();
-      deviceUserRecord_ = record && record->is_object() ? shareJson(*record) : nullptr;
-      rightsRefused_ = false;
+      shop_->deviceUserRecord = record && record->is_object() ? shareJson(*record) : nullptr;
+      shop_->rightsRefused = false;
     } else {
       const QString serial = co_await s_.deviceSerial();
       if (!guard) co_return;
@@ -862,18 +863,18 @@ QCoro::Task<> MainController::fetchDeviceUser() {
       if (!guard) co_return;
       switch (answer.outcome) {
         case DeviceUserLookup::Outcome::Found:
-          deviceUserRecord_ = answer.record->ref();
-          rightsRefused_ = false;
+          shop_->deviceUserRecord = answer.record->ref();
+          shop_->rightsRefused = false;
           break;
         case DeviceUserLookup::Outcome::NoDeviceUser:
           // No device user is registered for this computer: every right is granted.
-          deviceUserRecord_ = nullptr;
-          rightsRefused_ = false;
+          shop_->deviceUserRecord = nullptr;
+          shop_->rightsRefused = false;
           break;
         case DeviceUserLookup::Outcome::Failed:
           // The rights could not be read and none are known: nothing is granted until they load.
-          if (!deviceUserRecord_) {
-            rightsRefused_ = true;
+          if (!shop_->deviceUserRecord) {
+            shop_->rightsRefused = true;
             MessageUtil::showSnackbarErrMsg(s_.dialogs);
           }
           break;
@@ -912,9 +913,9 @@ void MainController::doFetchingAllDataForOfflineFunctionalities(const OfflineDat
   call(callbacks.billSettings, billResponse_ ? std::optional<Json>(billResponse_->toOfflineModeJson()) : std::nullopt);
   std::optional<Json> branchJson;
   if (branchDataResponse_) {
-    if (const auto found = branchDataResponse_->findBranch(branchId_)) {
+    if (const auto found = branchDataResponse_->findBranch(shop_->branchId)) {
       Json json = found->toJson();
-      json["billName"] = (branch_ && branch_->billName) ? Json(branch_->billName->toStdString()) : Json("-");
+      json["billName"] = (shop_->branch && shop_->branch->billName) ? Json(shop_->branch->billName->toStdString()) : Json("-");
       branchJson = std::move(json);
     }
   }
@@ -1023,17 +1024,17 @@ QCoro::Task<> writeSnapshot(std::shared_ptr<OfflineFunctionalitiesRepository> st
 int MainController::backgroundWorkInProgress() { return runningBackgroundWork.load(); }
 
 void MainController::syncOfflineDataSilently() {
-  if (!kivraUserId_) return;
-  auto store = OfflineFunctionalitiesRepository::instance(QString::number(*kivraUserId_));
+  if (!shop_->kivraUserId) return;
+  auto store = OfflineFunctionalitiesRepository::instance(QString::number(*shop_->kivraUserId));
   SnapshotInput input;
   input.bill = billResponse_;
   if (branchDataResponse_) {
-    if (const auto found = branchDataResponse_->findBranch(branchId_)) {
+    if (const auto found = branchDataResponse_->findBranch(shop_->branchId)) {
       input.branch = found->toJson();
       input.logo = found->logo;
     }
   }
-  input.billName = branch_ && branch_->billName ? *branch_->billName : QStringLiteral("-");
+  input.billName = shop_->branch && shop_->branch->billName ? *shop_->branch->billName : QStringLiteral("-");
   input.products = productCategoriesResponse_;
   input.cars = carSearchResponse_;
   input.deductions = deductWeightResponse_;
@@ -1091,7 +1092,7 @@ QCoro::Task<> MainController::doFetchingAllDataIfRequired() {
   const LifetimeGuard guard = lifetimeGuard();
   const auto gate = newGate();
   try {
-    const ApiResponse answer = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+    const ApiResponse answer = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
     if (!guard) co_return;
     if (answer.statusCode == 401) {
       // The session-expired dialog signs out; the gate goes with its sign-out (released on close).
@@ -1127,10 +1128,10 @@ QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::fu
                                                                         int navigatorKeyIndex,
                                                                         std::function<void(bool)> onDone) {
   (void)navigatorKeyIndex;  // dialogs open over the current screen
-  if (offlineModeEnabled_) co_return;
+  if (shop_->offlineModeEnabled) co_return;
   const LifetimeGuard guard = lifetimeGuard();
   const auto gate = newGate();
-  const ApiResponse answer = co_await s_.lastSync.getLastSync(kivraUserId_.value_or(-1));
+  const ApiResponse answer = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
   if (!guard) co_return;
   const std::optional<int> status = answer.statusCode;
   if (status == 200 || status == 400) {
@@ -1168,20 +1169,20 @@ QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::fu
 QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() {
   const LifetimeGuard guard = lifetimeGuard();
   try {
-    const bool wasLandscape = landscape_;
-    landscape_ = LandscapeImageService::getCurrentLandscapeImageEnabled();
+    const bool wasLandscape = shop_->landscape;
+    shop_->landscape = LandscapeImageService::getCurrentLandscapeImageEnabled();
     std::shared_ptr<SettingsRepository> settings =
-        kivraUserId_ ? SettingsRepository::instance(QString::number(*kivraUserId_)) : SettingsRepository::getCurrentRepository();
+        shop_->kivraUserId ? SettingsRepository::instance(QString::number(*shop_->kivraUserId)) : SettingsRepository::getCurrentRepository();
     if (settings) {
-      if (kivraUserId_) settings->setAsCurrentRepository();
+      if (shop_->kivraUserId) settings->setAsCurrentRepository();
       co_await settings->waitUntilDataStoresReady();
       if (!guard) co_return;
-      landscape_ = settings->isLandscapeImageEnabled();
-      LandscapeImageService::changeLandscapeImageEnabled(landscape_);
+      shop_->landscape = settings->isLandscapeImageEnabled();
+      LandscapeImageService::changeLandscapeImageEnabled(shop_->landscape);
       isCustomWeighingCountdownEnabled_ = settings->isCustomWeighingCountdownEnabled();
       isSetDefaultSerialWeighingTools_ = settings->isSetDefaultSerialWeighingTools();
     }
-    if (landscape_ != wasLandscape) {
+    if (shop_->landscape != wasLandscape) {
       emit layoutChanged();
       updateMenu();
     }
@@ -1191,7 +1192,7 @@ QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() {
 }
 
 void MainController::setLandscapeImageEnabled(bool value) {
-  const bool changed = assign(landscape_, value);
+  const bool changed = assign(shop_->landscape, value);
   LandscapeImageService::changeLandscapeImageEnabled(value);
   if (auto settings = SettingsRepository::getCurrentRepository()) launch(settings->setLandscapeImageEnabled(value));
   if (changed) {
@@ -1201,7 +1202,7 @@ void MainController::setLandscapeImageEnabled(bool value) {
 }
 
 void MainController::setProductImageIconEnabled(bool value) {
-  productImageIconEnabled_ = value;
+  shop_->productImageIconEnabled = value;
   if (auto settings = SettingsRepository::getCurrentRepository()) launch(settings->setProductImageIconEnabled(value));
 }
 
@@ -1244,13 +1245,13 @@ void MainController::stopCountdown() { countdownTimer_.reset(); }
 // Home screen
 
 QString MainController::title() const {
-  if (vantoName_ && !vantoName_->isEmpty()) return *vantoName_;
+  if (shop_->vantoName && !shop_->vantoName->isEmpty()) return *shop_->vantoName;
   return l10n().txtHomeListTitle();
 }
 
 QString MainController::branchLine() const {
-  if (!branch_ || !branch_->name || branch_->name->isEmpty() || *branch_->name == QLatin1String("-")) return {};
-  return l10n().txtHomeBranch() + QLatin1Char(' ') + *branch_->name;
+  if (!shop_->branch || !shop_->branch->name || shop_->branch->name->isEmpty() || *shop_->branch->name == QLatin1String("-")) return {};
+  return l10n().txtHomeBranch() + QLatin1Char(' ') + *shop_->branch->name;
 }
 
 QString MainController::todayText() const {
@@ -1277,12 +1278,12 @@ QString MainController::allWeightText() const {
 
 int MainController::menuColumns() const {
   if (isWasteBankShop()) return 3;
-  return landscape_ ? 5 : 3;
+  return shop_->landscape ? 5 : 3;
 }
 
 int MainController::menuColumnsFor(qreal windowWidth) const {
   if (isWasteBankShop()) return 3;
-  return tileGridColumns(landscape_, 5, 3, windowWidth);
+  return tileGridColumns(shop_->landscape, 5, 3, windowWidth);
 }
 
 void MainController::updateMenu() {
@@ -1314,7 +1315,7 @@ void MainController::updateMenu() {
     list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
     list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), QStringLiteral("✓"), !isQcFeatureStaff()));
     list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
-    if (landscape_) {
+    if (shop_->landscape) {
       HomeMenuEntry space;
       space.placeholder = true;
       space.available = false;
@@ -1346,7 +1347,7 @@ QCoro::Task<> MainController::openAndRefresh(QString route, QVariant arguments) 
 QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, bool enabled, QString route) {
   const AppLocalizations& l = l10n();
   QString notice;
-  if (offlineModeEnabled_) {
+  if (shop_->offlineModeEnabled) {
     notice = l.txtMenuOfflineUnavailable();
   } else if (!right) {
     notice = l.txtMenuNoRight();
@@ -1377,7 +1378,7 @@ QCoro::Task<> MainController::navigateToWeighingInOut() {
   }
   if (co_await showOfflineModeDialogIfNoInternet()) co_return;
   if (!guard) co_return;
-  weighingType_ = ReportWeighType::IN_OUT;
+  shop_->weighingType = ReportWeighType::IN_OUT;
   const QString route = QStringLiteral("/weighing-in-out");
   auto opening = openAndRefresh(route, QVariant());
   co_await opening;
@@ -1407,7 +1408,7 @@ void MainController::openMenu(const QString& key) {
       const LifetimeGuard guard = self->lifetimeGuard();
       if (co_await self->showOfflineModeDialogIfNoInternet()) co_return;
       if (!guard) co_return;
-      self->weighingType_ = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
+      self->shop_->weighingType = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
       // The weighing screen lists the held bills from its first frame.
       QCoro::Task<> holding = self->fetchHoldBill();
       co_await holding;

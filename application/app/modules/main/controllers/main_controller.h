@@ -3,17 +3,17 @@
 // device user's rights, master data, today's totals, the offline state, the weighing context and the
 // shared printer countdown. It loads everything at start (online with a progress dialog and a 30 s limit,
 // or from the offline store), keeps the answers for the offline snapshot, and re-checks the server's
-// last-sync time when screens ask. Registered under IMainControllerState too, for the offline parts.
+// last-sync time when screens ask. What it loads it writes into the shop session, where screens read it; it
+// answers the session's actions while its state block is the current one.
 #include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car_search_response.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
-#include "app/modules/main_state/main_controller_state.h"
-#include "app/modules/main/models/device_rights.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 #include "app/modules/product_add/models/product_category.h"
+#include "app/modules/shop_session/shop_session.h"
 #include "app/modules/store_setting/models/bill.h"
 #include "app/modules/user/models/branch_data_response.h"
 #include "app/modules/user/models/user_kivra_data_response.h"
@@ -82,9 +82,11 @@ struct MainControllerServices {
   std::function<IWeighingService*()> weighing = {};
   // The serial device registry whose errors the home reports; none: the app's own.
   UsbRegistry* usb = nullptr;
+  // The shop session it loads into; none: a session of its own (tests of the home alone).
+  IShopSession* session = nullptr;
 };
 
-class MainController : public Controller, public IMainControllerState {
+class MainController : public Controller, public IShopActions {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
@@ -124,36 +126,37 @@ class MainController : public Controller, public IMainControllerState {
   explicit MainController(MainControllerServices services, QObject* parent = nullptr);
   ~MainController() override;
 
-  // ---- IMainControllerState
-  std::optional<qint64> currentBranchId() const override { return branchId_; }
-  std::optional<Branch> currentBranch() const override { return branch_; }
-  std::optional<qint64> accountId() const override { return kivraUserId_; }
-  bool hasInternetConnection() const override;
-  bool isLandscapeImageEnabled() const override { return landscape_; }
-  std::optional<KivraUsersInfoResponse> deviceUser() const override { return kivraDeviceUserInfo(); }
-  std::vector<Customer> customers() const override;
+  // The session it loads into.
+  IShopSession& session() const { return *session_; }
+  std::optional<qint64> currentBranchId() const { return shop_->branchId; }
+  std::optional<Branch> currentBranch() const { return shop_->branch; }
+  std::optional<qint64> accountId() const { return shop_->kivraUserId; }
+  bool hasInternetConnection() const;
+  bool isLandscapeImageEnabled() const { return shop_->landscape; }
+  std::optional<KivraUsersInfoResponse> deviceUser() const { return kivraDeviceUserInfo(); }
+  std::vector<Customer> customers() const;
   void doFetchingAllDataForOfflineFunctionalities(const OfflineDataCallbacks& callbacks) override;
   void prepareOfflineModeListener(std::shared_ptr<OfflineFunctionalitiesRepository> store) override;
   void markFetchingAllDataRequired() override { fetchingAllDataRequired_ = true; }
 
   // ---- identity and branch
-  std::optional<qint64> kivraUserId() const { return kivraUserId_; }
-  std::optional<qint64> vantoId() const { return vantoId_; }
-  std::optional<QString> vantoName() const { return vantoName_; }
-  std::optional<bool> isWasteBank() const { return isWasteBank_; }
-  bool isWasteBankShop() const { return isWasteBank_.value_or(false); }
-  std::optional<qint64> branchId() const { return branchId_; }
-  const std::optional<Branch>& branch() const { return branch_; }
-  const std::optional<BranchDataResponse>& branchData() const { return branchData_; }
-  QString branchPricingType() const { return branchPricingType_; }
+  std::optional<qint64> kivraUserId() const { return shop_->kivraUserId; }
+  std::optional<qint64> vantoId() const { return shop_->vantoId; }
+  std::optional<QString> vantoName() const { return shop_->vantoName; }
+  std::optional<bool> isWasteBank() const { return shop_->isWasteBank; }
+  bool isWasteBankShop() const { return shop_->isWasteBank.value_or(false); }
+  std::optional<qint64> branchId() const { return shop_->branchId; }
+  const std::optional<Branch>& branch() const { return shop_->branch; }
+  const std::optional<BranchDataResponse>& branchData() const { return shop_->branchData; }
+  QString branchPricingType() const { return shop_->branchPricingType; }
   QList<Branch> branchList() const;
   // False when the shop has no branches or `branch` is not one of them.
-  bool setCurrentBranch(const Branch& branch);
+  bool setCurrentBranch(const Branch& branch) override;
 
   // ---- rights (the device user's record, then the offline rules)
   std::optional<KivraUsersInfoResponse> kivraDeviceUserInfo() const;
   // A failed rights request with no record held before: every right is refused until one loads.
-  bool areRightsRefused() const { return rightsRefused_; }
+  bool areRightsRefused() const { return shop_->rightsRefused; }
   DeviceRights rights() const;
   bool isWeighingFeatureEnabled() const;
   bool isAccountFeatureEnabled() const;
@@ -165,13 +168,13 @@ class MainController : public Controller, public IMainControllerState {
   bool isPaymentFeatureEnabled() const;
 
   // ---- master data
-  const QList<ProductCategory>& productCategories() const override { return productCategories_; }
-  QList<Product> allProducts() const override;
-  QList<Product> bookmarkedProducts() const override;
-  const QList<DeductWeight>& deductWeights() const { return deductWeights_; }
-  QList<DeductWeight> weighingDeductions() const override { return deductWeights_; }
-  const QList<Customer>& customerList() const { return customers_; }
-  const QList<Car>& cars() const override { return cars_; }
+  const QList<ProductCategory>& productCategories() const { return shop_->productCategories; }
+  QList<Product> allProducts() const;
+  QList<Product> bookmarkedProducts() const;
+  const QList<DeductWeight>& deductWeights() const { return shop_->deductWeights; }
+  QList<DeductWeight> weighingDeductions() const { return shop_->deductWeights; }
+  const QList<Customer>& customerList() const { return shop_->customers; }
+  const QList<Car>& cars() const { return shop_->cars; }
   std::vector<PaymentMethod> allPaymentMethods() const;
   std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const;
   std::vector<PaymentMethod> selectablePaymentMethods() const;
@@ -179,7 +182,13 @@ class MainController : public Controller, public IMainControllerState {
   std::optional<QString> paymentMethodLockReason(const PaymentMethod& method, const std::optional<Customer>& customer) const;
   const std::optional<Bill>& bill() const { return bill_; }
   std::optional<QString> getBillHeaderText(const QString& type, const QString& weighType) const;
+  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override {
+    return getBillHeaderText(type, weighType);
+  }
   std::optional<QString> getBillFooterText(const QString& type, const QString& weighType) const;
+  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override {
+    return getBillFooterText(type, weighType);
+  }
   std::optional<qint64> allTransaction() const { return allTransaction_; }
   std::optional<double> allWeight() const { return allWeight_; }
   bool isCameraOnWeighLocked() const { return isWasteBankShop(); }
@@ -208,7 +217,7 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> fetchDataProduct();
   QCoro::Task<> fetchDataCar();
   QCoro::Task<> fetchDataCustomer();
-  QCoro::Task<> fetchPayment();
+  QCoro::Task<> fetchPayment() override;
   QCoro::Task<> fetchKivraDeviceUserInfo();
   QCoro::Task<> doFetchingAllDataIfRequired() override;
   void checkLastSync();
@@ -222,10 +231,10 @@ class MainController : public Controller, public IMainControllerState {
   QCoro::Task<> fetchAllData(qint64 delayMs = 0);
 
   // ---- offline and connectivity
-  bool isOfflineModeEnabled() const override { return offlineModeEnabled_; }
-  bool isOfflineWeighingAvailable() const { return offlineWeighingAvailable_; }
+  bool isOfflineModeEnabled() const { return shop_->offlineModeEnabled; }
+  bool isOfflineWeighingAvailable() const { return shop_->offlineWeighingAvailable; }
   bool showOfflineLimitBanner() const;
-  void setConnectivity(ConnectivityKind kind) { connectivity_ = kind; }
+  void setConnectivity(ConnectivityKind kind) { shop_->connectivity = kind; }
   // True when it showed the change-to-offline dialog and the caller must not go on.
   QCoro::Task<bool> showOfflineModeDialogIfNoInternet() override;
   // True when the platform host cannot be reached.
@@ -233,32 +242,31 @@ class MainController : public Controller, public IMainControllerState {
   // The codes of the shop's open bills: kept from the last successful load (none before); nothing is
   // asked in offline mode; a 401 shows the session-expired dialog, other failures keep the last answer.
   QCoro::Task<> fetchHoldBill() override;
-  std::optional<QList<QString>> holdBillCodes() const override { return holdBillCodes_; }
+  std::optional<QList<QString>> holdBillCodes() const { return shop_->holdBillCodes; }
 
   // ---- device settings and layout
-  void setLandscapeImageEnabled(bool value);
-  bool isProductImageIconEnabled() const override { return productImageIconEnabled_; }
-  void setProductImageIconEnabled(bool value);
+  void setLandscapeImageEnabled(bool value) override;
+  bool isProductImageIconEnabled() const { return shop_->productImageIconEnabled; }
+  void setProductImageIconEnabled(bool value) override;
   bool canAccessWeighingInOutFunction() const { return isCustomWeighingCountdownEnabled_ && isSetDefaultSerialWeighingTools_; }
   QCoro::Task<> verifyUsbWeighingDeviceAccess();
 
   // ---- weighing context, guards, printer countdown, navigator keys
-  ReportWeighType weighingType() const override { return weighingType_; }
-  void setWeighingType(ReportWeighType type) { weighingType_ = type; }
-  int oneTimeType = 0;
-  int storedOneTimeType() const override { return oneTimeType; }
+  ReportWeighType weighingType() const { return shop_->weighingType; }
+  void setWeighingType(ReportWeighType type) { shop_->weighingType = type; }
+  int storedOneTimeType() const { return shop_->oneTimeType; }
   bool isOpeningNextPageDisabled() const { return openingDisabled_; }
   void preventOpeningNextPage() override;
-  int printerStatus() const { return printerStatus_; }
-  int printerCountdown() const { return printerCountdown_; }
-  void setPrinterStatus(int status);
-  void startCountdown();
-  void stopCountdown();
-  int pushNewNavigatorKey() override { return navigatorKeys_++; }
-  void removeLastNavigatorKey() override {
-    if (navigatorKeys_ > 0) --navigatorKeys_;
+  int printerStatus() const override { return printerStatus_; }
+  int printerCountdown() const override { return printerCountdown_; }
+  void setPrinterStatus(int status) override;
+  void startCountdown() override;
+  void stopCountdown() override;
+  int pushNewNavigatorKey() { return shop_->navigatorKeys++; }
+  void removeLastNavigatorKey() {
+    if (shop_->navigatorKeys > 0) --shop_->navigatorKeys;
   }
-  int navigatorKeyCount() const override { return navigatorKeys_; }
+  int navigatorKeyCount() const { return shop_->navigatorKeys; }
 
   // ---- home screen
   QString title() const;
@@ -341,22 +349,12 @@ class MainController : public Controller, public IMainControllerState {
   static std::optional<Json> parseLastSyncData(const std::shared_ptr<const Json>& body);
 
   MainControllerServices s_;
+  std::unique_ptr<ShopSession> ownSession_;  // when none was given
+  IShopSession* session_ = nullptr;
+  // This home's block of the session: what it loads goes here.
+  std::shared_ptr<ShopState> shop_;
 
-  std::optional<qint64> kivraUserId_, vantoId_;
-  std::optional<QString> vantoName_;
-  std::optional<bool> isWasteBank_;
   JsonRef basicData_;
-  std::optional<qint64> branchId_;
-  std::optional<BranchDataResponse> branchData_;
-  std::optional<Branch> branch_;
-  QString branchPricingType_;
-  std::shared_ptr<const Json> deviceUserRecord_;
-  bool rightsRefused_ = false;
-  QList<ProductCategory> productCategories_;
-  QList<DeductWeight> deductWeights_;
-  QList<Customer> customers_;
-  QList<Car> cars_;
-  std::vector<JsonRef> allPaymentMethodMaps_, kivraUserPaymentMethodMaps_;
   std::optional<Bill> bill_;
   std::optional<qint64> allTransaction_;
   std::optional<double> allWeight_;
@@ -377,28 +375,20 @@ class MainController : public Controller, public IMainControllerState {
   bool fetchingAllDataRequired_ = false;
   bool loadingDialogVisible_ = false;
 
-  bool offlineModeEnabled_ = false;
-  std::optional<QList<QString>> holdBillCodes_;
-  bool offlineWeighingAvailable_ = false;
   std::shared_ptr<OfflineFunctionalitiesRepository> listenedStore_;
   quint64 storeListener_ = 0;
   std::unique_ptr<ScaleServiceUsers::Hold> scaleHold_;  // from the start until close
 
-  bool landscape_ = false;
-  bool productImageIconEnabled_ = true;
   bool isCustomWeighingCountdownEnabled_ = false;
   bool isSetDefaultSerialWeighingTools_ = false;
 
-  ReportWeighType weighingType_ = ReportWeighType::ONE_TIME;
   bool openingDisabled_ = false;
   std::unique_ptr<ClockTimer> openingTimer_;
   int printerStatus_ = 1;
   int printerCountdown_ = 10;
   std::unique_ptr<ClockTimer> countdownTimer_, firedCountdownTimer_;
-  int navigatorKeys_ = 0;
 
   QString appVersion_;
-  std::optional<ConnectivityKind> connectivity_;
   QMetaObject::Connection connectivityConnection_;
   quint64 backInterceptor_ = 0;
   std::uint64_t usbErrorListener_ = 0;

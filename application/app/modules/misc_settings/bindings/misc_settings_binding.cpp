@@ -4,14 +4,14 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
-#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 
 namespace vantora {
 
 Route miscSettingsRoute() {
   return {routes::kSettingsMisc,
           [] {
-            auto& main = require<IMiscSettingsMainState>();
+            auto& main = require<IShopSession>();
             auto& sounds = require<SoundService>();
             Dependencies::instance().lazyPut<MiscSettingsController>([&main, &sounds] {
               auto& router = require<INavigator>();

@@ -1,19 +1,19 @@
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
 
-#include "app/modules/misc_settings/controllers/misc_settings_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 
 #include <QStringList>
 
 namespace vantora {
 
-MiscSettingsController::MiscSettingsController(IMiscSettingsMainState& main, SoundService& sounds,
+MiscSettingsController::MiscSettingsController(IShopSession& main, SoundService& sounds,
                                                Navigation navigation, QObject* parent)
     : Controller(parent), main_(main), soundService_(sounds), navigation_(std::move(navigation)) {}
 
 MiscSettingsController::~MiscSettingsController() = default;
 
 void MiscSettingsController::onInit() {
-  const auto id = main_.kivraUserId();
+  const auto id = main_.accountId();
   auto repo = SettingsRepository::instance(id ? QString::number(*id) : QString());
   listener_ = repo->addListener([this] { listenSettings(); });
   launch(repo->waitUntilReady(), [this] { listenSettings(); });

@@ -13,7 +13,7 @@
 
 namespace vantora {
 
-class IMiscSettingsMainState;
+class IShopSession;
 
 class MiscSettingsController : public Controller {
   Q_OBJECT
@@ -42,7 +42,7 @@ class MiscSettingsController : public Controller {
     std::function<void()> back;
   };
 
-  MiscSettingsController(IMiscSettingsMainState& main, SoundService& sounds, Navigation navigation,
+  MiscSettingsController(IShopSession& main, SoundService& sounds, Navigation navigation,
                          QObject* parent = nullptr);
   ~MiscSettingsController() override;
 
@@ -90,7 +90,7 @@ class MiscSettingsController : public Controller {
   void listenSettings();
   void write(QCoro::Task<> task);
 
-  IMiscSettingsMainState& main_;
+  IShopSession& main_;
   SoundService& soundService_;
   Navigation navigation_;
   std::shared_ptr<SettingsRepository> repo_;

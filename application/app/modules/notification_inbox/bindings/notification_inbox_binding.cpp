@@ -4,7 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
-#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/services/notification_service.h"
 
 namespace vantora {
@@ -13,7 +13,7 @@ Route notificationInboxRoute() {
   return {routes::kNotificationInbox,
           [] {
             auto& service = require<NotificationService>();
-            auto& main = require<INotificationInboxMainState>();
+            auto& main = require<IShopSession>();
             Dependencies::instance().lazyPut<NotificationInboxController>([&service, &main] {
               auto& router = require<INavigator>();
               return new NotificationInboxController(

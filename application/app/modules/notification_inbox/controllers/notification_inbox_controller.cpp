@@ -1,7 +1,7 @@
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
 
 #include "app/core/clock.h"
-#include "app/modules/notification_inbox/controllers/notification_inbox_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/utils/date_format.h"
 
@@ -12,7 +12,7 @@
 namespace vantora {
 
 NotificationInboxController::NotificationInboxController(NotificationService& service,
-                                                         INotificationInboxMainState& main, Open open,
+                                                         IShopSession& main, Open open,
                                                          QObject* parent)
     : Controller(parent), service_(service), main_(main), open_(std::move(open)) {}
 
@@ -20,7 +20,7 @@ NotificationInboxController::~NotificationInboxController() = default;
 
 bool NotificationInboxController::landscapeLayout() const { return main_.isLandscapeImageEnabled(); }
 
-bool NotificationInboxController::isQcFeatureStaff() const { return main_.isQcFeatureStaff(); }
+bool NotificationInboxController::isQcFeatureStaff() const { return main_.rights().qcFeatureStaff; }
 
 void NotificationInboxController::onInit() { loadNotifications(); }
 

@@ -16,7 +16,7 @@
 
 namespace vantora {
 
-class INotificationInboxMainState;
+class IShopSession;
 class NotificationService;
 
 class NotificationInboxController : public Controller {
@@ -35,7 +35,7 @@ class NotificationInboxController : public Controller {
   // Pushes a route with its arguments over the inbox.
   using Open = std::function<void(const QString& route, const QVariant& arguments)>;
 
-  NotificationInboxController(NotificationService& service, INotificationInboxMainState& main, Open open,
+  NotificationInboxController(NotificationService& service, IShopSession& main, Open open,
                               QObject* parent = nullptr);
   ~NotificationInboxController() override;
 
@@ -69,7 +69,7 @@ class NotificationInboxController : public Controller {
   void rebuildCards();
 
   NotificationService& service_;
-  INotificationInboxMainState& main_;
+  IShopSession& main_;
   Open open_;
   std::vector<NotificationItem> items_;
   ValueListModel<NotificationCard> cards_;

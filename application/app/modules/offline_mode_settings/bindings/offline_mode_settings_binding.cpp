@@ -6,7 +6,7 @@
 #include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
@@ -29,7 +29,7 @@ Route offlineModeSettingsRoute() {
               auto service = std::make_shared<OfflineModeSettingsService>(SessionTokenSource::instance(),
                                                                            ApiClient::instance());
               auto* controller = new OfflineModeSettingsController(dialogs, require<IUserService>(), std::move(service),
-                                                                   registeredMainController());
+                                                                   registeredShopSession());
               // The home's data check runs once the route has left, on the next turn of the event loop.
               controller->setAfterNextFrame([](std::function<void()> run) {
                 QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);

@@ -64,7 +64,7 @@ QCoro::Task<bool> askConfirmation(IDialogs& dialogs, QVariantMap arguments) {
 
 OfflineModeSettingsController::OfflineModeSettingsController(IDialogs& dialogs, IUserService& users,
                                                              std::shared_ptr<IOfflineFunctionalitiesService> service,
-                                                             MainControllerLookup mainController, StoreResolver store,
+                                                             ShopSessionLookup mainController, StoreResolver store,
                                                              QObject* parent)
     : Controller(parent),
       dialogs_(dialogs),
@@ -72,11 +72,11 @@ OfflineModeSettingsController::OfflineModeSettingsController(IDialogs& dialogs, 
       service_(std::move(service)),
       mainController_(std::move(mainController)),
       resolveStore_(std::move(store)) {
-  if (!mainController_) mainController_ = [] { return static_cast<IMainControllerState*>(nullptr); };
+  if (!mainController_) mainController_ = [] { return static_cast<IShopSession*>(nullptr); };
   if (!resolveStore_) {
     resolveStore_ = [lookup = mainController_]() -> std::shared_ptr<OfflineFunctionalitiesRepository> {
       if (auto current = OfflineFunctionalitiesRepository::getCurrentRepository()) return current;
-      IMainControllerState* main = lookup();
+      IShopSession* main = lookup();
       if (!main || !main->accountId()) return nullptr;
       return OfflineFunctionalitiesRepository::instance(QString::number(*main->accountId()));
     };
@@ -94,7 +94,7 @@ void OfflineModeSettingsController::onInit() {
     return;
   }
   initialOfflineModeEnabled_ = repo_->isEnabled();
-  if (IMainControllerState* main = mainController_()) {
+  if (IShopSession* main = mainController_()) {
     if (assign(isLandscapeImageEnabled_, main->isLandscapeImageEnabled())) emit isLandscapeImageEnabledChanged();
   }
   onRepositoryUpdated();
@@ -129,7 +129,7 @@ void OfflineModeSettingsController::onRepositoryUpdated() {
 }
 
 void OfflineModeSettingsController::markRefetchIfSwitchedOff() {
-  IMainControllerState* main = mainController_();
+  IShopSession* main = mainController_();
   if (main && repo_ && initialOfflineModeEnabled_ && !repo_->isEnabled()) main->markFetchingAllDataRequired();
 }
 
@@ -137,9 +137,9 @@ void OfflineModeSettingsController::checkRefetchOnTheNextFrame() {
   // Whoever opened the screen (the settings menu, the home badge, an offline prompt), the home controller
   // is asked here. It is looked up again then, as it may be gone by that frame.
   auto check = [lookup = mainController_] {
-    IMainControllerState* main = lookup ? lookup() : nullptr;
+    IShopSession* main = lookup ? lookup() : nullptr;
     if (!main) return;
-    [](IMainControllerState* home) -> detail::Launched {
+    [](IShopSession* home) -> detail::Launched {
       try {
         co_await home->doFetchingAllDataIfRequired();
       } catch (...) {
@@ -242,7 +242,7 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
     co_return;
   }
 
-  IMainControllerState* main = mainController_();
+  IShopSession* main = mainController_();
   if (!wasOn) {
     if (main) main->doFetchingAllDataForOfflineFunctionalities(snapshotWriters(store, *main));
     fire(store->setOfflineModeEnabled(true), "setOfflineModeEnabled");
@@ -267,7 +267,7 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
 }
 
 OfflineDataCallbacks OfflineModeSettingsController::snapshotWriters(std::shared_ptr<OfflineFunctionalitiesRepository> store,
-                                                                    IMainControllerState& main) const {
+                                                                    IShopSession& main) const {
   OfflineDataCallbacks writers;
   const std::optional<qint64> branchId = main.currentBranchId();
   const std::optional<Branch> current = main.currentBranch();

@@ -4,7 +4,7 @@
 // synchronised first), starts the synchronisation by hand, and mirrors the store: the flag, the last
 // synchronisation, the queued bills against the limit and the queue database's size.
 #include "app/core/controller.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 
 #include <QDateTime>
@@ -59,7 +59,7 @@ class OfflineModeSettingsController : public Controller {
   // `service` is shared so that a synchronisation that outlives the screen keeps its service.
   OfflineModeSettingsController(IDialogs& dialogs, IUserService& users,
                                 std::shared_ptr<IOfflineFunctionalitiesService> service,
-                                MainControllerLookup mainController, StoreResolver store = {},
+                                ShopSessionLookup mainController, StoreResolver store = {},
                                 QObject* parent = nullptr);
   ~OfflineModeSettingsController() override;
 
@@ -118,12 +118,12 @@ class OfflineModeSettingsController : public Controller {
   void checkRefetchOnTheNextFrame();
   ToggleCallbacks screenCallbacks();
   OfflineDataCallbacks snapshotWriters(std::shared_ptr<OfflineFunctionalitiesRepository> store,
-                                       IMainControllerState& main) const;
+                                       IShopSession& main) const;
 
   IDialogs& dialogs_;
   IUserService& users_;
   std::shared_ptr<IOfflineFunctionalitiesService> service_;
-  MainControllerLookup mainController_;
+  ShopSessionLookup mainController_;
   StoreResolver resolveStore_;
   std::function<void(std::function<void()>)> afterNextFrame_;
 

@@ -69,16 +69,16 @@ struct CloudSynchronization::BillHeader {
 };
 
 CloudSynchronization::CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store,
-                                           IOfflineFunctionalitiesService& service, MainControllerLookup mainController)
+                                           IOfflineFunctionalitiesService& service, ShopSessionLookup mainController)
     : CloudSynchronization(std::move(store), service, std::move(mainController), Options{}) {}
 
 CloudSynchronization::CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store,
-                                           IOfflineFunctionalitiesService& service, MainControllerLookup mainController,
+                                           IOfflineFunctionalitiesService& service, ShopSessionLookup mainController,
                                            Options options)
     : store_(std::move(store)), service_(service), mainController_(std::move(mainController)), options_(options) {}
 
 QCoro::Task<> CloudSynchronization::runSettingsEntry(int queuedCount, SettingsCallbacks callbacks) {
-  IMainControllerState* main = mainController_ ? mainController_() : nullptr;
+  IShopSession* main = mainController_ ? mainController_() : nullptr;
   if (!main || !main->hasInternetConnection()) {
     if (callbacks.onNoInternet) callbacks.onNoInternet();
     co_return;
@@ -115,7 +115,7 @@ QCoro::Task<> CloudSynchronization::sendBills(std::vector<OfflineWeighingTransac
     QString failure;
     try {
       BillHeader header;
-      IMainControllerState* main = mainController_ ? mainController_() : nullptr;
+      IShopSession* main = mainController_ ? mainController_() : nullptr;
       if (main) {
         header.branchId = main->currentBranchId().value_or(-1);
         if (const auto user = main->deviceUser()) header.staff = user->deviceUser();

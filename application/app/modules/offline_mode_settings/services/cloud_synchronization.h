@@ -8,7 +8,7 @@
 // completion or local deletion failed is never created a second time: the next run sends only what is
 // missing. A photo that cannot be uploaded holds its bill back (it would otherwise reach the server
 // without the photo while the queue deleted the only copy).
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -92,9 +92,9 @@ class CloudSynchronization {
   };
 
   CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store, IOfflineFunctionalitiesService& service,
-                       MainControllerLookup mainController);
+                       ShopSessionLookup mainController);
   CloudSynchronization(std::shared_ptr<IOfflineFunctionalitiesRepository> store, IOfflineFunctionalitiesService& service,
-                       MainControllerLookup mainController, Options options);
+                       ShopSessionLookup mainController, Options options);
 
   // The settings-screen entry. `queuedCount` is the screen's count of all queued bills.
   QCoro::Task<> runSettingsEntry(int queuedCount, SettingsCallbacks callbacks);
@@ -119,7 +119,7 @@ class CloudSynchronization {
 
   std::shared_ptr<IOfflineFunctionalitiesRepository> store_;
   IOfflineFunctionalitiesService& service_;
-  MainControllerLookup mainController_;
+  ShopSessionLookup mainController_;
   Options options_;
 };
 

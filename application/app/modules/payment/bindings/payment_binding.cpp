@@ -3,9 +3,9 @@
 #include "app/core/dependencies.h"
 #include "app/core/route_names.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/payment/controllers/payment_controller.h"
-#include "app/modules/payment/controllers/payment_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/shared/services/payment_service.h"
 
@@ -17,10 +17,10 @@ Route paymentRoute() {
             auto& registry = Dependencies::instance();
             if (!registry.isRegistered<IPaymentService>())
               registry.lazyPut<IPaymentService>([] {
-                return new PaymentService(SessionTokenSource::instance(), registeredMainControllerBranch(),
+                return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(),
                                           ApiClient::instance());
               });
-            auto& main = require<IPaymentMainState>();
+            auto& main = require<IShopSession>();
             registry.lazyPut<PaymentController>([&main] { return new PaymentController(main); });
           },
           QUrl(QStringLiteral("qrc:/Vantora/app/modules/payment/views/PaymentView.qml"))};

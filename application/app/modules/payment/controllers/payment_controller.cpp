@@ -1,6 +1,6 @@
 #include "app/modules/payment/controllers/payment_controller.h"
 
-#include "app/modules/payment/controllers/payment_main_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/payment_repository.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ std::optional<qint64> statusTypeIdOf(const PaymentMethodStatus& status) {
 
 }  // namespace
 
-PaymentController::PaymentController(IPaymentMainState& main, QObject* parent) : Controller(parent), main_(main) {}
+PaymentController::PaymentController(IShopSession& main, QObject* parent) : Controller(parent), main_(main) {}
 
 PaymentController::~PaymentController() = default;
 
@@ -52,7 +52,7 @@ void PaymentController::onClose() { statusMap_.clear(); }
 
 std::shared_ptr<PaymentRepository> PaymentController::repository() const {
   if (auto current = PaymentRepository::getCurrentRepository()) return current;
-  const auto id = main_.kivraUserId();
+  const auto id = main_.accountId();
   return PaymentRepository::instance(id ? QString::number(*id) : QString());
 }
 

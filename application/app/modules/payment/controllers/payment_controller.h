@@ -16,7 +16,7 @@
 
 namespace vantora {
 
-class IPaymentMainState;
+class IShopSession;
 class PaymentRepository;
 
 class PaymentController : public Controller {
@@ -36,7 +36,7 @@ class PaymentController : public Controller {
 
   using StatusMap = std::vector<std::pair<PaymentMethodStatus, bool>>;
 
-  explicit PaymentController(IPaymentMainState& main, QObject* parent = nullptr);
+  explicit PaymentController(IShopSession& main, QObject* parent = nullptr);
   ~PaymentController() override;
 
   bool loading() const { return loading_; }
@@ -67,7 +67,7 @@ class PaymentController : public Controller {
   void setStatusMap(StatusMap map);
   void rebuildCards();
 
-  IPaymentMainState& main_;
+  IShopSession& main_;
   std::shared_ptr<PaymentRepository> repo_;
   StatusMap statusMap_;
   bool loading_ = true;

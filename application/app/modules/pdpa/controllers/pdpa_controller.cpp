@@ -9,6 +9,7 @@
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/services/sign_out.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -102,10 +103,9 @@ QCoro::Task<> PdpaController::acceptPdpa() {
 
 QCoro::Task<> PdpaController::logout() {
   const LifetimeGuard guard = lifetimeGuard();
-  co_await UserSessionRepository::instance().unset();
-  co_await UserSessionRepository::instance().clearOfflineCredentials();
-  [[maybe_unused]] auto unsetting = SettingsRepository::unsetCurrentRepository();
-  deviceUsers_.remove();
+  // The screen goes on to "/login" itself, while it is still open.
+  auto signingOut = signOut({.deleteOfflineCredentials = true, .replaceAll = [](QString) {}, .deviceUsers = &deviceUsers_});
+  co_await signingOut;
   if (!guard.alive()) co_return;
   navigator_.replaceAll(routes::kLogin);
 }

@@ -4,11 +4,11 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/setting/controllers/setting_controller.h"
-#include "app/modules/setting/services/sign_out.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/sign_out.h"
 
 #include <QCoreApplication>
 
@@ -17,13 +17,13 @@ namespace vantora {
 Route settingRoute() {
   return {routes::kSetting,
           [] {
-            auto& main = require<MainController>();
+            auto& main = require<IShopSession>();
             auto& users = require<IUserService>();
             auto& dialogs = require<IDialogs>();
             Dependencies::instance().lazyPut<SettingController>([&main, &users, &dialogs] {
               SettingControllerServices s{main, users, dialogs};
               s.navigator = &require<INavigator>();
-              s.signOut = [](bool deleteBackup) { return signOut(deleteBackup); };
+              s.signOut = [](bool deleteBackup) { return signOut({.deleteOfflineCredentials = deleteBackup}); };
               s.storeBranchId = [](std::optional<qint64> id) {
                 if (auto settings = SettingsRepository::getCurrentRepository()) {
                   [](std::shared_ptr<SettingsRepository> store, std::optional<qint64> value) -> detail::Launched {

@@ -2,7 +2,7 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
@@ -20,34 +20,32 @@ const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
 
 SettingController::SettingController(SettingControllerServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
-  firstSelectedBranchId_ = s_.main.branchId().value_or(-1);
+  firstSelectedBranchId_ = s_.main.currentBranchId().value_or(-1);
   currentSelectedBranchId_ = firstSelectedBranchId_;
   buildMenu();
 }
 
 void SettingController::onInit() {
-  connect(&s_.main, &MainController::offlineChanged, this, [this] {
+  connect(&s_.main.changes(), &ShopChanges::offlineChanged, this, [this] {
     buildMenu();
     emit stateChanged();
   });
-  connect(&s_.main, &MainController::shopChanged, this, &SettingController::stateChanged);
+  connect(&s_.main.changes(), &ShopChanges::shopChanged, this, &SettingController::stateChanged);
 }
 
 void SettingController::onClose() {
-  MainController* main = &s_.main;
+  IShopSession* main = &s_.main;
   if (branchChanged_) main->markFetchingAllDataRequired();
-  // The home controller may be gone by then (a sign-out replaced the stack): the guard tells.
-  const LifetimeGuard mainGuard = main->lifetimeGuard();
-  auto check = [main, mainGuard] {
-    if (!mainGuard) return;
-    [](MainController* m, LifetimeGuard g) -> detail::Launched {
+  // The session outlives this screen; the home may be gone by then (a sign-out replaced the stack), and
+  // the session then has nothing to fetch.
+  auto check = [main] {
+    [](IShopSession* m) -> detail::Launched {
       try {
         co_await m->doFetchingAllDataIfRequired();
       } catch (...) {
-        (void)g;
         detail::reportLaunchFailure("SettingController", std::current_exception());
       }
-    }(main, mainGuard);
+    }(main);
   };
   if (s_.afterNextFrame) s_.afterNextFrame(check);
   else check();
@@ -64,19 +62,19 @@ bool SettingController::isChangingBranchButtonAvailable() const {
 }
 
 QString SettingController::currentKivraUserDisplayName() const {
-  const auto& branch = s_.main.branch();
+  const auto branch = s_.main.currentBranch();
   if (!branch || !branch->name) return QStringLiteral("-");
   return *branch->name;
 }
 
-qint64 SettingController::branchInUseId() const { return s_.main.branchId().value_or(-1); }
+qint64 SettingController::branchInUseId() const { return s_.main.currentBranchId().value_or(-1); }
 
 QVariantList SettingController::branches() const {
   QVariantList list;
   for (const Branch& b : s_.main.branchList()) {
     list.append(QVariantMap{{QStringLiteral("id"), b.id ? QVariant(*b.id) : QVariant(-1)},
                             {QStringLiteral("name"), b.name.value_or(QStringLiteral("-"))},
-                            {QStringLiteral("inUse"), b.id == s_.main.branchId()}});
+                            {QStringLiteral("inUse"), b.id == s_.main.currentBranchId()}});
   }
   return list;
 }
@@ -160,7 +158,7 @@ void SettingController::openMenu(const QString& key) {
 void SettingController::openBranchSelection() {
   if (!isChangingBranchButtonAvailable()) return;
   for (const Branch& b : s_.main.branchList())
-    if (b.id == s_.main.branchId()) selected_ = b;
+    if (b.id == s_.main.currentBranchId()) selected_ = b;
   branchDialogVisible_ = true;
   emit dialogsChanged();
 }

@@ -4,7 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
 #include "app/modules/signature_report/controllers/signature_target.h"
 
@@ -20,7 +20,7 @@ Route signatureReportRoute() {
             auto& router = require<INavigator>();
             SignatureReportController::Options options;
             options.type = router.arguments().toMap().value(QStringLiteral("type")).toString();
-            auto* home = registeredMainController()();
+            auto* home = registeredShopSession()();
             options.landscapeLayout = home && home->isLandscapeImageEnabled();
             options.close = [&router] { router.back(); };
             Dependencies::instance().lazyPut<SignatureReportController>(

@@ -1,7 +1,7 @@
 #include "app/modules/store/controllers/store_controller.h"
 
 #include "app/core/i_dialogs.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
@@ -16,7 +16,7 @@ StoreController::StoreController(MenuScreenServices services, QObject* parent)
 
 void StoreController::onInit() {
   generateMenu();
-  connect(&s_.main, &MainController::offlineChanged, this, [this] {
+  connect(&s_.main.changes(), &ShopChanges::offlineChanged, this, [this] {
     // The offline test is made whenever the grid is drawn; the payment switch stays as it was at opening.
     std::vector<HomeMenuEntry> list = menu_.values();
     for (size_t i = 0; i < list.size(); ++i) list[i].dimmed = (askForPassword_[i] && isOfflineModeEnabled()) || !enabled_[i];
@@ -41,7 +41,7 @@ void StoreController::generateMenu() {
       {QStringLiteral("/bill-detail"), l.txtStoreBillDetail(), QStringLiteral("qrc:/Vantora/assets/images/bill_detail_icon.svg"), true, true},
       {QStringLiteral("/deduct-weight-add"), l.txtStoreDeduction(), QStringLiteral("qrc:/Vantora/assets/images/deduction_icon.svg"), true, true},
       {QStringLiteral("/print-helper"), l.txtStorePrintHelper(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg"), false, true},
-      {QStringLiteral("/payment"), l.txtStorePayment(), QStringLiteral("qrc:/Vantora/assets/images/payment_icon.svg"), true, s_.main.isPaymentFeatureEnabled()},
+      {QStringLiteral("/payment"), l.txtStorePayment(), QStringLiteral("qrc:/Vantora/assets/images/payment_icon.svg"), true, s_.main.rights().paymentFeatureEnabled},
   };
   std::vector<HomeMenuEntry> list;
   askForPassword_.clear();

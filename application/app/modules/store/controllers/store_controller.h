@@ -4,7 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -14,10 +14,10 @@ namespace vantora {
 
 class IDialogs;
 class IUserService;
-class MainController;
+class IShopSession;
 
 struct MenuScreenServices {
-  MainController& main;
+  IShopSession& main;
   IUserService& users;
   IDialogs& dialogs;
   INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)

@@ -4,7 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/store_setting/controllers/store_setting_controller.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 
@@ -13,7 +13,7 @@ namespace vantora {
 Route storeSettingRoute() {
   return {routes::kStoreSetting,
           [] {
-            auto& main = require<IMainControllerState>();
+            auto& main = require<IShopSession>();
             auto& bills = require<IBillService>();
             auto& dialogs = require<IDialogs>();
             auto& navigator = require<INavigator>();

@@ -2,7 +2,7 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/logger.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
@@ -10,7 +10,7 @@
 
 namespace vantora {
 
-StoreSettingController::StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs,
+StoreSettingController::StoreSettingController(IShopSession& main, IBillService& bills, IDialogs& dialogs,
                                                INavigator& navigator, QObject* parent)
     : Controller(parent), main_(main), bills_(bills), dialogs_(dialogs), navigator_(navigator) {}
 

@@ -16,7 +16,7 @@ namespace vantora {
 
 class IBillService;
 class IDialogs;
-class IMainControllerState;
+class IShopSession;
 
 class StoreSettingController : public Controller {
   Q_OBJECT
@@ -37,7 +37,7 @@ class StoreSettingController : public Controller {
   // The standard length limit of the kit's text fields.
   static constexpr int kMaxLength = 255;
 
-  StoreSettingController(IMainControllerState& main, IBillService& bills, IDialogs& dialogs, INavigator& navigator,
+  StoreSettingController(IShopSession& main, IBillService& bills, IDialogs& dialogs, INavigator& navigator,
                          QObject* parent = nullptr);
 
   bool loading() const { return loading_; }
@@ -73,7 +73,7 @@ class StoreSettingController : public Controller {
 
  private:
   void setLoading(bool v);
-  IMainControllerState& main_;
+  IShopSession& main_;
   IBillService& bills_;
   IDialogs& dialogs_;
   INavigator& navigator_;

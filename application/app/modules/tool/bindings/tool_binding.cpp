@@ -4,7 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/tool/controllers/tool_controller.h"
 #include "app/modules/user/services/i_user_service.h"
 
@@ -13,7 +13,7 @@ namespace vantora {
 Route toolRoute() {
   return {routes::kTool,
           [] {
-            MenuScreenServices s{require<MainController>(), require<IUserService>(), require<IDialogs>()};
+            MenuScreenServices s{require<IShopSession>(), require<IUserService>(), require<IDialogs>()};
             s.navigator = &require<INavigator>();
             Dependencies::instance().lazyPut<ToolController>([s] { return new ToolController(s); });
           },

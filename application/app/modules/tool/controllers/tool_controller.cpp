@@ -1,7 +1,7 @@
 #include "app/modules/tool/controllers/tool_controller.h"
 
 #include "app/core/i_dialogs.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"

@@ -3,7 +3,7 @@
 // disabled, offline included; the PIN needs the server all the same.
 #include "app/core/controller.h"
 #include "app/core/value_list_model.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 #include "app/modules/store/controllers/store_controller.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -7,7 +7,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/camera_tools_repository.h"
@@ -39,7 +39,7 @@ T* registered() {
 
 WeighingControllerServices applicationServices() {
   WeighingControllerServices s;
-  s.main = registeredMainController();
+  s.main = registeredShopSession();
   s.dialogs = registered<IDialogs>();
   s.weighingService = [] { return registered<IWeighingService>(); };
   s.userService = registered<IUserService>();

@@ -48,7 +48,7 @@ WeighingController::~WeighingController() = default;
 
 void WeighingController::onInit() {
   qDebug().noquote() << "weighing screen opened, weigh type" << enumName(weighingType());
-  if (IMainControllerState* home = main()) navigatorKeyIndex_ = home->pushNewNavigatorKey();
+  if (IShopSession* home = main()) navigatorKeyIndex_ = home->pushNewNavigatorKey();
   // The extra cameras follow weightScaleValue once they exist (their feature comes with the cameras).
 
   if (auto settings = services_.settings ? services_.settings() : nullptr) {
@@ -116,7 +116,7 @@ void WeighingController::onReady() {
   // The last-sync check after the first frame, not on the manual bill screen.
   const QString route = navigator().currentRoute();
   if (route == kWeighingManualRoute) return;
-  if (IMainControllerState* home = main()) {
+  if (IShopSession* home = main()) {
     const LifetimeGuard guard = lifetimeGuard();
     launch(home->checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); },
                                                             navigatorKeyIndex_.value_or(-1)));
@@ -210,7 +210,7 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
     }
     if (item) {
       std::optional<Product> found;
-      if (IMainControllerState* home = main()) {
+      if (IShopSession* home = main()) {
         for (const Product& p : home->allProducts()) {
           if ((item->materialId && p.materialId == item->materialId) || (item->vantoMaterialId && p.id == item->vantoMaterialId)) {
             found = p;
@@ -239,13 +239,13 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
 void WeighingController::onClose() {
   launch(_savePricePerUnitModificationToRepository());
   disconnectCameras();
-  if (IMainControllerState* home = main()) {
+  if (IShopSession* home = main()) {
     home->removeLastNavigatorKey();
     // After the route has gone, once. The call belongs to this object: the lookup (and whatever it reads)
     // is only sure to be there while the controller is, so a controller deleted first drops the call.
-    MainControllerLookup lookup = services_.main;
+    ShopSessionLookup lookup = services_.main;
     QTimer::singleShot(0, this, [lookup] {
-      if (IMainControllerState* later = lookup ? lookup() : nullptr) later->preventOpeningNextPage();
+      if (IShopSession* later = lookup ? lookup() : nullptr) later->preventOpeningNextPage();
     });
   }
   disconnect(connectivitySubscription_);
@@ -367,12 +367,12 @@ bool WeighingController::isCurrentItemTheLast() const {
 // ---- accessors and predicates -----------------------------------------------------------------------------
 
 ReportWeighType WeighingController::weighingType() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home ? home->weighingType() : ReportWeighType::ONE_TIME;
 }
 
 int WeighingController::storedOneTimeType() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home ? home->storedOneTimeType() : 0;
 }
 
@@ -403,7 +403,7 @@ bool WeighingController::weighingTypeContinuous() const {
 bool WeighingController::isWeighingOut() const { return weighingType() == ReportWeighType::OUT; }
 
 std::optional<int> WeighingController::getNavigatorKey() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   if (!home || !navigatorKeyIndex_ || *navigatorKeyIndex_ < 0 || *navigatorKeyIndex_ >= home->navigatorKeyCount())
     return std::nullopt;
   return navigatorKeyIndex_;

@@ -10,7 +10,7 @@
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/report/models/report_responses.h"
@@ -55,7 +55,7 @@ class SettingsRepository;
 class WeightScale;
 
 struct WeighingControllerServices {
-  MainControllerLookup main;  // the home controller, or null
+  ShopSessionLookup main;  // the shop session, or null
   IDialogs* dialogs = nullptr;
   std::function<IWeighingService*()> weighingService;
   IUserService* userService = nullptr;
@@ -225,7 +225,7 @@ class WeighingController : public Controller {
   bool isCurrentItemTheLast() const;
 
   // ---- small accessors
-  IMainControllerState* main() const { return services_.main ? services_.main() : nullptr; }
+  IShopSession* main() const { return services_.main ? services_.main() : nullptr; }
   INavigator& navigator() const { return *services_.navigator; }
   IWeighingService* weighingService() const { return services_.weighingService ? services_.weighingService() : nullptr; }
   ReportWeighType weighingType() const;

@@ -32,15 +32,15 @@ QByteArray trueText() { return QByteArrayLiteral("true"); }
 
 }  // namespace
 
-WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLookup mainController)
+WeighingService::WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController)
     : WeighingService(tokens, std::move(mainController), ApiClient::instance()) {}
 
-WeighingService::WeighingService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client)
+WeighingService::WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController, ApiClient& client)
     : tokens_(tokens),
       client_(client),
       payments_(tokens,
                 [main = std::move(mainController)]() -> std::optional<qint64> {
-                  const IMainControllerState* home = main ? main() : nullptr;
+                  const IShopSession* home = main ? main() : nullptr;
                   return home ? home->currentBranchId() : std::nullopt;
                 },
                 client) {}

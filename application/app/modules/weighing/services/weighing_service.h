@@ -1,7 +1,7 @@
 #pragma once
 // IWeighingService over the shared API client. It keeps no state: "Authorization" is set from the
 // session store before every call, and a call given a branch leaves it as the client's "branchId".
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 
 namespace vantora {
@@ -13,8 +13,8 @@ class ITokenSource;
 class WeighingService : public IWeighingService {
  public:
   // `tokens` must outlive the service.
-  WeighingService(const ITokenSource& tokens, MainControllerLookup mainController);
-  WeighingService(const ITokenSource& tokens, MainControllerLookup mainController, ApiClient& client);
+  WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController);
+  WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController, ApiClient& client);
 
   QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) override;
   QCoro::Task<ReportCreateResponse> editWeighing(Report bill) override;

@@ -6,13 +6,13 @@
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/network/network.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_summary/controllers/engine_receipt_printer.h"
-#include "app/modules/weighing_summary/controllers/main_controller_summary_host.h"
+#include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/modules/signature_report/controllers/signature_target.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
@@ -37,12 +37,12 @@ T* registered() {
 
 WeighingSummaryServices applicationServices() {
   WeighingSummaryServices s;
-  // A registered host (a stand-in for the home controller) wins over the home controller's own view.
+  // A registered host (a stand-in for the shop) wins over the shop session's own view.
   std::shared_ptr<SummaryHost> host;
   if (SummaryHost* registeredHost = registered<SummaryHost>()) {
     host = std::shared_ptr<SummaryHost>(registeredHost, [](SummaryHost*) {});
   } else {
-    host = std::make_shared<MainControllerSummaryHost>(registered<MainController>());
+    host = std::make_shared<ShopSummaryHost>(require<IShopSession>());
   }
   s.host = host;
   s.dialogs = registered<IDialogs>();

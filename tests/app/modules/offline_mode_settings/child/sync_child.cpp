@@ -8,11 +8,12 @@
 #include <cstdio>
 
 #include "app/middleware/api/api_client.h"
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/middleware/api/token_source.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/services/offline_functionalities_service.h"
+#include "support/fake_shop_session.h"
 
 namespace {
 
@@ -25,29 +26,16 @@ class Token : public vantora::ITokenSource {
   QString token_;
 };
 
-class Main : public vantora::IMainControllerState {
- public:
-  std::optional<qint64> currentBranchId() const override { return 1; }
-  bool hasInternetConnection() const override { return true; }
-  std::optional<vantora::KivraUsersInfoResponse> deviceUser() const override { return std::nullopt; }
-  std::vector<vantora::Customer> customers() const override { return {}; }
-  std::optional<vantora::Branch> currentBranch() const override { return std::nullopt; }
-  std::optional<qint64> accountId() const override { return 1; }
-  bool isLandscapeImageEnabled() const override { return true; }
-  void doFetchingAllDataForOfflineFunctionalities(const vantora::OfflineDataCallbacks&) override {}
-  void prepareOfflineModeListener(std::shared_ptr<vantora::OfflineFunctionalitiesRepository>) override {}
-  void markFetchingAllDataRequired() override {}
-};
-
 QCoro::Task<> synchronise(QString scope, QString token) {
   static Token tokens(token);
-  static Main main;
+  // Branch 1 and account 1, online, no device user, no customers.
+  static vantora::FakeShopSession main;
   static vantora::OfflineModeSettingsService service(tokens);
   auto store = vantora::OfflineFunctionalitiesRepository::instance(scope);
   co_await store->waitUntilDataStoresReady();
   vantora::CloudSynchronization::Options options;
   options.endPauseMs = 0;
-  vantora::CloudSynchronization sync(store, service, [] { return static_cast<vantora::IMainControllerState*>(&main); },
+  vantora::CloudSynchronization sync(store, service, [] { return static_cast<vantora::IShopSession*>(&main); },
                                      options);
   co_await sync.runSettingsEntry(store->transactionCount(), {});
   std::printf("done\n");

@@ -321,7 +321,7 @@ TEST_F(ManagerPrice, ATapOnThePriceBoxAsksTheManagerPin) {
 TEST_F(ManagerPrice, OfflineATapOnThePriceBoxDoesNothing) {
   OfflineMain offline;
   WeighingControllerServices s = services();
-  s.main = [&offline]() -> IMainControllerState* { return &offline; };
+  s.main = [&offline]() -> IShopSession* { return &offline; };
   s.userService = &users;
   controller = std::make_unique<WeighingController>(s);
   LifecycleAccess::start(*controller);

@@ -155,7 +155,7 @@ class SavingFixture : public WeighingFixture {
 
   WeighingController& openSaving() {
     WeighingControllerServices s = services();
-    s.main = [this]() -> IMainControllerState* { return &saving; };
+    s.main = [this]() -> IShopSession* { return &saving; };
     s.settings = [this] { return settings; };
     s.weighingService = [this]() -> IWeighingService* { return &service; };
     s.offlineStore = [this]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return offline; };
@@ -255,7 +255,7 @@ class SavingFixture : public WeighingFixture {
   std::unique_ptr<QTemporaryDir> simDir;
   std::unique_ptr<sim::PlatformSimulator> simulator;
   FixedTokenSource tokens;
-  WeighingService service{tokens, [] { return static_cast<IMainControllerState*>(nullptr); }};
+  WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
   std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
   std::shared_ptr<SettingsRepository> settings;
   std::shared_ptr<OfflineFunctionalitiesRepository> offline;

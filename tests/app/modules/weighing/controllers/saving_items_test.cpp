@@ -510,7 +510,7 @@ TEST_F(SavingFixture, OfflineAQcPendingBillIssuedThenATwoItemBillBothReachTheSer
   OfflineModeSettingsService sending{tokens};
   CloudSynchronization::Options options;
   options.endPauseMs = 0;
-  CloudSynchronization sync(offline, sending, [this]() -> IMainControllerState* { return &saving; }, options);
+  CloudSynchronization sync(offline, sending, [this]() -> IShopSession* { return &saving; }, options);
   std::shared_ptr<SyncProgress> progress;
   CloudSynchronization::SettingsCallbacks callbacks;
   callbacks.onStart = [&](std::shared_ptr<SyncProgress> p) { progress = std::move(p); };

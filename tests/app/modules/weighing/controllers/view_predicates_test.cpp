@@ -86,7 +86,7 @@ class ViewPredicates : public WeighingFixture {
   }
   CountingController& openView() {
     WeighingControllerServices s = services();
-    s.main = [this]() -> IMainControllerState* { return &view; };
+    s.main = [this]() -> IShopSession* { return &view; };
     view.weighType = home.weighType;
     view.oneTime = home.oneTime;
     view.rights = home.rights;

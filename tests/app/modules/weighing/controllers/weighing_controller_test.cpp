@@ -243,7 +243,7 @@ TEST_F(WeighingControllerTest, OpenCloseCyclesInOneRunNeverReachAHomeThatHasGone
     auto cycleHome = std::make_unique<WeighingMain>();
     auto ended = std::make_shared<bool>(false);
     WeighingControllerServices s = services();
-    s.main = [h = cycleHome.get(), ended, lateLookups]() -> IMainControllerState* {
+    s.main = [h = cycleHome.get(), ended, lateLookups]() -> IShopSession* {
       if (!*ended) return h;
       ++*lateLookups;
       return nullptr;

@@ -11,7 +11,7 @@
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "support/recording_navigator.h"
 #include "support/fake_dialogs.h"
-#include "support/fake_main_controller_state.h"
+#include "support/fake_shop_session.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@
 namespace vantora::test {
 
 // The home controller as the weighing screen reads it.
-class WeighingMain : public FakeMainControllerState {
+class WeighingMain : public FakeShopSession {
  public:
   ReportWeighType weighingType() const override { return weighType; }
   int storedOneTimeType() const override { return oneTime; }
@@ -42,7 +42,7 @@ class WeighingMain : public FakeMainControllerState {
     co_return;
   }
   std::optional<KivraUsersInfoResponse> deviceUser() const override {
-    if (!rights) return FakeMainControllerState::deviceUser();
+    if (!rights) return FakeShopSession::deviceUser();
     return KivraUsersInfoResponse(std::make_shared<const Json>(*rights));
   }
 
@@ -160,7 +160,7 @@ class WeighingFixture : public ::testing::Test {
 
   WeighingControllerServices services() {
     WeighingControllerServices s;
-    s.main = [this]() -> IMainControllerState* { return &home; };
+    s.main = [this]() -> IShopSession* { return &home; };
     s.dialogs = &dialogs;
     s.scale = withScale ? &scale : nullptr;
     s.savedScales = [this]() -> std::optional<std::vector<Json>> { return savedScales; };

@@ -62,7 +62,7 @@ std::shared_ptr<IOfflineFunctionalitiesRepository> OfflineModeReportingMixin::en
 bool OfflineModeReportingMixin::isOfflineModeEnabled() const { return enabledStore() != nullptr; }
 
 std::vector<Customer> OfflineModeReportingMixin::customers() const {
-  IMainControllerState* main = mainController_ ? mainController_() : nullptr;
+  IShopSession* main = mainController_ ? mainController_() : nullptr;
   return main ? main->customers() : std::vector<Customer>{};
 }
 

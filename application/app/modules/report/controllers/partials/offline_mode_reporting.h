@@ -6,7 +6,7 @@
 //
 // Deleting a bill always publishes the groups, so its row leaves the list at once (also when its day keeps
 // other bills).
-#include "app/modules/main_state/main_controller_state.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/modules/report/models/report.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -41,7 +41,7 @@ class OfflineModeReportingMixin : public QObject {
   struct Dependencies {
     IOfflineFunctionalitiesService& service;  // the report screen's service (ReportService)
     IDialogs& dialogs;
-    MainControllerLookup mainController;
+    ShopSessionLookup mainController;
     StoreLookup currentStore;         // none: OfflineFunctionalitiesRepository::getCurrentRepository
     ConnectivityCheck connectivity;   // none: ConnectivityUtil::check
   };
@@ -104,7 +104,7 @@ class OfflineModeReportingMixin : public QObject {
 
   IOfflineFunctionalitiesService& service_;
   IDialogs& dialogs_;
-  MainControllerLookup mainController_;
+  ShopSessionLookup mainController_;
   StoreLookup currentStore_;
   ConnectivityCheck connectivity_;
   Options options_;

@@ -206,7 +206,7 @@ void WeighingController::_reportActionError(const QString& failure) {
 }
 
 QCoro::Task<bool> WeighingController::showOfflineModeDialogIfNoInternet() {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   if (!home) co_return false;
   auto asking = home->showOfflineModeDialogIfNoInternet();
   co_return co_await asking;
@@ -218,7 +218,7 @@ void WeighingController::playSaveSuccess() {
 
 QCoro::Task<> WeighingController::_addWeighingItemProcess() {
   const LifetimeGuard guard = lifetimeGuard();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   {
     auto asking = showOfflineModeDialogIfNoInternet();
     const bool stop = co_await asking;

@@ -44,7 +44,7 @@ QStringList WeighingController::deductionPresets() const {
 }
 
 QCoro::Task<bool> WeighingController::confirmNoInternet() {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   co_return !(home && home->hasInternetConnection());
 }
 
@@ -230,7 +230,7 @@ QCoro::Task<> WeighingController::_showConfirmationDialog(bool finalize) {
   const LifetimeGuard guard = lifetimeGuard();
   const bool member = selectedCustomer_.appUserId.has_value();
   setSelectedActivityIndex(!activities_.isEmpty() && member ? 0 : -1);
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const bool landscape = home && home->isLandscapeImageEnabled();
   for (;;) {
     QVariantList rows;
@@ -370,7 +370,7 @@ QCoro::Task<bool> WeighingController::showMismatchedPriceWarningModal(QList<Mism
   QVariantList rows;
   for (const MismatchedPrice& m : entries)
     rows << QVariantMap{{QStringLiteral("name"), m.name}, {QStringLiteral("line"), mismatchedPriceLine(m.prices)}};
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   auto warning = dialogs()->open(QStringLiteral("MismatchedPriceWarning"),
                                  {{QStringLiteral("landscape"), home && home->isLandscapeImageEnabled()},
                                   {QStringLiteral("title"), QStringLiteral("พบราคาสินค้าต่างกัน ต้องการดำเนินการต่อหรือไม่?")},
@@ -383,7 +383,7 @@ QCoro::Task<bool> WeighingController::showMismatchedPriceWarningModal(QList<Mism
 
 QCoro::Task<bool> WeighingController::showBillDoubleCheckModal(std::optional<QString> name) {
   if (!dialogs()) co_return false;
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   QVariantMap check{
       {QStringLiteral("landscape"), home && home->isLandscapeImageEnabled()},
       {QStringLiteral("question"), tr3(QStringLiteral("ยืนยันการออกบิลใช่หรือไม่?"), QStringLiteral("Confirm issuing this bill?"),
@@ -402,7 +402,7 @@ QCoro::Task<bool> WeighingController::showBillDoubleCheckModal(std::optional<QSt
 
 QCoro::Task<> WeighingController::showCheckInternetConnectionDialog() {
   if (!dialogs()) co_return;
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   auto showing = dialogs()->open(QStringLiteral("CheckInternetConnection"),
                                  {{QStringLiteral("landscape"), home && home->isLandscapeImageEnabled()},
                                   {QStringLiteral("title"), QStringLiteral("บันทึกล้มเหลว")},

@@ -34,7 +34,7 @@ bool WeighingController::isBuyEnable() const {
 }
 
 bool WeighingController::isSellModeEnable() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto user = home ? home->deviceUser() : std::nullopt;
   return user && user->saleStaff();
 }
@@ -62,7 +62,7 @@ std::optional<Product> WeighingController::getCurrentWeighingItemMaterial() {
   if (!item || !item->materialId) return std::nullopt;
   if (currentMaterialCache_ && currentMaterialCache_->materialId == item->materialId) return currentMaterialCache_;
   std::optional<Product> found;
-  if (IMainControllerState* home = main()) {
+  if (IShopSession* home = main()) {
     for (const ProductCategory& category : home->productCategories()) {
       if (!category.materialList) continue;
       for (const Product& p : *category.materialList) {

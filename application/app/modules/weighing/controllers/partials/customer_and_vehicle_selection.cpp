@@ -54,7 +54,7 @@ void WeighingController::clearSelectedCustomer() {
 QCoro::Task<> WeighingController::fetchDataSearchCustomer() {
   const QString text = customerController_ ? customerController_->text() : QString();
   QList<Customer> candidates;
-  if (IMainControllerState* home = main()) {
+  if (IShopSession* home = main()) {
     for (const Customer& c : home->customers()) {
       if ((c.tel && c.tel->contains(text)) || (c.name && c.name->contains(text, Qt::CaseInsensitive))) candidates << c;
     }
@@ -63,7 +63,7 @@ QCoro::Task<> WeighingController::fetchDataSearchCustomer() {
     _setCustomer(candidates.front());
     co_return;
   }
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   if (home && home->isLandscapeImageEnabled()) {
     setHighlightCustomerSearchResult(true);
     co_return;
@@ -118,7 +118,7 @@ Customer WeighingController::ownerCustomerOf(const Car& car, bool withMemberLink
   owner.name = car.customerName;
   owner.tel = car.customerTel;
   owner.grade = car.customerGrade;
-  if (IMainControllerState* home = main(); home && car.customerId) {
+  if (IShopSession* home = main(); home && car.customerId) {
     for (const Customer& c : home->customers()) {
       if (c.id == car.customerId) {
         owner.img = c.img;
@@ -135,7 +135,7 @@ QCoro::Task<> WeighingController::fetchDataSearchCar() {
   setIsLoading(true);
   const QString text = carNumberController_ ? carNumberController_->text() : QString();
   QList<Car> candidates;
-  if (IMainControllerState* home = main()) {
+  if (IShopSession* home = main()) {
     for (const Car& car : home->cars()) {
       if (car.digit && car.digit->contains(text)) candidates << car;
     }
@@ -159,7 +159,7 @@ QCoro::Task<> WeighingController::fetchDataSearchCar() {
         _setCustomer(owner);
       }
     } else {
-      IMainControllerState* home = main();
+      IShopSession* home = main();
       if (home && home->isLandscapeImageEnabled()) {
         setHighlightCarSearchResult(true);
       } else {

@@ -44,7 +44,7 @@ Report WeighingController::plainCopy(const Report& bill) {
 
 // The home's flag follows the offline store; without a home the store itself answers.
 bool WeighingController::isOfflineModeEnabled() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home ? home->isOfflineModeEnabled() : offlineRepositoryEnabled();
 }
 

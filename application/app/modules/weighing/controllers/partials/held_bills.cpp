@@ -40,7 +40,7 @@ QVariant WeighingController::holdBillsValue() const {
 
 QCoro::Task<> WeighingController::getAllReportFromVault() {
   const LifetimeGuard guard = lifetimeGuard();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   if (home && home->isOfflineModeEnabled()) co_return;
   setIsLoadingHoldBill(true);
   holdBills_.clear();
@@ -143,7 +143,7 @@ ReportVault WeighingController::reportVaultOf(const Report& bill) const {
 QCoro::Task<> WeighingController::doHoldOneTimedWeighingTransaction(bool backupMode, bool isNewBill,
                                                                     std::optional<Report> target) {
   const LifetimeGuard guard = lifetimeGuard();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   if (home && home->isOfflineModeEnabled()) co_return;
   if (!saving_.vault) co_return;
   Report bill = target ? *target : currentReport_;

@@ -21,7 +21,7 @@ class WeighingProductSearchHost final : public QObject, public ProductSearchHost
   explicit WeighingProductSearchHost(WeighingController* owner) : QObject(owner), owner_(owner) {}
 
   QList<ProductCategory> productSearchCatalogue() const override {
-    IMainControllerState* home = owner_->main();
+    IShopSession* home = owner_->main();
     return home ? home->productCategories() : QList<ProductCategory>();
   }
   bool isProductSearchSelectable(const Product& material) const override {
@@ -79,7 +79,7 @@ void WeighingController::_connectLandscapeFields() {
 // ---- what is shown -----------------------------------------------------------------------------------------
 
 bool WeighingController::isProductImageIconEnabled() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return !home || home->isProductImageIconEnabled();
 }
 
@@ -214,7 +214,7 @@ bool WeighingController::isDeductionSectionEnabled() const {
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString status = trimmedUpper(item ? item->qcStatus : std::nullopt);
   const QString result = trimmedUpper(item ? item->qcResultStatus : std::nullopt);
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
   const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
   if (status == kQcStatusComplete && (qcDeduction || result == QLatin1String("REJECT"))) return false;

@@ -26,7 +26,7 @@ qint64 WeighingController::materialKey(const std::optional<Product>& material) {
 }
 
 std::optional<QString> WeighingController::branchPricingType() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
   return branch ? branch->pricingType : std::nullopt;
 }
@@ -246,7 +246,7 @@ QCoro::Task<> WeighingController::showAskManagerPinDialog() {
   if (!dialogs() || !services_.userService || isPinCheckInProgress_) co_return;
   isPinCheckInProgress_ = true;
   update();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   auto asking = askManagerPin(*dialogs(), *services_.userService,
                               home ? std::optional<bool>(home->isLandscapeImageEnabled()) : std::nullopt);
   const bool accepted = co_await asking;

@@ -59,7 +59,7 @@ QCoro::Task<> WeighingController::getQcTransactionByCode(QString code, bool show
   try {
     std::optional<QcTransactionResponse> answer;
     if (IWeighingService* service = weighingService()) {
-      IMainControllerState* home = main();
+      IShopSession* home = main();
       const qint64 branch = home ? home->currentBranchId().value_or(0) : 0;
       auto asking = service->getQcStatusTransactionByCode(branch, code);
       answer = co_await asking;
@@ -195,7 +195,7 @@ QCoro::Task<> WeighingController::showQcPendingDialog(std::function<QCoro::Task<
   if (!dialogs()) co_return;
   const LifetimeGuard guard = lifetimeGuard();
   const QString type = currentReport_.weighingType.value_or(QString());
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   QVariantMap arguments{
       {QStringLiteral("landscape"), home && home->isLandscapeImageEnabled()},
       {QStringLiteral("message"), QStringLiteral("มีรายการต้องตรวจคุณภาพสินค้า")},
@@ -222,7 +222,7 @@ QCoro::Task<> WeighingController::_showQcConfirmedDialog(std::function<QCoro::Ta
   if (!dialogs()) co_return;
   const LifetimeGuard guard = lifetimeGuard();
   qcCommentController_->clear();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   for (;;) {
     QVariantMap arguments{
         {QStringLiteral("landscape"), home && home->isLandscapeImageEnabled()},

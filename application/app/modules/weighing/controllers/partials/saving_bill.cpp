@@ -93,13 +93,13 @@ const WeighingItemResponse* qcLineOf(const std::optional<QcTransactionResponse>&
 using namespace saving_bill_detail;
 
 QString WeighingController::deviceUserName() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto rights = home ? home->deviceUser() : std::nullopt;
   return rights ? rights->deviceUser().value_or(QString()) : QString();
 }
 
 bool WeighingController::isQcOn() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
   return branch && branch->enableQC == true;
 }
@@ -117,7 +117,7 @@ void WeighingController::_fillReportHeader(Report& copy, bool create, bool final
   copy.reportType = isSellingMode_ ? QStringLiteral("SELL") : QStringLiteral("BUY");
   copy.customer = std::make_shared<Customer>(selectedCustomer_);
   copy.customerDetail = selectedCustomer_.address.value_or(QString());
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto rights = home ? home->deviceUser() : std::nullopt;
   copy.staff = rights ? rights->deviceUser() : std::nullopt;
   copy.comment = commentController_->text();
@@ -216,7 +216,7 @@ QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
   const LifetimeGuard guard = lifetimeGuard();
   IWeighingService* service = weighingService();
   if (!service) co_return;
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   auto asking = service->getQcStatusTransactionByCode(home ? home->currentBranchId().value_or(-1) : -1,
                                                       currentReport_.code.value_or(QString()));
   std::optional<QcTransactionResponse> answer = co_await asking;
@@ -270,7 +270,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
   item->calculateWeightAndPrice();
 
   std::shared_ptr<Weighing> onScreen = lastWeighingItem();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
   if (!store || !store->isEnabled()) {
     IWeighingService* service = weighingService();
@@ -434,7 +434,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     return working != workingWeightDeductions_.end() ? working->second : currentWeightDeductions_;
   };
   const QList<qint64> packs = _tickedPackIds();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const auto branch = home ? home->currentBranch() : std::nullopt;
 
   if (oneTime && !finalize) {
@@ -800,7 +800,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
 
 QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create) {
   const LifetimeGuard guard = lifetimeGuard();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const std::optional<int> status = response.statusCode;
   const QString message = response.message().value_or(QString());
   auto clearFlags = [this] {

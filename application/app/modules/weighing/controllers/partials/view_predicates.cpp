@@ -122,12 +122,12 @@ bool WeighingController::footerSaveEnabled() const {
 }
 
 bool WeighingController::isLandscapeLayout() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home && home->isLandscapeImageEnabled();
 }
 
 bool WeighingController::isOfflineMode() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home && home->isOfflineModeEnabled();
 }
 
@@ -370,7 +370,7 @@ bool WeighingController::deductionFieldEnabled() const {
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString qcStatus = item ? upperTrimmed(item->qcStatus) : QString();
   const QString result = item ? upperTrimmed(item->qcResultStatus) : QString();
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const std::optional<Branch> branch = home ? home->currentBranch() : std::nullopt;
   const bool qcDeduction = branch && branch->enableQCDeduction.value_or(false);
   // Fixed by QC: the check is complete and the branch deducts by QC, or the lot was rejected (without a
@@ -383,7 +383,7 @@ bool WeighingController::deductionFieldEnabled() const {
 }
 
 bool WeighingController::deductionQcFlagVisible() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   const std::optional<Branch> branch = home ? home->currentBranch() : std::nullopt;
   return branch && branch->enableQC.value_or(false) && !isSellingMode_;
 }
@@ -453,12 +453,12 @@ bool WeighingController::scalePickerVisible() const {
 // ---- pickers ------------------------------------------------------------------------------------------
 
 QList<DeductWeight> WeighingController::shopDeductions() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home ? home->weighingDeductions() : QList<DeductWeight>();
 }
 
 QList<Product> WeighingController::bookmarkedMaterials() const {
-  IMainControllerState* home = main();
+  IShopSession* home = main();
   return home ? home->bookmarkedProducts() : QList<Product>();
 }
 

@@ -1,6 +1,6 @@
 // The rights of the device user: the record's flags, a missing record, a refused one, and what offline
 // mode closes.
-#include "app/modules/main/models/device_rights.h"
+#include "app/modules/shop_session/device_rights.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,15 @@
 #pragma once
-// The home controller as the bill summary sees it; without one (no shop loaded) nothing is shared and the
-// print status is kept here.
+// The signed-in shop as the bill summary sees it; without a loaded shop nothing is shared and the session
+// keeps the print status itself.
 #include "app/modules/weighing_summary/controllers/summary_services.h"
-
-#include <QPointer>
 
 namespace vantora {
 
-class MainController;
+class IShopSession;
 
-class MainControllerSummaryHost final : public SummaryHost {
+class ShopSummaryHost final : public SummaryHost {
  public:
-  explicit MainControllerSummaryHost(MainController* main);
+  explicit ShopSummaryHost(IShopSession& session);
   std::optional<qint64> branchId() const override;
   std::optional<Branch> branch() const override;
   bool isOfflineModeEnabled() const override;
@@ -30,8 +28,7 @@ class MainControllerSummaryHost final : public SummaryHost {
   std::optional<QString> defaultStaffName() const override;
 
  private:
-  QPointer<MainController> main_;
-  int statusWithoutHome_ = 0;
+  IShopSession& session_;
 };
 
 }  // namespace vantora

@@ -1,4 +1,4 @@
-#include "app/modules/main/models/device_rights.h"
+#include "app/modules/shop_session/device_rights.h"
 
 #include "app/modules/user/models/kivra_users_info_response.h"
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Fails when a screen module (a folder under app/modules with a bindings/ folder) includes a header of another
+screen module, unless the pair is one of KNOWN below with its reason. A known pair that no longer occurs fails
+too, so the list only shrinks. Modules without bindings/ (records and their services, the shop session) may be
+included by any screen."""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"app/modules/([^/"]+)/[^"]*"', re.M)
+
+# (screen, included screen): why it stays.
+KNOWN = {
+    ("login", "pdpa"): "sign-in keeps the signed-in user through the consent screen's user repository",
+    ("main", "weighing"): "the home loads the held-bill codes through the weighing screen's service",
+    ("main", "store_setting"): "the home loads the bill settings through the bill-setting screen's service and record",
+    ("tool", "store"): "the tools menu is built with the store menu's services (MenuScreenServices)",
+    ("weighing_add", "weighing_add_item"): "the scale list opens the scale editor with its argument record",
+    ("weighing_add_item", "weighing"): "a removed scale is dropped from the open weighing screen's controller",
+    ("weighing_bluetooth", "weighing_add_item"): "the Bluetooth picker hands its scale to the scale editor's controller",
+    ("weighing_bluetooth", "weighing_serial"): "the Bluetooth picker lists its devices in the serial picker's rows",
+    ("weighing_serial", "weighing_add_item"): "the serial picker hands its scale to the scale editor's controller",
+    ("weighing_summary", "signature_report"): "the bill summary opens the signature screen's controller for a bill",
+    ("weighing_summary", "store_setting"): "the bill summary edits the bill through the bill-setting screen's service",
+    ("weighing_summary", "weighing"): "the bill summary saves the bill through the weighing screen's service",
+}
+
+
+def screens(modules):
+    return {m for m in os.listdir(modules) if os.path.isdir(os.path.join(modules, m, "bindings"))}
+
+
+def scan(modules):
+    """{(screen, included screen): [files]} for every include of one screen module by another."""
+    names = screens(modules)
+    found = {}
+    for screen in sorted(names):
+        for folder, _, files in os.walk(os.path.join(modules, screen)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for target in INCLUDE.findall(text):
+                    if target != screen and target in names:
+                        found.setdefault((screen, target), []).append(os.path.relpath(path, modules))
+    return names, found
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: check_screen_modules.py <application folder>")
+        return 2
+    modules = os.path.join(argv[1], "app", "modules")
+    if not os.path.isdir(modules):
+        print(f"no modules folder: {modules}")
+        return 2
+    names, found = scan(modules)
+    if not names:
+        print(f"no screen module under {modules}")
+        return 2
+    faults = 0
+    for (screen, target), files in sorted(found.items()):
+        reason = KNOWN.get((screen, target))
+        if reason:
+            print(f"known: {screen} -> {target}: {reason}")
+            continue
+        faults += 1
+        for path in files:
+            print(f"{path}: includes a header of the screen module {target}")
+    stale = sorted(pair for pair in KNOWN if pair not in found and pair[0] in names)
+    for screen, target in stale:
+        print(f"known pair no longer found, remove it: {screen} -> {target}")
+    print(f"{len(names)} screen modules, {faults} new screen includes, {len(stale)} stale known pairs")
+    return 1 if faults or stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
