@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
+#include "bench_navigator.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/car_service.h"
@@ -133,6 +134,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
   vantora::PrinterSettingRepository printerSettings;
   QuietDialogs dialogs;
 
+  vantora::bench::StayingNavigator navigator;
   double worstStall = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -140,9 +142,7 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     vantora::MainControllerServices services{users, customers, cars, products, deductions, bills, payments,
                                              lastSync, printerSettings, dialogs};
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("BENCH"); };
-    services.open = [](QString, QVariant) -> QCoro::Task<QVariant> { co_return QVariant(); };
-    services.replaceAll = [](QString) {};
-    services.hasRoute = [](QString) { return false; };
+    services.navigator = &navigator;
     services.hasOfflineCredentials = [] { return true; };
     services.clearSession = []() -> QCoro::Task<> { co_return; };
     StallProbe probe;

@@ -21,6 +21,7 @@
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "simulator/platform_simulator.h"
+#include "bench_navigator.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ struct Bench {
   Home home;
   WeighingService service{tokens, [] { return static_cast<IShopSession*>(nullptr); }};
   std::shared_ptr<OfflineFunctionalitiesRepository> offline;
+  bench::StayingNavigator navigator{QVariant(QVariantMap{{"isCarNumberRequire", false}})};
   std::unique_ptr<BenchController> controller;
 
   explicit Bench(bool queued) {
@@ -120,7 +122,7 @@ struct Bench {
     s.main = [this]() -> IShopSession* { return &home; };
     s.weighingService = [this]() -> IWeighingService* { return &service; };
     s.offlineStore = [this]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return offline; };
-    s.navigation.arguments = [] { return QVariant(QVariantMap{{"isCarNumberRequire", false}}); };
+    s.navigator = &navigator;
     controller = std::make_unique<BenchController>(s);
     WeighingController::SavingServices saving;
     saving.roundedTotal = [] { return std::optional<bool>(false); };

@@ -12,7 +12,7 @@
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/language/models/language_choice.h"
-#include "app/modules/main/models/home_menu_entry.h"
+#include "app/shared/models/home_menu_entry.h"
 #include "app/modules/notification_inbox/models/notification_card.h"
 #include "app/modules/payment/models/payment_method_card.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"

@@ -12,6 +12,7 @@
 #include "app/shared/services/sign_out.h"
 #include "app/shared/utils/data_protection.h"
 #include "app/widget/message_util.h"
+#include "support/recording_navigator.h"
 #include "support/fake_dialogs.h"
 
 #include <QTest>
@@ -94,7 +95,8 @@ class OneSignOut : public ::testing::TestWithParam<SignOutCase> {
         break;
       }
       case Caller::DeclinedConsent: {
-        auto* consent = deps.put(new PdpaController(notices, *deviceUsers, [this](const QString& r) { routes << r; }));
+        navigator.onCall = [this](const RecordingNavigator::Call& call) { routes << call.route; };
+        auto* consent = deps.put(new PdpaController(notices, *deviceUsers, navigator));
         consent->decline();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !routes.isEmpty(); }, 20000));
         break;
@@ -118,6 +120,7 @@ class OneSignOut : public ::testing::TestWithParam<SignOutCase> {
   std::shared_ptr<SettingsRepository> settings;
   NoNotice notices;
   std::optional<DeviceUserRepository> deviceUsers;
+  RecordingNavigator navigator;  // outlives the controllers of `deps`
   Dependencies deps;
   QStringList routes;
 };

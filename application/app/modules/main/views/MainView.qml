@@ -178,6 +178,8 @@ Page {
                     Label {
                         Layout.preferredWidth: 1
                         Layout.fillWidth: true
+                        // A long unit (the Myanmar kilogram) takes the room it needs from the figure's box.
+                        Layout.minimumWidth: implicitWidth
                         text: stat.modelData.unit
                         color: "white"
                     }

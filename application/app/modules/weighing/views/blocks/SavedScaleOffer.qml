@@ -17,8 +17,8 @@ Column {
         text: offer.message
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: "#324C7B"
-        font.family: "K2D"
+        color: ThemeConfig.primary
+        font.family: ThemeConfig.fontFamily
         font.pixelSize: offer.fontSize
     }
     Rectangle {
@@ -26,7 +26,7 @@ Column {
         width: offer.width
         height: Math.max(40, actionLabel.implicitHeight + 12)
         radius: 6
-        color: "#324C7B"
+        color: ThemeConfig.primary
 
         Text {
             id: actionLabel
@@ -39,7 +39,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: "white"
-            font.family: "K2D"
+            font.family: ThemeConfig.fontFamily
             font.pixelSize: offer.fontSize
         }
         TapHandler { onTapped: offer.actionTapped() }
