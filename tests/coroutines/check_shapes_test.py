@@ -1,23 +1,17 @@
 #!/usr/bin/env python3
 """The coroutine-shape check on small trees: it passes sound shapes and names each faulty one."""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_tree import run_check  # noqa: E402
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_shapes.py")
 
 
 def run(files):
-    """Writes `files` ({path: text}) into a fresh tree and runs the check on it."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return done.returncode, done.stdout + done.stderr
+    return run_check(CHECK, files)
 
 
 SOUND = {

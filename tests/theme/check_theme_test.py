@@ -2,10 +2,12 @@
 """The theme check on small trees: it passes views that use the theme and names each literal colour and
 font family of a view, but not those of the kit, of comments or of an allowed printed layout."""
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_tree import run_check  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_theme  # noqa: E402
@@ -29,13 +31,7 @@ Rectangle { color: "#F2F4F8"; Text { font.family: "K2D" } }
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return done.returncode, done.stdout + done.stderr
+    return run_check(CHECK, files)
 
 
 class ThemeLiterals(unittest.TestCase):
