@@ -7,37 +7,14 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from cpp_text import strip_comments_and_strings  # noqa: E402
+
 # The classes whose instance() a controller must not call.
 FORBIDDEN = ["Router", "ShopSession", "ApiClient", "SessionTokenSource"]
 USE = re.compile(r"\b(" + "|".join(FORBIDDEN) + r")\s*::\s*instance\s*\(")
 CONTROLLERS = re.compile(r"^app/modules/[^/]+/controllers/")
 SOURCES = (".h", ".cpp")
-
-
-def strip(text):
-    """Blanks comments and string literals, keeping the line breaks so that line numbers stay."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(" ")
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def uses(root):
@@ -53,7 +30,7 @@ def uses(root):
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             lines = text.splitlines()
-            for number, line in enumerate(strip(text).splitlines(), 1):
+            for number, line in enumerate(strip_comments_and_strings(text).splitlines(), 1):
                 for match in USE.finditer(line):
                     found.append((rel, number, match.group(1), lines[number - 1].strip()))
     return sorted(found)
