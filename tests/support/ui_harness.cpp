@@ -205,4 +205,27 @@ bool hasContent(const QImage& image) {
   return colours.size() > 2;
 }
 
+QQuickItem* UiHarness::lastShown(const QString& objectName) const {
+  QQuickItem* found = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!item->isVisible()) return;
+    if (item->objectName() == objectName) found = item;
+    for (QQuickItem* c : item->childItems()) walk(c);
+  };
+  walk(d->view->contentItem());
+  return found;
+}
+
+QQuickItem* UiHarness::waitShown(const QString& objectName, int ms) {
+  QQuickItem* item = nullptr;
+  if (!QTest::qWaitFor([&] { return (item = lastShown(objectName)) != nullptr; }, ms)) return nullptr;
+  return item;
+}
+
+bool UiHarness::waitUntil(const std::function<bool()>& done, int ms) {
+  const bool ok = QTest::qWaitFor(done, ms);
+  waitForFrame();
+  return ok;
+}
+
 }  // namespace vantora::test

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -42,6 +43,12 @@ class UiHarness {
 
   // The first item below the root (visible or not) with this objectName.
   QQuickItem* findObject(const QString& objectName) const;
+  // The last visible item of that name: a page that has just left may still hold one of the same name.
+  QQuickItem* lastShown(const QString& objectName) const;
+  // Waits up to `ms` for lastShown(objectName); null when it never showed.
+  QQuickItem* waitShown(const QString& objectName, int ms = 15000);
+  // Waits up to `ms` for `done`, then for the next frame; whether `done` came true.
+  bool waitUntil(const std::function<bool()>& done, int ms = 15000);
   // Clicks the middle of `item` with the left button and waits for the frame after it.
   bool click(QQuickItem* item);
 

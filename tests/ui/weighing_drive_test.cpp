@@ -98,30 +98,6 @@ constexpr const char* kMaterialA = "ทองแดงเส้นใหญ่";
 constexpr const char* kMaterialB = "เหล็กหนา";        // 12.00 a kilo
 constexpr const char* kDeduction = "น้ำขัง";  // a tenth of the weight
 
-// The last visible item of that name: a page that has just left may still hold one of the same name.
-QQuickItem* shown(UiHarness& ui, const QString& name) {
-  QQuickItem* found = nullptr;
-  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-    if (!item->isVisible()) return;
-    if (item->objectName() == name) found = item;
-    for (QQuickItem* c : item->childItems()) walk(c);
-  };
-  walk(ui.view().contentItem());
-  return found;
-}
-
-bool waitFor(UiHarness& ui, const std::function<bool()>& done, int ms = 15000) {
-  const bool ok = QTest::qWaitFor(done, ms);
-  ui.waitForFrame();
-  return ok;
-}
-
-QQuickItem* waitShown(UiHarness& ui, const QString& name, int ms = 15000) {
-  QQuickItem* item = nullptr;
-  if (!QTest::qWaitFor([&] { return (item = shown(ui, name)) != nullptr; }, ms)) return nullptr;
-  return item;
-}
-
 // Downloads on this fake computer is a folder of the test; no program is started, no address opened.
 class TestDesktop final : public DesktopPlatform {
  public:
@@ -244,7 +220,7 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ASSERT_TRUE(ui.open(png("start"), layout.width, layout.height));
     Router& router = Router::instance();
     // With a signed-in session the start lands on the home screen.
-    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/main"); }));
+    ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/main"); }));
     ASSERT_TRUE(ui.waitUntilSettled());
     home = Dependencies::instance().find<MainController>();
     ASSERT_NE(home, nullptr);
@@ -265,12 +241,12 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     QCoro::waitFor(WeighingToolsRepository().saveWeighingTools({saved}));
 
     // The one-time weighing tile opens the weighing screen on the saved scale.
-    ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("menu_/weighing"))));
-    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing"))));
+    ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
     ASSERT_TRUE(ui.waitUntilSettled());
     w = Dependencies::instance().find<WeighingController>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
+    ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
         << w->weightScaleValue();
     ui.capture(png("opened"));
   }
@@ -281,45 +257,45 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     if (GetParam().landscape) {
       // The grid is on the popular materials; the switch shows every one.
       EXPECT_NE(ui.findText(u8("นิยม")), nullptr);
-      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPopularSwitch"))));
-      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialTile_") + u8(name))));
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialPopularSwitch"))));
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialTile_") + u8(name))));
     } else {
-      if (!shown(ui, QStringLiteral("materialPicker"))) ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialSection"))));
-      ASSERT_NE(waitShown(ui, QStringLiteral("materialPicker")), nullptr);
-      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialPickerItem_") + u8(name))));
+      if (!ui.lastShown(QStringLiteral("materialPicker"))) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialSection"))));
+      ASSERT_NE(ui.waitShown(QStringLiteral("materialPicker")), nullptr);
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialPickerItem_") + u8(name))));
     }
-    ASSERT_TRUE(waitFor(ui, [&] { return w->productNameText() == u8(name); })) << w->productNameText().toStdString();
+    ASSERT_TRUE(ui.waitUntil([&] { return w->productNameText() == u8(name); })) << w->productNameText().toStdString();
   }
 
   // The shop's deduction from the deduction card's menu (landscape) or the deduction row's picker.
   void addDeduction(UiHarness& ui, const char* name) {
     const bool landscape = GetParam().landscape;
     if (landscape) {
-      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deductionCard"))));
-    } else if (!shown(ui, QStringLiteral("deductionPicker"))) {
-      ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("deductionSection"))));
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionCard"))));
+    } else if (!ui.lastShown(QStringLiteral("deductionPicker"))) {
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionSection"))));
     }
-    ASSERT_NE(waitShown(ui, landscape ? QStringLiteral("deductionHotMenu") : QStringLiteral("deductionPicker")), nullptr);
+    ASSERT_NE(ui.waitShown(landscape ? QStringLiteral("deductionHotMenu") : QStringLiteral("deductionPicker")), nullptr);
     ui.capture(png("deductions"));
     ASSERT_TRUE(w->deductionPickerNames().contains(u8(name))) << w->deductionPickerNames().join(u',').toStdString();
     const QString tile = landscape ? QStringLiteral("deduction_") : QStringLiteral("deductionPickerItem_");
-    ASSERT_TRUE(ui.click(waitShown(ui, tile + u8(name))));
-    ASSERT_TRUE(waitFor(ui, [&] { return w->deductionText().contains(u8(name)); })) << w->deductionText().toStdString();
+    ASSERT_TRUE(ui.click(ui.waitShown(tile + u8(name))));
+    ASSERT_TRUE(ui.waitUntil([&] { return w->deductionText().contains(u8(name)); })) << w->deductionText().toStdString();
   }
 
   // The footer's save of the item once it may be pressed.
   void pressSave(UiHarness& ui, const char* button) {
-    QQuickItem* save = waitShown(ui, QString::fromLatin1(button));
+    QQuickItem* save = ui.waitShown(QString::fromLatin1(button));
     ASSERT_NE(save, nullptr) << button;
-    ASSERT_TRUE(waitFor(ui, [&] { return save->property("active").toBool(); })) << button;
+    ASSERT_TRUE(ui.waitUntil([&] { return save->property("active").toBool(); })) << button;
     ASSERT_TRUE(ui.click(save));
   }
 
   // The store holds `lines` lines and the screen is on the next new item.
   void waitStored(UiHarness& ui, int lines) {
-    ASSERT_TRUE(waitFor(ui, [&] { return storedLines() == lines; }, 20000)) << storedLines().value_or(-1);
+    ASSERT_TRUE(ui.waitUntil([&] { return storedLines() == lines; }, 20000)) << storedLines().value_or(-1);
     // The save keeps its guard a moment after the line is stored; a press before it is released is ignored.
-    ASSERT_TRUE(waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == lines + 1; }, 20000));
+    ASSERT_TRUE(ui.waitUntil([&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == lines + 1; }, 20000));
   }
 
   // Material A at a steady 12.34, saved after the countdown; then material B on the scale at 5.00 with
@@ -328,13 +304,13 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
     ui.capture(png("material-a"));
     ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
-    ASSERT_TRUE(waitFor(ui, [&] { return w->countdownTicker()->running(); }, 5000)) << "the countdown dialog";
+    ASSERT_TRUE(ui.waitUntil([&] { return w->countdownTicker()->running(); }, 5000)) << "the countdown dialog";
     ui.capture(png("countdown"));
     ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
     ui.capture(png("saved-a"));
 
     scaleSim.setWeight(5.0);
-    ASSERT_TRUE(waitFor(ui, [&] { return w->weightScaleValue() == 5.0; }, 20000)) << w->weightScaleValue();
+    ASSERT_TRUE(ui.waitUntil([&] { return w->weightScaleValue() == 5.0; }, 20000)) << w->weightScaleValue();
     ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
     ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kDeduction));
     ui.capture(png("material-b-deduction"));
@@ -370,11 +346,11 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
 
   // The bill's button counts the two saved items and asks for the confirmation.
   QQuickItem* issue = nullptr;
-  ASSERT_TRUE(waitFor(ui, [&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
   ASSERT_TRUE(ui.click(issue));
   QQuickItem* confirm = nullptr;
-  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("ยืนยันออกบิล 2 รายการ")) != nullptr; }));
-  ASSERT_TRUE(waitFor(ui, [&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(u8("ยืนยันออกบิล 2 รายการ")) != nullptr; }));
+  ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
   QTest::qWait(400);  // the dialog's opening transition
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(png("confirm"));
@@ -398,8 +374,8 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   // Confirmed; the demo shop runs an activity, so the last question follows.
   ASSERT_TRUE(ui.click(confirm));
   QQuickItem* sure = nullptr;
-  ASSERT_TRUE(waitFor(ui, [&] { return shown(ui, QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
-  ASSERT_TRUE(waitFor(ui, [&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
   QTest::qWait(400);  // the dialog's opening transition
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(png("double-check"));
@@ -417,10 +393,10 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
     sim.addFault(hold);
   });
   ASSERT_TRUE(ui.click(sure));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
       << router.currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(waitFor(ui, [&] { return reloadHeld && home->loadingDialogVisible(); }, 20000))
+  ASSERT_TRUE(ui.waitUntil([&] { return reloadHeld && home->loadingDialogVisible(); }, 20000))
       << "the home's reload under the summary";
   EXPECT_EQ(visibleOnOverlay(ui), 0) << "the home's loading dialog lies over the summary";
 
@@ -440,7 +416,7 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   EXPECT_EQ(stored.at("success").get<qint64>(), 1) << "issued, no longer held";
 
   // The summary shows the bill's receipt: both materials, and the total the platform sums for it.
-  auto* area = qobject_cast<ReceiptAreaItem*>(waitShown(ui, QStringLiteral("receiptArea:") + QString::number(*bill.id)));
+  auto* area = qobject_cast<ReceiptAreaItem*>(ui.waitShown(QStringLiteral("receiptArea:") + QString::number(*bill.id)));
   ASSERT_NE(area, nullptr);
   ASSERT_NE(area->source(), nullptr);
   const ReceiptLayout* receipt = area->source()->receiptArea(area->areaKey());
@@ -461,7 +437,7 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_NE(summary, nullptr);
   const QDir downloads(desktop.folder());
   QStringList saved;
-  ASSERT_TRUE(waitFor(ui, [&] {
+  ASSERT_TRUE(ui.waitUntil([&] {
     saved = downloads.entryList({QStringLiteral("receipt-kivra-*.png")}, QDir::Files);
     return !saved.isEmpty();
   }, 20000));
@@ -472,7 +448,7 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.width(), qRound(ReceiptLayout::kWidth * WeighingSummaryController::kImageSaveRatio));
   EXPECT_TRUE(hasContent(picture));
-  ASSERT_TRUE(waitFor(ui, [&] { return summary->snackVisible(); }, 5000));
+  ASSERT_TRUE(ui.waitUntil([&] { return summary->snackVisible(); }, 5000));
   EXPECT_EQ(summary->snackTitle(), u8("บันทึกสำเร็จ"));
   EXPECT_EQ(summary->snackMessage(), saved.at(0));
   ui.capture(png("summary-saved"));
@@ -516,11 +492,11 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   // the overlay takes the tap.
   ASSERT_TRUE(home->loadingDialogVisible()) << "the held reload ended before the back press";
   EXPECT_EQ(visibleOnOverlay(ui), 0);
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("backButton"))));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }))
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing"); }))
       << router.currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(waitFor(ui, [&] {
+  ASSERT_TRUE(ui.waitUntil([&] {
     return sim.journalFor(QStringLiteral("/kivra/lastsync/getLastSync/1")).size() >= 3 && !home->loadingDialogVisible() &&
            !home->isLoadingGatePending();
   }, kHeldReloadMs + 20000));
@@ -534,9 +510,9 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   EXPECT_EQ(w->currentWeighingItemIndex(), 1);
   EXPECT_TRUE(w->productNameText().isEmpty());
   EXPECT_NE(ui.findText(u8("กำลังชั่งรายการที่ 1")), nullptr);
-  EXPECT_NE(shown(ui, QStringLiteral("footerSaveItem")), nullptr);
+  EXPECT_NE(ui.lastShown(QStringLiteral("footerSaveItem")), nullptr);
   // The new bill weighs on the same default scale.
-  EXPECT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 5.0; }, 20000))
+  EXPECT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 5.0; }, 20000))
       << w->isWeightScaleConnected() << " " << w->weightScaleValue();
   ui.capture(png("next-bill"));
   EXPECT_EQ(sim.storage().queryInteger("SELECT count(*) FROM sim_bills"), 1) << "the new bill is not stored before its first save";
@@ -553,7 +529,7 @@ TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   sim.addFault(sim::Fault{.kind = sim::Fault::Kind::Status, .path = QStringLiteral("/kivra/weighing/transaction"), .method = "PUT", .status = 500});
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
   QQuickItem* message = nullptr;
-  ASSERT_TRUE(waitFor(ui, [&] { return (message = ui.findText(u8("Internal Server Error"))) != nullptr && message->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return (message = ui.findText(u8("Internal Server Error"))) != nullptr && message->isVisible(); }, 20000));
   QTest::qWait(400);  // the dialog's opening transition
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(png("refused"));
@@ -567,7 +543,7 @@ TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   EXPECT_TRUE(w->deductionText().contains(u8(kDeduction))) << w->deductionText().toStdString();
   EXPECT_EQ(w->weightScaleValue(), 5.0);
   ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
-  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("Internal Server Error")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(u8("Internal Server Error")) == nullptr; }, 5000));
 
   // Saved again: exactly one more line, the one on screen.
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));

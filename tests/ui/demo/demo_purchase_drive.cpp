@@ -45,30 +45,6 @@ constexpr const char* kMaterialA = "ทองแดงเส้นใหญ่";
 constexpr const char* kMaterialB = "เหล็กหนา";        // 12.00 a kilo
 constexpr double kWeight = 12.34;
 
-// The last visible item of that name: a page that has just left may still hold one of the same name.
-QQuickItem* shown(UiHarness& ui, const QString& name) {
-  QQuickItem* found = nullptr;
-  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-    if (!item->isVisible()) return;
-    if (item->objectName() == name) found = item;
-    for (QQuickItem* c : item->childItems()) walk(c);
-  };
-  walk(ui.view().contentItem());
-  return found;
-}
-
-bool waitFor(UiHarness& ui, const std::function<bool()>& done, int ms = 15000) {
-  const bool ok = QTest::qWaitFor(done, ms);
-  ui.waitForFrame();
-  return ok;
-}
-
-QQuickItem* waitShown(UiHarness& ui, const QString& name, int ms = 15000) {
-  QQuickItem* item = nullptr;
-  if (!QTest::qWaitFor([&] { return (item = shown(ui, name)) != nullptr; }, ms)) return nullptr;
-  return item;
-}
-
 // The bill `id` wherever it sits in an answer of the platform: an object of that id with a "sumPrice".
 const Json* findBill(const Json& json, qint64 id) {
   if (json.is_object()) {
@@ -127,7 +103,7 @@ class DemoPurchase : public ::testing::Test {
 
   void signIn(UiHarness& ui) {
     Router& router = Router::instance();
-    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/login"); }));
+    ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/login"); }));
     ASSERT_TRUE(ui.waitUntilSettled());
     ASSERT_NO_FATAL_FAILURE(type(ui, "userNameField", sim::demo::kUserName));
     ASSERT_NO_FATAL_FAILURE(type(ui, "passwordField", sim::demo::kPassword));
@@ -136,7 +112,7 @@ class DemoPurchase : public ::testing::Test {
     if (button && button->isEnabled() && router.currentRoute() == QLatin1String("/login")) {
       ASSERT_TRUE(ui.click(button));
     }
-    ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/main"); }, 20000));
+    ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/main"); }, 20000));
     ASSERT_TRUE(ui.waitUntilSettled());
     home = Dependencies::instance().find<MainController>();
     ASSERT_NE(home, nullptr);
@@ -149,21 +125,21 @@ class DemoPurchase : public ::testing::Test {
   // Picks the material from the landscape grid of every material and saves the item on the scale's weight.
   void weigh(UiHarness& ui, const char* material, int saved) {
     // The grid starts on the popular materials; its switch shows every one.
-    QQuickItem* popular = shown(ui, QStringLiteral("materialPopularSwitch"));
-    if (popular && !shown(ui, QStringLiteral("materialTile_") + u8(material))) {
+    QQuickItem* popular = ui.lastShown(QStringLiteral("materialPopularSwitch"));
+    if (popular && !ui.lastShown(QStringLiteral("materialTile_") + u8(material))) {
       ASSERT_TRUE(ui.click(popular));
     }
-    ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("materialTile_") + u8(material))));
-    ASSERT_TRUE(waitFor(ui, [&] { return w->productNameText() == u8(material); })) << w->productNameText().toStdString();
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialTile_") + u8(material))));
+    ASSERT_TRUE(ui.waitUntil([&] { return w->productNameText() == u8(material); })) << w->productNameText().toStdString();
     QQuickItem* save = nullptr;
-    ASSERT_TRUE(waitFor(ui, [&] {
-      save = shown(ui, QStringLiteral("footerSaveItemAt"));
-      if (!save) save = shown(ui, QStringLiteral("footerSaveItem"));
+    ASSERT_TRUE(ui.waitUntil([&] {
+      save = ui.lastShown(QStringLiteral("footerSaveItemAt"));
+      if (!save) save = ui.lastShown(QStringLiteral("footerSaveItem"));
       return save && save->property("active").toBool();
     }));
     ASSERT_TRUE(ui.click(save));
     // Saved once the screen is on the next new item and its guard is released.
-    const bool done = waitFor(ui, [&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == saved + 1; }, 30000);
+    const bool done = ui.waitUntil([&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == saved + 1; }, 30000);
     if (!done) ui.capture(QStringLiteral("demo-run-not-saved-%1").arg(saved));
     ASSERT_TRUE(done) << w->weighingItemCount() << " processing " << w->isProcessing() << " submitting " << w->isSubmitting();
   }
@@ -171,7 +147,7 @@ class DemoPurchase : public ::testing::Test {
   // Clicks the visible "ยืนยัน" of the dialog now open, after its opening transition.
   void confirm(UiHarness& ui, const char* png) {
     QQuickItem* button = nullptr;
-    ASSERT_TRUE(waitFor(ui, [&] { return (button = ui.findText(u8("ยืนยัน"))) != nullptr && button->isVisible(); }, 20000));
+    ASSERT_TRUE(ui.waitUntil([&] { return (button = ui.findText(u8("ยืนยัน"))) != nullptr && button->isVisible(); }, 20000));
     QTest::qWait(400);  // the dialog's opening transition
     ASSERT_TRUE(ui.waitForFrame());
     ui.capture(QString::fromLatin1(png));
@@ -194,12 +170,12 @@ TEST_F(DemoPurchase, SignInWeighTwoMaterialsIssueAndPrintTheBill) {
   Router& router = Router::instance();
 
   // One-time weighing, on the default scale the script saved: the stand-in's steady weight.
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("menu_/weighing"))));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing"); }));
   ASSERT_TRUE(ui.waitUntilSettled());
   w = Dependencies::instance().find<WeighingController>();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(waitFor(ui, [&] { return w->isWeightScaleConnected() && w->weightScaleValue() == kWeight; }, 30000))
+  ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == kWeight; }, 30000))
       << w->isWeightScaleConnected() << " " << w->weightScaleValue();
   ui.capture(QStringLiteral("demo-run-weighing"));
 
@@ -211,13 +187,13 @@ TEST_F(DemoPurchase, SignInWeighTwoMaterialsIssueAndPrintTheBill) {
 
   // The bill issued after its confirmations.
   QQuickItem* issue = nullptr;
-  ASSERT_TRUE(waitFor(ui, [&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntil([&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
   ASSERT_TRUE(ui.click(issue));
-  ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("ยืนยันออกบิล 2 รายการ")) != nullptr; }));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(u8("ยืนยันออกบิล 2 รายการ")) != nullptr; }));
   ASSERT_NO_FATAL_FAILURE(confirm(ui, "demo-run-confirm"));
-  ASSERT_TRUE(waitFor(ui, [&] { return shown(ui, QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
   ASSERT_NO_FATAL_FAILURE(confirm(ui, "demo-run-double-check"));
-  ASSERT_TRUE(waitFor(ui, [&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
       << router.currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
 
@@ -225,7 +201,7 @@ TEST_F(DemoPurchase, SignInWeighTwoMaterialsIssueAndPrintTheBill) {
   const Report bill = router.arguments().toMap().value(QStringLiteral("report")).value<Report>();
   ASSERT_TRUE(bill.id.has_value());
   ASSERT_TRUE(bill.totalPrice.has_value());
-  auto* area = qobject_cast<ReceiptAreaItem*>(waitShown(ui, QStringLiteral("receiptArea:") + QString::number(*bill.id)));
+  auto* area = qobject_cast<ReceiptAreaItem*>(ui.waitShown(QStringLiteral("receiptArea:") + QString::number(*bill.id)));
   ASSERT_NE(area, nullptr);
   ASSERT_NE(area->source(), nullptr);
   const ReceiptLayout* receipt = area->source()->receiptArea(area->areaKey());
@@ -243,22 +219,22 @@ TEST_F(DemoPurchase, SignInWeighTwoMaterialsIssueAndPrintTheBill) {
   // Print: the picker offers the saved stand-in printer; its OK prints on it.
   auto* summary = Dependencies::instance().find<WeighingSummaryController>();
   ASSERT_NE(summary, nullptr);
-  ASSERT_TRUE(waitFor(ui, [&] {
+  ASSERT_TRUE(ui.waitUntil([&] {
     for (QQuickItem* top : ui.view().contentItem()->childItems())
       if (top->inherits("QQuickOverlay"))
         for (QQuickItem* item : top->childItems())
           if (item->isVisible()) return false;
     return true;
   }, 20000)) << "nothing over the summary";
-  ASSERT_TRUE(ui.click(waitShown(ui, QStringLiteral("printButton"))));
-  QQuickItem* ok = waitShown(ui, QStringLiteral("pickerOk"), 20000);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printButton"))));
+  QQuickItem* ok = ui.waitShown(QStringLiteral("pickerOk"), 20000);
   ASSERT_NE(ok, nullptr);
-  ASSERT_NE(waitShown(ui, QStringLiteral("printerRow0")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerRow0")), nullptr);
   QTest::qWait(400);  // the dialog's opening transition
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(QStringLiteral("demo-run-printer-picker"));
   ASSERT_TRUE(ui.click(ok));
-  ASSERT_TRUE(waitFor(ui, [&] { return summary->printStatus() == 3; }, 30000)) << summary->printStatus();
+  ASSERT_TRUE(ui.waitUntil([&] { return summary->printStatus() == 3; }, 30000)) << summary->printStatus();
   ui.capture(QStringLiteral("demo-run-printed"));
 
   // One job on one connection, decoded without a fault: the bill and its copy (the demo shop prints
