@@ -48,14 +48,7 @@ QQuickItem* child(QQuickItem* item, const char* name) {
 
 // The visible item of that name (a page that has just left may still hold one of the same name).
 QQuickItem* shown(UiHarness& ui, const QString& name) {
-  // The visual tree, newest page last: the last visible match is the one on screen.
-  QQuickItem* found = nullptr;
-  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-    if (!item->isVisible()) return;
-    if (item->objectName() == name) found = item;
-    for (QQuickItem* c : item->childItems()) walk(c);
-  };
-  walk(ui.view().contentItem());
+  QQuickItem* found = ui.lastShown(name);
   return found ? found : ui.findObject(name);
 }
 QQuickItem* shown(UiHarness& ui, const char* name) { return shown(ui, QString::fromLatin1(name)); }
@@ -78,11 +71,7 @@ bool press(UiHarness& ui, QQuickItem* item) {
 }
 bool press(UiHarness& ui, const char* name) { return press(ui, shown(ui, name)); }
 
-bool waitFor(UiHarness& ui, const std::function<bool()>& done, int ms = 8000) {
-  const bool ok = QTest::qWaitFor(done, ms);
-  ui.waitForFrame();
-  return ok;
-}
+bool waitFor(UiHarness& ui, const std::function<bool()>& done, int ms = 8000) { return ui.waitUntil(done, ms); }
 
 bool typeInto(UiHarness& ui, QQuickItem* field, const QString& text) {
   QQuickItem* input = field ? field->property("input").value<QQuickItem*>() : nullptr;
