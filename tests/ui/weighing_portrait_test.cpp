@@ -11,6 +11,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
@@ -109,7 +110,7 @@ class WeighingPortrait : public ::testing::Test {
     bill.id = 2;
     bill.weighing = std::make_shared<WeighingList>(WeighingList{item(0)});
     w->setCurrentReport(bill);
-    w->setHoldBills({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
+    w->heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
                                      QStringLiteral("สมชาย"), {QStringLiteral("ทองแดง")}},
                      HeldBillSummary{2, QStringLiteral("WB-002"), at(15, 14), QStringLiteral("SELL"), std::nullopt,
                                      QStringLiteral("ไม่ระบุลูกค้า"), {QStringLiteral("ขวด")}},
@@ -274,7 +275,7 @@ TEST_F(WeighingPortrait, TheHeldBillFixtureShowsOnePriceInBothLayouts) {
       }
       bill.weighing = std::make_shared<WeighingList>(WeighingList{line});
       w->setCurrentReport(bill);
-      w->setHoldBills({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
+      w->heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("WB-001"), at(15, 9), QStringLiteral("BUY"), 120.5,
                                        QStringLiteral("สมชาย"), {QStringLiteral("ทองแดง")}}});
       ASSERT_TRUE(ui.waitForFrame());
       ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("holdBillButton"))));

@@ -1,4 +1,5 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -37,6 +38,16 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
                                                            : std::make_shared<PricePerUnitModificationRepository>()) {
   if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
   selectedCustomer_ = emptyWeighingCustomer();
+  heldBills_ = new HeldBills(
+      HeldBills::Dependencies{
+          services_.main, [this] { return saving_.vault; }, services_.languageCode,
+          [this] {
+            if (isBillSubmitted_) return false;
+            preventClosingPage();
+            return true;
+          },
+          [this] { allowClosingPage(); }},
+      this);
   wireViewPredicates();
   _prepareLandscapePredicates();
   _prepareDevicePickers();
@@ -96,7 +107,7 @@ void WeighingController::onInit() {
                                         [this](ConnectivityKind kind) { _updateConnectionStatus(kind); });
   });
 
-  launch(getAllReportFromVault());
+  launch(heldBills_->reload());
 
   connect(carNumberController_, &TextFieldModel::textChanged, this, [this](const QString& text) { setCarNumberText(text); });
 

@@ -44,6 +44,7 @@
 
 namespace vantora {
 
+class HeldBills;
 class IDeviceCameras;
 class IDialogs;
 class IDigitalWeightScaleUtils;
@@ -89,6 +90,7 @@ class WeighingController : public Controller {
   // Two tap enumerations share value names: QML reads them scoped.
   Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
   QML_UNCREATABLE("built by the weighing route's binding")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -125,8 +127,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(int selectedActivityIndex READ selectedActivityIndex WRITE setSelectedActivityIndex NOTIFY selectedActivityIndexChanged)
   Q_PROPERTY(bool isCameraEnabledOnWeighSetting READ isCameraEnabledOnWeighSetting NOTIFY isCameraEnabledOnWeighSettingChanged)
   Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
-  Q_PROPERTY(bool isLoadingHoldBill READ isLoadingHoldBill NOTIFY isLoadingHoldBillChanged)
-  Q_PROPERTY(int maxHoldBill READ maxHoldBill CONSTANT)
+  Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
   Q_PROPERTY(double remainingWeightAfterDeduction READ remainingWeightAfterDeduction NOTIFY updated)
   Q_PROPERTY(bool isManagerPriceChange READ isManagerPriceChange NOTIFY isManagerPriceChangeChanged)
   Q_PROPERTY(bool isEditPrice READ isEditPrice NOTIFY isEditPriceChanged)
@@ -192,7 +193,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isCameraConnecting READ isCameraConnecting NOTIFY isCameraConnectingChanged)
 
  public:
-  static constexpr int kMaxHoldBill = 10;
   static constexpr qint64 kScaleRetryMs = 3000;
   static inline const QString& kWeighingRoute = routes::kWeighing;
   static inline const QString& kPackWeighingRoute = routes::kPackWeighing;
@@ -276,7 +276,6 @@ class WeighingController : public Controller {
   VANTORA_OBSERVABLE(bool, isQcStatusFixed, setIsQcStatusFixed)
   VANTORA_OBSERVABLE(int, selectedActivityIndex, setSelectedActivityIndex)
   VANTORA_OBSERVABLE(bool, isCameraEnabledOnWeighSetting, setIsCameraEnabledOnWeighSetting)
-  VANTORA_OBSERVABLE(bool, isLoadingHoldBill, setIsLoadingHoldBill)
   VANTORA_OBSERVABLE(bool, isManagerPriceChange, setIsManagerPriceChange)
   VANTORA_OBSERVABLE(bool, isEditPrice, setIsEditPrice)
   VANTORA_OBSERVABLE(bool, currentItemUsesModifiedPrice, setCurrentItemUsesModifiedPrice)
@@ -327,7 +326,7 @@ class WeighingController : public Controller {
   bool isPinCheckInProgress() const { return isPinCheckInProgress_; }
   bool hasSavedWeighingItem() const { return hasSavedWeighingItem_; }
   bool keepModifiedPriceForWeighingOut() const { return keepModifiedPriceForWeighingOut_; }
-  int maxHoldBill() const { return kMaxHoldBill; }
+  HeldBills* heldBills() const { return heldBills_; }
   double remainingWeightAfterDeduction() const { return remainingWeightAfterDeduction_; }
   bool isCameraEnabledOnWeigh() const { return isCameraEnabledOnWeighSetting_; }
   bool isCameraConnectSuccess() const;
@@ -491,7 +490,6 @@ class WeighingController : public Controller {
   // Rebuilds the cameras offered (built-in, network, USB), chooses the main one and connects it.
   virtual void setCameras();
   virtual void disconnectCameras() {}
-  virtual QCoro::Task<> getAllReportFromVault();
   virtual QCoro::Task<> fetchPackIfSellingEnabled() {
     setPackTotalText(QString());
     co_return;
@@ -521,7 +519,6 @@ class WeighingController : public Controller {
   void isQcStatusFixedChanged();
   void selectedActivityIndexChanged();
   void isCameraEnabledOnWeighSettingChanged();
-  void isLoadingHoldBillChanged();
   void isManagerPriceChangeChanged();
   void isEditPriceChanged();
   void currentItemUsesModifiedPriceChanged();
@@ -631,7 +628,7 @@ class WeighingController : public Controller {
   QList<qint64> activityMaterialIds_;
   int selectedActivityIndex_ = -1;
   bool isCameraEnabledOnWeighSetting_ = false;
-  bool isLoadingHoldBill_ = false;
+  HeldBills* heldBills_ = nullptr;
   double remainingWeightAfterDeduction_ = 0.0;
   std::optional<Product> currentMaterialCache_;
   bool isManagerPriceChange_ = false;
@@ -847,10 +844,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY viewStateChanged)
   Q_PROPERTY(bool isOneTimeWeighing READ isOneTimeWeighing NOTIFY viewStateChanged)
   Q_PROPERTY(bool holdBillButtonVisible READ holdBillButtonVisible NOTIFY viewStateChanged)
-  Q_PROPERTY(qreal holdBillRingWidth READ holdBillRingWidth NOTIFY viewStateChanged)
-  Q_PROPERTY(int holdBillCount READ holdBillCount NOTIFY viewStateChanged)
-  Q_PROPERTY(QString holdBillCountText READ holdBillCountText NOTIFY viewStateChanged)
-  Q_PROPERTY(vantora::ValueListModelBase* heldBills READ heldBillsModel CONSTANT)
   Q_PROPERTY(bool weighingInVisible READ weighingInVisible NOTIFY viewStateChanged)
   Q_PROPERTY(QString weighingInText READ weighingInText NOTIFY viewStateChanged)
   Q_PROPERTY(bool cameraBoxVisible READ cameraBoxVisible NOTIFY viewStateChanged)
@@ -911,8 +904,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString itemIndexTotalLabel READ itemIndexTotalLabel NOTIFY viewStateChanged)
   Q_PROPERTY(QString itemIndexTotalAmount READ itemIndexTotalAmount NOTIFY viewStateChanged)
   Q_PROPERTY(QString offlineBannerText READ offlineBannerText NOTIFY viewStateChanged)
-  Q_PROPERTY(QString holdPanelHeading READ holdPanelHeading NOTIFY viewStateChanged)
-  Q_PROPERTY(QString currentBillPillText READ currentBillPillText NOTIFY viewStateChanged)
 
  public:
   // The sections a tap selects (their highlight flag; the hot-menu panel opens with it).
@@ -938,13 +929,6 @@ class WeighingController : public Controller {
   bool isOfflineMode() const;
   bool isOneTimeWeighing() const { return weighingType() == ReportWeighType::ONE_TIME; }
   bool holdBillButtonVisible() const;
-  qreal holdBillRingWidth() const { return heldBillSummaries_.isEmpty() ? 0.5 : 2.0; }
-  int holdBillCount() const { return static_cast<int>(heldBillSummaries_.size()); }
-  QString holdBillCountText() const;
-  QString holdPanelHeading() const;
-  QString currentBillPillText() const {
-    return tr3(QStringLiteral("รายการปัจจุบัน"), QStringLiteral("Current paused bill"), QStringLiteral("လက်ရှိခေတ္တရပ်ဘေလ်"));
-  }
   bool weighingInVisible() const;
   QString weighingInText() const;
   bool cameraBoxVisible() const;
@@ -1010,27 +994,13 @@ class WeighingController : public Controller {
   QString offlineBannerText() const;
   // The amount of a saved item: its total price, else (weight - deduction) × price to the hundredth.
   static double itemAmount(const Weighing& item);
-  ValueListModelBase* heldBillsModel() { return &heldBillRows_; }
-  const ValueListModel<HeldBillRow>& heldBillRows() const { return heldBillRows_; }
   ValueListModelBase* itemIndexRowsModel() { return &itemIndexRows_; }
   const ValueListModel<ItemIndexRow>& itemIndexRows() const { return itemIndexRows_; }
-
-  // The held bills of this device, in list order (the held-bill store's loader sets them).
-  void setHoldBills(QList<HeldBillSummary> bills);
 
   // Selection: clearHighlight, the panel open, the section's flag set.
   Q_INVOKABLE void selectSection(int section);
   // A tap on the sections column outside any control.
   Q_INVOKABLE void tapSectionsBackground();
-  // The held-bill panel: opened (guard on), taken over by an action inside, closed however it closed.
-  Q_INVOKABLE bool openHoldBillPanel();
-  Q_INVOKABLE void takeOverHoldBillPanel() { releaseHoldPanelOnClose_ = false; }
-  Q_INVOKABLE void holdBillPanelClosed();
-  // A tap on a held bill: true when the panel is to close.
-  Q_INVOKABLE bool tapHeldBill(int row);
-  bool releaseHoldPanelOnClose() const { return releaseHoldPanelOnClose_; }
-  bool isHoldBillPanelOpen() const { return holdBillPanelOpen_; }
-
   // Footer actions.
   Q_INVOKABLE void pressFooterSave();
   Q_INVOKABLE void pressGenerateBill();
@@ -1087,11 +1057,7 @@ class WeighingController : public Controller {
   // Calls an operation of the item-saving and submission parts by its name; false when it is absent.
   bool callByName(const char* name, QGenericArgument argument = QGenericArgument());
 
-  QList<HeldBillSummary> heldBillSummaries_;
-  ValueListModel<HeldBillRow> heldBillRows_;
   ValueListModel<ItemIndexRow> itemIndexRows_;
-  bool releaseHoldPanelOnClose_ = true;
-  bool holdBillPanelOpen_ = false;
   // landscape predicates
   // What the landscape layout shows and what its taps do (controllers/partials/landscape_predicates.cpp).
   Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled NOTIFY landscapeChanged)
@@ -1221,7 +1187,6 @@ class WeighingController : public Controller {
   QObject* productSearchHost() const { return productSearchHost_; }
   QObject* productSearchHost_ = nullptr;
   // adding and saving items
-  Q_PROPERTY(QVariant holdBills READ holdBillsValue NOTIFY holdBillsChanged)
 
  public:
   // What saving needs beyond the screen's own services; each may be missing (no held bills, no photos,
@@ -1266,17 +1231,11 @@ class WeighingController : public Controller {
   const QList<qint64>& offlineWeighingTransactionItemIds() const { return offlineWeighingTransactionItemIds_; }
   void clearOfflineWeighingTransaction();
 
-  // Held bills: the list, the limit and the backup copy of a bill.
-  const QList<ReportVault>& holdBills() const { return holdBills_; }
-  QVariant holdBillsValue() const;
-  bool isMaximumBillHold() const { return holdBills_.size() >= 10; }
+  // The backup copy of a bill in the held-bill store, or the bill held to start a new one.
   QCoro::Task<> doHoldOneTimedWeighingTransaction(bool backupMode = false, bool isNewBill = true,
                                                   std::optional<Report> target = std::nullopt);
   // The held record of a bill (its saved lines only).
   ReportVault reportVaultOf(const Report& bill) const;
-
- signals:
-  void holdBillsChanged();
 
  protected:
   // The QC state of the bill from the server before its earlier items are prepared again.
@@ -1310,7 +1269,6 @@ class WeighingController : public Controller {
   std::optional<qint64> offlineWeighingTransactionId_;
   std::optional<qint64> offlineWeighingTransactionCreatedAt_;
   QList<qint64> offlineWeighingTransactionItemIds_;
-  QList<ReportVault> holdBills_;
   // device pickers
   // The saved-device pickers of both layouts (scales and cameras), drawn from one kind of row:
   // {"label", "isDefault", "isSelected"} per device, in list order.

@@ -73,6 +73,7 @@ struct HeldBillSummary {
   std::optional<double> totalPrice;
   std::optional<QString> customerName;
   QStringList materialNames;
+  bool operator==(const HeldBillSummary&) const = default;
 };
 
 }  // namespace vantora

@@ -27,7 +27,7 @@ Popup {
     height: parent ? parent.height * 0.5 : 345
     y: parent ? parent.height - height : 345
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onClosed: panel.controller.holdBillPanelClosed()
+    onClosed: panel.controller.heldBills.panelClosed()
     // The sheet shows at once: the Material scale-and-fade would leave it half drawn for a moment.
     enter: Transition {}
     exit: Transition {}
@@ -44,14 +44,14 @@ Popup {
         BusyIndicator {
             objectName: "holdBillSpinner"
             anchors.centerIn: parent
-            visible: panel.controller.isLoadingHoldBill
+            visible: panel.controller.heldBills.isLoading
             running: visible
         }
 
         Column {
             id: content
             anchors.fill: parent
-            visible: !panel.controller.isLoadingHoldBill
+            visible: !panel.controller.heldBills.isLoading
             spacing: 0
 
             Item {
@@ -60,7 +60,7 @@ Popup {
                 Text {
                     id: heading
                     objectName: "holdPanelHeading"
-                    text: panel.controller.holdPanelHeading
+                    text: panel.controller.heldBills.panelHeading
                     color: "white"
                     font.family: ThemeConfig.fontFamily
                     font.bold: true
@@ -70,7 +70,7 @@ Popup {
                     objectName: "holdPanelCount"
                     anchors.right: parent.right
                     anchors.verticalCenter: heading.verticalCenter
-                    text: panel.controller.holdBillCountText
+                    text: panel.controller.heldBills.countText
                     color: "white"
                     font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14 * panel.t
@@ -81,7 +81,7 @@ Popup {
 
             Text {
                 objectName: "holdPanelEmpty"
-                visible: panel.controller.holdBillCount === 0
+                visible: panel.controller.heldBills.count === 0
                 width: content.width
                 height: content.height - heading.height - 30
                 horizontalAlignment: Text.AlignHCenter
@@ -95,11 +95,11 @@ Popup {
             ListView {
                 id: list
                 objectName: "holdBillList"
-                visible: panel.controller.holdBillCount > 0
+                visible: panel.controller.heldBills.count > 0
                 width: content.width
                 height: content.height - heading.height - 30
                 clip: true
-                model: panel.controller.heldBills
+                model: panel.controller.heldBills.rows
                 delegate: Column {
                     id: entry
                     required property int index
@@ -178,7 +178,7 @@ Popup {
                                     Text {
                                         id: pillText
                                         anchors.centerIn: parent
-                                        text: panel.controller.currentBillPillText
+                                        text: panel.controller.heldBills.currentBillPillText
                                         color: "white"
                                         font.pixelSize: 11 * panel.t
                                     }
@@ -232,7 +232,7 @@ Popup {
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
-                                if (panel.controller.tapHeldBill(entry.index))
+                                if (panel.controller.heldBills.tapBill(entry.index))
                                     panel.close()
                             }
                         }

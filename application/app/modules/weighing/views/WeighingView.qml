@@ -61,7 +61,7 @@ Page {
                 radius: width / 2
                 color: "transparent"
                 border.color: "white"
-                border.width: page.controller.holdBillRingWidth
+                border.width: page.controller.heldBills.ringWidth
                 Image {
                     anchors.centerIn: parent
                     width: parent.width * 0.55
@@ -73,7 +73,7 @@ Page {
             Rectangle {
                 id: badge
                 objectName: "holdBillBadge"
-                visible: page.controller.holdBillCount > 0
+                visible: page.controller.heldBills.count > 0
                 width: Math.max(height, badgeText.implicitWidth + 6)
                 height: Math.max(16, holdButton.side * 0.3)
                 radius: height / 2
@@ -83,7 +83,7 @@ Page {
                 Text {
                     id: badgeText
                     anchors.centerIn: parent
-                    text: page.controller.holdBillCount
+                    text: page.controller.heldBills.count
                     color: ThemeConfig.primary
                     font.pixelSize: Math.max(11, badge.height * 0.65)
                     font.bold: true
@@ -92,7 +92,7 @@ Page {
             MouseArea {
                 anchors.fill: parent
                 onClicked: {
-                    if (page.controller.openHoldBillPanel())
+                    if (page.controller.heldBills.openPanel())
                         holdPanel.open()
                 }
             }

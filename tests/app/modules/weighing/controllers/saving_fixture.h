@@ -1,11 +1,11 @@
 #pragma once
 // The weighing controller saving items for real: the simulator on 127.0.0.1 behind the weighing service,
 // a held-bill store in memory, photos from a fake camera, the settings with the countdown, a fake clock.
+#include "memory_vault.h"
 #include "weighing_fixture.h"
 
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -43,38 +43,6 @@ class SavingMain : public WeighingMain {
   int holdBillFetches = 0;
   std::optional<QList<QString>> codes;
   QList<Product> products;
-};
-
-// The held-bill store in memory: a put by id, in key order.
-class MemoryVault final : public IVaultService {
- public:
-  QCoro::Task<> saveReport(ReportVault report) override {
-    ++saves;
-    if (failWrites) throw std::runtime_error("the held-bill store is read-only");
-    records[report.id.value_or(0)] = std::move(report);
-    co_return;
-  }
-  QCoro::Task<std::vector<ReportVault>> getAllReport() override {
-    std::vector<ReportVault> all;
-    for (const auto& [key, record] : records) all.push_back(record);
-    co_return all;
-  }
-  QCoro::Task<bool> deleteReport(qint64 key) override { co_return records.erase(key) > 0; }
-  QCoro::Task<bool> deleteWeighing(qint64) override { co_return false; }
-  QCoro::Task<bool> updateWeighingImage(qint64 key, qint64 line, QString address) override {
-    imageUpdates.push_back({key, line, address});
-    co_return true;
-  }
-  QCoro::Task<bool> updateDeductAfterQc(QString, qint64, double) override { co_return false; }
-
-  struct ImageUpdate {
-    qint64 key, line;
-    QString address;
-  };
-  std::map<qint64, ReportVault> records;
-  std::vector<ImageUpdate> imageUpdates;
-  int saves = 0;
-  bool failWrites = false;
 };
 
 // A camera giving a small JPEG, or nothing when `gives` is false.

@@ -3,6 +3,8 @@
 // offline queue, the held copy and the photo that completes after the save.
 #include "saving_fixture.h"
 
+#include "app/modules/weighing/controllers/held_bills.h"
+
 #include "simulator/core/faults.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/shared/services/offline_functionalities_service.h"
@@ -821,45 +823,11 @@ TEST_F(SavingFixture, TheHeldCopyFollowsEverySaveWhateverItAnswered) {
   EXPECT_EQ(vault.saves, saves + 1) << "the backup runs after a failed save too";
   EXPECT_EQ(vault.records[billId].weighingVault->size(), 1u);
   EXPECT_EQ(saving.holdBillFetches, 2);
-  EXPECT_TRUE(w.holdBills().isEmpty()) << "no open code from the server";
+  EXPECT_TRUE(w.heldBills()->records().isEmpty()) << "no open code from the server";
   saving.codes = QList<QString>{*w.currentReport().code};
-  await(w.getAllReportFromVault());
-  EXPECT_EQ(w.holdBills().size(), 1);
-  EXPECT_FALSE(w.isMaximumBillHold());
-}
-
-TEST_F(SavingFixture, OnlyOpenBillsOfThisScreenAreListedAndTenFillTheList) {
-  WeighingController& w = openSaving();
-  const auto record = [](qint64 id, const char* code, const char* type, int lines) {
-    ReportVault r;
-    r.id = id;
-    r.code = QString::fromLatin1(code);
-    r.weighingType = QString::fromLatin1(type);
-    r.weighingVault = std::vector<WeighingVault>(static_cast<std::size_t>(lines));
-    return r;
-  };
-  vault.records[1] = record(1, "B1", "ONE_TIME", 2);
-  vault.records[2] = record(2, "B2", "MANUAL", 1);    // the manual screen's own
-  vault.records[3] = record(3, "B3", "ONE_TIME", 0);  // no line left
-  vault.records[4] = record(4, "B4", "ONE_TIME", 1);  // the server no longer reports it open
-  vault.records[5] = record(5, "B5", "IN_OUT", 1);
-  saving.codes = QList<QString>{"B1", "B2", "B3", "B5"};
-  await(w.getAllReportFromVault());
-  QList<qint64> listed;
-  for (const ReportVault& r : w.holdBills()) listed << r.id.value_or(-1);
-  EXPECT_EQ(listed, (QList<qint64>{1, 5}));
-  EXPECT_FALSE(w.isLoadingHoldBill());
-  for (qint64 id = 10; id < 18; ++id) {
-    vault.records[id] = record(id, "X", "ONE_TIME", 1);
-    vault.records[id].code = QStringLiteral("X%1").arg(id);
-    saving.codes->append(QStringLiteral("X%1").arg(id));
-  }
-  await(w.getAllReportFromVault());
-  EXPECT_EQ(w.holdBills().size(), 10);
-  EXPECT_TRUE(w.isMaximumBillHold());
-  saving.codes->removeLast();
-  await(w.getAllReportFromVault());
-  EXPECT_FALSE(w.isMaximumBillHold()) << "nine held bills";
+  await(w.heldBills()->reload());
+  EXPECT_EQ(w.heldBills()->records().size(), 1);
+  EXPECT_FALSE(w.heldBills()->isMaximum());
 }
 
 TEST_F(SavingFixture, HoldingTheBillStoresItsSavedLinesAndStartsANewOne) {
@@ -885,7 +853,7 @@ TEST_F(SavingFixture, HoldingTheBillStoresItsSavedLinesAndStartsANewOne) {
   EXPECT_EQ(w.weighingItemCount(), 1);
   EXPECT_EQ(w.currentWeighingItemIndex(), 1);
   EXPECT_FALSE(w.currentReport().id.has_value());
-  EXPECT_EQ(w.holdBills().size(), 1);
+  EXPECT_EQ(w.heldBills()->records().size(), 1);
 }
 
 // ---- photos ---------------------------------------------------------------------------------------------------

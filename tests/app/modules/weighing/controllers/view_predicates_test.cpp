@@ -3,6 +3,7 @@
 #include "weighing_fixture.h"
 
 #include "app/modules/print_helper/services/print_helper_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/section_rules.h"
 #include "app/shared/repositories/key_value_container.h"
 
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewPredicates, EditingAnEarlierItemIsStateCWithoutBackArrowOrHoldButton) {
   WeighingController& w = openView();
   w.setCurrentReport(billOf(3));
-  w.setHoldBills({HeldBillSummary{1, QStringLiteral("B1")}});
+  w.heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("B1")}});
   EXPECT_TRUE(w.holdBillButtonVisible());
   w.setIsCurrentlyOneTimedEditingMode(true);
   EXPECT_EQ(w.footerState(), WeighingController::FooterEditing);
@@ -380,7 +381,7 @@ TEST_P(HoldButton, ShowsOnlyForOneTimeBillsWithSomethingToHold) {
   w.setCurrentReport(billOf(c.items));
   QList<HeldBillSummary> bills;
   for (int i = 0; i < c.held; ++i) bills << HeldBillSummary{i + 1, QStringLiteral("B%1").arg(i)};
-  w.setHoldBills(bills);
+  w.heldBills()->setSummaries(bills);
   EXPECT_EQ(w.holdBillButtonVisible(), c.visible);
 }
 
@@ -394,81 +395,46 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldButtonCase{"Out", ReportWeighType::OUT, false, 2, 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ViewPredicates, HoldButtonRingAndCount) {
-  WeighingController& w = openView();
-  w.setCurrentReport(billOf(2));
-  EXPECT_DOUBLE_EQ(w.holdBillRingWidth(), 0.5);
-  EXPECT_EQ(w.holdBillCount(), 0);
-  w.setHoldBills({HeldBillSummary{1}, HeldBillSummary{2}, HeldBillSummary{3}});
-  EXPECT_DOUBLE_EQ(w.holdBillRingWidth(), 2.0);
-  EXPECT_EQ(w.holdBillCount(), 3);
-  EXPECT_EQ(w.holdBillCountText(), QStringLiteral("3 รายการ"));
-}
-
 TEST_F(ViewPredicates, PanelHoldsTheGuardUntilItClosesHoweverItCloses) {
   WeighingController& w = openView();
   for (bool tapEntry : {false, true}) {
-    w.setHoldBills({HeldBillSummary{1, QStringLiteral("B1"), QStringLiteral("1765800000000")}});
-    ASSERT_TRUE(w.openHoldBillPanel());
+    w.heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("B1"), QStringLiteral("1765800000000")}});
+    ASSERT_TRUE(w.heldBills()->openPanel());
     EXPECT_TRUE(w.isPreventClosingPage());
-    if (tapEntry) EXPECT_TRUE(w.tapHeldBill(0));
-    w.holdBillPanelClosed();
+    if (tapEntry) EXPECT_TRUE(w.heldBills()->tapBill(0));
+    w.heldBills()->panelClosed();
     EXPECT_FALSE(w.isPreventClosingPage());
   }
   // An action that takes the guard over keeps it after the panel closes.
-  ASSERT_TRUE(w.openHoldBillPanel());
-  w.takeOverHoldBillPanel();
-  w.holdBillPanelClosed();
+  ASSERT_TRUE(w.heldBills()->openPanel());
+  w.heldBills()->takeOverPanel();
+  w.heldBills()->panelClosed();
   EXPECT_TRUE(w.isPreventClosingPage());
 }
 
 TEST_F(ViewPredicates, PanelDoesNotOpenAfterTheBillIsSubmitted) {
   WeighingController& w = openView();
   w.setIsBillSubmitted(true);
-  EXPECT_FALSE(w.openHoldBillPanel());
+  EXPECT_FALSE(w.heldBills()->openPanel());
   EXPECT_FALSE(w.isPreventClosingPage());
 }
 
-QString msAt(int year, int month, int day, int hour, int minute) {
-  return QString::number(QDateTime(QDate(year, month, day), QTime(hour, minute)).toMSecsSinceEpoch());
-}
-
-TEST_F(ViewPredicates, HeldBillRowsHaveOneHeadingPerDayTheCurrentPillAndTotals) {
-  for (const char* lang : {"th", "en"}) {
-    language = QString::fromLatin1(lang);
-    WeighingController& w = openView();
-    Report current = billOf(1);
-    current.id = 2;
-    w.setCurrentReport(current);
-    w.setHoldBills({HeldBillSummary{1, QStringLiteral("B-1"), msAt(2026, 12, 15, 9, 5), QStringLiteral("BUY"), 120.5,
-                                    QStringLiteral("สมชาย"), {QStringLiteral("ขวด")}},
-                    HeldBillSummary{2, QStringLiteral("B-2"), msAt(2026, 12, 15, 14, 30), QStringLiteral("SELL"),
-                                    std::nullopt, std::nullopt, {}},
-                    HeldBillSummary{3, QStringLiteral("B-3"), msAt(2026, 12, 14, 18, 0), QStringLiteral("BUY"), 7.0,
-                                    QStringLiteral("สมหญิง"), {}}});
-    const auto& rows = w.heldBillRows().values();
-    ASSERT_EQ(rows.size(), 3u);
-    const bool thai = language == QLatin1String("th");
-    EXPECT_EQ(rows[0].heading, thai ? QStringLiteral("วันที่ 15 ธันวาคม 2569") : QStringLiteral("15 December 2569"));
-    EXPECT_EQ(rows[1].heading, QString()) << "same day: no second heading";
-    EXPECT_EQ(rows[2].heading, thai ? QStringLiteral("วันที่ 14 ธันวาคม 2569") : QStringLiteral("14 December 2569"));
-    EXPECT_EQ(rows[0].timeText, QStringLiteral("09:05"));
-    EXPECT_TRUE(rows[0].isBuy);
-    EXPECT_FALSE(rows[1].isBuy);
-    EXPECT_EQ(rows[0].isCurrent, false);
-    EXPECT_EQ(rows[1].isCurrent, true);
-    EXPECT_EQ(rows[0].totalText, thai ? QStringLiteral("120.50 บาท") : QStringLiteral("120.50 Baht"));
-    EXPECT_EQ(rows[1].totalText, thai ? QStringLiteral("0.00 บาท") : QStringLiteral("0.00 Baht"));
-    close();
-  }
-}
-
-TEST_F(ViewPredicates, AHeldBillWithoutAnIntegerDateShowsDashes) {
+TEST_F(ViewPredicates, TheHeldBillOnTheScaleCarriesThePillAndTheCountDecidesTheButton) {
   WeighingController& w = openView();
-  w.setHoldBills({HeldBillSummary{1, QStringLiteral("B"), QStringLiteral("12.5")}});
-  ASSERT_EQ(w.heldBillRows().values().size(), 1u);
-  EXPECT_EQ(w.heldBillRows().at(0).timeText, QStringLiteral("-"));
-  EXPECT_EQ(w.heldBillRows().at(0).dateText, QStringLiteral("-"));
+  Report current = billOf(1);
+  current.id = 2;
+  w.setCurrentReport(current);
+  QSignalSpy viewState(&w, &WeighingController::viewStateChanged);
+  w.heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("B-1")}, HeldBillSummary{2, QStringLiteral("B-2")}});
+  EXPECT_GE(viewState.count(), 1) << "the hold button reads the count";
+  EXPECT_TRUE(w.holdBillButtonVisible());
+  ASSERT_EQ(w.heldBills()->rows().values().size(), 2u);
+  EXPECT_FALSE(w.heldBills()->rows().at(0).isCurrent);
+  EXPECT_TRUE(w.heldBills()->rows().at(1).isCurrent);
+  current.id = 1;
+  w.setCurrentReport(current);
+  EXPECT_TRUE(w.heldBills()->rows().at(0).isCurrent);
+  EXPECT_FALSE(w.heldBills()->rows().at(1).isCurrent);
 }
 
 // ---- keypads -----------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The weighing controller's start-up from its route arguments and settings, its close and leaving the page.
 #include "weighing_fixture.h"
 
+#include "app/modules/weighing/controllers/held_bills.h"
+
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 
@@ -40,7 +42,7 @@ TEST_F(WeighingControllerTest, InitialValuesBeforeStartUp) {
   EXPECT_TRUE(c.keepModifiedPriceForWeighingOut());
   EXPECT_FALSE(c.isHotMenuPanelVisible());
   EXPECT_EQ(c.selectedActivityIndex(), -1);
-  EXPECT_EQ(c.maxHoldBill(), 10);
+  EXPECT_EQ(c.heldBills()->maximum(), 10);
   EXPECT_EQ(c.cameraConnectionStatus(), QStringLiteral("Disconnected"));
   EXPECT_EQ(c.weighingItemCount(), 0);
   EXPECT_FALSE(c.currentWeighingItem());

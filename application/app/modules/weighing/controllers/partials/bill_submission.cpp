@@ -5,6 +5,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/print_helper/services/print_helper_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/widget/kit_dialogs.h"
@@ -428,7 +429,7 @@ QCoro::Task<> WeighingController::resetData() {
   }
   if (!guard.alive()) co_return;
   setCurrentWeighingItemIndex(weighingItemCount());
-  auto reloading = getAllReportFromVault();
+  auto reloading = heldBills_->reload();
   co_await reloading;
   if (!guard.alive()) co_return;
   if (failure) std::rethrow_exception(failure);

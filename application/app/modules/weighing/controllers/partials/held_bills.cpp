@@ -1,10 +1,9 @@
-// Held bills: the list the screen offers (records of this device whose code the server still reports
-// open), the limit of ten, and the copy of a bill in the local store that every item save refreshes.
+// The screen's side of the held bills: the held record of a bill (its saved lines with their deductions),
+// the copy that every item save refreshes, and the hold that starts a new bill.
 #include "app/core/async.h"
-#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 
-#include <QSet>
 #include <nlohmann/json.hpp>
 
 namespace vantora {
@@ -24,52 +23,6 @@ std::optional<QString> heldDateText(const std::shared_ptr<const Json>& date) {
 
 }  // namespace held_bills_detail
 using namespace held_bills_detail;
-
-QVariant WeighingController::holdBillsValue() const {
-  QVariantList list;
-  for (const ReportVault& bill : holdBills_) {
-    list << QVariantMap{{QStringLiteral("id"), bill.id ? QVariant(*bill.id) : QVariant()},
-                        {QStringLiteral("code"), bill.code.value_or(QString())},
-                        {QStringLiteral("customerName"),
-                         bill.customerVault ? bill.customerVault->name.value_or(QString()) : QString()},
-                        {QStringLiteral("totalPrice"), bill.totalPrice.value_or(0.0)},
-                        {QStringLiteral("isCurrent"), bill.id.has_value() && bill.id == currentReport_.id}};
-  }
-  return list;
-}
-
-QCoro::Task<> WeighingController::getAllReportFromVault() {
-  const LifetimeGuard guard = lifetimeGuard();
-  IShopSession* home = main();
-  if (home && home->isOfflineModeEnabled()) co_return;
-  setIsLoadingHoldBill(true);
-  holdBills_.clear();
-  emit holdBillsChanged();
-  if (!saving_.vault) {
-    setIsLoadingHoldBill(false);
-    co_return;
-  }
-  std::vector<ReportVault> records;
-  try {
-    auto reading = saving_.vault->getAllReport();
-    records = co_await reading;
-  } catch (...) {
-    if (guard.alive()) setIsLoadingHoldBill(false);
-    throw;
-  }
-  if (!guard.alive()) co_return;
-  QSet<QString> open;
-  if (home)
-    for (const QString& code : home->holdBillCodes().value_or(QList<QString>{})) open.insert(code);
-  for (const ReportVault& record : records) {
-    if (!record.weighingType || *record.weighingType == QStringLiteral("MANUAL")) continue;
-    if (!record.weighingVault || record.weighingVault->empty()) continue;
-    if (!record.code || !open.contains(*record.code)) continue;
-    holdBills_.append(record);
-  }
-  emit holdBillsChanged();
-  setIsLoadingHoldBill(false);
-}
 
 ReportVault WeighingController::reportVaultOf(const Report& bill) const {
   ReportVault record;
@@ -145,7 +98,7 @@ QCoro::Task<> WeighingController::doHoldOneTimedWeighingTransaction(bool backupM
   const LifetimeGuard guard = lifetimeGuard();
   IShopSession* home = main();
   if (home && home->isOfflineModeEnabled()) co_return;
-  if (!saving_.vault) co_return;
+  if (!saving_.vault) co_return;  // nothing is held without the store
   Report bill = target ? *target : currentReport_;
   if (!bill.id) co_return;
   if (!backupMode) {
@@ -154,13 +107,12 @@ QCoro::Task<> WeighingController::doHoldOneTimedWeighingTransaction(bool backupM
   }
   // The record is taken now: a backup holds the bill as it was when its save answered.
   const ReportVault record = reportVaultOf(bill);
-  IVaultService* vault = saving_.vault;
   try {
     if (!backupMode) {
       co_await sleepFor(500);
       if (!guard.alive()) co_return;
     }
-    auto writing = vault->saveReport(record);
+    auto writing = heldBills_->store(record);
     co_await writing;
     if (!guard.alive()) co_return;
     if (!backupMode) {
@@ -172,14 +124,14 @@ QCoro::Task<> WeighingController::doHoldOneTimedWeighingTransaction(bool backupM
   } catch (...) {
     if (!guard.alive()) throw;
     if (!backupMode) setCurrentWeighingItemIndex(weighingItemCount());
-    launch(getAllReportFromVault());
+    launch(heldBills_->reload());
     throw;
   }
   if (backupMode) {
-    launch(getAllReportFromVault());
+    launch(heldBills_->reload());
     co_return;
   }
-  auto listing = getAllReportFromVault();
+  auto listing = heldBills_->reload();
   co_await listing;
   if (!guard.alive()) co_return;
   setIsCurrentlyOneTimedEditingMode(false);

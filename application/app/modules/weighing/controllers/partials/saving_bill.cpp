@@ -5,6 +5,7 @@
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -870,7 +871,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
       co_await reloading;
       if (!guard.alive()) co_return;
     }
-    auto listing = getAllReportFromVault();
+    auto listing = heldBills_->reload();
     co_await listing;
     if (!guard.alive()) co_return;
     // The bill is gone on the server: the screen starts a new one.
@@ -903,12 +904,12 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
 QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (!billId || !saving_.vault) co_return;
-  const bool held = std::any_of(holdBills_.begin(), holdBills_.end(), [&](const ReportVault& r) { return r.id == billId; });
+  const bool held = std::any_of(heldBills_->records().begin(), heldBills_->records().end(), [&](const ReportVault& r) { return r.id == billId; });
   if (!held) co_return;
   auto deleting = saving_.vault->deleteReport(*billId);
   co_await deleting;
   if (!guard.alive()) co_return;
-  auto listing = getAllReportFromVault();
+  auto listing = heldBills_->reload();
   co_await listing;
 }
 

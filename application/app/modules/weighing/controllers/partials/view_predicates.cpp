@@ -4,6 +4,7 @@
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/user/models/branch.h"
 #include "app/modules/weighing/controllers/section_rules.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/enum/product_unit_type.h"
@@ -64,6 +65,10 @@ void WeighingController::wireViewPredicates() {
     connect(this, signal, this, notify);
   }
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
+  // The held bills' panel marks the bill on the scale; their count decides the hold button.
+  connect(this, &WeighingController::viewStateChanged, heldBills_,
+          [this] { heldBills_->setCurrentBillId(currentReport_.id.value_or(-1)); });
+  connect(heldBills_, &HeldBills::countChanged, this, notify);
   // The system's back action goes to the exit handling while this screen is on top; the route never
   // closes by itself.
   const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
@@ -139,80 +144,12 @@ QString WeighingController::offlineBannerText() const {
 
 bool WeighingController::holdBillButtonVisible() const {
   if (isOfflineMode() || !isOneTimeWeighing() || isCurrentlyOneTimedEditingMode_) return false;
-  return !(heldBillSummaries_.isEmpty() && weighingItemCount() < 2);
-}
-
-QString WeighingController::holdBillCountText() const {
-  if (heldBillSummaries_.isEmpty()) return QString();
-  return QString::number(heldBillSummaries_.size()) + tr3(QStringLiteral(" รายการ"), QStringLiteral(" List"),
-                                                          QStringLiteral(" စာရင်း"));
-}
-
-QString WeighingController::holdPanelHeading() const {
-  return tr3(QStringLiteral("รายการพัก"), QStringLiteral("Paused items"), QStringLiteral("ခေတ္တရပ်ထားသောစာရင်း"));
-}
-
-void WeighingController::setHoldBills(QList<HeldBillSummary> bills) {
-  heldBillSummaries_ = std::move(bills);
-  emit viewStateChanged();
-}
-
-bool WeighingController::openHoldBillPanel() {
-  if (isBillSubmitted_) return false;
-  preventClosingPage();
-  releaseHoldPanelOnClose_ = true;
-  holdBillPanelOpen_ = true;
-  return true;
-}
-
-void WeighingController::holdBillPanelClosed() {
-  if (!holdBillPanelOpen_) return;
-  holdBillPanelOpen_ = false;
-  if (releaseHoldPanelOnClose_) allowClosingPage();
-}
-
-bool WeighingController::tapHeldBill(int row) {
-  if (row < 0 || row >= heldBillRows_.count()) return false;
-  // Switching to another held bill comes with the held-bill store; until then every entry only closes
-  // the panel, which releases the guard.
-  return true;
+  return !(heldBills_->count() == 0 && weighingItemCount() < 2);
 }
 
 // ---- the rows of the lists ----------------------------------------------------------------------------
 
 void WeighingController::rebuildViewRows() {
-  const QString language = services_.languageCode ? services_.languageCode() : QStringLiteral("th");
-  std::vector<HeldBillRow> rows;
-  QString previousDate;
-  const std::optional<qint64> currentId = currentReport_.id;
-  for (int i = 0; i < heldBillSummaries_.size(); ++i) {
-    const HeldBillSummary& bill = heldBillSummaries_.at(i);
-    HeldBillRow row;
-    row.billId = bill.id;
-    row.code = bill.code;
-    bool ok = false;
-    const qint64 ms = bill.date.toLongLong(&ok);
-    if (ok) {
-      const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-      row.timeText = when.toString(QStringLiteral("HH:mm"));
-      row.dateText = formatBuddhistDate(when, u"d MMMM yyyy", language);
-    } else {
-      row.timeText = QStringLiteral("-");
-      row.dateText = QStringLiteral("-");
-    }
-    if (i == 0 || row.dateText != previousDate)
-      row.heading = language == QLatin1String("th") ? QStringLiteral("วันที่ ") + row.dateText : row.dateText;
-    previousDate = row.dateText;
-    row.isBuy = bill.reportType == QLatin1String("BUY");
-    row.isCurrent = currentId && *currentId == bill.id;
-    row.customerName = bill.customerName.value_or(QStringLiteral("ไม่ระบุลูกค้า"));
-    row.totalText = formatMoney(bill.totalPrice.value_or(0.0)) + QLatin1Char(' ') +
-                    tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
-    row.chips = bill.materialNames;
-    rows.push_back(std::move(row));
-  }
-  heldBillRows_.setValues(std::move(rows));
-
   std::vector<ItemIndexRow> items;
   const int listed = itemIndexButtonCount();
   for (int i = 0; i < listed; ++i) {

@@ -1,0 +1,152 @@
+#include "app/modules/weighing/controllers/held_bills.h"
+
+#include "app/core/controller.h"
+#include "app/core/money.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/shared/utils/date_format.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QSet>
+
+namespace vantora {
+
+HeldBills::HeldBills(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), rows_(this) {
+  isMaximum_.setBinding([this] { return recordCount_.value() >= kMaximum; });
+  count_.setBinding([this] { return static_cast<int>(summaries_.value().size()); });
+  ringWidth_.setBinding([this] { return count_.value() == 0 ? 0.5 : 2.0; });
+  countText_.setBinding([this] {
+    const int n = count_.value();
+    if (n == 0) return QString();
+    return QString::number(n) + tr3(QStringLiteral(" รายการ"), QStringLiteral(" List"), QStringLiteral(" စာရင်း"));
+  });
+  rowsFollowSummaries_ = summaries_.addNotifier([this] { rebuildRows(); });
+  rowsFollowCurrentBill_ = currentBillId_.addNotifier([this] { rebuildRows(); });
+}
+
+HeldBills::~HeldBills() = default;
+
+QString HeldBills::language() const {
+  return dependencies_.languageCode ? dependencies_.languageCode() : QStringLiteral("th");
+}
+
+QString HeldBills::tr3(const QString& thai, const QString& english, const QString& myanmar) const {
+  const QString code = language();
+  if (code == QLatin1String("en")) return english;
+  if (code == QLatin1String("my")) return myanmar.isEmpty() ? english : myanmar;
+  return thai;
+}
+
+QString HeldBills::panelHeading() const {
+  return tr3(QStringLiteral("รายการพัก"), QStringLiteral("Paused items"), QStringLiteral("ခေတ္တရပ်ထားသောစာရင်း"));
+}
+
+QString HeldBills::currentBillPillText() const {
+  return tr3(QStringLiteral("รายการปัจจุบัน"), QStringLiteral("Current paused bill"),
+             QStringLiteral("လက်ရှိခေတ္တရပ်ဘေလ်"));
+}
+
+QCoro::Task<void> HeldBills::reload() {
+  const LifetimeGuard guard(this);
+  IShopSession* session = dependencies_.session ? dependencies_.session() : nullptr;
+  if (session && session->isOfflineModeEnabled()) co_return;
+  isLoading_ = true;
+  records_.clear();
+  recordCount_ = 0;
+  emit recordsChanged();
+  IVaultService* vault = dependencies_.vault ? dependencies_.vault() : nullptr;
+  if (!vault) {
+    isLoading_ = false;
+    co_return;
+  }
+  std::vector<ReportVault> stored;
+  try {
+    auto reading = vault->getAllReport();
+    stored = co_await reading;
+  } catch (...) {
+    if (guard.alive()) isLoading_ = false;
+    throw;
+  }
+  if (!guard.alive()) co_return;
+  QSet<QString> open;
+  if (session)
+    for (const QString& code : session->holdBillCodes().value_or(QList<QString>{})) open.insert(code);
+  for (const ReportVault& record : stored) {
+    // The manual screen keeps its own; a record without lines has nothing left to take up again.
+    if (!record.weighingType || *record.weighingType == QStringLiteral("MANUAL")) continue;
+    if (!record.weighingVault || record.weighingVault->empty()) continue;
+    if (!record.code || !open.contains(*record.code)) continue;
+    records_.append(record);
+  }
+  recordCount_ = records_.size();
+  emit recordsChanged();
+  isLoading_ = false;
+}
+
+QCoro::Task<bool> HeldBills::store(ReportVault record) {
+  IVaultService* vault = dependencies_.vault ? dependencies_.vault() : nullptr;
+  if (!vault) co_return false;
+  auto writing = vault->saveReport(std::move(record));
+  co_await writing;
+  co_return true;
+}
+
+void HeldBills::setSummaries(QList<HeldBillSummary> bills) { summaries_ = std::move(bills); }
+
+bool HeldBills::openPanel() {
+  if (dependencies_.holdPage && !dependencies_.holdPage()) return false;
+  releasePageOnClose_ = true;
+  panelOpen_ = true;
+  return true;
+}
+
+void HeldBills::panelClosed() {
+  if (!panelOpen_) return;
+  panelOpen_ = false;
+  if (releasePageOnClose_ && dependencies_.releasePage) dependencies_.releasePage();
+}
+
+bool HeldBills::tapBill(int row) {
+  if (row < 0 || row >= rows_.count()) return false;
+  // Switching to another held bill comes with the held-bill store; until then every entry only closes
+  // the panel, which releases the guard.
+  return true;
+}
+
+void HeldBills::rebuildRows() {
+  const QString code = language();
+  const QList<HeldBillSummary>& bills = summaries_.value();
+  const qint64 currentId = currentBillId_.value();
+  std::vector<HeldBillRow> rows;
+  QString previousDate;
+  for (int i = 0; i < bills.size(); ++i) {
+    const HeldBillSummary& bill = bills.at(i);
+    HeldBillRow row;
+    row.billId = bill.id;
+    row.code = bill.code;
+    bool ok = false;
+    const qint64 ms = bill.date.toLongLong(&ok);
+    if (ok) {
+      const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+      row.timeText = when.toString(QStringLiteral("HH:mm"));
+      row.dateText = formatBuddhistDate(when, u"d MMMM yyyy", code);
+    } else {
+      row.timeText = QStringLiteral("-");
+      row.dateText = QStringLiteral("-");
+    }
+    if (i == 0 || row.dateText != previousDate)
+      row.heading = code == QLatin1String("th") ? QStringLiteral("วันที่ ") + row.dateText : row.dateText;
+    previousDate = row.dateText;
+    row.isBuy = bill.reportType == QLatin1String("BUY");
+    row.isCurrent = currentId >= 0 && currentId == bill.id;
+    row.customerName = bill.customerName.value_or(QStringLiteral("ไม่ระบุลูกค้า"));
+    row.totalText = formatMoney(bill.totalPrice.value_or(0.0)) + QLatin1Char(' ') +
+                    tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
+    row.chips = bill.materialNames;
+    rows.push_back(std::move(row));
+  }
+  rows_.setValues(std::move(rows));
+}
+
+}  // namespace vantora
