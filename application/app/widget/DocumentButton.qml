@@ -10,41 +10,39 @@ AbstractButton {
     property string subLabel
     property bool landscape: false
 
-    implicitHeight: texts.implicitHeight + (button.landscape ? 28 : 20)
+    implicitHeight: button.implicitContentHeight + button.topPadding + button.bottomPadding
+    padding: 12
+    topPadding: button.landscape ? 14 : 10
+    bottomPadding: button.landscape ? 14 : 10
     background: Rectangle {
         radius: 10
         color: ThemeConfig.primary
         opacity: button.pressed ? 0.85 : 1.0
     }
-    contentItem: Item {
-        Column {
-            id: texts
-            anchors.centerIn: parent
-            width: parent.width - 24
-            spacing: 4
-            Label {
-                objectName: "documentButtonLabel"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: button.label
-                color: "white"
-                font.family: ThemeConfig.fontFamily
-                font.weight: Font.Medium
-                font.pixelSize: button.landscape ? 18 : 16
-            }
-            Label {
-                objectName: "documentButtonSubLabel"
-                width: parent.width
-                visible: button.subLabel.length > 0
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: button.subLabel
-                color: "white"
-                opacity: 0.9
-                font.family: ThemeConfig.fontFamily
-                font.pixelSize: button.landscape ? 14 : 12
-            }
+    contentItem: Column {
+        spacing: 4
+        Label {
+            objectName: "documentButtonLabel"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: button.label
+            color: "white"
+            font.family: ThemeConfig.fontFamily
+            font.weight: Font.Medium
+            font.pixelSize: button.landscape ? 18 : 16
+        }
+        Label {
+            objectName: "documentButtonSubLabel"
+            width: parent.width
+            visible: button.subLabel.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: button.subLabel
+            color: "white"
+            opacity: 0.9
+            font.family: ThemeConfig.fontFamily
+            font.pixelSize: button.landscape ? 14 : 12
         }
     }
 }

@@ -194,6 +194,23 @@ TEST_F(DocumentServiceTest, BillLinesOnAVatDocumentComeBackMarked) {
   EXPECT_EQ(after->hasTaxDocument, true);
 }
 
+TEST_F(DocumentServiceTest, OneUnreadableDocumentEmptiesTheDay) {
+  ASSERT_EQ(await(service.createDocumentExpense(expense(QStringLiteral("PV0001")), kBranch)).statusCode, 200);
+  ASSERT_EQ(await(service.createDocumentExpense(expense(QStringLiteral("PV0002")), kBranch)).statusCode, 200);
+  ASSERT_EQ(await(service.getDocumentExpenseHistory(kBranch, today())).size(), 2);
+  // The stored day as the server gives it, with the second document's line note made null.
+  const auto answer = sim().routes().find("GET", QStringLiteral("/kivra/expenseDocument/history"));
+  ASSERT_NE(answer.route, nullptr);
+  const sim::Handler stored = answer.route->handler;
+  sim().routes().get(QStringLiteral("/kivra/expenseDocument/history"), [stored](const sim::Call& call) {
+    sim::Response r = stored(call);
+    Json body = *parseJson(r.body);
+    body[1]["expenseItem"][0]["note"] = nullptr;
+    return sim::jsonResponse(200, body);
+  });
+  EXPECT_TRUE(await(service.getDocumentExpenseHistory(kBranch, today())).isEmpty());
+}
+
 TEST_F(DocumentServiceTest, EveryCallCarriesItsOwnHeadersAndLeavesNoneBehind) {
   ApiClient::instance().setBranchId(5);  // another module's default: each document call names its own
   await(service.getDocumentNumber(kBranch, QStringLiteral("CR")));

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vantora
 
 // "/document_vat_sale": the tiles of the menu, 6 columns in the landscape layout and 3 otherwise.
