@@ -209,6 +209,34 @@ TEST(PriceTypeCodes, ReadAndWriteTheWireTexts) {
   EXPECT_THROW(priceTypeCode(3), std::invalid_argument);
 }
 
+struct ClampCase {
+  const char* text;
+  double total;
+  const char* shown;
+  double value;
+  bool clamped;
+};
+
+class TypedWithholdingClamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(TypedWithholdingClamp, HoldsTheAmountToTheDocumentTotal) {
+  const ClampCase& c = GetParam();
+  const TypedWithholding t = clampTypedWithholding(QString::fromUtf8(c.text), c.total);
+  EXPECT_EQ(t.text, QString::fromUtf8(c.shown));
+  EXPECT_EQ(t.value, c.value);
+  EXPECT_EQ(t.clamped, c.clamped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedWithholdingClamp,
+                         ::testing::Values(ClampCase{"200", 157, "157.0", 157, true}, ClampCase{"157", 157, "157", 157, false},
+                                           ClampCase{"", 157, "", 0, false}, ClampCase{"4.5", 157, "4.5", 4.5, false},
+                                           ClampCase{"160.25", 152.5, "152.5", 152.5, true}));
+
+TEST(TypedWithholdingInput, TakesDigitsWithOnePointAndTwoDecimals) {
+  for (const char* text : {"", "1", "12.", "12.5", "12.50", ".5"}) EXPECT_TRUE(acceptsTypedWithholding(QString::fromUtf8(text))) << text;
+  for (const char* text : {"12.505", "1.2.3", "-1", "1,000", "a"}) EXPECT_FALSE(acceptsTypedWithholding(QString::fromUtf8(text))) << text;
+}
+
 TEST(EmptyForm, GivesZeroEverywhere) {
   for (int type : {0, 1, 2}) {
     ExpenseFigures f;

@@ -2,6 +2,9 @@
 
 #include "app/core/grouped_decimal.h"
 #include "app/core/money.h"
+#include "app/core/number_format.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
@@ -45,6 +48,17 @@ double typedAmount(const QString& text) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
   return ok ? value : 0.0;
+}
+
+bool acceptsTypedWithholding(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^\\d*\\.?\\d{0,2}$"));
+  return pattern.match(text).hasMatch();
+}
+
+TypedWithholding clampTypedWithholding(const QString& text, double documentTotal) {
+  const double typed = typedAmount(text.isEmpty() ? QStringLiteral("0") : text);
+  if (typed > documentTotal) return {shortestRealText(documentTotal), documentTotal, true};
+  return {text, typed, false};
 }
 
 VatSums ExpenseArithmetic::calTotalAmountWithVAT() const {

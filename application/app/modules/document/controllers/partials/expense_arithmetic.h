@@ -101,5 +101,15 @@ QString convertFormatPrice(double value);       // by cents, then "#,##0.00"
 double parsePrice(const QString& text);         // "," removed, 0 when no number, by formatting
 // The typed amount as a decimal: 0 when empty or not a number.
 double typedAmount(const QString& text);
+// Whether the typed withholding amount may take this text: digits, at most one point, two decimals.
+bool acceptsTypedWithholding(const QString& text);
+// The typed amount held to the document total: above it, the text becomes the total in its shortest form
+// with at least one decimal (157 -> "157.0") and the value the total; otherwise the text stays.
+struct TypedWithholding {
+  QString text;
+  double value = 0;
+  bool clamped = false;
+};
+TypedWithholding clampTypedWithholding(const QString& text, double documentTotal);
 
 }  // namespace vantora
