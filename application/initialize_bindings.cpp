@@ -7,6 +7,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/document/services/document_service.h"
 #include "app/modules/login/services/login_service.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
@@ -55,6 +56,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IWeighingService>(
       [] { return new WeighingService(SessionTokenSource::instance(), registeredShopSession()); }, recreatable);
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
+  dependencies.lazyPut<IDocumentService>(
+      [] { return new DocumentService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
   dependencies.lazyPut<IPaymentService>(
       [] {
         return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(), ApiClient::instance());

@@ -47,6 +47,7 @@ Request toRequest(const QHttpServerRequest& raw) {
   Request request;
   request.method = methodName(raw.method());
   request.path = raw.url().path(QUrl::FullyDecoded);
+  request.rawPath = raw.url().path(QUrl::FullyEncoded);
   const auto items = raw.query().queryItems(QUrl::FullyDecoded);
   for (const auto& [key, value] : items) request.query.append({key, value});
   request.headers = raw.headers();

@@ -17,6 +17,7 @@ using QueryList = QList<QPair<QString, QString>>;
 struct Request {
   QByteArray method;  // "GET", "POST", ...
   QString path;       // decoded, without the query
+  QString rawPath;    // as sent, percent-encoded
   QueryList query;    // decoded items in the order sent
   HeaderList headers; // as received
   QByteArray body;

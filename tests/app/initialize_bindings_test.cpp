@@ -6,6 +6,7 @@
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
+#include "app/modules/document/services/document_service.h"
 #include "app/modules/login/services/i_login_service.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/modules/product_add/services/i_product_service.h"
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<ICarService>("CarService", Kind::Recreatable),
                       binding<IWeighingService>("WeighingService", Kind::Recreatable),
                       binding<IPdpaService>("PdpaService", Kind::Recreatable),
-                      binding<IPaymentService>("PaymentService", Kind::Recreatable)),
+                      binding<IPaymentService>("PaymentService", Kind::Recreatable),
+                      binding<IDocumentService>("DocumentService", Kind::Recreatable)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {

@@ -48,5 +48,13 @@ inline const QString kPrintHelper = QStringLiteral("/print-helper");
 inline const QString kBillDetail = QStringLiteral("/bill-detail");
 inline const QString kBill = QStringLiteral("/bill");
 inline const QString kCustomer = QStringLiteral("/customer");
+inline const QString kDocumentExpenseMenu = QStringLiteral("/document_expense_menu");
+inline const QString kDocumentVatSale = QStringLiteral("/document_vat_sale");
+inline const QString kDocumentManage = QStringLiteral("/document_manage");
+inline const QString kDocumentVatList = QStringLiteral("/document_vat_list");
+inline const QString kDocumentVatNote = QStringLiteral("/document_vat_note");
+inline const QString kDocumentExpenseHistory = QStringLiteral("/document_expense_history");
+inline const QString kDocumentVatHistory = QStringLiteral("/document_vat_history");
+inline const QString kAsset = QStringLiteral("/asset");
 
 }  // namespace vantora::routes

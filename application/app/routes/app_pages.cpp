@@ -19,6 +19,7 @@
 #include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
+#include "app/modules/document/bindings/document_binding.h"
 
 namespace vantora {
 
@@ -44,6 +45,9 @@ std::vector<Route> appPages() {
       weighingBluetoothRoute(),
       weighingRoute(),
       packWeighingRoute(),
+      documentMenuRoute(),
+      documentExpenseMenuRoute(),
+      documentVatSaleRoute(),
   };
 }
 

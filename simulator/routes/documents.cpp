@@ -1,0 +1,433 @@
+// Accounting documents: numbers per series and branch, expense and VAT documents kept as the bodies sent,
+// their histories per day, the cost categories, evidence images, a canned receipt scan, and the bills that
+// VAT documents are built from (a bill line on a VAT document is marked "hasTaxDocument").
+#include "simulator/core/multipart.h"
+#include "simulator/core/records.h"
+#include "simulator/core/route_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QDateTime>
+
+namespace vantora::sim::routes {
+
+// Named, not anonymous: the unity build puts the domains into one file.
+namespace document_routes {
+
+const char* const kCreatedAtFormat = "yyyy-MM-dd";
+
+QString today() { return QDate::currentDate().toString(QString::fromLatin1(kCreatedAtFormat)); }
+
+// The next number of a series: the series, the month and one more than the documents stored in it.
+Response nextNumber(const Call& call, const char* kind) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const QString series = call.param(QStringLiteral("type"));
+  static const QStringList known{QStringLiteral("CR"), QStringLiteral("PV"), QStringLiteral("UR"), QStringLiteral("RV"),
+                                 QStringLiteral("IT"), QStringLiteral("RT"), QStringLiteral("TB"), QStringLiteral("CT"),
+                                 QStringLiteral("DT")};
+  if (!known.contains(series)) return messageResponse(400, QStringLiteral("unknown document series"));
+  const qint64 stored = call.storage
+                            .queryInteger("SELECT COUNT(*) FROM sim_documents WHERE account_id = ? AND branch_id = ?"
+                                          " AND series = ? AND kind = ?",
+                                          {call.session->accountId, *branch.branchId, series, QString::fromLatin1(kind)})
+                            .value_or(0);
+  Json body = Json::object();
+  body["documentId"] = QStringLiteral("%1%2%3")
+                           .arg(series, QDate::currentDate().toString(QStringLiteral("yyyyMM")))
+                           .arg(stored + 1, 4, 10, QLatin1Char('0'))
+                           .toStdString();
+  body["message"] = nullptr;
+  body["vatRate"] = 7;
+  return jsonResponse(200, body);
+}
+
+QString text(const Json& body, const char* key) {
+  const auto it = body.find(key);
+  return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString seriesOf(const QString& documentId) { return documentId.left(2); }
+
+// Stores a document body; 400 when its number is taken in the branch.
+Response storeDocument(const Call& call, const char* kind, const QString& documentId, const QString& type,
+                       const QString& date) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  if (documentId.isEmpty()) return messageResponse(400, QStringLiteral("documentId is required"));
+  if (call.storage.queryInteger("SELECT id FROM sim_documents WHERE account_id = ? AND branch_id = ? AND document_id = ?"
+                                " AND deleted = 0",
+                                {call.session->accountId, *branch.branchId, documentId})) {
+    Json body = Json::object();
+    body["message"] = "DOCUMENT_ID_ALREADY_EXISTS";
+    return jsonResponse(400, body);
+  }
+  call.storage.execute("INSERT INTO sim_documents (account_id, branch_id, kind, series, document_id, type, document_date,"
+                       " body) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       {call.session->accountId, *branch.branchId, QString::fromLatin1(kind), seriesOf(documentId),
+                        documentId, type, date.left(10), QString::fromStdString(call.body->dump())});
+  const qint64 id = call.storage.lastInsertId();
+  Json body = Json::object();
+  body["message"] = "success";
+  body["id"] = id;
+  return jsonResponse(200, body);
+}
+
+bool objectBody(const Call& call, Response* error) {
+  if (call.body && call.body->is_object()) return true;
+  *error = messageResponse(400, QStringLiteral("a JSON object is required"));
+  return false;
+}
+
+Response createExpense(const Call& call) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const Json& b = *call.body;
+  if (!b.contains("expenseItem") || !b["expenseItem"].is_array())
+    return messageResponse(400, QStringLiteral("expenseItem must be a list"));
+  return storeDocument(call, "EXPENSE", text(b, "documentId"), text(b, "type"), text(b, "documentDate"));
+}
+
+Response editExpense(const Call& call) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const Json& b = *call.body;
+  if (!b.contains("id") || !b["id"].is_number_integer()) return messageResponse(400, QStringLiteral("id must be an integer"));
+  const qint64 id = b["id"].get<std::int64_t>();
+  const auto row = call.storage.queryRow("SELECT body FROM sim_documents WHERE id = ? AND account_id = ? AND kind = 'EXPENSE'"
+                                         " AND deleted = 0",
+                                         {id, call.session->accountId});
+  if (!row) return messageResponse(404, QStringLiteral("ไม่พบเอกสาร"));
+  Json stored = Json::parse((*row)["body"].get<std::string>());
+  for (auto it = b.begin(); it != b.end(); ++it)
+    if (it.key() != "id") stored[it.key()] = it.value();
+  call.storage.execute("UPDATE sim_documents SET body = ?, document_id = ? WHERE id = ?",
+                       {QString::fromStdString(stored.dump()), text(stored, "documentId"), id});
+  return messageResponse(200, QStringLiteral("success"));
+}
+
+// Bill lines put on a VAT document are marked as having one.
+void markBillLines(const Call& call, const Json& items) {
+  if (!items.is_array()) return;
+  for (const Json& item : items) {
+    const auto it = item.find("weighingTransactionItemId");
+    if (it != item.end() && it->is_number_integer())
+      call.storage.execute("INSERT OR IGNORE INTO sim_tax_document_lines (line_id) VALUES (?)",
+                           {static_cast<qint64>(it->get<std::int64_t>())});
+  }
+}
+
+Response createVat(const Call& call) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const Json& b = *call.body;
+  if (!b.contains("vatItem") || !b["vatItem"].is_array()) return messageResponse(400, QStringLiteral("vatItem must be a list"));
+  Response answer = storeDocument(call, "VAT", text(b, "documentId"), text(b, "type"), text(b, "documentDate"));
+  if (answer.status == 200) markBillLines(call, b["vatItem"]);
+  return answer;
+}
+
+Response createVatAdj(const Call& call) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const Json& b = *call.body;
+  if (!b.contains("vatDocumentId") || !b["vatDocumentId"].is_number_integer())
+    return messageResponse(400, QStringLiteral("vatDocumentId must be an integer"));
+  return storeDocument(call, "VAT", text(b, "documentId"), text(b, "type"), text(b, "documentDate"));
+}
+
+Response createReceipt(const Call& call) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const Json& b = *call.body;
+  if (!b.contains("vatDocumentId") || !b["vatDocumentId"].is_number_integer() || text(b, "receiveId").isEmpty())
+    return messageResponse(400, QStringLiteral("vatDocumentId and receiveId are required"));
+  const qint64 id = b["vatDocumentId"].get<std::int64_t>();
+  if (call.storage.execute("UPDATE sim_documents SET receive_id = ? WHERE id = ? AND account_id = ? AND kind = 'VAT'",
+                           {text(b, "receiveId"), id, call.session->accountId}) != 1)
+    return messageResponse(404, QStringLiteral("ไม่พบเอกสาร"));
+  return messageResponse(200, QStringLiteral("success"));
+}
+
+Response costCategories(const Call& call) {
+  return jsonResponse(200, call.storage.queryRows("SELECT id, name, group_type AS groupType FROM sim_cost_categories ORDER BY id"));
+}
+
+Response uploadImage(const Call& call) {
+  const auto parts = parseMultipart(call.request);
+  const FormPart* image = imagePart(parts);
+  if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("image is required"));
+  call.storage.execute("INSERT INTO sim_document_images (account_id, file_name, content_type, size) VALUES (?, ?, ?, ?)",
+                       {call.session->accountId, QString::fromUtf8(image->fileName), QString::fromUtf8(image->contentType),
+                        static_cast<qint64>(image->bytes.size())});
+  const qint64 id = call.storage.lastInsertId();
+  Json body = Json::object();
+  body["id"] = id;
+  body["name"] = image->fileName.toStdString();
+  body["filename"] = image->fileName.toStdString();
+  body["status"] = "ACTIVE";
+  body["url"] = QStringLiteral("http://127.0.0.1/document-images/%1").arg(id).toStdString();
+  return jsonResponse(200, body);
+}
+
+Response scanReceipt(const Call& call) {
+  const auto parts = parseMultipart(call.request);
+  const FormPart* image = imagePart(parts);
+  if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("image is required"));
+  Json item = Json::object();
+  item["name"] = "ค่าน้ำมัน";
+  item["quantity"] = 1.0;
+  item["unitPrice"] = 107.0;
+  item["hasVat"] = true;
+  Json body = Json::object();
+  body["validDocument"] = true;
+  body["documentDate"] = today().toStdString();
+  body["documentNumber"] = "INV-001";
+  body["taxInvoice"] = true;
+  body["vatInclusive"] = true;
+  body["totalAmount"] = 107.0;
+  body["expenseTypeId"] = 1;
+  body["items"] = Json::array({item});
+  return jsonResponse(200, body);
+}
+
+Response history(const Call& call, const char* kind) {
+  qint64 branch = 0;
+  if (!parseWholeNumber(call.request.queryValue(QStringLiteral("branchId")), &branch))
+    return messageResponse(400, QStringLiteral("branchId must be an integer"));
+  const QString date = call.request.queryValue(QStringLiteral("date"));
+  Statement rows(call.storage.handle(), "SELECT id, body, receive_id FROM sim_documents WHERE account_id = ? AND branch_id = ?"
+                                        " AND kind = ? AND document_date = ? AND deleted = 0 ORDER BY id");
+  rows.bindAll({call.session->accountId, branch, QString::fromLatin1(kind), date});
+  Json list = Json::array();
+  const bool vat = QByteArray(kind) == "VAT";
+  while (rows.next()) {
+    const Json sent = Json::parse(rows.text(1).toStdString());
+    Json out = Json::object();
+    out["id"] = rows.integer(0);
+    out["type"] = sent.value("type", "");
+    out["documentDate"] = sent.value("documentDate", "");
+    out["documentId"] = sent.value("documentId", "");
+    if (vat) out["documentRef"] = nullptr;
+    const qint64 customer = sent.contains("customerId") && sent["customerId"].is_number_integer()
+                                ? sent["customerId"].get<std::int64_t>() : 0;
+    out["customerId"] = customer > 0 ? Json(customer) : Json(nullptr);
+    out["customerName"] = sent.contains("customerName") ? sent["customerName"] : Json(nullptr);
+    if (!vat) {
+      out["customerAddress"] = nullptr;
+      out["customerTax"] = nullptr;
+    }
+    out["vatType"] = sent.value("vatType", "NO_VAT");
+    // The sums of the lines: those with VAT, those without, and what follows from them.
+    const Json& lines = sent.contains(vat ? "vatItem" : "expenseItem") ? sent[vat ? "vatItem" : "expenseItem"] : Json::array();
+    double withVat = 0, withoutVat = 0;
+    for (const Json& line : lines) {
+      const double value = line.value("value", 0.0);
+      (line.value("vatRate", 0.0) > 0 ? withVat : withoutVat) += value;
+    }
+    const double vatAmount = sent.value("vatAmount", 0.0);
+    const double withholding = sent.value("withHoldingTaxAmount", 0.0);
+    out["itemsVat"] = withVat;
+    out["itemsNoVat"] = withoutVat;
+    out["totalValueBeforeVat"] = withVat + withoutVat;
+    out["vatAmount"] = vatAmount;
+    if (vat) out["correctValue"] = nullptr;
+    out["totalAmount"] = withVat + withoutVat + vatAmount;
+    out["withHoldingTaxPercent"] = sent.value("withHoldingTaxPercent", 0.0);
+    out["withHoldingTaxAmount"] = withholding;
+    out["payAmount"] = withVat + withoutVat + vatAmount - withholding;
+    if (vat) {
+      Json items = Json::array();
+      qint64 position = 0;
+      for (const Json& line : lines) {
+        Json item = Json::object();
+        item["id"] = rows.integer(0) * 1000 + ++position;
+        item["name"] = line.value("name", "");
+        item["amount"] = line.value("amount", 0.0);
+        item["price"] = line.value("price", 0.0);
+        item["value"] = line.value("value", 0.0);
+        item["vatRate"] = line.value("vatRate", 0.0);
+        item["note"] = line.value("note", "");
+        items.push_back(item);
+      }
+      out["vatDocumentItems"] = items;
+      out["isReceive"] = !rows.isNull(2);
+    } else {
+      out["isAsset"] = sent.contains("asset") && sent["asset"].is_array() && !sent["asset"].empty();
+      out["uploadFilePath"] = sent.value("uploadFilePath", "");
+      Json items = Json::array();
+      qint64 position = 0;
+      for (const Json& line : lines) {
+        Json item = Json::object();
+        item["id"] = rows.integer(0) * 1000 + ++position;
+        item["name"] = line.value("name", "");
+        item["amount"] = line.value("amount", 0.0);
+        item["unitPriceByUser"] = line.value("unitPriceByUser", 0.0);
+        item["value"] = line.value("value", 0.0);
+        item["vatRate"] = line.value("vatRate", 0.0);
+        item["costCategoryId"] = line.contains("costCategoryId") ? line["costCategoryId"] : Json(nullptr);
+        item["productGroupId"] = line.contains("productGroupId") ? line["productGroupId"] : Json(nullptr);
+        item["note"] = line.contains("note") && line["note"].is_string() ? line["note"] : Json("");
+        item["isAsset"] = line.value("isAsset", false);
+        items.push_back(item);
+      }
+      out["expenseItem"] = items;
+    }
+    list.push_back(out);
+  }
+  return jsonResponse(200, list);
+}
+
+// DELETE with {"branchId", "<idKey>"}: 200 with a message, or 204 without a body when the control row says so.
+Response removeDocument(const Call& call, const char* idKey, bool line) {
+  Response error;
+  if (!objectBody(call, &error)) return error;
+  const Json& b = *call.body;
+  if (!b.contains("branchId") || !b["branchId"].is_number_integer() || text(b, idKey) != call.param(QStringLiteral("id")))
+    return messageResponse(400, QStringLiteral("branchId and %1 must match the path").arg(QString::fromLatin1(idKey)));
+  bool ok = false;
+  const qint64 id = call.param(QStringLiteral("id")).toLongLong(&ok);
+  if (!ok) return messageResponse(404, QStringLiteral("ไม่พบเอกสาร"));
+  if (!line &&
+      call.storage.execute("UPDATE sim_documents SET deleted = 1 WHERE id = ? AND account_id = ? AND deleted = 0",
+                           {id, call.session->accountId}) != 1)
+    return messageResponse(404, QStringLiteral("ไม่พบเอกสาร"));
+  const qint64 status = call.storage.queryInteger("SELECT status FROM sim_document_delete_status WHERE id = 1").value_or(200);
+  if (status == 204) return textResponse(204, QByteArray());
+  return jsonResponse(static_cast<int>(status), Json::object({{"message", "success"}}));
+}
+
+// Bills of the branch between two days, grouped by day, with their lines as VAT documents read them.
+Response vatBillList(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const Request& r = call.request;
+  qint64 size = 0;
+  if (!parseWholeNumber(r.queryValue(QStringLiteral("size")), &size) || size < 1)
+    return messageResponse(400, QStringLiteral("size must be a positive integer"));
+  const QDate from = QDate::fromString(r.queryValue(QStringLiteral("dateFrom")), Qt::ISODate);
+  const QDate to = QDate::fromString(r.queryValue(QStringLiteral("dateTo")), Qt::ISODate);
+  if (!from.isValid() || !to.isValid()) return messageResponse(400, QStringLiteral("dateFrom and dateTo are days"));
+  const qint64 start = QDateTime(from, QTime(0, 0)).toMSecsSinceEpoch();
+  const qint64 end = QDateTime(to.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+  const QString keyword = r.queryValue(QStringLiteral("keyword"));
+  Statement bills(call.storage.handle(),
+                  "SELECT b.id, b.code, b.type, b.weight_type, b.created_at, b.customer_id, c.name FROM sim_bills b"
+                  " LEFT JOIN customers c ON c.id = b.customer_id WHERE b.account_id = ? AND b.branch_id = ? AND"
+                  " b.deleted = 0 AND b.created_at >= ? AND b.created_at < ? AND (? = '' OR instr(COALESCE(b.code, ''), ?) > 0)"
+                  " ORDER BY b.created_at DESC, b.id DESC LIMIT ?");
+  bills.bindAll({call.session->accountId, *branch.branchId, start, end, keyword, keyword, size});
+  Json days = Json::array();
+  QString currentDay;
+  qint64 count = 0;
+  while (bills.next()) {
+    ++count;
+    const qint64 billId = bills.integer(0);
+    const QString day = QDateTime::fromMSecsSinceEpoch(bills.integer(4)).date().toString(Qt::ISODate);
+    if (day != currentDay) {
+      days.push_back(Json::object({{"date", day.toStdString()}, {"weighingResponseList", Json::array()}}));
+      currentDay = day;
+    }
+    Json bill = Json::object();
+    bill["id"] = billId;
+    bill["code"] = bills.textOrNull(1);
+    bill["type"] = bills.textOrNull(2);
+    bill["weightType"] = bills.textOrNull(3);
+    bill["createdAt"] = bills.integer(4);
+    if (!bills.isNull(5))
+      bill["customer"] = Json::object({{"name", bills.textOrNull(6)}, {"id", bills.integer(5)}});
+    Statement lines(call.storage.handle(),
+                    "SELECT l.id, l.vanto_material_id, m.name, l.price, l.deduct_volume, l.weight_in, l.weight_out, m.unit,"
+                    " l.weight, (SELECT COUNT(*) FROM sim_tax_document_lines t WHERE t.line_id = l.id) FROM sim_bill_lines l"
+                    " LEFT JOIN catalogue_materials m ON m.id = l.vanto_material_id WHERE l.bill_id = ? AND l.deleted = 0"
+                    " ORDER BY l.position");
+    lines.bindAll({billId});
+    Json items = Json::array();
+    double sum = 0;
+    while (lines.next()) {
+      Json item = Json::object();
+      item["id"] = lines.integer(0);
+      item["materialId"] = lines.integerOrNull(1);
+      item["materialName"] = lines.isNull(2) ? Json("-") : lines.textOrNull(2);
+      const double price = lines.isNull(3) ? 0.0 : lines.real(3);
+      const double weight = lines.isNull(8) ? 0.0 : lines.real(8);
+      item["price"] = price;
+      item["deductVolume"] = lines.real(4);
+      item["weighingIn"] = lines.isNull(5) ? 0.0 : lines.real(5);
+      item["weighingOut"] = lines.isNull(6) ? 0.0 : lines.real(6);
+      item["materialUnit"] = lines.textOrNull(7);
+      item["sumPriceItem"] = price * weight;
+      item["hasTaxDocument"] = lines.integer(9) > 0;
+      sum += price * weight;
+      items.push_back(item);
+    }
+    bill["sumPrice"] = sum;
+    bill["weighingItemResponseList"] = items;
+    days.back()["weighingResponseList"].push_back(bill);
+  }
+  Json data = pageObject(days, 0, size, count);
+  return jsonResponse(200, Json::object({{"data", data}, {"message", "success"}}));
+}
+
+Response setDeleteStatus(const Call& call) {
+  if (!call.body || !call.body->contains("status") || !(*call.body)["status"].is_number_integer())
+    return messageResponse(400, QStringLiteral("status must be an integer"));
+  call.storage.execute("INSERT OR REPLACE INTO sim_document_delete_status (id, status) VALUES (1, ?)",
+                       {static_cast<qint64>((*call.body)["status"].get<std::int64_t>())});
+  return messageResponse(200, QStringLiteral("OK"));
+}
+
+}  // namespace document_routes
+
+void install_documents(Domain& domain) {
+  domain.storage.execScript(R"sql(
+CREATE TABLE IF NOT EXISTS sim_documents (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL,
+  branch_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  series TEXT NOT NULL,
+  document_id TEXT NOT NULL,
+  type TEXT,
+  document_date TEXT,
+  receive_id TEXT,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  body TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sim_tax_document_lines (line_id INTEGER PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS sim_document_images (
+  id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, file_name TEXT, content_type TEXT, size INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sim_document_delete_status (id INTEGER PRIMARY KEY, status INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sim_cost_categories (id INTEGER PRIMARY KEY, name TEXT NOT NULL, group_type TEXT NOT NULL);
+INSERT OR IGNORE INTO sim_cost_categories VALUES (1, 'ค่าน้ำมัน', 'ค่าใช้จ่ายในการขาย');
+INSERT OR IGNORE INTO sim_cost_categories VALUES (2, 'ค่าไฟฟ้า', 'ค่าใช้จ่ายในการบริหาร');
+INSERT OR IGNORE INTO sim_cost_categories VALUES (3, 'ค่าซ่อมบำรุง', 'ค่าใช้จ่ายในการบริหาร');
+)sql");
+  RouteTable& r = domain.routes;
+  r.get(QStringLiteral("/kivra/expenseDocument/costCategory"), document_routes::costCategories);
+  r.get(QStringLiteral("/kivra/expenseDocument/history"), [](const Call& c) { return document_routes::history(c, "EXPENSE"); });
+  r.get(QStringLiteral("/kivra/expenseDocument/{type}"), [](const Call& c) { return document_routes::nextNumber(c, "EXPENSE"); });
+  r.post(QStringLiteral("/kivra/expenseDocument"), document_routes::createExpense);
+  r.put(QStringLiteral("/kivra/expenseDocument"), document_routes::editExpense);
+  r.post(QStringLiteral("/kivra/expenseDocument/image"), document_routes::uploadImage, RouteOptions{false, true});
+  r.del(QStringLiteral("/kivra/expenseDocument/item/{id}"), [](const Call& c) { return document_routes::removeDocument(c, "expenseItemId", true); });
+  r.del(QStringLiteral("/kivra/expenseDocument/{id}"), [](const Call& c) { return document_routes::removeDocument(c, "expenseDocumentId", false); });
+  r.get(QStringLiteral("/kivra/vatDocument/history"), [](const Call& c) { return document_routes::history(c, "VAT"); });
+  r.get(QStringLiteral("/kivra/vatDocument/adj/{type}"), [](const Call& c) { return document_routes::nextNumber(c, "VAT"); });
+  r.get(QStringLiteral("/kivra/vatDocument/{type}"), [](const Call& c) { return document_routes::nextNumber(c, "VAT"); });
+  r.post(QStringLiteral("/kivra/vatDocument"), document_routes::createVat);
+  r.post(QStringLiteral("/kivra/vatDocument/adj"), document_routes::createVatAdj);
+  r.post(QStringLiteral("/kivra/vatDocument/receive"), document_routes::createReceipt);
+  r.del(QStringLiteral("/kivra/vatDocument/{id}"), [](const Call& c) { return document_routes::removeDocument(c, "vatDocumentId", false); });
+  r.get(QStringLiteral("/kivra/weighing/getAllTransaction"), document_routes::vatBillList);
+  r.post(QStringLiteral("/v1/ai/scan-receipt"), document_routes::scanReceipt, RouteOptions{false, true});
+  r.post(QStringLiteral("/__sim/documents/delete-status"), document_routes::setDeleteStatus, RouteOptions{true, false});
+}
+
+}  // namespace vantora::sim::routes

@@ -1,0 +1,178 @@
+// The accounting menus reached from the home's tile on the real routes, with the app's own registrations and
+// the simulator's demo shop, in both layouts: a PNG of each menu and each choice dialog, audited.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/dependencies.h"
+#include "app/core/json.h"
+#include "app/core/router.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/document/controllers/document_controller.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/shared/repositories/api_base_url_setting.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/utils/connectivity.h"
+#include "service/landscape_image_service.h"
+#include "simulator/platform_simulator.h"
+#include "support/fixed_network_report.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
+
+class DocumentMenus : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
+    // The device user keeps the accounts and the shop has them on: the home's tile opens the module.
+    ASSERT_GE(sim.storage().execute("UPDATE device_users SET account_enable = 1, account_staff = 1"), 1);
+    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
+                                                       toJson(sim.baseUrl().toString())));
+    ApiClient::instance().setBaseUrl(sim.baseUrl());
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
+    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
+    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
+    auto settings = SettingsRepository::instance(QStringLiteral("1"));
+    await(settings->waitUntilDataStoresReady());
+    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+  }
+  OfflineFunctionalitiesRepository::Cache offlineStores;
+  void TearDown() override {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
+    test::forgetNetworkReport();
+  }
+  QString png(const char* screen) const {
+    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
+  }
+  bool openedRoute(const QString& route) {
+    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
+  }
+  // The tiles of the page in order, with their places on screen.
+  std::vector<QRectF> tiles(UiHarness& ui, int count) {
+    std::vector<QRectF> rects;
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* tile = ui.lastShown(QStringLiteral("documentMenuItem%1").arg(i));
+      if (!tile) return {};
+      rects.push_back(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())));
+    }
+    return rects;
+  }
+  // Tiles of one row share their top; each row holds `columns` tiles from the left.
+  void expectColumns(UiHarness& ui, int count, int columns) {
+    const auto rects = tiles(ui, count);
+    ASSERT_EQ(static_cast<int>(rects.size()), count);
+    for (int i = 1; i < count; ++i) {
+      if (i % columns == 0) {
+        EXPECT_GT(rects[i].top(), rects[i - 1].bottom()) << "tile " << i << " starts a row";
+      } else {
+        EXPECT_EQ(rects[i].top(), rects[i - 1].top()) << "tile " << i;
+        EXPECT_GT(rects[i].left(), rects[i - 1].right()) << "tile " << i;
+      }
+    }
+  }
+  // The open dialog's choices, and a tap outside it that chooses nothing.
+  void expectDialog(UiHarness& ui, const QStringList& labels, const char* picture) {
+    ASSERT_NE(ui.waitShown(QStringLiteral("documentTypeTitle")), nullptr);
+    EXPECT_NE(ui.findText(QStringLiteral("เลือกประเภทเอกสาร")), nullptr);
+    for (const QString& label : labels) EXPECT_NE(ui.findText(label), nullptr) << label.toStdString();
+    EXPECT_EQ(ui.findObject(QStringLiteral("documentTypeChoice%1").arg(labels.size())), nullptr);
+    ui.capture(png(picture));
+    const QString route = Router::instance().currentRoute();
+    QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("documentTypeTitle")) == nullptr; }, 5000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    EXPECT_EQ(Router::instance().currentRoute(), route);
+  }
+
+  QTemporaryDir dir;
+  sim::PlatformSimulator sim;
+};
+
+TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {
+  const Layout& layout = GetParam();
+  const int columns = layout.landscape ? 6 : 3;
+  UiHarness ui;
+  ui.auditEveryPicture();
+  ASSERT_TRUE(ui.open(png("document-start"), layout.width, layout.height));
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* main = Dependencies::instance().find<MainController>();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("บัญชี")), nullptr);
+  for (const char* label : {"บันทึกค่าใช้จ่าย", "ออก VAT ขาย", "บันทึก VAT\nสินค้าซื้อ", "สินทรัพย์"})
+    EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
+  expectColumns(ui, 4, columns);
+  ui.capture(png("document-menu"));
+  auto* controller = Dependencies::instance().find<DocumentController>();
+  ASSERT_NE(controller, nullptr);
+
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_expense_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(Dependencies::instance().find<DocumentController>(), controller) << "the pages share one controller";
+  expectColumns(ui, 3, columns);
+  ui.capture(png("document-expense-menu"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  expectDialog(ui, {QStringLiteral("ใบรับรองแทนใบเสร็จ"), QStringLiteral("ใบสำคัญจ่ายเงิน")}, "document-menu-dialog-create");
+  EXPECT_EQ(controller->documentType(), DocumentType::others);
+
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_sale")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("VAT ขาย")), nullptr);
+  expectColumns(ui, 3, columns);
+  ui.capture(png("document-vat-sale"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  expectDialog(ui,
+               {QStringLiteral("ใบแจ้งหนี้ / ใบกำกับภาษี"), QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษี"),
+                QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ")},
+               "document-menu-dialog-vat-sale");
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  expectDialog(ui, {QStringLiteral("ใบลดหนี้ / ใบกำกับภาษี"), QStringLiteral("ใบเพิ่มหนี้ / ใบกำกับภาษี")},
+               "document-menu-dialog-vat-note");
+  EXPECT_EQ(controller->documentType(), DocumentType::others);
+
+  // Leaving the module drops its controller; entering again makes a fresh one.
+  Router::instance().back();
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(Dependencies::instance().find<DocumentController>(), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DocumentMenus, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
