@@ -7,6 +7,10 @@
 - a coroutine started with launch(...) that takes a parameter by reference: the launch returns at the
   first suspension, and whatever the reference named may be gone when the body goes on. Take it by value.
 
+- a ControllerTask body that checks a lifetime guard it took itself (`if (!guard) co_return;`): every await
+  of such a body is guarded already, so the check is dead code. A guard that a callback of the body
+  captures, or that a local struct keeps to tidy up, is checked where it is needed and passes.
+
 Prints one line per finding (file:line: what) and the counts; the exit status is 1 when anything is found.
 """
 import argparse
@@ -154,6 +158,49 @@ def coroutine_definitions(text):
     return decls
 
 
+CONTROLLER_TASK_DECL = re.compile(r"\bControllerTask\s*(?:<[^;{}()]*?>)?\s+(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(")
+GUARD_LOCAL = re.compile(r"\bLifetimeGuard\s+([A-Za-z_]\w*)\s*(?:=|\{|\()")
+
+
+def lambda_bodies(body):
+    """(start, end) of the bodies of the capturing lambdas in `body`."""
+    ranges = []
+    for pos in capturing_lambdas(body, 0, len(body)):
+        opening = body.find("{", matching(body, pos, "[", "]"))
+        if opening > 0:
+            ranges.append((opening, matching(body, opening, "{", "}")))
+    return ranges
+
+
+def guard_findings(path, text):
+    """A check of a lifetime guard that a ControllerTask body took itself, outside its callbacks."""
+    findings = []
+    for m in CONTROLLER_TASK_DECL.finditer(text):
+        close = matching(text, m.end() - 1, "(", ")")
+        if close < 0:
+            continue
+        body = body_after(text, close)
+        if body is None:
+            continue
+        start = text.index(body, close)
+        callbacks = lambda_bodies(body)
+        for g in GUARD_LOCAL.finditer(body):
+            before = body[:g.start()]
+            if before.count("{") - before.count("}") != 1:
+                continue  # a member of a local struct, or a local of a lambda
+            name = re.escape(g.group(1))
+            for c in re.finditer(r"\bif\s*\(", body[g.end():]):
+                at = g.end() + c.end() - 1
+                condition = body[at:matching(body, at, "(", ")")]
+                if not re.search(r"\b" + name + r"\b", condition):
+                    continue
+                if any(a < at < b for a, b in callbacks):
+                    continue
+                findings.append((path, line_of(text, start + at),
+                                 f"a lifetime guard checked in the controller task {m.group(1)} (its awaits are guarded)"))
+    return findings
+
+
 def group_of(rel):
     """A launch is matched first with the coroutines of its own module (app/modules/<m>) or folder."""
     parts = rel.split("/")
@@ -175,6 +222,7 @@ def scan(root):
     defined = {}  # name -> [(group, rel, line, refs)]
     for rel, text in sorted(files.items()):
         findings += lambda_findings(rel, text)
+        findings += guard_findings(rel, text)
         for name, line, refs in coroutine_definitions(text):
             defined.setdefault(name, []).append((group_of(rel), rel, line, refs))
     for rel, text in sorted(files.items()):

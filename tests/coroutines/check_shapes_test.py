@@ -87,6 +87,44 @@ class CoroutineShapes(unittest.TestCase):
                 self.assertIn(f"app/modules/pay/controllers/screen.cpp:2: launch of {name}", out)
                 self.assertIn("takes a reference", out)
 
+    def test_a_guard_checked_in_a_controller_task_is_named(self):
+        cases = [
+            "ControllerTask<> Screen::load() {\n  const LifetimeGuard guard = lifetimeGuard();\n  co_await x;\n  if (!guard) co_return;\n}",
+            "ControllerTask<bool> Screen::ask(QString text) {\n  LifetimeGuard alive{this};\n  co_await x;\n  if (ok && alive.alive()) co_return true;\n  co_return false;\n}",
+        ]
+        for body in cases:
+            with self.subTest(body=body):
+                code, out = run({"app/modules/pay/controllers/screen.cpp": body + "\n"})
+                self.assertEqual(code, 1, out)
+                self.assertIn("app/modules/pay/controllers/screen.cpp:4: a lifetime guard checked in the controller task", out)
+                self.assertIn("1 findings", out)
+
+    def test_a_guard_that_outlives_the_body_or_of_another_task_type_passes(self):
+        code, out = run({"app/modules/pay/controllers/screen.cpp": """
+ControllerTask<> Screen::load() {
+  struct Busy {
+    Screen* owner;
+    LifetimeGuard guard;
+    ~Busy() { if (guard) owner->setBusy(false); }
+  } busy{this, lifetimeGuard()};
+  auto done = [guard = lifetimeGuard()] { return guard.alive(); };
+  co_await run(std::move(done));
+}
+ControllerTask<> Screen::connect(std::shared_ptr<Attempt> attempt) {
+  const LifetimeGuard guard = lifetimeGuard();  // for the disconnect callback
+  request.onDisconnected = [guard, attempt] {
+    if (guard && attempt) retry(attempt);
+  };
+  co_await connecting;
+}
+QCoro::Task<> Screen::work() {
+  const LifetimeGuard guard = lifetimeGuard();
+  co_await x;
+  if (!guard) co_return;
+}
+"""})
+        self.assertEqual(code, 0, out)
+
     def test_a_declaration_of_another_module_does_not_count(self):
         code, out = run({
             "app/modules/pay/screen.cpp": "void S::go() { launch(load(1)); }\nQCoro::Task<> S::load(int v) { co_return; }\n",

@@ -19,6 +19,7 @@
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/widget/dialog_host.h"
 #include "dialog_waits.h"
+#include "support/controller_run.h"
 #include "support/ui_harness.h"
 
 #include <nlohmann/json.hpp>
@@ -31,11 +32,6 @@ bool noDialogOpen(UiHarness& ui) {
 }
 
 QCoro::Task<> keep(QCoro::Task<QVariant> task, std::optional<QVariant>* out) { *out = co_await std::move(task); }
-QCoro::Task<> keepDone(QCoro::Task<> task, bool* done) {
-  co_await std::move(task);
-  *done = true;
-}
-
 // The home controller's print state, set by the test.
 class ShownHost final : public SummaryHost {
  public:
@@ -166,8 +162,7 @@ TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess
   LifecycleAccess::start(*controller);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->printerTools().empty(); }, 5000));
 
-  bool done = false;
-  auto printing = keepDone(controller->showDialogLoadingPrintAndConnectPrinter(), &done);
+  RunningTask<> printing(*controller, controller->showDialogLoadingPrintAndConnectPrinter());
   QQuickItem* text = waitForOpenDialog(ui, QStringLiteral("printStatusText"));
   ASSERT_NE(text, nullptr);
   expectWidth(text);
@@ -195,7 +190,7 @@ TEST_P(SummaryDialogs, TheStatusDialogFollowsThePrintAndClosesItselfAfterSuccess
   ASSERT_TRUE(noDialogOpen(ui));
   EXPECT_FALSE(controller->statusDialogOpen());
   EXPECT_FALSE(controller->isPrinting());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printing.ended(); }, 5000));
   LifecycleAccess::close(*controller);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }

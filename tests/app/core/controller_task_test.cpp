@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/controller_task.h"
 #include "app/core/dependencies.h"
@@ -95,6 +96,19 @@ class Screen : public Controller {
   ControllerTask<> failingChild(Counts* c) {
     Local local(c);
     co_await failing(c);
+    ++c->after;
+  }
+
+  // Handles the failure of its await itself: taken as a value, raised again into its own handler.
+  ControllerTask<> handling(Counts* c) {
+    Local local(c);
+    auto answering = caught(slowFailure(100));
+    Caught<int> answer = co_await answering;
+    try {
+      c->value = std::move(answer).get();
+    } catch (const std::runtime_error&) {
+      c->value = -1;
+    }
     ++c->after;
   }
 
@@ -268,6 +282,39 @@ INSTANTIATE_TEST_SUITE_P(Failures, ControllerTaskFailure,
                                            FailureCase{"open_through_child", true, false, 1},
                                            FailureCase{"closed", false, true, 0},
                                            FailureCase{"closed_through_child", true, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failure that the body takes through caught() is the body's: while open its handler runs, after the
+// close the body ends there; neither is reported (the uncaught shape above is).
+struct HandledCase {
+  const char* name;
+  bool closeFirst;
+  int after;
+  int value;
+};
+void PrintTo(const HandledCase& c, std::ostream* os) { *os << c.name; }
+class HandledFailure : public ::testing::TestWithParam<HandledCase> {};
+
+TEST_P(HandledFailure, IsNeverReported) {
+  const HandledCase& c = GetParam();
+  ScopedFakeClock clock;
+  Reports reports;
+  Dependencies deps;
+  Screen* screen = deps.put(new Screen);
+  Counts counts;
+  screen->start(screen->handling(&counts));
+  if (c.closeFirst) deps.remove<Screen>();
+  clock->advance(100);
+  EXPECT_EQ(reports.texts, QStringList{});
+  EXPECT_EQ(reports.notices, QStringList{});
+  EXPECT_EQ(counts.after, c.after);
+  EXPECT_EQ(counts.value, c.value);
+  EXPECT_EQ(counts.destroyed, counts.made);
+  drainEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, HandledFailure,
+                         ::testing::Values(HandledCase{"open", false, 1, -1}, HandledCase{"closed", true, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/shared/services/notification_service.h"
 #include "app/shared/utils/data_protection.h"
 #include "simulator/core/demo_shop.h"
+#include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
@@ -92,18 +93,11 @@ class LoginControllerTest : public SimulatorFixture {
   }
   // Runs an attempt; every dialog it opens is closed at once.
   void attempt(bool offline = false) {
-    Running<bool> run([](LoginController* c, bool off) -> QCoro::Task<bool> {
-      if (off) {
-        co_await c->loginOffline();
-      } else {
-        co_await c->login();
-      }
-      co_return true;
-    }(controller, offline));
+    RunningTask<> run(*controller, offline ? controller->loginOffline() : controller->login());
     ASSERT_TRUE(QTest::qWaitFor([&] {
       while (dialogs.finish(QVariant())) {
       }
-      return run.done();
+      return run.ended();
     }, 20000));
     run.wait();
     Running<bool>::settle();
@@ -350,19 +344,16 @@ class ServerDown : public LoginControllerTest, public ::testing::WithParamInterf
       return;
     }
     // The answer is held back: 5 s of the fake clock end the wait.
-    Running<bool> run([](LoginController* c) -> QCoro::Task<bool> {
-      co_await c->login();
-      co_return true;
-    }(controller));
+    RunningTask<> run(*controller, controller->login());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(QStringLiteral("/kivra/users/login")).isEmpty(); }, 20000));
     clock->advance(4999);
     Running<bool>::settle();
-    EXPECT_FALSE(run.done()) << "the 5 s bound has not passed yet";
+    EXPECT_FALSE(run.ended()) << "the 5 s bound has not passed yet";
     clock->advance(1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
       while (dialogs.finish(QVariant())) {
       }
-      return run.done();
+      return run.ended();
     }, 20000));
   }
 };

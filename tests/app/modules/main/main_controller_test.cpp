@@ -2,6 +2,7 @@
 // limit on the fake clock, each load's failure, the back-action gate, the offline snapshot and an offline
 // start from it.
 #include "main_controller_fixture.h"
+#include "support/controller_run.h"
 #include "support/fake_scale_service.h"
 
 #include "app/middleware/serial/serial_backend.h"
@@ -481,11 +482,11 @@ TEST_F(MainControllerTest, SwitchingOfflineModeOffOnItsOwnScreenReloadsTheHomesD
   sim().clearJournal();
   OfflineModeSettingsController::ToggleCallbacks callbacks;
   callbacks.confirm = [](bool) -> QCoro::Task<bool> { co_return true; };
-  Running<bool> toggling(asBool(screen->toggleOfflineMode(std::move(callbacks))));
+  RunningTask<> toggling(*screen, screen->toggleOfflineMode(std::move(callbacks)));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         clock->advance(100);
-        return toggling.done();
+        return toggling.ended();
       },
       20000));
   toggling.wait();

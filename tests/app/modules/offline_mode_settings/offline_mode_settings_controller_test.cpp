@@ -6,6 +6,7 @@
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 #include "app/modules/offline_mode_settings/models/offline_mode_settings_texts.h"
 #include "app/modules/user/services/user_service.h"
+#include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "sync_fixture.h"
 
@@ -147,7 +148,7 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOnWritesTheSnapshotsThenTheFl
   main.allPaymentMethodsJson = Json::parse(R"([{"code": "CASH"}])");
   OfflineModeSettingsController& c = open();
 
-  await(c.toggleOfflineMode(callbacks()));
+  runTask(c, c.toggleOfflineMode(callbacks()));
   Running<bool>::settle();
 
   EXPECT_EQ(asked, std::vector<bool>{false}) << "asked with the present flag";
@@ -175,7 +176,7 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOnWritesTheSnapshotsThenTheFl
 
 TEST_F(OfflineModeSettingsControllerTest, ACancelledSwitchChangesNothingButTheCurrentStore) {
   OfflineModeSettingsController& c = open();
-  await(c.toggleOfflineMode(callbacks(false)));
+  runTask(c, c.toggleOfflineMode(callbacks(false)));
   Running<bool>::settle();
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(sessionChecks(), 0);
@@ -187,7 +188,7 @@ TEST_F(OfflineModeSettingsControllerTest, ACancelledSwitchChangesNothingButTheCu
 TEST_F(OfflineModeSettingsControllerTest, AnExpiredSessionShowsItsDialogAndSwitchesNothing) {
   tokens.token = QStringLiteral("not-a-session");
   OfflineModeSettingsController& c = open();
-  await(c.toggleOfflineMode(callbacks()));
+  runTask(c, c.toggleOfflineMode(callbacks()));
   EXPECT_EQ(sessionChecks(), 1);
   ASSERT_FALSE(dialogs.opened().empty());
   EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("title")).toString(), QStringLiteral("เซสชั่นหมดอายุ"));
@@ -203,16 +204,13 @@ TEST_F(OfflineModeSettingsControllerTest, ASessionCheckThatTakesLongerThanFiveSe
   slow.ms = 600000;
   sim().addFault(slow);
   OfflineModeSettingsController& c = open();
-  Running<bool> toggling([](OfflineModeSettingsController& ctl, OfflineModeSettingsController::ToggleCallbacks cb) -> QCoro::Task<bool> {
-    co_await ctl.toggleOfflineMode(std::move(cb));
-    co_return true;
-  }(c, callbacks()));
+  RunningTask<> toggling(c, c.toggleOfflineMode(callbacks()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sessionChecks() == 1; }, 5000));
   clock->advance(OfflineModeSettingsController::kSessionCheckTimeoutMs - 1);
   Running<bool>::settle();
-  EXPECT_FALSE(toggling.done());
+  EXPECT_FALSE(toggling.ended());
   clock->advance(1);
-  EXPECT_TRUE(toggling.wait());
+  toggling.wait();
   Running<bool>::settle();
   EXPECT_TRUE(store->isEnabled());
 }
@@ -221,7 +219,7 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOffWithNothingQueuedClearsAtO
   setFlag(true);
   OfflineModeSettingsController& c = open();
   EXPECT_TRUE(c.initialOfflineModeEnabled());
-  await(c.toggleOfflineMode(callbacks()));
+  runTask(c, c.toggleOfflineMode(callbacks()));
   Running<bool>::settle();
   EXPECT_EQ(asked, std::vector<bool>{true});
   EXPECT_FALSE(progress) << "no progress dialog";
@@ -236,7 +234,7 @@ TEST_F(OfflineModeSettingsControllerTest, SwitchingOffWithoutInternetKeepsTheFla
   queueBill(QStringLiteral("1กข 1111"));
   main.internet = false;
   OfflineModeSettingsController& c = open();
-  await(c.toggleOfflineMode(callbacks()));
+  runTask(c, c.toggleOfflineMode(callbacks()));
   Running<bool>::settle();
   EXPECT_EQ(noInternet, 1);
   EXPECT_TRUE(store->isEnabled());

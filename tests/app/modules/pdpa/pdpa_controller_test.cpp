@@ -138,13 +138,28 @@ TEST_F(PdpaControllerTest, DecliningRemovesTheSessionTheOfflineSignInTheSettings
   EXPECT_FALSE(KeyValueContainer::defaultContainer().contains(QString::fromLatin1(DeviceUserRepository::kKey)));
 }
 
-TEST_F(PdpaControllerTest, AnEmptyOrFailedNoticeLeavesOnlyDecline) {
+struct NoticeFault {
+  const char* name;
+  Fault::Kind kind;
+  int status;
+  const char* body;  // what the fault answers with, where it takes one
+  int count;
+};
+void PrintTo(const NoticeFault& c, std::ostream* os) { *os << c.name; }
+
+class FailedNotice : public PdpaControllerTest, public ::testing::WithParamInterface<NoticeFault> {};
+
+// Whatever fails, the read ends as a failed result: the screen stops loading and shows no notice.
+TEST_P(FailedNotice, LeavesOnlyDecline) {
   Fault f;
-  f.kind = Fault::Kind::Status;
-  f.path = QStringLiteral("/v1/pd-pa/all/KIVRA");
-  f.status = 500;
+  f.kind = GetParam().kind;
+  f.path = QString::fromLatin1(PdpaService::kNoticePath);
+  f.status = GetParam().status;
+  f.body = QByteArray(GetParam().body);
+  f.count = GetParam().count;
   sim().addFault(f);
   open();
+  EXPECT_FALSE(controller->isLoading());
   EXPECT_FALSE(controller->hasNotice());
   controller->layoutChanged(0, true);
   clock->advance(1000);
@@ -152,6 +167,17 @@ TEST_F(PdpaControllerTest, AnEmptyOrFailedNoticeLeavesOnlyDecline) {
   controller->accept();
   EXPECT_TRUE(navigations().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedNotice,
+    ::testing::Values(NoticeFault{"Status500", Fault::Kind::Status, 500, "", 1},
+                      NoticeFault{"EmptyList", Fault::Kind::Malformed, 200, "[]", 1},
+                      NoticeFault{"NotAList", Fault::Kind::Malformed, 200, R"({"detail":"x"})", 1},
+                      NoticeFault{"BrokenJson", Fault::Kind::Malformed, 200, "[{\"detail\":", 1},
+                      NoticeFault{"NotJson", Fault::Kind::NonJson, 200, "", 1},
+                      // The client sends once more on a connection closed before any answer byte.
+                      NoticeFault{"Dropped", Fault::Kind::Drop, 0, "", 2}),
+    [](const ::testing::TestParamInfo<NoticeFault>& info) { return std::string(info.param.name); });
 
 struct ConsentCase {
   const char* name;

@@ -3,6 +3,7 @@
 #include "app/modules/report/controllers/partials/offline_mode_reporting.h"
 
 #include "app/modules/offline_mode_settings/sync_fixture.h"
+#include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 
 #include <QSignalSpy>
@@ -136,7 +137,7 @@ class OfflineModeReportingTest : public SyncFixture {
     static const OfflineWeighingTransactionListItem none{SqlRow{}, {}};
     return none;
   }
-  bool preload() { return await(reporting()._preloadWeighingTransactionListForOfflineMode()); }
+  bool preload() { return runTask(reporting(), reporting()._preloadWeighingTransactionListForOfflineMode()); }
 
   static QCoro::Task<bool> answer(bool value) { co_return value; }
 
@@ -271,7 +272,7 @@ TEST_P(OfflineRemoval, RemovesOnlyAConfirmedBillThatLeftTheQueue) {
   if (c.storeFails) current = std::make_shared<FailingListing>(store);
   QSignalSpy published(&reporting(), &OfflineModeReportingMixin::offlineWeighingTransactionGroupsChanged);
 
-  const bool removed = await(reporting().removeOfflineWeighingTransactions([&] { return answer(c.confirmed); },
+  const bool removed = runTask(reporting(), reporting().removeOfflineWeighingTransactions([&] { return answer(c.confirmed); },
                                                                           shownBill(QStringLiteral("D"))));
   EXPECT_EQ(removed, c.removed);
   EXPECT_EQ(store->transactionCount(), c.removed ? 5 : 6);
@@ -295,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineRemoval,
 TEST_F(OfflineModeReportingTest, TheLastBillOfItsDayTakesTheDayAlong) {
   queueTwoDays();
   ASSERT_TRUE(preload());
-  ASSERT_TRUE(await(reporting().removeOfflineWeighingTransactions([] { return answer(true); }, shownBill(QStringLiteral("A")))));
-  ASSERT_TRUE(await(reporting().removeOfflineWeighingTransactions([] { return answer(true); }, shownBill(QStringLiteral("B")))));
+  ASSERT_TRUE(runTask(reporting(), reporting().removeOfflineWeighingTransactions([] { return answer(true); }, shownBill(QStringLiteral("A")))));
+  ASSERT_TRUE(runTask(reporting(), reporting().removeOfflineWeighingTransactions([] { return answer(true); }, shownBill(QStringLiteral("B")))));
   EXPECT_EQ(shown(), (QStringList{kDay2 + QStringLiteral(": F E D C")}));
   EXPECT_EQ(queuedCars(), (QStringList{"C", "D", "E", "F"}));
 }
@@ -307,10 +308,10 @@ TEST_F(OfflineModeReportingTest, TheConfirmationDialogDecides) {
   dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::TapOutside);
   dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Cancel);
   dialogs.answer(QStringLiteral("Message"), QVariant(true), DismissReason::Ok);
-  EXPECT_FALSE(await(reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
-  EXPECT_FALSE(await(reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
+  EXPECT_FALSE(runTask(reporting(), reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
+  EXPECT_FALSE(runTask(reporting(), reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
   EXPECT_EQ(store->transactionCount(), 6);
-  EXPECT_TRUE(await(reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
+  EXPECT_TRUE(runTask(reporting(), reporting().removeOfflineWeighingTransactions(shownBill(QStringLiteral("A")))));
   EXPECT_EQ(store->transactionCount(), 5);
   ASSERT_EQ(dialogs.opened().size(), 3u);
   const QVariantMap& asked = dialogs.opened().front().arguments;
@@ -326,7 +327,7 @@ struct SyncRun {
 
 SyncRun synchronize(OfflineModeReportingMixin& reporting) {
   SyncRun run;
-  await(reporting.doCloudSynchronization([&] { ++run.nothingToDo; }, [&] { ++run.done; },
+  runTask(reporting, reporting.doCloudSynchronization([&] { ++run.nothingToDo; }, [&] { ++run.done; },
                                          [&](std::shared_ptr<SyncProgress> p) { run.progress = std::move(p); },
                                          [&] { ++run.noInternet; }));
   return run;

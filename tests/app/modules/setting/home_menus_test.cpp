@@ -5,6 +5,7 @@
 #include "app/modules/setting/controllers/setting_controller.h"
 #include "app/modules/store/controllers/store_controller.h"
 #include "app/modules/tool/controllers/tool_controller.h"
+#include "support/controller_run.h"
 
 namespace vantora::test {
 namespace {
@@ -172,9 +173,9 @@ TEST_F(HomeMenusTest, OfflineOnlyThePrintHelperOfTheShopMenuOpens) {
   std::vector<bool> dimmed;
   for (const auto& e : store->menuEntries()) dimmed.push_back(e.dimmed);
   EXPECT_EQ(dimmed, (std::vector<bool>{true, true, true, false, true}));
-  await(store->open(QStringLiteral("/bill")));
+  runTask(*store, store->open(QStringLiteral("/bill")));
   EXPECT_TRUE(dialogs.opened().empty());
-  await(store->open(QStringLiteral("/print-helper")));
+  runTask(*store, store->open(QStringLiteral("/print-helper")));
   EXPECT_EQ(opened(), QStringList{QStringLiteral("/print-helper")});
 }
 
@@ -184,7 +185,7 @@ TEST_F(HomeMenusTest, ACorrectPinOpensTheShopTileAndTheLoadingOverlayGoes) {
   auto* store = registry.put<StoreController>(new StoreController(menuServices(*main)));
   EXPECT_FALSE(store->menuEntries()[4].dimmed);  // the demo device user is a cashier
   dialogs.answer(QStringLiteral("ManagerPin"), kPin);
-  await(store->open(QStringLiteral("/bill")));
+  runTask(*store, store->open(QStringLiteral("/bill")));
   EXPECT_EQ(opened(), QStringList{QStringLiteral("/bill")});
   EXPECT_FALSE(store->loading());
 }
@@ -203,15 +204,15 @@ TEST_F(HomeMenusTest, DeviceToolsAskThePinOnlyForScales) {
   auto* tool = registry.put<ToolController>(new ToolController(menuServices(*main)));
   EXPECT_EQ(keys(tool->menuEntries()), (QStringList{QStringLiteral("/weighing-add"), QStringLiteral("/printer-add"),
                                                      QStringLiteral("/camera-add")}));
-  await(tool->open(QStringLiteral("/printer-add")));
-  await(tool->open(QStringLiteral("/camera-add")));
+  runTask(*tool, tool->open(QStringLiteral("/printer-add")));
+  runTask(*tool, tool->open(QStringLiteral("/camera-add")));
   EXPECT_TRUE(dialogs.opened().empty());
   dialogs.answer(QStringLiteral("ManagerPin"), kWrongPin);
   dialogs.answer(QStringLiteral("Message"), true);
-  await(tool->open(QStringLiteral("/weighing-add")));
+  runTask(*tool, tool->open(QStringLiteral("/weighing-add")));
   EXPECT_EQ(opened(), (QStringList{QStringLiteral("/printer-add"), QStringLiteral("/camera-add")}));
   dialogs.answer(QStringLiteral("ManagerPin"), kPin);
-  await(tool->open(QStringLiteral("/weighing-add")));
+  runTask(*tool, tool->open(QStringLiteral("/weighing-add")));
   EXPECT_EQ(opened().last(), QStringLiteral("/weighing-add"));
 }
 

@@ -3,6 +3,7 @@
 // refusal to save after a failed load.
 #include "app/modules/main/main_controller_fixture.h"
 #include "app/modules/store_setting/controllers/store_setting_controller.h"
+#include "support/controller_run.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ TEST_F(StoreSettingTest, TheLoadedSettingFillsTheFormAndAnUpdateKeepsTheOtherTex
   EXPECT_EQ(c->copies(), QStringLiteral("PLUS_COPY"));
   c->setTopBillOneTime(QStringLiteral("  หัวใหม่  "));
   c->setQrTracking(false);
-  await(c->editBill());
+  runTask(*c, c->editBill());
   EXPECT_EQ(backs(), 1);
   const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).last().json();
   EXPECT_EQ(sent["id"], 1);
@@ -55,13 +56,13 @@ TEST_F(StoreSettingTest, ABranchWithoutASettingStartsEmptyAndCreatesOne) {
   EXPECT_TRUE(c->qrTracking());
   EXPECT_EQ(c->copies(), QStringLiteral("NO_COPY"));
   // Empty headers: nothing is sent, both fields say why.
-  await(c->editBill());
+  runTask(*c, c->editBill());
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).isEmpty());
   EXPECT_EQ(c->topBillOneTimeError(), QStringLiteral("กรุณาระบุหัวบิลชั่งครั้งเดียว"));
   EXPECT_FALSE(c->topBillInOutError().isEmpty());
   c->setTopBillOneTime(QStringLiteral("หัวบิล"));
   c->setTopBillInOut(QStringLiteral("หัวเข้าออก"));
-  await(c->editBill());
+  runTask(*c, c->editBill());
   EXPECT_EQ(backs(), 1);
   const Json sent = *sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).last().json();
   EXPECT_FALSE(sent.contains("id"));
@@ -77,7 +78,7 @@ TEST_F(StoreSettingTest, AfterAFailedLoadNothingIsSaved) {
   EXPECT_TRUE(c->isLoadFailed());
   c->setTopBillOneTime(QStringLiteral("หัวบิล"));
   c->setTopBillInOut(QStringLiteral("หัวเข้าออก"));
-  await(c->editBill());
+  runTask(*c, c->editBill());
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/bill/addBillSetting")).isEmpty());
   EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/bill/updateBillSetting")).isEmpty());
   EXPECT_EQ(backs(), 0);
@@ -93,7 +94,7 @@ TEST_F(StoreSettingTest, ARefusedSaveShowsTheServersMessageAndStays) {
   f.message = QStringLiteral("บันทึกไม่ได้");
   sim().addFault(f);
   dialogs.answer(QStringLiteral("Message"), true);
-  await(c->editBill());
+  runTask(*c, c->editBill());
   EXPECT_EQ(backs(), 0);
   ASSERT_EQ(dialogs.opened().size(), 1u);
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("บันทึกไม่ได้"));

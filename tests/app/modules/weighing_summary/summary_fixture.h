@@ -13,6 +13,7 @@
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/recording_navigator.h"
 #include "support/fixed_token_source.h"

@@ -202,8 +202,7 @@ TEST_F(SummaryImageSave, TheButtonPressedTwiceSavesOnceAndReveals) {
   EXPECT_TRUE(c.isPrinting());
   advance(1000);
   ASSERT_TRUE(c.isLoading());
-  auto second = c.editReport();
-  QCoro::waitFor(second);
+  runTask(c, c.editReport());
   ASSERT_TRUE(waitFor([&] { return !saved().isEmpty() && !c.isPrinting(); }));
   advance(100);
   EXPECT_EQ(captures, 1);

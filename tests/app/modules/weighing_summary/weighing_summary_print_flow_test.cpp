@@ -275,8 +275,7 @@ TEST_F(SummaryPrintFlow, APrintWithoutTheStatusDialogFreesThePrintButtonWhenItEn
   dialogs.answer(QStringLiteral("PrinterPicker"), 0);
   auto& c = open(QVariantMap{{"autoPrint", false}});
   c.setIsPrinting(true);
-  auto first = c.showPopUpConnectPrinter();
-  QCoro::waitFor(first);
+  runTask(c, c.showPopUpConnectPrinter());
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_FALSE(c.statusDialogOpen());
   EXPECT_TRUE(c.isPrinting());
@@ -286,8 +285,7 @@ TEST_F(SummaryPrintFlow, APrintWithoutTheStatusDialogFreesThePrintButtonWhenItEn
   // A failed one frees it too.
   outcome = FakeReceiptPrinter::Outcome::NeverAnswers;
   c.setIsPrinting(true);
-  auto second = c.showPopUpConnectPrinter();
-  QCoro::waitFor(second);
+  runTask(c, c.showPopUpConnectPrinter());
   EXPECT_TRUE(c.isPrinting());
   host->setPrintStatus(0);
   EXPECT_FALSE(c.isPrinting());
@@ -316,8 +314,7 @@ TEST_P(SummaryContinuous, PrintThenGoOnWithoutTheStatusDialog) {
   }
   dialogs.answer(QStringLiteral("PrinterPicker"), 0);
   auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill)}, {"isContinuous", true}});
-  auto going = c.showPopUpConnectPrinter(GetParam().continuous, GetParam().ended, false);
-  QCoro::waitFor(going);
+  runTask(c, c.showPopUpConnectPrinter(GetParam().continuous, GetParam().ended, false));
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_FALSE(c.statusDialogOpen());
   ASSERT_EQ(navigated().size(), 1u);

@@ -25,8 +25,8 @@ namespace {
 
 class NoNotice : public IPdpaService {
  public:
-  QCoro::Task<std::optional<Json>> getPdpaInfo() override { co_return std::nullopt; }
-  QCoro::Task<ApiResponse> acceptPdpa() override { co_return ApiResponse{}; }
+  QCoro::Task<Result<Json>> getPdpaInfo() override { co_return Result<Json>::success(Json::array()); }
+  QCoro::Task<Result<Done>> acceptPdpa() override { co_return Result<Done>::success(Done{}); }
 };
 
 // What is stored after a sign-out, and where the app went.

@@ -1,6 +1,7 @@
 #include "app/modules/login/controllers/login_controller.h"
 
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/retire_timer.h"
@@ -66,15 +67,15 @@ void LoginController::onInit() {
 
 void LoginController::onClose() { retireTimer(cooldownTimer_); }
 
-QCoro::Task<> LoginController::initPlatformState() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> LoginController::initPlatformState() {
   QString serial;
+  auto reading = caught(DeviceIdentity::getDeviceSerial());
+  Caught<QString> read = co_await reading;
   try {
-    serial = co_await DeviceIdentity::getDeviceSerial();
+    serial = std::move(read).get();
   } catch (...) {
     serial = QStringLiteral("Failed to get Unique Identifier");
   }
-  if (!guard.alive()) co_return;
   deviceSerial_ = serial;
   deviceName_ = DeviceIdentity::deviceName();
 }
@@ -145,26 +146,25 @@ bool LoginController::isServerUnavailable(const std::optional<AuthResponse>& res
   return response->status() >= 500;
 }
 
-QCoro::Task<> LoginController::login() {
+ControllerTask<> LoginController::login() {
   if (!canSubmitLogin()) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   const QString password = password_.trimmed();
   const QString userName = userName_.toUpper().trimmed();
   Busy busy(this);
   const std::optional<QString> pushToken = notifications_.getFreshToken();
 
   std::optional<AuthResponse> response;
+  // Every temporary of an awaited call is named: GCC 12 destroys some of them twice otherwise.
+  auto call = loginService_.login(userName, password, deviceSerial_, deviceName_, appVersion_, pushToken);
+  auto bounded = caught(withTimeout(std::move(call), kLoginTimeoutMs));
+  Caught<std::optional<AuthResponse>> answered = co_await bounded;
   try {
-    // Every temporary of an awaited call is named: GCC 12 destroys some of them twice otherwise.
-    auto call = loginService_.login(userName, password, deviceSerial_, deviceName_, appVersion_, pushToken);
-    auto bounded = withTimeout(std::move(call), kLoginTimeoutMs);
-    response = co_await bounded;
+    response = std::move(answered).get();
     if (!response) logger().w(QStringLiteral("LOGIN REQUEST FAILED: no answer within 5 s"));
   } catch (const std::exception& error) {
     logger().w(QStringLiteral("LOGIN REQUEST FAILED: ") + QString::fromUtf8(error.what()));
     response.reset();
   }
-  if (!guard.alive()) co_return;
 
   if (response && response->status() == 200 && !response->isDelete) {
     resetLoginCooldown();
@@ -172,7 +172,6 @@ QCoro::Task<> LoginController::login() {
     const QString token = response->token.value_or(QString());
     auto saving = UserSessionRepository::instance().saveOfflineCredentials(deviceUser, password, token, userName);
     co_await saving;
-    if (!guard.alive()) co_return;
     launch(loginProcess(response->token, response->deviceUser));
     co_return;
   }
@@ -201,9 +200,8 @@ QCoro::Task<> LoginController::login() {
   }
 }
 
-QCoro::Task<> LoginController::loginOffline() {
+ControllerTask<> LoginController::loginOffline() {
   if (!canSubmitOfflineLogin()) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   const QString userName = userName_.toUpper().trimmed();
   const QString password = password_.trimmed();
   Busy busy(this);
@@ -211,7 +209,6 @@ QCoro::Task<> LoginController::loginOffline() {
   const OfflineLoginResult result = co_await trying;
   const QString wrong = texts().txtLoginWrongCredentials();
   const QString connect = texts().txtLoginConnectToSignIn();
-  if (!guard.alive()) co_return;
   switch (result) {
     case OfflineLoginResult::success:
       resetLoginCooldown();
@@ -232,15 +229,13 @@ QCoro::Task<> LoginController::loginOffline() {
   }
 }
 
-QCoro::Task<LoginController::OfflineLoginResult> LoginController::tryOfflineLogin(QString userName, QString password) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<LoginController::OfflineLoginResult> LoginController::tryOfflineLogin(QString userName, QString password) {
   auto& session = UserSessionRepository::instance();
   if (!session.hasOfflineCredentials()) co_return OfflineLoginResult::noCredentials;
   auto verifying = session.verifyOfflineCredentials(password, userName);
   const auto signIn = co_await verifying;
   if (!signIn) co_return OfflineLoginResult::wrongPassword;
   co_await enableOfflineMode();
-  if (!guard.alive()) co_return OfflineLoginResult::success;
   launch(loginProcess(signIn->token, signIn->deviceUser));
   co_return OfflineLoginResult::success;
 }
@@ -253,8 +248,7 @@ QCoro::Task<> LoginController::enableOfflineMode() {
   co_await store->setOfflineModeEnabledAndWait();
 }
 
-QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::optional<QString> deviceUser) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> LoginController::loginProcess(std::optional<QString> token, std::optional<QString> deviceUser) {
   // A second press meanwhile is ignored: one sign-in opens one screen.
   if (handingOver_) co_return;
   handingOver_ = true;
@@ -267,7 +261,7 @@ QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::o
       owner->handingOver_ = false;
       emit owner->stateChanged();
     }
-  } handOver{this, guard};
+  } handOver{this, lifetimeGuard()};
   setUserName(QString());
   setPassword(QString());
   [[maybe_unused]] auto stored = UserSessionRepository::instance().set(token.value_or(QString()));
@@ -276,9 +270,7 @@ QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::o
     auto saving = deviceUsers_.save(name);
     co_await saving;
   }
-  if (!guard.alive()) co_return;
   const bool accepted = co_await checkPdpa();
-  if (!guard.alive()) co_return;
   if (accepted) {
     navigator_.replaceAll(routes::kMain);
   } else {
@@ -286,15 +278,16 @@ QCoro::Task<> LoginController::loginProcess(std::optional<QString> token, std::o
   }
 }
 
-QCoro::Task<bool> LoginController::checkPdpa() {
+ControllerTask<bool> LoginController::checkPdpa() {
   bool accepted = true;
   try {
     auto asking = [](std::shared_ptr<UserRepository> repository) -> QCoro::Task<bool> {
       auto reading = repository->isPdpaAccepted();
       co_return co_await reading;
     }(userRepository_);
-    auto bounded = withTimeout(std::move(asking), kPdpaCheckTimeoutMs);
-    const std::optional<bool> answer = co_await bounded;
+    auto bounded = caught(withTimeout(std::move(asking), kPdpaCheckTimeoutMs));
+    Caught<std::optional<bool>> answered = co_await bounded;
+    const std::optional<bool> answer = std::move(answered).get();
     if (answer) accepted = *answer;
     else logger().w(QStringLiteral("PDPA CHECK FAILED: no answer within 5 s"));
   } catch (const std::exception& error) {
@@ -304,22 +297,19 @@ QCoro::Task<bool> LoginController::checkPdpa() {
   co_return accepted;
 }
 
-QCoro::Task<> LoginController::showAskDeleteUserAccount(std::optional<QString> token, std::optional<QString> deviceUser) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> LoginController::showAskDeleteUserAccount(std::optional<QString> token, std::optional<QString> deviceUser) {
   const QString question = texts().txtLoginAccountDeletedQuestion();
   auto asking = MessageUtil::question(dialogs_, question);
   const bool confirmed = co_await asking;
-  if (!guard.alive() || !confirmed) co_return;
+  if (!confirmed) co_return;
   auto pinEntry = showAskManagerPinDialog(std::move(token), std::move(deviceUser));
   co_await pinEntry;
 }
 
-QCoro::Task<> LoginController::showAskManagerPinDialog(std::optional<QString> token, std::optional<QString> deviceUser) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> LoginController::showAskManagerPinDialog(std::optional<QString> token, std::optional<QString> deviceUser) {
   const std::optional<bool> landscape = MessageUtil::isLandscapeImageEnabled();
   auto asking = MessageUtil::showAskManagerPinDialog(dialogs_, landscape);
   const std::optional<QString> pin = co_await asking;
-  if (!guard.alive()) co_return;
   pin_.clear();
   if (!pin || isCheckingManagerPin_) co_return;
   isCheckingManagerPin_ = true;
@@ -331,12 +321,12 @@ QCoro::Task<> LoginController::showAskManagerPinDialog(std::optional<QString> to
     ~Checking() {
       if (guard.alive()) owner->isCheckingManagerPin_ = false;
     }
-  } checking{this, guard};
+  } checking{this, lifetimeGuard()};
   try {
     const QString entered = *pin;
-    auto checking = users_.checkManagerPin(entered);
-    const ApiResponse pinAnswer = co_await checking;
-    if (!guard.alive()) co_return;
+    auto checking = caught(users_.checkManagerPin(entered));
+    Caught<ApiResponse> checked = co_await checking;
+    const ApiResponse pinAnswer = std::move(checked).get();
     if (pinAnswer.statusCode != 200) {
       const QString text = pinAnswer.message().value_or(texts().txtManagerPinWrong());
       {
@@ -345,8 +335,9 @@ QCoro::Task<> LoginController::showAskManagerPinDialog(std::optional<QString> to
       }
       co_return;
     }
-    const ApiResponse restored = co_await users_.restatesUserData();
-    if (!guard.alive()) co_return;
+    auto restoring = caught(users_.restatesUserData());
+    Caught<ApiResponse> restoredAnswer = co_await restoring;
+    const ApiResponse restored = std::move(restoredAnswer).get();
     if (restored.statusCode != 200) {
       const QString text = restored.message().value_or(texts().txtLoginCheckInternet());
       {
@@ -434,7 +425,7 @@ void LoginController::tick() {
   emit stateChanged();
 }
 
-QCoro::Task<> LoginController::showError(QString message) {
+ControllerTask<> LoginController::showError(QString message) {
   auto showing = MessageUtil::showErrorMessage(dialogs_, message);
   co_await showing;
 }

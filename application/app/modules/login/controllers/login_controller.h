@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/modules/login/models/auth_response.h"
 #include "app/modules/pdpa/services/user_repository.h"
 
@@ -104,13 +104,13 @@ class LoginController : public Controller {
   Q_INVOKABLE void userNameEdited(const QString& text);
 
   // Each completes when its sign-in attempt has ended (the hand-over runs on after it).
-  QCoro::Task<> login();
-  QCoro::Task<> loginOffline();
-  QCoro::Task<> loginProcess(std::optional<QString> token, std::optional<QString> deviceUser);
-  QCoro::Task<bool> checkPdpa();
-  QCoro::Task<> showAskDeleteUserAccount(std::optional<QString> token, std::optional<QString> deviceUser);
-  QCoro::Task<> showAskManagerPinDialog(std::optional<QString> token, std::optional<QString> deviceUser);
-  QCoro::Task<> initPlatformState();
+  ControllerTask<> login();
+  ControllerTask<> loginOffline();
+  ControllerTask<> loginProcess(std::optional<QString> token, std::optional<QString> deviceUser);
+  ControllerTask<bool> checkPdpa();
+  ControllerTask<> showAskDeleteUserAccount(std::optional<QString> token, std::optional<QString> deviceUser);
+  ControllerTask<> showAskManagerPinDialog(std::optional<QString> token, std::optional<QString> deviceUser);
+  ControllerTask<> initPlatformState();
 
   // No answer, status 0 without a message, or a server error (500 and above).
   static bool isServerUnavailable(const std::optional<AuthResponse>& response);
@@ -135,9 +135,9 @@ class LoginController : public Controller {
   void storeLoginCooldown();
   void tick();
   void armTick();
-  QCoro::Task<OfflineLoginResult> tryOfflineLogin(QString userName, QString password);
+  ControllerTask<OfflineLoginResult> tryOfflineLogin(QString userName, QString password);
   QCoro::Task<> enableOfflineMode();
-  QCoro::Task<> showError(QString message);
+  ControllerTask<> showError(QString message);
 
   ILoginService& loginService_;
   IUserService& users_;

@@ -1,6 +1,7 @@
 #include "app/modules/offline_mode_settings/controllers/offline_mode_settings_controller.h"
 
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/offline_mode_settings/models/offline_mode_settings_texts.h"
@@ -26,13 +27,6 @@ detail::Detached fire(QCoro::Task<> write, const char* what) {
     logger().e(QStringLiteral("offline mode settings: %1 failed").arg(QString::fromLatin1(what)), QString::fromUtf8(error.what()));
   } catch (...) {
     logger().e(QStringLiteral("offline mode settings: %1 failed").arg(QString::fromLatin1(what)), QStringLiteral("unknown error"));
-  }
-}
-
-detail::Detached fireDiscarding(QCoro::Task<> task) {
-  try {
-    co_await task;
-  } catch (...) {
   }
 }
 
@@ -190,10 +184,9 @@ void OfflineModeSettingsController::onCloudSynchronizingButtonPressed() {
   launch(doCloudSynchronization(std::move(callbacks)));
 }
 
-QCoro::Task<> OfflineModeSettingsController::doCloudSynchronization(CloudSynchronization::SettingsCallbacks callbacks) {
+ControllerTask<> OfflineModeSettingsController::doCloudSynchronization(CloudSynchronization::SettingsCallbacks callbacks) {
   if (!repo_ || busy_) co_return;
   busy_ = true;
-  const LifetimeGuard guard = lifetimeGuard();
   // The run keeps its store and service, also when the screen closes meanwhile.
   auto store = repo_;
   auto service = service_;
@@ -201,15 +194,14 @@ QCoro::Task<> OfflineModeSettingsController::doCloudSynchronization(CloudSynchro
   try {
     co_await synchronization.runSettingsEntry(currentWeighingTransactionCount_, std::move(callbacks));
   } catch (...) {
-    if (guard) busy_ = false;
+    busy_ = false;
     throw;
   }
-  if (guard) busy_ = false;
+  busy_ = false;
 }
 
-QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks callbacks) {
+ControllerTask<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks callbacks) {
   if (!repo_ || busy_) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   auto store = repo_;
   busy_ = true;
   struct Release {
@@ -218,7 +210,7 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
     ~Release() {
       if (guard) self->busy_ = false;
     }
-  } release{this, guard};
+  } release{this, lifetimeGuard()};
 
   // Also when the user then cancels.
   fire(store->setAsCurrentRepository(), "setAsCurrentRepository");
@@ -226,19 +218,20 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
   const bool wasOn = store->isEnabled();
   bool confirmed = false;
   if (callbacks.confirm) confirmed = co_await callbacks.confirm(wasOn);
-  if (!guard || !confirmed) co_return;
+  if (!confirmed) co_return;
 
   // Any answer but 401, a time-out or a failure counts as a valid session.
   std::optional<ApiResponse> session;
   try {
-    session = co_await withTimeout(users_.checkSession(), kSessionCheckTimeoutMs);
+    auto checking = caught(withTimeout(users_.checkSession(), kSessionCheckTimeoutMs));
+    Caught<std::optional<ApiResponse>> checked = co_await checking;
+    session = std::move(checked).get();
   } catch (const std::exception& error) {
     logger().w(QStringLiteral("offline mode settings: session check failed, going on: ") + QString::fromUtf8(error.what()));
   } catch (...) {
   }
-  if (!guard) co_return;
   if (session && session->statusCode == 401) {
-    fireDiscarding(MessageUtil::showSessionExpireNeedLoginDialog(dialogs_));
+    vantora::launch(MessageUtil::showSessionExpireNeedLoginDialog(dialogs_), "OfflineModeSettingsController");
     co_return;
   }
 
@@ -261,7 +254,6 @@ QCoro::Task<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallbacks c
   auto service = service_;
   CloudSynchronization synchronization(store, *service, mainController_);
   co_await synchronization.runSettingsEntry(currentWeighingTransactionCount_, std::move(run));
-  if (!guard) co_return;
   markRefetchIfSwitchedOff();
   checkRefetchOnTheNextFrame();
 }
@@ -334,10 +326,11 @@ void OfflineModeSettingsController::showSyncProgress(std::shared_ptr<SyncProgres
   arguments[QStringLiteral("progress")] = QVariant::fromValue(static_cast<QObject*>(progress.get()));
   arguments[QStringLiteral("landscape")] = isLandscapeImageEnabled_;
   // The dialog's task keeps the progress alive for as long as the dialog is open.
-  fireDiscarding([](IDialogs& dialogs, QVariantMap args, std::shared_ptr<SyncProgress> keep) -> QCoro::Task<> {
-    co_await dialogs.open(QStringLiteral("CloudSyncProgress"), args);
+  auto showing = [](IDialogs* dialogs, QVariantMap args, std::shared_ptr<SyncProgress> keep) -> QCoro::Task<> {
+    co_await dialogs->open(QStringLiteral("CloudSyncProgress"), args);
     Q_UNUSED(keep);
-  }(dialogs_, std::move(arguments), std::move(progress)));
+  }(&dialogs_, std::move(arguments), std::move(progress));
+  vantora::launch(std::move(showing), "OfflineModeSettingsController");
 }
 
 void OfflineModeSettingsController::showNoInternet() {
@@ -352,9 +345,10 @@ void OfflineModeSettingsController::showNoInternet() {
   arguments[QStringLiteral("dismissOnOutside")] = true;
   arguments[QStringLiteral("dismissOnBack")] = true;
   arguments[QStringLiteral("landscape")] = isLandscapeImageEnabled_;
-  fireDiscarding([](IDialogs& dialogs, QVariantMap args) -> QCoro::Task<> {
-    co_await dialogs.open(QStringLiteral("Message"), args);
-  }(dialogs_, std::move(arguments)));
+  auto showing = [](IDialogs* dialogs, QVariantMap args) -> QCoro::Task<> {
+    co_await dialogs->open(QStringLiteral("Message"), args);
+  }(&dialogs_, std::move(arguments));
+  vantora::launch(std::move(showing), "OfflineModeSettingsController");
 }
 
 }  // namespace vantora

@@ -3,7 +3,7 @@
 // home controller's master data goes into the offline store's snapshots first) and off (the queue is
 // synchronised first), starts the synchronisation by hand, and mirrors the store: the flag, the last
 // synchronisation, the queued bills against the limit and the queue database's size.
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 
@@ -89,8 +89,8 @@ class OfflineModeSettingsController : public Controller {
   // The sync button.
   Q_INVOKABLE void onCloudSynchronizingButtonPressed();
 
-  QCoro::Task<> toggleOfflineMode(ToggleCallbacks callbacks);
-  QCoro::Task<> doCloudSynchronization(CloudSynchronization::SettingsCallbacks callbacks);
+  ControllerTask<> toggleOfflineMode(ToggleCallbacks callbacks);
+  ControllerTask<> doCloudSynchronization(CloudSynchronization::SettingsCallbacks callbacks);
   // True while a switch or a synchronisation of this screen runs.
   bool isBusy() const { return busy_; }
 

@@ -31,15 +31,16 @@ QString PdpaController::withLineBreaks(QString text) {
   return text.replace(escaped, QStringLiteral("\n"));
 }
 
-QCoro::Task<> PdpaController::loadNotice() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> PdpaController::loadNotice() {
   isLoading_ = true;
   emit changed();
-  const std::optional<Json> notices = co_await service_.getPdpaInfo();
-  if (!guard.alive()) co_return;
+  auto reading = service_.getPdpaInfo();
+  const Result<Json> notices = co_await reading;
   isLoading_ = false;
-  if (notices && notices->is_array() && !notices->empty()) {
-    const Json& first = notices->front();
+  // A failed read shows no notice, as an empty list does.
+  if (!notices) logger().w(QStringLiteral("PDPA notice not read: ") + notices.message());
+  if (notices && !notices.value().empty()) {
+    const Json& first = notices.value().front();
     QString detail;
     if (first.is_object()) {
       const auto it = first.find("detail");
@@ -89,24 +90,22 @@ void PdpaController::accept() {
 
 void PdpaController::decline() { launch(logout()); }
 
-QCoro::Task<> PdpaController::acceptPdpa() {
+ControllerTask<> PdpaController::acceptPdpa() {
   if (!notice_) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   isLoading_ = true;
   emit changed();
-  co_await service_.acceptPdpa();
+  auto accepting = service_.acceptPdpa();
+  const Result<Done> accepted = co_await accepting;
+  if (!accepted) logger().e(QStringLiteral("Unexpected error: ") + accepted.message());
   logger().d(QStringLiteral("---accept Pdpa--"));
-  if (!guard.alive()) co_return;
   isLoading_ = false;
   emit changed();
 }
 
-QCoro::Task<> PdpaController::logout() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> PdpaController::logout() {
   // The screen goes on to "/login" itself, while it is still open.
   auto signingOut = signOut({.deleteOfflineCredentials = true, .replaceAll = [](QString) {}, .deviceUsers = &deviceUsers_});
   co_await signingOut;
-  if (!guard.alive()) co_return;
   navigator_.replaceAll(routes::kLogin);
 }
 

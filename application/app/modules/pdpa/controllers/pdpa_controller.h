@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 
 namespace vantora {
 
@@ -62,9 +62,9 @@ class PdpaController : public Controller {
   // The back action is refused on this screen.
   Q_INVOKABLE bool allowsBack() const { return false; }
 
-  QCoro::Task<> loadNotice();
-  QCoro::Task<> acceptPdpa();
-  QCoro::Task<> logout();
+  ControllerTask<> loadNotice();
+  ControllerTask<> acceptPdpa();
+  ControllerTask<> logout();
 
  signals:
   void changed();

@@ -1,20 +1,19 @@
 #pragma once
 // The privacy notice of the platform and its acceptance by the signed-in account.
-#include "app/middleware/api/api_response.h"
+#include "app/core/json.h"
+#include "app/core/result.h"
 
 #include <QCoro/QCoroTask>
-
-#include <optional>
 
 namespace vantora {
 
 class IPdpaService {
  public:
   virtual ~IPdpaService() = default;
-  // The notices (a JSON array), or none for any other answer.
-  virtual QCoro::Task<std::optional<Json>> getPdpaInfo() = 0;
-  // The answer of the acceptance; a failure without an answer gives a response without status.
-  virtual QCoro::Task<ApiResponse> acceptPdpa() = 0;
+  // The notices (a JSON array); any other answer, or none, is a failed result.
+  virtual QCoro::Task<Result<Json>> getPdpaInfo() = 0;
+  // The acceptance; an error status or no answer is a failed result.
+  virtual QCoro::Task<Result<Done>> acceptPdpa() = 0;
 };
 
 }  // namespace vantora

@@ -1,7 +1,8 @@
 #include "app/modules/pdpa/services/pdpa_service.h"
 
+#include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
-#include "app/middleware/log/logger.h"
+#include "app/middleware/api/service_result.h"
 #include "app/modules/user/services/session_token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -12,29 +13,19 @@ PdpaService::PdpaService() : PdpaService(SessionTokenSource::instance(), ApiClie
 
 PdpaService::PdpaService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
 
-QCoro::Task<std::optional<Json>> PdpaService::getPdpaInfo() {
-  ApiClient& client = client_;
-  const QString path = QString::fromLatin1(kNoticePath);
-  auto call = client.get(path);
-  const HttpAnswer answer = co_await call;
-  if (answer.statusCode && *answer.statusCode >= 200 && *answer.statusCode < 300 && answer.body &&
-      !answer.bodyIsText && answer.body->is_array())
-    co_return *answer.body;
-  co_return std::nullopt;
+QCoro::Task<Result<Json>> PdpaService::getPdpaInfo() {
+  HttpRequest request = apiRequest("GET", QString::fromLatin1(kNoticePath));
+  return sendForResult<Json>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
+    if (!answer.body || answer.bodyIsText || !answer.body->is_array())
+      throw JsonTypeError("the privacy notices are no list");
+    return *answer.body;
+  });
 }
 
-QCoro::Task<ApiResponse> PdpaService::acceptPdpa() {
-  ApiClient& client = client_;
-  client.setAuthorization(tokens_.sessionToken().value_or(QString()));
-  try {
-    const QString path = QString::fromLatin1(kAcceptPath);
-    auto call = client.put(path);
-    const HttpAnswer answer = co_await call;
-    co_return ApiResponse::fromJson(answer);
-  } catch (const std::exception& error) {
-    logger().e(QStringLiteral("Unexpected error: ") + QString::fromUtf8(error.what()));
-  }
-  co_return ApiResponse();
+QCoro::Task<Result<Done>> PdpaService::acceptPdpa() {
+  client_.setAuthorization(tokens_.sessionToken().value_or(QString()));
+  HttpRequest request = apiRequest("PUT", QString::fromLatin1(kAcceptPath));
+  return sendForResult<Done>(client_.http(), std::move(request), [](const HttpAnswer&) { return Done{}; });
 }
 
 }  // namespace vantora

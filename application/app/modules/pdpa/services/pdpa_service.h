@@ -14,9 +14,9 @@ class PdpaService : public IPdpaService {
   PdpaService();  // the app's client and session token
   PdpaService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<std::optional<Json>> getPdpaInfo() override;
+  QCoro::Task<Result<Json>> getPdpaInfo() override;
   // Safe to outlive: nothing of the service is touched once the request is sent.
-  QCoro::Task<ApiResponse> acceptPdpa() override;
+  QCoro::Task<Result<Done>> acceptPdpa() override;
 
  private:
   const ITokenSource& tokens_;

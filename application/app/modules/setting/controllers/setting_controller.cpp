@@ -109,7 +109,7 @@ void SettingController::buildMenu() {
   menu_.setValues(std::move(list));
 }
 
-QCoro::Task<> SettingController::showNotAvailable() {
+ControllerTask<> SettingController::showNotAvailable() {
   const QString text = LocalizationService::local().txtMenuNotAvailable();
   auto dialog = MessageUtil::info(s_.dialogs, text);
   co_await dialog;
@@ -119,12 +119,10 @@ void SettingController::setBusy(bool busy) {
   if (assign(busy_, busy)) emit dialogsChanged();
 }
 
-QCoro::Task<> SettingController::openGuarded(QString route) {
+ControllerTask<> SettingController::openGuarded(QString route) {
   if (busy_) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   setBusy(true);
   const bool verified = co_await askManagerPin(s_.dialogs, s_.users, s_.main.isLandscapeImageEnabled());
-  if (!guard) co_return;
   setBusy(false);
   if (verified && !route.isEmpty()) {
     auto opening = s_.navigator->toNamed(route, QVariant());
@@ -181,16 +179,14 @@ void SettingController::confirmBranchSelection() {
   launch(changeBranch());
 }
 
-QCoro::Task<> SettingController::changeBranch() {
+ControllerTask<> SettingController::changeBranch() {
   if (busy_ || !selected_) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   const Branch branch = *selected_;
   setBusy(true);
   // A wrong PIN asks again; closing the PIN dialog ends the change.
   for (;;) {
     const std::optional<QString> pin =
         co_await MessageUtil::showAskManagerPinDialog(s_.dialogs, s_.main.isLandscapeImageEnabled());
-    if (!guard) co_return;
     if (!pin) {
       setBusy(false);
       co_return;
@@ -200,15 +196,13 @@ QCoro::Task<> SettingController::changeBranch() {
       auto checking = s_.users.checkManagerPin(*pin);
       answer = co_await checking;
     } catch (...) {
-      if (guard) setBusy(false);
+      setBusy(false);
       throw;
     }
-    if (!guard) co_return;
     if (answer->statusCode == 200) break;
     const QString refusal = answer->message().value_or(QStringLiteral("-"));
     auto dialog = MessageUtil::showErrorMessage(s_.dialogs, refusal);
     co_await dialog;
-    if (!guard) co_return;
   }
   currentSelectedBranchId_ = branch.id.value_or(-1);
   s_.main.setCurrentBranch(branch);
@@ -219,7 +213,6 @@ QCoro::Task<> SettingController::changeBranch() {
   const QString title = l.txtSettingBranchChanged();
   auto done = MessageUtil::success(s_.dialogs, message, title);
   co_await done;
-  if (!guard) co_return;
   setBusy(false);
   if (s_.clearInbox) s_.clearInbox();
   co_await s_.signOut(true);
@@ -230,11 +223,10 @@ void SettingController::onLogoutPressed() {
   launch(askLogout());
 }
 
-QCoro::Task<> SettingController::askLogout() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> SettingController::askLogout() {
   auto asking = MessageUtil::showLogoutConfirmDialog(s_.dialogs);
   const std::optional<bool> deleteBackup = co_await asking;
-  if (!guard || !deleteBackup) co_return;
+  if (!deleteBackup) co_return;
   confirmLogout(*deleteBackup);
 }
 

@@ -3,7 +3,7 @@
 // settings screens, and both sign-outs (with or without the offline sign-in). A branch change always ends
 // at the sign-in screen; the new branch applies from the next sign-in.
 #include "app/core/i_navigator.h"
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/modules/user/models/branch.h"
@@ -84,8 +84,8 @@ class SettingController : public Controller {
   Q_INVOKABLE void deleteAccount();
 
   // The branch change after the selection was confirmed (also awaited by tests).
-  QCoro::Task<> changeBranch();
-  QCoro::Task<> askLogout();
+  ControllerTask<> changeBranch();
+  ControllerTask<> askLogout();
 
  signals:
   void stateChanged();
@@ -97,8 +97,8 @@ class SettingController : public Controller {
 
  private:
   void buildMenu();
-  QCoro::Task<> openGuarded(QString route);
-  QCoro::Task<> showNotAvailable();
+  ControllerTask<> openGuarded(QString route);
+  ControllerTask<> showNotAvailable();
   void setBusy(bool busy);
 
   SettingControllerServices s_;

@@ -65,7 +65,7 @@ void StoreController::openMenu(const QString& key) {
   launch(open(key));
 }
 
-QCoro::Task<> StoreController::open(QString key) {
+ControllerTask<> StoreController::open(QString key) {
   const auto& list = menu_.values();
   const auto it = std::find_if(list.begin(), list.end(), [&](const HomeMenuEntry& e) { return e.key == key; });
   if (it == list.end() || it->dimmed || loading_) co_return;
@@ -77,11 +77,9 @@ QCoro::Task<> StoreController::open(QString key) {
   }
   const size_t index = static_cast<size_t>(it - list.begin());
   if (askForPassword_[index]) {
-    const LifetimeGuard guard = lifetimeGuard();
     loading_ = true;
     emit loadingChanged();
     const bool verified = co_await askManagerPin(s_.dialogs, s_.users, s_.main.isLandscapeImageEnabled());
-    if (!guard) co_return;
     loading_ = false;
     emit loadingChanged();
     if (!verified) co_return;

@@ -2,7 +2,7 @@
 // The shop settings menu ("/store"): receipt layout and details, deductions, print helper and payment
 // methods. Every tile but the print helper needs a manager's PIN, so offline only the print helper opens.
 #include "app/core/i_navigator.h"
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/shared/models/home_menu_entry.h"
 
@@ -43,7 +43,7 @@ class StoreController : public Controller {
   bool isOfflineModeEnabled() const;
   Q_INVOKABLE void openMenu(const QString& key);
   // The tap, awaited by tests.
-  QCoro::Task<> open(QString key);
+  ControllerTask<> open(QString key);
 
  signals:
   void loadingChanged();

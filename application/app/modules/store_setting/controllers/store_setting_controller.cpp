@@ -1,5 +1,6 @@
 #include "app/modules/store_setting/controllers/store_setting_controller.h"
 
+#include "app/core/caught.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -53,13 +54,13 @@ QString StoreSettingController::topBillInOutError() const {
   return l.txtStoreRequired() + l.txtStoreHeaderInOut();
 }
 
-QCoro::Task<> StoreSettingController::fetchData() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> StoreSettingController::fetchData() {
   setLoading(true);
   try {
     if (!main_.currentBranchId()) throw std::runtime_error("no branch selected");
-    const BillResponse response = co_await bills_.getBill(*main_.currentBranchId());
-    if (!guard) co_return;
+    auto reading = caught(bills_.getBill(*main_.currentBranchId()));
+    Caught<BillResponse> read = co_await reading;
+    const BillResponse response = std::move(read).get();
     bill_ = response.bill;
     if (bill_.id) {
       billId_ = bill_.id;
@@ -72,7 +73,6 @@ QCoro::Task<> StoreSettingController::fetchData() {
       emit formChanged();
     }
   } catch (const std::exception& e) {
-    if (!guard) co_return;
     // Saving after this would create a second setting or blank the texts not shown here: refused.
     loadFailed_ = true;
     logger().w(QStringLiteral("Bill setting load failed: ") + QString::fromUtf8(e.what()));
@@ -85,11 +85,10 @@ void StoreSettingController::save() {
   launch(editBill());
 }
 
-QCoro::Task<> StoreSettingController::editBill() {
+ControllerTask<> StoreSettingController::editBill() {
   validated_ = true;
   emit formChanged();
   if (topOneTime_.trimmed().isEmpty() || topInOut_.trimmed().isEmpty()) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   if (loadFailed_) {
     const QString text = LocalizationService::local().txtStoreLoadFailed();
     auto dialog = MessageUtil::showErrorMessage(dialogs_, text);
@@ -115,10 +114,9 @@ QCoro::Task<> StoreSettingController::editBill() {
       answer = co_await request;
     }
   } catch (...) {
-    if (guard) setLoading(false);
+    setLoading(false);
     throw;
   }
-  if (!guard) co_return;
   setLoading(false);
   if (answer.statusCode == 200) {
     navigator_.back();

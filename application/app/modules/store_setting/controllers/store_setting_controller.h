@@ -3,7 +3,7 @@
 // the copy mode, QR tracking and the receipt footer. A shop without a setting creates one; an update
 // keeps the five texts this form does not edit as they were loaded. After a failed load nothing is saved.
 #include "app/core/i_navigator.h"
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/modules/store_setting/models/bill.h"
 
 #include <QString>
@@ -61,8 +61,8 @@ class StoreSettingController : public Controller {
   void setBottomBill(const QString& v);
 
   Q_INVOKABLE void save();
-  QCoro::Task<> fetchData();
-  QCoro::Task<> editBill();
+  ControllerTask<> fetchData();
+  ControllerTask<> editBill();
 
  signals:
   void loadingChanged();

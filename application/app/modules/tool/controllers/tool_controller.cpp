@@ -45,7 +45,7 @@ void ToolController::openMenu(const QString& key) {
   launch(open(key));
 }
 
-QCoro::Task<> ToolController::open(QString key) {
+ControllerTask<> ToolController::open(QString key) {
   const auto& list = menu_.values();
   const auto it = std::find_if(list.begin(), list.end(), [&](const HomeMenuEntry& e) { return e.key == key; });
   if (it == list.end()) co_return;
@@ -58,10 +58,8 @@ QCoro::Task<> ToolController::open(QString key) {
   if (key == kScales) {
     // A second completion while the check runs is dropped.
     if (busy_) co_return;
-    const LifetimeGuard guard = lifetimeGuard();
     busy_ = true;
     const bool verified = co_await askManagerPin(s_.dialogs, s_.users, isLandscapeImageEnabled());
-    if (!guard) co_return;
     busy_ = false;
     if (!verified) co_return;
   }

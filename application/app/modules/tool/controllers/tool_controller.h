@@ -1,7 +1,7 @@
 #pragma once
 // The device tools menu ("/tool"): saved scales (behind a manager's PIN), printers and cameras. No tile is
 // disabled, offline included; the PIN needs the server all the same.
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/modules/store/controllers/store_controller.h"
@@ -27,7 +27,7 @@ class ToolController : public Controller {
   Q_INVOKABLE int columnsFor(qreal windowWidth) const;
   bool isLandscapeImageEnabled() const;
   Q_INVOKABLE void openMenu(const QString& key);
-  QCoro::Task<> open(QString key);
+  ControllerTask<> open(QString key);
 
  protected:
   void onInit() override;

@@ -1,6 +1,7 @@
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/completion.h"
 #include "app/core/i_dialogs.h"
@@ -220,23 +221,27 @@ void WeighingSummaryController::loadCo2Image() {
   co2ImageBytes_ = file.readAll();
 }
 
-QCoro::Task<> WeighingSummaryController::loadBranchLogo() {
+ControllerTask<> WeighingSummaryController::loadBranchLogo() {
   if (logoLoad_ || !s_.logoBytes || !s_.host) co_return;
   const std::optional<Branch> branch = s_.host->branch();
   const QString url = branch ? branch->logo.value_or(QString()) : QString();
   if (url.isEmpty()) co_return;  // the stand-in drawing needs nothing loaded
-  const LifetimeGuard guard = lifetimeGuard();
   auto done = Completion::create();
   logoLoad_ = done;
+  // A print that waits for the logo goes on however this load ends, the screen's close included.
+  struct Settle {
+    std::shared_ptr<Completion> done;
+    ~Settle() { done->complete(); }
+  } settle{done};
   std::optional<QByteArray> bytes;
   try {
-    auto loading = s_.logoBytes(url, s_.host->isOfflineModeEnabled());
-    bytes = co_await loading;
+    auto loading = caught(s_.logoBytes(url, s_.host->isOfflineModeEnabled()));
+    Caught<std::optional<QByteArray>> loaded = co_await loading;
+    bytes = std::move(loaded).get();
   } catch (const std::exception& e) {
     logger().d(QStringLiteral("The branch logo could not be loaded: ") + QString::fromUtf8(e.what()));
   }
-  done->complete();
-  if (!guard || !bytes) co_return;
+  if (!bytes) co_return;
   QImage picture;
   if (!picture.loadFromData(*bytes)) co_return;  // a picture that cannot be decoded shows nothing
   logo_ = picture;
@@ -275,13 +280,11 @@ BillDisplaySettings WeighingSummaryController::displaySettings() const {
   return s;
 }
 
-QCoro::Task<> WeighingSummaryController::_fetchBillSetting() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::_fetchBillSetting() {
   QString local;
   if (s_.printerSettings) {
     auto reading = s_.printerSettings->getBillCountPrintType();
     local = co_await reading;
-    if (!guard) co_return;
   }
   auto storedType = [this]() -> std::optional<QString> {
     if (!s_.store) return std::nullopt;
@@ -293,9 +296,9 @@ QCoro::Task<> WeighingSummaryController::_fetchBillSetting() {
   try {
     if (!s_.host || !s_.host->branchId()) throw std::runtime_error("no branch id");
     if (!s_.bills) throw std::runtime_error("no bill service");
-    auto asking = s_.bills->getBill(*s_.host->branchId());
-    const BillResponse answer = co_await asking;
-    if (!guard) co_return;
+    auto asking = caught(s_.bills->getBill(*s_.host->branchId()));
+    Caught<BillResponse> asked = co_await asking;
+    const BillResponse answer = std::move(asked).get();
     // An empty body: the branch has no bill setting on the server.
     if (!answer.bill.id) throw std::runtime_error("no bill setting in the answer");
     const QString serverMode = answer.bill.countPrint.value_or(QStringLiteral("NO_COPY"));
@@ -305,7 +308,6 @@ QCoro::Task<> WeighingSummaryController::_fetchBillSetting() {
   } catch (...) {
     failure = QStringLiteral("unknown error");
   }
-  if (!guard) co_return;
   if (!failure.isEmpty()) countPrint_ = local.isEmpty() ? QStringLiteral("NO_COPY") : local;
   countPrintType_ = storedType().value_or(countPrint_);
   if (printer_) printer_->setCopyMode(countPrint_);

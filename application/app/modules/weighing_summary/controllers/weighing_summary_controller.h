@@ -4,7 +4,7 @@
 // lines by material, prepares the tracking QR text, prints through the status dialog (or automatically),
 // saves the receipt as a PNG in Downloads and takes the cashier back to the page of the next bill.
 // Merged bills keep their texts, lines and QR texts per bill id (−1 for a bill without one).
-#include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing_summary/controllers/summary_arguments.h"
 #include "app/modules/weighing_summary/controllers/summary_services.h"
@@ -170,7 +170,7 @@ class WeighingSummaryController : public Controller {
 
   // ---- preparing the receipt (each on `bill`, or on the summary's bill without one)
   void initBillSetting(const std::optional<Report>& bill = std::nullopt);
-  QCoro::Task<> _fetchBillSetting();
+  ControllerTask<> _fetchBillSetting();
   void combinedWeighings(const std::optional<Report>& bill = std::nullopt);
   QString generateQrcodePattern(const std::optional<Report>& bill = std::nullopt);
   // The shop's payment methods whose id is one of the bill's, in the shop's order.
@@ -196,12 +196,12 @@ class WeighingSummaryController : public Controller {
   void setIsPrinting(bool value);
   bool isPrintCompleted() const { return isPrintCompleted_; }
   bool isLoading() const { return isLoading_; }
-  QCoro::Task<> _initSelectPrinterTool();
+  ControllerTask<> _initSelectPrinterTool();
   // The picker, then what its button does.
-  QCoro::Task<> showPopUpConnectPrinter(bool continuous = false, bool ended = false, bool showDialog = false);
-  QCoro::Task<> showDialogLoadingPrintAndConnectPrinter();
+  ControllerTask<> showPopUpConnectPrinter(bool continuous = false, bool ended = false, bool showDialog = false);
+  ControllerTask<> showDialogLoadingPrintAndConnectPrinter();
   QCoro::Task<> _saveWeighingPrintCount();
-  QCoro::Task<> _autoPrintProcess();
+  ControllerTask<> _autoPrintProcess();
   // The screen's print button: ignored while printing; 1 s later the picker with the status dialog.
   Q_INVOKABLE void onPrintButtonPressed();
   // The close icon of the status dialog.
@@ -214,9 +214,9 @@ class WeighingSummaryController : public Controller {
   int printStatus() const;
 
   // ---- image save, message card, back action
-  QCoro::Task<> editReport(bool revealOnWindows = true);
+  ControllerTask<> editReport(bool revealOnWindows = true);
   Q_INVOKABLE void onDownloadButtonPressed();
-  QCoro::Task<> _autoSaveBillProcess();
+  ControllerTask<> _autoSaveBillProcess();
   Q_INVOKABLE void showGlobalSnack(const QString& title, const QString& message);
   Q_INVOKABLE void _removeGlobalSnack();
   bool snackVisible() const { return snackVisible_; }
@@ -254,7 +254,9 @@ class WeighingSummaryController : public Controller {
   std::vector<PrinterTool> readPrinterTools(const QVariant& json) const;
   QCoro::Task<std::vector<PrinterTool>> loadPrinterTools();
   bool shouldOpenCashDrawer() const;
-  QCoro::Task<> printOn(bool openCashDrawer);
+  ControllerTask<> pickPrinterAfterPause();
+  ControllerTask<> saveImageAfterPause();
+  ControllerTask<> printOn(bool openCashDrawer);
   void goBackTo(ReportWeighType from);
   void statusDialogClosed();
   void onPrintStateChanged();
@@ -418,13 +420,13 @@ class WeighingSummaryController : public Controller {
   void markReceiptDirty();
   void layoutReceiptForm();
   ReceiptSignatureInput signatureInput() const;
-  QCoro::Task<> loadBranchLogo();
+  ControllerTask<> loadBranchLogo();
   // Returns once the logo has loaded or failed, or kLogoWaitMs have passed.
   QCoro::Task<> logoSettled();
   QCoro::Task<> editMergedSignatures(std::optional<QString> staff, std::optional<QString> customer);
   QCoro::Task<> editSingleSignatures();
-  QCoro::Task<> printAfterQcCheck(QString kind);
-  QCoro::Task<> shareNow();
+  ControllerTask<> printAfterQcCheck(QString kind);
+  ControllerTask<> shareNow();
 
   ReceiptForm receiptForm_;
   bool receiptDirty_ = true;

@@ -1,6 +1,7 @@
 // The summary's receipt image (saved into Downloads by hand or right after a new bill), its message card
 // and the back action to the page of the next bill.
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/log/logger.h"
@@ -49,17 +50,16 @@ QString WeighingSummaryController::receiptImageFileName() {
 void WeighingSummaryController::onDownloadButtonPressed() {
   if (isPrinting_) return;
   setIsPrinting(true);
-  launch([](WeighingSummaryController* self) -> QCoro::Task<> {
-    const LifetimeGuard guard = self->lifetimeGuard();
-    co_await sleepFor(1000);
-    if (!guard) co_return;
-    auto saving = self->editReport(true);
-    co_await saving;
-  }(this));
+  launch(saveImageAfterPause());
 }
 
-QCoro::Task<> WeighingSummaryController::_autoSaveBillProcess() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::saveImageAfterPause() {
+  co_await sleepFor(1000);
+  auto saving = editReport(true);
+  co_await saving;
+}
+
+ControllerTask<> WeighingSummaryController::_autoSaveBillProcess() {
   const QString route = s_.navigator->currentRoute();
   if (!openFrom_ && route != QLatin1String("/weighing-summary_car")) co_return;
   bool enabled = false;
@@ -70,17 +70,14 @@ QCoro::Task<> WeighingSummaryController::_autoSaveBillProcess() {
   }
   if (!enabled) co_return;
   co_await sleepFor(kAutoSaveWaitMs);
-  if (!guard) co_return;
   auto saving = editReport(false);
   co_await saving;
 }
 
-QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
+ControllerTask<> WeighingSummaryController::editReport(bool revealOnWindows) {
   if (isLoading_) co_return;  // a save is under way
-  const LifetimeGuard guard = lifetimeGuard();
   setIsLoading(true);
   co_await logoSettled();
-  if (!guard) co_return;
   QString name;
   bool saved = false;
   try {
@@ -92,9 +89,9 @@ QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
     }
     if (image.isNull()) throw std::runtime_error("the receipt could not be captured");
     Worker<QByteArray, QImage> encoding(&encodePng, std::move(image));
-    auto running = encoding.run();
-    const QByteArray png = co_await running;
-    if (!guard) co_return;
+    auto running = caught(encoding.run());
+    Caught<QByteArray> encoded = co_await running;
+    const QByteArray png = std::move(encoded).get();
     if (png.isEmpty()) throw std::runtime_error("the receipt could not be encoded");
     name = receiptImageFileName();
     const QString folder = s_.temporaryFolder ? s_.temporaryFolder() : QDir::tempPath();
@@ -104,30 +101,27 @@ QCoro::Task<> WeighingSummaryController::editReport(bool revealOnWindows) {
       throw std::runtime_error("the temporary file could not be written");
     }
     file.close();
+    // The temporary copy goes also when the screen closes while the copy is made.
+    struct RemoveAtEnd {
+      QString path;
+      ~RemoveAtEnd() { QFile::remove(path); }
+    } removeAtEnd{path};
     QList<FileItem> files{FileItem{path, QStringLiteral("image/png"), std::nullopt}};
-    SavedFiles result;
-    if (s_.saveToDownloads) {
-      auto copying = s_.saveToDownloads(files, revealOnWindows);
-      result = co_await copying;
-    } else if (revealOnWindows) {
-      auto copying = ShareFileUtil::saveToDownloadsAndReveal(files);
-      result = co_await copying;
-    } else {
-      auto copying = ShareFileUtil::saveToDownloads(files);
-      result = co_await copying;
-    }
-    QFile::remove(path);
+    QCoro::Task<SavedFiles> copy = s_.saveToDownloads ? s_.saveToDownloads(files, revealOnWindows)
+                                   : revealOnWindows ? ShareFileUtil::saveToDownloadsAndReveal(files)
+                                                     : ShareFileUtil::saveToDownloads(files);
+    auto copying = caught(std::move(copy));
+    Caught<SavedFiles> copied = co_await copying;
+    const SavedFiles result = std::move(copied).get();
     if (!result.ok()) throw std::runtime_error(result.error.toStdString());
     saved = true;
   } catch (const std::exception& e) {
     logger().d(QStringLiteral("Failed to save the receipt image: ") + QString::fromUtf8(e.what()));
   }
-  if (!guard) co_return;
   setIsLoading(false);
   setIsPrinting(false);
   if (!saved) co_return;
   co_await sleepFor(kSnackAfterSaveMs);
-  if (!guard) co_return;
   showGlobalSnack(QStringLiteral("บันทึกสำเร็จ"), name);
 }
 

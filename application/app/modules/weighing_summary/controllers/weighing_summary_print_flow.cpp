@@ -1,6 +1,7 @@
 // The summary's print flow: the printer picker, the status dialog with the shared countdown, the print
 // report to the server, auto print, and where the cashier goes after a successful automatic print.
 #include "app/core/async.h"
+#include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -114,11 +115,10 @@ QCoro::Task<std::vector<PrinterTool>> WeighingSummaryController::loadPrinterTool
   co_return tools;
 }
 
-QCoro::Task<> WeighingSummaryController::_initSelectPrinterTool() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::_initSelectPrinterTool() {
   auto loading = loadPrinterTools();
   std::vector<PrinterTool> tools = co_await loading;
-  if (!guard || tools.empty()) co_return;
+  if (tools.empty()) co_return;
   printerTools_ = std::move(tools);
   selectedPrinterTool_ = chooseDefault(printerTools_);
 }
@@ -159,22 +159,20 @@ bool WeighingSummaryController::printStatusBusy() const {
 void WeighingSummaryController::onPrintButtonPressed() {
   if (isPrinting_) return;
   setIsPrinting(true);
-  launch([](WeighingSummaryController* self) -> QCoro::Task<> {
-    const LifetimeGuard guard = self->lifetimeGuard();
-    co_await sleepFor(1000);
-    if (!guard) co_return;
-    auto picking = self->showPopUpConnectPrinter(false, false, true);
-    co_await picking;
-  }(this));
+  launch(pickPrinterAfterPause());
 }
 
-QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous, bool ended, bool showDialog) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::pickPrinterAfterPause() {
+  co_await sleepFor(1000);
+  auto picking = showPopUpConnectPrinter(false, false, true);
+  co_await picking;
+}
+
+ControllerTask<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous, bool ended, bool showDialog) {
   if (s_.host) s_.host->setPrintStatus(0);
   if (assign(isPrintCompleted_, false)) emit busyChanged();
   auto choosing = _initSelectPrinterTool();
   co_await choosing;
-  if (!guard) co_return;
 
   const bool hasPrinters = !printerTools_.empty();
   QVariantList rows;
@@ -190,17 +188,14 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
                                     {QStringLiteral("selectedIndex"), selected},
                                     {QStringLiteral("landscape"), s_.host && s_.host->isLandscapeImageEnabled()}});
     answer = co_await asking;
-    if (!guard) co_return;
   }
   // The answer is the chosen row's index (for this print only), or true for the add-printer button.
   if (answer.isValid() && !answer.isNull()) {
     if (!hasPrinters) {
       auto adding = s_.navigator->toNamed(routes::kPrinterAdd, {});
       co_await adding;
-      if (!guard) co_return;
       auto again = _initSelectPrinterTool();
       co_await again;
-      if (!guard) co_return;
     } else {
       bool ok = false;
       const int index = answer.toInt(&ok);
@@ -208,7 +203,6 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
       if (showDialog) {
         auto printing = showDialogLoadingPrintAndConnectPrinter();
         co_await printing;
-        if (!guard) co_return;
       } else {
         auto printing = printOn(shouldOpenCashDrawer());
         bool done = false;
@@ -217,9 +211,8 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
           done = true;
         } catch (const std::exception& e) {
           logger().d(QStringLiteral("Failed to connect printer: ") + QString::fromUtf8(e.what()));
-          if (guard && s_.host) s_.host->setPrintStatus(0);
+          if (s_.host) s_.host->setPrintStatus(0);
         }
-        if (!guard) co_return;
         if (done && ended) {
           s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighingInOut, {});
         } else if (done && continuous) {
@@ -251,39 +244,35 @@ QCoro::Task<> WeighingSummaryController::showPopUpConnectPrinter(bool continuous
   setIsPrinting(false);
 }
 
-QCoro::Task<> WeighingSummaryController::printOn(bool openCashDrawer) {
+ControllerTask<> WeighingSummaryController::printOn(bool openCashDrawer) {
   if (!printer_) throw std::runtime_error("no print path");
   currentPrinterName_ = selectedPrinterTool_.deviceName.value_or(QString());
   emit printDialogChanged();
-  const LifetimeGuard guard = lifetimeGuard();
   co_await logoSettled();
-  if (!guard) co_return;
   prepareReceiptAreas();
   printer_->setCopyMode(countPrint_);
-  auto printing = printer_->print(selectedPrinterTool_, keysOf(receiptKeys_), keysOf(slipKeys_), openCashDrawer);
-  co_await printing;
+  // A failed print is the caller's to handle while the screen is open, and nobody's after.
+  auto printing = caught(printer_->print(selectedPrinterTool_, keysOf(receiptKeys_), keysOf(slipKeys_), openCashDrawer));
+  Caught<void> printed = co_await printing;
+  std::move(printed).get();
 }
 
 // ---- the status dialog -------------------------------------------------------------------------------------
 
-QCoro::Task<> WeighingSummaryController::showDialogLoadingPrintAndConnectPrinter() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::showDialogLoadingPrintAndConnectPrinter() {
   if (printerTools_.empty()) {
     QVariant answer;
     if (s_.dialogs) {
       auto asking = s_.dialogs->open(QStringLiteral("NoPrinter"),
                                      {{QStringLiteral("landscape"), s_.host && s_.host->isLandscapeImageEnabled()}});
       answer = co_await asking;
-      if (!guard) co_return;
     }
     setIsPrinting(false);
     if (answer.isValid() && !answer.isNull()) {
       auto adding = s_.navigator->toNamed(routes::kPrinterAdd, {});
       co_await adding;
-      if (!guard) co_return;
       auto loading = loadPrinterTools();
       std::vector<PrinterTool> tools = co_await loading;
-      if (!guard) co_return;
       if (!tools.empty()) {
         printerTools_ = std::move(tools);
         selectedPrinterTool_ = chooseDefault(printerTools_);
@@ -314,13 +303,11 @@ QCoro::Task<> WeighingSummaryController::showDialogLoadingPrintAndConnectPrinter
 
   if (autoPrint_) {
     co_await sleepFor(kAutoPrintWaitMs);
-    if (!guard) co_return;
   }
   try {
     auto printing = printOn(shouldOpenCashDrawer());
     co_await printing;
   } catch (const std::exception& e) {
-    if (!guard) co_return;
     if (s_.host) s_.host->setPrintStatus(0);
     logger().d(QStringLiteral("Failed to connect printer: ") + QString::fromUtf8(e.what()));
   }
@@ -400,20 +387,17 @@ QCoro::Task<> WeighingSummaryController::_saveWeighingPrintCount() {
 
 // ---- auto print --------------------------------------------------------------------------------------------
 
-QCoro::Task<> WeighingSummaryController::_autoPrintProcess() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::_autoPrintProcess() {
   bool value = false;
   if (autoPrintArgument_) {
     value = *autoPrintArgument_;
   } else if (s_.printerSettings) {
     auto reading = s_.printerSettings->getValueAutoPrint();
     value = co_await reading;
-    if (!guard) co_return;
   }
   if (assign(autoPrint_, value)) emit autoPrintChanged();
   auto loading = loadPrinterTools();
   std::vector<PrinterTool> tools = co_await loading;
-  if (!guard) co_return;
   printerTools_ = std::move(tools);
   if (!printerTools_.empty()) selectedPrinterTool_ = autoPrint_ ? chooseDefault(printerTools_) : printerTools_.front();
   if (!autoPrint_) co_return;

@@ -36,7 +36,7 @@ OfflineModeReportingMixin::OfflineModeReportingMixin(Dependencies dependencies, 
     : OfflineModeReportingMixin(std::move(dependencies), Options{}, parent) {}
 
 OfflineModeReportingMixin::OfflineModeReportingMixin(Dependencies dependencies, Options options, QObject* parent)
-    : QObject(parent),
+    : Controller(parent),
       service_(dependencies.service),
       dialogs_(dependencies.dialogs),
       mainController_(std::move(dependencies.mainController)),
@@ -45,7 +45,7 @@ OfflineModeReportingMixin::OfflineModeReportingMixin(Dependencies dependencies, 
                                               : ConnectivityCheck([] { return ConnectivityUtil::check(); })),
       options_(options) {}
 
-OfflineModeReportingMixin::~OfflineModeReportingMixin() { *alive_ = false; }
+OfflineModeReportingMixin::~OfflineModeReportingMixin() = default;
 
 void OfflineModeReportingMixin::setOfflineSearchText(const QString& text) {
   if (searchText_ == text) return;
@@ -71,16 +71,14 @@ void OfflineModeReportingMixin::publishGroups(OfflineTransactionsByDate groups) 
   emit offlineWeighingTransactionGroupsChanged();
 }
 
-QCoro::Task<bool> OfflineModeReportingMixin::_preloadWeighingTransactionListForOfflineMode() {
+ControllerTask<bool> OfflineModeReportingMixin::_preloadWeighingTransactionListForOfflineMode() {
   auto store = enabledStore();
   if (!store) co_return false;
-  const auto alive = alive_;
   OfflineListOptions listing;
   listing.descending = true;
   listing.imagesIncluded = false;
   listing.onlyCompletedTransactions = true;
   auto listed = co_await store->listTransaction(listing);
-  if (!*alive) co_return false;
   if (!listed) co_return false;
 
   if (searchText_.isEmpty()) {
@@ -145,16 +143,15 @@ std::optional<Report> OfflineModeReportingMixin::getOfflineReportData(const Offl
   }
 }
 
-QCoro::Task<bool> OfflineModeReportingMixin::removeOfflineWeighingTransactions(std::function<QCoro::Task<bool>()> confirm,
-                                                                              OfflineWeighingTransactionListItem bill) {
-  const auto alive = alive_;
+ControllerTask<bool> OfflineModeReportingMixin::removeOfflineWeighingTransactions(std::function<QCoro::Task<bool>()> confirm,
+                                                                                 OfflineWeighingTransactionListItem bill) {
   const bool confirmed = confirm ? co_await confirm() : false;
-  if (!*alive || !confirmed) co_return false;
+  if (!confirmed) co_return false;
   auto store = enabledStore();
   if (!store) co_return false;
   const qint64 id = bill.id();
   const bool removed = co_await store->removeTransaction(id);
-  if (!*alive || !removed) co_return false;
+  if (!removed) co_return false;
 
   for (auto day = groups_.begin(); day != groups_.end(); ++day) {
     auto& bills = day->second;
@@ -169,7 +166,7 @@ QCoro::Task<bool> OfflineModeReportingMixin::removeOfflineWeighingTransactions(s
   co_return true;
 }
 
-QCoro::Task<bool> OfflineModeReportingMixin::removeOfflineWeighingTransactions(OfflineWeighingTransactionListItem bill) {
+ControllerTask<bool> OfflineModeReportingMixin::removeOfflineWeighingTransactions(OfflineWeighingTransactionListItem bill) {
   return removeOfflineWeighingTransactions([this]() { return confirmRemoval(); }, std::move(bill));
 }
 
@@ -186,14 +183,12 @@ void OfflineModeReportingMixin::dropAccepted(qint64 transactionId) {
   publishGroups(std::move(next));
 }
 
-QCoro::Task<> OfflineModeReportingMixin::doCloudSynchronization(std::function<void()> onNothingToDo,
-                                                               std::function<void()> onDone,
-                                                               std::function<void(std::shared_ptr<SyncProgress>)> onStart,
-                                                               std::function<void()> onNoInternet) {
+ControllerTask<> OfflineModeReportingMixin::doCloudSynchronization(std::function<void()> onNothingToDo,
+                                                                  std::function<void()> onDone,
+                                                                  std::function<void(std::shared_ptr<SyncProgress>)> onStart,
+                                                                  std::function<void()> onNoInternet) {
   Q_UNUSED(onDone);  // the report list's run ends without it
-  const auto alive = alive_;
   const ConnectivityKind connection = co_await connectivity_();
-  if (!*alive) co_return;
   if (connection == ConnectivityKind::None) {
     if (onNoInternet) onNoInternet();
     co_return;
@@ -218,13 +213,14 @@ QCoro::Task<> OfflineModeReportingMixin::doCloudSynchronization(std::function<vo
   // Owned by this frame: the run may outlive the list.
   auto synchronization = std::make_shared<CloudSynchronization>(store, service_, mainController_, options);
   CloudSynchronization::BillHooks hooks;
-  hooks.failed = [this, alive](qint64 id) {
-    if (!*alive) return;
+  // The run goes on after the list closed; its reports reach the list only while it is open.
+  hooks.failed = [this, guard = lifetimeGuard()](qint64 id) {
+    if (!guard) return;
     uploadingStatuses_[id] = 1;
     emit offlineUploadingStatusesChanged();
   };
-  hooks.accepted = [this, alive](qint64 id) {
-    if (*alive) dropAccepted(id);
+  hooks.accepted = [this, guard = lifetimeGuard()](qint64 id) {
+    if (guard) dropAccepted(id);
   };
   co_await synchronization->sendBills(std::move(bills), false, progress, std::move(hooks));
 }

@@ -6,6 +6,7 @@
 //
 // Deleting a bill always publishes the groups, so its row leaves the list at once (also when its day keeps
 // other bills).
+#include "app/core/controller_task.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/offline_mode_settings/services/cloud_synchronization.h"
 #include "app/modules/report/models/report.h"
@@ -26,7 +27,8 @@ namespace vantora {
 class IDialogs;
 class IOfflineFunctionalitiesService;
 
-class OfflineModeReportingMixin : public QObject {
+// A controller of its own, so that its work ends with it: closed or deleted, a late answer goes nowhere.
+class OfflineModeReportingMixin : public Controller {
   Q_OBJECT
   Q_PROPERTY(QString offlineSearchText READ offlineSearchText WRITE setOfflineSearchText NOTIFY
                  offlineSearchTextChanged)
@@ -65,7 +67,7 @@ class OfflineModeReportingMixin : public QObject {
 
   // True when the list is to show the queued bills (and the server is not asked); false when offline
   // mode is off or the listing failed, the groups then stay as they were.
-  QCoro::Task<bool> _preloadWeighingTransactionListForOfflineMode();
+  ControllerTask<bool> _preloadWeighingTransactionListForOfflineMode();
 
   QString getOfflineCustomerNameByItem(const OfflineWeighingTransactionListItem& bill) const;
   // "อัปโหลดไม่สำเร็จ" or "-".
@@ -74,16 +76,16 @@ class OfflineModeReportingMixin : public QObject {
   std::optional<Report> getOfflineReportData(const OfflineWeighingTransactionListItem& bill) const;
 
   // True when the user confirmed and the bill left the queue and the list.
-  QCoro::Task<bool> removeOfflineWeighingTransactions(std::function<QCoro::Task<bool>()> confirm,
-                                                      OfflineWeighingTransactionListItem bill);
+  ControllerTask<bool> removeOfflineWeighingTransactions(std::function<QCoro::Task<bool>()> confirm,
+                                                         OfflineWeighingTransactionListItem bill);
   // The same with the list's own confirmation dialog.
-  QCoro::Task<bool> removeOfflineWeighingTransactions(OfflineWeighingTransactionListItem bill);
+  ControllerTask<bool> removeOfflineWeighingTransactions(OfflineWeighingTransactionListItem bill);
 
   // The report list's synchronisation of the bills it shows, oldest first. `onDone` is accepted and never
   // called. The start callback gets the run's progress at once, also for an empty list.
-  QCoro::Task<> doCloudSynchronization(std::function<void()> onNothingToDo, std::function<void()> onDone,
-                                       std::function<void(std::shared_ptr<SyncProgress>)> onStart,
-                                       std::function<void()> onNoInternet);
+  ControllerTask<> doCloudSynchronization(std::function<void()> onNothingToDo, std::function<void()> onDone,
+                                          std::function<void(std::shared_ptr<SyncProgress>)> onStart,
+                                          std::function<void()> onNoInternet);
 
   // ---- the list's dialogs
   // "ลบรายการนี้" with "ยืนยัน" (true) and "กลับ"; a tap outside or back gives false.
@@ -112,8 +114,6 @@ class OfflineModeReportingMixin : public QObject {
   OfflineTransactionsByDate groups_;
   QString searchText_;
   std::map<qint64, qint64> uploadingStatuses_;
-  // Read after every suspension: false once this object is gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vantora

@@ -59,14 +59,13 @@ void WeighingSummaryController::pressPrint(const QString& kind) {
   launch(printAfterQcCheck(kind));
 }
 
-QCoro::Task<> WeighingSummaryController::printAfterQcCheck(QString kind) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::printAfterQcCheck(QString kind) {
   if (hasQcReject()) {
     if (!s_.dialogs) co_return;
     auto asking = showQcRejectDialog(*s_.dialogs);
     const bool confirmed = co_await asking;
     // Only "ตกลง" prints; the cross or a tap outside leaves the buttons as they were.
-    if (!guard || !confirmed || isPrinting_) co_return;
+    if (!confirmed || isPrinting_) co_return;
   }
   if (kind == QLatin1String("print")) {
     onPrintButtonPressed();
@@ -75,7 +74,6 @@ QCoro::Task<> WeighingSummaryController::printAfterQcCheck(QString kind) {
   setIsPrinting(true);
   auto pause = sleepFor(1000);
   co_await std::move(pause);
-  if (!guard) co_return;
   auto printing = showPopUpConnectPrinter(kind == QLatin1String("continue"), kind == QLatin1String("end"), false);
   co_await printing;
 }
@@ -93,8 +91,7 @@ void WeighingSummaryController::share() {
   launch(shareNow());
 }
 
-QCoro::Task<> WeighingSummaryController::shareNow() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> WeighingSummaryController::shareNow() {
   setIsLoading(true);
   try {
     const QImage image = paintReceiptFormImage(3.0);
@@ -106,10 +103,10 @@ QCoro::Task<> WeighingSummaryController::shareNow() {
       co_await copying;
     }
   } catch (...) {
-    if (guard) setIsLoading(false);
+    setIsLoading(false);
     throw;
   }
-  if (guard) setIsLoading(false);
+  setIsLoading(false);
 }
 
 }  // namespace vantora
