@@ -4,7 +4,9 @@ the modules include each other in a cycle. Layers, lowest first: core (with conf
 middleware (with the printer connectors), the message catalogue, shared, the stored-language services,
 widgets, modules, and the composition root (routes and the start-up files). The static libraries (a layer
 folder, or one feature module each) include one another in no cycle either, except the known ones of
-KNOWN_LIBRARY_CYCLES, which are reported on every run; a new include that closes a cycle fails."""
+KNOWN_LIBRARY_CYCLES, which are reported on every run; a new include that closes a cycle fails. A module's
+views/ folder is its own: no file outside the module includes it (what several modules draw with lives in
+app/shared or app/widget)."""
 import os
 import re
 import sys
@@ -81,6 +83,17 @@ def upward(edges):
     return [(a, b) for a, b in edges if rank(b) > rank(a)]
 
 
+def foreign_views(edges):
+    """Includes of a header under app/modules/<m>/views/ from a file outside app/modules/<m>/."""
+    out = []
+    for a, b in edges:
+        parts = b.split("/")
+        if len(parts) > 4 and parts[0] == "app" and parts[1] == "modules" and parts[3] == "views":
+            if not a.startswith("/".join(parts[:3]) + "/"):
+                out.append((a, b))
+    return out
+
+
 def cycles(edges, key=None, below_modules=True):
     """Strongly connected sets of two or more folders (Tarjan), with one include per step. By default the
     folders below the modules; with key, the groups that key gives for every file."""
@@ -146,6 +159,9 @@ def main(argv):
     bad = upward(edges)
     for a, b in bad:
         print(f"{a}: includes {b} ({NAMES[rank(a)]} must not include {NAMES[rank(b)]})")
+    foreign = foreign_views(edges)
+    for a, b in foreign:
+        print(f"{a}: includes {b} (the views of {'/'.join(b.split('/')[:3])} are its own)")
     loops = cycles(edges)
     for scc, witnesses in loops:
         print("folders include each other: " + " <-> ".join(scc))
@@ -157,8 +173,9 @@ def main(argv):
         for (a, b), w, known in steps:
             print(f"  {a} -> {b} ({'known' if known else 'NEW'}): {w}")
             new += not known
-    print(f"{len(edges)} includes checked: {len(bad)} upward, {len(loops)} cycles, {new} new library cycle includes")
-    return 1 if bad or loops or new else 0
+    print(f"{len(edges)} includes checked: {len(bad)} upward, {len(loops)} cycles, {new} new library cycle includes, "
+          f"{len(foreign)} includes of another module's views")
+    return 1 if bad or loops or new or foreign else 0
 
 
 if __name__ == "__main__":

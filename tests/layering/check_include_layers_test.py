@@ -36,7 +36,8 @@ SOUND = {
     "service/language.cpp": ["app/shared/repositories/store.h", "l10n/localizations.h"],
     "app/widget/message.cpp": ["service/language.cpp"],
     "app/modules/main/main.cpp": ["app/widget/message.cpp", "app/modules/pay/pay.h"],
-    "app/modules/pay/pay.h": ["app/shared/utils/paths.h"],  # features may use one another, one way
+    "app/modules/pay/pay.h": ["app/shared/utils/paths.h", "app/modules/pay/views/slip.h"],  # features may use one another, one way
+    "app/modules/pay/views/slip.h": ["app/shared/utils/paths.h"],
     "main.cpp": ["app/modules/main/main.cpp"],
 }
 
@@ -122,6 +123,23 @@ class IncludeLayers(unittest.TestCase):
         code, out = run(tree)
         self.assertEqual(code, 1, out)
         self.assertIn("app/middleware/api/client.cpp: includes app/shared/utils/paths.h", out)
+
+    def test_a_module_s_views_are_included_only_inside_it(self):
+        cases = [
+            ("app/modules/main/ticket.cpp", "app/modules/pay/views/slip.h"),  # another module
+            ("app/modules/paying/card.cpp", "app/modules/pay/views/slip.h"),  # a module whose name starts alike
+            ("main.cpp", "app/modules/pay/views/slip.h"),  # the composition root
+        ]
+        for source, target in cases:
+            with self.subTest(source=source):
+                tree = dict(SOUND)
+                tree[source] = [target]
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"{source}: includes {target} (the views of app/modules/pay are its own)", out)
+                self.assertIn("1 includes of another module's views", out)
+        code, out = run(SOUND)
+        self.assertIn("0 includes of another module's views", out)
 
     def test_an_empty_tree_is_an_error_not_a_pass(self):
         code, out = run({})

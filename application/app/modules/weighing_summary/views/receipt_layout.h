@@ -1,15 +1,13 @@
 #pragma once
-// The receipt of one bill, laid out as what the thermal printer prints: a white strip 229 logical units
-// wide, black on white. The layout is a list of placed items (texts, rules, the QR code, the logo) in
-// strip units; receipt_painter paints that list, so the summary's preview and the printed raster are
-// one picture. Laying out measures text with the same fonts and no hinting, so the list holds the
-// sizes that painting gives.
+// The receipt of one bill, laid out as the placed items of app/shared/utils/receipt_items.h (texts,
+// rules, the QR code, the logo) on the thermal printer's strip; the summary's preview and the printed
+// raster are one picture of that list.
 #include "app/modules/report/models/report.h"
 #include "app/modules/user/models/branch.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/utils/receipt_items.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -20,51 +18,7 @@
 #include <optional>
 #include <vector>
 
-class QFont;
-
 namespace vantora {
-
-enum class ReceiptFace { Regular, Medium, Bold };
-
-struct ReceiptItem {
-  // Target: a tap region of the preview (a signature side); never painted.
-  enum class Kind { Text, Rule, QrCode, Picture, Target };
-  Kind kind = Kind::Text;
-  QString role;  // what the item is ("title", "row.label", "total.amount", ...), for the checks
-  QRectF rect;   // strip units, origin at the strip's top-left
-  QString text;  // the text, or the QR code's data
-  ReceiptFace face = ReceiptFace::Regular;
-  double fontSize = 10;  // strip units, the font scale applied
-  Qt::Alignment align = Qt::AlignLeft;
-  bool wrap = false;  // several lines; otherwise one line, clipped at the rect
-  // A wrapping text broken into its lines, top to bottom, each as tall as the rect over their count;
-  // joined they give `text` back (the line ends as line breaks).
-  QStringList lines;
-  bool underline = false;
-  QColor color = Qt::black;  // texts, rules and tinted pictures
-  // A QR code's picture in its middle (else none); its error correction (0 L, 1 M, 2 Q, 3 H) and the white
-  // border kept inside the rect.
-  QImage picture;
-  int qrLevel = 1;
-  double qrQuiet = 10;
-};
-
-struct ReceiptLayout {
-  static constexpr double kWidth = 229;
-  // Receipt images are 96 dots per logical inch, whatever the screen says, so that a font's point size
-  // gives the same strip units everywhere.
-  static constexpr int kDotsPerMeter = 3780;
-  double width = kWidth;
-  double height = 0;
-  std::vector<ReceiptItem> items;
-
-  const ReceiptItem* find(const QString& role) const;
-  std::vector<const ReceiptItem*> all(const QString& role) const;
-  const ReceiptItem* findText(const QString& text) const;
-  bool hasText(const QString& text) const { return findText(text) != nullptr; }
-  // Every text, top to bottom (the order of placing).
-  QStringList texts() const;
-};
 
 // The signature fields of a receipt: which sides show, what was drawn on this screen and what may still
 // be signed.
@@ -137,11 +91,6 @@ ReceiptLayout layoutMergedReceipt(const MergedReceiptInput& input);
 // its amount over its weight, to two decimals.
 QList<Weighing> combinedWeighings(const Report& bill);
 
-// "#,##0.00" and "#,##0" (halves away from zero); the plain form ("12.0", "12.5").
-QString receiptGroupedTwo(double value);
-QString receiptGroupedWhole(double value);
-QString receiptPlain(double value);
-
 // The total line of a one-time bill as it prints (see the layout): offline, the recomputed lines alone.
 QString oneTimeTotalText(const Report& bill, bool offlineMode, bool roundedTotal);
 // kgCO2eq of a bill: its totalCo2 when present, else the sum of the lines' co2.
@@ -149,14 +98,6 @@ double calculateTotalReduceCO2(const Report& bill);
 QString billCodeForDisplay(const std::optional<QString>& code, bool fullBillCode);
 // Net weight minus deduction summed over the lines (the total quantity line).
 double totalNetQuantity(const Report& bill);
-
-QFont receiptFont(ReceiptFace face, double size);
-
-// `text` broken into lines no wider than `width` when painted in `font`: at the line ends it holds, then
-// where Qt's line breaking allows (between Thai words too), and a word too long for a line between two
-// grapheme clusters, never inside one (nor before a mark or after a stacking sign). Trailing blanks stay
-// on their line and take no width; every line holds at least one cluster.
-QStringList breakReceiptText(const QString& text, const QFont& font, double width);
 
 ReceiptLayout layoutReceipt(const ReceiptInput& input);
 

@@ -1,9 +1,9 @@
 #pragma once
-// Paints a laid-out receipt on a QImage, at 2.5 image pixels per strip unit as the printer captures it
-// (229 units give 573 pixels). The same picture is what the summary shows and what the print engine
-// scales to the printer's dots. Painting touches no widget, so it runs on a worker.
+// The summary's print areas: each laid-out receipt of the summary, painted by app/shared/utils/receipt_paint.h
+// when the print engine asks for it.
 #include "app/modules/weighing_summary/controllers/partials/printing.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
+#include "app/shared/utils/receipt_paint.h"
 
 #include <QHash>
 #include <QImage>
@@ -11,16 +11,7 @@
 
 #include <functional>
 
-class QPainter;
-
 namespace vantora {
-
-inline constexpr double kReceiptCaptureRatio = 2.5;
-
-// The receipt on opaque white, ceil(width × ratio) by ceil(height × ratio) pixels.
-QImage paintReceipt(const ReceiptLayout& layout, double ratio = kReceiptCaptureRatio);
-// The items on `painter`, in strip units (the caller scales and fills the white ground).
-void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout);
 
 // What a printer gets of a receipt: the layout without the signature edit marks, which belong to the
 // screen only, whatever state the summary was in when the area was laid out.
