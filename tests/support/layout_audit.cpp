@@ -26,7 +26,7 @@ constexpr qreal kSmallestTapPx = 32.0;   // portrait windows
 struct Seen {
   QQuickItem* item = nullptr;
   QRectF clip;             // the scene rectangle its clipping ancestors leave visible
-  bool scrolled = false;   // the nearest clipping ancestor scrolls (a Flickable): cut rows are fine
+  bool scrolled = false;   // a clipping ancestor scrolls (a Flickable): cut rows are fine
   QQuickItem* layer = nullptr;  // the pop-up or raised item it is drawn on; none: the page
   bool overlapIntended = false;
 };
@@ -116,7 +116,8 @@ void walk(QQuickItem* item, Seen context, std::vector<Seen>& out) {
   Seen below = here;
   if (item->clip()) {
     below.clip = here.clip.intersected(sceneRect(item));
-    below.scrolled = scrolls(item);
+    // Inside a view that scrolls, a clipped piece of a row (a round picture) still scrolls with it.
+    below.scrolled = here.scrolled || scrolls(item);
   }
   for (QQuickItem* child : item->childItems()) walk(child, below, out);
 }

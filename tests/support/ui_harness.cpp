@@ -87,8 +87,10 @@ UiHarness::~UiHarness() {
 }
 
 bool UiHarness::open(const QString& screenName, int width, int height) {
+  // As the program's window: placed and sized, its native window made before the app loads into it.
   d->view = std::make_unique<QQuickView>();
-  d->view->resize(width, height);
+  d->view->setGeometry(10, 10, width, height);
+  d->view->create();
   const QStringList arguments;
   if (vantora_app_main(d->view.get(), &arguments) != 0) {
     ADD_FAILURE() << "vantora_app_main failed";
@@ -147,7 +149,8 @@ QString UiHarness::screenshotPath(const QString& name) const {
 
 QImage UiHarness::capture(const QString& name) {
   // Pop-ups first finish opening (or closing), so that the picture shows what stays on screen.
-  if (!popupsSettled(*d->view)) {
+  // A frame may start another pop-up (a loading dialog): settled means settled after the last frame.
+  for (int round = 0; round < 5 && !popupsSettled(*d->view); ++round) {
     EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
     waitForFrame();
   }

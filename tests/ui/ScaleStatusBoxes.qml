@@ -63,7 +63,7 @@ Page {
                         leading: Component {
                             Label {
                                 text: "Scale " + (row.index + 1)
-                                font.pixelSize: 8
+                                font.pixelSize: 10
                             }
                         }
                     }

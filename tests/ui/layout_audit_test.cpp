@@ -123,6 +123,18 @@ const AuditCase kCases[] = {
             Rectangle { width: parent.width; height: 680 }
             Text { text: "เวอร์ชั่น 1.18.0"; font.pixelSize: 16 } } })",
      "outside the window"},
+    // A row's round picture clips its content; the row still scrolls into view with its list.
+    {"clipped_piece_of_a_row_below_the_edge_unless_it_scrolls",
+     R"(Column { width: parent.width
+          Rectangle { width: parent.width; height: 680 }
+          Rectangle { width: 40; height: 40; radius: 20; clip: true
+            Text { anchors.centerIn: parent; text: "PET"; font.pixelSize: 12 } } })",
+     R"(Flickable { anchors.fill: parent; clip: true; contentHeight: rows.height
+          Column { id: rows; width: parent.width
+            Rectangle { width: parent.width; height: 680 }
+            Rectangle { width: 40; height: 40; radius: 20; clip: true
+              Text { anchors.centerIn: parent; text: "PET"; font.pixelSize: 12 } } } })",
+     "outside the window"},
     {"text_below_ten_pixels",
      R"(Text { x: 20; y: 20; text: "กก."; font.pixelSize: 8 })",
      R"(Text { x: 20; y: 20; text: "กก."; font.pixelSize: 12 })",

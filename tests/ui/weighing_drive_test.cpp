@@ -337,6 +337,7 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
 TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
+  ui.auditEveryPicture();
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   Router& router = Router::instance();
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
@@ -522,6 +523,7 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
 TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
+  ui.auditEveryPicture();
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
 

@@ -133,6 +133,7 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   home.categories = catalogue();
   home.deductions = {deduction(1, "ถุง", "VOLUME", 0.5), deduction(2, "ขวด", "PERCENT", 2.0)};
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "new-bill");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -188,6 +189,7 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
 TEST_P(WeighingLandscape, StateBAfterTwoItemsShowsTheEarlierItemGrey) {
   home.categories = catalogue();
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "state-b");
   ASSERT_NE(w, nullptr);
   Report bill = w->currentReport();
@@ -216,6 +218,7 @@ TEST_P(WeighingLandscape, SellModeTintsAndShowsThePackSection) {
   home.weighType = ReportWeighType::IN;
   home.rights = Json{{"device", "d"}, {"saleStaff", true}};
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "sell");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -243,6 +246,7 @@ TEST_P(WeighingLandscape, SellModeTintsAndShowsThePackSection) {
 
 TEST_P(WeighingLandscape, ACountedMaterialShowsTheTypedQuantitySection) {
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "typed-quantity");
   ASSERT_NE(w, nullptr);
   Report bill = w->currentReport();
@@ -272,6 +276,7 @@ TEST_P(WeighingLandscape, OfflineShowsTheRedBannerAboveBothPanels) {
   home.offline = true;
   home.categories = catalogue();
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "offline");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -295,6 +300,7 @@ TEST_P(WeighingLandscape, OfflineShowsTheRedBannerAboveBothPanels) {
 TEST_P(WeighingLandscape, TheSizesFollowTheWindow) {
   home.categories = catalogue();
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = show(ui, "scaled");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());

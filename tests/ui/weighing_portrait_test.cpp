@@ -104,6 +104,7 @@ class WeighingPortrait : public ::testing::Test {
   // closes the panel and releases the page-closing guard.
   void heldBillPanelWithThreeBillsOverTwoDays(bool landscape) {
     UiHarness ui;
+    ui.auditEveryPicture();
     WeighingController* w = openScreen(ui, "held", false, landscape);
     ASSERT_NE(w, nullptr);
     Report bill;
@@ -147,6 +148,7 @@ class WeighingPortrait : public ::testing::Test {
 
 TEST_F(WeighingPortrait, ANewBillThenStateBAndSellMode) {
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "new");
   ASSERT_NE(w, nullptr);
 
@@ -197,6 +199,7 @@ TEST_F(WeighingPortrait, ANewBillThenStateBAndSellMode) {
 
 TEST_F(WeighingPortrait, TheTypedQuantitySectionAndTheCustomerKeypad) {
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "typed");
   ASSERT_NE(w, nullptr);
   Report bill;
@@ -223,6 +226,7 @@ TEST_F(WeighingPortrait, TheTypedQuantitySectionAndTheCustomerKeypad) {
 
 TEST_F(WeighingPortrait, OfflineBanner) {
   UiHarness ui;
+  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "offline", true);
   ASSERT_NE(w, nullptr);
   w->update();
@@ -263,6 +267,7 @@ TEST_F(WeighingPortrait, TheHeldBillFixtureShowsOnePriceInBothLayouts) {
     QStringList shown;
     for (const bool landscape : {false, true}) {
       UiHarness ui;
+      ui.auditEveryPicture();
       WeighingController* w = openScreen(ui, "held-price", false, landscape);
       ASSERT_NE(w, nullptr);
       Report bill;

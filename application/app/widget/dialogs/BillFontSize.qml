@@ -38,6 +38,9 @@ ModalBottomSheet {
                 objectName: "fontScale" + row.index
                 Layout.fillWidth: true
                 implicitHeight: 48
+                // The largest preview "A" needs the row's height less these paddings.
+                topPadding: 4
+                bottomPadding: 4
                 onClicked: fontSheet.finish("ok", row.modelData)
                 background: Rectangle {
                     color: row.isCurrent ? Qt.rgba(fontSheet.active.r, fontSheet.active.g, fontSheet.active.b, 0.08)

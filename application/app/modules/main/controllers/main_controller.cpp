@@ -1286,6 +1286,10 @@ int MainController::menuColumnsFor(qreal windowWidth) const {
   return tileGridColumns(shop_->landscape, 5, 3, windowWidth);
 }
 
+namespace {
+QString homeIcon(const char* name) { return QStringLiteral("qrc:/Vantora/assets/images/home_%1_icon.svg").arg(QLatin1String(name)); }
+}  // namespace
+
 void MainController::updateMenu() {
   const AppLocalizations& l = l10n();
   auto entry = [this](QString key, QString label, QString icon, bool dimmed) {
@@ -1299,22 +1303,22 @@ void MainController::updateMenu() {
   };
   const bool weighing = isWeighingFeatureEnabled();
   std::vector<HomeMenuEntry> list;
-  list.push_back(entry(QStringLiteral("/weighing"), l.txtMenuOneTimeWeighing(), QStringLiteral("⚖"), !weighing));
+  list.push_back(entry(QStringLiteral("/weighing"), l.txtMenuOneTimeWeighing(), homeIcon("weighing"), !weighing));
   if (!isWasteBankShop())
-    list.push_back(entry(QStringLiteral("/weighing-in-out"), l.txtMenuInOutWeighing(), QStringLiteral("⇄"), !weighing));
-  list.push_back(entry(QStringLiteral("/weighing-manual-product-search"), l.txtMenuManualWeighing(), QStringLiteral("✎"), !weighing));
-  list.push_back(entry(QStringLiteral("/report"), l.txtMenuReport(), QStringLiteral("▤"), false));
+    list.push_back(entry(QStringLiteral("/weighing-in-out"), l.txtMenuInOutWeighing(), homeIcon("in_out"), !weighing));
+  list.push_back(entry(QStringLiteral("/weighing-manual-product-search"), l.txtMenuManualWeighing(), homeIcon("manual"), !weighing));
+  list.push_back(entry(QStringLiteral("/report"), l.txtMenuReport(), homeIcon("report"), false));
   if (isWasteBankShop()) {
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
-    list.push_back(entry(QStringLiteral("/member-system"), l.txtMenuMemberSystem(), QStringLiteral("☺"), false));
+    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), homeIcon("settings"), false));
+    list.push_back(entry(QStringLiteral("/member-system"), l.txtMenuMemberSystem(), homeIcon("member"), false));
   } else {
-    list.push_back(entry(QStringLiteral("/inventory-menu"), l.txtMenuInventory(), QStringLiteral("▦"), !isInventoryFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/document_menu"), l.txtMenuAccount(), QStringLiteral("☰"),
+    list.push_back(entry(QStringLiteral("/inventory-menu"), l.txtMenuInventory(), homeIcon("inventory"), !isInventoryFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/document_menu"), l.txtMenuAccount(), homeIcon("account"),
                          !isAccountFeatureStaff() || !isAccountFeatureEnabled()));
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), QStringLiteral("✓"), !isQcFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
+    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), homeIcon("qc"), !isQcFeatureStaff()));
+    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), homeIcon("settings"), false));
     if (shop_->landscape) {
       HomeMenuEntry space;
       space.placeholder = true;

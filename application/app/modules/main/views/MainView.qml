@@ -103,11 +103,13 @@ Page {
                             anchors.centerIn: parent
                             width: parent.width - 12
                             spacing: 6
-                            Label {
+                            Image {
                                 Layout.alignment: Qt.AlignHCenter
-                                text: tile.icon
-                                color: page.primary
-                                font.pixelSize: page.landscape ? 34 : 40
+                                source: tile.icon
+                                Layout.preferredWidth: page.landscape ? 40 : 44
+                                Layout.preferredHeight: Layout.preferredWidth
+                                sourceSize.width: 88
+                                sourceSize.height: 88
                             }
                             Label {
                                 // Longer labels (English, Myanmar) take two lines in a narrow tile.
@@ -140,47 +142,66 @@ Page {
                 font.pixelSize: page.landscape ? 16 : 18
                 font.bold: true
             }
-            Repeater {
-                model: [
+            // One grid for both totals: the labels share a column as wide as the longer one (up to
+            // 40 %), so a short label ("ဘဏ်ခွဲ") stays on one line and a long one wraps at its words.
+            GridLayout {
+                id: totals
+                objectName: "totals"
+                Layout.fillWidth: true
+                columns: 3
+                columnSpacing: 8
+                rowSpacing: 12
+                readonly property var rows: [
                     { name: "transactions", label: Localizations.local.txtHomeBranch,
                       value: page.controller.allTransactionText, unit: Localizations.local.txtHomeBillUnit },
                     { name: "weight", label: Localizations.local.txtHomeTotalPurchaseWeight,
                       value: page.controller.allWeightText, unit: Localizations.local.txtHomeKgUnit }
                 ]
-                delegate: RowLayout {
-                    id: stat
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Label {
-                        Layout.preferredWidth: 3
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        text: stat.modelData.label
+
+                Repeater {
+                    model: totals.rows
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 0
+                        Layout.maximumWidth: column.width * 0.4
+                        wrapMode: Text.WordWrap
+                        text: modelData.label
                         color: "white"
                     }
-                    Rectangle {
-                        Layout.preferredWidth: 5
+                }
+                Repeater {
+                    model: totals.rows
+                    delegate: Rectangle {
+                        id: box
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 1
                         Layout.fillWidth: true
                         implicitHeight: 36
                         radius: 8
                         color: Qt.rgba(1, 1, 1, 0.2)
                         Label {
-                            objectName: "stat_" + stat.modelData.name
+                            objectName: "stat_" + box.modelData.name
                             anchors.right: parent.right
                             anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            text: stat.modelData.value
+                            text: box.modelData.value
                             color: "white"
                             font.bold: true
                         }
                     }
-                    Label {
-                        Layout.preferredWidth: 1
-                        Layout.fillWidth: true
-                        // A long unit (the Myanmar kilogram) takes the room it needs from the figure's box.
-                        Layout.minimumWidth: implicitWidth
-                        text: stat.modelData.unit
+                }
+                Repeater {
+                    model: totals.rows
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 2
+                        text: modelData.unit
                         color: "white"
                     }
                 }

@@ -130,7 +130,7 @@ AbstractButton {
                     color: box.primary
                     font.family: ThemeConfig.fontFamily
                     font.bold: true
-                    font.pixelSize: 6
+                    font.pixelSize: 10
                 }
                 Label {
                     objectName: "netWeightValue"
@@ -140,7 +140,7 @@ AbstractButton {
                     color: box.primary
                     font.family: ThemeConfig.fontFamily
                     font.bold: true
-                    font.pixelSize: 6
+                    font.pixelSize: 10
                 }
             }
         }
