@@ -9,6 +9,7 @@
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "app/modules/shop_session/device_rights.h"
+#include "app/modules/shop_session/printer_state.h"
 #include "app/modules/user/models/branch.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 #include "app/shared/enum/report_weigh_type.h"
@@ -30,6 +31,15 @@ namespace vantora {
 class OfflineFunctionalitiesRepository;
 struct ShopState;
 
+// The eight receipt texts of the shop's bill settings, as the home loaded them.
+struct BillTexts {
+  QString topBillOneTimeBuyer, bottomBillOneTimeBuyer;  // "" when absent
+  std::optional<QString> topBillOneTimeSeller, bottomBillOneTimeSeller;
+  QString topBillInOutBuyer;  // "" when absent
+  std::optional<QString> bottomBillInOutBuyer, topBillInOutSeller, bottomBillInOutSeller;
+  bool operator==(const BillTexts&) const = default;
+};
+
 // Who the signed-in shop is: account, branch, device user and rights, and the layout flags.
 class IShopContext {
  public:
@@ -43,10 +53,19 @@ class IShopContext {
   // The signed-in account's "id" of its basic data; its decimal text is the offline store's scope id.
   virtual std::optional<qint64> accountId() const = 0;
   virtual bool isWasteBankShop() const = 0;
+  // A waste-bank shop always takes photos at weighing: its setting is locked on.
+  bool isCameraOnWeighLocked() const { return isWasteBankShop(); }
+  // The shop's platform id and name from its basic data; none when not loaded.
+  virtual std::optional<qint64> vantoId() const = 0;
+  virtual std::optional<QString> vantoName() const = 0;
+  // The pricing type of the branch in use; empty when not loaded.
+  virtual QString branchPricingType() const = 0;
   // The device user's record, when loaded.
   virtual std::optional<KivraUsersInfoResponse> deviceUser() const = 0;
   // What the device user may do now (from the record and the offline state).
   virtual DeviceRights rights() const = 0;
+  bool isInventoryFeatureEnabled() const { return rights().inventoryFeatureEnabled; }
+  bool isPaymentFeatureEnabled() const { return rights().paymentFeatureEnabled; }
   // False when the last known connectivity result is missing or "none"; nothing is probed.
   virtual bool hasInternetConnection() const = 0;
   // The landscape-layout flag and the material-pictures setting.
@@ -72,6 +91,15 @@ class IMasterData {
   virtual std::vector<PaymentMethod> selectablePaymentMethods() const = 0;
   // The shop's own list, in the server's order.
   virtual std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const = 0;
+  // Why `method` cannot pay the bill of `customer` (a deposit needs a known customer); none when it can.
+  virtual std::optional<QString> paymentMethodLockReason(const PaymentMethod& method,
+                                                         const std::optional<Customer>& customer) const = 0;
+  // The receipt texts of the shop's bill settings; none when not loaded.
+  virtual std::optional<BillTexts> billTexts() const = 0;
+  // One of the bill's eight texts: "SELL" picks the seller texts, "IN_OUT" the in/out ones; none when the bill
+  // settings are not loaded.
+  virtual std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const = 0;
+  virtual std::optional<QString> billFooterText(const QString& type, const QString& weighType) const = 0;
   virtual void replace(const Customer& customer) = 0;
   virtual void replace(const Car& car) = 0;
   virtual void replace(const Product& product) = 0;
@@ -94,8 +122,13 @@ class IWeighingContext {
   virtual void setWeighingType(ReportWeighType type) = 0;
   // The one-time weighing type (0 to 3) the in/out launchers stored before opening the screen.
   virtual int storedOneTimeType() const = 0;
+  virtual void setStoredOneTimeType(int type) = 0;
   // The codes of the shop's open bills; none until loaded.
   virtual std::optional<QList<QString>> holdBillCodes() const = 0;
+  // Whether the last reload of the codes loaded them (false while it runs, after a failure and offline).
+  virtual bool isHoldBillFetched() const = 0;
+  // The short guard against a double tap opening a second page is up.
+  virtual bool isOpeningNextPageDisabled() const = 0;
   // The new navigator's index; -1 when none is kept.
   virtual int pushNewNavigatorKey() = 0;
   virtual void removeLastNavigatorKey() = 0;
@@ -148,21 +181,18 @@ class IShopActions {
   virtual QCoro::Task<> fetchHoldBill() = 0;
   // Re-reads the platform's methods and the shop's own list; keeps the old lists on failure, never throws.
   virtual QCoro::Task<> fetchPayment() = 0;
+  // Reload one list of the shop after a screen added a record to it; each keeps its list on failure.
+  virtual QCoro::Task<> fetchBranchData() = 0;
+  virtual QCoro::Task<> fetchDataCar() = 0;
+  virtual QCoro::Task<> fetchDataCustomer() = 0;
+  virtual QCoro::Task<> fetchDataProduct() = 0;
+  virtual QCoro::Task<> fetchWeightDeductionItems() = 0;
   // Store the flag in the account's settings and the default store (the landscape one also turns the
   // window's orientations).
   virtual void setLandscapeImageEnabled(bool value) = 0;
   virtual void setProductImageIconEnabled(bool value) = 0;
   // False when the shop has no branches or `branch` is not one of them.
   virtual bool setCurrentBranch(const Branch& branch) = 0;
-  // The bill texts of the shop's bill settings; none when not set.
-  virtual std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const = 0;
-  virtual std::optional<QString> billFooterText(const QString& type, const QString& weighType) const = 0;
-  // The printer status and countdown shared by the screens that print.
-  virtual int printerStatus() const = 0;
-  virtual void setPrinterStatus(int status) = 0;
-  virtual int printerCountdown() const = 0;
-  virtual void startCountdown() = 0;
-  virtual void stopCountdown() = 0;
 };
 
 // The session's change signals.
@@ -176,7 +206,10 @@ class ShopChanges : public QObject {
   void masterDataChanged();
   void offlineChanged();
   void layoutChanged();
+  // The printer state changed (once per change of it).
   void printerChanged();
+  // The weighing context changed: the next-page guard, the held-bill codes.
+  void weighingChanged();
 };
 
 // All of the shop at once, for the screens that read most of it (the weighing screen), and the home's side.
@@ -187,6 +220,13 @@ class IShopSession : public IShopContext,
                      public IShopActions {
  public:
   virtual ShopChanges& changes() = 0;
+  // The printer state of the whole run, shared by every screen that prints.
+  virtual IPrinterState& printer() const = 0;
+  int printerStatus() const { return printer().printStatus(); }
+  void setPrinterStatus(int status) { printer().setPrintStatus(status); }
+  int printerCountdown() const { return printer().printCountdown(); }
+  void startCountdown() { printer().startCountdown(); }
+  void stopCountdown() { printer().stopCountdown(); }
   // The home's side: a fresh block for `home`, current from now on; `home` answers the actions until it
   // closes. When `home`'s block is the current one at its close, the session shows no shop from then on.
   virtual std::shared_ptr<ShopState> open(IShopActions& home) = 0;

@@ -2,6 +2,8 @@
 
 #include "app/config/app_info.h"
 #include "app/core/dependencies.h"
+#include "l10n/localizations.h"
+#include "service/localization_service.h"
 
 #include <algorithm>
 
@@ -25,7 +27,7 @@ void emitAll(ShopChanges& changes) {
   emit changes.masterDataChanged();
   emit changes.offlineChanged();
   emit changes.layoutChanged();
-  emit changes.printerChanged();
+  emit changes.weighingChanged();
 }
 
 }  // namespace
@@ -42,13 +44,17 @@ DeviceRights shopRights(const ShopState& shop) {
   return deviceRights(in);
 }
 
-ShopSession::ShopSession() = default;
+ShopSession::ShopSession() {
+  QObject::connect(&printer_, &IPrinterState::changed, &changes_, &ShopChanges::printerChanged);
+}
 
 ShopSession::~ShopSession() = default;
 
 std::shared_ptr<ShopState> ShopSession::open(IShopActions& home) {
   state_ = std::make_shared<ShopState>();
   home_ = &home;
+  // A new signed-in run starts from the printer state of a fresh home.
+  printer_.reset();
   emitAll(changes_);
   return state_;
 }
@@ -74,6 +80,12 @@ QList<Branch> ShopSession::branchList() const {
 std::optional<qint64> ShopSession::accountId() const { return state_ ? state_->kivraUserId : std::nullopt; }
 
 bool ShopSession::isWasteBankShop() const { return state_ && state_->isWasteBank.value_or(false); }
+
+std::optional<qint64> ShopSession::vantoId() const { return state_ ? state_->vantoId : std::nullopt; }
+
+std::optional<QString> ShopSession::vantoName() const { return state_ ? state_->vantoName : std::nullopt; }
+
+QString ShopSession::branchPricingType() const { return state_ ? state_->branchPricingType : QString(); }
 
 std::optional<KivraUsersInfoResponse> ShopSession::deviceUser() const {
   if (!state_ || !state_->deviceUserRecord) return std::nullopt;
@@ -148,6 +160,49 @@ std::vector<PaymentMethodStatus> ShopSession::kivraUserPaymentMethods() const {
   return list;
 }
 
+std::optional<QString> depositLockReason(const PaymentMethod& method, const std::optional<Customer>& customer,
+                                         const std::vector<Customer>& customers) {
+  if (!method.isDeposit()) return std::nullopt;
+  const AppLocalizations& l = LocalizationService::local();
+  if (!customer || !customer->id) return l.txtDepositNoCustomer();
+  // The bill's copy of the customer may lack the flag: the shop's own record has it.
+  std::optional<bool> flag = customer->isCustomer;
+  if (!flag) {
+    for (const Customer& c : customers)
+      if (c.id == customer->id) flag = c.isCustomer;
+  }
+  if (!flag.value_or(false)) return l.txtDepositNotCustomer();
+  return std::nullopt;
+}
+
+std::optional<QString> ShopSession::paymentMethodLockReason(const PaymentMethod& method,
+                                                            const std::optional<Customer>& customer) const {
+  return depositLockReason(method, customer, customers());
+}
+
+std::optional<QString> billText(const std::optional<BillTexts>& bill, bool header, const QString& type,
+                                const QString& weighType) {
+  if (!bill) return std::nullopt;
+  const bool sell = type == QLatin1String("SELL");
+  const bool inOut = weighType == QLatin1String("IN_OUT");
+  if (header) {
+    if (sell) return inOut ? bill->topBillInOutSeller : bill->topBillOneTimeSeller;
+    return inOut ? bill->topBillInOutBuyer : bill->topBillOneTimeBuyer;
+  }
+  if (sell) return inOut ? bill->bottomBillInOutSeller : bill->bottomBillOneTimeSeller;
+  return inOut ? bill->bottomBillInOutBuyer : std::optional<QString>(bill->bottomBillOneTimeBuyer);
+}
+
+std::optional<BillTexts> ShopSession::billTexts() const { return state_ ? state_->billTexts : std::nullopt; }
+
+std::optional<QString> ShopSession::billHeaderText(const QString& type, const QString& weighType) const {
+  return billText(billTexts(), true, type, weighType);
+}
+
+std::optional<QString> ShopSession::billFooterText(const QString& type, const QString& weighType) const {
+  return billText(billTexts(), false, type, weighType);
+}
+
 void ShopSession::replace(const Customer& customer) {
   if (state_ && replaceById(state_->customers, customer)) emit changes_.masterDataChanged();
 }
@@ -194,6 +249,14 @@ void ShopSession::setWeighingType(ReportWeighType type) {
 }
 
 int ShopSession::storedOneTimeType() const { return state_ ? state_->oneTimeType : 0; }
+
+void ShopSession::setStoredOneTimeType(int type) {
+  if (state_) state_->oneTimeType = type;
+}
+
+bool ShopSession::isHoldBillFetched() const { return state_ && state_->holdBillFetched; }
+
+bool ShopSession::isOpeningNextPageDisabled() const { return state_ && state_->openingDisabled; }
 
 std::optional<QList<QString>> ShopSession::holdBillCodes() const {
   return state_ ? state_->holdBillCodes : std::nullopt;
@@ -271,6 +334,41 @@ QCoro::Task<> ShopSession::fetchPayment() {
   }
 }
 
+QCoro::Task<> ShopSession::fetchBranchData() {
+  if (IShopActions* home = home_) {
+    auto loading = home->fetchBranchData();
+    co_await loading;
+  }
+}
+
+QCoro::Task<> ShopSession::fetchDataCar() {
+  if (IShopActions* home = home_) {
+    auto loading = home->fetchDataCar();
+    co_await loading;
+  }
+}
+
+QCoro::Task<> ShopSession::fetchDataCustomer() {
+  if (IShopActions* home = home_) {
+    auto loading = home->fetchDataCustomer();
+    co_await loading;
+  }
+}
+
+QCoro::Task<> ShopSession::fetchDataProduct() {
+  if (IShopActions* home = home_) {
+    auto loading = home->fetchDataProduct();
+    co_await loading;
+  }
+}
+
+QCoro::Task<> ShopSession::fetchWeightDeductionItems() {
+  if (IShopActions* home = home_) {
+    auto loading = home->fetchWeightDeductionItems();
+    co_await loading;
+  }
+}
+
 void ShopSession::setLandscapeImageEnabled(bool value) {
   if (home_) home_->setLandscapeImageEnabled(value);
 }
@@ -280,35 +378,6 @@ void ShopSession::setProductImageIconEnabled(bool value) {
 }
 
 bool ShopSession::setCurrentBranch(const Branch& branch) { return home_ && home_->setCurrentBranch(branch); }
-
-std::optional<QString> ShopSession::billHeaderText(const QString& type, const QString& weighType) const {
-  return home_ ? home_->billHeaderText(type, weighType) : std::nullopt;
-}
-
-std::optional<QString> ShopSession::billFooterText(const QString& type, const QString& weighType) const {
-  return home_ ? home_->billFooterText(type, weighType) : std::nullopt;
-}
-
-int ShopSession::printerStatus() const { return home_ ? home_->printerStatus() : printerStatusWithoutHome_; }
-
-void ShopSession::setPrinterStatus(int status) {
-  if (home_) {
-    home_->setPrinterStatus(status);
-  } else if (status != printerStatusWithoutHome_) {
-    printerStatusWithoutHome_ = status;
-    emit changes_.printerChanged();
-  }
-}
-
-int ShopSession::printerCountdown() const { return home_ ? home_->printerCountdown() : 0; }
-
-void ShopSession::startCountdown() {
-  if (home_) home_->startCountdown();
-}
-
-void ShopSession::stopCountdown() {
-  if (home_) home_->stopCountdown();
-}
 
 ShopSessionLookup registeredShopSession() {
   return []() -> IShopSession* {

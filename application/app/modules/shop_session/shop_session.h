@@ -18,6 +18,7 @@ class ShopSession final : public IShopSession {
   ~ShopSession() override;
 
   ShopChanges& changes() override { return changes_; }
+  IPrinterState& printer() const override { return printer_; }
   std::shared_ptr<ShopState> open(IShopActions& home) override;
   void close(const IShopActions& home) override;
 
@@ -27,6 +28,9 @@ class ShopSession final : public IShopSession {
   QList<Branch> branchList() const override;
   std::optional<qint64> accountId() const override;
   bool isWasteBankShop() const override;
+  std::optional<qint64> vantoId() const override;
+  std::optional<QString> vantoName() const override;
+  QString branchPricingType() const override;
   std::optional<KivraUsersInfoResponse> deviceUser() const override;
   DeviceRights rights() const override;
   bool hasInternetConnection() const override;
@@ -43,6 +47,11 @@ class ShopSession final : public IShopSession {
   std::vector<PaymentMethod> allPaymentMethods() const override;
   std::vector<PaymentMethod> selectablePaymentMethods() const override;
   std::vector<PaymentMethodStatus> kivraUserPaymentMethods() const override;
+  std::optional<QString> paymentMethodLockReason(const PaymentMethod& method,
+                                                 const std::optional<Customer>& customer) const override;
+  std::optional<BillTexts> billTexts() const override;
+  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override;
+  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override;
   void replace(const Customer& customer) override;
   void replace(const Car& car) override;
   void replace(const Product& product) override;
@@ -55,7 +64,10 @@ class ShopSession final : public IShopSession {
   ReportWeighType weighingType() const override;
   void setWeighingType(ReportWeighType type) override;
   int storedOneTimeType() const override;
+  void setStoredOneTimeType(int type) override;
   std::optional<QList<QString>> holdBillCodes() const override;
+  bool isHoldBillFetched() const override;
+  bool isOpeningNextPageDisabled() const override;
   int pushNewNavigatorKey() override;
   void removeLastNavigatorKey() override;
   int navigatorKeyCount() const override;
@@ -72,23 +84,26 @@ class ShopSession final : public IShopSession {
   QCoro::Task<bool> confirmNoInternet() override;
   QCoro::Task<> fetchHoldBill() override;
   QCoro::Task<> fetchPayment() override;
+  QCoro::Task<> fetchBranchData() override;
+  QCoro::Task<> fetchDataCar() override;
+  QCoro::Task<> fetchDataCustomer() override;
+  QCoro::Task<> fetchDataProduct() override;
+  QCoro::Task<> fetchWeightDeductionItems() override;
   void setLandscapeImageEnabled(bool value) override;
   void setProductImageIconEnabled(bool value) override;
   bool setCurrentBranch(const Branch& branch) override;
-  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override;
-  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override;
-  int printerStatus() const override;
-  void setPrinterStatus(int status) override;
-  int printerCountdown() const override;
-  void startCountdown() override;
-  void stopCountdown() override;
 
  private:
   ShopChanges changes_;
+  mutable PrinterState printer_;
   std::shared_ptr<ShopState> state_;
   IShopActions* home_ = nullptr;
-  // The print status while no home is current (a summary opened on its own).
-  int printerStatusWithoutHome_ = 0;
 };
+
+// The rules the session answers by, for the fakes of tests to answer alike.
+std::optional<QString> billText(const std::optional<BillTexts>& bill, bool header, const QString& type,
+                                const QString& weighType);
+std::optional<QString> depositLockReason(const PaymentMethod& method, const std::optional<Customer>& customer,
+                                         const std::vector<Customer>& customers);
 
 }  // namespace vantora

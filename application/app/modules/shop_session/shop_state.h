@@ -2,6 +2,7 @@
 // What one home screen loaded of the signed-in shop: the shop as the screens see it while that home is the
 // current one (see ShopSession).
 #include "app/core/json_type.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
@@ -37,6 +38,7 @@ struct ShopState {
   QList<Customer> customers;
   QList<Car> cars;
   std::vector<JsonRef> allPaymentMethodMaps, kivraUserPaymentMethodMaps;
+  std::optional<BillTexts> billTexts;
 
   bool offlineModeEnabled = false;
   bool offlineWeighingAvailable = false;
@@ -48,6 +50,8 @@ struct ShopState {
   ReportWeighType weighingType = ReportWeighType::ONE_TIME;
   int oneTimeType = 0;
   std::optional<QList<QString>> holdBillCodes;
+  bool holdBillFetched = false;
+  bool openingDisabled = false;
   int navigatorKeys = 0;
 };
 

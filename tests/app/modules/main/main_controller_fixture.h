@@ -92,6 +92,7 @@ class MainControllerFixture : public SimulatorFixture {
     services.weighing = [this]() -> IWeighingService* { return weighing; };
     services.scales = scaleUsers;
     services.usb = usb;
+    services.session = session;
     return new MainController(services);
   }
 
@@ -153,6 +154,7 @@ class MainControllerFixture : public SimulatorFixture {
   IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
   std::shared_ptr<ScaleServiceUsers> scaleUsers;  // none: no scale service is started
   UsbRegistry* usb = nullptr;  // none: the app's own serial device registry
+  IShopSession* session = nullptr;  // none: the home's own session
 };
 
 }  // namespace vantora::test

@@ -37,21 +37,25 @@ class RecordingHome : public IShopActions {
     calls << "payment";
     co_return;
   }
+  QCoro::Task<> fetchBranchData() override { return record("branches"); }
+  QCoro::Task<> fetchDataCar() override { return record("cars"); }
+  QCoro::Task<> fetchDataCustomer() override { return record("customers"); }
+  QCoro::Task<> fetchDataProduct() override { return record("products"); }
+  QCoro::Task<> fetchWeightDeductionItems() override { return record("deductions"); }
   void setLandscapeImageEnabled(bool value) override { calls << QStringLiteral("landscape %1").arg(value); }
   void setProductImageIconEnabled(bool value) override { calls << QStringLiteral("icons %1").arg(value); }
   bool setCurrentBranch(const Branch& branch) override {
     calls << QStringLiteral("branch %1").arg(branch.id.value_or(-1));
     return true;
   }
-  std::optional<QString> billHeaderText(const QString& type, const QString&) const override { return "head " + type; }
-  std::optional<QString> billFooterText(const QString& type, const QString&) const override { return "foot " + type; }
-  int printerStatus() const override { return 7; }
-  void setPrinterStatus(int status) override { calls << QStringLiteral("print %1").arg(status); }
-  int printerCountdown() const override { return 9; }
-  void startCountdown() override { calls << "start"; }
-  void stopCountdown() override { calls << "stop"; }
 
   QStringList calls;
+
+ private:
+  QCoro::Task<> record(const char* call) {
+    calls << QString::fromLatin1(call);
+    co_return;
+  }
 };
 
 // What every read answers with no shop loaded: a shop that has loaded nothing.
@@ -61,6 +65,15 @@ void expectNoShop(ShopSession& session) {
   EXPECT_TRUE(session.branchList().isEmpty());
   EXPECT_FALSE(session.accountId());
   EXPECT_FALSE(session.isWasteBankShop());
+  EXPECT_FALSE(session.isCameraOnWeighLocked());
+  EXPECT_FALSE(session.vantoId());
+  EXPECT_FALSE(session.vantoName());
+  EXPECT_TRUE(session.branchPricingType().isEmpty());
+  EXPECT_FALSE(session.billTexts());
+  EXPECT_FALSE(session.isHoldBillFetched());
+  EXPECT_FALSE(session.isOpeningNextPageDisabled());
+  session.setStoredOneTimeType(2);  // nobody to keep it
+  EXPECT_EQ(session.storedOneTimeType(), 0);
   EXPECT_FALSE(session.deviceUser());
   EXPECT_EQ(session.rights(), DeviceRights{});
   EXPECT_FALSE(session.hasInternetConnection());
@@ -196,27 +209,17 @@ TEST(ShopSession, ActionsGoToTheCurrentHome) {
   Branch branch;
   branch.id = 8;
   EXPECT_TRUE(session.setCurrentBranch(branch));
-  session.setPrinterStatus(2);
-  session.startCountdown();
-  session.stopCountdown();
+  QCoro::waitFor(session.fetchBranchData());
+  QCoro::waitFor(session.fetchDataCar());
+  QCoro::waitFor(session.fetchDataCustomer());
+  QCoro::waitFor(session.fetchDataProduct());
+  QCoro::waitFor(session.fetchWeightDeductionItems());
   EXPECT_EQ(home.calls, (QStringList{"offlineData", "listener", "fetchIfRequired", "lastSync 4", "guard", "holdBill",
-                                     "payment", "landscape 1", "icons 0", "branch 8", "print 2", "start", "stop"}));
+                                     "payment", "landscape 1", "icons 0", "branch 8", "branches", "cars", "customers",
+                                     "products", "deductions"}));
   EXPECT_TRUE(reloaded);
   EXPECT_TRUE(QCoro::waitFor(session.showOfflineModeDialogIfNoInternet()));
   EXPECT_FALSE(QCoro::waitFor(session.confirmNoInternet()));
-  EXPECT_EQ(session.billHeaderText(QStringLiteral("SELL"), {}), QStringLiteral("head SELL"));
-  EXPECT_EQ(session.billFooterText(QStringLiteral("BUY"), {}), QStringLiteral("foot BUY"));
-  EXPECT_EQ(session.printerStatus(), 7);
-  EXPECT_EQ(session.printerCountdown(), 9);
-}
-
-TEST(ShopSession, WithoutAHomeThePrintStatusIsKeptInTheSession) {
-  ShopSession session;
-  QSignalSpy printer(&session.changes(), &ShopChanges::printerChanged);
-  session.setPrinterStatus(3);
-  session.setPrinterStatus(3);
-  EXPECT_EQ(session.printerStatus(), 3);
-  EXPECT_EQ(printer.count(), 1);
 }
 
 // One edit of the master data: the rows before, the record put in, the rows after (ids and names).

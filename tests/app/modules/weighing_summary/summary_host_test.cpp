@@ -90,6 +90,7 @@ TEST_F(SummaryHostOverHome, TheWeighingTypeIsTheHomeControllers) {
 }
 
 TEST(SummaryHostWithoutHome, KeepsTheStatusItselfAndSharesNothing) {
+  ScopedFakeClock clock;
   ShopSession session;
   ShopSummaryHost host(session);
   QSignalSpy changes(&host, &SummaryHost::printStateChanged);
@@ -99,8 +100,9 @@ TEST(SummaryHostWithoutHome, KeepsTheStatusItselfAndSharesNothing) {
   host.setPrintStatus(3);
   EXPECT_EQ(host.printStatus(), 3);
   EXPECT_EQ(changes.count(), 1);
-  host.startCountdown();  // nothing to count down
-  EXPECT_EQ(host.printStatus(), 3);
+  // The countdown is the session's for the whole run: it starts without a home too.
+  host.startCountdown();
+  EXPECT_EQ(host.printStatus(), 1);
 }
 
 }  // namespace

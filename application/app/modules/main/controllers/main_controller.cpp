@@ -5,6 +5,7 @@
 #include "app/core/back_button_interceptor.h"
 #include "app/core/clock.h"
 #include "app/core/completion.h"
+#include "app/core/controller_task.h"
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
@@ -34,6 +35,7 @@
 #include "app/shared/services/device_identity.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/message_util.h"
+#include "printer_connection/printer_manager.h"
 #include "l10n/localizations.h"
 #include "service/landscape_image_service.h"
 #include "service/localization_service.h"
@@ -84,12 +86,93 @@ void logLoadFailure(const char* load, std::exception_ptr error) {
   logger().d(QStringLiteral("Home data load %1 failed: %2").arg(QLatin1String(load), what));
 }
 
-// Runs every task to its end (they started when they were made) and then returns.
-QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
-  for (auto& task : tasks) co_await task;
+// Completes its completion when it goes: at the end of the frame that holds it, also when that frame ends
+// because the home closed first.
+class CompletesAtEnd {
+ public:
+  explicit CompletesAtEnd(std::shared_ptr<Completion> done) : done_(std::move(done)) {}
+  CompletesAtEnd(CompletesAtEnd&& other) noexcept : done_(std::move(other.done_)) {}
+  CompletesAtEnd& operator=(CompletesAtEnd&&) = delete;
+  ~CompletesAtEnd() {
+    if (done_) done_->complete();
+  }
+
+ private:
+  std::shared_ptr<Completion> done_;
+};
+
+// Counts one of several tasks out when it goes; the last one completes the completion.
+class CountsOut {
+ public:
+  CountsOut(std::shared_ptr<int> left, std::shared_ptr<Completion> done) : left_(std::move(left)), done_(std::move(done)) {}
+  CountsOut(CountsOut&& other) noexcept : left_(std::move(other.left_)), done_(std::move(other.done_)) {}
+  CountsOut& operator=(CountsOut&&) = delete;
+  ~CountsOut() {
+    if (left_ && --*left_ == 0) done_->complete();
+  }
+
+ private:
+  std::shared_ptr<int> left_;
+  std::shared_ptr<Completion> done_;
+};
+
+ControllerTask<> relayTo(MainController&, ControllerTask<> task, CompletesAtEnd) {
+  co_await task;
+}
+
+template <typename T>
+ControllerTask<> relayValueTo(MainController&, ControllerTask<T> task, std::shared_ptr<std::optional<T>> result,
+                              CompletesAtEnd) {
+  T value = co_await task;
+  *result = std::move(value);
+}
+
+ControllerTask<> countedOut(MainController&, ControllerTask<> task, CountsOut) {
+  co_await task;
+}
+
+// One of the home's own tasks for a caller outside it: it ends with the task, or at once when the home closed
+// first (a failure of the task is the home's, reported as such).
+QCoro::Task<> untilDone(MainController& home, ControllerTask<> task) {
+  auto done = Completion::create();
+  launch(relayTo(home, std::move(task), CompletesAtEnd(done)));
+  co_await Completion::wait(done);
+}
+
+// The same with the task's value; `fallback` when the home closed first or the task failed.
+template <typename T>
+QCoro::Task<T> untilDone(MainController& home, ControllerTask<T> task, T fallback) {
+  auto done = Completion::create();
+  auto result = std::make_shared<std::optional<T>>();
+  launch(relayValueTo(home, std::move(task), result, CompletesAtEnd(done)));
+  co_await Completion::wait(done);
+  co_return result->has_value() ? std::move(**result) : std::move(fallback);
+}
+
+// Every task at once; ends when the last one ended.
+ControllerTask<> allOf(MainController& home, std::vector<ControllerTask<>> tasks) {
+  if (tasks.empty()) co_return;
+  auto left = std::make_shared<int>(static_cast<int>(tasks.size()));
+  auto done = Completion::create();
+  for (auto& task : tasks) launch(countedOut(home, std::move(task), CountsOut(left, done)));
+  co_await Completion::wait(done);
 }
 
 const AppLocalizations& l10n() { return LocalizationService::local(); }
+
+// What the screens read of the bill settings: the eight receipt texts.
+BillTexts billTextsOf(const Bill& bill) {
+  BillTexts t;
+  t.topBillOneTimeBuyer = bill.topBillOneTimeBuyer;
+  t.bottomBillOneTimeBuyer = bill.bottomBillOneTimeBuyer;
+  t.topBillOneTimeSeller = bill.topBillOneTimeSeller;
+  t.bottomBillOneTimeSeller = bill.bottomBillOneTimeSeller;
+  t.topBillInOutBuyer = bill.topBillInOutBuyer;
+  t.bottomBillInOutBuyer = bill.bottomBillInOutBuyer;
+  t.topBillInOutSeller = bill.topBillInOutSeller;
+  t.bottomBillInOutSeller = bill.bottomBillInOutSeller;
+  return t;
+}
 
 }  // namespace
 
@@ -104,7 +187,9 @@ MainController::MainController(MainControllerServices services, QObject* parent)
   connect(this, &MainController::masterDataChanged, &session_->changes(), &ShopChanges::masterDataChanged);
   connect(this, &MainController::offlineChanged, &session_->changes(), &ShopChanges::offlineChanged);
   connect(this, &MainController::layoutChanged, &session_->changes(), &ShopChanges::layoutChanged);
-  connect(this, &MainController::printerChanged, &session_->changes(), &ShopChanges::printerChanged);
+  connect(this, &MainController::openingGuardChanged, &session_->changes(), &ShopChanges::weighingChanged);
+  connect(&session_->printer(), &IPrinterState::changed, this, &MainController::printerChanged);
+  if (!s_.printers) s_.printers = &PrinterManager::instance();
   if (!s_.deviceSerial) s_.deviceSerial = [] { return DeviceIdentity::getDeviceSerial(); };
   if (!s_.navigator) throw std::invalid_argument("the home needs a navigator");
   if (!s_.usb) s_.usb = &Usb::instance();
@@ -120,7 +205,8 @@ MainController::MainController(MainControllerServices services, QObject* parent)
 }
 
 MainController::~MainController() {
-  session_->close(*this);
+  // After the close the session may be gone already (the registry's end deletes it first).
+  if (!isClosed()) session_->close(*this);
   if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
@@ -140,18 +226,15 @@ void MainController::onInit() {
       [this](bool stopped, const QString& route) { return onBackButtonPressed(stopped, route); });
   pushNewNavigatorKey();
   MessageUtil::setLandscapeSource([this] { return shop_->landscape; });
-  launch(verifyUsbWeighingDeviceAccess());
+  launch(readDeviceSettings());
   launch(start());
 }
 
-QCoro::Task<> MainController::start() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::start() {
   // The receipt code reads the copy mode from its mirror in the default container.
   const QString copyMode = co_await s_.printerSettings.getBillCountPrintType();
-  if (!guard) co_return;
   auto mirroring = writeCountPrintType(KeyValueContainer::defaultContainer(), copyMode);
   co_await mirroring;
-  if (!guard) co_return;
 
   connectivityConnection_ = connect(&ConnectivityMonitor::instance(), &ConnectivityMonitor::changed, this,
                                     [this](ConnectivityKind kind) { setConnectivity(kind); });
@@ -164,7 +247,8 @@ QCoro::Task<> MainController::start() {
     launch(prepareAllDataOnOfflineInitializing(store));
     showOfflineModeStartupDialogIfNeeded();
   } else {
-    co_await fetchAllDataOnInitializing();
+    auto loading = fetchAllDataOnInitializing();
+    co_await loading;
   }
 }
 
@@ -202,9 +286,29 @@ void MainController::onClose() {
   if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   usbErrorListener_ = 0;
   removeLastNavigatorKey();
-  countdownTimer_.reset();
+  releasePrinter();
   openingTimer_.reset();
   releaseGate(gate_);
+}
+
+void MainController::releasePrinter() {
+  IPrinterState& state = printer();
+  state.cancelPrinterScan();
+  state.cancelUsbStatusSubscription();
+  const std::optional<BluetoothPrinter> inUse = state.currentPrinter();
+  if (!inUse) return;
+  // The next signed-in run starts without a printer.
+  state.setCurrentPrinter(std::nullopt);
+  ++runningBackgroundWork;
+  [](PrinterManager* printers, PrinterType type) -> detail::Detached {
+    try {
+      QCoro::Task<bool> disconnecting = printers->disconnect(type);
+      co_await disconnecting;
+    } catch (...) {
+      logLoadFailure("printer disconnect", std::current_exception());
+    }
+    --runningBackgroundWork;
+  }(s_.printers, inUse->printerType);
 }
 
 bool MainController::onBackButtonPressed(bool stopped, const QString&) const {
@@ -276,43 +380,42 @@ bool MainController::hasInternetConnection() const {
   return shop_->connectivity && *shop_->connectivity != ConnectivityKind::None;
 }
 
-QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
+ControllerTask<bool> MainController::offerOfflineModeIfNoInternet() {
   if (shop_->offlineModeEnabled) co_return false;
-  const LifetimeGuard guard = lifetimeGuard();
   const QUrl server = ConnectivityUtil::defaultServer();
   auto probe = ConnectivityUtil::canConnect(server);
   const bool reachable = co_await probe;
-  if (!guard || reachable) co_return false;
+  if (reachable) co_return false;
   launch(MessageUtil::showChangeToOfflineModeDialog(s_.dialogs), [this](bool toSettings) {
     if (toSettings) launch(s_.navigator->toNamed(kOfflineSettings, {}));
   });
   co_return true;
 }
 
-QCoro::Task<bool> MainController::confirmNoInternet() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<bool> MainController::probeNoInternet() {
   auto probe = ConnectivityUtil::canConnect(ConnectivityUtil::defaultServer());
   const bool reachable = co_await probe;
-  co_return guard && !reachable;
+  co_return !reachable;
 }
 
-QCoro::Task<> MainController::fetchHoldBill() {
+ControllerTask<> MainController::loadHoldBill() {
+  shop_->holdBillFetched = false;
   if (shop_->offlineModeEnabled) co_return;
   IWeighingService* service = s_.weighing ? s_.weighing() : nullptr;
   if (!service) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   bool unauthorized = false;
   try {
     auto loading = service->getHoldBill();
     const HoldBillResponse answer = co_await loading;
-    if (!guard) co_return;
     shop_->holdBillCodes = answer.codes;
+    shop_->holdBillFetched = true;
+    emit session_->changes().weighingChanged();
   } catch (const UnauthorizedError&) {
     unauthorized = true;
   } catch (const std::exception& error) {
     logger().d(QStringLiteral("fetchHoldBill failed: ") + QString::fromUtf8(error.what()));
   }
-  if (unauthorized && guard) {
+  if (unauthorized) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await showing;
   }
@@ -393,31 +496,15 @@ std::vector<PaymentMethod> MainController::selectablePaymentMethods() const {
 
 std::optional<QString> MainController::paymentMethodLockReason(const PaymentMethod& method,
                                                                const std::optional<Customer>& customer) const {
-  if (!method.isDeposit()) return std::nullopt;
-  if (!customer || !customer->id) return l10n().txtDepositNoCustomer();
-  std::optional<bool> flag = customer->isCustomer;
-  if (!flag) {
-    for (const Customer& c : shop_->customers)
-      if (c.id == customer->id) flag = c.isCustomer;
-  }
-  if (!flag.value_or(false)) return l10n().txtDepositNotCustomer();
-  return std::nullopt;
+  return depositLockReason(method, customer, customers());
 }
 
 std::optional<QString> MainController::getBillHeaderText(const QString& type, const QString& weighType) const {
-  if (!bill_) return std::nullopt;
-  const bool sell = type == QLatin1String("SELL");
-  const bool inOut = weighType == QLatin1String("IN_OUT");
-  if (sell) return inOut ? bill_->topBillInOutSeller : bill_->topBillOneTimeSeller;
-  return inOut ? bill_->topBillInOutBuyer : bill_->topBillOneTimeBuyer;
+  return billText(shop_->billTexts, true, type, weighType);
 }
 
 std::optional<QString> MainController::getBillFooterText(const QString& type, const QString& weighType) const {
-  if (!bill_) return std::nullopt;
-  const bool sell = type == QLatin1String("SELL");
-  const bool inOut = weighType == QLatin1String("IN_OUT");
-  if (sell) return inOut ? bill_->bottomBillInOutSeller : bill_->bottomBillOneTimeSeller;
-  return inOut ? bill_->bottomBillInOutBuyer : std::optional<QString>(bill_->bottomBillOneTimeBuyer);
+  return billText(shop_->billTexts, false, type, weighType);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -459,51 +546,45 @@ void MainController::releaseGate(const std::shared_ptr<Completion>& gate) {
 // ---------------------------------------------------------------------------------------------------------
 // The full load
 
-QCoro::Task<> MainController::fetchAllData(qint64 delayMs) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::loadAll(qint64 delayMs) {
   const auto basicReady = basicDataReady_;
   const auto branchReady = branchDataReady_;
-  std::vector<QCoro::Task<>> tasks;
-  if (delayMs > 0) tasks.push_back([](qint64 ms) -> QCoro::Task<> { co_await sleepFor(ms); }(delayMs));
+  std::vector<ControllerTask<>> tasks;
+  if (delayMs > 0) tasks.push_back(pause(delayMs));
   tasks.push_back(fetchBasicData());
   tasks.push_back(fetchBranch(basicReady, branchReady));
   tasks.push_back(fetchCarData());
   tasks.push_back(fetchBillData(branchReady));
   tasks.push_back(fetchBookmarkedProducts(branchReady));
   tasks.push_back(fetchUserDataLoad(branchReady));
-  tasks.push_back(fetchWeightDeductionItems());
+  tasks.push_back(loadDeductions());
   tasks.push_back(fetchCustomerData());
   tasks.push_back(fetchLastSyncDatetime(basicReady));
   tasks.push_back(fetchPaymentData());
   tasks.push_back(fetchDeviceUser());
-  co_await awaitAll(std::move(tasks));
-  if (guard) emit masterDataChanged();
+  auto loading = allOf(*this, std::move(tasks));
+  co_await loading;
+  emit masterDataChanged();
 }
 
-QCoro::Task<> MainController::fetchAllDataOnInitializing() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchAllDataOnInitializing() {
   const auto gate = newGate();
   resetFetchLoadingProgression();
   setLoadingDialogVisible(true);
   bool inTime = false;
   try {
     co_await sleepFor(kReloadDelayMs);
-    if (!guard) co_return;
     auto load = withTimeout(fetchAllData(), kStartLimitMs);
     inTime = co_await load;
   } catch (...) {
-    if (guard) {
-      setLoadingDialogVisible(false);
-      releaseGate(gate);
-    }
+    setLoadingDialogVisible(false);
+    releaseGate(gate);
     throw;
   }
-  if (!guard) co_return;
   if (inTime) {
     syncOfflineDataSilently();
   } else {
     co_await s_.clearSession();
-    if (!guard) co_return;
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
     s_.navigator->replaceAll(kLogin);
   }
@@ -511,19 +592,18 @@ QCoro::Task<> MainController::fetchAllDataOnInitializing() {
   releaseGate(gate);
 }
 
-QCoro::Task<> MainController::prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
+ControllerTask<> MainController::prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
   prepareOfflineModeListener(store);
-  co_await fetchAllData();
+  auto loading = loadAll(0);
+  co_await loading;
 }
 
 // Reload with the dialog, a 1 s delay and the 30 s limit; false when the limit was reached.
-QCoro::Task<bool> MainController::reloadWithDialog() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<bool> MainController::reloadWithDialog() {
   resetFetchLoadingProgression();
   setLoadingDialogVisible(true);
   auto load = withTimeout(fetchAllData(kReloadDelayMs), kStartLimitMs);
   const bool inTime = co_await load;
-  if (!guard) co_return inTime;
   allDataFetchFailed_ = !inTime;
   if (!inTime) {
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
@@ -537,19 +617,16 @@ QCoro::Task<bool> MainController::reloadWithDialog() {
 // ---------------------------------------------------------------------------------------------------------
 // The eleven loads. Each catches its own errors, adds its points and leaves what it did not write.
 
-QCoro::Task<> MainController::fetchBasicData() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchBasicData() {
   const auto basicReady = basicDataReady_;
   try {
     std::optional<Json> data;
     if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
       co_await store->waitUntilDataStoresReady();
-      if (!guard) co_return;
       if (store->isEnabled()) data = store->getKivraUserBasicData();
     }
     if (!data && !(enabledOfflineStore())) {
       const ApiResponse response = co_await s_.users.getUserData();
-      if (!guard) co_return;
       if (response.data && response.data->is_object()) {
         const auto it = response.data->find("data");
         if (it != response.data->end() && it->is_object()) data = *it;
@@ -566,13 +643,12 @@ QCoro::Task<> MainController::fetchBasicData() {
     auto settings = SettingsRepository::instance(QString::number(*shop_->kivraUserId));
     settings->setAsCurrentRepository();
     co_await settings->waitUntilDataStoresReady();
-    if (!guard) co_return;
     shop_->branchId = settings->getBranchId();
     shop_->productImageIconEnabled = settings->isProductImageIconEnabled();
     if (!basicReady->isCompleted()) basicReady->complete();
   } catch (...) {
     logLoadFailure("basic data", std::current_exception());
-    if (guard && !basicReady->isCompleted()) basicReady->complete();
+    if (!basicReady->isCompleted()) basicReady->complete();
   }
 }
 
@@ -601,18 +677,15 @@ void MainController::applyBranchData(BranchDataResponse response) {
   emit shopChanged();
 }
 
-QCoro::Task<> MainController::fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady) {
   try {
     co_await Completion::wait(basicReady);
-    if (!guard) co_return;
     std::optional<BranchDataResponse> response;
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getBranchData()) response = BranchDataResponse::fromOfflineModeJson(*snapshot);
       else response = BranchDataResponse{};
     } else {
       response = co_await s_.users.getBranchData();
-      if (!guard) co_return;
     }
     // The ready signal of this load is the one it was started with.
     const auto current = branchDataReady_;
@@ -621,13 +694,12 @@ QCoro::Task<> MainController::fetchBranch(std::shared_ptr<Completion> basicReady
     branchDataReady_ = current;
   } catch (...) {
     logLoadFailure("branch", std::current_exception());
-    if (guard && !branchReady->isCompleted()) branchReady->complete();
+    if (!branchReady->isCompleted()) branchReady->complete();
   }
-  if (guard) addProgress(1);
+  addProgress(1);
 }
 
-QCoro::Task<> MainController::fetchCarData() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchCarData() {
   try {
     std::optional<CarSearchResponse> response;
     if (auto store = enabledOfflineStore()) {
@@ -636,7 +708,6 @@ QCoro::Task<> MainController::fetchCarData() {
       const QString keyword;
       auto request = s_.cars.searchCar(keyword, kCarPageSize);
       response = co_await request;
-      if (!guard) co_return;
     }
     if (response) {
       carSearchResponse_ = response;
@@ -647,43 +718,38 @@ QCoro::Task<> MainController::fetchCarData() {
   } catch (...) {
     logLoadFailure("cars", std::current_exception());
   }
-  if (guard) addProgress(2);
+  addProgress(2);
 }
 
-QCoro::Task<> MainController::fetchBillData(std::shared_ptr<Completion> branchReady) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchBillData(std::shared_ptr<Completion> branchReady) {
   try {
     co_await Completion::wait(branchReady);
-    if (!guard) co_return;
     std::optional<BillResponse> response;
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getBillData()) response = BillResponse::fromJson(*snapshot);
     } else {
       response = co_await s_.bills.getBill(shop_->branchId.value_or(-1));
-      if (!guard) co_return;
     }
     if (response) {
       billResponse_ = response;
       bill_ = response->bill;
+      shop_->billTexts = billTextsOf(response->bill);
     }
   } catch (...) {
     logLoadFailure("bill settings", std::current_exception());
   }
-  if (guard) addProgress(1);
+  addProgress(1);
 }
 
-QCoro::Task<> MainController::fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady) {
   try {
     co_await Completion::wait(branchReady);
-    if (!guard) co_return;
     std::optional<ProductCategoriesResponse> response;
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getBookmarkedMaterialData())
         response = ProductCategoriesResponse::fromJson(*snapshot);
     } else {
       response = co_await s_.products.getBookmarkProduct(shop_->branchId.value_or(-1));
-      if (!guard) co_return;
     }
     if (response) {
       productCategoriesResponse_ = response;
@@ -694,7 +760,7 @@ QCoro::Task<> MainController::fetchBookmarkedProducts(std::shared_ptr<Completion
   } catch (...) {
     logLoadFailure("bookmarked materials", std::current_exception());
   }
-  if (guard) addProgress(2);
+  addProgress(2);
 }
 
 void MainController::applyUserData(UserKIVRADataResponse response) {
@@ -704,34 +770,29 @@ void MainController::applyUserData(UserKIVRADataResponse response) {
   emit totalsChanged();
 }
 
-QCoro::Task<> MainController::fetchUserDataLoad(std::shared_ptr<Completion> branchReady) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchUserDataLoad(std::shared_ptr<Completion> branchReady) {
   try {
     co_await Completion::wait(branchReady);
-    if (!guard) co_return;
     if (auto store = enabledOfflineStore()) {
       applyUserData(UserKIVRADataResponse::fromOfflineModeJson(store->getUserData().value_or(Json::object())));
     } else {
       const QDate today = Clock::instance().now().date();
       UserKIVRADataResponse response = co_await s_.users.getUserKIVRAData(today, shop_->branchId.value_or(-1));
-      if (!guard) co_return;
       applyUserData(std::move(response));
     }
   } catch (...) {
     logLoadFailure("user data", std::current_exception());
   }
-  if (guard) addProgress(1);
+  addProgress(1);
 }
 
-QCoro::Task<> MainController::fetchWeightDeductionItems() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::loadDeductions() {
   try {
     std::optional<DeductWeightResponse> response;
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getWeightDeductionData()) response = DeductWeightResponse::fromJson(*snapshot);
     } else {
       response = co_await s_.deductions.getDeductWeight();
-      if (!guard) co_return;
     }
     if (response) deductWeightResponse_ = response;
     shop_->deductWeights = response ? response->deductWeights : QList<DeductWeight>();
@@ -739,10 +800,10 @@ QCoro::Task<> MainController::fetchWeightDeductionItems() {
   } catch (...) {
     logLoadFailure("deductions", std::current_exception());
   }
-  if (guard) addProgress(2);
+  addProgress(2);
 }
 
-QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
+ControllerTask<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
   QList<Customer> all;
   CustomerSearchResponse last;
   const int maxPages = s_.maxCustomerPages > 0 ? s_.maxCustomerPages : kMaxCustomerPages;
@@ -763,15 +824,13 @@ QCoro::Task<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
   co_return last;
 }
 
-QCoro::Task<> MainController::fetchCustomerData() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchCustomerData() {
   try {
     std::optional<CustomerSearchResponse> response;
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getCustomerData()) response = CustomerSearchResponse::fromJson(*snapshot);
     } else {
       response = co_await fetchAllCustomerPages();
-      if (!guard) co_return;
     }
     if (response) {
       customerSearchResponse_ = response;
@@ -782,7 +841,7 @@ QCoro::Task<> MainController::fetchCustomerData() {
   } catch (...) {
     logLoadFailure("customers", std::current_exception());
   }
-  if (guard) addProgress(2);
+  addProgress(2);
 }
 
 std::optional<Json> MainController::parseLastSyncData(const std::shared_ptr<const Json>& body) {
@@ -797,25 +856,21 @@ std::optional<Json> MainController::parseLastSyncData(const std::shared_ptr<cons
   return std::nullopt;
 }
 
-QCoro::Task<> MainController::fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady) {
   try {
     co_await Completion::wait(basicReady);
-    if (!guard) co_return;
     if (!enabledOfflineStore()) {
       const ApiResponse response = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
-      if (!guard) co_return;
       if (auto map = parseLastSyncData(response.data)) lastSync_ = KivraLastSyncResponse(shareJson(std::move(*map)));
       else lastSync_.reset();
     }
   } catch (...) {
     logLoadFailure("last sync", std::current_exception());
   }
-  if (guard) addProgress(1);
+  addProgress(1);
 }
 
-QCoro::Task<> MainController::fetchPaymentData() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchPaymentData() {
   try {
     if (isPaymentFeatureEnabled()) {
       std::optional<Json> all, enabled;
@@ -827,7 +882,6 @@ QCoro::Task<> MainController::fetchPaymentData() {
         auto enabledTask = s_.payments.getEnabledPaymentMethods();
         all = co_await allTask;
         enabled = co_await enabledTask;
-        if (!guard) co_return;
       }
       allPaymentMethodsData_ = all ? shareJson(*all) : nullptr;
       kivraUserPaymentMethodsData_ = enabled ? shareJson(*enabled) : nullptr;
@@ -845,11 +899,10 @@ QCoro::Task<> MainController::fetchPaymentData() {
   } catch (...) {
     logLoadFailure("payment methods", std::current_exception());
   }
-  if (guard) addProgress(2);
+  addProgress(2);
 }
 
-QCoro::Task<> MainController::fetchDeviceUser() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::fetchDeviceUser() {
   try {
     if (auto store = enabledOfflineStore()) {
       const auto record = store->getKivraDeviceUserInfo();
@@ -857,10 +910,8 @@ QCoro::Task<> MainController::fetchDeviceUser() {
       shop_->rightsRefused = false;
     } else {
       const QString serial = co_await s_.deviceSerial();
-      if (!guard) co_return;
       auto asking = s_.users.lookUpDeviceUser(serial);
       const DeviceUserLookup answer = co_await asking;
-      if (!guard) co_return;
       switch (answer.outcome) {
         case DeviceUserLookup::Outcome::Found:
           shop_->deviceUserRecord = answer.record->ref();
@@ -885,23 +936,41 @@ QCoro::Task<> MainController::fetchDeviceUser() {
   } catch (...) {
     logLoadFailure("device user", std::current_exception());
   }
-  if (guard) addProgress(1);
+  addProgress(1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Re-fetchers
 
-QCoro::Task<> MainController::fetchBranchData() { co_await fetchBranch(basicDataReady_, branchDataReady_); }
-QCoro::Task<> MainController::fetchUserData() {
-  const LifetimeGuard guard = lifetimeGuard();
-  co_await fetchUserDataLoad(branchDataReady_);
-  if (guard) checkLastSync();
+ControllerTask<> MainController::pause(qint64 ms) { co_await sleepFor(ms); }
+
+ControllerTask<> MainController::refreshUserData() {
+  auto loading = fetchUserDataLoad(branchDataReady_);
+  co_await loading;
+  checkLastSync();
 }
-QCoro::Task<> MainController::fetchDataProduct() { co_await fetchBookmarkedProducts(branchDataReady_); }
-QCoro::Task<> MainController::fetchDataCar() { co_await fetchCarData(); }
-QCoro::Task<> MainController::fetchDataCustomer() { co_await fetchCustomerData(); }
-QCoro::Task<> MainController::fetchPayment() { co_await fetchPaymentData(); }
-QCoro::Task<> MainController::fetchKivraDeviceUserInfo() { co_await fetchDeviceUser(); }
+
+QCoro::Task<> MainController::fetchBranchData() { return untilDone(*this, fetchBranch(basicDataReady_, branchDataReady_)); }
+QCoro::Task<> MainController::fetchUserData() { return untilDone(*this, refreshUserData()); }
+QCoro::Task<> MainController::fetchDataProduct() { return untilDone(*this, fetchBookmarkedProducts(branchDataReady_)); }
+QCoro::Task<> MainController::fetchDataCar() { return untilDone(*this, fetchCarData()); }
+QCoro::Task<> MainController::fetchDataCustomer() { return untilDone(*this, fetchCustomerData()); }
+QCoro::Task<> MainController::fetchWeightDeductionItems() { return untilDone(*this, loadDeductions()); }
+QCoro::Task<> MainController::fetchPayment() { return untilDone(*this, fetchPaymentData()); }
+QCoro::Task<> MainController::fetchKivraDeviceUserInfo() { return untilDone(*this, fetchDeviceUser()); }
+QCoro::Task<> MainController::fetchAllData(qint64 delayMs) { return untilDone(*this, loadAll(delayMs)); }
+QCoro::Task<> MainController::fetchHoldBill() { return untilDone(*this, loadHoldBill()); }
+QCoro::Task<> MainController::doFetchingAllDataIfRequired() { return untilDone(*this, reloadIfRequired()); }
+QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() { return untilDone(*this, readDeviceSettings()); }
+QCoro::Task<bool> MainController::showOfflineModeDialogIfNoInternet() {
+  return untilDone(*this, offerOfflineModeIfNoInternet(), false);
+}
+QCoro::Task<bool> MainController::confirmNoInternet() { return untilDone(*this, probeNoInternet(), false); }
+QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int,
+                                                                        std::function<void(bool)> onDone) {
+  // Dialogs open over the current screen: the navigator's index is not needed.
+  return untilDone(*this, checkLastSyncBeforeWeighing(std::move(isPageOpen), std::move(onDone)));
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Offline snapshot
@@ -1061,16 +1130,16 @@ void MainController::syncOfflineDataSilently() {
 // ---------------------------------------------------------------------------------------------------------
 // Last-sync checks
 
-QCoro::Task<bool> MainController::checkIfLastSyncTimeDifferent(std::shared_ptr<const Json> body) {
+bool MainController::lastSyncTimeDiffers(const std::shared_ptr<const Json>& body) {
   std::optional<Json> map;
   if (body && body->is_string()) {
     auto parsed = parseJson(QByteArray::fromStdString(body->get<std::string>()));
-    if (!parsed || !parsed->is_object()) co_return allDataFetchFailed_;
+    if (!parsed || !parsed->is_object()) return allDataFetchFailed_;
     map = std::move(parsed);
   } else if (body && body->is_object()) {
     map = *body;
   } else {
-    co_return allDataFetchFailed_;
+    return allDataFetchFailed_;
   }
   const auto it = map->find("lastSyncDateTime");
   const std::optional<qint64> fresh =
@@ -1078,43 +1147,37 @@ QCoro::Task<bool> MainController::checkIfLastSyncTimeDifferent(std::shared_ptr<c
   const std::optional<qint64> known = lastSync_ ? lastSync_->lastSyncDateTime() : std::nullopt;
   if (fresh != known) {
     lastSync_ = KivraLastSyncResponse(shareJson(std::move(*map)));
-    co_return true;
+    return true;
   }
-  co_return allDataFetchFailed_;
+  return allDataFetchFailed_;
 }
 
-QCoro::Task<> MainController::doFetchingAllDataIfRequired() {
+ControllerTask<> MainController::reloadIfRequired() {
   if (!fetchingAllDataRequired_) co_return;
   if (!hasInternetConnection()) {
     fetchingAllDataRequired_ = false;
     co_return;
   }
-  const LifetimeGuard guard = lifetimeGuard();
   const auto gate = newGate();
   try {
     const ApiResponse answer = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
-    if (!guard) co_return;
     if (answer.statusCode == 401) {
       // The session-expired dialog signs out; the gate goes with its sign-out (released on close).
       co_await MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-      if (guard) releaseGate(gate);
+      releaseGate(gate);
       co_return;
     }
-    const bool different = co_await checkIfLastSyncTimeDifferent(answer.data);
-    if (!guard) co_return;
+    const bool different = lastSyncTimeDiffers(answer.data);
     if (!different) {
       releaseGate(gate);
       co_return;
     }
   } catch (...) {
-    if (guard) {
-      setLoadingDialogVisible(false);
-      releaseGate(gate);
-    }
+    setLoadingDialogVisible(false);
+    releaseGate(gate);
     throw;
   }
   co_await reloadWithDialog();
-  if (!guard) co_return;
   fetchingAllDataRequired_ = false;
   releaseGate(gate);
 }
@@ -1124,25 +1187,20 @@ void MainController::checkLastSync() {
   launch(checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); }, 0));
 }
 
-QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen,
-                                                                        int navigatorKeyIndex,
-                                                                        std::function<void(bool)> onDone) {
-  (void)navigatorKeyIndex;  // dialogs open over the current screen
+ControllerTask<> MainController::checkLastSyncBeforeWeighing(std::function<bool()> isPageOpen,
+                                                             std::function<void(bool)> onDone) {
   if (shop_->offlineModeEnabled) co_return;
-  const LifetimeGuard guard = lifetimeGuard();
   const auto gate = newGate();
   const ApiResponse answer = co_await s_.lastSync.getLastSync(shop_->kivraUserId.value_or(-1));
-  if (!guard) co_return;
   const std::optional<int> status = answer.statusCode;
   if (status == 200 || status == 400) {
-    const bool different = co_await checkIfLastSyncTimeDifferent(answer.data);
-    if (!guard) co_return;
+    const bool different = lastSyncTimeDiffers(answer.data);
     if (different && isPageOpen && !isPageOpen()) {
-      co_await fetchAllData();
-      if (guard) releaseGate(gate);
+      auto loading = loadAll(0);
+      co_await loading;
+      releaseGate(gate);
     } else if (different) {
       co_await reloadWithDialog();
-      if (!guard) co_return;
       releaseGate(gate);
       if (onDone) onDone(true);
     } else {
@@ -1156,7 +1214,7 @@ QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::fu
     // Released at once: a dialog the user may leave open must not hold the back action.
     releaseGate(gate);
     const bool toSettings = co_await MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (guard && toSettings) {
+    if (toSettings) {
       auto opening = s_.navigator->toNamed(kOfflineSettings, QVariant());
       co_await opening;
     }
@@ -1166,8 +1224,7 @@ QCoro::Task<> MainController::checkLastSyncStateWhenOpenningWeighingPage(std::fu
 // ---------------------------------------------------------------------------------------------------------
 // Device settings, layout, guards, printer countdown
 
-QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::readDeviceSettings() {
   try {
     const bool wasLandscape = shop_->landscape;
     shop_->landscape = LandscapeImageService::getCurrentLandscapeImageEnabled();
@@ -1176,7 +1233,6 @@ QCoro::Task<> MainController::verifyUsbWeighingDeviceAccess() {
     if (settings) {
       if (shop_->kivraUserId) settings->setAsCurrentRepository();
       co_await settings->waitUntilDataStoresReady();
-      if (!guard) co_return;
       shop_->landscape = settings->isLandscapeImageEnabled();
       LandscapeImageService::changeLandscapeImageEnabled(shop_->landscape);
       isCustomWeighingCountdownEnabled_ = settings->isCustomWeighingCountdownEnabled();
@@ -1208,38 +1264,12 @@ void MainController::setProductImageIconEnabled(bool value) {
 
 void MainController::preventOpeningNextPage() {
   openingTimer_.reset();
-  if (assign(openingDisabled_, true)) emit openingGuardChanged();
+  if (assign(shop_->openingDisabled, true)) emit openingGuardChanged();
   openingTimer_ = Clock::instance().startTimer(100, [this] {
-    if (assign(openingDisabled_, false)) emit openingGuardChanged();
+    if (assign(shop_->openingDisabled, false)) emit openingGuardChanged();
   }, this);
 }
 
-void MainController::setPrinterStatus(int status) {
-  if (assign(printerStatus_, status)) emit printerChanged();
-}
-
-void MainController::startCountdown() {
-  printerStatus_ = 1;
-  printerCountdown_ = 10;
-  emit printerChanged();
-  countdownTimer_ = Clock::instance().startTimer(1000, [this] { countdownTick(); }, this);
-}
-
-// A periodic 1 s tick, re-armed at each tick until the count runs out.
-void MainController::countdownTick() {
-  // The timer that is firing now is kept until the next tick: it is not destroyed inside its own call.
-  firedCountdownTimer_ = std::move(countdownTimer_);
-  if (printerCountdown_ <= 0) {
-    printerStatus_ = 4;
-    emit printerChanged();
-    return;
-  }
-  --printerCountdown_;
-  emit printerChanged();
-  countdownTimer_ = Clock::instance().startTimer(1000, [this] { countdownTick(); }, this);
-}
-
-void MainController::stopCountdown() { countdownTimer_.reset(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Home screen
@@ -1332,23 +1362,21 @@ void MainController::updateMenu() {
   emit menuChanged();
 }
 
-QCoro::Task<> MainController::showNotAvailable() {
+ControllerTask<> MainController::showNotAvailable() {
   const QString text = l10n().txtMenuNotAvailable();
   auto dialog = MessageUtil::info(s_.dialogs, text);
   co_await dialog;
 }
 
-QCoro::Task<> MainController::openAndRefresh(QString route, QVariant arguments) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> MainController::openAndRefresh(QString route, QVariant arguments) {
   // Named awaitables: GCC 12 destroys by-value argument temporaries of a co_await expression twice.
   QCoro::Task<QVariant> opening = s_.navigator->toNamed(route, arguments);
   co_await opening;
-  if (!guard) co_return;
-  QCoro::Task<> refreshing = fetchUserData();
+  auto refreshing = refreshUserData();
   co_await refreshing;
 }
 
-QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, bool enabled, QString route) {
+ControllerTask<> MainController::navigateFeature(QString featureName, bool right, bool enabled, QString route) {
   const AppLocalizations& l = l10n();
   QString notice;
   if (shop_->offlineModeEnabled) {
@@ -1370,21 +1398,33 @@ QCoro::Task<> MainController::navigateFeature(QString featureName, bool right, b
   co_await dialog;
 }
 
-QCoro::Task<> MainController::navigateToWeighingInOut() {
-  const LifetimeGuard guard = lifetimeGuard();
-  co_await verifyUsbWeighingDeviceAccess();
-  if (!guard) co_return;
+ControllerTask<> MainController::navigateToWeighingInOut() {
+  auto reading = readDeviceSettings();
+  co_await reading;
   if (!canAccessWeighingInOutFunction()) {
     const QString text = l10n().txtHomeScaleConnectionError();
     auto dialog = MessageUtil::showErrorMessage(s_.dialogs, text);
     co_await dialog;
     co_return;
   }
-  if (co_await showOfflineModeDialogIfNoInternet()) co_return;
-  if (!guard) co_return;
+  auto offering = offerOfflineModeIfNoInternet();
+  if (co_await offering) co_return;
   shop_->weighingType = ReportWeighType::IN_OUT;
   const QString route = QStringLiteral("/weighing-in-out");
   auto opening = openAndRefresh(route, QVariant());
+  co_await opening;
+}
+
+ControllerTask<> MainController::openWeighing(QString route, bool manualRoute) {
+  auto offering = offerOfflineModeIfNoInternet();
+  if (co_await offering) co_return;
+  shop_->weighingType = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
+  // The weighing screen lists the held bills from its first frame.
+  auto holding = loadHoldBill();
+  co_await holding;
+  QVariant arguments;
+  if (!manualRoute) arguments = QVariantMap{{QStringLiteral("isCarNumberRequire"), false}};
+  auto opening = openAndRefresh(route, arguments);
   co_await opening;
 }
 
@@ -1397,7 +1437,7 @@ void MainController::openMenu(const QString& key) {
       key == QLatin1String("/weighing-in-out")) {
     // The in/out button checks the weighing right like the two other weighing buttons.
     if (!isWeighingFeatureEnabled()) return;
-    if (key != QLatin1String("/weighing") && openingDisabled_) return;
+    if (key != QLatin1String("/weighing") && shop_->openingDisabled) return;
     if (!it->available) {
       launch(showNotAvailable());
       return;
@@ -1408,20 +1448,7 @@ void MainController::openMenu(const QString& key) {
     }
     const bool manual = key != QLatin1String("/weighing");
     if (manual) preventOpeningNextPage();
-    launch([](MainController* self, QString route, bool manualRoute) -> QCoro::Task<> {
-      const LifetimeGuard guard = self->lifetimeGuard();
-      if (co_await self->showOfflineModeDialogIfNoInternet()) co_return;
-      if (!guard) co_return;
-      self->shop_->weighingType = manualRoute ? ReportWeighType::MANUAL : ReportWeighType::ONE_TIME;
-      // The weighing screen lists the held bills from its first frame.
-      QCoro::Task<> holding = self->fetchHoldBill();
-      co_await holding;
-      if (!guard) co_return;
-      QVariant arguments;
-      if (!manualRoute) arguments = QVariantMap{{QStringLiteral("isCarNumberRequire"), false}};
-      QCoro::Task<> opening = self->openAndRefresh(route, arguments);
-      co_await opening;
-    }(this, key, manual));
+    launch(openWeighing(key, manual));
     return;
   }
   if (key == QLatin1String("/inventory-menu")) {
@@ -1459,6 +1486,6 @@ void MainController::openOfflineModeSettings() {
   launch(s_.navigator->toNamed(kOfflineSettings, {}));
 }
 
-void MainController::refreshAfterScreen() { launch(fetchUserData()); }
+void MainController::refreshAfterScreen() { launch(refreshUserData()); }
 
 }  // namespace vantora

@@ -7,6 +7,7 @@
 // answers the session's actions while its state block is the current one.
 #include "app/core/i_navigator.h"
 #include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car_search_response.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
@@ -51,6 +52,7 @@ class IPrinterSettingRepository;
 class IProductService;
 class IUserService;
 class OfflineFunctionalitiesRepository;
+class PrinterManager;
 class UsbRegistry;
 
 // What the home controller is built with. The functions default to the app's own (router, device
@@ -84,6 +86,8 @@ struct MainControllerServices {
   UsbRegistry* usb = nullptr;
   // The shop session it loads into; none: a session of its own (tests of the home alone).
   IShopSession* session = nullptr;
+  // The printer facade the close disconnects the printer in use through; none: the app's own.
+  PrinterManager* printers = nullptr;
 };
 
 class MainController : public Controller, public IShopActions {
@@ -182,13 +186,7 @@ class MainController : public Controller, public IShopActions {
   std::optional<QString> paymentMethodLockReason(const PaymentMethod& method, const std::optional<Customer>& customer) const;
   const std::optional<Bill>& bill() const { return bill_; }
   std::optional<QString> getBillHeaderText(const QString& type, const QString& weighType) const;
-  std::optional<QString> billHeaderText(const QString& type, const QString& weighType) const override {
-    return getBillHeaderText(type, weighType);
-  }
   std::optional<QString> getBillFooterText(const QString& type, const QString& weighType) const;
-  std::optional<QString> billFooterText(const QString& type, const QString& weighType) const override {
-    return getBillFooterText(type, weighType);
-  }
   std::optional<qint64> allTransaction() const { return allTransaction_; }
   std::optional<double> allWeight() const { return allWeight_; }
   bool isCameraOnWeighLocked() const { return isWasteBankShop(); }
@@ -212,11 +210,12 @@ class MainController : public Controller, public IShopActions {
   // The back interceptor: true takes the back action.
   bool onBackButtonPressed(bool stopped, const QString& route) const;
 
-  QCoro::Task<> fetchBranchData();
+  QCoro::Task<> fetchBranchData() override;
   QCoro::Task<> fetchUserData();  // then checkLastSync()
-  QCoro::Task<> fetchDataProduct();
-  QCoro::Task<> fetchDataCar();
-  QCoro::Task<> fetchDataCustomer();
+  QCoro::Task<> fetchDataProduct() override;
+  QCoro::Task<> fetchDataCar() override;
+  QCoro::Task<> fetchDataCustomer() override;
+  QCoro::Task<> fetchWeightDeductionItems() override;
   QCoro::Task<> fetchPayment() override;
   QCoro::Task<> fetchKivraDeviceUserInfo();
   QCoro::Task<> doFetchingAllDataIfRequired() override;
@@ -255,13 +254,15 @@ class MainController : public Controller, public IShopActions {
   ReportWeighType weighingType() const { return shop_->weighingType; }
   void setWeighingType(ReportWeighType type) { shop_->weighingType = type; }
   int storedOneTimeType() const { return shop_->oneTimeType; }
-  bool isOpeningNextPageDisabled() const { return openingDisabled_; }
+  bool isOpeningNextPageDisabled() const { return shop_->openingDisabled; }
   void preventOpeningNextPage() override;
-  int printerStatus() const override { return printerStatus_; }
-  int printerCountdown() const override { return printerCountdown_; }
-  void setPrinterStatus(int status) override;
-  void startCountdown() override;
-  void stopCountdown() override;
+  // The printer state of the session, shared by every screen that prints.
+  IPrinterState& printer() const { return session_->printer(); }
+  int printerStatus() const { return printer().printStatus(); }
+  int printerCountdown() const { return printer().printCountdown(); }
+  void setPrinterStatus(int status) { printer().setPrintStatus(status); }
+  void startCountdown() { printer().startCountdown(); }
+  void stopCountdown() { printer().stopCountdown(); }
   int pushNewNavigatorKey() { return shop_->navigatorKeys++; }
   void removeLastNavigatorKey() {
     if (shop_->navigatorKeys > 0) --shop_->navigatorKeys;
@@ -306,42 +307,57 @@ class MainController : public Controller, public IShopActions {
   void onClose() override;
 
  private:
-  QCoro::Task<> start();
-  QCoro::Task<> fetchAllDataOnInitializing();
-  QCoro::Task<> prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store);
+  // The home's own work: each ends at its first resume after the close.
+  ControllerTask<> start();
+  ControllerTask<> fetchAllDataOnInitializing();
+  ControllerTask<> prepareAllDataOnOfflineInitializing(std::shared_ptr<OfflineFunctionalitiesRepository> store);
   void syncOfflineDataSilently();
-  QCoro::Task<bool> reloadWithDialog();
-  QCoro::Task<bool> checkIfLastSyncTimeDifferent(std::shared_ptr<const Json> body);
+  ControllerTask<bool> reloadWithDialog();
+  // True when the body's last-sync time differs from the known one (which it then replaces), or when the
+  // last full reload ran out of time.
+  bool lastSyncTimeDiffers(const std::shared_ptr<const Json>& body);
+  ControllerTask<> pause(qint64 ms);
+  ControllerTask<> loadAll(qint64 delayMs);
+  ControllerTask<> refreshUserData();
+  ControllerTask<> reloadIfRequired();
+  ControllerTask<> checkLastSyncBeforeWeighing(std::function<bool()> isPageOpen, std::function<void(bool)> onDone);
+  ControllerTask<> readDeviceSettings();
+  ControllerTask<bool> offerOfflineModeIfNoInternet();
+  ControllerTask<bool> probeNoInternet();
+  ControllerTask<> loadHoldBill();
+  ControllerTask<> openWeighing(QString route, bool manualRoute);
   void resetFetchLoadingProgression();
   void addProgress(double points);
   void setLoadingDialogVisible(bool visible);
   void releaseGate(const std::shared_ptr<Completion>& gate);
   std::shared_ptr<Completion> newGate();
   void listenOfflineModeStatus();
-  void countdownTick();
+  // Ends the discovery and the USB listener, then disconnects the printer in use (detached, counted in
+  // backgroundWorkInProgress).
+  void releasePrinter();
   // A scale port held by another program: one notice a minute at most.
   void onUsbPlatformError(std::exception_ptr error);
   void showOfflineModeStartupDialogIfNeeded();
   void updateMenu();
-  QCoro::Task<> openAndRefresh(QString route, QVariant arguments);
-  QCoro::Task<> navigateFeature(QString featureName, bool right, bool enabled, QString route);
-  QCoro::Task<> navigateToWeighingInOut();
-  QCoro::Task<> showNotAvailable();
+  ControllerTask<> openAndRefresh(QString route, QVariant arguments);
+  ControllerTask<> navigateFeature(QString featureName, bool right, bool enabled, QString route);
+  ControllerTask<> navigateToWeighingInOut();
+  ControllerTask<> showNotAvailable();
   std::shared_ptr<OfflineFunctionalitiesRepository> enabledOfflineStore();
 
   // The eleven loads.
-  QCoro::Task<> fetchBasicData();
-  QCoro::Task<> fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady);
-  QCoro::Task<> fetchCarData();
-  QCoro::Task<> fetchBillData(std::shared_ptr<Completion> branchReady);
-  QCoro::Task<> fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady);
-  QCoro::Task<> fetchUserDataLoad(std::shared_ptr<Completion> branchReady);
-  QCoro::Task<> fetchWeightDeductionItems();
-  QCoro::Task<> fetchCustomerData();
-  QCoro::Task<> fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady);
-  QCoro::Task<> fetchPaymentData();
-  QCoro::Task<> fetchDeviceUser();
-  QCoro::Task<CustomerSearchResponse> fetchAllCustomerPages();
+  ControllerTask<> fetchBasicData();
+  ControllerTask<> fetchBranch(std::shared_ptr<Completion> basicReady, std::shared_ptr<Completion> branchReady);
+  ControllerTask<> fetchCarData();
+  ControllerTask<> fetchBillData(std::shared_ptr<Completion> branchReady);
+  ControllerTask<> fetchBookmarkedProducts(std::shared_ptr<Completion> branchReady);
+  ControllerTask<> fetchUserDataLoad(std::shared_ptr<Completion> branchReady);
+  ControllerTask<> loadDeductions();
+  ControllerTask<> fetchCustomerData();
+  ControllerTask<> fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady);
+  ControllerTask<> fetchPaymentData();
+  ControllerTask<> fetchDeviceUser();
+  ControllerTask<CustomerSearchResponse> fetchAllCustomerPages();
   void applyBasicData(const Json& data);
   void applyBranchData(BranchDataResponse response);
   void applyUserData(UserKIVRADataResponse response);
@@ -382,11 +398,7 @@ class MainController : public Controller, public IShopActions {
   bool isCustomWeighingCountdownEnabled_ = false;
   bool isSetDefaultSerialWeighingTools_ = false;
 
-  bool openingDisabled_ = false;
   std::unique_ptr<ClockTimer> openingTimer_;
-  int printerStatus_ = 1;
-  int printerCountdown_ = 10;
-  std::unique_ptr<ClockTimer> countdownTimer_, firedCountdownTimer_;
 
   QString appVersion_;
   QMetaObject::Connection connectivityConnection_;
