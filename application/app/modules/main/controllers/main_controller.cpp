@@ -1299,22 +1299,22 @@ void MainController::updateMenu() {
   };
   const bool weighing = isWeighingFeatureEnabled();
   std::vector<HomeMenuEntry> list;
-  list.push_back(entry(QStringLiteral("/weighing"), l.txtMenuOneTimeWeighing(), QStringLiteral("⚖"), !weighing));
+  list.push_back(entry(routes::kWeighing, l.txtMenuOneTimeWeighing(), QStringLiteral("⚖"), !weighing));
   if (!isWasteBankShop())
-    list.push_back(entry(QStringLiteral("/weighing-in-out"), l.txtMenuInOutWeighing(), QStringLiteral("⇄"), !weighing));
-  list.push_back(entry(QStringLiteral("/weighing-manual-product-search"), l.txtMenuManualWeighing(), QStringLiteral("✎"), !weighing));
-  list.push_back(entry(QStringLiteral("/report"), l.txtMenuReport(), QStringLiteral("▤"), false));
+    list.push_back(entry(routes::kWeighingInOut, l.txtMenuInOutWeighing(), QStringLiteral("⇄"), !weighing));
+  list.push_back(entry(routes::kWeighingManualProductSearch, l.txtMenuManualWeighing(), QStringLiteral("✎"), !weighing));
+  list.push_back(entry(routes::kReport, l.txtMenuReport(), QStringLiteral("▤"), false));
   if (isWasteBankShop()) {
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
-    list.push_back(entry(QStringLiteral("/member-system"), l.txtMenuMemberSystem(), QStringLiteral("☺"), false));
+    list.push_back(entry(routes::kAdvance, l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(routes::kSetting, l.txtMenuSettings(), QStringLiteral("⚙"), false));
+    list.push_back(entry(routes::kMemberSystem, l.txtMenuMemberSystem(), QStringLiteral("☺"), false));
   } else {
-    list.push_back(entry(QStringLiteral("/inventory-menu"), l.txtMenuInventory(), QStringLiteral("▦"), !isInventoryFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/document_menu"), l.txtMenuAccount(), QStringLiteral("☰"),
+    list.push_back(entry(routes::kInventoryMenu, l.txtMenuInventory(), QStringLiteral("▦"), !isInventoryFeatureStaff()));
+    list.push_back(entry(routes::kDocumentMenu, l.txtMenuAccount(), QStringLiteral("☰"),
                          !isAccountFeatureStaff() || !isAccountFeatureEnabled()));
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), QStringLiteral("✓"), !isQcFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), QStringLiteral("⚙"), false));
+    list.push_back(entry(routes::kAdvance, l.txtMenuAdvance(), QStringLiteral("★"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(routes::kQc, l.txtMenuQualityCheck(), QStringLiteral("✓"), !isQcFeatureStaff()));
+    list.push_back(entry(routes::kSetting, l.txtMenuSettings(), QStringLiteral("⚙"), false));
     if (shop_->landscape) {
       HomeMenuEntry space;
       space.placeholder = true;
@@ -1379,7 +1379,7 @@ QCoro::Task<> MainController::navigateToWeighingInOut() {
   if (co_await showOfflineModeDialogIfNoInternet()) co_return;
   if (!guard) co_return;
   shop_->weighingType = ReportWeighType::IN_OUT;
-  const QString route = QStringLiteral("/weighing-in-out");
+  const QString route = routes::kWeighingInOut;
   auto opening = openAndRefresh(route, QVariant());
   co_await opening;
 }
@@ -1389,20 +1389,20 @@ void MainController::openMenu(const QString& key) {
   const auto it = std::find_if(menuEntries().begin(), menuEntries().end(),
                                [&](const HomeMenuEntry& e) { return e.key == key && !e.placeholder; });
   if (it == menuEntries().end()) return;
-  if (key == QLatin1String("/weighing") || key == QLatin1String("/weighing-manual-product-search") ||
-      key == QLatin1String("/weighing-in-out")) {
+  if (key == routes::kWeighing || key == routes::kWeighingManualProductSearch ||
+      key == routes::kWeighingInOut) {
     // The in/out button checks the weighing right like the two other weighing buttons.
     if (!isWeighingFeatureEnabled()) return;
-    if (key != QLatin1String("/weighing") && openingDisabled_) return;
+    if (key != routes::kWeighing && openingDisabled_) return;
     if (!it->available) {
       launch(showNotAvailable());
       return;
     }
-    if (key == QLatin1String("/weighing-in-out")) {
+    if (key == routes::kWeighingInOut) {
       launch(navigateToWeighingInOut());
       return;
     }
-    const bool manual = key != QLatin1String("/weighing");
+    const bool manual = key != routes::kWeighing;
     if (manual) preventOpeningNextPage();
     launch([](MainController* self, QString route, bool manualRoute) -> QCoro::Task<> {
       const LifetimeGuard guard = self->lifetimeGuard();
@@ -1420,19 +1420,19 @@ void MainController::openMenu(const QString& key) {
     }(this, key, manual));
     return;
   }
-  if (key == QLatin1String("/inventory-menu")) {
+  if (key == routes::kInventoryMenu) {
     launch(navigateFeature(l10n().txtFeatureInventory(), isInventoryFeatureStaff(), isInventoryFeatureEnabled(), key));
     return;
   }
-  if (key == QLatin1String("/document_menu")) {
+  if (key == routes::kDocumentMenu) {
     launch(navigateFeature(l10n().txtFeatureAccount(), isAccountFeatureStaff(), isAccountFeatureEnabled(), key));
     return;
   }
-  if (key == QLatin1String("/advance")) {
+  if (key == routes::kAdvance) {
     launch(navigateFeature(QString(), isAdvanceFeatureStaff(), isAdvanceFeatureStaff(), key));
     return;
   }
-  if (key == QLatin1String("/qc")) {
+  if (key == routes::kQc) {
     launch(navigateFeature(QString(), isQcFeatureStaff(), isQcFeatureStaff(), key));
     return;
   }
@@ -1440,7 +1440,7 @@ void MainController::openMenu(const QString& key) {
     launch(showNotAvailable());
     return;
   }
-  if (key == QLatin1String("/member-system")) {
+  if (key == routes::kMemberSystem) {
     launch(s_.navigator->toNamed(key, {}));
     return;
   }

@@ -87,7 +87,7 @@ void WeighingSummaryController::onInit() {
   const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
     if (!guard || isClosed()) return false;
     const QString route = s_.navigator->currentRoute();
-    if (route != QLatin1String("/weighing-summary") && route != QLatin1String("/weighing-summary_car")) return false;
+    if (route != routes::kWeighingSummary && route != routes::kWeighingSummaryCar) return false;
     _closePageWithConditions();
     return true;
   });
