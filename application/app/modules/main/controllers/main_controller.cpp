@@ -55,8 +55,6 @@ bool offlineNoticeShown = false;
 // Offline snapshots still being written and offline stores still being released at close: both outlive
 // the controller that started them.
 std::atomic<int> runningBackgroundWork{0};
-// Homes started and not closed yet.
-int homesRunning = 0;
 
 const QString& kLogin = routes::kLogin;
 const QString& kOfflineSettings = routes::kOfflineModeSettings;
@@ -130,10 +128,6 @@ MainController::~MainController() {
 // Lifecycle
 
 void MainController::onInit() {
-  // The receipt layout choices and the rounding flag of every bill are read from here for the whole
-  // signed-in run, not only while a summary is open.
-  ++homesRunning;
-  Dependencies::instance().lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; }, {.fenix = true});
   appVersion_ = AppInfo::versionName();
   emit appVersionChanged();
   backInterceptor_ = BackButtonInterceptor::add(
@@ -172,8 +166,6 @@ void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
 
 void MainController::onClose() {
   session_->close(*this);
-  // A home replaced by a fresh copy of itself closes after the new one started: the last one removes it.
-  if (--homesRunning == 0) Dependencies::instance().remove<IBillSetttingRepository>(QString(), true);
   disconnect(connectivityConnection_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   backInterceptor_ = 0;

@@ -52,6 +52,7 @@ void copySetting(T& field, Get get) {
 WeighingSummaryController::WeighingSummaryController(WeighingSummaryServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
   if (!s_.navigator) throw std::invalid_argument("the bill summary needs a navigator");
+  routeArguments_ = s_.routeArguments;
   timestamp_ = Clock::instance().now();
   customerName_ = localized(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
                             QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
