@@ -20,7 +20,12 @@
 #include "app/shared/services/sound_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/shop_session/shop_session.h"
+#include "app/modules/weighing/services/null_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_service.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing_summary/controllers/shop_summary_host.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/services/device_cameras.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
@@ -68,6 +73,14 @@ void initializeBindings(Dependencies& dependencies) {
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);
   // The one scale connection service of the run, made at its first use (the scale screens).
   dependencies.lazyPut<IDigitalWeightScaleUtils>([] { return createDigitalWeightScaleUtils().release(); }, appWide);
+  // This computer's receipt choices and rounding flag; each read goes to the store.
+  dependencies.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; }, recreatable);
+  // The weighing screen's devices and offline vault, and the shop as the bill summary sees it.
+  dependencies.lazyPut<IDeviceCameras>([] { return new QtDeviceCameras; }, appWide);
+  dependencies.lazyPut<IVaultService>([] { return new VaultService; }, appWide);
+  dependencies.lazyPut<SummaryHost>([&dependencies] { return new ShopSummaryHost(dependencies.require<IShopSession>()); }, appWide);
+  // No camera feature yet: a weighing takes no photo.
+  dependencies.lazyPut<IWeighingPhotos>([] { return new NullWeighingPhotos; }, appWide);
 }
 
 }  // namespace vantora

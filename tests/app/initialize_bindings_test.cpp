@@ -1,5 +1,6 @@
 // The app's own registrations: every app-wide service resolves, the re-creatable ones come back after a
-// removal, the two made at once exist before any lookup and stay for the run.
+// removal, the permanent ones stay, the two made at once exist before any lookup and stay for the run; the
+// weighing save takes the app's photos and rounding choice.
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/router.h"
@@ -19,7 +20,15 @@
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
+#include "app/modules/weighing/services/null_weighing_photos.h"
+#include "app/modules/weighing_summary/controllers/shop_summary_host.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/services/device_cameras.h"
 #include "initialize_bindings.h"
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +37,7 @@
 namespace vantora::test {
 namespace {
 
-enum class Kind { Lazy, Recreatable };
+enum class Kind { Lazy, Recreatable, Permanent };
 
 struct Binding {
   const char* name;
@@ -55,6 +64,11 @@ TEST_P(AppRegistrations, ResolvesAndComesBackAsThePartOfTheRunSays) {
   EXPECT_FALSE(b.created(registry)) << "lazy: nothing is built before the first lookup";
   ASSERT_TRUE(b.found(registry));
   EXPECT_TRUE(b.created(registry));
+  if (b.kind == Kind::Permanent) {
+    EXPECT_FALSE(b.removed(registry)) << "kept for the run";
+    EXPECT_TRUE(b.created(registry));
+    return;
+  }
   EXPECT_TRUE(b.removed(registry));
   if (b.kind == Kind::Recreatable) {
     EXPECT_TRUE(b.registered(registry)) << "the factory stays";
@@ -79,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IWeighingService>("WeighingService", Kind::Recreatable),
                       binding<IPdpaService>("PdpaService", Kind::Recreatable),
                       binding<IPaymentService>("PaymentService", Kind::Recreatable),
-                      binding<IDocumentService>("DocumentService", Kind::Recreatable)),
+                      binding<IDocumentService>("DocumentService", Kind::Recreatable),
+                      binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),
+                      binding<IDeviceCameras>("DeviceCameras", Kind::Permanent),
+                      binding<SummaryHost>("SummaryHost", Kind::Permanent),
+                      binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {
@@ -127,6 +145,65 @@ TEST(AppRegistrationsForTheRun, TheShopSessionIsOneAndPermanent) {
   initializeBindings(registry);
   EXPECT_EQ(registry.find<IShopSession>(), session);
 }
+
+// The bill settings read the store at each call: the one instance of the run sees a choice saved after it
+// was built, so nothing of an earlier screen's visit stays in it.
+TEST(AppRegistrationsForTheRun, TheBillSettingsReadTheStoredChoiceAtEachCall) {
+  KeyValueContainer::Scope containers;
+  Dependencies registry;
+  initializeBindings(registry);
+  IBillSetttingRepository& settings = registry.require<IBillSetttingRepository>();
+  for (const bool stored : {false, true, false}) {
+    BillSetttingRepository editor;  // the bill format screen's own
+    QCoro::waitFor(editor.setRoundedTotal(stored));
+    EXPECT_EQ(settings.getRoundedTotal(), stored);
+  }
+}
+
+// What a weighing save is given comes from the app's registrations alone: the shop's rounding choice as this
+// computer stores it, and the photos (none while there is no camera feature).
+struct SavingCase {
+  const char* name;
+  std::optional<bool> storedRounding;  // none: never stored
+  bool roundOff;
+};
+
+void PrintTo(const SavingCase& c, std::ostream* os) { *os << c.name; }
+
+class WeighingSaveFromTheApp : public ::testing::TestWithParam<SavingCase> {
+ protected:
+  // The app's registry, as the weighing route finds it; nothing of an earlier case stays in it.
+  WeighingSaveFromTheApp() { Dependencies::instance().reset(); }
+  ~WeighingSaveFromTheApp() override { Dependencies::instance().reset(); }
+  KeyValueContainer::Scope containers;
+};
+
+TEST_P(WeighingSaveFromTheApp, TakesTheStoredRoundingAndTheNullPhotos) {
+  const SavingCase& c = GetParam();
+  if (c.storedRounding) {
+    BillSetttingRepository editor;
+    QCoro::waitFor(editor.setRoundedTotal(*c.storedRounding));
+  }
+  initializeBindings(Dependencies::instance());
+  const WeighingController::SavingServices saving = weighingSavingServices();
+  ASSERT_TRUE(saving.roundedTotal);
+  EXPECT_EQ(saving.roundedTotal(), std::optional<bool>(c.roundOff));
+  ASSERT_NE(saving.photos, nullptr);
+  EXPECT_NE(dynamic_cast<NullWeighingPhotos*>(saving.photos), nullptr);
+  EXPECT_FALSE(QCoro::waitFor(saving.photos->takePictures()).has_value()) << "no picture without cameras";
+  const WeighingPhoto photo{QStringLiteral("/tmp/weighing-1.jpg"), QByteArray("jpeg")};
+  EXPECT_EQ(QCoro::waitFor(saving.photos->collageFor(photo)), photo.filePath) << "the photo itself is uploaded";
+  auto* vault = dynamic_cast<VaultService*>(saving.vault);
+  ASSERT_NE(vault, nullptr) << "the app's held-bill vault";
+  // Its database opens on a worker: the case ends once it is open, not while it opens.
+  EXPECT_NE(QCoro::waitFor(vault->openDB()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounding, WeighingSaveFromTheApp,
+                         ::testing::Values(SavingCase{"NeverStored", std::nullopt, true},
+                                           SavingCase{"StoredOn", true, true},
+                                           SavingCase{"StoredOff", false, false}),
+                         [](const ::testing::TestParamInfo<SavingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora::test

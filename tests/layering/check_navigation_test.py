@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The controller instance() check on small trees: a sound tree passes, each forbidden use is named."""
+"""The navigation check on small trees: a sound tree passes, each forbidden instance() use and each route
+written as a string is named with its line."""
 import os
 import sys
 import unittest
@@ -21,6 +22,17 @@ SOUND = {
     "app/modules/pay/bindings/pay_binding.cpp": "auto& n = Router::instance();\n",
     "app/modules/pay/services/pay_service.cpp": "auto& api = ApiClient::instance();\n",
     "app/widget/message_util.cpp": "Router::instance().back();\n",
+    "app/core/route_names.h":
+        'inline const QString kRoot = QStringLiteral("/");\n'
+        'inline const QString kMain = QStringLiteral("/main");\n'
+        'inline const QString kStore = QStringLiteral("/store");\n',
+    # Routes by their constants; paths of files and of the server are not routes; "/" alone joins paths.
+    "app/modules/pay/controllers/pay_menu.cpp":
+        "entries.push_back(entry(routes::kStore, l.txtStore()));\n"
+        "navigator_.removeUntilAndPush({routes::kMain}, routes::kStore);\n"
+        'request.path = QStringLiteral("/kivra/pay/methods");\n'
+        'folder.replace(QStringLiteral("/"), QStringLiteral("_"));\n'
+        "// menu of \"/store\" and \"/main\"\n",
 }
 
 
@@ -59,6 +71,40 @@ class ControllerInstances(unittest.TestCase):
         code, out = run(tree)
         self.assertEqual(code, 1, out)
         self.assertIn(f"{path}:1: Router::instance()", out)
+
+
+class RoutesWrittenAsStrings(unittest.TestCase):
+    def test_each_written_route_is_named_with_its_line(self):
+        cases = [
+            # a menu table row, under a module and in shared code
+            ("app/modules/pay/controllers/pay_menu.cpp", '{QStringLiteral("/store"), l.txtStore(), true},', "/store"),
+            ("app/shared/services/sign_out.cpp", 'const QString login = QStringLiteral("/main");', "/main"),
+            # a comparison with a known route
+            ("app/modules/pay/controllers/pay_controller.cpp", 'if (key == QLatin1String("/main")) return;', "/main"),
+            # a plain character array holding a known route
+            ("app/modules/pay/models/pay_route.h", 'inline constexpr char kPayRoute[] = "/store";', "/store"),
+            # a route the header does not know yet, handed to the navigator
+            ("app/modules/pay/controllers/pay_controller.cpp", 'navigator_.push(QStringLiteral("/pay-detail"), v);',
+             "/pay-detail"),
+            ("app/modules/pay/controllers/pay_controller.cpp", 'auto t = navigator().toNamed("/qc-list");', "/qc-list"),
+            ("app/modules/pay/bindings/pay_binding.cpp", 'router.popUntil({QStringLiteral("/weigh")});', "/weigh"),
+        ]
+        for path, line, route in cases:
+            with self.subTest(path=path, line=line):
+                tree = dict(SOUND)
+                tree[path] = tree.get(path, "") + "int x;\n" + line + "\n"
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                number = tree[path].count("\n")
+                self.assertIn(f'{path}:{number}: route "{route}" written as a string: {line}', out)
+                self.assertIn("1 routes written as strings", out)
+
+    def test_the_route_header_itself_and_the_views_may_spell_routes(self):
+        tree = dict(SOUND)
+        tree["app/modules/pay/views/PayView.qml"] = 'Router.push("/store")\n'
+        code, out = run(tree)
+        self.assertEqual(code, 0, out)
+        self.assertIn("0 routes written as strings", out)
 
 
 if __name__ == "__main__":

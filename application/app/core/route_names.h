@@ -38,6 +38,7 @@ inline const QString kPrinterAdd = QStringLiteral("/printer-add");
 inline const QString kCameraAdd = QStringLiteral("/camera-add");
 inline const QString kDeductWeightAdd = QStringLiteral("/deduct-weight-add");
 inline const QString kQc = QStringLiteral("/qc");
+inline const QString kQcDetail = QStringLiteral("/qc-detail");
 inline const QString kMemberSystem = QStringLiteral("/member-system");
 inline const QString kInventoryMenu = QStringLiteral("/inventory-menu");
 inline const QString kDocumentMenu = QStringLiteral("/document_menu");

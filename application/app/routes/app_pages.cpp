@@ -1,5 +1,8 @@
 #include "app/routes/app_pages.h"
 
+#include "app/core/route_names.h"
+#include "app/routes/route_page.h"
+
 #include "app/modules/language/bindings/language_binding.h"
 #include "app/modules/login/bindings/login_binding.h"
 #include "app/modules/pdpa/bindings/pdpa_binding.h"
@@ -21,34 +24,46 @@
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
 
+// A module's page in the application's QML module.
+#define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
+
 namespace vantora {
 
 std::vector<Route> appPages() {
+  using T = Route::Transition;
   return {
-      languageRoute(),
-      loginRoute(),
-      pdpaRoute(),
-      mainRoute(),
-      settingRoute(),
-      storeRoute(),
-      storeSettingRoute(),
-      toolRoute(),
-      offlineModeSettingsRoute(),
-      paymentRoute(),
-      miscSettingsRoute(),
-      signatureReportRoute(),
-      weighingSummaryRoute(),
-      notificationInboxRoute(),
-      weighingAddRoute(),
-      weighingAddItemRoute(),
-      weighingSerialRoute(),
-      weighingBluetoothRoute(),
-      weighingRoute(),
-      packWeighingRoute(),
-      documentMenuRoute(),
-      documentExpenseMenuRoute(),
-      documentVatSaleRoute(),
+      routePage(routes::kLanguageConfig, VIEW("language", "LanguageView"), languageController()),
+      routePage(routes::kLogin, VIEW("login", "LoginView"), loginController(), {loginServices, T::FadeIn}),
+      routePage(routes::kPdpa, VIEW("pdpa", "PdpaView"), pdpaController(), {pdpaServices}),
+      routePage(routes::kMain, VIEW("main", "MainView"), mainController(), {mainServices}),
+      routePage(routes::kSetting, VIEW("setting", "SettingView"), settingController()),
+      routePage(routes::kStore, VIEW("store", "StoreView"), storeController()),
+      routePage(routes::kStoreSetting, VIEW("store_setting", "StoreSettingView"), storeSettingController()),
+      routePage(routes::kTool, VIEW("tool", "ToolView"), toolController()),
+      routePage(routes::kOfflineModeSettings, VIEW("offline_mode_settings", "OfflineModeSettingsView"),
+                offlineModeSettingsController()),
+      routePage(routes::kPayment, VIEW("payment", "PaymentView"), paymentController()),
+      routePage(routes::kSettingsMisc, VIEW("misc_settings", "MiscSettingsView"), miscSettingsController()),
+      routePage(routes::kSignature, VIEW("signature_report", "SignatureReportView"), signatureReportController()),
+      routePage(routes::kWeighingSummary, VIEW("weighing_summary", "WeighingSummaryView"), weighingSummaryController(),
+                {weighingSummaryServices}),
+      routePage(routes::kNotificationInbox, VIEW("notification_inbox", "NotificationInboxView"),
+                notificationInboxController()),
+      routePage(routes::kWeighingAdd, VIEW("weighing_add", "WeighingAddView"), weighingAddController(),
+                {weighingAddServices}),
+      routePage(routes::kWeighingAddItem, VIEW("weighing_add_item", "WeighingAddItemView"), weighingAddItemController(),
+                {weighingAddItemServices}),
+      routePage(routes::kWeighingSerial, VIEW("weighing_serial", "WeighingSerialView"), weighingSerialController()),
+      routePage(routes::kWeighingBluetooth, VIEW("weighing_bluetooth", "WeighingBluetoothView"),
+                weighingBluetoothController()),
+      routePage(routes::kWeighing, VIEW("weighing", "WeighingView"), weighingController(), {weighingServices}),
+      routePage(routes::kPackWeighing, VIEW("weighing", "WeighingView"), weighingController(), {weighingServices}),
+      routePage(routes::kDocumentMenu, VIEW("document", "DocumentMenuView"), documentController()),
+      routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
+      routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),
   };
 }
 
 }  // namespace vantora
+
+#undef VIEW

@@ -1,5 +1,6 @@
 #include "app/shared/services/sign_out.h"
 
+#include "app/core/route_names.h"
 #include "app/core/router.h"
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/settings_repository.h"
@@ -19,7 +20,7 @@ QCoro::Task<> signOut(SignOutOptions options) {
   co_await unsettingSettings;
   if (options.deviceUsers) options.deviceUsers->remove();
   else DeviceUserRepository().remove();
-  const QString login = QStringLiteral("/login");
+  const QString login = routes::kLogin;
   if (options.replaceAll) options.replaceAll(login);
   else Router::instance().replaceAll(login);
 }

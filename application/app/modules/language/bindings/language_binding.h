@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/language_config": LanguageController (lazily, for the route) and LanguageView.
-Route languageRoute();
+// "/language_config": the language screen's controller.
+ControllerFactory languageController();
 
 }  // namespace vantora

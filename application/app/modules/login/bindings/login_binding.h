@@ -1,10 +1,10 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/login": LoginController, the sign-in service and the device-user store (lazily, for the route), and
-// LoginView, opened with a fade.
-Route loginRoute();
+// "/login": the device-user store is the route's; the sign-in and user services are the app's.
+void loginServices();
+ControllerFactory loginController();
 
 }  // namespace vantora

@@ -1,7 +1,6 @@
 #include "app/modules/main/bindings/main_binding.h"
 
 #include "app/core/dependencies.h"
-#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
@@ -14,7 +13,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
-#include "app/modules/user/services/user_service.h"
+#include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/services/payment_service.h"
@@ -39,39 +38,28 @@ std::shared_ptr<ScaleServiceUsers> homeScaleUsers() {
 
 }  // namespace
 
-Route mainRoute() {
-  return {routes::kMain,
-          [] {
-            auto& registry = Dependencies::instance();
-            // A registration already there is shared with this route, so a second home route (a replace
-            // of the first) keeps what its controller was built with after the first one leaves.
-            registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
-            registry.lazyPut<IKIVRALastSyncService>(
-                  [] { return new KIVRALastSyncService(SessionTokenSource::instance(), ApiClient::instance()); });
-            registry.lazyPut<IUserService>(
-                  [] { return new UserService(SessionTokenSource::instance(), ApiClient::instance()); });
-            registry.lazyPut<IPaymentService>([] {
-                return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(),
-                                          ApiClient::instance());
-              });
-            registry.lazyPut<MainController>([] {
-              MainControllerServices s{
-                  require<IUserService>(), require<ICustomerService>(), require<ICarService>(),
-                  require<IProductService>(), require<IDeductWeightService>(), require<IBillService>(),
-                  require<IPaymentService>(), require<IKIVRALastSyncService>(), require<IPrinterSettingRepository>(),
-                  require<IDialogs>()};
-              // The home controller starts the app's scale service and closes it again.
-              s.scales = homeScaleUsers();
-              s.navigator = &require<INavigator>();
-              s.session = &require<IShopSession>();
-              s.weighing = []() -> IWeighingService* {
-                auto& registry = Dependencies::instance();
-                return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;
-              };
-              return new MainController(std::move(s));
-            });
-          },
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/main/views/MainView.qml"))};
+void mainServices() {
+  Dependencies::instance().lazyPut<IKIVRALastSyncService>(
+      [] { return new KIVRALastSyncService(SessionTokenSource::instance(), ApiClient::instance()); });
+}
+
+ControllerFactory mainController() {
+  return controllerFactory<MainController>([](const QVariant&) -> MainController* {
+    MainControllerServices s{require<IUserService>(),          require<ICustomerService>(),
+                             require<ICarService>(),           require<IProductService>(),
+                             require<IDeductWeightService>(),  require<IBillService>(),
+                             require<IPaymentService>(),       require<IKIVRALastSyncService>(),
+                             require<IPrinterSettingRepository>(), require<IDialogs>()};
+    // The home controller starts the app's scale service and closes it again.
+    s.scales = homeScaleUsers();
+    s.navigator = &require<INavigator>();
+    s.session = &require<IShopSession>();
+    s.weighing = []() -> IWeighingService* {
+      auto& registry = Dependencies::instance();
+      return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;
+    };
+    return new MainController(std::move(s));
+  });
 }
 
 }  // namespace vantora

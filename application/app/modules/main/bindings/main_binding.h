@@ -1,10 +1,11 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/main": MainController (loading into the shop session), the printer-setting and last-sync services,
-// and MainView.
-Route mainRoute();
+// "/main": the last-sync service is the route's; the printer-setting, user and payment services are the
+// app's. The controller loads into the shop session.
+void mainServices();
+ControllerFactory mainController();
 
 }  // namespace vantora

@@ -57,8 +57,6 @@ bool offlineNoticeShown = false;
 // Offline snapshots still being written and offline stores still being released at close: both outlive
 // the controller that started them.
 std::atomic<int> runningBackgroundWork{0};
-// Homes started and not closed yet.
-int homesRunning = 0;
 
 const QString& kLogin = routes::kLogin;
 const QString& kOfflineSettings = routes::kOfflineModeSettings;
@@ -216,10 +214,6 @@ MainController::~MainController() {
 // Lifecycle
 
 void MainController::onInit() {
-  // The receipt layout choices and the rounding flag of every bill are read from here for the whole
-  // signed-in run, not only while a summary is open.
-  ++homesRunning;
-  Dependencies::instance().lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; }, {.fenix = true});
   appVersion_ = AppInfo::versionName();
   emit appVersionChanged();
   backInterceptor_ = BackButtonInterceptor::add(
@@ -256,8 +250,6 @@ void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
 
 void MainController::onClose() {
   session_->close(*this);
-  // A home replaced by a fresh copy of itself closes after the new one started: the last one removes it.
-  if (--homesRunning == 0) Dependencies::instance().remove<IBillSetttingRepository>(QString(), true);
   disconnect(connectivityConnection_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   backInterceptor_ = 0;
@@ -1333,22 +1325,22 @@ void MainController::updateMenu() {
   };
   const bool weighing = isWeighingFeatureEnabled();
   std::vector<HomeMenuEntry> list;
-  list.push_back(entry(QStringLiteral("/weighing"), l.txtMenuOneTimeWeighing(), homeIcon("weighing"), !weighing));
+  list.push_back(entry(routes::kWeighing, l.txtMenuOneTimeWeighing(), homeIcon("weighing"), !weighing));
   if (!isWasteBankShop())
-    list.push_back(entry(QStringLiteral("/weighing-in-out"), l.txtMenuInOutWeighing(), homeIcon("in_out"), !weighing));
-  list.push_back(entry(QStringLiteral("/weighing-manual-product-search"), l.txtMenuManualWeighing(), homeIcon("manual"), !weighing));
-  list.push_back(entry(QStringLiteral("/report"), l.txtMenuReport(), homeIcon("report"), false));
+    list.push_back(entry(routes::kWeighingInOut, l.txtMenuInOutWeighing(), homeIcon("in_out"), !weighing));
+  list.push_back(entry(routes::kWeighingManualProductSearch, l.txtMenuManualWeighing(), homeIcon("manual"), !weighing));
+  list.push_back(entry(routes::kReport, l.txtMenuReport(), homeIcon("report"), false));
   if (isWasteBankShop()) {
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), homeIcon("settings"), false));
-    list.push_back(entry(QStringLiteral("/member-system"), l.txtMenuMemberSystem(), homeIcon("member"), false));
+    list.push_back(entry(routes::kAdvance, l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(routes::kSetting, l.txtMenuSettings(), homeIcon("settings"), false));
+    list.push_back(entry(routes::kMemberSystem, l.txtMenuMemberSystem(), homeIcon("member"), false));
   } else {
-    list.push_back(entry(QStringLiteral("/inventory-menu"), l.txtMenuInventory(), homeIcon("inventory"), !isInventoryFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/document_menu"), l.txtMenuAccount(), homeIcon("account"),
+    list.push_back(entry(routes::kInventoryMenu, l.txtMenuInventory(), homeIcon("inventory"), !isInventoryFeatureStaff()));
+    list.push_back(entry(routes::kDocumentMenu, l.txtMenuAccount(), homeIcon("account"),
                          !isAccountFeatureStaff() || !isAccountFeatureEnabled()));
-    list.push_back(entry(QStringLiteral("/advance"), l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/qc"), l.txtMenuQualityCheck(), homeIcon("qc"), !isQcFeatureStaff()));
-    list.push_back(entry(QStringLiteral("/setting"), l.txtMenuSettings(), homeIcon("settings"), false));
+    list.push_back(entry(routes::kAdvance, l.txtMenuAdvance(), homeIcon("advance"), !isAdvanceFeatureStaff()));
+    list.push_back(entry(routes::kQc, l.txtMenuQualityCheck(), homeIcon("qc"), !isQcFeatureStaff()));
+    list.push_back(entry(routes::kSetting, l.txtMenuSettings(), homeIcon("settings"), false));
     if (shop_->landscape) {
       HomeMenuEntry space;
       space.placeholder = true;
@@ -1410,7 +1402,7 @@ ControllerTask<> MainController::navigateToWeighingInOut() {
   auto offering = offerOfflineModeIfNoInternet();
   if (co_await offering) co_return;
   shop_->weighingType = ReportWeighType::IN_OUT;
-  const QString route = QStringLiteral("/weighing-in-out");
+  const QString route = routes::kWeighingInOut;
   auto opening = openAndRefresh(route, QVariant());
   co_await opening;
 }
@@ -1433,37 +1425,37 @@ void MainController::openMenu(const QString& key) {
   const auto it = std::find_if(menuEntries().begin(), menuEntries().end(),
                                [&](const HomeMenuEntry& e) { return e.key == key && !e.placeholder; });
   if (it == menuEntries().end()) return;
-  if (key == QLatin1String("/weighing") || key == QLatin1String("/weighing-manual-product-search") ||
-      key == QLatin1String("/weighing-in-out")) {
+  if (key == routes::kWeighing || key == routes::kWeighingManualProductSearch ||
+      key == routes::kWeighingInOut) {
     // The in/out button checks the weighing right like the two other weighing buttons.
     if (!isWeighingFeatureEnabled()) return;
-    if (key != QLatin1String("/weighing") && shop_->openingDisabled) return;
+    if (key != routes::kWeighing && shop_->openingDisabled) return;
     if (!it->available) {
       launch(showNotAvailable());
       return;
     }
-    if (key == QLatin1String("/weighing-in-out")) {
+    if (key == routes::kWeighingInOut) {
       launch(navigateToWeighingInOut());
       return;
     }
-    const bool manual = key != QLatin1String("/weighing");
+    const bool manual = key != routes::kWeighing;
     if (manual) preventOpeningNextPage();
     launch(openWeighing(key, manual));
     return;
   }
-  if (key == QLatin1String("/inventory-menu")) {
+  if (key == routes::kInventoryMenu) {
     launch(navigateFeature(l10n().txtFeatureInventory(), isInventoryFeatureStaff(), isInventoryFeatureEnabled(), key));
     return;
   }
-  if (key == QLatin1String("/document_menu")) {
+  if (key == routes::kDocumentMenu) {
     launch(navigateFeature(l10n().txtFeatureAccount(), isAccountFeatureStaff(), isAccountFeatureEnabled(), key));
     return;
   }
-  if (key == QLatin1String("/advance")) {
+  if (key == routes::kAdvance) {
     launch(navigateFeature(QString(), isAdvanceFeatureStaff(), isAdvanceFeatureStaff(), key));
     return;
   }
-  if (key == QLatin1String("/qc")) {
+  if (key == routes::kQc) {
     launch(navigateFeature(QString(), isQcFeatureStaff(), isQcFeatureStaff(), key));
     return;
   }
@@ -1471,7 +1463,7 @@ void MainController::openMenu(const QString& key) {
     launch(showNotAvailable());
     return;
   }
-  if (key == QLatin1String("/member-system")) {
+  if (key == routes::kMemberSystem) {
     launch(s_.navigator->toNamed(key, {}));
     return;
   }

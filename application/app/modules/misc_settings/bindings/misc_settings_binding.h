@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/settings/misc": MiscSettingsController (lazily, for the route) and MiscSettingsView.
-Route miscSettingsRoute();
+// "/settings/misc": the other-settings screen's controller.
+ControllerFactory miscSettingsController();
 
 }  // namespace vantora

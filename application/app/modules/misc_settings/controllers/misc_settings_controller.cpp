@@ -1,5 +1,6 @@
 #include "app/modules/misc_settings/controllers/misc_settings_controller.h"
 
+#include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 
 #include <QStringList>
@@ -113,7 +114,7 @@ void MiscSettingsController::back() {
   const QStringList stack = navigation_.stack();
   int pops = 0;
   for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
-    if (*it == QLatin1String("/main") || *it == QLatin1String("/")) break;
+    if (*it == routes::kMain || *it == routes::kRoot) break;
     ++pops;
   }
   if (pops >= stack.size()) pops = stack.size() - 1;  // no home below: the last route stays

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/notification-inbox": NotificationInboxController (lazily, for the route) and NotificationInboxView.
-Route notificationInboxRoute();
+// "/notification-inbox": the inbox's controller over the app's notification service.
+ControllerFactory notificationInboxController();
 
 }  // namespace vantora

@@ -1,6 +1,7 @@
 #include "app/modules/notification_inbox/controllers/notification_inbox_controller.h"
 
 #include "app/core/clock.h"
+#include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/utils/date_format.h"
@@ -90,10 +91,10 @@ void NotificationInboxController::navigateToNotificationTarget(const QString& ty
                                                                const std::optional<QString>& code) {
   if (parseNotificationType(type) != NotificationType::QC_SCREEN || !open_) return;
   if (code && !code->isEmpty()) {
-    open_(QString::fromLatin1(kQcDetailRoute),
+    open_(routes::kQcDetail,
           QVariantMap{{QStringLiteral("code"), *code}, {QStringLiteral("isFromNotification"), true}});
   } else {
-    open_(QString::fromLatin1(kQcListRoute), QVariant());
+    open_(routes::kQc, QVariant());
   }
 }
 

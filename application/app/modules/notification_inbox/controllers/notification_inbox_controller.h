@@ -29,8 +29,6 @@ class NotificationInboxController : public Controller {
 
  public:
   static constexpr qint64 kKeptSeconds = 604800;  // 7 days
-  static constexpr char kQcDetailRoute[] = "/qc-detail";
-  static constexpr char kQcListRoute[] = "/qc";
 
   // Pushes a route with its arguments over the inbox.
   using Open = std::function<void(const QString& route, const QVariant& arguments)>;

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/offline-mode-settings": OfflineModeSettingsController with the user service and the local bill
-// settings (lazily, for the route) and OfflineModeSettingsView. Route arguments are ignored.
-Route offlineModeSettingsRoute();
+// "/offline-mode-settings": the offline-mode screen's controller; the user service is the app's.
+// Route arguments are ignored.
+ControllerFactory offlineModeSettingsController();
 
 }  // namespace vantora

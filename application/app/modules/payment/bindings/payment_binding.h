@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/payment": the payment service (when not yet registered) and PaymentController, lazily, and PaymentView.
-Route paymentRoute();
+// "/payment": the payment-method screen's controller; the payment service is the app's.
+ControllerFactory paymentController();
 
 }  // namespace vantora

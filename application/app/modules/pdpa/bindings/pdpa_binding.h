@@ -1,9 +1,10 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/pdpa": PdpaController and the notice service (lazily, for the route) and PdpaView.
-Route pdpaRoute();
+// "/pdpa": the device-user store is the route's; the notice service is the app's.
+void pdpaServices();
+ControllerFactory pdpaController();
 
 }  // namespace vantora

@@ -3,7 +3,6 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/setting/controllers/setting_controller.h"
 #include "app/modules/user/services/i_user_service.h"
@@ -14,30 +13,23 @@
 
 namespace vantora {
 
-Route settingRoute() {
-  return {routes::kSetting,
-          [] {
-            auto& main = require<IShopSession>();
-            auto& users = require<IUserService>();
-            auto& dialogs = require<IDialogs>();
-            Dependencies::instance().lazyPut<SettingController>([&main, &users, &dialogs] {
-              SettingControllerServices s{main, users, dialogs};
-              s.navigator = &require<INavigator>();
-              s.signOut = [](bool deleteBackup) { return signOut({.deleteOfflineCredentials = deleteBackup}); };
-              s.storeBranchId = [](std::optional<qint64> id) {
-                if (auto settings = SettingsRepository::getCurrentRepository()) {
-                  [](std::shared_ptr<SettingsRepository> store, std::optional<qint64> value) -> detail::Launched {
-                    co_await store->setBranchId(value);
-                  }(settings, id);
-                }
-              };
-              s.afterNextFrame = [](std::function<void()> run) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);
-              };
-              return new SettingController(std::move(s));
-            });
-          },
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/setting/views/SettingView.qml"))};
+ControllerFactory settingController() {
+  return controllerFactory<SettingController>([](const QVariant&) -> SettingController* {
+    SettingControllerServices s{require<IShopSession>(), require<IUserService>(), require<IDialogs>()};
+    s.navigator = &require<INavigator>();
+    s.signOut = [](bool deleteBackup) { return signOut({.deleteOfflineCredentials = deleteBackup}); };
+    s.storeBranchId = [](std::optional<qint64> id) {
+      if (auto settings = SettingsRepository::getCurrentRepository()) {
+        [](std::shared_ptr<SettingsRepository> store, std::optional<qint64> value) -> detail::Launched {
+          co_await store->setBranchId(value);
+        }(settings, id);
+      }
+    };
+    s.afterNextFrame = [](std::function<void()> run) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);
+    };
+    return new SettingController(std::move(s));
+  });
 }
 
 }  // namespace vantora

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/setting": SettingController (lazily, for the route) and SettingView.
-Route settingRoute();
+// "/setting": the settings screen's controller.
+ControllerFactory settingController();
 
 }  // namespace vantora

@@ -1,6 +1,7 @@
 #include "app/modules/setting/controllers/setting_controller.h"
 
 #include "app/core/i_dialogs.h"
+#include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
@@ -14,8 +15,8 @@ namespace vantora {
 
 namespace {
 const QString kLogout = QStringLiteral("logout");
-const QString kMisc = QStringLiteral("/settings/misc");
-const QString kOfflineSettings = QStringLiteral("/offline-mode-settings");
+const QString kMisc = routes::kSettingsMisc;
+const QString kOfflineSettings = routes::kOfflineModeSettings;
 }  // namespace
 
 SettingController::SettingController(SettingControllerServices services, QObject* parent)
@@ -94,12 +95,12 @@ void SettingController::buildMenu() {
     return e;
   };
   std::vector<HomeMenuEntry> list{
-      entry(QStringLiteral("/store"), l.txtSettingShop(), QStringLiteral("▥")),
-      entry(QStringLiteral("/customer"), l.txtSettingCustomers(), QStringLiteral("☺")),
-      entry(QStringLiteral("/tool"), l.txtSettingDevices(), QStringLiteral("⎙")),
+      entry(routes::kStore, l.txtSettingShop(), QStringLiteral("▥")),
+      entry(routes::kCustomer, l.txtSettingCustomers(), QStringLiteral("☺")),
+      entry(routes::kTool, l.txtSettingDevices(), QStringLiteral("⎙")),
       entry(kMisc, l.txtSettingOther(), QStringLiteral("⋯")),
       entry(kOfflineSettings, l.txtSettingOfflineMode(), QStringLiteral("☁")),
-      entry(QStringLiteral("/language_config"), l.txtSettingLanguage(), QStringLiteral("A")),
+      entry(routes::kLanguageConfig, l.txtSettingLanguage(), QStringLiteral("A")),
   };
   if (!isOfflineModeEnabled()) {
     HomeMenuEntry logout = entry(kLogout, l.txtSettingLogout(), QStringLiteral("⏻"));

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/signature": SignatureReportController (lazily, for the route) over the bill summary that opened it,
-// and SignatureReportView.
-Route signatureReportRoute();
+// "/signature": the signature pad's controller over the bill summary that opened it; the argument
+// "type" says whose signature it takes.
+ControllerFactory signatureReportController();
 
 }  // namespace vantora

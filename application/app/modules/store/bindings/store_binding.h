@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/store": StoreController (lazily, for the route) and StoreView.
-Route storeRoute();
+// "/store": the shop menu's controller.
+ControllerFactory storeController();
 
 }  // namespace vantora

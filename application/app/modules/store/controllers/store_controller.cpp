@@ -1,6 +1,7 @@
 #include "app/modules/store/controllers/store_controller.h"
 
 #include "app/core/i_dialogs.h"
+#include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
@@ -37,11 +38,11 @@ void StoreController::generateMenu() {
     bool pin, enabled;
   };
   const std::vector<Row> rows{
-      {QStringLiteral("/bill"), l.txtStoreBillLayout(), QStringLiteral("qrc:/Vantora/assets/images/receipt_icon.svg"), true, true},
-      {QStringLiteral("/bill-detail"), l.txtStoreBillDetail(), QStringLiteral("qrc:/Vantora/assets/images/bill_detail_icon.svg"), true, true},
-      {QStringLiteral("/deduct-weight-add"), l.txtStoreDeduction(), QStringLiteral("qrc:/Vantora/assets/images/deduction_icon.svg"), true, true},
-      {QStringLiteral("/print-helper"), l.txtStorePrintHelper(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg"), false, true},
-      {QStringLiteral("/payment"), l.txtStorePayment(), QStringLiteral("qrc:/Vantora/assets/images/payment_icon.svg"), true, s_.main.rights().paymentFeatureEnabled},
+      {routes::kBill, l.txtStoreBillLayout(), QStringLiteral("qrc:/Vantora/assets/images/receipt_icon.svg"), true, true},
+      {routes::kBillDetail, l.txtStoreBillDetail(), QStringLiteral("qrc:/Vantora/assets/images/bill_detail_icon.svg"), true, true},
+      {routes::kDeductWeightAdd, l.txtStoreDeduction(), QStringLiteral("qrc:/Vantora/assets/images/deduction_icon.svg"), true, true},
+      {routes::kPrintHelper, l.txtStorePrintHelper(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg"), false, true},
+      {routes::kPayment, l.txtStorePayment(), QStringLiteral("qrc:/Vantora/assets/images/payment_icon.svg"), true, s_.main.rights().paymentFeatureEnabled},
   };
   std::vector<HomeMenuEntry> list;
   askForPassword_.clear();

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/store-setting": StoreSettingController (lazily, for the route) and StoreSettingView.
-Route storeSettingRoute();
+// "/store-setting": the shop settings screen's controller.
+ControllerFactory storeSettingController();
 
 }  // namespace vantora

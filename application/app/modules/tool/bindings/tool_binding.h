@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/tool": ToolController (lazily, for the route) and ToolView.
-Route toolRoute();
+// "/tool": the device tools menu's controller.
+ControllerFactory toolController();
 
 }  // namespace vantora

@@ -1,6 +1,7 @@
 #include "app/modules/tool/controllers/tool_controller.h"
 
 #include "app/core/i_dialogs.h"
+#include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/widget/message_util.h"
@@ -12,7 +13,7 @@
 namespace vantora {
 
 namespace {
-const QString kScales = QStringLiteral("/weighing-add");
+const QString kScales = routes::kWeighingAdd;
 }
 
 ToolController::ToolController(MenuScreenServices services, QObject* parent)
@@ -22,8 +23,8 @@ void ToolController::onInit() {
   const AppLocalizations& l = LocalizationService::local();
   std::vector<HomeMenuEntry> list;
   for (const auto& [route, label, icon] : {std::tuple{kScales, l.txtToolScales(), QStringLiteral("qrc:/Vantora/assets/images/scale_icon.svg")},
-                                           std::tuple{QStringLiteral("/printer-add"), l.txtToolPrinters(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg")},
-                                           std::tuple{QStringLiteral("/camera-add"), l.txtToolCameras(), QStringLiteral("qrc:/Vantora/assets/images/camera_icon.svg")}}) {
+                                           std::tuple{routes::kPrinterAdd, l.txtToolPrinters(), QStringLiteral("qrc:/Vantora/assets/images/printer_icon.svg")},
+                                           std::tuple{routes::kCameraAdd, l.txtToolCameras(), QStringLiteral("qrc:/Vantora/assets/images/camera_icon.svg")}}) {
     HomeMenuEntry e;
     e.key = route;
     e.label = label;

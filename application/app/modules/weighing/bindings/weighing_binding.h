@@ -1,13 +1,17 @@
 #pragma once
-// The weighing screen's routes: "/weighing" and the pack page "/pack_weighing" share one binding and so,
-// when one is pushed over the other, one controller.
-#include "app/core/router.h"
+// The weighing screen's routes: "/weighing" and the pack page "/pack_weighing" share these and so, when
+// one is pushed over the other, one controller.
+#include "app/core/controller_factory.h"
+
+#include "app/modules/weighing/controllers/weighing_controller.h"
 
 namespace vantora {
 
-// Registers what the screen uses (each lazily; a registration that exists is kept) and its controller.
-void weighingBinding();
-Route weighingRoute();
-Route packWeighingRoute();
+// What the screen owns: the saved scales, tools and cameras, the device-user store (each lazily; a
+// registration that exists is kept).
+void weighingServices();
+// What a save needs, from the app's registrations (the photos: the null ones until cameras come).
+WeighingController::SavingServices weighingSavingServices();
+ControllerFactory weighingController();
 
 }  // namespace vantora

@@ -1,9 +1,10 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/weighing-add": WeighingAddController (lazily, for the route) over the saved scales, and WeighingAddView.
-Route weighingAddRoute();
+// "/weighing-add": the saved-scales list's controller; the saved-scales repository is the route's.
+void weighingAddServices();
+ControllerFactory weighingAddController();
 
 }  // namespace vantora

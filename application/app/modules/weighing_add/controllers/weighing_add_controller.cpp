@@ -2,6 +2,7 @@
 
 #include "app/core/async.h"
 #include "app/core/json.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing_add_item/models/weighing_tool_argument.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
@@ -125,7 +126,7 @@ void WeighingAddController::openCard(int row) {
 }
 
 ControllerTask<> WeighingAddController::openEditor(QVariantMap arguments) {
-  auto opening = open_(QString::fromLatin1(kWeighingAddItemRoute), QVariant(arguments));
+  auto opening = open_(routes::kWeighingAddItem, QVariant(arguments));
   co_await opening;
   // However the editor was left (saved, deleted, backed out), the list is read again.
   setLoading(true);

@@ -7,11 +7,9 @@
 namespace vantora {
 
 IDigitalWeightScaleUtils* runningScaleService() {
-  auto& registry = Dependencies::instance();
-  if (!registry.isRegistered<IDigitalWeightScaleUtils>()) return nullptr;
-  IDigitalWeightScaleUtils* scale = registry.find<IDigitalWeightScaleUtils>();
-  if (scale && !scale->isActive()) launch(scale->initializeWeightScaleUtilities(), "runningScaleService");
-  return scale;
+  IDigitalWeightScaleUtils& scale = require<IDigitalWeightScaleUtils>();
+  if (!scale.isActive()) launch(scale.initializeWeightScaleUtilities(), "runningScaleService");
+  return &scale;
 }
 
 }  // namespace vantora

@@ -1,9 +1,9 @@
 #include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
-#include "app/core/i_dialogs.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_add_item/bindings/route_closing.h"
 #include "app/modules/weighing_add_item/bindings/scale_service.h"
@@ -15,27 +15,24 @@
 
 namespace vantora {
 
-Route weighingAddItemRoute() {
-  return {routes::kWeighingAddItem,
-          [] {
-            auto& registry = Dependencies::instance();
-            const QVariant arguments = require<INavigator>().arguments();
-            registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
-            registry.lazyPut<WeighingAddItemController>([arguments] {
-              WeighingAddItemServices s{require<IWeighingToolsRepository>(), require<IDialogs>()};
-              s.scale = runningScaleService();
-              s.arguments = arguments;
-              s.leave = [] { closeRoutesThrough(routes::kWeighingAddItem); };
-              s.open = [&navigator = require<INavigator>()](QString route) { navigator.push(route); };
-              s.removeWeightScale = [](int index) {
-                auto& registry = Dependencies::instance();
-                if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->removeWeightScale(index);
-              };
-              s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
-              return new WeighingAddItemController(std::move(s));
-            });
-          },
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_add_item/views/WeighingAddItemView.qml"))};
+void weighingAddItemServices() {
+  Dependencies::instance().lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
+}
+
+ControllerFactory weighingAddItemController() {
+  return controllerFactory<WeighingAddItemController>([](const QVariant& arguments) -> WeighingAddItemController* {
+    WeighingAddItemServices s{require<IWeighingToolsRepository>(), require<IDialogs>()};
+    s.scale = runningScaleService();
+    s.arguments = arguments;
+    s.leave = [] { closeRoutesThrough(routes::kWeighingAddItem); };
+    s.open = [&navigator = require<INavigator>()](QString route) { navigator.push(route); };
+    s.removeWeightScale = [](int index) {
+      auto& registry = Dependencies::instance();
+      if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->removeWeightScale(index);
+    };
+    s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
+    return new WeighingAddItemController(std::move(s));
+  });
 }
 
 }  // namespace vantora

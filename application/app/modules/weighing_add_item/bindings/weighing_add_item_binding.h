@@ -1,10 +1,11 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/weighing-add-item": WeighingAddItemController and the saved-scales repository (lazily, for the
-// route), and WeighingAddItemView.
-Route weighingAddItemRoute();
+// "/weighing-add-item": the scale editor's controller, with the saved scale of its arguments; the
+// saved-scales repository is the route's.
+void weighingAddItemServices();
+ControllerFactory weighingAddItemController();
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 
 #include "app/core/async.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/route_names.h"
 #include "app/core/json.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing_add_item/models/weighing_tool_argument.h"
@@ -267,7 +268,7 @@ void WeighingAddItemController::openOptions(const QString& field) {
 }
 
 QString WeighingAddItemController::devicePickerRoute() const {
-  return connectionType_ == kEditorSerial ? QStringLiteral("/weighing-serial") : QStringLiteral("/weighing-bluetooth");
+  return connectionType_ == kEditorSerial ? routes::kWeighingSerial : routes::kWeighingBluetooth;
 }
 
 void WeighingAddItemController::openDevicePicker() {

@@ -6,9 +6,3 @@
 #include <QString>
 
 Q_DECLARE_METATYPE(vantora::WeighingTool)
-
-namespace vantora {
-
-inline constexpr char kWeighingAddItemRoute[] = "/weighing-add-item";
-
-}  // namespace vantora

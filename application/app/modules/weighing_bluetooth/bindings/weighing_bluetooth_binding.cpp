@@ -12,22 +12,18 @@
 
 namespace vantora {
 
-Route weighingBluetoothRoute() {
-  return {routes::kWeighingBluetooth,
-          [] {
-            Dependencies::instance().lazyPut<WeighingBluetoothController>([] {
-              auto& registry = Dependencies::instance();
-              WeighingBluetoothController::Services s;
-              s.scale = runningScaleService();
-              // Opened only from the editor: its controller is there.
-              s.editor = registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
-              s.leave = [] { closeRoutesThrough(routes::kWeighingBluetooth); };
-              s.mockBackends = AppConfig::USE_MOCK_WEIGHT_SCALE_FEATURE();
-              s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
-              return new WeighingBluetoothController(std::move(s));
-            });
-          },
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_bluetooth/views/WeighingBluetoothView.qml"))};
+ControllerFactory weighingBluetoothController() {
+  return controllerFactory<WeighingBluetoothController>([](const QVariant&) -> WeighingBluetoothController* {
+    auto& registry = Dependencies::instance();
+    WeighingBluetoothController::Services s;
+    s.scale = runningScaleService();
+    // Opened only from the editor: its controller is there.
+    s.editor = registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
+    s.leave = [] { closeRoutesThrough(routes::kWeighingBluetooth); };
+    s.mockBackends = AppConfig::USE_MOCK_WEIGHT_SCALE_FEATURE();
+    s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
+    return new WeighingBluetoothController(std::move(s));
+  });
 }
 
 }  // namespace vantora

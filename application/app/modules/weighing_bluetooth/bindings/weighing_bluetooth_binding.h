@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/weighing-bluetooth": WeighingBluetoothController (lazily, for the route) and WeighingBluetoothView.
-Route weighingBluetoothRoute();
+// "/weighing-bluetooth": the Bluetooth scale picker's controller.
+ControllerFactory weighingBluetoothController();
 
 }  // namespace vantora

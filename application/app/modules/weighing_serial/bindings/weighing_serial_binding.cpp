@@ -11,22 +11,18 @@
 
 namespace vantora {
 
-Route weighingSerialRoute() {
-  return {routes::kWeighingSerial,
-          [] {
-            Dependencies::instance().lazyPut<WeighingSerialController>([] {
-              WeighingSerialController::Services s;
-              s.scale = runningScaleService();
-              s.editor = []() -> WeighingAddItemController* {
-                auto& registry = Dependencies::instance();
-                return registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
-              };
-              s.leave = [] { closeRoutesThrough(routes::kWeighingSerial); };
-              s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
-              return new WeighingSerialController(std::move(s));
-            });
-          },
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_serial/views/WeighingSerialView.qml"))};
+ControllerFactory weighingSerialController() {
+  return controllerFactory<WeighingSerialController>([](const QVariant&) -> WeighingSerialController* {
+    WeighingSerialController::Services s;
+    s.scale = runningScaleService();
+    s.editor = []() -> WeighingAddItemController* {
+      auto& registry = Dependencies::instance();
+      return registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
+    };
+    s.leave = [] { closeRoutesThrough(routes::kWeighingSerial); };
+    s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
+    return new WeighingSerialController(std::move(s));
+  });
 }
 
 }  // namespace vantora

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/core/router.h"
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-// "/weighing-serial": WeighingSerialController (lazily, for the route) and WeighingSerialView.
-Route weighingSerialRoute();
+// "/weighing-serial": the serial scale picker's controller.
+ControllerFactory weighingSerialController();
 
 }  // namespace vantora

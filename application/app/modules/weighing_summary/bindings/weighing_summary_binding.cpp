@@ -2,17 +2,13 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/i_navigator.h"
-#include "app/core/route_names.h"
 #include "app/core/i_dialogs.h"
-#include "app/middleware/api/api_client.h"
 #include "app/middleware/network/network.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/signature_report/controllers/signature_report_controller.h"
-#include "app/modules/store_setting/services/bill_service.h"
-#include "app/modules/user/services/session_token_source.h"
+#include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_summary/controllers/engine_receipt_printer.h"
-#include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/modules/signature_report/controllers/signature_target.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
@@ -29,28 +25,17 @@ namespace vantora {
 
 namespace {
 
-template <typename T>
-T* registered() {
-  auto& registry = Dependencies::instance();
-  return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 WeighingSummaryServices applicationServices() {
   WeighingSummaryServices s;
-  // A registered host (a stand-in for the shop) wins over the shop session's own view.
-  std::shared_ptr<SummaryHost> host;
-  if (SummaryHost* registeredHost = registered<SummaryHost>()) {
-    host = std::shared_ptr<SummaryHost>(registeredHost, [](SummaryHost*) {});
-  } else {
-    host = std::make_shared<ShopSummaryHost>(require<IShopSession>());
-  }
+  // The app's view of the shop for the summary (the session's), kept for the run.
+  std::shared_ptr<SummaryHost> host(&require<SummaryHost>(), [](SummaryHost*) {});
   s.host = host;
-  s.dialogs = registered<IDialogs>();
-  s.bills = registered<IBillService>();
-  s.weighing = registered<IWeighingService>();
-  s.billSettings = registered<IBillSetttingRepository>();
-  s.printerSettings = registered<IPrinterSettingRepository>();
-  s.printerTools = registered<IPrinterToolsRepository>();
+  s.dialogs = &require<IDialogs>();
+  s.bills = &require<IBillService>();
+  s.weighing = &require<IWeighingService>();
+  s.billSettings = &require<IBillSetttingRepository>();
+  s.printerSettings = &require<IPrinterSettingRepository>();
+  s.printerTools = &require<IPrinterToolsRepository>();
   s.store = &KeyValueContainer::defaultContainer();
   s.transactionPageUrl = TransactionPageSetting::configured();
   s.logoBytes = [](QString url, bool offline) -> QCoro::Task<std::optional<QByteArray>> {
@@ -68,10 +53,7 @@ WeighingSummaryServices applicationServices() {
     return std::make_unique<EngineReceiptPrinter>(PrinterManager::instance(), KeyValueContainer::defaultContainer(),
                                                   areas, host);
   };
-  s.languageCode = [] {
-    ILocalizationService* l10n = registered<ILocalizationService>();
-    return l10n ? l10n->currentLanguageCode() : QStringLiteral("th");
-  };
+  s.languageCode = [] { return require<ILocalizationService>().currentLanguageCode(); };
   s.navigator = &require<INavigator>();
   s.closing = [] {
     // After the route's own close: the signature screen's controller goes with the summary.
@@ -105,29 +87,19 @@ class SummarySignatureTarget final : public ISignatureTarget {
 
 }  // namespace
 
-void weighingSummaryBinding() {
+void weighingSummaryServices() {
   auto& registry = Dependencies::instance();
   registry.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
-  registry.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });
-  registry.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; });
-  registry.lazyPut<IBillService>([] { return new BillService(SessionTokenSource::instance(), ApiClient::instance()); });
-  registry.lazyPut<WeighingSummaryController>([] {
-    auto* controller = new WeighingSummaryController(applicationServices());
-    controller->setRouteArguments(require<INavigator>().arguments());
-    return controller;
+  // The signature pad's view of this route's summary, built when the pad opens.
+  registry.lazyPut<ISignatureTarget>([] { return new SummarySignatureTarget(&require<WeighingSummaryController>()); });
+}
+
+ControllerFactory weighingSummaryController() {
+  return controllerFactory<WeighingSummaryController>([](const QVariant& arguments) -> WeighingSummaryController* {
+    WeighingSummaryServices services = applicationServices();
+    services.routeArguments = arguments;
+    return new WeighingSummaryController(std::move(services));
   });
-  registry.lazyPut<ISignatureTarget>(
-      [] { return new SummarySignatureTarget(registered<WeighingSummaryController>()); });
-}
-
-// The vehicle ticket's page comes with the weighing screens; until then that route shows an empty page.
-Route weighingSummaryRoute() {
-  return {routes::kWeighingSummary, weighingSummaryBinding,
-          QUrl(QStringLiteral("qrc:/Vantora/app/modules/weighing_summary/views/WeighingSummaryView.qml"))};
-}
-
-Route weighingSummaryCarRoute() {
-  return {routes::kWeighingSummaryCar, weighingSummaryBinding, QUrl()};
 }
 
 }  // namespace vantora

@@ -1,12 +1,12 @@
 #pragma once
 // The bill summary's routes: "/weighing-summary" (the receipt of a bill, of merged bills or of a payment)
-// and "/weighing-summary_car" (the vehicle ticket) share one binding and one controller.
-#include "app/core/router.h"
+// and "/weighing-summary_car" (the vehicle ticket) share these and so one controller. The printer tools
+// and the signature pad's target are the route's; the other services are the app's.
+#include "app/core/controller_factory.h"
 
 namespace vantora {
 
-void weighingSummaryBinding();
-Route weighingSummaryRoute();
-Route weighingSummaryCarRoute();
+void weighingSummaryServices();
+ControllerFactory weighingSummaryController();
 
 }  // namespace vantora

@@ -103,6 +103,7 @@ struct WeighingSummaryServices {
   INavigator* navigator = nullptr;  // required: the app's router (a recorder in tests)
   // Runs when the summary closes (the binding drops the signature screen's controller with it).
   std::function<void()> closing;
+  QVariant routeArguments;  // the route's arguments, read by onInit
 };
 
 }  // namespace vantora

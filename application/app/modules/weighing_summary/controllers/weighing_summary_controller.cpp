@@ -53,6 +53,7 @@ void copySetting(T& field, Get get) {
 WeighingSummaryController::WeighingSummaryController(WeighingSummaryServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
   if (!s_.navigator) throw std::invalid_argument("the bill summary needs a navigator");
+  routeArguments_ = s_.routeArguments;
   timestamp_ = Clock::instance().now();
   customerName_ = localized(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
                             QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
@@ -88,7 +89,7 @@ void WeighingSummaryController::onInit() {
   const int interceptor = EscapeBackUtil::addInterceptor([guard = lifetimeGuard(), this] {
     if (!guard || isClosed()) return false;
     const QString route = s_.navigator->currentRoute();
-    if (route != QLatin1String("/weighing-summary") && route != QLatin1String("/weighing-summary_car")) return false;
+    if (route != routes::kWeighingSummary && route != routes::kWeighingSummaryCar) return false;
     _closePageWithConditions();
     return true;
   });

@@ -85,7 +85,7 @@ class WeighingSummaryController : public Controller {
   explicit WeighingSummaryController(WeighingSummaryServices services, QObject* parent = nullptr);
   ~WeighingSummaryController() override;
 
-  // The route arguments onInit reads: the binding passes the route's own.
+  // The route arguments onInit reads, when they are not the services' own.
   void setRouteArguments(const QVariant& arguments) { routeArguments_ = arguments; }
 
   // ---- route state

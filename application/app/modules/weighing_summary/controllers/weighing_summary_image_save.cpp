@@ -4,6 +4,7 @@
 #include "app/core/caught.h"
 #include "app/core/clock.h"
 #include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/worker.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
@@ -61,7 +62,7 @@ ControllerTask<> WeighingSummaryController::saveImageAfterPause() {
 
 ControllerTask<> WeighingSummaryController::_autoSaveBillProcess() {
   const QString route = s_.navigator->currentRoute();
-  if (!openFrom_ && route != QLatin1String("/weighing-summary_car")) co_return;
+  if (!openFrom_ && route != routes::kWeighingSummaryCar) co_return;
   bool enabled = false;
   if (s_.autoSaveBillEnabled) {
     enabled = s_.autoSaveBillEnabled();
