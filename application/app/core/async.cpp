@@ -105,9 +105,4 @@ QCoro::Task<bool> withTimeout(QCoro::Task<void> task, qint64 ms) {
   co_return !state->timedOut();
 }
 
-QCoro::Task<bool> guarded(LifetimeGuard guard, QCoro::Task<void> task) {
-  co_await task;
-  co_return guard.alive();
-}
-
 }  // namespace vantora

@@ -2,7 +2,6 @@
 // Coroutine helpers on QCoro, all on the GUI thread and all on the injectable Clock:
 //   co_await sleepFor(ms);                         resumes after ms of Clock time
 //   auto r = co_await withTimeout(task(), ms);     std::nullopt when ms of Clock time pass first
-//   auto r = co_await guarded(guard, task());      std::nullopt when the guard died meanwhile
 //   launch(task(), "ScaleServiceUsers");           work nobody awaits, outside a controller
 // A time-out abandons only the wait: the abandoned task keeps running, is kept alive by the helper until it
 // finishes, and its result (or exception) is dropped.
@@ -164,13 +163,5 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, qint64 ms) {
 // For a task without a value: true when it finished in time.
 QCoro::Task<bool> withTimeout(QCoro::Task<void> task, qint64 ms);
 
-// The task's value, or std::nullopt when the guarded object closed while it ran.
-template <typename T>
-QCoro::Task<std::optional<T>> guarded(LifetimeGuard guard, QCoro::Task<T> task) {
-  T value = co_await task;
-  if (!guard.alive()) co_return std::nullopt;
-  co_return std::optional<T>(std::move(value));
-}
-QCoro::Task<bool> guarded(LifetimeGuard guard, QCoro::Task<void> task);
 
 }  // namespace vantora

@@ -153,30 +153,19 @@ class Loader : public Controller {
     *ended = true;
   }
 
-  QCoro::Task<> loadWithHelper(bool* ended) {
-    bool finished = false;
-    const auto value = co_await guarded(lifetimeGuard(), work(6, 1000, &finished));
-    *ended = true;
-    if (!value) co_return;
-    loaded = *value;
-    ++*sideEffects_;
-  }
 
  private:
   int* sideEffects_;
 };
 
-enum class GuardStyle { Checked, Helper };
-void PrintTo(GuardStyle style, std::ostream* os) { *os << (style == GuardStyle::Checked ? "checked" : "helper"); }
-
-class GuardTest : public ::testing::TestWithParam<GuardStyle> {
+class GuardTest : public ::testing::Test {
  protected:
   QCoro::Task<> start(Loader* loader, bool* ended) {
-    return GetParam() == GuardStyle::Checked ? loader->loadChecked(ended) : loader->loadWithHelper(ended);
+    return loader->loadChecked(ended);
   }
 };
 
-TEST_P(GuardTest, CoroutineOfAControllerClosedMidAwaitDoesNothing) {
+TEST_F(GuardTest, CoroutineOfAControllerClosedMidAwaitDoesNothing) {
   ScopedFakeClock clock;
   Dependencies deps;
   int sideEffects = 0;
@@ -191,7 +180,7 @@ TEST_P(GuardTest, CoroutineOfAControllerClosedMidAwaitDoesNothing) {
   EXPECT_EQ(sideEffects, 0);
 }
 
-TEST_P(GuardTest, CoroutineOfAnOpenControllerCompletes) {
+TEST_F(GuardTest, CoroutineOfAnOpenControllerCompletes) {
   ScopedFakeClock clock;
   Dependencies deps;
   int sideEffects = 0;
@@ -204,7 +193,7 @@ TEST_P(GuardTest, CoroutineOfAnOpenControllerCompletes) {
   EXPECT_NE(loader->loaded, 0);
 }
 
-TEST_P(GuardTest, ClosedButNotYetDeletedCountsAsGone) {
+TEST_F(GuardTest, ClosedButNotYetDeletedCountsAsGone) {
   ScopedFakeClock clock;
   Dependencies deps;
   int sideEffects = 0;
@@ -220,9 +209,6 @@ TEST_P(GuardTest, ClosedButNotYetDeletedCountsAsGone) {
   drainEvents();
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, GuardTest, ::testing::Values(GuardStyle::Checked, GuardStyle::Helper),
-                         [](const auto& info) {
-                           return std::string(info.param == GuardStyle::Checked ? "checked" : "helper");
                          });
 
 TEST(LifetimeGuard, FollowsAPlainQObject) {
