@@ -57,7 +57,7 @@ class AppRegistrations : public ::testing::TestWithParam<Binding> {
   Dependencies registry;
 };
 
-TEST_P(AppRegistrations, ResolvesAndComesBackAsThePartOfTheRunSays) {
+TEST_P(AppRegistrations, ResolvesAndComesBackAsItsLifetimeSays) {
   const Binding& b = GetParam();
   initializeBindings(registry);
   ASSERT_TRUE(b.registered(registry));
