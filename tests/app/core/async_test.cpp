@@ -209,8 +209,6 @@ TEST_F(GuardTest, ClosedButNotYetDeletedCountsAsGone) {
   drainEvents();
 }
 
-                         });
-
 TEST(LifetimeGuard, FollowsAPlainQObject) {
   auto* object = new QObject;
   LifetimeGuard guard(object);

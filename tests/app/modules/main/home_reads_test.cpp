@@ -93,7 +93,8 @@ class HomeReads : public MainControllerFixture, public ::testing::WithParamInter
 
   // The home as the app's route builds it, past the start's pause and through its load.
   MainController* startHome() {
-    mainRoute().binding();
+    mainServices();
+    mainController().registerController(QVariant());
     MainController* home = Dependencies::instance().find<MainController>();
     EXPECT_TRUE(QTest::qWaitFor([home] { return home->loadingDialogVisible(); }, 10000));
     clock->advance(MainController::kReloadDelayMs);
