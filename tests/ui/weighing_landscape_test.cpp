@@ -162,9 +162,19 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deductionCard"))));
   EXPECT_TRUE(ui.findObject(QStringLiteral("deductionHotMenu"))->isVisible());
   EXPECT_FALSE(ui.findObject(QStringLiteral("productHotMenu"))->isVisible());
-  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deduction_ถุง"))));
+  // The grid slides in: tap its cell once it stands still.
+  QQuickItem* bag = ui.findObject(QStringLiteral("deduction_ถุง"));
+  ASSERT_NE(bag, nullptr);
+  QPointF was(-1, -1);
+  for (int frame = 0; frame < 100 && bag->mapToScene(QPointF()) != was; ++frame) {
+    was = bag->mapToScene(QPointF());
+    ASSERT_TRUE(ui.waitForFrame());
+  }
+  ASSERT_TRUE(ui.click(bag));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("1")) != nullptr; }, 5000));
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deduction_ถุง"))));
   EXPECT_TRUE(ui.findObject(QStringLiteral("deductionBadge_ถุง"))->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("2")) != nullptr; }, 5000));
   expectInside(ui, QStringLiteral("2"), "deductionHotMenu");
   EXPECT_FALSE(ui.findObject(QStringLiteral("deductionBadge_ขวด"))->isVisible());
   QTest::qWait(400);
