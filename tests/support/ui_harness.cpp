@@ -154,7 +154,12 @@ QImage UiHarness::capture(const QString& name) {
     EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
     waitForFrame();
   }
-  if (d->audit) auditLayout(*d->view, name);
+  if (d->audit) {
+    // A tap just before the picture leaves its layouts to the next frame's polish: what grabWindow draws
+    // (it polishes first) is what is audited. A fault still there after a few frames is real.
+    for (int round = 0; round < 4 && !layoutFaults(*d->view).isEmpty(); ++round) waitForFrame();
+    auditLayout(*d->view, name);
+  }
   QImage image = d->view->grabWindow();
   EXPECT_FALSE(image.isNull()) << "grabbing " << name.toStdString();
   if (!image.isNull()) {
