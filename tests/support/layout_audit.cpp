@@ -203,7 +203,9 @@ QStringList layoutFaults(QQuickWindow& window) {
     QQuickItem* item = s.item;
     const QString name = describe(item);
     if (hasShownContent(item)) {
-      const QRectF painted = item->mapRectToScene(isText(item) ? paintedText(item) : paintedImage(item));
+      QRectF painted = item->mapRectToScene(isText(item) ? paintedText(item) : paintedImage(item));
+      // An item that clips itself (a text field scrolling its text) shows only its own box.
+      if (item->clip()) painted = painted.intersected(sceneRect(item));
       const QRectF visible = painted.intersected(s.clip);
       // Rows a list scrolled out of view are not shown; the window's own edge is no scroll edge.
       const bool hidden = visible.isEmpty() && s.scrolled;

@@ -61,7 +61,7 @@ struct UiHarness::Private {
   QStringList warnings;
   std::unique_ptr<QQuickView> view;
   QString screenshotDir;
-  bool audit = false;
+  bool audit = true;
 };
 
 UiHarness::UiHarness() : d(std::make_unique<Private>()) {

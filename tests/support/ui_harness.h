@@ -30,8 +30,7 @@ class UiHarness {
   bool waitForFrame();
   // Waits until the root view's StackView has no transition running and the frame after it is shown.
   bool waitUntilSettled();
-  // From now on every picture runs the layout audit (layout_audit.h: each fault fails the test). The
-  // screens whose tests call it are the ones mended so far; the aim is every test.
+  // Every picture runs the layout audit (layout_audit.h: each fault fails the test).
   void auditEveryPicture();
   // Waits until no pop-up is opening or closing, runs the layout audit when it is on, saves the window as
   // `<name>.png` and gives the image.

@@ -92,6 +92,15 @@ const AuditCase kCases[] = {
           Text { text: "ยอดรวม"; font.pixelSize: 16 }
           Text { text: "120.50"; font.pixelSize: 16 } })",
      "overlaps"},
+    // A device id longer than its field ran under the search button beside it; clipped, it scrolls inside.
+    {"text_field_running_under_its_neighbour",
+     R"(Row { x: 20; y: 20; spacing: 8
+          TextInput { width: 120; text: "xxxx-xxxx-xxxx-xxxx-xxxx MOCK_BLE"; font.pixelSize: 16 }
+          Text { text: "Search"; font.pixelSize: 16 } })",
+     R"(Row { x: 20; y: 20; spacing: 8
+          TextInput { width: 120; clip: true; text: "xxxx-xxxx-xxxx-xxxx-xxxx MOCK_BLE"; font.pixelSize: 16 }
+          Text { text: "Search"; font.pixelSize: 16 } })",
+     "overlaps"},
     {"clipped_label",
      R"(Text { x: 20; y: 20; width: 60; text: "A label far too long for its box"; font.pixelSize: 16 })",
      R"(Text { x: 20; y: 20; width: 60; elide: Text.ElideRight; text: "A label far too long for its box"; font.pixelSize: 16 })",

@@ -288,6 +288,8 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     QQuickItem* save = ui.waitShown(QString::fromLatin1(button));
     ASSERT_NE(save, nullptr) << button;
     ASSERT_TRUE(ui.waitUntil([&] { return save->property("active").toBool(); })) << button;
+    // A save that is still finishing (its refusal's reload of the held bill) ignores a second press.
+    ASSERT_TRUE(ui.waitUntil([&] { return !w->isProcessing() && !w->isSubmitting(); }, 20000)) << button;
     ASSERT_TRUE(ui.click(save));
   }
 

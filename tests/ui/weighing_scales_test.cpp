@@ -308,6 +308,7 @@ TEST_P(ScaleScreens, ListEditorAndPickersInTheirStates) {
   fake->supported = false;
   router.push(QStringLiteral("/weighing-bluetooth"));
   ASSERT_TRUE(waitFor(ui, [&] { return ui.findText(u8("เครื่องนี้ไม่มี Bluetooth ต้องใช้ Bluetooth 4.0 ขึ้นไป (เสียบ USB Bluetooth dongle ได้)")) != nullptr; }));
+  ASSERT_TRUE(ui.waitUntilSettled());  // the page slides in: the picture shows it once it stands
   ui.capture(shot("weighing-bluetooth-unsupported", layout));
   router.back();
   ASSERT_TRUE(ui.waitUntilSettled());

@@ -168,7 +168,10 @@ TEST_P(WeighingScreenDialogs, TheConfirmationListsTheActivitiesOverTheScreen) {
   expectInCard(activities, u8("ขวดแลกแต้ม รักษ์โลก"));
   expectInCard(activities, u8("กระป๋องอะลูมิเนียม"));
   EXPECT_TRUE(inside(row, activities));
-  EXPECT_TRUE(inside(ui.findObject(QStringLiteral("activityRow1")), activities));
+  // On a short screen the list scrolls so that the buttons stay on it.
+  if (layout.height >= 690) EXPECT_TRUE(inside(ui.findObject(QStringLiteral("activityRow1")), activities));
+  EXPECT_TRUE(inside(ui.findObject(QStringLiteral("dialogOk")), screen));
+  EXPECT_TRUE(inside(ui.findObject(QStringLiteral("dialogCancel")), screen));
   EXPECT_TRUE(ui.findObject(QStringLiteral("activityCheck0"))->isVisible()) << "a member starts on the first activity";
   expectInCard(card, u8("ยืนยันออกบิล 2 รายการ"));
   EXPECT_TRUE(hasContent(ui.capture(shot("confirmation-activities"))));

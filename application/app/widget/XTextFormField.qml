@@ -89,6 +89,8 @@ ColumnLayout {
         id: input
         objectName: "fieldInput"
         Layout.fillWidth: true
+        // A text longer than the field scrolls inside it instead of running under what stands beside it.
+        clip: true
         placeholderText: field.hintText
         placeholderTextColor: "#9E9E9E"
         color: field.textColor

@@ -18,6 +18,12 @@ AppDialog {
     readonly property bool selectable: confirmation.args.activitiesSelectable === true
     readonly property int maxLength: confirmation.args.maxLength ?? 50
     property int selectedIndex: confirmation.args.selectedIndex ?? -1
+    // The activity list gets what the window leaves beside the bill card, so that the buttons stay on a
+    // short screen (1024 x 600) and the list scrolls instead.
+    readonly property real activityRoom: (confirmation.Overlay.overlay ? confirmation.Overlay.overlay.height : 690)
+                                         - billCard.implicitHeight - activityHeading.implicitHeight
+                                         - contactAdmin.implicitHeight - 2 * 8 - 24 - 10
+                                         - confirmation.topPadding - confirmation.bottomPadding - 24
     dismissOnOutside: true
     dismissOnBack: true
     padding: 12
@@ -48,6 +54,7 @@ AppDialog {
                 anchors.margins: 12
                 spacing: 8
                 Label {
+                    id: activityHeading
                     objectName: "activityHeading"
                     Layout.fillWidth: true
                     text: confirmation.args.activityHeading ?? ""
@@ -60,7 +67,7 @@ AppDialog {
                 ListView {
                     id: activityList
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(activityList.contentHeight, 200)
+                    Layout.preferredHeight: Math.min(activityList.contentHeight, 200, Math.max(60, confirmation.activityRoom))
                     clip: true
                     spacing: 6
                     boundsBehavior: Flickable.StopAtBounds
@@ -128,6 +135,7 @@ AppDialog {
                     }
                 }
                 Label {
+                    id: contactAdmin
                     objectName: "contactAdmin"
                     Layout.alignment: Qt.AlignHCenter
                     text: confirmation.args.contactText ?? ""
@@ -144,6 +152,7 @@ AppDialog {
         }
         // The bill card.
         Rectangle {
+            id: billCard
             Layout.fillWidth: true
             implicitHeight: billColumn.implicitHeight + 24
             radius: 12
