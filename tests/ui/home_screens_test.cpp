@@ -25,63 +25,38 @@
 #include "service/landscape_image_service.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
+#include "screen_geometry.h"
 #include "support/fake_scale_service.h"
 #include "support/fixed_network_report.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-class HomeScreens : public ::testing::TestWithParam<Layout> {
+class HomeScreens : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
-    // Today's totals of the demo shop's main branch.
-    sim.storage().execute("INSERT OR REPLACE INTO day_summaries VALUES (1, 1, ?, 12, 1534.5)",
+    ASSERT_TRUE(shop.start(GetParam().landscape, [](sim::PlatformSimulator& s) {
+      // Today's totals of the demo shop's main branch.
+      s.storage().execute("INSERT OR REPLACE INTO day_summaries VALUES (1, 1, ?, 12, 1534.5)",
                           {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
-    // The app's start (in ui.open) points its client at the stored address: this simulator.
-    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
-                                                       toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+    }));
   }
-  // The offline stores this case made: disposed at its end, before the process ends.
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    // The snapshot and the store release at close outlive the home screen; the stores close after them.
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void TearDown() override { shop.finish(); }
 
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
 
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
+  sim::PlatformSimulator& sim = shop.sim();
 };
 
 // The home replaced by a fresh copy of itself starts the scale service before the old one closes: the
 // service keeps running for the new home, and stops once the last home has gone.
 TEST_P(HomeScreens, AHomeReplacedByItselfLeavesTheScaleServiceRunning) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("main-replaced-start"), layout.width, layout.height));
   auto* scale = new FakeScaleService;
@@ -137,7 +112,7 @@ QQuickItem* waitShown(UiHarness& ui, const QString& name) {
 // The saved scales are reached by taps alone: home, settings, the device menu, its scale tile and the
 // manager's PIN.
 TEST_P(HomeScreens, TheSavedScalesOpenFromTheDeviceMenuByTaps) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("tool-route-start"), layout.width, layout.height));
@@ -175,7 +150,7 @@ TEST_P(HomeScreens, TheSavedScalesOpenFromTheDeviceMenuByTaps) {
 }
 
 TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-start"), layout.width, layout.height));
@@ -242,7 +217,7 @@ TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
 }
 
 TEST_P(HomeScreens, AfterASwitchToMyanmar) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   QCoro::waitFor(KeyValueContainer::defaultContainer().write(LocalizationService::storageKey, toJson(QStringLiteral("my"))));
   UiHarness ui;
   ui.auditEveryPicture();
@@ -263,7 +238,7 @@ TEST_P(HomeScreens, AfterASwitchToMyanmar) {
   auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, HomeScreens, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, HomeScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,44 +24,22 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-class DocumentMenus : public ::testing::TestWithParam<Layout> {
+class DocumentMenus : public ::testing::TestWithParam<ScreenLayout> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
-    // The device user keeps the accounts and the shop has them on: the home's tile opens the module.
-    ASSERT_GE(sim.storage().execute("UPDATE device_users SET account_enable = 1, account_staff = 1"), 1);
-    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
-                                                       toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+    ASSERT_TRUE(shop.start(GetParam().landscape, [](sim::PlatformSimulator& s) {
+      // The device user keeps the accounts and the shop has them on: the home's tile opens the module.
+      ASSERT_GE(s.storage().execute("UPDATE device_users SET account_enable = 1, account_staff = 1"), 1);
+    }));
   }
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void TearDown() override { shop.finish(); }
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
@@ -105,12 +83,12 @@ class DocumentMenus : public ::testing::TestWithParam<Layout> {
     EXPECT_EQ(Router::instance().currentRoute(), route);
   }
 
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
+  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   const int columns = layout.landscape ? 6 : 3;
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the document screens from the home on.
@@ -172,7 +150,7 @@ TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DocumentMenus, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, DocumentMenus, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

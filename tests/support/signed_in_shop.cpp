@@ -1,0 +1,44 @@
+#include "support/signed_in_shop.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include "app/core/json.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/shared/repositories/api_base_url_setting.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/utils/connectivity.h"
+#include "service/landscape_image_service.h"
+#include "support/fixed_network_report.h"
+
+namespace vantora::test {
+
+bool SignedInShop::start(bool landscape, const std::function<void(sim::PlatformSimulator&)>& seed) {
+  if (!dir_.isValid() || !sim_.start(0, dir_.filePath(QStringLiteral("platform.sqlite")))) return false;
+  if (seed) seed(sim_);
+  // The app's start (in UiHarness::open) points its client at the stored address: this simulator.
+  QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
+                                                             toJson(sim_.baseUrl().toString())));
+  ApiClient::instance().setBaseUrl(sim_.baseUrl());
+  reportNetwork([] { return ConnectivityKind::Ethernet; });
+  QCoro::waitFor(UserSessionRepository::instance().set(sim_.createSession(QStringLiteral("DEMO"))));
+  LandscapeImageService::changeLandscapeImageEnabled(landscape);
+  auto settings = SettingsRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(settings->waitUntilDataStoresReady());
+  QCoro::waitFor(settings->setLandscapeImageEnabled(landscape));
+  return true;
+}
+
+void SignedInShop::finish() {
+  // The snapshot and the store release at close outlive the home screen; the stores close after them.
+  EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+  for (const auto& store : offlineStores_.instances()) QCoro::waitFor(store->dispose());
+  forgetNetworkReport();
+}
+
+}  // namespace vantora::test

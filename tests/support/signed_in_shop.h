@@ -1,0 +1,30 @@
+#pragma once
+// The device as the app's own start finds it after a sign-in to the simulator's demo shop: the platform's
+// address stored, a network, the stored DEMO session and the layout setting. A window test then opens the
+// app (UiHarness::open) from its own registrations, so that nothing is handed to a controller.
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "simulator/platform_simulator.h"
+
+namespace vantora::test {
+
+class SignedInShop {
+ public:
+  // Starts the simulator on 127.0.0.1; `seed` changes its demo shop before the session is made.
+  bool start(bool landscape, const std::function<void(sim::PlatformSimulator&)>& seed = {});
+  // Waits for the home's background work, then closes the offline stores the case opened.
+  void finish();
+  sim::PlatformSimulator& sim() { return sim_; }
+  QString directory() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  sim::PlatformSimulator sim_;
+  // The offline stores this case made: disposed at its end, before the process ends.
+  OfflineFunctionalitiesRepository::Cache offlineStores_;
+};
+
+}  // namespace vantora::test
