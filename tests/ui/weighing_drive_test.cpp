@@ -440,10 +440,9 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   ASSERT_NE(summary, nullptr);
   const QDir downloads(desktop.folder());
   QStringList saved;
-  ASSERT_TRUE(ui.waitUntil([&] {
-    saved = downloads.entryList({QStringLiteral("receipt-kivra-*.png")}, QDir::Files);
-    return !saved.isEmpty();
-  }, 20000));
+  // The file is named first and written on a worker: it is read once the summary says it is saved.
+  ASSERT_TRUE(ui.waitUntil([&] { return summary->snackVisible(); }, 20000));
+  saved = downloads.entryList({QStringLiteral("receipt-kivra-*.png")}, QDir::Files);
   ASSERT_EQ(saved.size(), 1) << saved.join(u',').toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^receipt-kivra-[A-Za-z0-9]{5}\\.png$")).match(saved.at(0)).hasMatch())
       << saved.at(0).toStdString();

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -125,19 +124,6 @@ std::optional<QString> saveNamed(const FileItem& item, const QString& name, cons
   const QString stem = dot < 0 ? name : name.left(dot);
   const QString extension = dot < 0 ? QString() : name.mid(dot);
   const QDir dir(folder);
-  // Written whole under a hidden name first, then renamed: whoever looks into the folder (the file
-  // manager, a copy to a stick) never meets a half-written file under the real name.
-  QTemporaryFile part(dir.absoluteFilePath(QStringLiteral(".saving-XXXXXX.part")));
-  if (!part.open()) {
-    *error = part.errorString();
-    return std::nullopt;
-  }
-  if (!writeAll(part, item, error) || !part.flush()) {
-    if (error->isEmpty()) *error = part.errorString();
-    return std::nullopt;  // the temporary file removes itself
-  }
-  part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  part.close();
   for (int n = 0; n <= kMaxNumberedNames; ++n) {
     const QString candidate =
         dir.absoluteFilePath(n == 0 ? name : stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension);
@@ -146,17 +132,21 @@ std::optional<QString> saveNamed(const FileItem& item, const QString& name, cons
       *error = QStringLiteral("The file name leaves the folder");
       return std::nullopt;
     }
-    const QFileInfo taken(candidate);
-    if (taken.exists() || taken.isSymLink()) continue;
-    // A rename never replaces an existing file: one saved meanwhile under this name moves us to the next.
-    if (part.rename(candidate)) {
-      part.setAutoRemove(false);  // it now names the saved file
-      return candidate;
+    QFile out(candidate);
+    // NewOnly is O_CREAT|O_EXCL: the existence check and the creation are one step.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      const QFileInfo taken(candidate);
+      if (taken.exists() || taken.isSymLink()) continue;
+      *error = out.errorString();
+      return std::nullopt;
     }
-    const QFileInfo raced(candidate);
-    if (raced.exists() || raced.isSymLink()) continue;
-    *error = part.errorString();
-    return std::nullopt;
+    if (!writeAll(out, item, error)) {
+      out.close();
+      out.remove();  // ours, and incomplete
+      return std::nullopt;
+    }
+    out.close();
+    return candidate;
   }
   *error = QStringLiteral("No free file name");
   return std::nullopt;
