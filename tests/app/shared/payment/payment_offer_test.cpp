@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/json.h"
-#include "app/shared/utils/payment_offer.h"
+#include "app/shared/services/payment_offer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "app/shared/widgets/payment/payment_selection.h"
 
 #include "app/core/money.h"
-#include "app/shared/utils/payment_offer.h"
+#include "app/shared/services/payment_offer.h"
 
 namespace vantora {
 

@@ -1,4 +1,4 @@
-#include "app/shared/utils/payment_offer.h"
+#include "app/shared/services/payment_offer.h"
 
 #include "app/shared/repositories/payment_repository.h"
 
