@@ -2,6 +2,8 @@
 // exactly as it arrived, and cash payments move the branch's drawer balance.
 #include "simulator/core/route_table.h"
 
+#include "application/app/core/json_bounded_parse.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -19,10 +21,16 @@ Response allMethods(const Call&) {
   return jsonResponse(200, list);
 }
 
-Response enabledMethods(const Call&) {
+// A test's switch of sim_payment_switches; off when not set.
+bool switchedOn(Storage& storage, const char* name) {
+  return storage.queryInteger("SELECT value FROM sim_payment_switches WHERE name = ?", {QString::fromLatin1(name)})
+             .value_or(0) != 0;
+}
+
+Response enabledMethods(const Call& call) {
   Json list = Json::array();
   for (int id : {1, 2, 4}) list.push_back({{"paymentTypeId", id}, {"status", "active"}});
-  list.push_back({{"paymentTypeId", 3}, {"status", "inactive"}});
+  list.push_back({{"paymentTypeId", 3}, {"status", switchedOn(call.storage, "deposit_active") ? "active" : "inactive"}});
   return jsonResponse(200, list);
 }
 
@@ -43,6 +51,7 @@ Response cashDrawer(const Call& call) {
   drawer["shiftId"] = 142;
   Json body = Json::object();
   body["message"] = "OK";
+  if (switchedOn(call.storage, "drawer_balance_top")) body["balance"] = drawer["balance"];
   body["cashDrawer"] = std::move(drawer);
   return jsonResponse(200, body);
 }
@@ -63,19 +72,33 @@ Response pay(const Call& call, bool voucher) {
   if (!b.contains("ref_num") || !b["ref_num"].is_array()) return messageResponse(400, QStringLiteral("ref_num must be a list"));
   if (!b.contains("createPayCheckedRequest") || !b["createPayCheckedRequest"].is_array())
     return messageResponse(400, QStringLiteral("createPayCheckedRequest must be a list"));
+  // A repeated key is the same payment: its stored answer again, nothing paid twice.
+  const QString key = QString::fromUtf8(call.request.header("Idempotency-Key"));
+  if (!key.isEmpty()) {
+    if (const auto stored = call.storage.queryRow("SELECT answer FROM sim_payments WHERE account_id = ? AND idempotency_key = ?",
+                                                  {call.session->accountId, key})) {
+      const std::string text = stored->at("answer").get<std::string>();
+      if (const auto answer = parseBoundedJson(text.data(), text.data() + text.size())) return jsonResponse(200, *answer);
+    }
+  }
   const QString amount = QString::fromStdString(b["amount"].get<std::string>());
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const qint64 type = b["paymentTypeId"].get<std::int64_t>();
+  const Json& refs = b["ref_num"];
+  const QString reference = !refs.empty() && refs[0].is_string() ? QString::fromStdString(refs[0].get<std::string>()) : QString();
   call.storage.execute(
-      "INSERT INTO sim_payments (account_id, payment_type_id, amount, note, category, voucher, created_at, body)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      "INSERT INTO sim_payments (account_id, payment_type_id, amount, note, category, voucher, created_at, body,"
+      " reference, idempotency_key, answer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')",
       {call.session->accountId, type, amount, QString::fromStdString(b["note"].get<std::string>()),
-       QString::fromStdString(b["category"].get<std::string>()), voucher, now, QString::fromStdString(b.dump())});
+       QString::fromStdString(b["category"].get<std::string>()), voucher, now, QString::fromStdString(b.dump()),
+       reference, key.isEmpty() ? std::optional<QString>() : std::optional<QString>(key)});
   const qint64 id = call.storage.lastInsertId();
   Json body = Json::object();
   body["message"] = "success";
+  const bool listAnswer = voucher && switchedOn(call.storage, "voucher_list_answer");
   if (voucher) {
-    body["result"] = QStringLiteral("KP-%1").arg(id, 7, 10, QLatin1Char('0')).toStdString();
+    const std::string code = QStringLiteral("KP-%1").arg(id, 7, 10, QLatin1Char('0')).toStdString();
+    body["result"] = listAnswer ? Json::array({code}) : Json(code);
   } else {
     body["result"] = Json::object({{"id", id}});
     if (type == 1) {
@@ -85,8 +108,12 @@ Response pay(const Call& call, bool voucher) {
       body["cashDrawer"] = Json::object({{"balance", drawerBalance(call.storage, branch > 0 ? branch : 1)}});
     }
   }
-  body["createPaymentAt"] = now;
+  if (listAnswer)
+    body["createPaymentAt"] = QDateTime::fromMSecsSinceEpoch(now).toString(Qt::ISODateWithMs).toStdString();
+  else
+    body["createPaymentAt"] = now;
   body["amount"] = amount.toStdString();
+  call.storage.execute("UPDATE sim_payments SET answer = ? WHERE id = ?", {QString::fromStdString(body.dump()), id});
   return jsonResponse(200, body);
 }
 
@@ -119,7 +146,14 @@ CREATE TABLE IF NOT EXISTS sim_payments (
   category TEXT NOT NULL,
   voucher INTEGER NOT NULL,
   created_at INTEGER NOT NULL,
-  body TEXT NOT NULL
+  body TEXT NOT NULL,
+  reference TEXT NOT NULL DEFAULT '',
+  idempotency_key TEXT,
+  answer TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS sim_payment_switches (
+  name TEXT PRIMARY KEY,
+  value INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS sim_cash_drawers (
   branch_id INTEGER PRIMARY KEY,

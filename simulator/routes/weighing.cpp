@@ -232,6 +232,16 @@ Json billJson(Storage& storage, qint64 billId) {
   bill["weighingItemResponseList"] = linesJson(storage, billId, &sum, &weight);
   bill["sumPrice"] = roundDecimal(sum, 2);
   bill["totalWeighing"] = weight;
+  // The payments made with the bill's code as their reference.
+  Json payments = Json::array();
+  if (!row.isNull(1)) {
+    for (const Json& p : storage.queryRows("SELECT payment_type_id, amount, reference FROM sim_payments WHERE reference = ? ORDER BY id",
+                                           {row.text(1)}))
+      payments.push_back({{"paymentTypeId", p.at("payment_type_id")}, {"paymentCode", nullptr},
+                          {"amount", QString::fromStdString(p.at("amount").get<std::string>()).toDouble()},
+                          {"refNum", p.at("reference")}});
+  }
+  if (!payments.empty()) bill["paymentList"] = std::move(payments);
   return bill;
 }
 

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,7 @@
 #include "app/shared/repositories/transaction_page_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/payment_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
@@ -562,6 +564,87 @@ TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   EXPECT_DOUBLE_EQ(lines[1].at("price").get<double>(), 12.0);
   QTest::qWait(3000);  // a late second attempt would arrive by now
   EXPECT_EQ(storedLines(), 2);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Cash and the transfer switched on at this computer: after the confirmations the payment dialog offers
+// them, cash takes 100 and the transfer the rest, and the summary is handed what was paid.
+TEST_P(WeighingDrive, TheIssuedBillIsPaidInCashAndByTransferBeforeItsSummary) {
+  auto payments = PaymentRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(1, true));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(2, true));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ui.auditEveryPicture();
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  Router& router = Router::instance();
+  ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
+
+  QQuickItem* issue = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
+  ASSERT_TRUE(ui.click(issue));
+  QQuickItem* confirm = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
+  ASSERT_TRUE(ui.click(confirm));
+  QQuickItem* sure = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
+  ASSERT_TRUE(ui.click(sure));
+
+  // The dialog offers the two methods switched on here, in the platform's order.
+  ASSERT_NE(ui.waitShown(QStringLiteral("paymentRow1"), 30000), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("paymentRow2")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("paymentTitle0"))->property("text").toString(), u8("เงินสด"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("paymentTitle1"))->property("text").toString(), u8("โอนเงิน"));
+  const double total = roundDecimal(12.34 * 285.0 + (5.0 - 0.5) * 12.0, 2);
+  const double payable = GetParam().roundedTotal ? std::floor(total) : total;
+  const QString payableText = QString::number(payable, 'f', 2).insert(1, u',');
+  QQuickItem* pay = ui.lastShown(QStringLiteral("paymentConfirm"));
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(pay->property("text").toString(), u8("ยืนยันจ่ายเงิน ") + payableText + u8(" บาท"));
+
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("paymentTick1"))));
+  QQuickItem* cash = ui.waitShown(QStringLiteral("paymentAmount0"));
+  QQuickItem* transfer = ui.waitShown(QStringLiteral("paymentAmount1"));
+  ASSERT_TRUE(cash && transfer);
+  ASSERT_TRUE(ui.click(cash));
+  for (const char c : std::string("100")) QTest::keyClick(&ui.view(), c);
+  const std::string rest = QString::number(payable - 100.0, 'f', 2).toStdString();
+  ASSERT_TRUE(ui.click(transfer));
+  for (const char c : rest) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(ui.waitUntil([&] { return transfer->property("text").toString() == QString::fromStdString(rest); }));
+  const QImage shown = ui.capture(QStringLiteral("dialog-payment-two-methods-%1").arg(QString::fromLatin1(GetParam().name)));
+  // The dialog's white card reaches under its last button: the rows and buttons lie on the card.
+  QQuickItem* skip = ui.lastShown(QStringLiteral("paymentSkip"));
+  ASSERT_NE(skip, nullptr);
+  const QPoint underSkip = skip->mapToScene(QPointF(3, skip->height() / 2)).toPoint();
+  ASSERT_TRUE(shown.rect().contains(underSkip));
+  EXPECT_GE(qGray(shown.pixel(underSkip)), 250) << "the card ends above the skip button";
+
+  ASSERT_TRUE(ui.click(pay));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodId")).toLongLong(), 2) << "the last method paid";
+  const QVariantMap selected = args.value(QStringLiteral("selectedPayments")).toMap();
+  EXPECT_EQ(selected.keys(), (QStringList{QStringLiteral("Bank transfer"), QStringLiteral("Cash")}));
+  EXPECT_DOUBLE_EQ(selected.value(QStringLiteral("Cash")).toDouble(), 100.0);
+  EXPECT_DOUBLE_EQ(selected.value(QStringLiteral("Bank transfer")).toDouble(), payable - 100.0);
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), (QVariantList{qint64(1), qint64(2)}));
+  EXPECT_FALSE(args.contains(QStringLiteral("needPaymentBillSubmission")));
+  const Json stored = sim.storage().queryRows("SELECT payment_type_id, amount FROM sim_payments ORDER BY id");
+  ASSERT_EQ(stored.size(), 2u) << stored.dump();
+  EXPECT_EQ(stored[0].at("payment_type_id").get<qint64>(), 1);
+  EXPECT_EQ(stored[0].at("amount").get<std::string>(), "100.00");
+  EXPECT_EQ(stored[1].at("payment_type_id").get<qint64>(), 2);
+  EXPECT_EQ(stored[1].at("amount").get<std::string>(), rest);
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/payment/pay")).size(), 2);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QCoro::waitFor(payments->setPaymentMethodEnabled(1, false));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(2, false));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

@@ -89,6 +89,13 @@ Json PaymentService::paymentBody(const PaymentRequest& payment) {
 }
 
 QCoro::Task<std::optional<Json>> PaymentService::pay(const char* path, PaymentRequest payment, bool logged) {
+  auto sending = send(path, std::move(payment), logged);
+  const PaymentAnswer answer = co_await sending;
+  co_return answer.body ? std::optional<Json>(*answer.body) : std::nullopt;
+}
+
+QCoro::Task<PaymentAnswer> PaymentService::send(const char* path, PaymentRequest payment, bool logged) {
+  PaymentAnswer out;
   try {
     authorize();
     const Json body = paymentBody(payment);
@@ -96,13 +103,36 @@ QCoro::Task<std::optional<Json>> PaymentService::pay(const char* path, PaymentRe
     HttpRequest request;
     request.method = "POST";
     request.path = QString::fromLatin1(path);
+    if (!payment.idempotencyKey.isEmpty()) request.headers.append({QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toUtf8()});
     request.setJsonBody(body);
     const HttpAnswer answer = co_await client_.http().send(std::move(request));
     if (logged) logger().d(QStringLiteral("bindPayment answer: ") + answer.bodyText());
-    if (isExactly200(answer) && answer.body->is_object()) co_return *answer.body;
+    out.answered = answer.statusCode.has_value();
+    if (isExactly200(answer) && answer.body->is_object()) out.body = answer.body;
+  } catch (const HttpError& e) {
+    // A refusal came back, or nothing left this computer; anything else may have paid.
+    using K = HttpError::Kind;
+    out.answered = e.kind() == K::BadResponse || e.kind() == K::RefusedAddress || e.kind() == K::BadCertificate;
   } catch (...) {
   }
-  co_return std::nullopt;
+  co_return out;
+}
+
+QCoro::Task<PaymentAnswer> PaymentService::sendPayment(PaymentRequest payment, bool voucher) {
+  return send(voucher ? kVoucherPath : kPayPath, std::move(payment), !voucher);
+}
+
+QCoro::Task<PaymentAnswer> IPaymentService::sendPayment(PaymentRequest payment, bool voucher) {
+  std::optional<Json> body;
+  if (voucher) {
+    auto creating = createKestrelPayVoucher(std::move(payment));
+    body = co_await creating;
+  } else {
+    auto paying = bindPayment(std::move(payment));
+    body = co_await paying;
+  }
+  const bool answered = body.has_value();
+  co_return PaymentAnswer{body ? std::make_shared<const Json>(std::move(*body)) : nullptr, answered};
 }
 
 QCoro::Task<std::optional<Json>> PaymentService::bindPayment(PaymentRequest payment) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include <optional>
 #include <vector>
@@ -31,6 +32,13 @@ struct PaymentRequest {
   QString category;
   QStringList refNums;
   std::vector<PayCheckedRequest> checked;
+  QString idempotencyKey;  // sent as "Idempotency-Key" when not empty
+};
+
+// A pay or voucher answer, and whether any answer came at all (none: the outcome is unknown).
+struct PaymentAnswer {
+  std::shared_ptr<const Json> body;  // the object of an exactly-200 answer; null otherwise
+  bool answered = false;
 };
 
 class IPaymentService {
@@ -51,6 +59,9 @@ class IPaymentService {
   // The answer body when exactly 200 and an object; else none.
   virtual QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) = 0;
   virtual QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) = 0;
+  // The pay (or voucher) call telling a refusal from no answer. The default cannot tell: no body counts
+  // as no answer.
+  virtual QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher);
 };
 
 // The branch the signed-in shop works in now; none before it is known (or without a home screen).
@@ -67,6 +78,7 @@ class PaymentService : public IPaymentService {
   QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
   QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
   QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+  QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher) override;
 
   // "paymentTypeId", "amount" (text with exactly two decimals), "note", "category", "ref_num",
   // "createPayCheckedRequest".
@@ -75,6 +87,7 @@ class PaymentService : public IPaymentService {
  private:
   void authorize();
   QCoro::Task<std::optional<Json>> pay(const char* path, PaymentRequest payment, bool logged);
+  QCoro::Task<PaymentAnswer> send(const char* path, PaymentRequest payment, bool logged);
 
   const ITokenSource& tokens_;
   BranchLookup branch_;

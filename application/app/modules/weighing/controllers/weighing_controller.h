@@ -727,6 +727,9 @@ class WeighingController : public Controller {
     std::optional<double> paymentVoucherAmount;
     std::map<qint64, double> paidPayments;
     std::optional<double> paymentOutstandingAmount;
+    std::optional<double> recordedCashDrawerBalance;  // from the pay answers' drawer
+    QVariantMap selectedPayments;                      // method name to amount
+    QVariantList paymentMethodIds;                     // the chosen methods in tick order
   };
   // A material of the bill whose items expect different unit prices.
   struct MismatchedPrice {
@@ -780,7 +783,7 @@ class WeighingController : public Controller {
 
   // final save and routing
   QCoro::Task<> _submitWeighingProcess(bool finalize, bool isQcPending);
-  // Offers the payment methods; none are offered yet.
+  // Offers the payment methods of a buy bill and awaits the payment dialog; no dialog when none is offered.
   QCoro::Task<> _selectPaymentMethods();
   // The arguments of the screen after the final save, by the weigh type's route.
   QVariantMap summaryArguments(const Report& bill) const;
@@ -804,11 +807,15 @@ class WeighingController : public Controller {
   // The final save keeps the weight it was handed: the countdown only checks that it holds.
   virtual QCoro::Task<bool> showCountdownWeighing() { return showCountdownWeighing(nullptr); }
   virtual void playSaveSuccess();
-  virtual std::optional<double> cashDrawerBalanceForSummary() const { return std::nullopt; }
-  virtual void clearRecordedCashDrawerBalance() {}
+  virtual std::optional<double> cashDrawerBalanceForSummary() const {
+    return submissionPayment_ ? submissionPayment_->recordedCashDrawerBalance : std::nullopt;
+  }
+  virtual void clearRecordedCashDrawerBalance() {
+    if (submissionPayment_ && submissionPayment_->paidPayments.empty()) submissionPayment_->recordedCashDrawerBalance.reset();
+  }
   // The payment step's choice: method name to amount, and the chosen methods' ids.
-  virtual QVariantMap selectedPaymentsArgument() const { return {}; }
-  virtual QVariantList selectedPaymentMethodIds() const { return {}; }
+  virtual QVariantMap selectedPaymentsArgument() const { return submissionPayment_ ? submissionPayment_->selectedPayments : QVariantMap(); }
+  virtual QVariantList selectedPaymentMethodIds() const { return submissionPayment_ ? submissionPayment_->paymentMethodIds : QVariantList(); }
   virtual QStringList billRemarks() const;
   virtual QStringList qcRemarks() const;
   virtual QStringList deductionPresets() const;
