@@ -23,6 +23,8 @@ KNOWN = {
     ("weighing_summary", "signature_report"): "the bill summary opens the signature screen's controller for a bill",
     ("weighing_summary", "store_setting"): "the bill summary edits the bill through the bill-setting screen's service",
     ("weighing_summary", "weighing"): "the bill summary saves the bill through the weighing screen's service",
+    ("printer_setting", "store_setting"): "the print settings read the shop's copy mode through the bill-setting screen's service",
+    ("weighing", "print_helper"): "the weighing screen offers the preset texts as chips through the preset screen's service",
 }
 
 

@@ -57,5 +57,8 @@ inline const QString kDocumentVatNote = QStringLiteral("/document_vat_note");
 inline const QString kDocumentExpenseHistory = QStringLiteral("/document_expense_history");
 inline const QString kDocumentVatHistory = QStringLiteral("/document_vat_history");
 inline const QString kAsset = QStringLiteral("/asset");
+inline const QString kPrinterSetting = QStringLiteral("/printer-setting");
+inline const QString kPrinterAddItem = QStringLiteral("/printer-add-item");
+inline const QString kBillDetailSetting = QStringLiteral("/bill-detail-setting");
 
 }  // namespace vantora::routes

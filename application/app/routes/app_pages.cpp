@@ -23,6 +23,11 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
+#include "app/modules/print_helper/bindings/print_helper_binding.h"
+#include "app/modules/printer_setting/bindings/printer_setting_binding.h"
+#include "app/modules/printer_add/bindings/printer_add_binding.h"
+#include "app/modules/bill_detail/bindings/bill_detail_binding.h"
+#include "app/modules/store_setting/bindings/bill_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -61,6 +66,12 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentMenu, VIEW("document", "DocumentMenuView"), documentController()),
       routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
       routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),
+      routePage(routes::kPrintHelper, VIEW("print_helper", "PrintHelperView"), printHelperController()),
+      routePage(routes::kPrinterSetting, VIEW("printer_setting", "PrinterSettingView"), printerSettingController()),
+      routePage(routes::kBill, VIEW("store_setting", "BillView"), billController()),
+      routePage(routes::kPrinterAdd, VIEW("printer_add", "PrinterAddView"), printerAddController()),
+      routePage(routes::kBillDetail, VIEW("bill_detail", "BillDetailView"), billDetailController(), {billDetailServices}),
+      routePage(routes::kBillDetailSetting, VIEW("bill_detail", "BillDetailSettingView"), billDetailController()),
   };
 }
 

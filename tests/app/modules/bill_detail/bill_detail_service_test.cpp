@@ -61,7 +61,7 @@ class BillDetailServiceTest : public SimulatorFixture {
   void SetUp() override {
     SimulatorFixture::SetUp();
     ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().unsetBranchId();
+    ApiClient::instance().setBranchId(1);  // as the home sets it: the edit carries it
     tokens.token = demoToken();
   }
   void TearDown() override {

@@ -15,7 +15,7 @@ void BillDetailService::authorize() { client_.setAuthorization(tokens_.sessionTo
 
 QCoro::Task<Result<BillSetting>> BillDetailService::getBillSetting(qint64 branchId) {
   authorize();
-  client_.setBranchId(branchId);
+  // On this request only: the shared client keeps the home's branch (a -1 here must not reach other calls).
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kGetPath));
   request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
   // An empty body is no object: a branch without a setting fails here.

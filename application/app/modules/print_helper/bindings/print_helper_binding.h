@@ -1,0 +1,9 @@
+#pragma once
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+// "/print-helper": the preset lists' controller.
+ControllerFactory printHelperController();
+
+}  // namespace vantora

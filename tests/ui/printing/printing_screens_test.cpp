@@ -1,0 +1,352 @@
+// The print screens on their real routes with the app's own registrations and the simulator's demo shop, in
+// both layouts: the preset lists and the bill format reached from the shop menu (the format behind the
+// manager's PIN), the saved printers from the device menu and the print settings from their card; a PNG of
+// each, audited.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/dependencies.h"
+#include "app/core/json.h"
+#include "app/core/router.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/print_helper/services/print_helper_service.h"
+#include "app/shared/repositories/api_base_url_setting.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/utils/connectivity.h"
+#include "service/landscape_image_service.h"
+#include "simulator/core/demo_shop.h"
+#include "simulator/platform_simulator.h"
+#include "support/fixed_network_report.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
+
+// The keys these screens read and write: absent, as on a fresh computer.
+const char* const kDeviceKeys[] = {
+    PrintHelperService::kDeductWeightKey, PrintHelperService::kBillRemarkKey, PrintHelperService::kQcRemarkKey,
+    PrinterSettingRepository::kAutoPrint, PrinterSettingRepository::kBillCountPrintType,
+    PrinterSettingRepository::kCountPrintType, "show_staff", "show_comment", "multiple_lines", "separate_items",
+    "rounded_total", "show_receiver_signature", "show_weigher_signature", "total_weight", "qr_tracking",
+    "name_logo", "bill_print_font_scale", "show_co2", "show_customer_address", "show_customer_tax",
+    "unit_price_symbol", "full_bill_code"};
+
+class PrintScreens : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
+    KeyValueContainer& device = KeyValueContainer::defaultContainer();
+    for (const char* key : kDeviceKeys) await(device.remove(QString::fromLatin1(key)));
+    await(device.write(QString::fromLatin1(ApiBaseUrlSetting::kKey), toJson(sim.baseUrl().toString())));
+    ApiClient::instance().setBaseUrl(sim.baseUrl());
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
+    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
+    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
+    auto settings = SettingsRepository::instance(QStringLiteral("1"));
+    await(settings->waitUntilDataStoresReady());
+    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+  }
+  OfflineFunctionalitiesRepository::Cache offlineStores;
+  void TearDown() override {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
+    test::forgetNetworkReport();
+  }
+  QString png(const char* screen) const {
+    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
+  }
+  static bool onRoute(const QString& route) {
+    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
+  }
+  static QString textOf(UiHarness& ui, const QString& name) {
+    QQuickItem* item = ui.lastShown(name);
+    return item ? item->property("text").toString() : QString();
+  }
+  static bool checked(UiHarness& ui, const QString& name) {
+    QQuickItem* item = ui.lastShown(name);
+    return item && item->property("checked").toBool();
+  }
+  // The home, loaded, then the shop menu by taps.
+  void openShopMenu(UiHarness& ui) {
+    Router::instance().replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* main = Dependencies::instance().find<MainController>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/setting"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/setting")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/store"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/store")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+
+  // The home, loaded, then the device menu by taps.
+  void openDeviceMenu(UiHarness& ui) {
+    Router::instance().replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* main = Dependencies::instance().find<MainController>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/setting"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/setting")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/tool"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/tool")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+
+  QTemporaryDir dir;
+  sim::PlatformSimulator sim;
+};
+
+TEST_P(PrintScreens, ThePresetListsOpenFromTheShopMenuWithoutAPin) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("print-helper-start"), GetParam().width, GetParam().height));
+  ui.auditEveryPicture();
+  openShopMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/print-helper"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/print-helper")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ตัวช่วยพิมพ์")), nullptr);
+  for (const char* title : {"หักน้ำหนัก", "หมายเหตุบิล", "หมายเหตุร้องขอ QC"})
+    EXPECT_NE(ui.findText(QString::fromUtf8(title)), nullptr) << title;
+  EXPECT_EQ(textOf(ui, QStringLiteral("count_0")), QStringLiteral("12/15"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("count_1")), QStringLiteral("4/15"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("count_2")), QStringLiteral("4/15"));
+  EXPECT_NE(ui.findText(QStringLiteral("ตกเกรด")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ปิดทึบ")), nullptr);
+  ui.capture(png("print-helper-seeded"));
+
+  // Spaces only: refused, the dialog stays; then a padded text is stored trimmed and the dialog closes.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("add_1"))));
+  QQuickItem* field = ui.waitShown(QStringLiteral("printHelperAddField"));
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", QStringLiteral("   "));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printHelperAddSave"))));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.lastShown(QStringLiteral("printHelperAddField")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("count_1")), QStringLiteral("4/15"));
+  field->setProperty("text", QStringLiteral("  รอโอน  "));
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(png("dialog-print-helper-add"));
+  QTest::keyClick(&ui.view(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("printHelperAddField")) == nullptr; }, 5000));
+  EXPECT_EQ(textOf(ui, QStringLiteral("count_1")), QStringLiteral("5/15"));
+  const StoredJson remarks = KeyValueContainer::defaultContainer().read(QString::fromLatin1(PrintHelperService::kBillRemarkKey));
+  ASSERT_TRUE(remarks);
+  EXPECT_EQ(remarks->back(), Json("รอโอน"));
+
+  // A chip's cross removes it at once (the QC panel scrolled into view first).
+  QQuickItem* scroller = ui.findObject(QStringLiteral("printHelperScroller"));
+  ASSERT_NE(scroller, nullptr);
+  scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+  ASSERT_TRUE(ui.waitForFrame());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("remove_2_0"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("count_2")) == QStringLiteral("3/15"); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("print-helper-edited"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, TheBillFormatOpensAfterTheManagersPinAndSavesWhatItShows) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("bill-start"), GetParam().width, GetParam().height));
+  ui.auditEveryPicture();
+  openShopMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/bill"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(onRoute(QStringLiteral("/bill")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("รูปแบบบิล")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("billFontScaleLabel")), QStringLiteral("100%"));
+  EXPECT_TRUE(checked(ui, QStringLiteral("billRow0_on")));        // name and logo
+  EXPECT_TRUE(checked(ui, QStringLiteral("billRow10_off")));      // total weight
+  EXPECT_TRUE(checked(ui, QStringLiteral("billRow13_first")));    // receiver's signature
+  EXPECT_FALSE(checked(ui, QStringLiteral("billRow13_second")));  // weigher's signature
+  ui.capture(png("bill-defaults"));
+
+  // The font sheet's pick shows at once. The row is scrolled into view first.
+  QQuickItem* box = ui.waitShown(QStringLiteral("billFontScale"));
+  QQuickItem* scroller = ui.findObject(QStringLiteral("billScroller"));
+  ASSERT_TRUE(box && scroller);
+  auto* content = scroller->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(content, nullptr);
+  scroller->setProperty("contentY", box->mapToItem(content, QPointF(0, 0)).y() - 80);
+  ASSERT_TRUE(ui.waitForFrame());
+  ASSERT_TRUE(ui.click(box));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* step = ui.waitShown(QStringLiteral("fontScale5"));  // the sixth step, 1.2
+  ASSERT_NE(step, nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("120%")), nullptr);
+  ui.capture(png("bill-font-sheet"));
+  ASSERT_TRUE(ui.click(step));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("billFontScaleLabel")) == QStringLiteral("120%"); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billSave"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/store")));
+  KeyValueContainer& device = KeyValueContainer::defaultContainer();
+  EXPECT_EQ(*device.read(QStringLiteral("bill_print_font_scale")), Json(1.2));
+  EXPECT_EQ(*device.read(QStringLiteral("show_weigher_signature")), Json(false));
+  EXPECT_EQ(*device.read(QStringLiteral("name_logo")), Json(true));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, TheDeviceMenuOpensTheEmptyPrinterList) {
+  await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("printer-add-start"), GetParam().width, GetParam().height));
+  ui.auditEveryPicture();
+  openDeviceMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เครื่องพิมพ์")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerEmpty")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ไม่มีข้อมูล")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("เพิ่มเครื่องพิมพ์")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("printerSettingCard")), nullptr) << "no print settings without a printer";
+  EXPECT_NE(ui.lastShown(QStringLiteral("printerAddPlus")), nullptr);
+  ui.capture(png("printer-add-empty"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, TwoSavedPrintersAndThePrintSettingsThatFollowTheShopsCopyMode) {
+  const Json gate = Json::parse(R"({"name": "Gate", "connectionType": "Ethernet", "productId": null, "vendorId": null,
+      "deviceName": null, "address": "127.0.0.50", "isBle": false, "autoConnect": false, "paperSize": "80mm",
+      "setDefault": true})");
+  const Json bluetooth = Json::parse(R"({"name": null, "connectionType": "Bluetooth", "productId": null,
+      "vendorId": null, "deviceName": "BT-58", "address": "66:22:AA:10:00:01", "isBle": true, "autoConnect": false,
+      "paperSize": "", "setDefault": false})");
+  await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(PrinterToolsRepository::kPrinterTools),
+                                                     Json::array({gate, bluetooth})));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("printer-add-list-start"), GetParam().width, GetParam().height));
+  ui.auditEveryPicture();
+  openDeviceMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerCard1")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerName0")), QStringLiteral("Gate"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerName1")), QStringLiteral("-"));
+  EXPECT_NE(ui.lastShown(QStringLiteral("printerMain0")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("printerMain1")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("รายการเครื่องพิมพ์ของคุณ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("127.0.0.50")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("80mm")), nullptr);
+  EXPECT_NE(ui.lastShown(QStringLiteral("printerIcon1")), nullptr);
+  ui.capture(png("printer-add-two-printers"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerSettingCard"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-setting")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checked(ui, QStringLiteral("plusCopy_switch")); }, 10000))
+      << "the demo shop prints a copy";
+  EXPECT_FALSE(checked(ui, QStringLiteral("autoPrint_switch")));
+  EXPECT_EQ(textOf(ui, QStringLiteral("plusCopy_text")), QStringLiteral("เปิด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("autoPrint_text")), QStringLiteral("ปิด"));
+  EXPECT_NE(ui.findText(QStringLiteral("พิมพ์บิลอัตโนมัติ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("พิมพ์สำเนา")), nullptr);
+  const StoredJson engine =
+      KeyValueContainer::defaultContainer().read(QString::fromLatin1(PrinterSettingRepository::kCountPrintType));
+  ASSERT_TRUE(engine);
+  EXPECT_EQ(*engine, Json("PLUS_COPY"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("printer-setting"));
+
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("autoPrint_switch"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checked(ui, QStringLiteral("autoPrint_switch")); }, 5000));
+  const StoredJson autoPrint =
+      KeyValueContainer::defaultContainer().read(QString::fromLatin1(PrinterSettingRepository::kAutoPrint));
+  ASSERT_TRUE(autoPrint);
+  EXPECT_EQ(*autoPrint, Json(true));
+
+  // Back on the list, which read the saved printers again.
+  await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(PrinterToolsRepository::kPrinterTools),
+                                                     Json::array({gate})));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("printerCard1")) == nullptr; }, 5000));
+  EXPECT_NE(ui.lastShown(QStringLiteral("printerCard0")), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, TheReceiptTextsOpenAfterTheManagersPinAndEditTheChosenWeighType) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("bill-detail-start"), GetParam().width, GetParam().height));
+  ui.auditEveryPicture();
+  openShopMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/bill-detail"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(onRoute(QStringLiteral("/bill-detail")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("รายละเอียดบิล")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ชั่งครั้งเดียว")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ชั่งเข้าออก")), nullptr);
+  QQuickItem* first = ui.waitShown(QStringLiteral("billDetailTile0"));
+  QQuickItem* second = ui.waitShown(QStringLiteral("billDetailTile1"));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->mapToScene({0, 0}).y(), second->mapToScene({0, 0}).y()) << "both tiles in the first row";
+  EXPECT_NEAR(first->width(), (GetParam().width - 32 - 12 * (GetParam().landscape ? 5 : 2)) / (GetParam().landscape ? 6.0 : 3.0), 1.0);
+  ui.capture(png("bill-detail-menu"));
+
+  ASSERT_TRUE(ui.click(first));
+  ASSERT_TRUE(onRoute(QStringLiteral("/bill-detail-setting")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("รายละเอียดบิลชั่งครั้งเดียว")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ชั่งครั้งเดียว (ซื้อ)")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ท้ายชั่งครั้งเดียว (ขาย)")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("billDetailField0")), QStringLiteral("ร้านวันทองรีไซเคิล รับซื้อของเก่าทุกชนิด"));
+  QQuickItem* save = ui.waitShown(QStringLiteral("billDetailSave"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->isEnabled());
+
+  // Clearing the buy header disables the save and names the field.
+  ui.lastShown(QStringLiteral("billDetailField0"))->setProperty("text", QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !save->isEnabled(); }, 5000));
+  EXPECT_EQ(textOf(ui, QStringLiteral("billDetailError0")), QStringLiteral("กรุณาระบุหัวบิลชั่งครั้งเดียว (ซื้อ)"));
+
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/bill-detail")));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PrintScreens, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
