@@ -87,8 +87,6 @@ TEST(CatalogueSearch, FiltersTheViewByTheTextAsTypedOnACopy) {
   // Blanks typed filter by blanks (no name has one); a change of view ignores them.
   EXPECT_EQ(shape(searchProductMaterial(false, kCatalogue, QStringLiteral(" "), search)), "");
   EXPECT_EQ(shape(onToggleProductMode(false, kCatalogue, QStringLiteral(" "), search)), "โลหะ: 2 3 1 | กระดาษ: 4 6 5");
-  // A category without a list is searched as an empty one.
-  EXPECT_EQ(copyCatalogue(kCatalogue)[2].materialList, QList<Product>{});
 }
 
 std::shared_ptr<Weighing> line(std::optional<qint64> materialId, std::optional<qint64> productMaterialId) {

@@ -33,30 +33,17 @@ GroupedCatalogue fetchDataBookmark(bool popular, const QList<ProductCategory>& c
   return {false, groupPopularProductCatagory(false, catalogue)};
 }
 
-QList<ProductCategory> copyCatalogue(const QList<ProductCategory>& catalogue) {
-  // Every category and material a copy, so that the grid never shares a record with the home's catalogue.
-  QList<ProductCategory> copy;
-  copy.reserve(catalogue.size());
-  for (const ProductCategory& category : catalogue) {
-    QList<Product> materials;
-    if (category.materialList) {
-      materials.reserve(category.materialList->size());
-      for (const Product& material : *category.materialList) materials.append(material.copyWith());
-    }
-    copy.append({category.categoryName, category.categoryId, std::move(materials)});
-  }
-  return copy;
-}
-
 QList<ProductCategory> searchProductMaterial(bool popular, const QList<ProductCategory>& catalogue,
                                              const QString& searchText, const IProductCategoryService& search) {
-  return search.searchProductCategory(searchText, groupPopularProductCatagory(popular, copyCatalogue(catalogue)));
+  // The grouping builds new categories of copied materials, so the home's catalogue is never shared; it goes
+  // first because the popular view keeps a fraction of the materials for the name filter.
+  return search.searchProductCategory(searchText, groupPopularProductCatagory(popular, catalogue));
 }
 
 QList<ProductCategory> onToggleProductMode(bool popular, const QList<ProductCategory>& catalogue,
                                            const QString& searchText, const IProductCategoryService& search) {
   if (!searchText.trimmed().isEmpty()) return searchProductMaterial(popular, catalogue, searchText, search);
-  return groupPopularProductCatagory(popular, copyCatalogue(catalogue));
+  return groupPopularProductCatagory(popular, catalogue);
 }
 
 QHash<qint64, int> materialLineCounts(const Report& bill) {

@@ -25,9 +25,7 @@ struct GroupedCatalogue {
 };
 // The opening view: the popular one falls back to all materials when nothing is bookmarked.
 GroupedCatalogue fetchDataBookmark(bool popular, const QList<ProductCategory>& catalogue);
-// Every category new and every material a copy; a category without a list gets an empty one.
-QList<ProductCategory> copyCatalogue(const QList<ProductCategory>& catalogue);
-// A keystroke: the grouping of a copied catalogue, filtered by the text exactly as typed (blanks too).
+// A keystroke: the view's grouping of the materials whose name holds the text exactly as typed (blanks too).
 QList<ProductCategory> searchProductMaterial(bool popular, const QList<ProductCategory>& catalogue,
                                              const QString& searchText, const IProductCategoryService& search);
 // A change of view: the search when the trimmed text is not empty, else the grouping; no fallback.
