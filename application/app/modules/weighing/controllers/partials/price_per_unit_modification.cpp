@@ -5,6 +5,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/money.h"
 #include "app/modules/user/services/i_user_service.h"
+#include "app/shared/utils/branch_price_rule.h"
 #include "app/widget/message_util.h"
 
 #include <cmath>
@@ -102,15 +103,9 @@ double WeighingController::_getPricePerUnit(const std::optional<Product>& materi
     return price;
   }
   if (sellMode) return material->sellPrice;
-  const QString type = branchPricingType().value_or(QString()).toUpper();
-  if (type == QLatin1String("CUSTOMER")) {
-    const QString grade = selectedCustomer_.grade.value_or(QString()).toUpper();
-    if (grade == QLatin1String("RECURRING")) return material->normalPrice;
-    if (grade == QLatin1String("VIP")) return material->highPrice;
-    return material->lowPrice;
-  }
-  if (type == QLatin1String("LOW_PRICE")) return weight >= material->minimumVolume ? material->normalPrice : material->lowPrice;
-  return material->normalPrice;
+  return branchPricePerUnit(branchPriceTypeOf(branchPricingType()), customerGradeOf(selectedCustomer_.grade),
+                            {material->normalPrice, material->lowPrice, material->highPrice, material->minimumVolume},
+                            weight);
 }
 
 double WeighingController::getCurrentPricePerUnit() {

@@ -1,0 +1,155 @@
+#pragma once
+// The manual bill ("/weighing-manual-product-search"): the bill being built, the material grid grouped
+// from the home's catalogue, the buy/sell mode, the customer and the truck, and the way to the item page.
+#include "app/core/controller.h"
+#include "app/core/controller_task.h"
+#include "app/modules/product_add/models/product_category.h"
+#include "app/modules/report/models/report.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vantora {
+
+class IShopSession;
+class INavigator;
+class IProductCategoryService;
+class IPricePerUnitMaterialsModificationRepository;
+class Weighing;
+
+class WeighingManualProductSearchController : public Controller {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("built by the binding of its route")
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(bool isPopularMode READ isPopularMode NOTIFY isPopularModeChanged)
+  Q_PROPERTY(bool isSellingMode READ isSellingMode NOTIFY sellingModeChanged)
+  Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY sellingModeChanged)
+  Q_PROPERTY(bool isBillStarted READ isBillStarted NOTIFY reportChanged)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+  // [{categoryName, categoryId, materials: [{name, materialId, categoryId, image, count}]}]
+  Q_PROPERTY(QVariantList productCategories READ productCategoryRows NOTIFY productCategoriesChanged)
+  Q_PROPERTY(int itemCount READ itemCount NOTIFY reportChanged)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY customerChanged)
+  Q_PROPERTY(QString truckNumber READ truckNumber NOTIFY truckChanged)
+  Q_PROPERTY(int openedSlidableIndex READ openedSlidableIndex NOTIFY slidableChanged)
+  Q_PROPERTY(int slidableCount READ slidableCount NOTIFY slidableChanged)
+  Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY shopChanged)
+  Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY shopChanged)
+  Q_PROPERTY(bool isProductImageIconEnabled READ isProductImageIconEnabled NOTIFY shopChanged)
+  // The grade badge: no text without a grade; a grade of another name reads as NORMAL.
+  Q_PROPERTY(QString customerGradeText READ customerGradeText NOTIFY customerChanged)
+  Q_PROPERTY(QColor customerGradeColor READ customerGradeColor NOTIFY customerChanged)
+  Q_PROPERTY(bool isCustomerMember READ isCustomerMember NOTIFY customerChanged)
+
+ public:
+  WeighingManualProductSearchController(IShopSession& shop, IProductCategoryService& search,
+                                        IPricePerUnitMaterialsModificationRepository& priceOverrides,
+                                        INavigator& navigator, QObject* parent = nullptr);
+  ~WeighingManualProductSearchController() override;
+
+  bool isLoading() const { return isLoading_; }
+  bool isPopularMode() const { return isPopularMode_; }
+  bool isSellingMode() const { return isSellingMode_; }
+  QColor primaryColor() const;
+  bool isBillStarted() const { return isBillStarted_; }
+  QString searchText() const { return searchText_; }
+  const QList<ProductCategory>& productCategories() const { return productCategories_; }
+  QVariantList productCategoryRows() const;
+  int itemCount() const;
+  QString customerName() const;
+  QString truckNumber() const { return truckNumber_; }
+  qint64 truckId() const { return truckId_; }
+  int openedSlidableIndex() const { return openedSlidableIndex_; }
+  int slidableCount() const { return slidableCount_; }
+  const Customer& selectedCustomer() const { return selectedCustomer_; }
+  bool isSellModeEnable() const;
+  bool isOfflineMode() const;
+  bool isProductImageIconEnabled() const;
+  QString customerGradeText() const;
+  QColor customerGradeColor() const;
+  bool isCustomerMember() const { return selectedCustomer_.appUserId.has_value(); }
+  // Leaving the page: a bill without lines leaves at once and takes the price overrides with it.
+  Q_INVOKABLE bool confirmRemovingTransactionOnExitingPage();
+
+  // The bill the item page writes into; the badges and swipe rows follow it.
+  Report& currentReport() { return currentReport_; }
+  const Report& currentReport() const { return currentReport_; }
+  void setCurrentReport(Report bill);
+  void forceRefreshCurrentReport();
+  void setIsBillStarted(bool started);
+  void setOpenedSlidableIndex(int index);
+  // How many lines of the bill carry this material (its own id or its material's).
+  Q_INVOKABLE int getCurrentMaterialCount(qint64 materialId) const { return lineCounts_.value(materialId); }
+
+  // The price per unit that applies to a bill line now (the stored overrides, the branch's rule).
+  double getCurrentPricePerUnit(const Weighing& line, bool selling,
+                                const std::optional<QString>& customerGradeOverride = std::nullopt) const;
+
+  void fetchDataBookmark();
+  Q_INVOKABLE void searchProductMaterial(const QString& text);
+  Q_INVOKABLE void onToggleProductMode(bool popular);
+  Q_INVOKABLE void onToggleSellingMode();
+  void initSlidableController();
+
+  // The taps: each starts its own work.
+  Q_INVOKABLE void tapMaterial(int categoryIndex, int materialIndex);
+  Q_INVOKABLE void tapCustomer();
+  Q_INVOKABLE void tapTruck();
+
+  ControllerTask<> openMaterial(int categoryIndex, int materialIndex);
+  ControllerTask<> goToCustomerPage();
+  ControllerTask<> navigateToTruckList();
+
+ signals:
+  void isLoadingChanged();
+  void isPopularModeChanged();
+  void sellingModeChanged();
+  void reportChanged();
+  void searchTextChanged();
+  void productCategoriesChanged();
+  void customerChanged();
+  void truckChanged();
+  void slidableChanged();
+  void shopChanged();
+
+ protected:
+  void onInit() override;
+  void onClose() override;
+
+ private:
+  void setIsLoading(bool value);
+  void setPopularMode(bool value);
+  void setSellingMode(bool value);
+  void setProductCategories(QList<ProductCategory> categories);
+  // The item page's arguments for a material: with the last bill line of its id, that line's price flags.
+  QVariantMap itemPageArguments(const Product& product, bool withExistingLine) const;
+  ControllerTask<> openItemPage(QVariantMap arguments);
+
+  IShopSession& shop_;
+  IProductCategoryService& search_;
+  IPricePerUnitMaterialsModificationRepository& priceOverrides_;
+  INavigator& navigator_;
+  int navigatorKeyIndex_ = -1;
+  bool isLoading_ = false;
+  bool isPopularMode_ = true;
+  bool isSellingMode_ = false;
+  bool isBillStarted_ = false;
+  QString searchText_;
+  QList<ProductCategory> productCategories_;
+  Report currentReport_;
+  QHash<qint64, int> lineCounts_;
+  Customer selectedCustomer_;
+  qint64 truckId_ = 0;
+  QString truckNumber_;
+  int slidableCount_ = 0;
+  int openedSlidableIndex_ = 0;
+};
+
+}  // namespace vantora

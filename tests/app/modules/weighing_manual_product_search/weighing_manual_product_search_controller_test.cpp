@@ -1,0 +1,331 @@
+// The manual bill's grid and its ways out: the opening view, the last-sync check before the item page,
+// the customer page and the truck list.
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+
+#include "app/core/controller.h"
+#include "app/core/route_names.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/report/models/weighing.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "support/fake_shop_session.h"
+#include "support/recording_navigator.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+namespace vantora::test {
+namespace {
+
+using Nav = RecordingNavigator::Kind;
+
+void pump(int rounds = 6) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
+}
+
+Product material(qint64 id, const char* name, bool bookmark) {
+  Product p;
+  p.id = id + 100;
+  p.materialId = id;
+  p.name = QString::fromUtf8(name);
+  p.bookmark = bookmark;
+  return p;
+}
+
+class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
+ public:
+  std::optional<QList<PricePerUnitModificationModel>> list;
+  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
+  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
+    list = std::move(l);
+    co_return true;
+  }
+  QCoro::Task<bool> deleteList() override {
+    list.reset();
+    co_return true;
+  }
+};
+
+// A home whose last-sync check reloads the catalogue (moving or dropping materials) and says so.
+class ReloadingShop final : public FakeShopSession {
+ public:
+  QList<ProductCategory> reloaded;
+  QCoro::Task<> checkLastSyncStateWhenOpenningWeighingPage(std::function<bool()> isPageOpen, int index,
+                                                           std::function<void(bool)> onDone) override {
+    ++syncChecks;
+    lastSyncIndex = index;
+    pageOpen = std::move(isPageOpen);
+    if (silent) {
+      done = std::move(onDone);  // a check that ends without calling back (401, no answer)
+    } else if (reloadOnCheck) {
+      categories = reloaded;
+      if (onDone) onDone(true);
+    } else if (onDone) {
+      onDone(false);
+    }
+    co_return;
+  }
+  bool reloadOnCheck = false;
+  bool silent = false;
+};
+
+class ManualBill : public ::testing::Test {
+ protected:
+  ManualBill() {
+    shop.categories = {
+        {QStringLiteral("โลหะ"), 1, QList<Product>{material(1, "ทองแดง", true), material(2, "เหล็ก", false)}},
+        {QStringLiteral("กระดาษ"), 2, QList<Product>{material(3, "กล่อง", true)}},
+    };
+  }
+  ~ManualBill() override {
+    if (controller && !controller->isClosed()) LifecycleAccess::close(*controller);
+  }
+  WeighingManualProductSearchController& open() {
+    controller.emplace(shop, search, overrides, navigation);
+    LifecycleAccess::start(*controller);
+    pump();
+    return *controller;
+  }
+  QVariantMap openedArguments() const {
+    const auto arguments = navigation.argumentsOf(Nav::ToNamed);
+    return arguments.empty() ? QVariantMap{} : arguments.back().toMap();
+  }
+
+  ReloadingShop shop;
+  ProductCategoryService search;
+  MemoryOverrides overrides;
+  RecordingNavigator navigation;
+  std::optional<WeighingManualProductSearchController> controller;
+};
+
+TEST_F(ManualBill, OpensOnThePopularViewAndChecksTheLastSyncAfterTheFirstFrame) {
+  shop.navigatorKeys = 2;
+  WeighingManualProductSearchController& c = open();
+  EXPECT_TRUE(c.isPopularMode());
+  ASSERT_EQ(c.productCategories().size(), 2);
+  EXPECT_EQ(c.productCategories()[0].materialList->size(), 1);
+  EXPECT_EQ(shop.syncChecks, 1);
+  EXPECT_EQ(shop.lastSyncIndex, 2);
+  ASSERT_TRUE(shop.pageOpen);
+  EXPECT_TRUE(shop.pageOpen());
+  LifecycleAccess::close(c);
+  EXPECT_FALSE(shop.pageOpen());
+  EXPECT_EQ(shop.openingGuards, 0);
+  pump();
+  EXPECT_EQ(shop.openingGuards, 1);  // on the frame after the close
+}
+
+TEST_F(ManualBill, WithoutBookmarksTheAllViewAndTheSearchAsTyped) {
+  for (auto& category : shop.categories)
+    for (auto& m : *category.materialList) m.bookmark = false;
+  WeighingManualProductSearchController& c = open();
+  EXPECT_FALSE(c.isPopularMode());
+  EXPECT_EQ(c.productCategories().size(), 2);
+  c.onToggleProductMode(true);
+  EXPECT_TRUE(c.productCategories().isEmpty());
+  c.onToggleProductMode(false);
+  c.searchProductMaterial(QStringLiteral("ล่"));
+  ASSERT_EQ(c.productCategories().size(), 1);
+  EXPECT_EQ(c.productCategories()[0].materialList->front().materialId, 3);
+}
+
+TEST_F(ManualBill, ATapWhileTheDoubleTapGuardIsUpOpensNothing) {
+  WeighingManualProductSearchController& c = open();
+  shop.openingDisabled = true;
+  c.tapMaterial(0, 0);
+  pump();
+  EXPECT_EQ(navigation.count(Nav::ToNamed), 0);
+  EXPECT_EQ(shop.syncChecks, 1);  // only the opening's
+}
+
+TEST_F(ManualBill, OfflineOpensAtOnceWithTheLastLineOfTheMaterial) {
+  shop.offlineMode = true;
+  WeighingManualProductSearchController& c = open();
+  Report bill;
+  auto first = std::make_shared<Weighing>();
+  first->materialId = 1;
+  first->price = 10.0;
+  auto last = std::make_shared<Weighing>();
+  last->materialId = 1;
+  last->price = 12.0;
+  last->isEditPrice = true;
+  bill.weighing = std::make_shared<WeighingList>(WeighingList{first, last});
+  c.setCurrentReport(bill);
+  const int checks = shop.syncChecks;
+  c.tapMaterial(0, 0);
+  pump();
+  EXPECT_EQ(shop.syncChecks, checks);
+  ASSERT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{routes::kWeighingManual});
+  const QVariantMap arguments = openedArguments();
+  EXPECT_EQ(arguments.value("product").value<Product>().materialId, 1);
+  EXPECT_EQ(arguments.value("isSellingMode"), false);
+  EXPECT_EQ(arguments.value("isExistProduct"), true);
+  EXPECT_EQ(arguments.value("isEditPrice"), true);
+  EXPECT_EQ(arguments.value("price"), 12.0);
+  EXPECT_EQ(c.getCurrentMaterialCount(1), 2);
+}
+
+TEST_F(ManualBill, OnlineWithoutAReloadOpensTheTappedMaterial) {
+  WeighingManualProductSearchController& c = open();
+  c.tapMaterial(1, 0);
+  pump();
+  EXPECT_EQ(shop.syncChecks, 2);
+  ASSERT_EQ(navigation.count(Nav::ToNamed), 1);
+  const QVariantMap arguments = openedArguments();
+  EXPECT_EQ(arguments.value("product").value<Product>().materialId, 3);
+  EXPECT_EQ(arguments.value("isExistProduct"), false);
+  EXPECT_FALSE(arguments.contains("isEditPrice"));
+}
+
+TEST_F(ManualBill, AfterAReloadTheTappedMaterialIsFoundByItsIdOrNothingOpens) {
+  WeighingManualProductSearchController& c = open();
+  // Material 3 moved to the front of the first category; material 1 is gone.
+  shop.reloaded = {{QStringLiteral("ทั้งหมด"), 9, QList<Product>{material(3, "กล่อง", true), material(2, "เหล็ก", true)}}};
+  shop.reloadOnCheck = true;
+  c.tapMaterial(1, 0);  // material 3
+  pump();
+  ASSERT_EQ(navigation.count(Nav::ToNamed), 1);
+  QVariantMap arguments = openedArguments();
+  EXPECT_EQ(arguments.value("product").value<Product>().materialId, 3);
+  EXPECT_FALSE(arguments.contains("isExistProduct"));  // the reloaded path sends the material and the mode
+
+  shop.categories = {{QStringLiteral("โลหะ"), 1, QList<Product>{material(1, "ทองแดง", true)}}};
+  c.fetchDataBookmark();
+  c.tapMaterial(0, 0);  // material 1, gone after the reload
+  pump();
+  EXPECT_EQ(navigation.count(Nav::ToNamed), 1);
+}
+
+TEST_F(ManualBill, ACheckThatNeverCallsBackOpensNothingAndLeavesNoWait) {
+  WeighingManualProductSearchController& c = open();
+  shop.silent = true;
+  c.tapMaterial(0, 0);
+  pump();
+  EXPECT_EQ(shop.syncChecks, 2);
+  EXPECT_EQ(navigation.count(Nav::ToNamed), 0);
+  ASSERT_TRUE(shop.done);
+  shop.done(true);  // a late answer, after the check ended
+  pump();
+  EXPECT_EQ(navigation.count(Nav::ToNamed), 0);
+}
+
+TEST_F(ManualBill, TheCustomerPageWithTheModeAndItsChoice) {
+  WeighingManualProductSearchController& c = open();
+  c.onToggleSellingMode();
+  EXPECT_TRUE(c.isSellingMode());
+  EXPECT_EQ(c.primaryColor().rgba(), 0xFF77A1C7u);
+  Customer chosen;
+  chosen.name = QStringLiteral("สมชาย");
+  CustomerAddResult result;
+  result.customer = chosen;
+  navigation.results[routes::kCustomerAdd] = result.toVariant();
+  c.tapCustomer();
+  pump();
+  const CustomerAddArguments sent = CustomerAddArguments::fromVariant(navigation.argumentsOf(Nav::ToNamed).back());
+  EXPECT_EQ(sent.previousRoute, routes::kWeighingManualProductSearch);
+  EXPECT_EQ(sent.sellIndex, 1);
+  EXPECT_EQ(c.customerName(), QStringLiteral("สมชาย"));
+
+  navigation.results[routes::kCustomerAdd] = QVariant();  // closed without a choice
+  c.tapCustomer();
+  pump();
+  EXPECT_EQ(c.customerName(), QStringLiteral("สมชาย"));
+}
+
+TEST_F(ManualBill, TheTruckListAnswerFillsTheTruck) {
+  WeighingManualProductSearchController& c = open();
+  navigation.results[routes::kTruckList] = QVariantMap{{"id", 42}, {"fullLicense", "70-1234 กทม"}};
+  c.tapTruck();
+  pump();
+  EXPECT_EQ(navigation.argumentsOf(Nav::ToNamed).back().toMap().value("fromSetting"), false);
+  EXPECT_EQ(c.truckId(), 42);
+  EXPECT_EQ(c.truckNumber(), QStringLiteral("70-1234 กทม"));
+  navigation.results[routes::kTruckList] = QVariant();
+  c.tapTruck();
+  pump();
+  EXPECT_EQ(c.truckId(), 42);
+}
+
+TEST_F(ManualBill, SwipeRowsFollowTheLinesAndTheOpenedOneIsClamped) {
+  WeighingManualProductSearchController& c = open();
+  Report bill;
+  bill.weighing = std::make_shared<WeighingList>(
+      WeighingList{std::make_shared<Weighing>(), std::make_shared<Weighing>(), std::make_shared<Weighing>()});
+  c.setCurrentReport(bill);
+  c.initSlidableController();
+  c.setOpenedSlidableIndex(2);
+  EXPECT_EQ(c.slidableCount(), 3);
+  bill.weighing->resize(1);
+  c.initSlidableController();
+  EXPECT_EQ(c.slidableCount(), 1);
+  EXPECT_EQ(c.openedSlidableIndex(), 0);
+  bill.weighing->clear();
+  c.setOpenedSlidableIndex(3);
+  c.initSlidableController();
+  EXPECT_EQ(c.slidableCount(), 0);
+  EXPECT_EQ(c.openedSlidableIndex(), 0);
+}
+
+TEST_F(ManualBill, TheBillLinePriceReadsTheStoredOverride) {
+  shop.pricingType = QStringLiteral("NORMAL");
+  WeighingManualProductSearchController& c = open();
+  Weighing line;
+  line.product = material(1, "ทองแดง", true);
+  line.product->normalPrice = 10.0;
+  EXPECT_DOUBLE_EQ(c.getCurrentPricePerUnit(line, false), 10.0);
+  overrides.put(1, true, true, 9.0);
+  EXPECT_DOUBLE_EQ(c.getCurrentPricePerUnit(line, false), 9.0);
+}
+
+TEST_F(ManualBill, LeavingWithoutLinesDropsThePriceOverridesAndWithLinesWaits) {
+  WeighingManualProductSearchController& c = open();
+  overrides.put(1, true, true, 9.0);
+  Report bill;
+  bill.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
+  c.setCurrentReport(bill);
+  EXPECT_FALSE(c.confirmRemovingTransactionOnExitingPage());
+  pump();
+  EXPECT_TRUE(overrides.list);
+  c.setCurrentReport(Report{});
+  EXPECT_TRUE(c.confirmRemovingTransactionOnExitingPage());
+  pump();
+  EXPECT_FALSE(overrides.list);
+}
+
+struct GradeRow {
+  const char* name;
+  std::optional<const char*> grade;
+  const char* badge;
+  QRgb colour;
+};
+void PrintTo(const GradeRow& row, std::ostream* os) { *os << row.name; }
+
+class CustomerBadge : public ManualBill, public ::testing::WithParamInterface<GradeRow> {};
+
+TEST_P(CustomerBadge, TheGradeNamesItsBadgeAndColour) {
+  WeighingManualProductSearchController& c = open();
+  Customer chosen;
+  chosen.name = QStringLiteral("สมชาย");
+  if (GetParam().grade) chosen.grade = QString::fromUtf8(*GetParam().grade);
+  CustomerAddResult result;
+  result.customer = chosen;
+  navigation.results[routes::kCustomerAdd] = result.toVariant();
+  c.tapCustomer();
+  pump();
+  EXPECT_EQ(c.customerGradeText().toStdString(), GetParam().badge);
+  if (*GetParam().badge) {
+    EXPECT_EQ(c.customerGradeColor().rgba(), GetParam().colour);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CustomerBadge,
+                         ::testing::Values(GradeRow{"recurring", "RECURRING", "ลูกค้าประจำ", 0xFFE2B40Au},
+                                           GradeRow{"vip", "VIP", "ลูกค้าพิเศษ", 0xFF8282C8u},
+                                           GradeRow{"normal", "NORMAL", "ลูกค้าทั่วไป", 0xFF707070u},
+                                           GradeRow{"unknown_reads_normal", "GOLD", "ลูกค้าทั่วไป", 0xFF707070u},
+                                           GradeRow{"no_grade_no_badge", std::nullopt, "", 0u}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
