@@ -189,7 +189,7 @@ TEST_P(WeighingCards, TheDeductionCardClearsShowsTheBreakdownAndTheQcResult) {
   dirt.type = QStringLiteral("PERCENT");
   dirt.volume = 5.0;
   dirt.count = 1;
-  w->addCurrentWeightDeduction(dirt);
+  w->weightDeductions()->addCurrentWeightDeduction(dirt);
   ASSERT_TRUE(ui.waitForFrame());
 
   ui.capture(shot("deduction-card"));
@@ -219,7 +219,7 @@ TEST_P(WeighingCards, TheDeductionCardClearsShowsTheBreakdownAndTheQcResult) {
 
   // The clear button empties the deductions, and the link goes.
   ASSERT_TRUE(ui.click(clear));
-  EXPECT_TRUE(w->getCurrentWeightDeductionList().isEmpty());
+  EXPECT_TRUE(w->weightDeductions()->getCurrentWeightDeductionList().isEmpty());
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_FALSE(link->isVisible());
 

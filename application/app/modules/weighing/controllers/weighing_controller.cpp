@@ -1,5 +1,6 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -48,6 +49,20 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
           },
           [this] { allowClosingPage(); }},
       this);
+  weightDeductions_ = new WeightDeductions(
+      WeightDeductions::Dependencies{[this] { return currentWeighingItem(); }, [this] { return isCurrentItemTheLast(); },
+                                     [this] { return isCurrentlyOneTimedEditingMode_; },
+                                     [this] { markOneTimedEditChanged(); }, [this] { return deductionWeighedWeight(); },
+                                     [this] { emit currentReportChanged(); }, services_.dialogs, services_.languageCode},
+      this);
+  // Connected before the predicates: what the deductions derive from the item is fresh when they read it.
+  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+                      &WeighingController::currentWeighingItemIndexChanged,
+                      &WeighingController::isCurrentlyOneTimedEditingModeChanged}) {
+    connect(this, signal, weightDeductions_, &WeightDeductions::itemMoved);
+  }
+  connect(weightDeductions_, &WeightDeductions::weightDeductionsChanged, this, &WeighingController::weightDeductionsChanged);
+  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, &WeighingController::updated);
   wireViewPredicates();
   _prepareLandscapePredicates();
   _prepareDevicePickers();
@@ -261,9 +276,7 @@ void WeighingController::onClose() {
   }
   disconnect(connectivitySubscription_);
   _closeWeightScaleFeature();
-  workingWeightDeductions_.clear();
-  currentWeightDeductions_.clear();
-  savedWeightDeductions_.clear();
+  weightDeductions_->clearAll();
   // The text fields stay until the controller goes: a view that still binds them must not see them vanish.
 }
 

@@ -45,6 +45,7 @@
 namespace vantora {
 
 class HeldBills;
+class WeightDeductions;
 class IDeviceCameras;
 class IDialogs;
 class IDigitalWeightScaleUtils;
@@ -91,6 +92,7 @@ class WeighingController : public Controller {
   Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
   QML_UNCREATABLE("built by the weighing route's binding")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -128,7 +130,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isCameraEnabledOnWeighSetting READ isCameraEnabledOnWeighSetting NOTIFY isCameraEnabledOnWeighSettingChanged)
   Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
   Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
-  Q_PROPERTY(double remainingWeightAfterDeduction READ remainingWeightAfterDeduction NOTIFY updated)
+  Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
   Q_PROPERTY(bool isManagerPriceChange READ isManagerPriceChange NOTIFY isManagerPriceChangeChanged)
   Q_PROPERTY(bool isEditPrice READ isEditPrice NOTIFY isEditPriceChanged)
   Q_PROPERTY(bool currentItemUsesModifiedPrice READ currentItemUsesModifiedPrice NOTIFY currentItemUsesModifiedPriceChanged)
@@ -180,8 +182,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY updated)
   Q_PROPERTY(QVariant currentMaterialCache READ currentMaterialCacheValue NOTIFY currentMaterialCacheChanged)
   Q_PROPERTY(bool isCurrentlyOneTimedEditingMode READ isCurrentlyOneTimedEditingMode NOTIFY isCurrentlyOneTimedEditingModeChanged)
-  Q_PROPERTY(QString currentWeightDeductionText READ getCurrentWeightDeductionText NOTIFY weightDeductionsChanged)
-  Q_PROPERTY(bool isWeightDeductionAvailable READ isWeightDeductionAvailable NOTIFY currentReportChanged)
   Q_PROPERTY(QString currentMaterialUnitTypeText READ getCurrentMaterialUnitTypeText NOTIFY currentReportChanged)
 
   // ---- packs and cameras (their features come later; the state the views read is here)
@@ -327,7 +327,7 @@ class WeighingController : public Controller {
   bool hasSavedWeighingItem() const { return hasSavedWeighingItem_; }
   bool keepModifiedPriceForWeighingOut() const { return keepModifiedPriceForWeighingOut_; }
   HeldBills* heldBills() const { return heldBills_; }
-  double remainingWeightAfterDeduction() const { return remainingWeightAfterDeduction_; }
+  WeightDeductions* weightDeductions() const { return weightDeductions_; }
   bool isCameraEnabledOnWeigh() const { return isCameraEnabledOnWeighSetting_; }
   bool isCameraConnectSuccess() const;
   const std::optional<QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
@@ -419,34 +419,10 @@ class WeighingController : public Controller {
   // parity codes; line ends from the saved text.
   static UsbSerialConnectRequest serialRequestFor(const WeightScale& scale);
 
-  // ---- deductions
+  // ---- deductions (the lists are the feature object's)
   using DeductionList = QList<DeductWeight>;
-  using DeductionsByMaterial = std::map<qint64, DeductionList>;
-  const DeductionsByMaterial& workingWeightDeductions() const { return workingWeightDeductions_; }
-  const DeductionList& currentWeightDeductions() const { return currentWeightDeductions_; }
-  const std::map<qint64, DeductionsByMaterial>& savedWeightDeductions() const { return savedWeightDeductions_; }
-  static qint64 itemKey(const Weighing& item);
-  DeductionList& getCurrentWeightDeductionList();
-  DeductionList& getCurrentWeightDeductionListFor(const Weighing& item);
-  void addCurrentWeightDeduction(DeductWeight deduction);
-  Q_INVOKABLE void clearCurrentWeightDeduction();
-  void _clearCachedWeightDeduction();
-  void _saveCurrentWeightDeduction(qint64 itemKey, qint64 materialId);
-  void _clearCurrentWeightDeductionIfInvalidMaterialUnitCaught(const QString& unit);
-  void _clearSavedWeightDeductionListFromCurrentWeighingItemWhileChangingMaterialInEditingMode();
-  QString getCurrentWeightDeductionText();
-  static QString _generateWeightDeductionText(const DeductionList& list);
-  static double calculateDeductVolume(const DeductionList& list, double weight);
-  void updateCurrentWeightDeductionToWeighingList();
-  bool isWeightDeductionAvailable() const;
-  QString hintTextDeductWeigh() const;
   // The weighed weight the check and the breakdown use (|weigh-in - weigh-out|).
   double deductionWeighedWeight() const;
-  // The check before an item is saved: true when the deductions fit (a dialog says why not).
-  QCoro::Task<bool> showDeductDialog();
-  // The rows of the breakdown dialog, as shown.
-  QVariantMap deductWeighingDetail();
-  QCoro::Task<> showDeductWeighingDetail();
 
   // ---- price per unit
   const std::map<qint64, double>& modifiedPricePerUnits() const { return modifiedPricePerUnits_; }
@@ -546,7 +522,7 @@ class WeighingController : public Controller {
   void isSellingModeChanged();
   void currentMaterialCacheChanged();
   void isCurrentlyOneTimedEditingModeChanged();
-  void weightDeductionsChanged();
+  void weightDeductionsChanged();  // the deductions' own, passed on
   void pricePerUnitModificationsChanged();
   void isPackSelectionEnabledChanged();
   void packTotalTextChanged();
@@ -629,7 +605,7 @@ class WeighingController : public Controller {
   int selectedActivityIndex_ = -1;
   bool isCameraEnabledOnWeighSetting_ = false;
   HeldBills* heldBills_ = nullptr;
-  double remainingWeightAfterDeduction_ = 0.0;
+  WeightDeductions* weightDeductions_ = nullptr;
   std::optional<Product> currentMaterialCache_;
   bool isManagerPriceChange_ = false;
   bool isEditPrice_ = false;
@@ -676,13 +652,6 @@ class WeighingController : public Controller {
 
   // one-timed editing
   bool isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;
-
-  // deductions
-  DeductionsByMaterial workingWeightDeductions_;
-  DeductionList currentWeightDeductions_;
-  std::map<qint64, DeductionsByMaterial> savedWeightDeductions_;
-  std::map<qint64, DeductionsByMaterial> cachedWeightDeductions_;
-  DeductionList scratchDeductions_;  // the fresh empty list handed out where none is kept
 
   // material
   std::map<qint64, Product> cachedSelectedMaterials_;
@@ -973,7 +942,7 @@ class WeighingController : public Controller {
   QString deductionQcOverride() const { return _currentQcResultStatus().value_or(QString()); }
   QString currentQcResult() const;
   QString currentQcRequestReason() const;
-  bool hasDeductions() const { return !const_cast<WeighingController*>(this)->getCurrentWeightDeductionList().isEmpty(); }
+  bool hasDeductions() const;
   // The current item is the bill's last, unsaved one (or the bill has no items yet).
   bool isNewItem() const;
   QString shownWeightText() const;

@@ -184,7 +184,7 @@ TEST_F(WeighingFixture, SwitchingToSellClearsTheBillsPartiesAndOpensTheMaterialP
   d.id = 1;
   d.name = QStringLiteral("ถุง");
   d.volume = 1.0;
-  w.addCurrentWeightDeduction(d);
+  w.weightDeductions()->addCurrentWeightDeduction(d);
   w.carNumberController()->setText(QStringLiteral("กข 1"));
   w.customerController()->setText(QStringLiteral("081"));
   w.setHighlightCustomerSection(true);
@@ -192,7 +192,7 @@ TEST_F(WeighingFixture, SwitchingToSellClearsTheBillsPartiesAndOpensTheMaterialP
   w.toggleLandscapeBuySell();
   EXPECT_TRUE(w.isSellingMode());
   EXPECT_TRUE(w.isTruckMode());
-  EXPECT_TRUE(w.getCurrentWeightDeductionList().isEmpty());
+  EXPECT_TRUE(w.weightDeductions()->getCurrentWeightDeductionList().isEmpty());
   EXPECT_EQ(w.carNumberController()->text(), QString());
   EXPECT_EQ(w.customerController()->text(), QString());
   EXPECT_EQ(flagsOf(w), QStringList{QStringLiteral("product")});

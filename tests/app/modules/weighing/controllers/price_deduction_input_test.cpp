@@ -375,93 +375,32 @@ DeductWeight deduction(std::optional<qint64> id, const char* name, const char* t
   return d;
 }
 
-TEST(Deductions, AmountsGoThroughTheOneRounding) {
-  struct Row {
-    const char* name;
-    QList<DeductWeight> list;
-    double weight;
-    double expected;
-  };
-  DeductWeight twice = deduction(1, "ถุง", "PERCENT", 10);
-  twice.count = 2;
-  DeductWeight never = deduction(2, "น้ำ", "VOLUME", 5);
-  never.count = 0;
-  const Row rows[] = {{"TenPercent", {deduction(1, "ถุง", "PERCENT", 10)}, 55.555, 5.56},
-                      {"TenPercentTwice", {twice}, 55.555, 11.11},
-                      {"NegativeWeightIsTakenPositive", {deduction(1, "ถุง", "PERCENT", 10)}, -55.555, 5.56},
-                      {"CountZeroAddsNothing", {never}, 10, 0.0},
-                      {"Amount", {deduction(3, "ตะกร้า", "VOLUME", 2.5), deduction(std::nullopt, "ดิน", "กำหนดเอง", 1.25)}, 10, 3.75}};
-  for (const Row& r : rows) EXPECT_DOUBLE_EQ(WeighingController::calculateDeductVolume(r.list, r.weight), r.expected) << r.name;
-}
-
-TEST(Deductions, TextKeepsTheBlankBeforeTheCutComma) {
-  DeductWeight bag = deduction(1, "Bag", "VOLUME", 1);
-  bag.count = 3;
-  EXPECT_EQ(WeighingController::_generateWeightDeductionText({bag, deduction(2, "Water", "VOLUME", 1)}),
-            QStringLiteral("Bag *3, Water "));
-  EXPECT_EQ(WeighingController::_generateWeightDeductionText({}), QString());
-}
-
 class DeductionState : public WeighingFixture {};
 
-TEST_F(DeductionState, TheSameDeductionTwiceCountsAndCustomOnesStayApart) {
-  WeighingController& w = open();
-  w.addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
-  w.addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
-  w.addCurrentWeightDeduction(deduction(std::nullopt, "ดิน", "กำหนดเอง", 1));
-  w.addCurrentWeightDeduction(deduction(std::nullopt, "ดิน", "กำหนดเอง", 1));
-  ASSERT_EQ(w.currentWeightDeductions().size(), 3);
-  EXPECT_EQ(w.currentWeightDeductions()[0].count, 2);
-  EXPECT_EQ(w.getCurrentWeightDeductionText(), QStringLiteral("ถุง *2, ดิน , ดิน "));
-}
-
-TEST_F(DeductionState, TheFirstMaterialStartsFromTheDeductionsChosenBeforeAndALaterOneFromNothing) {
-  WeighingController& w = open();
-  w.addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
-  w.setSelectedMaterialForCurrentWeighingItem(material(7));
-  w.addCurrentWeightDeduction(deduction(2, "น้ำ", "VOLUME", 1));
-  EXPECT_EQ(w.workingWeightDeductions().at(7).size(), 2);
-  w.setSelectedMaterialForCurrentWeighingItem(material(9));
-  w.addCurrentWeightDeduction(deduction(2, "น้ำ", "VOLUME", 1));
-  EXPECT_EQ(w.workingWeightDeductions().at(9).size(), 1);
-}
-
+// What the screen wires: a counted material drops the deductions chosen before, and the check reads the
+// scale's weight.
 TEST_F(DeductionState, ACountedMaterialDropsTheDeductionsChosenBefore) {
   WeighingController& w = open();
-  w.addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
+  w.weightDeductions()->addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
   w.setSelectedMaterialForCurrentWeighingItem(material(7, "PIECE"));
-  EXPECT_TRUE(w.currentWeightDeductions().isEmpty());
+  EXPECT_TRUE(w.weightDeductions()->currentWeightDeductions().isEmpty());
   EXPECT_EQ(w.getCurrentMaterialUnitTypeText(), QStringLiteral("ชิ้น"));
 }
 
-TEST_F(DeductionState, TheCheckPassesAtExactlyZeroAndRefusesBelow) {
+TEST_F(DeductionState, TheCheckReadsTheScaleAndTheViewFollowsTheList) {
   savedScales = std::vector<Json>{scaleMap("Counter")};
   WeighingController& w = open();
   w.setSelectedMaterialForCurrentWeighingItem(material(7));
   scale.read(QStringLiteral("10.00"));
-  w.addCurrentWeightDeduction(deduction(1, "ตะกร้า", "VOLUME", 10));
-  EXPECT_TRUE(await(w.showDeductDialog()));
-  EXPECT_EQ(w.remainingWeightAfterDeduction(), 0.0);
-  EXPECT_TRUE(dialogs.opened().empty());
-  w.addCurrentWeightDeduction(deduction(2, "น้ำ", "VOLUME", 0.5));
+  w.weightDeductions()->addCurrentWeightDeduction(deduction(1, "ตะกร้า", "VOLUME", 10));
+  EXPECT_EQ(w.weightDeductions()->currentText(), QStringLiteral("ตะกร้า "));
+  EXPECT_TRUE(w.hasDeductions());
+  EXPECT_TRUE(await(w.weightDeductions()->showDeductDialog()));
+  EXPECT_EQ(w.weightDeductions()->remainingWeightAfterDeduction(), 0.0);
+  w.weightDeductions()->addCurrentWeightDeduction(deduction(2, "น้ำ", "VOLUME", 0.5));
   dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
-  EXPECT_FALSE(await(w.showDeductDialog()));
+  EXPECT_FALSE(await(w.weightDeductions()->showDeductDialog()));
   ASSERT_EQ(dialogs.opened().size(), 1u);
-  EXPECT_EQ(dialogs.opened().front().arguments.value("message").toString(),
-            QStringLiteral("หักน้ำหนักมากว่าน้ำหนักชั่ง กรุณาแก้ไขการหักน้ำหนัก"));
-  const QVariantMap detail = w.deductWeighingDetail();
-  EXPECT_EQ(detail.value("weighed").toString(), QStringLiteral("10.00 กก."));
-  EXPECT_EQ(detail.value("net").toString(), QStringLiteral("0.00 กิโลกรัม"));
-}
-
-TEST_F(DeductionState, ACompletedQcItemKeepsItsDeduction) {
-  WeighingController& w = open();
-  auto item = w.currentWeighingItem();
-  item->qcStatus = QStringLiteral("complete");
-  item->deductName = QStringLiteral("เดิม");
-  w.addCurrentWeightDeduction(deduction(1, "ถุง", "VOLUME", 1));
-  w.updateCurrentWeightDeductionToWeighingList();
-  EXPECT_EQ(item->deductName, QStringLiteral("เดิม"));
 }
 
 // ---- typed weight

@@ -441,18 +441,18 @@ TEST_F(SavingFixture, OfflineTheFirstItemsDeductionsAreKeptUnderItsRowId) {
   wet.type = QStringLiteral("VOLUME");
   wet.volume = 1.5;
   wet.count = 1;
-  w.addCurrentWeightDeduction(wet);
+  w.weightDeductions()->addCurrentWeightDeduction(wet);
   weigh(10.0);
   press();
   ASSERT_EQ(w.offlineWeighingTransactionItemIds().size(), 1);
   const qint64 row = w.offlineWeighingTransactionItemIds().first();
-  ASSERT_EQ(w.savedWeightDeductions().count(row), 1u);
-  const auto& byMaterial = w.savedWeightDeductions().at(row);
+  ASSERT_EQ(w.weightDeductions()->savedWeightDeductions().count(row), 1u);
+  const auto& byMaterial = w.weightDeductions()->savedWeightDeductions().at(row);
   ASSERT_EQ(byMaterial.count(1), 1u);
   EXPECT_EQ(byMaterial.at(1).size(), 1);
   EXPECT_EQ(byMaterial.at(1).first().name, QStringLiteral("ชื้น"));
   EXPECT_DOUBLE_EQ(w.currentReport().weighing->first()->deductVolume.value_or(0), 1.5);
-  EXPECT_TRUE(w.workingWeightDeductions().empty()) << "the working deductions are cleared";
+  EXPECT_TRUE(w.weightDeductions()->workingWeightDeductions().empty()) << "the working deductions are cleared";
 }
 
 // The bill waiting for QC is issued and the screen starts a new one: the second bill gets queue rows of
@@ -601,12 +601,12 @@ TEST_P(SaveFailureTable, LeavesTheBillByteIdentical) {
   w.setSelectedMaterialForCurrentWeighingItem(metal(2));
   weigh(20.0);
   const QString before = savedBillText(w);
-  const auto deductionsBefore = w.savedWeightDeductions().size();
+  const auto deductionsBefore = w.weightDeductions()->savedWeightDeductions().size();
   simulator->addFault(simFault(c.kind, "PUT", kSaveTransactionPath, c.count, c.status, c.message));
   for (int i = 0; i < 4; ++i) dialogs.answer(QStringLiteral("Message"), QVariant());
   press();
   EXPECT_EQ(savedBillText(w), before);
-  EXPECT_EQ(w.savedWeightDeductions().size(), deductionsBefore);
+  EXPECT_EQ(w.weightDeductions()->savedWeightDeductions().size(), deductionsBefore);
   EXPECT_EQ(sounds, 1) << "only the first save played";
   const QStringList shown = messages();
   ASSERT_FALSE(shown.isEmpty());
@@ -756,7 +756,7 @@ TEST_F(SavingFixture, LineAndBillTotalsOnScreenEqualTheStoredOnes) {
   dirt.type = QStringLiteral("PERCENT");
   dirt.volume = 7.0;
   dirt.count = 1;
-  w.addCurrentWeightDeduction(dirt);
+  w.weightDeductions()->addCurrentWeightDeduction(dirt);
   weigh(12.345);
   press();
   ASSERT_EQ(w.weighingItemCount(), 2);

@@ -38,7 +38,7 @@ class LaterItemKeepsEarlierLines : public SavingFixture, public ::testing::WithP
       dirt.type = QStringLiteral("PERCENT");
       dirt.volume = line.dirtPercent;
       dirt.count = 1;
-      controller->addCurrentWeightDeduction(dirt);
+      controller->weightDeductions()->addCurrentWeightDeduction(dirt);
     }
     weigh(line.kg);
   }

@@ -285,7 +285,7 @@ TEST_F(ViewPredicates, SaveRunsOnlyAfterTheDeductionCheckPasses) {
   Report r = billOf(1);
   w.setCurrentReport(r);
   w.setWeighingIn(10.0);
-  w.addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 50.0));
+  w.weightDeductions()->addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 50.0));
   dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
   auto failing = w.footerSave();
   Running<void>::settle();
@@ -293,7 +293,7 @@ TEST_F(ViewPredicates, SaveRunsOnlyAfterTheDeductionCheckPasses) {
   EXPECT_EQ(w.saves, 0) << "deductions heavier than the weight stop the save";
   EXPECT_FALSE(dialogs.opened().empty());
 
-  w.clearCurrentWeightDeduction();
+  w.weightDeductions()->clearCurrentWeightDeduction();
   auto passing = w.footerSave();
   Running<void>::settle();
   (void)passing;
@@ -554,7 +554,7 @@ TEST_F(ViewPredicates, TheSameDeductionTappedThreeTimesCountsThree) {
   w.setCurrentReport(billOf(1));
   for (int i = 0; i < 3; ++i) w.tapDeduction(1);
   EXPECT_EQ(w.deductionPickerCounts(), (QList<int>{0, 3, 0}));
-  EXPECT_EQ(w.getCurrentWeightDeductionList().size(), 1);
+  EXPECT_EQ(w.weightDeductions()->getCurrentWeightDeductionList().size(), 1);
 }
 
 TEST_F(ViewPredicates, CustomDeductionTwiceAddsTwoEntriesAndADotAddsNothing) {
@@ -572,7 +572,7 @@ TEST_F(ViewPredicates, CustomDeductionTwiceAddsTwoEntriesAndADotAddsNothing) {
     w.tapDeduction(0);
     Running<void>::settle();
   }
-  const auto& list = w.getCurrentWeightDeductionList();
+  const auto& list = w.weightDeductions()->getCurrentWeightDeductionList();
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list.at(0).name, QStringLiteral("เปียก"));
   EXPECT_EQ(list.at(0).volume, 1.5);
@@ -690,7 +690,7 @@ TEST_P(DeductionField, EnabledUnlessQcFixesTheDeduction) {
   w.setCurrentReport(r);
   w.setCurrentWeighingItemIndex(w.weighingItemCount());
   w.setIsQcRequired(c.requested);
-  ASSERT_TRUE(w.isWeightDeductionAvailable());
+  ASSERT_TRUE(w.weightDeductions()->isWeightDeductionAvailable());
   EXPECT_EQ(w.deductionFieldEnabled(), c.enabled);
 }
 
@@ -736,7 +736,7 @@ TEST_F(ViewPredicates, DeductionTextIsTheSavedNameOnceQcIsComplete) {
   w.setCurrentReport(r);
   EXPECT_EQ(w.deductionText(), QString());
   EXPECT_EQ(w.deductionHint(), QStringLiteral("หักน้ำหนัก")) << "a saved name needs chosen deductions";
-  w.addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 2.0));
+  w.weightDeductions()->addCurrentWeightDeduction(deduction(5, "ถุง", "VOLUME", 2.0));
   EXPECT_EQ(w.deductionText(), QStringLiteral("ถุง ")) << "the deductions' own text form";
   EXPECT_EQ(w.deductionHint(), QStringLiteral("ถุง 2 กก."));
   r.weighing->at(0)->qcStatus = QStringLiteral("COMPLETE");

@@ -222,10 +222,10 @@ TEST_F(WeighingControllerTest, AfterTheFirstFrameTheLastSyncIsCheckedWhileThePag
 
 TEST_F(WeighingControllerTest, CloseReleasesTheNavigatorKeyAndGuardsTheNextPage) {
   WeighingController& w = open();
-  w.addCurrentWeightDeduction(DeductWeight{});
+  w.weightDeductions()->addCurrentWeightDeduction(DeductWeight{});
   close();
   EXPECT_EQ(home.navigatorKeys, 0);
-  EXPECT_TRUE(w.currentWeightDeductions().isEmpty());
+  EXPECT_TRUE(w.weightDeductions()->currentWeightDeductions().isEmpty());
   Running<bool>::settle();
   EXPECT_EQ(home.openingGuards, 1);
 }

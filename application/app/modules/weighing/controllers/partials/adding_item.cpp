@@ -5,6 +5,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/widget/message_util.h"
@@ -298,7 +299,7 @@ QCoro::Task<> WeighingController::_addWeighingItemProcess() {
   if (!saved) co_return;
   playSaveSuccess();
   clearHighlight();
-  clearCurrentWeightDeduction();
+  weightDeductions_->clearCurrentWeightDeduction();
   setIsHotMenuPanelVisible(true);
   setHighlightItemIndexSection(false);
   setHighlightProductSection(true);

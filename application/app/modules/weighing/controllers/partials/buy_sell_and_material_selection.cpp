@@ -1,6 +1,7 @@
 // Buy or sell for the bill being made, and the material the cashier puts on the current item, with its
 // unit label and catalogue lookup.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 
 #include <QDebug>
 
@@ -49,9 +50,9 @@ void WeighingController::setSelectedMaterialForCurrentWeighingItem(const Product
   item->materialName = product.name;
   item->materialImage = product.image;
   item->unit = product.unit;
-  _clearCurrentWeightDeductionIfInvalidMaterialUnitCaught(product.unit.value_or(QString()));
+  weightDeductions_->_clearCurrentWeightDeductionIfInvalidMaterialUnitCaught(product.unit.value_or(QString()));
   if (isCurrentlyOneTimedEditingMode_) {
-    _clearSavedWeightDeductionListFromCurrentWeighingItemWhileChangingMaterialInEditingMode();
+    weightDeductions_->_clearSavedWeightDeductionListFromCurrentWeighingItemWhileChangingMaterialInEditingMode();
     isAnyOneOfOneTimedWeighingItemBeingEdited_ = true;
   }
   _forceRefreshCurrentReport();

@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,9 +60,9 @@ ReportVault WeighingController::reportVaultOf(const Report& bill) const {
       held.transactionItemId = line.transactionItemId;
       held.deductName = line.deductName.value_or(QString());
       std::vector<DeductWeightVault> deductions;
-      const qint64 key = itemKey(line);
-      const auto byKey = savedWeightDeductions_.find(key);
-      if (byKey != savedWeightDeductions_.end()) {
+      const qint64 key = WeightDeductions::itemKey(line);
+      const auto byKey = weightDeductions_->savedWeightDeductions().find(key);
+      if (byKey != weightDeductions_->savedWeightDeductions().end()) {
         const auto byMaterial = byKey->second.find(heldMaterialIdOf(line));
         if (byMaterial != byKey->second.end())
           for (const DeductWeight& d : byMaterial->second) deductions.push_back(DeductWeightVault::fromJson(d.toJson()));

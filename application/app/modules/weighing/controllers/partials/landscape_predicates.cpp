@@ -4,6 +4,7 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/models/weighing_tool.h"
 #include "app/widget/message_util.h"
 
@@ -210,7 +211,7 @@ bool WeighingController::isCustomerCardError() const {
 }
 
 bool WeighingController::isDeductionSectionEnabled() const {
-  if (!isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
+  if (!weightDeductions_->isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString status = trimmedUpper(item ? item->qcStatus : std::nullopt);
   const QString result = trimmedUpper(item ? item->qcResultStatus : std::nullopt);
@@ -227,9 +228,9 @@ bool WeighingController::isDeductionSectionEnabled() const {
 QString WeighingController::deductionHintLandscape() const {
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString name = item && item->deductName ? *item->deductName : QString();
-  if (!name.isEmpty() && name != QLatin1String("0.0") && !currentWeightDeductions_.isEmpty()) return name;
-  const QString text = _generateWeightDeductionText(currentWeightDeductions_);
-  return text.isEmpty() ? hintTextDeductWeigh() : text;
+  if (!name.isEmpty() && name != QLatin1String("0.0") && !weightDeductions_->currentWeightDeductions().isEmpty()) return name;
+  const QString text = WeightDeductions::_generateWeightDeductionText(weightDeductions_->currentWeightDeductions());
+  return text.isEmpty() ? weightDeductions_->hintTextDeductWeigh() : text;
 }
 
 bool WeighingController::isPackFieldEnabled() const {
@@ -354,7 +355,7 @@ void WeighingController::landscapeTap(LandscapeTap tap) {
 }
 
 void WeighingController::toggleLandscapeBuySell() {
-  clearCurrentWeightDeduction();
+  weightDeductions_->clearCurrentWeightDeduction();
   if (carNumberController_) carNumberController_->clear();
   clearSelectedCustomer();
   if (customerController_) customerController_->clear();

@@ -7,6 +7,7 @@
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/widget/message_util.h"
@@ -251,11 +252,11 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     item->weighingOut = selectedCar_.weight ? *selectedCar_.weight : (selectedTruck_ ? selectedTruck_->weight : 0.0);
   item->weight = weight;
   const qint64 materialId = materialIdOf(*item);
-  const auto working = workingWeightDeductions_.find(materialId);
-  item->deductList = std::make_shared<QList<DeductWeight>>(working != workingWeightDeductions_.end() ? working->second
+  const auto working = weightDeductions_->workingWeightDeductions().find(materialId);
+  item->deductList = std::make_shared<QList<DeductWeight>>(working != weightDeductions_->workingWeightDeductions().end() ? working->second
                                                                                                     : DeductionList{});
   if (statusText(item->qcStatus) != kComplete) {
-    item->deductName = _generateWeightDeductionText(*item->deductList);
+    item->deductName = WeightDeductions::_generateWeightDeductionText(*item->deductList);
     item->deductVolume = item->netDeductVolume();
   }
   item->inputType = isKg(*item) || type == ReportWeighType::IN ? QStringLiteral("weighing") : QStringLiteral("manual");
@@ -315,8 +316,8 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
       onScreen->weighingOutAt = onScreen->weighingInAt = Clock::instance().msecsSinceEpoch();
     }
     onScreen->calculateWeightAndPrice();
-    _saveCurrentWeightDeduction(itemKey(*onScreen), materialId);
-    _clearCachedWeightDeduction();
+    weightDeductions_->_saveCurrentWeightDeduction(WeightDeductions::itemKey(*onScreen), materialId);
+    weightDeductions_->_clearCachedWeightDeduction();
     setCurrentItemUsesModifiedPrice(false);
     setIsQcRequired(false);
     currentReport_.weighing->append(std::make_shared<Weighing>());
@@ -341,7 +342,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     if (photo) {
       bill.weighingInImage = photo->bytes;
     } else if (weighingTypeContinuous()) {
-      auto reading = store->getWeighingOutImageFromTransaction(itemKey(*item));
+      auto reading = store->getWeighingOutImageFromTransaction(WeightDeductions::itemKey(*item));
       const std::optional<QByteArray> previous = co_await reading;
       if (!guard.alive()) co_return false;
       bill.weighingInImage = previous.value_or(QByteArray());
@@ -393,8 +394,8 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     onScreen->vantoMaterialId = item->vantoMaterialId;
     onScreen->isEditPrice = item->isEditPrice;
     onScreen->calculateWeightAndPrice();
-    _saveCurrentWeightDeduction(queued->transactionItemId, materialId);
-    _clearCachedWeightDeduction();
+    weightDeductions_->_saveCurrentWeightDeduction(queued->transactionItemId, materialId);
+    weightDeductions_->_clearCachedWeightDeduction();
     currentReport_.weighing->append(std::make_shared<Weighing>());
   }
   emit currentReportChanged();
@@ -424,15 +425,15 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
   const std::shared_ptr<Weighing> first = items.first();
   const std::shared_ptr<Weighing> last = items.last();
   auto savedFor = [this](const Weighing& item) -> SharedList<DeductWeight> {
-    const auto byKey = savedWeightDeductions_.find(itemKey(item));
-    if (byKey == savedWeightDeductions_.end()) return nullptr;
+    const auto byKey = weightDeductions_->savedWeightDeductions().find(WeightDeductions::itemKey(item));
+    if (byKey == weightDeductions_->savedWeightDeductions().end()) return nullptr;
     const auto byMaterial = byKey->second.find(materialIdOf(item));
     if (byMaterial == byKey->second.end()) return nullptr;
     return std::make_shared<QList<DeductWeight>>(byMaterial->second);
   };
   auto workingFor = [this](const Weighing& item) {
-    const auto working = workingWeightDeductions_.find(materialIdOf(item));
-    return working != workingWeightDeductions_.end() ? working->second : currentWeightDeductions_;
+    const auto working = weightDeductions_->workingWeightDeductions().find(materialIdOf(item));
+    return working != weightDeductions_->workingWeightDeductions().end() ? working->second : weightDeductions_->currentWeightDeductions();
   };
   const QList<qint64> packs = _tickedPackIds();
   IShopSession* home = main();
@@ -452,7 +453,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
         item.deductName.reset();
         item.deductVolume.reset();
       } else {
-        item.deductName = _generateWeightDeductionText(item.deductList ? *item.deductList : DeductionList{});
+        item.deductName = WeightDeductions::_generateWeightDeductionText(item.deductList ? *item.deductList : DeductionList{});
         item.deductVolume = item.netDeductVolume();
       }
       // Priced by its own flag: the flag of the item being weighed would put another material's lines on
@@ -473,7 +474,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       item.deductName = QString::number(item.deductionWeight());
       item.deductVolume = item.deductionWeight();
     } else {
-      item.deductName = _generateWeightDeductionText(deductions);
+      item.deductName = WeightDeductions::_generateWeightDeductionText(deductions);
       item.deductVolume = item.netDeductVolume();
     }
     const bool overThreshold = item.product && item.product->requireQC && weight > item.product->quantityThreshold && !sell;
@@ -518,7 +519,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
           item.deductName.reset();
           item.deductVolume.reset();
         } else {
-          item.deductName = _generateWeightDeductionText(saved ? *saved : DeductionList{});
+          item.deductName = WeightDeductions::_generateWeightDeductionText(saved ? *saved : DeductionList{});
           item.deductVolume = item.netDeductVolume();
         }
       } else if (qcDeduction != false || statusText(item.qcResultStatus) == QStringLiteral("REJECT")) {
@@ -526,7 +527,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
         item.deductVolume = line->deductVolume ? line->deductVolume : item.deductVolume;
       } else {
         if (saved) {
-          const QString generated = _generateWeightDeductionText(*saved);
+          const QString generated = WeightDeductions::_generateWeightDeductionText(*saved);
           item.deductName = generated.isEmpty() ? QString::number(line->deductVolume.value_or(0.0), 'f', 2) : generated;
         }
         const double own = item.netDeductVolume();
@@ -554,7 +555,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
         item.deductName.reset();
         item.deductVolume.reset();
       } else {
-        item.deductName = _generateWeightDeductionText(deductions);
+        item.deductName = WeightDeductions::_generateWeightDeductionText(deductions);
         item.deductVolume = item.netDeductVolume();
       }
     } else {
@@ -929,8 +930,8 @@ void WeighingController::_takeSavedHeader(const Report& copy) {
 void WeighingController::_startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId) {
   onScreen.weight = stored.weight;
   onScreen.calculateWeightAndPrice();
-  _saveCurrentWeightDeduction(rowId, materialIdOf(stored));
-  _clearCachedWeightDeduction();
+  weightDeductions_->_saveCurrentWeightDeduction(rowId, materialIdOf(stored));
+  weightDeductions_->_clearCachedWeightDeduction();
   setIsQcRequired(false);
   currentReport_.weighing->append(std::make_shared<Weighing>());
   emit currentReportChanged();

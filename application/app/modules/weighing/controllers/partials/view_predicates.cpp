@@ -6,6 +6,7 @@
 #include "app/modules/weighing/controllers/section_rules.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/enum/product_unit_type.h"
 #include "app/shared/enum/report_weigh_type.h"
@@ -303,7 +304,7 @@ QString upperTrimmed(const std::optional<QString>& text) { return text ? text->t
 }  // namespace
 
 bool WeighingController::deductionFieldEnabled() const {
-  if (!isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
+  if (!weightDeductions_->isWeightDeductionAvailable() || weighingType() == ReportWeighType::IN) return false;
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString qcStatus = item ? upperTrimmed(item->qcStatus) : QString();
   const QString result = item ? upperTrimmed(item->qcResultStatus) : QString();
@@ -344,16 +345,15 @@ QString WeighingController::currentQcRequestReason() const {
 QString WeighingController::deductionText() const {
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   if (item && upperTrimmed(item->qcStatus) == QLatin1String("COMPLETE")) return item->deductName.value_or(QString());
-  return const_cast<WeighingController*>(this)->getCurrentWeightDeductionText();
+  return weightDeductions_->getCurrentWeightDeductionText();
 }
 
 QString WeighingController::deductionHint() const {
-  auto* self = const_cast<WeighingController*>(this);
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   const QString saved = item ? item->deductName.value_or(QString()) : QString();
-  if (!saved.isEmpty() && saved != QLatin1String("0.0") && !self->getCurrentWeightDeductionList().isEmpty()) return saved;
-  const QString current = self->getCurrentWeightDeductionText();
-  return current.isEmpty() ? hintTextDeductWeigh() : current;
+  if (!saved.isEmpty() && saved != QLatin1String("0.0") && !weightDeductions_->getCurrentWeightDeductionList().isEmpty()) return saved;
+  const QString current = weightDeductions_->getCurrentWeightDeductionText();
+  return current.isEmpty() ? weightDeductions_->hintTextDeductWeigh() : current;
 }
 
 QString WeighingController::shownWeightText() const {
@@ -416,7 +416,7 @@ QList<int> WeighingController::deductionPickerCounts() const {
   for (const DeductWeight& d : shopDeductions()) {
     int count = 0;
     if (d.id) {
-      for (const DeductWeight& chosen : const_cast<WeighingController*>(this)->getCurrentWeightDeductionList())
+      for (const DeductWeight& chosen : weightDeductions_->getCurrentWeightDeductionList())
         if (chosen.id && *chosen.id == *d.id) count = static_cast<int>(chosen.count);
     }
     counts << count;
@@ -495,10 +495,10 @@ void WeighingController::tapDeduction(int index) {
   copy.type = tapped.type;
   copy.volume = tapped.volume;
   copy.count = 1;
-  addCurrentWeightDeduction(copy);
+  weightDeductions_->addCurrentWeightDeduction(copy);
   // After the frame, as the deduction text and amount follow the list.
   QTimer::singleShot(0, this, [guard = lifetimeGuard(), this] {
-    if (guard) updateCurrentWeightDeductionToWeighingList();
+    if (guard) weightDeductions_->updateCurrentWeightDeductionToWeighingList();
   });
   emit viewStateChanged();
 }
@@ -521,8 +521,8 @@ QCoro::Task<> WeighingController::addCustomDeduction() {
       custom.type = DeductWeight::kCustomType;
       custom.volume = volume;
       custom.count = 1;
-      addCurrentWeightDeduction(custom);
-      updateCurrentWeightDeductionToWeighingList();
+      weightDeductions_->addCurrentWeightDeduction(custom);
+      weightDeductions_->updateCurrentWeightDeductionToWeighingList();
     }
   }
   deductCustomTextController_->clear();
@@ -538,7 +538,7 @@ void WeighingController::tapItemIndex(int number) {
 }
 
 void WeighingController::toggleBuySellSwitch() {
-  clearCurrentWeightDeduction();
+  weightDeductions_->clearCurrentWeightDeduction();
   if (carNumberController_) carNumberController_->clear();
   clearSelectedCustomer();
   if (customerController_) customerController_->clear();
@@ -586,7 +586,7 @@ QCoro::Task<> WeighingController::chooseTruckFromList() {
                       truckData);
 }
 
-void WeighingController::openDeductionDetails() { runAtUiEdge(showDeductWeighingDetail(), "deduction details"); }
+void WeighingController::openDeductionDetails() { runAtUiEdge(weightDeductions_->showDeductWeighingDetail(), "deduction details"); }
 
 QVariantMap WeighingController::qcResultArguments(const QString& status) const {
   const SectionRules rules;
@@ -762,7 +762,7 @@ bool WeighingController::callByName(const char* name, QGenericArgument argument)
 
 QCoro::Task<> WeighingController::footerSave() {
   const LifetimeGuard guard = lifetimeGuard();
-  auto check = showDeductDialog();
+  auto check = weightDeductions_->showDeductDialog();
   const bool fits = co_await check;
   if (!guard || !fits) co_return;
   auto saving = newWeighing();

@@ -225,7 +225,7 @@ WeighingLandscapeLayout {
                         objectName: "deductionCard"
                         Layout.fillWidth: true
                         avatarSource: "qrc:/Vantora/assets/images/deduction_icon.svg"
-                        text: view.controller.currentWeightDeductionText
+                        text: view.controller.weightDeductions.currentText
                         hintText: view.controller.deductionHintLandscape
                         highlighted: view.controller.highlightDeductionSection
                         interactive: view.controller.isDeductionSectionEnabled
@@ -243,7 +243,7 @@ WeighingLandscapeLayout {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: view.controller.clearCurrentWeightDeduction()
+                                onClicked: view.controller.weightDeductions.clearCurrentWeightDeduction()
                             }
                         }
                         onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Deduction)

@@ -199,7 +199,7 @@ Item {
                             anchors.centerIn: parent
                             width: 32
                             height: 32
-                            onClicked: view.controller.clearCurrentWeightDeduction()
+                            onClicked: view.controller.weightDeductions.clearCurrentWeightDeduction()
                         }
                     }
                     onTapped: view.controller.selectSection(WeighingController.Section.Deduction)
