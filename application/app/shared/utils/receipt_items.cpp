@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 #include <mutex>
