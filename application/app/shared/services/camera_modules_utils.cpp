@@ -1,4 +1,4 @@
-#include "app/shared/utils/camera_modules_utils.h"
+#include "app/shared/services/camera_modules_utils.h"
 
 #include "app/core/async.h"
 #include "app/middleware/log/logger.h"

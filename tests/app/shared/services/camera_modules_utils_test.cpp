@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/clock.h"
-#include "app/shared/utils/camera_modules_utils.h"
+#include "app/shared/services/camera_modules_utils.h"
 #include "app/shared/utils/uvc_camera_platform.h"
 #include "support/fake_device_cameras.h"
 #include "support/log_capture.h"
