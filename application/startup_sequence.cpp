@@ -16,6 +16,7 @@
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/middleware/api/api_client.h"
+#include "app/shared/utils/temporary_pictures.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -68,6 +69,12 @@ QCoro::Task<> StartupSequence::prepare() {
   // The stored origin, before the sign-in screen's first connectivity check.
   ApiBaseUrlSetting::applyTo(ApiClient::instance());
   step("media");  // the media player's library is loaded by the camera screens on first use
+  {
+    // Picture copies a crash or a killed run left in the temporary folder (ID-card photos among them).
+    std::function<void()> sweep = [] { TemporaryPictures::sweep(); };
+    if (options_.background) options_.background(std::move(sweep));
+    else QThreadPool::globalInstance()->start(std::move(sweep));
+  }
   step("escape-back");
   EscapeBackUtil::install();
   step("installer-cleanup");

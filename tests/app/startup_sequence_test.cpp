@@ -17,6 +17,10 @@
 #include "startup_sequence.h"
 #include "support/simulator_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <nlohmann/json.hpp>
 
 namespace vantora::test {
@@ -223,8 +227,19 @@ TEST_F(StartupSequenceTest, TheErrorHooksComeAtTheirStepAndTheInstallerCleanupLe
   EXPECT_TRUE(hooked.value(QStringLiteral("camera-migration")));
   EXPECT_TRUE(hooked.value(QStringLiteral("session")));
   EXPECT_TRUE(errorHooksInstalled());
-  // The installers' clean-up was handed to the background, not run on the way.
-  EXPECT_EQ(handedOff.size(), 1u);
+  // The installers' clean-up and the sweep of old picture copies were handed to the background, not run on
+  // the way; run, the sweep takes a copy of the day before yesterday.
+  EXPECT_EQ(handedOff.size(), 2u);
+  const QString leftOver = QDir::temp().filePath(QStringLiteral("picked_startup_left_over.jpg"));
+  {
+    QFile f(leftOver);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // a later flush would stamp the file anew
+    ASSERT_TRUE(f.setFileTime(Clock::instance().now().addDays(-2), QFileDevice::FileModificationTime));
+  }
+  for (auto& job : handedOff) job();
+  EXPECT_FALSE(QFileInfo::exists(leftOver));
   uninstallErrorHooks();
   Dependencies::instance().reset();
 }

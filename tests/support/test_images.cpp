@@ -26,12 +26,16 @@ QByteArray encodedImage(int width, int height, const char* format, bool exifTurn
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
-  if (exifTurn) {
-    // Stored turned left; orientation 6 ("rotate 90 clockwise") shows it upright.
-    image = image.transformed(QTransform().rotate(-90));
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-  }
+  // Stored turned left; orientation 6 ("rotate 90 clockwise") shows it upright.
+  if (exifTurn) image = image.transformed(QTransform().rotate(-90));
   writer.write(image);
+  if (exifTurn) {
+    // Qt's JPEG writer turns the pixels instead of writing the tag: the EXIF block with orientation 6 goes in
+    // by hand, right after the start-of-image marker (big-endian TIFF, one IFD entry 0x0112 SHORT = 6).
+    static const char app1[] = "\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08"
+                               "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00";
+    bytes.insert(2, QByteArray(app1, sizeof(app1) - 1));
+  }
   return bytes;
 }
 

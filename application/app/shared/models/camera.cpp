@@ -53,6 +53,38 @@ QList<Camera> Camera::listFromJson(const Json& list) {
   return cameras;
 }
 
+Json Camera::toJson() const {
+  const auto put = [](Json& json, const char* key, const std::optional<QString>& value) {
+    json[key] = value ? Json(value->toStdString()) : Json(nullptr);
+  };
+  Json json = Json::object();
+  put(json, "id", id);
+  put(json, "name", name);
+  put(json, "ip", ip);
+  put(json, "protocal", protocal);
+  put(json, "username", username);
+  put(json, "password", password);
+  put(json, "port", port);
+  put(json, "path", path);
+  put(json, "fullPath", fullPath);
+  json["setDefault"] = setDefault.has_value() ? Json(static_cast<bool>(setDefault)) : Json(nullptr);
+  put(json, "brand", brand);
+  put(json, "sourceType", sourceType);
+  put(json, "deviceId", deviceId);
+  return json;
+}
+
+Camera Camera::builtIn(std::optional<bool> setDefault) {
+  Camera c;
+  c.id = kBuiltInId;
+  c.name = kBuiltInName;
+  c.sourceType = kInternal;
+  c.setDefault = setDefault;
+  return c;
+}
+
+QString Camera::normalizeName(const std::optional<QString>& name) { return name.value_or(QString()).trimmed().toLower(); }
+
 bool Camera::isSameCamera(const Camera& other) const {
   if (!text(id).isEmpty() && !text(other.id).isEmpty()) return id == other.id;
   if (text(deviceId).isEmpty() && text(other.deviceId).isEmpty()) return text(name) == text(other.name);

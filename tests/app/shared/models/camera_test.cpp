@@ -101,5 +101,45 @@ TEST(CameraJson, ReadsTheStoredMapAndSkipsADamagedEntry) {
   EXPECT_TRUE(Camera::listFromJson(Json::object()).isEmpty());
 }
 
+TEST(CameraJson, TheBuiltInEntryWritesItsThreeFieldsAndTenNulls) {
+  const Json golden = parseJson(std::string(R"({"id":"built-in","name":"กล้องเครื่อง","ip":null,"protocal":null,)"
+                                            R"("username":null,"password":null,"port":null,"path":null,)"
+                                            R"("fullPath":null,"setDefault":null,"brand":null,)"
+                                            R"("sourceType":"internal","deviceId":null})"))
+                          .value();
+  EXPECT_EQ(dumpJson(Camera::builtIn().toJson()), dumpJson(golden)) << "keys in the stored order";
+  EXPECT_EQ(Camera::builtIn(true).toJson()["setDefault"], true);
+  EXPECT_EQ(Camera::builtIn(false).toJson()["setDefault"], false);
+}
+
+TEST(CameraJson, ARecordWrittenAndReadBackIsTheSameRecord) {
+  Camera c = cam("9", " Gate ", "usb-2", "external");
+  c.password = QString();
+  c.port = QStringLiteral("554");
+  c.setDefault = false;
+  const Camera back = Camera::fromJson(c.toJson());
+  EXPECT_TRUE(back.hasSameSettings(c));
+  EXPECT_EQ(back.toJson(), c.toJson());
+  EXPECT_TRUE(back.setDefault.has_value());
+  EXPECT_FALSE(Camera::fromJson(Json::object()).setDefault.has_value());
+  EXPECT_EQ(Camera::fromJson(Json::object()).toJson()["setDefault"], nullptr);
+}
+
+struct NameCase {
+  std::optional<QString> name;
+  QString normalized;
+};
+class CameraName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(CameraName, TrimmedAndLowerCased) {
+  EXPECT_EQ(Camera::normalizeName(GetParam().name), GetParam().normalized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraName,
+                         ::testing::Values(NameCase{std::nullopt, QString()}, NameCase{QString(), QString()},
+                                           NameCase{QStringLiteral("  Gate \t"), QStringLiteral("gate")},
+                                           NameCase{QStringLiteral("GATE"), QStringLiteral("gate")},
+                                           NameCase{QStringLiteral("หน้า ร้าน "), QStringLiteral("หน้า ร้าน")}));
+
 }  // namespace
 }  // namespace vantora

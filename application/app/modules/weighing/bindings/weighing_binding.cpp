@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/log/logger.h"
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
@@ -47,7 +48,15 @@ WeighingControllerServices applicationServices() {
   };
   s.languageCode = [] { return require<ILocalizationService>().currentLanguageCode(); };
   s.navigator = &require<INavigator>();
-  s.storedCameras = []() -> std::optional<std::vector<Json>> { return require<CameraToolsRepository>().getCameras(); };
+  s.storedCameras = []() -> std::optional<std::vector<Json>> {
+    try {
+      return require<CameraToolsRepository>().getCameras();
+    } catch (const JsonTypeError& e) {
+      // A damaged stored list is left for the camera screens to show; the weighing screen offers none of it.
+      logger().w(QStringLiteral("The saved camera list cannot be read: ") + QString::fromUtf8(e.what()));
+      return std::nullopt;
+    }
+  };
   s.deviceCameras = &require<IDeviceCameras>();
   return s;
 }

@@ -47,14 +47,7 @@ void WeighingController::selectCamera(int index) {
 
 // ---- the list ----------------------------------------------------------------------------------------------
 
-Camera WeighingController::builtInCamera(bool byDefault) {
-  Camera c;
-  c.id = kBuiltInCameraId;
-  c.name = QStringLiteral("กล้องเครื่อง");
-  c.sourceType = Camera::kInternal;
-  c.setDefault = byDefault;
-  return c;
-}
+Camera WeighingController::builtInCamera(bool byDefault) { return Camera::builtIn(byDefault); }
 
 bool WeighingController::_isCameraSetupCompletedOnWeigh() const {
   const auto settings = services_.settings ? services_.settings() : nullptr;

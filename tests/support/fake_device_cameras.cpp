@@ -1,0 +1,85 @@
+#include "support/fake_device_cameras.h"
+
+#include "support/test_images.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace vantora::test {
+
+FakeCameraController::FakeCameraController(FakeDeviceCameras& owner, DeviceCameraDescription description,
+                                           FakeCameraScript script)
+    : owner_(owner), description_(std::move(description)), script_(script) {}
+
+QCoro::Task<> FakeCameraController::initialize() {
+  ++initializeCalls;
+  if (script_.start == FakeCameraScript::Start::Held) {
+    const auto started = started_;
+    co_await *started;
+  }
+  if (script_.start == FakeCameraScript::Start::InUse) throw std::runtime_error("Camera in use by another application");
+  initialized_ = true;
+}
+
+QCoro::Task<QString> FakeCameraController::takePicture() {
+  if (script_.failCapture) throw std::runtime_error("capture failed");
+  static int shot = 0;
+  const QString path = QDir::temp().filePath(QStringLiteral("fake_still_%1.jpg").arg(++shot));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the still");
+  file.write(encodedImage(script_.frame.width(), script_.frame.height(), "JPEG"));
+  owner_.capturedFiles.push_back(path);
+  co_return path;
+}
+
+QCoro::Task<> FakeCameraController::dispose() {
+  ++disposeCalls;
+  if (script_.holdDispose) {
+    const auto disposed = disposed_;
+    co_await *disposed;
+  }
+  owner_.disposedNames.push_back(description_.name);
+}
+
+DeviceCameraDescription FakeDeviceCameras::camera(const QString& name, DeviceCameraDescription::Facing facing) {
+  DeviceCameraDescription d;
+  d.name = name;
+  d.id = QStringLiteral("fake:") + name;
+  d.facing = facing;
+  return d;
+}
+
+void FakeDeviceCameras::script(std::vector<std::optional<QList<DeviceCameraDescription>>> reads) {
+  reads_.assign(reads.begin(), reads.end());
+}
+
+void FakeDeviceCameras::scriptCamera(const QString& name, FakeCameraScript script) {
+  scripts_.emplace_back(name, script);
+}
+
+QList<DeviceCameraDescription> FakeDeviceCameras::obtainCameras() { return last_.value_or(QList<DeviceCameraDescription>()); }
+
+QList<DeviceCameraDescription> FakeDeviceCameras::readCameras() {
+  ++reads;
+  if (!reads_.empty()) {
+    last_ = reads_.front();
+    if (reads_.size() > 1) reads_.pop_front();
+  }
+  if (!last_) throw std::runtime_error("the camera list cannot be read");
+  return *last_;
+}
+
+std::unique_ptr<IDeviceCameraController> FakeDeviceCameras::createController(const DeviceCameraDescription& camera,
+                                                                            CameraResolution resolution, bool audio) {
+  FakeCameraScript script;
+  for (const auto& [name, s] : scripts_) {
+    if (name == camera.name) script = s;
+  }
+  auto controller = std::make_unique<FakeCameraController>(*this, camera, script);
+  made.push_back({camera.name, resolution, audio, controller.get()});
+  return controller;
+}
+
+}  // namespace vantora::test
