@@ -57,5 +57,7 @@ inline const QString kDocumentVatNote = QStringLiteral("/document_vat_note");
 inline const QString kDocumentExpenseHistory = QStringLiteral("/document_expense_history");
 inline const QString kDocumentVatHistory = QStringLiteral("/document_vat_history");
 inline const QString kAsset = QStringLiteral("/asset");
+inline const QString kTruckAdd = QStringLiteral("/truck-add");
+inline const QString kCarAddItem = QStringLiteral("/car-add-item");
 
 }  // namespace vantora::routes
