@@ -23,6 +23,7 @@ KNOWN = {
     ("weighing_summary", "signature_report"): "the bill summary opens the signature screen's controller for a bill",
     ("weighing_summary", "store_setting"): "the bill summary edits the bill through the bill-setting screen's service",
     ("weighing_summary", "weighing"): "the bill summary saves the bill through the weighing screen's service",
+    ("weighing", "truck"): "the weighing screen's picked truck is the truck list's full record",
 }
 
 

@@ -7,6 +7,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/truck/controllers/truck_controller.h"
+#include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
@@ -33,6 +34,12 @@ const QString kUpdate = QStringLiteral("/v1/truck/kivra/updateTruck");
 const QString kImage = QStringLiteral("/v1/truck/image");
 const QString kList = QStringLiteral("/v1/truck/vanto/4101");
 
+// The photos the list asked the viewer for.
+struct RecordingPhotoViewer final : ITruckPhotoViewer {
+  void showPhoto(const QString& imageUrl) override { shown << imageUrl; }
+  QStringList shown;
+};
+
 class TruckControllerTest : public SimulatorFixture {
  protected:
   void SetUp() override {
@@ -54,7 +61,7 @@ class TruckControllerTest : public SimulatorFixture {
     SimulatorFixture::TearDown();
   }
   TruckController& open(QVariant arguments = {}) {
-    controller = std::make_unique<TruckController>(service, shop, navigation, dialogs, std::move(arguments));
+    controller = std::make_unique<TruckController>(service, shop, navigation, dialogs, std::move(arguments), viewer);
     LifecycleAccess::start(*controller);
     settle();
     return *controller;
@@ -91,6 +98,7 @@ class TruckControllerTest : public SimulatorFixture {
   FakeShopSession shop;
   RecordingNavigator navigation;
   FakeDialogs dialogs;
+  RecordingPhotoViewer viewer;
   QTemporaryDir dir;
   QString photo;
   std::unique_ptr<TruckController> controller;
@@ -110,6 +118,80 @@ TEST_F(TruckControllerTest, LoadsTheMembersTrucksAndSearchesTheFullLicenceInAnyC
   c.filterTruckByFullLicense(QString());
   EXPECT_EQ(c.truckCount(), 3);
   EXPECT_TRUE(dialogs.opened().empty());
+}
+
+TEST_F(TruckControllerTest, RowsShowDashesAndTheZeroTelephoneAndOnlyAPhotoOpensTheViewer) {
+  TruckController& c = open();
+  const QVariantList rows = c.truckRows();
+  ASSERT_EQ(rows.size(), 3);
+  struct Row {
+    QString fullLicense, type, name, tel;
+    bool photo;
+  };
+  const Row expected[] = {
+      {QStringLiteral("70-1234"), QStringLiteral("รถบรรทุก 6 ล้อ"), QStringLiteral("สมชาย ใจดี"), QStringLiteral("0812345678"), true},
+      {QStringLiteral("81-5678"), QStringLiteral("รถกระบะ 4 ล้อ"), QStringLiteral("สมหญิง รักงาน"), QStringLiteral("000-000-00000"), false},
+      {QStringLiteral("ผข-99"), QStringLiteral("-"), QStringLiteral("ประยุทธ ขยัน"), QStringLiteral("0898765432"), false},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const QVariantMap row = rows[i].toMap();
+    EXPECT_EQ(row.value(QStringLiteral("fullLicense")).toString(), expected[i].fullLicense);
+    EXPECT_EQ(row.value(QStringLiteral("type")).toString(), expected[i].type);
+    EXPECT_EQ(row.value(QStringLiteral("name")).toString(), expected[i].name);
+    EXPECT_EQ(row.value(QStringLiteral("tel")).toString(), expected[i].tel);
+    EXPECT_EQ(!row.value(QStringLiteral("imageUrl")).toString().isEmpty(), expected[i].photo);
+    c.openPhoto(i);
+  }
+  // Only the first truck has a photo: the viewer opened once, on its URL, and nothing was picked or edited.
+  ASSERT_EQ(viewer.shown.size(), 1);
+  EXPECT_EQ(viewer.shown[0], rows[0].toMap().value(QStringLiteral("imageUrl")).toString());
+  EXPECT_TRUE(viewer.shown[0].endsWith(QStringLiteral("/v1/truck/image/1"))) << viewer.shown[0].toStdString();
+  EXPECT_TRUE(navigation.routesOf(Nav::ToNamed).isEmpty());
+  EXPECT_EQ(backs(), 0);
+}
+
+TEST_F(TruckControllerTest, EachFormFieldKeepsWhatItsFilterLetsThroughAndStoresIt) {
+  TruckController& c = open();
+  using Edit = QString (TruckController::*)(const QString&, const QString&);
+  using Read = QString (TruckController::*)() const;
+  struct Case {
+    const char* label;
+    Edit edit;
+    Read read;
+    QString previous, proposed, kept;
+  };
+  const Case cases[] = {
+      {"plate prefix: Thai and Latin letters", &TruckController::editFirstLicense, &TruckController::firstLicense,
+       QStringLiteral("ก"), QStringLiteral("กA"), QStringLiteral("กA")},
+      {"plate prefix: a sign refuses the change", &TruckController::editFirstLicense, &TruckController::firstLicense,
+       QStringLiteral("กA"), QStringLiteral("กA-"), QStringLiteral("กA")},
+      {"plate prefix: three at most", &TruckController::editFirstLicense, &TruckController::firstLicense,
+       QStringLiteral("กA1"), QStringLiteral("กA12"), QStringLiteral("กA1")},
+      {"plate number: leading digits of a paste", &TruckController::editLastLicense, &TruckController::lastLicense,
+       QString(), QStringLiteral("12a3"), QStringLiteral("12")},
+      {"plate number: four at most", &TruckController::editLastLicense, &TruckController::lastLicense,
+       QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("1234")},
+      {"telephone: no letters", &TruckController::editDriverTel, &TruckController::driverTel,
+       QStringLiteral("08"), QStringLiteral("08x"), QStringLiteral("08")},
+      {"telephone: no eleventh digit", &TruckController::editDriverTel, &TruckController::driverTel,
+       QStringLiteral("0811112222"), QStringLiteral("08111122223"), QStringLiteral("0811112222")},
+      {"weight: the leading decimal", &TruckController::editTruckWeight, &TruckController::truckWeight,
+       QString(), QStringLiteral("12.5.3"), QStringLiteral("12.5")},
+      {"weight: above the cap", &TruckController::editTruckWeight, &TruckController::truckWeight,
+       QStringLiteral("3000"), QStringLiteral("30001"), QStringLiteral("30000")},
+      {"weight: below the cap stays", &TruckController::editTruckWeight, &TruckController::truckWeight,
+       QStringLiteral("29999"), QStringLiteral("29999.5"), QStringLiteral("29999.5")},
+      {"weight: a lone point stays", &TruckController::editTruckWeight, &TruckController::truckWeight,
+       QString(), QStringLiteral("."), QStringLiteral(".")},
+      {"driver's name", &TruckController::editDriverName, &TruckController::driverName,
+       QString(), QStringLiteral("มานะ"), QStringLiteral("มานะ")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    EXPECT_EQ((c.*k.edit)(k.previous, k.proposed), k.kept);
+    EXPECT_EQ((c.*k.read)(), k.kept);
+  }
 }
 
 TEST_F(TruckControllerTest, ALatinSearchMatchesEitherCaseAndATruckWithoutFullLicenceNever) {
@@ -143,7 +225,7 @@ TEST_F(TruckControllerTest, ATruckWithoutFullLicenceNeverMatchesNotEvenTheEmptyS
   ListedTrucks listed;
   listed.trucks = {TruckResultModel{.id = 1, .firstLicense = QStringLiteral("70")},
                    TruckResultModel{.id = 2, .fullLicense = QStringLiteral("AB-12")}};
-  controller = std::make_unique<TruckController>(listed, shop, navigation, dialogs, QVariant());
+  controller = std::make_unique<TruckController>(listed, shop, navigation, dialogs, QVariant(), viewer);
   LifecycleAccess::start(*controller);
   settle();
   EXPECT_EQ(controller->truckCount(), 2) << "the loaded list shows whole";

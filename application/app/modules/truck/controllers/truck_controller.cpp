@@ -5,6 +5,7 @@
 #include "app/core/route_names.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/truck/models/province_list.h"
+#include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/shared/enum/vanto_truck_type.h"
 #include "app/shared/utils/validation_util.h"
@@ -13,8 +14,13 @@
 namespace vantora {
 
 TruckController::TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
-                                 QVariant arguments, QObject* parent)
-    : Controller(parent), service_(service), shop_(shop), navigator_(navigator), dialogs_(dialogs) {
+                                 QVariant arguments, ITruckPhotoViewer& photoViewer, QObject* parent)
+    : Controller(parent),
+      service_(service),
+      shop_(shop),
+      navigator_(navigator),
+      dialogs_(dialogs),
+      photoViewer_(photoViewer) {
   if (arguments.metaType().id() == QMetaType::QVariantMap) {
     const QVariantMap map = arguments.toMap();
     const QVariant fromSetting = map.value(QStringLiteral("fromSetting"));
@@ -34,12 +40,40 @@ void TruckController::onInit() {
 
 bool TruckController::isOfflineModeEnabled() const { return shop_.isOfflineModeEnabled(); }
 
+bool TruckController::landscapeLayout() const { return shop_.isLandscapeImageEnabled(); }
+
+QVariantList TruckController::truckRows() const {
+  const auto orDash = [](const std::optional<QString>& text) {
+    return text && !text->isEmpty() ? *text : QStringLiteral("-");
+  };
+  QVariantList rows;
+  for (const TruckResultModel& truck : truckList_) {
+    rows.append(QVariantMap{{QStringLiteral("fullLicense"), orDash(truck.fullLicense)},
+                            {QStringLiteral("type"), orDash(truck.type)},
+                            {QStringLiteral("name"), orDash(truck.name)},
+                            {QStringLiteral("tel"), truck.tel && !truck.tel->isEmpty() ? *truck.tel
+                                                                                        : QStringLiteral("000-000-00000")},
+                            {QStringLiteral("imageUrl"), truck.imageUrl.value_or(QString()).trimmed()}});
+  }
+  return rows;
+}
+
+void TruckController::refresh() { launch(refreshData()); }
+
+void TruckController::openPhoto(int index) {
+  if (index < 0 || index >= truckList_.size()) return;
+  const QString url = truckList_.at(index).imageUrl.value_or(QString()).trimmed();
+  if (!url.isEmpty()) photoViewer_.showPhoto(url);
+}
+
 void TruckController::setLoading(bool value) {
   if (assign(isLoading_, value)) emit isLoadingChanged();
 }
 
 void TruckController::setSubmitted(bool value) {
-  if (assign(isSubmitted_, value)) emit isSubmittedChanged();
+  if (!assign(isSubmitted_, value)) return;
+  emit isSubmittedChanged();
+  emit formChanged();  // the messages show from now on
 }
 
 void TruckController::setSaving(bool value) {

@@ -21,6 +21,7 @@ class IDialogs;
 class INavigator;
 class IShopSession;
 class ITruckService;
+class ITruckPhotoViewer;
 
 class TruckController : public Controller {
   Q_OBJECT
@@ -47,6 +48,18 @@ class TruckController : public Controller {
   Q_PROPERTY(QStringList provinceList READ provinceList CONSTANT)
   Q_PROPERTY(QStringList truckTypeList READ truckTypeList CONSTANT)
   Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled CONSTANT)
+  Q_PROPERTY(bool landscapeLayout READ landscapeLayout CONSTANT)
+  // The form's red messages and borders (they change with the fields and with the submission).
+  Q_PROPERTY(QString plateMessage READ plateMessage NOTIFY formChanged)
+  Q_PROPERTY(QString provinceMessage READ provinceMessage NOTIFY formChanged)
+  Q_PROPERTY(QString truckTypeMessage READ truckTypeMessage NOTIFY formChanged)
+  Q_PROPERTY(QString driverNameMessage READ driverNameMessage NOTIFY formChanged)
+  Q_PROPERTY(QString driverTelMessage READ driverTelMessage NOTIFY formChanged)
+  Q_PROPERTY(bool isFirstLicenseMissing READ isFirstLicenseMissing NOTIFY formChanged)
+  Q_PROPERTY(bool isLastLicenseMissing READ isLastLicenseMissing NOTIFY formChanged)
+  // The shown trucks as the list's rows: {"fullLicense", "type", "name", "tel", "imageUrl"}, each the text
+  // the row shows ("-" or "000-000-00000" for a missing one; the photo's URL or empty).
+  Q_PROPERTY(QVariantList truckRows READ truckRows NOTIFY truckListChanged)
 
  public:
   static constexpr qint64 kSaveGuardMs = 2000;
@@ -54,7 +67,7 @@ class TruckController : public Controller {
 
   // `arguments`: the route's ({"fromSetting", "pendingTruckNumbers"}); another value leaves the defaults.
   TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
-                  QVariant arguments, QObject* parent = nullptr);
+                  QVariant arguments, ITruckPhotoViewer& photoViewer, QObject* parent = nullptr);
   ~TruckController() override;
 
   bool isLoading() const { return isLoading_; }
@@ -66,6 +79,12 @@ class TruckController : public Controller {
   int truckCount() const { return static_cast<int>(truckList_.size()); }
   QString searchText() const { return searchText_; }
   bool isOfflineModeEnabled() const;
+  bool landscapeLayout() const;
+  QVariantList truckRows() const;
+  // Pull to refresh from the view.
+  Q_INVOKABLE void refresh();
+  // A tap on the photo of the truck at `index`: the viewer on it; nothing without a photo.
+  Q_INVOKABLE void openPhoto(int index);
 
   // The trucks of the shop's member id (0 without one). A failed read shows its text once, here.
   ControllerTask<> getTruckList(bool showLoading = true);
@@ -116,15 +135,22 @@ class TruckController : public Controller {
   void setSelectedTruckType(const QString& label);
   void setPickedImagePath(const QString& path);
   void checkTruckButton();
+  // A keystroke in a form field: `proposed` passes the field's input filter against `previous`, the kept
+  // text is stored and returned for the field to show.
+  Q_INVOKABLE QString editFirstLicense(const QString& previous, const QString& proposed);
+  Q_INVOKABLE QString editLastLicense(const QString& previous, const QString& proposed);
+  Q_INVOKABLE QString editDriverName(const QString& previous, const QString& proposed);
+  Q_INVOKABLE QString editDriverTel(const QString& previous, const QString& proposed);
+  Q_INVOKABLE QString editTruckWeight(const QString& previous, const QString& proposed);
 
   // The form's red messages, empty when the field is fine or nothing was submitted yet.
-  Q_INVOKABLE QString plateMessage() const;
-  Q_INVOKABLE QString provinceMessage() const;
-  Q_INVOKABLE QString truckTypeMessage() const;
-  Q_INVOKABLE QString driverNameMessage() const;
-  Q_INVOKABLE QString driverTelMessage() const;
-  Q_INVOKABLE bool isFirstLicenseMissing() const;
-  Q_INVOKABLE bool isLastLicenseMissing() const;
+  QString plateMessage() const;
+  QString provinceMessage() const;
+  QString truckTypeMessage() const;
+  QString driverNameMessage() const;
+  QString driverTelMessage() const;
+  bool isFirstLicenseMissing() const;
+  bool isLastLicenseMissing() const;
 
   // The save button: marks the form submitted, validates, then creates or edits (offline: nothing).
   Q_INVOKABLE void save();
@@ -154,6 +180,7 @@ class TruckController : public Controller {
   IShopSession& shop_;
   INavigator& navigator_;
   IDialogs& dialogs_;
+  ITruckPhotoViewer& photoViewer_;
 
   bool isLoading_ = false;
   bool isSubmitted_ = false;

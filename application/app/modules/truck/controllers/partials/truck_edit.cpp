@@ -72,6 +72,31 @@ void TruckController::setPickedImagePath(const QString& path) {
   if (assign(pickedImagePath_, path)) emit formChanged();
 }
 
+QString TruckController::editFirstLicense(const QString& previous, const QString& proposed) {
+  setFirstLicense(InputFilter::wholeMatch(QStringLiteral("^[a-zA-Z0-9ก-๙]+$"), previous, proposed, 3));
+  return firstLicense_;
+}
+
+QString TruckController::editLastLicense(const QString& previous, const QString& proposed) {
+  setLastLicense(InputFilter::leadingMatch(QStringLiteral("(^\\d*)"), previous, proposed, 4));
+  return lastLicense_;
+}
+
+QString TruckController::editDriverName(const QString& previous, const QString& proposed) {
+  setDriverName(InputFilter::limitLength(previous, proposed));
+  return driverName_;
+}
+
+QString TruckController::editDriverTel(const QString& previous, const QString& proposed) {
+  setDriverTel(InputFilter::leadingMatch(QStringLiteral("(^\\d*)"), previous, proposed, 10));
+  return driverTel_;
+}
+
+QString TruckController::editTruckWeight(const QString& previous, const QString& proposed) {
+  setTruckWeight(InputFilter::leadingMatch(QStringLiteral("(^\\d*\\.?\\d*)"), previous, proposed));
+  return truckWeight_;
+}
+
 void TruckController::checkTruckButton() {
   const QString tel = driverTel_.trimmed();
   const bool enabled = !firstLicense_.trimmed().isEmpty() && !lastLicense_.trimmed().isEmpty() &&
