@@ -30,6 +30,8 @@
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
+#include "app/modules/truck/services/i_truck_photo_viewer.h"
+#include "app/modules/truck/services/truck_service.h"
 
 namespace vantora {
 
@@ -81,6 +83,11 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<SummaryHost>([&dependencies] { return new ShopSummaryHost(dependencies.require<IShopSession>()); }, appWide);
   // No camera feature yet: a weighing takes no photo.
   dependencies.lazyPut<IWeighingPhotos>([] { return new NullWeighingPhotos; }, appWide);
+  // The platform members' trucks, for the truck screens and the weighing screen's pickers.
+  dependencies.lazyPut<ITruckService>([] { return new TruckService(SessionTokenSource::instance(), ApiClient::instance()); },
+                                      recreatable);
+  // No photo viewer screen yet: a truck's photo opens nothing.
+  dependencies.lazyPut<ITruckPhotoViewer>([] { return new NullTruckPhotoViewer; }, appWide);
 }
 
 }  // namespace vantora

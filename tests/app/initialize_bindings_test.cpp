@@ -4,6 +4,8 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/router.h"
+#include "app/modules/truck/services/i_truck_photo_viewer.h"
+#include "app/modules/truck/services/truck_service.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -97,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),
                       binding<IDeviceCameras>("DeviceCameras", Kind::Permanent),
                       binding<SummaryHost>("SummaryHost", Kind::Permanent),
-                      binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent)),
+                      binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent),
+                      binding<ITruckService>("TruckService", Kind::Recreatable),
+                      binding<ITruckPhotoViewer>("TruckPhotoViewer", Kind::Permanent)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {

@@ -25,6 +25,7 @@ KNOWN = {
     ("weighing_summary", "weighing"): "the bill summary saves the bill through the weighing screen's service",
     ("printer_setting", "store_setting"): "the print settings read the shop's copy mode through the bill-setting screen's service",
     ("weighing", "print_helper"): "the weighing screen offers the preset texts as chips through the preset screen's service",
+    ("weighing", "truck"): "the weighing screen's picked truck is the truck list's full record",
 }
 
 

@@ -60,5 +60,7 @@ inline const QString kAsset = QStringLiteral("/asset");
 inline const QString kPrinterSetting = QStringLiteral("/printer-setting");
 inline const QString kPrinterAddItem = QStringLiteral("/printer-add-item");
 inline const QString kBillDetailSetting = QStringLiteral("/bill-detail-setting");
+inline const QString kTruckAdd = QStringLiteral("/truck-add");
+inline const QString kCarAddItem = QStringLiteral("/car-add-item");
 
 }  // namespace vantora::routes

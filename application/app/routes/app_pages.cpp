@@ -28,6 +28,7 @@
 #include "app/modules/printer_add/bindings/printer_add_binding.h"
 #include "app/modules/bill_detail/bindings/bill_detail_binding.h"
 #include "app/modules/store_setting/bindings/bill_binding.h"
+#include "app/modules/truck/bindings/truck_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -72,6 +73,8 @@ std::vector<Route> appPages() {
       routePage(routes::kPrinterAdd, VIEW("printer_add", "PrinterAddView"), printerAddController()),
       routePage(routes::kBillDetail, VIEW("bill_detail", "BillDetailView"), billDetailController(), {billDetailServices}),
       routePage(routes::kBillDetailSetting, VIEW("bill_detail", "BillDetailSettingView"), billDetailController()),
+      routePage(routes::kTruckList, VIEW("truck", "TruckListView"), truckController()),
+      routePage(routes::kTruckAdd, VIEW("truck", "TruckAddView"), truckController()),
   };
 }
 

@@ -2,6 +2,8 @@
 
 #include "l10n/current_language.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -52,6 +54,41 @@ QString InputFilter::limitLength(const QString& previous, const QString& propose
   qsizetype end = 0;
   for (int i = 0; i < maxLength; ++i) end = finder.toNextBoundary();
   return proposed.left(end);
+}
+
+const QRegularExpression& InputFilter::_compiled(const QString& pattern) {
+  // Fields pass a handful of fixed patterns; each is compiled once per thread.
+  thread_local QHash<QString, QRegularExpression> cache;
+  auto it = cache.find(pattern);
+  if (it == cache.end()) it = cache.insert(pattern, QRegularExpression(pattern));
+  return *it;
+}
+
+QString InputFilter::leadingMatch(const QString& pattern, const QString& previous, const QString& proposed, int maxLength) {
+  const QRegularExpressionMatch match =
+      _compiled(pattern).match(proposed, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+  const QString kept = match.hasMatch() ? match.captured(0) : QString();
+  return maxLength <= 0 ? kept : limitLength(previous, kept, maxLength);
+}
+
+QString InputFilter::wholeMatch(const QString& pattern, const QString& previous, const QString& proposed, int maxLength) {
+  // The match must cover the text: "$" alone would also pass a text ending in a line break.
+  const QRegularExpressionMatch match = _compiled(pattern).match(proposed);
+  const bool accepted = proposed.isEmpty() || (match.hasMatch() && match.capturedLength(0) == proposed.size());
+  const QString kept = accepted ? proposed : previous;
+  return maxLength <= 0 ? kept : limitLength(previous, kept, maxLength);
+}
+
+QString InputFilter::realText(double value) {
+  QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+  if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+  return text;
+}
+
+QString InputFilter::capNumber(const QString& text, double limit) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);  // C locale: a lone "." does not read and stays
+  return ok && value > limit ? QString::number(limit, 'f', QLocale::FloatingPointShortest) : text;
 }
 
 }  // namespace vantora

@@ -40,8 +40,20 @@ class InputFilter {
   static QString limitLength(const QString& previous, const QString& proposed, int maxLength = defaultMaxLength);
   static int characterCount(const QString& text);
 
+  // The part of `proposed` that `pattern` matches from its start ("" when it matches nothing there), then
+  // the length limit (`maxLength` <= 0: none). "(^\d*)" keeps the leading digits of a paste.
+  static QString leadingMatch(const QString& pattern, const QString& previous, const QString& proposed, int maxLength = 0);
+  // `proposed` when it is empty or `pattern` matches it as a whole; otherwise the change is refused and
+  // `previous` stays. Then the length limit. "^[a-zA-Z0-9ก-๙]+$" refuses a paste with a blank in it.
+  static QString wholeMatch(const QString& pattern, const QString& previous, const QString& proposed, int maxLength = 0);
+  // A real as the number fields show it: at least one fractional digit (1500 as "1500.0").
+  static QString realText(double value);
+  // `limit` written out when `text` reads as a number above it, else `text` unchanged (a lone "." too).
+  static QString capNumber(const QString& text, double limit);
+
  private:
   static const QRegularExpression& _decimalPattern();
+  static const QRegularExpression& _compiled(const QString& pattern);
 };
 
 }  // namespace vantora

@@ -100,3 +100,92 @@ TEST(LengthLimit, StopsAtThreeHundredCharacters) {
 
 }  // namespace
 }  // namespace vantora
+
+namespace vantora {
+namespace {
+
+struct PatternCase {
+  const char* name;
+  const char* pattern;
+  bool whole;  // the whole-match filter, else the leading-match one
+  const char* previous;
+  const char* proposed;
+  int maxLength;
+  const char* kept;
+};
+
+class PatternFilter : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternFilter, KeepsWhatThePatternAllows) {
+  const PatternCase& c = GetParam();
+  const QString pattern = QString::fromUtf8(c.pattern), previous = QString::fromUtf8(c.previous),
+                proposed = QString::fromUtf8(c.proposed);
+  const QString kept = c.whole ? InputFilter::wholeMatch(pattern, previous, proposed, c.maxLength)
+                               : InputFilter::leadingMatch(pattern, previous, proposed, c.maxLength);
+  EXPECT_EQ(kept, QString::fromUtf8(c.kept));
+}
+
+constexpr const char* kDigits = "(^\\d*)";
+constexpr const char* kDecimal = "(^\\d*\\.?\\d*)";
+constexpr const char* kMoney = "^\\d+\\.?\\d{0,2}";
+constexpr const char* kPlate = "^[a-zA-Z0-9ก-๙]+$";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PatternFilter,
+    ::testing::Values(
+        PatternCase{"digits_typed", kDigits, false, "12", "123", 4, "123"},
+        PatternCase{"digits_paste_cut_at_letter", kDigits, false, "", "12a34", 4, "12"},
+        PatternCase{"digits_paste_letter_first", kDigits, false, "9", "x123", 4, ""},
+        PatternCase{"digits_paste_too_long", kDigits, false, "", "1234567", 4, "1234"},
+        PatternCase{"digits_thai_digit", kDigits, false, "", "12๓4", 0, "12"},
+        PatternCase{"decimal_one_point", kDecimal, false, "", "12.5.3", 0, "12.5"},
+        PatternCase{"decimal_lone_point", kDecimal, false, "", ".", 0, "."},
+        PatternCase{"decimal_minus", kDecimal, false, "5", "-5", 0, ""},
+        PatternCase{"decimal_blank_inside", kDecimal, false, "", "1500 kg", 0, "1500"},
+        PatternCase{"money_two_places", kMoney, false, "", "12.345", 0, "12.34"},
+        PatternCase{"money_point_first", kMoney, false, "", ".5", 0, ""},
+        PatternCase{"money_trailing_point", kMoney, false, "", "7.", 0, "7."},
+        PatternCase{"plate_thai_and_latin", kPlate, true, "", "1กข", 3, "1กข"},
+        PatternCase{"plate_latin_mixed_case", kPlate, true, "a", "aB9", 3, "aB9"},
+        PatternCase{"plate_blank_refused", kPlate, true, "1ก", "1ก ข", 3, "1ก"},
+        PatternCase{"plate_dash_paste_refused", kPlate, true, "", "กข-1", 3, ""},
+        PatternCase{"plate_emptied", kPlate, true, "กข", "", 3, ""},
+        PatternCase{"plate_line_break_refused", kPlate, true, "ab", "ab\n", 3, "ab"},
+        PatternCase{"plate_thai_digit", kPlate, true, "", "๑๒", 3, "๑๒"},
+        PatternCase{"plate_too_long_cut", kPlate, true, "", "abcd", 3, "abc"},
+        PatternCase{"plate_at_limit_kept", kPlate, true, "abc", "abcd", 3, "abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberTextCase {
+  const char* name;
+  const char* text;
+  const char* capped;
+};
+
+class WeightCap : public ::testing::TestWithParam<NumberTextCase> {};
+
+TEST_P(WeightCap, CapsAtThirtyThousand) {
+  EXPECT_EQ(InputFilter::capNumber(QString::fromUtf8(GetParam().text), 30000), QString::fromUtf8(GetParam().capped));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WeightCap,
+                         ::testing::Values(NumberTextCase{"above", "45000", "30000"},
+                                           NumberTextCase{"at_limit", "30000", "30000"},
+                                           NumberTextCase{"half_above", "30000.5", "30000"},
+                                           NumberTextCase{"one_above", "30001", "30000"},
+                                           NumberTextCase{"below_with_half", "29999.5", "29999.5"},
+                                           NumberTextCase{"lone_point", ".", "."},
+                                           NumberTextCase{"empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealText, ShowsAtLeastOneFractionalDigit) {
+  EXPECT_EQ(InputFilter::realText(1500), QStringLiteral("1500.0"));
+  EXPECT_EQ(InputFilter::realText(0), QStringLiteral("0.0"));
+  EXPECT_EQ(InputFilter::realText(5200.5), QStringLiteral("5200.5"));
+  EXPECT_EQ(InputFilter::realText(2300.25), QStringLiteral("2300.25"));
+  EXPECT_EQ(InputFilter::realText(1000000), QStringLiteral("1000000.0"));
+  EXPECT_EQ(InputFilter::realText(0.1), QStringLiteral("0.1"));
+}
+
+}  // namespace
+}  // namespace vantora

@@ -120,7 +120,7 @@ TEST_F(Selection, TheCarPageGivesTheOwnerWithItsMemberLinkAndTheMenuWithout) {
 
 TEST_F(Selection, TruckModeFlipsAndClearsTheVehicleAndTheCustomer) {
   WeighingController& w = open();
-  w.applyTruckSelection(12, QStringLiteral("70-1234"), TruckResultModel{12, QStringLiteral("70-1234"), 5200.0});
+  w.applyTruckSelection(12, QStringLiteral("70-1234"), TruckResultModel{.id = 12, .fullLicense = QStringLiteral("70-1234"), .weight = 5200.0});
   w.setCustomer(customerOf(1, "A", "1"));
   w.clearSelectedCarOrTruck();
   EXPECT_TRUE(w.isTruckMode());

@@ -221,7 +221,7 @@ TEST_F(ViewPredicates, VehicleWeightLineIsEmptyForTypeThreeAndReadsTheCarOtherwi
   home.oneTime = 1;
   WeighingController& again = openView();
   EXPECT_EQ(again.vehicleWeightText(), QStringLiteral("น้ำหนักรถเปล่า 0"));
-  again.applyTruckSelection(4, QStringLiteral("70-1234"), TruckResultModel{4, QStringLiteral("70-1234"), 1250.5});
+  again.applyTruckSelection(4, QStringLiteral("70-1234"), TruckResultModel{.id = 4, .fullLicense = QStringLiteral("70-1234"), .weight = 1250.5});
   EXPECT_EQ(again.vehicleWeightText(), QStringLiteral("น้ำหนักรถเปล่า 1,250.5"));
 }
 
@@ -529,7 +529,7 @@ TEST_F(ViewPredicates, TheTruckListsChoiceBecomesTheVehicleAndNothingChangesWith
   EXPECT_EQ(navigation.argumentsOf(Nav::ToNamed).front().toMap().value(QStringLiteral("fromSetting")), QVariant(false));
   EXPECT_EQ(w.truckId(), 0) << "no result: nothing changes";
 
-  const TruckResultModel truck{12, QStringLiteral("70-1234"), 5200.0, QStringLiteral("70-1234 กทม")};
+  const TruckResultModel truck{.id = 12, .fullLicense = QStringLiteral("70-1234 กทม"), .weight = 5200.0};
   navigation.results[QStringLiteral("/truck-list")] =
       QVariantMap{{QStringLiteral("id"), 12}, {QStringLiteral("truckData"), QVariant::fromValue(truck)}};
   w.navigateToTruckList();
