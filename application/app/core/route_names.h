@@ -57,5 +57,8 @@ inline const QString kDocumentVatNote = QStringLiteral("/document_vat_note");
 inline const QString kDocumentExpenseHistory = QStringLiteral("/document_expense_history");
 inline const QString kDocumentVatHistory = QStringLiteral("/document_vat_history");
 inline const QString kAsset = QStringLiteral("/asset");
+inline const QString kInventoryProductSearch = QStringLiteral("/inventory-product-search");
+inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
+inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
 
 }  // namespace vantora::routes

@@ -23,6 +23,7 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
+#include "app/modules/inventory/bindings/setting_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -61,6 +62,7 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentMenu, VIEW("document", "DocumentMenuView"), documentController()),
       routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
       routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),
+      routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
   };
 }
 
