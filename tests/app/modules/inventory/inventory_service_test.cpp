@@ -327,6 +327,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "status:none message:none", "status:none message:none"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A success whose body has the wrong shape reads as the empty value of its call.
+TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeGivesTheEmptyValue) {
+  const auto answer = [&](const char* path, const QByteArray& body) {
+    Fault fault;
+    fault.path = QString::fromLatin1(path);
+    fault.kind = Fault::Kind::Malformed;  // with a body of our own: valid JSON of the wrong shape
+    fault.status = 200;
+    fault.body = body;
+    sim().addFault(fault);
+  };
+  answer("/kivra/inventory/getInventoryHistory", R"({"date":"2026-12-16","transactions":[]})");
+  EXPECT_TRUE(await(service.getInventoryHistory()).isEmpty()) << "an object where a list belongs";
+  answer("/kivra/inventory/getInventoryHistory", R"([{"date":"2026-12-16"},{"date":5}])");
+  EXPECT_TRUE(await(service.getInventoryHistory()).isEmpty()) << "one unreadable day empties the list";
+  answer("/kivra/inventory/packProduct/history", R"({"category":"โลหะ"})");
+  EXPECT_TRUE(await(service.getInventoryPack()).isEmpty());
+  answer("/kivra/inventory/101", R"({"productId":"101","volume":5})");
+  const InventoryResultModel stockRecord = await(service.getInventoryById(kCopper));
+  EXPECT_FALSE(stockRecord.productId);
+  EXPECT_FALSE(stockRecord.message);
+  answer("/kivra/inventory/packProduct/101", R"({"totalVolume":5,"packProductDetailResponses":{}})");
+  EXPECT_FALSE(await(service.getInventoryPackById(kCopper)).totalVolume);
+  answer("/kivra/weighing", R"({"message":"success","data":{"id":"x"}})");
+  const ReportCreateResponse unreadable = await(service.createWeighingInventory(lossOfOne(), kBranch));
+  EXPECT_FALSE(unreadable.statusCode);
+  EXPECT_EQ(unreadable.message(), QStringLiteral("บันทึกไม่สำเร็จ"));
+  answer("/kivra/inventory/packProduct", R"({"message":5})");
+  EXPECT_FALSE(await(service.createPack(InventoryPackRequestModel{})).statusCode);
+}
+
 // A refusal whose body is not the record is raised to the caller, which catches it.
 TEST_F(InventoryServiceTest, ARefusalWhoseBodyIsNoRecordIsRaised) {
   Fault fault;
