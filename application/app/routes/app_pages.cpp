@@ -24,6 +24,7 @@
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
+#include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -63,6 +64,8 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
       routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
+      routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
+                productBookmarkSearchController(), {productBookmarkSearchServices}),
   };
 }
 
