@@ -8,6 +8,7 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/document/services/document_service.h"
+#include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/login/services/login_service.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
@@ -65,6 +66,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
   dependencies.lazyPut<IDocumentService>(
       [] { return new DocumentService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<IInventoryService>(
+      [] { return new InventoryService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
   dependencies.lazyPut<IPaymentService>(
       [] {
         return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(), ApiClient::instance());

@@ -24,6 +24,10 @@
 
 namespace vantora::sim::routes {
 
+// Stock bills share the bill path (routes/inventory.cpp).
+bool isStockBill(const Json& body);
+Response createStockBill(const Call& call);
+
 namespace {
 
 constexpr char kAlreadyBilled[] = "TRANSACTION_ALREADY_BILLED";
@@ -315,6 +319,7 @@ std::optional<Response> invalidBillValues(const Json& b) {
 }
 
 Response createBill(const Call& call) {
+  if (call.body && isStockBill(*call.body)) return createStockBill(call);
   const BranchCheck branch = checkBranch(call, BranchRule::AllowNone);
   if (!branch.ok) return branch.error;
   if (!call.body || !call.body->is_object()) return messageResponse(400, QStringLiteral("the bill must be an object"));

@@ -10,6 +10,7 @@
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/document/services/document_service.h"
+#include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/login/services/i_login_service.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/modules/product_add/services/i_product_service.h"
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IPdpaService>("PdpaService", Kind::Recreatable),
                       binding<IPaymentService>("PaymentService", Kind::Recreatable),
                       binding<IDocumentService>("DocumentService", Kind::Recreatable),
+                      binding<IInventoryService>("InventoryService", Kind::Recreatable),
                       binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),
                       binding<IDeviceCameras>("DeviceCameras", Kind::Permanent),
                       binding<SummaryHost>("SummaryHost", Kind::Permanent),

@@ -62,5 +62,8 @@ inline const QString kPrinterAddItem = QStringLiteral("/printer-add-item");
 inline const QString kBillDetailSetting = QStringLiteral("/bill-detail-setting");
 inline const QString kTruckAdd = QStringLiteral("/truck-add");
 inline const QString kCarAddItem = QStringLiteral("/car-add-item");
+inline const QString kInventoryProductSearch = QStringLiteral("/inventory-product-search");
+inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
+inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
 
 }  // namespace vantora::routes

@@ -29,6 +29,8 @@
 #include "app/modules/bill_detail/bindings/bill_detail_binding.h"
 #include "app/modules/store_setting/bindings/bill_binding.h"
 #include "app/modules/truck/bindings/truck_binding.h"
+#include "app/modules/inventory/bindings/setting_binding.h"
+#include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -75,6 +77,9 @@ std::vector<Route> appPages() {
       routePage(routes::kBillDetailSetting, VIEW("bill_detail", "BillDetailSettingView"), billDetailController()),
       routePage(routes::kTruckList, VIEW("truck", "TruckListView"), truckController()),
       routePage(routes::kTruckAdd, VIEW("truck", "TruckAddView"), truckController()),
+      routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
+      routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
+                productBookmarkSearchController(), {productBookmarkSearchServices}),
   };
 }
 

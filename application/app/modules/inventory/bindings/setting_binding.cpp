@@ -1,0 +1,27 @@
+#include "app/modules/inventory/bindings/setting_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/inventory/controllers/inventory_controller.h"
+#include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+
+namespace vantora {
+
+ControllerFactory inventoryController() {
+  return controllerFactory<InventoryController>([](const QVariant&) -> InventoryController* {
+    IShopSession& shop = require<IShopSession>();
+    double scale = 1.0;
+    try {
+      scale = require<IBillSetttingRepository>().getBillPrintFontScale();
+    } catch (const std::exception&) {
+      // A stored scale of the wrong kind prints at the normal size.
+    }
+    return new InventoryController(
+        {require<IInventoryService>(), shop, shop, require<IDialogs>(), require<INavigator>(), {}, scale});
+  });
+}
+
+}  // namespace vantora

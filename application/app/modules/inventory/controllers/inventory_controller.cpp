@@ -1,0 +1,161 @@
+#include "app/modules/inventory/controllers/inventory_controller.h"
+
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
+#include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/models/home_menu_entry.h"
+#include "app/shared/utils/connectivity.h"
+#include "app/widget/message_util.h"
+
+namespace vantora {
+
+namespace {
+
+QString image(const char* name) { return QStringLiteral("qrc:/Vantora/assets/images/") + QString::fromLatin1(name); }
+
+QCoro::Task<bool> platformConnected() { co_return co_await ConnectivityUtil::check() != ConnectivityKind::None; }
+
+}  // namespace
+
+InventoryController::InventoryController(Services services, QObject* parent)
+    : Controller(parent), s_(std::move(services)), billPrintFontScale_(s_.billPrintFontScale) {
+  if (!s_.connected) s_.connected = platformConnected;
+  buildMenu();
+}
+
+InventoryController::~InventoryController() = default;
+
+void InventoryController::onInit() { launch(fetchDataBookmark()); }
+
+QList<ProductCategory> InventoryController::groupPopularProductCategory(bool popularOnly,
+                                                                        const QList<ProductCategory>& categories) {
+  QList<ProductCategory> result;
+  for (const ProductCategory& category : categories) {
+    QList<Product> shown;
+    if (category.materialList) {
+      if (popularOnly) {
+        for (const Product& p : *category.materialList)
+          if (p.bookmark) shown.append(p);
+      } else {
+        for (const Product& p : *category.materialList)
+          if (p.categories != ProductCategory::kUncategorisedShown) shown.append(p);
+        for (const Product& p : *category.materialList)
+          if (p.categories == ProductCategory::kUncategorisedShown) shown.append(p);
+      }
+    }
+    if (shown.isEmpty()) continue;
+    result.append(ProductCategory{category.categoryName, category.categoryId, shown});
+  }
+  return result;
+}
+
+void InventoryController::buildMenu() {
+  const auto picker = [this] {
+    setIsPopularMode(true);
+    launch(fetchDataBookmark());
+    s_.navigator.push(routes::kInventoryProductSearch);
+  };
+  menu_ = {
+      {QStringLiteral("สินค้าสูญเสีย"), image("inventory_menu1.svg"), picker},
+      {QStringLiteral("แปรสภาพสินค้า"), image("inventory_menu2.svg"), picker},
+      {QStringLiteral("แพ็คสินค้า"), image("inventory_menu3.svg"),
+       [this] {
+         inventoryPackList_.clear();
+         launch(getInventoryPack());
+         s_.navigator.push(routes::kInventoryPack);
+       }},
+      {QStringLiteral("ประวัติ"), image("inventory_menu4.svg"),
+       [this] {
+         isShow30Days_ = false;
+         inventoryHistoryList_.clear();
+         emit historyChanged();
+         launch(getInventoryHistory());
+         s_.navigator.push(routes::kInventoryHistory);
+       }},
+  };
+}
+
+QVariantList InventoryController::inventoryMenu() const {
+  QVariantList list;
+  for (const MenuEntry& e : menu_) list.push_back(QVariantMap{{QStringLiteral("name"), e.name}, {QStringLiteral("image"), e.image}});
+  return list;
+}
+
+bool InventoryController::landscape() const { return s_.shop.isLandscapeImageEnabled(); }
+
+int InventoryController::columnsFor(qreal windowWidth) const { return tileGridColumns(landscape(), 6, 3, windowWidth); }
+
+void InventoryController::pressMenu(int index) {
+  if (index < 0 || index >= static_cast<int>(menu_.size())) return;
+  const auto action = menu_[static_cast<std::size_t>(index)].onPressed;
+  action();
+  if (selectedMenuIndex_ != index) {
+    selectedMenuIndex_ = index;
+    emit selectedMenuIndexChanged();
+  }
+}
+
+void InventoryController::setIsPopularMode(bool popular) {
+  if (isPopularMode_ == popular) return;
+  isPopularMode_ = popular;
+  emit catalogueChanged();
+}
+
+ControllerTask<> InventoryController::fetchDataBookmark() {
+  isLoadingProduct_ = true;
+  productCategoryList_.clear();
+  emit catalogueChanged();
+  const QList<ProductCategory> catalogue = s_.catalogue.productCategories();
+  QList<ProductCategory> grouped = groupPopularProductCategory(isPopularMode_, catalogue);
+  if (grouped.isEmpty()) {
+    isPopularMode_ = false;
+    grouped = groupPopularProductCategory(false, catalogue);
+  }
+  productCategoryList_ = std::move(grouped);
+  emit catalogueChanged();
+  auto checking = s_.connected();
+  const bool connected = co_await checking;
+  isLoadingProduct_ = false;
+  emit catalogueChanged();
+  if (!connected) {
+    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
+    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+  }
+}
+
+ControllerTask<> InventoryController::getInventoryPack() {
+  isLoadingPackList_ = true;
+  emit loadingChanged();
+  auto asking = s_.inventory.getInventoryPack();
+  inventoryPackList_ = co_await asking;
+  isLoadingPackList_ = false;
+  emit loadingChanged();
+}
+
+ControllerTask<> InventoryController::getInventoryHistory() {
+  isLoadingHistory_ = true;
+  emit loadingChanged();
+  QList<InventoryHistoryResultModel> days;
+  try {
+    auto asking = s_.inventory.getInventoryHistory();
+    days = co_await asking;
+  } catch (const std::exception&) {
+    // A refusal whose body is no history day: nothing to show.
+  }
+  inventoryHistoryList_ = std::move(days);
+  isLoadingHistory_ = false;
+  emit loadingChanged();
+  emit historyChanged();
+}
+
+bool InventoryController::isSaveGuarded() const { return saveGuardTimer_ && saveGuardTimer_->isActive(); }
+
+bool InventoryController::takeSaveGuard() {
+  if (isSaveGuarded()) return false;
+  saveGuardTimer_ = Clock::instance().startTimer(kSaveGuardMs, [] {});
+  return true;
+}
+
+}  // namespace vantora

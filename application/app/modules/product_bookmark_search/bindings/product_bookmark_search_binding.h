@@ -1,0 +1,11 @@
+#pragma once
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+// "/product-bookmark-search": the picker over the home's catalogue.
+ControllerFactory productBookmarkSearchController();
+// The catalogue search is the route's own.
+void productBookmarkSearchServices();
+
+}  // namespace vantora

@@ -1,0 +1,134 @@
+// The material picker pushed on the real route over the home, with the app's own registrations and the
+// simulator's demo shop, in both layouts: the home's catalogue by category, the search, and a tap that
+// closes the picker with {"product": material}.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/dependencies.h"
+#include "app/core/json.h"
+#include "app/core/router.h"
+#include "app/middleware/api/api_client.h"
+#include "app/middleware/api/task_runner.h"
+#include "app/modules/product_add/models/product.h"
+#include "app/modules/product_bookmark_search/controllers/product_bookmark_search_controller.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/shared/repositories/api_base_url_setting.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/user_session_repository.h"
+#include "app/shared/utils/connectivity.h"
+#include "service/landscape_image_service.h"
+#include "simulator/platform_simulator.h"
+#include "support/fixed_network_report.h"
+#include "support/ui_harness.h"
+
+namespace vantora::test {
+namespace {
+
+struct Layout {
+  const char* name;
+  int width;
+  int height;
+  bool landscape;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
+
+class ProductBookmarkSearch : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
+    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
+                                                       toJson(sim.baseUrl().toString())));
+    ApiClient::instance().setBaseUrl(sim.baseUrl());
+    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
+    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
+    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
+    auto settings = SettingsRepository::instance(QStringLiteral("1"));
+    await(settings->waitUntilDataStoresReady());
+    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+  }
+  OfflineFunctionalitiesRepository::Cache offlineStores;
+  void TearDown() override {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+    for (const auto& store : offlineStores.instances()) await(store->dispose());
+    test::forgetNetworkReport();
+  }
+  QString png(const char* screen) const {
+    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
+  }
+  bool openedRoute(const QString& route) {
+    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
+  }
+
+  QTemporaryDir dir;
+  sim::PlatformSimulator sim;
+};
+
+TEST_P(ProductBookmarkSearch, ShowsTheHomesCatalogueAndHandsBackTheTappedMaterial) {
+  const Layout& layout = GetParam();
+  UiHarness ui;
+  // The first picture is the home mid-load; the audit judges the picker from the home on.
+  ASSERT_TRUE(ui.open(png("product-bookmark-search-start"), layout.width, layout.height));
+  ui.auditEveryPicture();
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* main = Dependencies::instance().find<MainController>();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+  const QList<ProductCategory> catalogue = main->productCategories();
+  ASSERT_FALSE(catalogue.isEmpty());
+
+  bool answered = false;
+  QVariant answer;
+  auto opening = Router::instance().toNamed(QStringLiteral("/product-bookmark-search"));
+  auto waiting = std::move(opening).then([&](const QVariant& v) {
+    answer = v;
+    answered = true;
+  });
+  ASSERT_TRUE(openedRoute(QStringLiteral("/product-bookmark-search")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* picker = Dependencies::instance().find<ProductBookmarkSearchController>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->filteredProductCategories().size(), catalogue.size());
+  EXPECT_NE(ui.findText(QStringLiteral("สินค้าทั้งหมด")), nullptr);
+  EXPECT_NE(ui.findText(catalogue.front().categoryName.value_or(QString())), nullptr);
+  ui.capture(png("product-bookmark-search"));
+
+  // The last material of the catalogue, searched by its name, then tapped.
+  const Product wanted = catalogue.back().materialList.value_or(QList<Product>{}).back();
+  const QString name = wanted.name.value_or(QString());
+  ASSERT_FALSE(name.isEmpty());
+  auto* field = qobject_cast<QQuickItem*>(ui.findObject(QStringLiteral("productSearchField")));
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", name);
+  ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->filteredProductCategories().size() >= 1; }, 5000));
+  for (const ProductCategory& c : picker->filteredProductCategories())
+    for (const Product& p : c.materialList.value_or(QList<Product>{}))
+      EXPECT_TRUE(p.name.value_or(QString()).contains(name, Qt::CaseInsensitive)) << p.name.value_or(QString()).toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialButton_") + name)));
+  ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 10000));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
+  const QVariant product = answer.toMap().value(QStringLiteral("product"));
+  ASSERT_TRUE(product.canConvert<Product>());
+  EXPECT_EQ(product.value<Product>().name, wanted.name);
+  EXPECT_EQ(product.value<Product>().id, wanted.id);
+  EXPECT_EQ(main->productCategories(), catalogue) << "the picker worked on copies";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProductBookmarkSearch, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
