@@ -10,8 +10,8 @@ import sys
 import unittest
 
 # Shown as they stand in every language: the default-device badge, a language's own name, the scale
-# stand-in's caption.
-SAME_IN_EVERY_LANGUAGE = {"Main", "English", "Scale Kit 2"}
+# stand-in's caption, the bill format's heading of the tracking code.
+SAME_IN_EVERY_LANGUAGE = {"Main", "English", "Scale Kit 2", "QR Code Tracking"}
 
 SHOWN = re.compile(r'\b(text|title|placeholderText|hintText|label|caption|subtitle)\s*:\s*(.*)$')
 LITERAL = re.compile(r'(===|!==|==|!=)?\s*"((?:[^"\\]|\\.)*)"')

@@ -61,7 +61,6 @@ struct UiHarness::Private {
   QStringList warnings;
   std::unique_ptr<QQuickView> view;
   QString screenshotDir;
-  bool audit = true;
 };
 
 UiHarness::UiHarness() : d(std::make_unique<Private>()) {
@@ -119,7 +118,6 @@ bool UiHarness::open(const QString& screenName, int width, int height) {
 
 QQuickView& UiHarness::view() { return *d->view; }
 
-void UiHarness::auditEveryPicture() { d->audit = true; }
 
 bool UiHarness::waitForFrame() {
   QSignalSpy frames(d->view.get(), &QQuickWindow::frameSwapped);
@@ -143,6 +141,19 @@ bool UiHarness::waitUntilSettled() {
   return waitForFrame();
 }
 
+bool UiHarness::waitUntilStill(QQuickItem* item) {
+  if (!item) return false;
+  const auto place = [item] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  QRectF was = place();
+  for (int frame = 0; frame < 200; ++frame) {
+    if (!waitForFrame()) return false;
+    const QRectF now = place();
+    if (now == was) return true;
+    was = now;
+  }
+  return false;
+}
+
 QString UiHarness::screenshotPath(const QString& name) const {
   return QDir(d->screenshotDir).filePath(name + QStringLiteral(".png"));
 }
@@ -154,7 +165,8 @@ QImage UiHarness::capture(const QString& name) {
     EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
     waitForFrame();
   }
-  if (d->audit) {
+  // Every picture runs the layout audit (layout_audit.h: each fault fails the test).
+  {
     // A tap just before the picture leaves its layouts to the next frame's polish: what grabWindow draws
     // (it polishes first) is what is audited. A fault still there after a few frames is real.
     for (int round = 0; round < 4 && !layoutFaults(*d->view).isEmpty(); ++round) waitForFrame();

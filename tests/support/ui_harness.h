@@ -30,9 +30,10 @@ class UiHarness {
   bool waitForFrame();
   // Waits until the root view's StackView has no transition running and the frame after it is shown.
   bool waitUntilSettled();
-  // Every picture runs the layout audit (layout_audit.h: each fault fails the test).
-  void auditEveryPicture();
-  // Waits until no pop-up is opening or closing, runs the layout audit when it is on, saves the window as
+  // Waits until `item`'s place and size on screen stay the same from one frame to the next (a panel that
+  // slides or grows in); false when it never stands still.
+  bool waitUntilStill(QQuickItem* item);
+  // Waits until no pop-up is opening or closing, runs the layout audit, saves the window as
   // `<name>.png` and gives the image.
   QImage capture(const QString& name);
   QString screenshotPath(const QString& name) const;

@@ -152,7 +152,6 @@ TEST_F(AppPicture, TheWindowTestsDrawTheSignInScreenAsTheProgramDoes) {
                                                              toJson(baseUrl().toString())));
   ApiClient::instance().setBaseUrl(baseUrl());
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("app-picture-compare-harness-start"), program.width(), program.height()));
   ASSERT_TRUE(ui.waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
   ASSERT_TRUE(ui.waitUntilSettled());

@@ -114,7 +114,6 @@ QQuickItem* waitShown(UiHarness& ui, const QString& name) {
 TEST_P(HomeScreens, TheSavedScalesOpenFromTheDeviceMenuByTaps) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("tool-route-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());
@@ -152,7 +151,6 @@ TEST_P(HomeScreens, TheSavedScalesOpenFromTheDeviceMenuByTaps) {
 TEST_P(HomeScreens, HomeAndEveryMenuScreen) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());
@@ -220,7 +218,6 @@ TEST_P(HomeScreens, AfterASwitchToMyanmar) {
   const ScreenLayout& layout = GetParam();
   QCoro::waitFor(KeyValueContainer::defaultContainer().write(LocalizationService::storageKey, toJson(QStringLiteral("my"))));
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(png("main-my-start"), layout.width, layout.height));
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());

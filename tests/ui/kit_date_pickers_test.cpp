@@ -54,7 +54,6 @@ IDialogs& dialogs() { return Dependencies::instance().require<IDialogs>(); }
 TEST(KitDayPicker, RefusesDaysOutsideItsLimitsAndAnswersNoneOnCancel) {
   ScopedFakeClock clock(QDateTime(QDate(2026, 1, 15), QTime(9, 0)));
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-day-picker-start"), 360, 690));
   ASSERT_TRUE(showKitDisplay(ui));
   const DayPickerOptions options{.initial = QDate(2026, 1, 12), .first = QDate(2026, 1, 5), .last = QDate(2026, 1, 20)};
@@ -129,7 +128,6 @@ TEST(KitDayPicker, NavigatesByMonthAndYearWithinItsLimits) {
 TEST(KitDateRangePicker, AnswersTheTappedRangeWithTheStartFirst) {
   ScopedFakeClock clock(QDateTime(QDate(2026, 1, 15), QTime(9, 0)));
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-date-range-picker-start"), 1280, 720));
   ASSERT_TRUE(showKitDisplay(ui));
   const QDate today = Clock::instance().now().date();
@@ -161,7 +159,6 @@ TEST(KitDateRangePicker, AnswersTheTappedRangeWithTheStartFirst) {
 TEST(KitStatsMonthPicker, OffersMonthsUpToTheCurrentOneAndAnswersTheFirstAtMidnight) {
   ScopedFakeClock clock(QDateTime(QDate(2025, 3, 20), QTime(14, 30)));
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-month-picker-start"), 360, 690));
   ASSERT_TRUE(showKitDisplay(ui));
   std::optional<std::optional<QDateTime>> picked;

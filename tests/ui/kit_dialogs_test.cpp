@@ -174,7 +174,6 @@ const ShownDialog kShownDialogs[] = {
 TEST_P(KitDialogs, EveryDialogOpensInBothLayoutsWithTheWidthRule) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(shot("start"), layout.width, layout.height));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
   for (const ShownDialog& shown : kShownDialogs) {
@@ -246,7 +245,6 @@ class DismissReasons : public ::testing::TestWithParam<ReasonCase> {};
 TEST_P(DismissReasons, EachWayOfClosingReportsItsReason) {
   const ReasonCase& c = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-reasons-start"), 1280, 720));
   QVariantMap arguments = c.arguments;
   arguments[QStringLiteral("landscape")] = true;  // half width: the corner of the window is outside it
@@ -338,7 +336,6 @@ class StandardDismissal : public ::testing::TestWithParam<StandardDismissalCase>
 TEST_P(StandardDismissal, ATapOutsideAndEscapeCloseItOrNotAsItsOperationSays) {
   const StandardDismissalCase& c = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-dismissal-start"), 1280, 720));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
   std::optional<DialogOutcome> outcome;
@@ -390,7 +387,6 @@ INSTANTIATE_TEST_SUITE_P(Operations, StandardDismissal, ::testing::ValuesIn(kSta
 TEST(LogoutDialog, StartsUntickedAtEveryOpeningAndAnswersTheBoxOnConfirm) {
   MessageUtil::setLandscapeSource([] { return false; });
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-logout-start"), 720, 1280));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
   const auto ticked = [&ui] {
@@ -442,7 +438,6 @@ TEST(LogoutDialog, StartsUntickedAtEveryOpeningAndAnswersTheBoxOnConfirm) {
 
 TEST(ManagerPinDialog, AnswersAtTheSixthDigitAndNotBefore) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-pin-start"), 360, 690));
   std::optional<std::optional<QString>> pin;
   auto task = keep(MessageUtil::showAskManagerPinDialog(Dependencies::instance().require<IDialogs>()), &pin);
@@ -461,7 +456,6 @@ TEST(ManagerPinDialog, AnswersAtTheSixthDigitAndNotBefore) {
 
 TEST(OfflineOfferDialog, OnlyTheLinkChoosesOfflineMode) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-offline-start"), 360, 690));
   IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
   std::optional<bool> retry;
@@ -494,7 +488,6 @@ TEST(SessionExpiredDialog, OkClearsTheSessionKeepsTheOfflineStoreAndLeavesOnlyLo
     Q_UNUSED(written);
   };
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-session-start"), 360, 690));
   Router& router = Router::instance();
   router.addRoute({QStringLiteral("/login"), {}, {}});
@@ -568,7 +561,6 @@ class KitDismissReasons : public ::testing::TestWithParam<KitReasonCase> {};
 TEST_P(KitDismissReasons, EachWayOfClosingReportsItsReason) {
   const KitReasonCase& c = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-kit-reasons-start"), 1280, 720));
   std::optional<DialogOutcome> outcome;
   auto task = keep(Dependencies::instance().require<IDialogs>().ask(QString::fromLatin1(c.dialog), c.arguments), &outcome);
@@ -605,7 +597,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, KitDismissReasons, ::testing::ValuesIn(kKitReason
 
 TEST(CustomDeductionDialog, ChipsRunTogetherAndTheAmountKeepsDigitsAndOnePoint) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-deduction-start"), 360, 690));
   std::optional<std::optional<MessageUtil::CustomDeduction>> saved;
   auto task = keep(MessageUtil::showCustomWeighingDialog(Dependencies::instance().require<IDialogs>(),
@@ -634,7 +625,6 @@ TEST(CustomDeductionDialog, ChipsRunTogetherAndTheAmountKeepsDigitsAndOnePoint) 
 
 TEST(BottomSheet, SlidesFromBelowAndAnswersTheChosenRow) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-sheet-start"), 360, 690));
   std::optional<std::optional<double>> chosen;
   auto task = keep(showBillPrintFontSizeSheet(Dependencies::instance().require<IDialogs>(), 1.0000001), &chosen);
@@ -662,7 +652,6 @@ TEST(BottomSheet, SlidesFromBelowAndAnswersTheChosenRow) {
 
 TEST(CustomerTagDialog, TheEleventhTagIsRefusedInTheWindow) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-tags-start"), 1280, 720));
   ASSERT_TRUE(ui.waitUntilSettled());
   std::vector<CustomerTag> tags;
@@ -693,7 +682,6 @@ TEST(CustomerTagDialog, TheEleventhTagIsRefusedInTheWindow) {
 
 TEST(ConfirmDialog, WatermarkChoiceIsWrittenBeforeConfirm) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-confirm-start"), 360, 690));
   std::optional<ConfirmOutcome> outcome;
   auto task = keep(showCustomConfirmDialog(Dependencies::instance().require<IDialogs>(),

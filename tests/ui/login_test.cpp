@@ -87,7 +87,6 @@ TEST_P(LoginScreen, OpensFirstInEachLanguage) {
     SCOPED_TRACE(t.code);
     storeLanguage(t.code);
     UiHarness ui;
-    ui.auditEveryPicture();
     ASSERT_TRUE(ui.open(shot("start"), GetParam().width, GetParam().height));
     ASSERT_TRUE(ui.waitUntilSettled());
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
@@ -106,7 +105,6 @@ TEST_P(LoginScreen, OpensFirstInEachLanguage) {
 TEST_P(LoginScreen, AWrongPasswordLocksTheButtonWithItsCountdownAndTheDemoAccountSignsIn) {
   storeLanguage("en");
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(shot("before"), GetParam().width, GetParam().height));
   ASSERT_TRUE(ui.waitUntilSettled());
   typeInto(ui, "userNameField", QStringLiteral("demo"));
@@ -148,7 +146,6 @@ class RootInput : public ::testing::Test {
 
 TEST_F(RootInput, APointerSequenceStartingAtZeroZeroIsCancelled) {
   UiHarness ui;
-  ui.auditEveryPicture();
   openGuardPage(ui);
   QQuickItem* corner = ui.findObject(QStringLiteral("cornerButton"));
   ASSERT_NE(corner, nullptr);
@@ -171,7 +168,6 @@ TEST_F(RootInput, APointerSequenceStartingAtZeroZeroIsCancelled) {
 
 TEST_F(RootInput, EscapeUnfocusesAFieldThenGoesBackAndAPressOnNothingUnfocuses) {
   UiHarness ui;
-  ui.auditEveryPicture();
   openGuardPage(ui);
   QQuickItem* field = ui.findObject(QStringLiteral("guardField"));
   ASSERT_NE(field, nullptr);

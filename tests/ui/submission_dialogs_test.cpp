@@ -101,7 +101,6 @@ class SubmissionDialogsUi : public ::testing::TestWithParam<ScreenLayout> {};
 TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-submission-start-%1").arg(QString::fromLatin1(layout.name)), layout.width, layout.height));
   LayoutHome home;
   home.landscape = layout.landscape;
@@ -147,7 +146,6 @@ TEST_P(SubmissionDialogsUi, EachDialogOpensInItsWidthAndCloses) {
 TEST_P(SubmissionDialogsUi, ChipsFillTheNoteWithinFiftyCharactersAndConfirmCarriesIt) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("dialog-submission-note-%1").arg(QString::fromLatin1(layout.name)), layout.width, layout.height));
   LayoutHome home;
   home.landscape = layout.landscape;

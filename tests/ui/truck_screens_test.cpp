@@ -97,7 +97,6 @@ class TruckScreens : public ::testing::TestWithParam<Layout> {
 
 TEST_P(TruckScreens, ListShowsTheRowsSearchesToEmptyAndOpensTheFormForAddAndEdit) {
   UiHarness ui;
-  ui.auditEveryPicture();
   openHome(ui);
   Router::instance().push(QStringLiteral("/truck-list"));
   ASSERT_TRUE(onRoute(ui, "/truck-list"));
@@ -176,7 +175,6 @@ TEST_P(TruckScreens, ListShowsTheRowsSearchesToEmptyAndOpensTheFormForAddAndEdit
 
 TEST_P(TruckScreens, PickingModeReturnsTheTappedTruckToItsCaller) {
   UiHarness ui;
-  ui.auditEveryPicture();
   openHome(ui);
   QVariantMap arguments;
   arguments.insert(QStringLiteral("fromSetting"), false);

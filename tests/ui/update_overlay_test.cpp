@@ -64,7 +64,6 @@ class UpdateOverlayView : public ::testing::TestWithParam<Layout> {
 TEST_P(UpdateOverlayView, TheForcedOverlayOffersOnlyTheUpdate) {
   const Layout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("update-overlay-start-") + QString::fromLatin1(layout.name), layout.width, layout.height));
   EXPECT_EQ(ui.findText(QStringLiteral("เวอร์ชันใหม่พร้อมใช้งาน")), nullptr) << "no monitor, no overlay";
   UpdateOverlays::instance().present(
@@ -96,7 +95,6 @@ TEST_P(UpdateOverlayView, TheForcedOverlayOffersOnlyTheUpdate) {
 TEST_P(UpdateOverlayView, TheSoftOverlayGoesWithLaterForTheRun) {
   const Layout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("update-overlay-start-") + QString::fromLatin1(layout.name), layout.width, layout.height));
   auto owned = std::make_unique<ForceUpdateMonitor>(service, answer(false), nullptr, offlineButtons(&recorded));
   ForceUpdateMonitor* monitor = owned.get();

@@ -32,7 +32,6 @@ class WeighingCountdownDialogs : public ::testing::TestWithParam<ScreenLayout> {
 TEST_P(WeighingCountdownDialogs, TheCountdownClosesOnlyAtItsEnd) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(shot("weighing-countdown-start"), layout.width, layout.height));
   WeighingCountdownTicker ticker;
   ticker.start(3);
@@ -67,7 +66,6 @@ TEST_P(WeighingCountdownDialogs, TheCountdownClosesOnlyAtItsEnd) {
 TEST_P(WeighingCountdownDialogs, TheFailureSaysTheScaleMovedAndClosesWithItsIcon) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(shot("weighing-countdown-error-start"), layout.width, layout.height));
   std::optional<DialogOutcome> outcome;
   auto task = keepOutcome(Dependencies::instance().require<IDialogs>().ask(

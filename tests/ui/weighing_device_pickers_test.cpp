@@ -52,7 +52,6 @@ class WeighingDevicePickers : public ::testing::TestWithParam<ScreenLayout> {
 
   PickerController* show(UiHarness& ui, const char* what) {
     const ScreenLayout& layout = GetParam();
-    ui.auditEveryPicture();
     if (!ui.open(QStringLiteral("weighing-%1-start-%2").arg(QString::fromLatin1(what), QString::fromLatin1(layout.name)),
                  layout.width, layout.height))
       return nullptr;
@@ -131,6 +130,7 @@ TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMai
   QQuickItem* picker = ui.findObject(landscape ? QStringLiteral("cameraHotMenu") : QStringLiteral("cameraPicker"));
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  ASSERT_TRUE(ui.waitUntilStill(picker));  // the panel grows to its width
   if (landscape) {
     EXPECT_TRUE(inside(findTextBelow(picker, u8("เลือกกล้อง")), picker));
   } else {
@@ -161,6 +161,7 @@ TEST_P(WeighingDevicePickers, TheScalePickerMarksTheDefaultAndTheScaleInUse) {
   QQuickItem* picker = ui.findObject(landscape ? QStringLiteral("scaleHotMenu") : QStringLiteral("scalePicker"));
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  ASSERT_TRUE(ui.waitUntilStill(picker));  // the panel grows to its width
   QQuickItem* cameraPicker = ui.findObject(landscape ? QStringLiteral("cameraHotMenu") : QStringLiteral("cameraPicker"));
   EXPECT_FALSE(cameraPicker->isVisible()) << "the scale's menu alone";
   expectButton(ui, picker, u8("ตาชั่งหน้าร้าน"), false, false);
@@ -197,6 +198,7 @@ TEST_P(WeighingDevicePickers, WithNoSavedScaleThePickerLeadsToTheSavedScalesList
   ASSERT_NE(picker, nullptr);
   // Nothing but the highlight changes here: no scale connects to refresh the panel.
   ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible() && picker->width() > 0; }, 5000));
+  ASSERT_TRUE(ui.waitUntilStill(picker));  // the panel grows to its width
   QQuickItem* message = findTextBelow(picker, u8("กรุณาเพิ่มเครื่องชั่ง"));
   QQuickItem* offer = ui.findObject(QStringLiteral("openSavedScales"));
   ASSERT_NE(offer, nullptr);

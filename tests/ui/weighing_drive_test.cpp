@@ -341,7 +341,6 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
 TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   Router& router = Router::instance();
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
@@ -526,7 +525,6 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
 TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
 
@@ -575,7 +573,6 @@ TEST_P(WeighingDrive, TheIssuedBillIsPaidInCashAndByTransferBeforeItsSummary) {
   QCoro::waitFor(payments->setPaymentMethodEnabled(2, true));
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
   Router& router = Router::instance();
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));

@@ -133,7 +133,6 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   home.categories = catalogue();
   home.deductions = {deduction(1, "ถุง", "VOLUME", 0.5), deduction(2, "ขวด", "PERCENT", 2.0)};
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "new-bill");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -165,11 +164,7 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
   // The grid slides in: tap its cell once it stands still.
   QQuickItem* bag = ui.findObject(QStringLiteral("deduction_ถุง"));
   ASSERT_NE(bag, nullptr);
-  QPointF was(-1, -1);
-  for (int frame = 0; frame < 100 && bag->mapToScene(QPointF()) != was; ++frame) {
-    was = bag->mapToScene(QPointF());
-    ASSERT_TRUE(ui.waitForFrame());
-  }
+  ASSERT_TRUE(ui.waitUntilStill(bag));
   ASSERT_TRUE(ui.click(bag));
   ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("1")) != nullptr; }, 5000));
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("deduction_ถุง"))));
@@ -199,7 +194,6 @@ TEST_P(WeighingLandscape, ANewBillOpensOnThePopularMaterials) {
 TEST_P(WeighingLandscape, StateBAfterTwoItemsShowsTheEarlierItemGrey) {
   home.categories = catalogue();
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "state-b");
   ASSERT_NE(w, nullptr);
   Report bill = w->currentReport();
@@ -228,7 +222,6 @@ TEST_P(WeighingLandscape, SellModeTintsAndShowsThePackSection) {
   home.weighType = ReportWeighType::IN;
   home.rights = Json{{"device", "d"}, {"saleStaff", true}};
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "sell");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -256,7 +249,6 @@ TEST_P(WeighingLandscape, SellModeTintsAndShowsThePackSection) {
 
 TEST_P(WeighingLandscape, ACountedMaterialShowsTheTypedQuantitySection) {
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "typed-quantity");
   ASSERT_NE(w, nullptr);
   Report bill = w->currentReport();
@@ -286,7 +278,6 @@ TEST_P(WeighingLandscape, OfflineShowsTheRedBannerAboveBothPanels) {
   home.offline = true;
   home.categories = catalogue();
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "offline");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());
@@ -310,7 +301,6 @@ TEST_P(WeighingLandscape, OfflineShowsTheRedBannerAboveBothPanels) {
 TEST_P(WeighingLandscape, TheSizesFollowTheWindow) {
   home.categories = catalogue();
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = show(ui, "scaled");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(ui.waitForFrame());

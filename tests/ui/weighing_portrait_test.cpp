@@ -104,7 +104,6 @@ class WeighingPortrait : public ::testing::Test {
   // closes the panel and releases the page-closing guard.
   void heldBillPanelWithThreeBillsOverTwoDays(bool landscape) {
     UiHarness ui;
-    ui.auditEveryPicture();
     WeighingController* w = openScreen(ui, "held", false, landscape);
     ASSERT_NE(w, nullptr);
     Report bill;
@@ -148,7 +147,6 @@ class WeighingPortrait : public ::testing::Test {
 
 TEST_F(WeighingPortrait, ANewBillThenStateBAndSellMode) {
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "new");
   ASSERT_NE(w, nullptr);
 
@@ -199,7 +197,6 @@ TEST_F(WeighingPortrait, ANewBillThenStateBAndSellMode) {
 
 TEST_F(WeighingPortrait, TheTypedQuantitySectionAndTheCustomerKeypad) {
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "typed");
   ASSERT_NE(w, nullptr);
   Report bill;
@@ -226,7 +223,6 @@ TEST_F(WeighingPortrait, TheTypedQuantitySectionAndTheCustomerKeypad) {
 
 TEST_F(WeighingPortrait, OfflineBanner) {
   UiHarness ui;
-  ui.auditEveryPicture();
   WeighingController* w = openScreen(ui, "offline", true);
   ASSERT_NE(w, nullptr);
   w->update();
@@ -267,7 +263,6 @@ TEST_F(WeighingPortrait, TheHeldBillFixtureShowsOnePriceInBothLayouts) {
     QStringList shown;
     for (const bool landscape : {false, true}) {
       UiHarness ui;
-      ui.auditEveryPicture();
       WeighingController* w = openScreen(ui, "held-price", false, landscape);
       ASSERT_NE(w, nullptr);
       Report bill;

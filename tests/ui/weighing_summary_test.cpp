@@ -115,7 +115,6 @@ TEST_P(SummaryView, ThePreviewShowsEveryAreaOfTheForm) {
   const Case& c = GetParam();
   const QString name = QStringLiteral("weighing-summary-%1-%2").arg(QString::fromLatin1(c.variant.name), QString::fromLatin1(c.layout.name));
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(name + QStringLiteral("-start"), c.layout.width, c.layout.height));
   Dependencies::instance().replace<SummaryHost>(new ShopHost, {.permanent = true});
   Router::instance().push(QStringLiteral("/weighing-summary"), c.variant.arguments());
@@ -142,7 +141,6 @@ TEST_P(SummaryView, ThePreviewShowsEveryAreaOfTheForm) {
 
 TEST(SummaryViewSignature, ATapOnTheSignatureFieldOpensThePad) {
   UiHarness ui;
-  ui.auditEveryPicture();
   ASSERT_TRUE(ui.open(QStringLiteral("weighing-summary-signature-start"), 1280, 720));
   Dependencies::instance().replace<SummaryHost>(new ShopHost, {.permanent = true});
   Router::instance().push(QStringLiteral("/weighing-summary"), kSingle.arguments());

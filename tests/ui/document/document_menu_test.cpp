@@ -93,7 +93,6 @@ TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the document screens from the home on.
   ASSERT_TRUE(ui.open(png("document-start"), layout.width, layout.height));
-  ui.auditEveryPicture();
   Router::instance().replaceAll(QStringLiteral("/main"));
   ASSERT_TRUE(ui.waitUntilSettled());
   auto* main = Dependencies::instance().find<MainController>();

@@ -129,7 +129,6 @@ class PrintScreens : public ::testing::TestWithParam<Layout> {
 TEST_P(PrintScreens, ThePresetListsOpenFromTheShopMenuWithoutAPin) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("print-helper-start"), GetParam().width, GetParam().height));
-  ui.auditEveryPicture();
   openShopMenu(ui);
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/print-helper"))));
   ASSERT_TRUE(onRoute(QStringLiteral("/print-helper")));
@@ -178,7 +177,6 @@ TEST_P(PrintScreens, ThePresetListsOpenFromTheShopMenuWithoutAPin) {
 TEST_P(PrintScreens, TheBillFormatOpensAfterTheManagersPinAndSavesWhatItShows) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("bill-start"), GetParam().width, GetParam().height));
-  ui.auditEveryPicture();
   openShopMenu(ui);
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/bill"))));
   QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
@@ -226,7 +224,6 @@ TEST_P(PrintScreens, TheDeviceMenuOpensTheEmptyPrinterList) {
   await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-add-start"), GetParam().width, GetParam().height));
-  ui.auditEveryPicture();
   openDeviceMenu(ui);
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
   ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
@@ -252,7 +249,6 @@ TEST_P(PrintScreens, TwoSavedPrintersAndThePrintSettingsThatFollowTheShopsCopyMo
                                                      Json::array({gate, bluetooth})));
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-add-list-start"), GetParam().width, GetParam().height));
-  ui.auditEveryPicture();
   openDeviceMenu(ui);
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
   ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
@@ -305,7 +301,6 @@ TEST_P(PrintScreens, TwoSavedPrintersAndThePrintSettingsThatFollowTheShopsCopyMo
 TEST_P(PrintScreens, TheReceiptTextsOpenAfterTheManagersPinAndEditTheChosenWeighType) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("bill-detail-start"), GetParam().width, GetParam().height));
-  ui.auditEveryPicture();
   openShopMenu(ui);
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/bill-detail"))));
   QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));

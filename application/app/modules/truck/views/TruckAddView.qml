@@ -13,8 +13,8 @@ ScreenPage {
 
     readonly property bool offline: page.controller.isOfflineModeEnabled
     readonly property real textSize: page.landscape ? 16 : 14
-    readonly property color navy: "#324C7B"
-    readonly property color alert: "#FF6C6C"
+    readonly property color navy: ThemeConfig.primary
+    readonly property color alert: ThemeConfig.alertRed
 
     title: page.controller.mode === "add" ? Localizations.local.txtTruckAddTitle : Localizations.local.txtTruckEditTitle
     landscape: page.controller.landscapeLayout
@@ -30,13 +30,13 @@ ScreenPage {
         leftPadding: 12
         font.family: ThemeConfig.fontFamily
         font.pixelSize: input.size
-        color: "#324C7B"
+        color: ThemeConfig.primary
         implicitHeight: input.wide ? 52 : 46
         background: Rectangle {
             radius: 8
-            color: input.enabled ? "white" : "#33808080"
+            color: input.enabled ? "white" : ThemeConfig.inactiveFill
             border.width: 1
-            border.color: input.missing ? "#FF6C6C" : "#324C7B"
+            border.color: input.missing ? ThemeConfig.alertRed : ThemeConfig.primary
         }
         onTextEdited: {
             const next = input.edit(input.kept, input.text)
@@ -53,7 +53,7 @@ ScreenPage {
         spacing: 0
         Label {
             text: fieldLabel.text
-            color: "#324C7B"
+            color: ThemeConfig.primary
             font.family: ThemeConfig.fontFamily
             font.weight: Font.Medium
             font.pixelSize: fieldLabel.size
@@ -61,7 +61,7 @@ ScreenPage {
         Label {
             visible: fieldLabel.required
             text: " *"
-            color: "#FF6C6C"
+            color: ThemeConfig.alertRed
             font.family: ThemeConfig.fontFamily
             font.pixelSize: fieldLabel.size
         }
@@ -72,7 +72,7 @@ ScreenPage {
         visible: message.text.length > 0
         Layout.fillWidth: true
         wrapMode: Text.Wrap
-        color: "#FF6C6C"
+        color: ThemeConfig.alertRed
         font.family: ThemeConfig.fontFamily
         font.pixelSize: message.size - 2
     }
@@ -249,7 +249,7 @@ ScreenPage {
         anchors.margins: 12
         height: 60
         radius: 8
-        color: page.controller.isTruckButtonEnabled ? "#324C7B" : "#D9D9D9"
+        color: page.controller.isTruckButtonEnabled ? ThemeConfig.primary : ThemeConfig.frameGrey
         Label {
             anchors.centerIn: parent
             text: Localizations.local.txtTruckSave
@@ -267,7 +267,7 @@ ScreenPage {
     Rectangle {
         anchors.fill: parent
         visible: page.controller.isSaving
-        color: "#1A000000"
+        color: ThemeConfig.shadow20
         LoadingWidget { anchors.centerIn: parent }
     }
 }

@@ -36,7 +36,7 @@ ScreenPage {
             visible: page.offline
             Layout.fillWidth: true
             implicitHeight: bannerText.implicitHeight + 8
-            color: "#FF6C6C"
+            color: ThemeConfig.alertRed
             Label {
                 id: bannerText
                 anchors.centerIn: parent
@@ -119,9 +119,9 @@ ScreenPage {
                     }
                     Repeater {
                         model: [
-                            { icon: "truck_ic.svg", text: card.modelData.type, name: "truckType" },
-                            { icon: "person_ic.svg", text: card.modelData.name, name: "truckDriver" },
-                            { icon: "phone_ic.svg", text: card.modelData.tel, name: "truckTel" }
+                            { icon: "truck_ic.svg", name: "truckType", text: card.modelData.type },
+                            { icon: "person_ic.svg", name: "truckDriver", text: card.modelData.name },
+                            { icon: "phone_ic.svg", name: "truckTel", text: card.modelData.tel }
                         ]
                         delegate: RowLayout {
                             id: line
