@@ -26,48 +26,25 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-class TruckScreens : public ::testing::TestWithParam<Layout> {
+class TruckScreens : public ::testing::TestWithParam<ScreenLayout> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
-    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
-                                                       toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
-  }
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
+  void TearDown() override { shop.finish(); }
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
   // The signed-in start, settled on the loaded home screen.
   void openHome(UiHarness& ui) {
-    const Layout& layout = GetParam();
+    const ScreenLayout& layout = GetParam();
     ASSERT_TRUE(ui.open(png("truck-start"), layout.width, layout.height));
     ASSERT_TRUE(ui.waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/main"); }));
     auto* home = Dependencies::instance().find<MainController>();
@@ -91,8 +68,8 @@ class TruckScreens : public ::testing::TestWithParam<Layout> {
     return ui.waitForFrame();
   }
 
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
+  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(TruckScreens, ListShowsTheRowsSearchesToEmptyAndOpensTheFormForAddAndEdit) {
@@ -202,7 +179,7 @@ TEST_P(TruckScreens, PickingModeReturnsTheTappedTruckToItsCaller) {
   EXPECT_EQ(result.value(QStringLiteral("truckData")).value<TruckResultModel>().name, u8("ประยุทธ ขยัน"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TruckScreens, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, TruckScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,42 +26,17 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-class InventoryMenu : public ::testing::TestWithParam<Layout> {
+class InventoryMenu : public ::testing::TestWithParam<ScreenLayout> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
-    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
-                                                       toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
-  }
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
+  void TearDown() override { shop.finish(); }
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
@@ -90,12 +65,12 @@ class InventoryMenu : public ::testing::TestWithParam<Layout> {
     ASSERT_TRUE(ui.waitUntilSettled());
   }
 
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
+  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(InventoryMenu, TheHomeTileOpensTheStockMenuWithAFreshControllerEachTime) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the stock menu from the home on.
   ASSERT_TRUE(ui.open(png("inventory-start"), layout.width, layout.height));
@@ -134,7 +109,7 @@ TEST_P(InventoryMenu, TheHomeTileOpensTheStockMenuWithAFreshControllerEachTime) 
   EXPECT_TRUE(second->isPopularMode()) << "the demo shop has bookmarks: a fresh controller starts on them";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, InventoryMenu, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, InventoryMenu, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

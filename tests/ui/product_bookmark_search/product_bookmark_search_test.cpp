@@ -27,42 +27,17 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
 
 namespace vantora::test {
 namespace {
 
-struct Layout {
-  const char* name;
-  int width;
-  int height;
-  bool landscape;
-};
-
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
-
-const Layout kLayouts[] = {{"portrait", 360, 690, false}, {"landscape", 1280, 720, true}};
-
-class ProductBookmarkSearch : public ::testing::TestWithParam<Layout> {
+class ProductBookmarkSearch : public ::testing::TestWithParam<ScreenLayout> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
-    await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
-                                                       toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
-  }
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
+  void TearDown() override { shop.finish(); }
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
@@ -70,12 +45,12 @@ class ProductBookmarkSearch : public ::testing::TestWithParam<Layout> {
     return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
   }
 
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
+  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(ProductBookmarkSearch, ShowsTheHomesCatalogueAndHandsBackTheTappedMaterial) {
-  const Layout& layout = GetParam();
+  const ScreenLayout& layout = GetParam();
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the picker from the home on.
   ASSERT_TRUE(ui.open(png("product-bookmark-search-start"), layout.width, layout.height));
@@ -126,7 +101,7 @@ TEST_P(ProductBookmarkSearch, ShowsTheHomesCatalogueAndHandsBackTheTappedMateria
   EXPECT_EQ(main->productCategories(), catalogue) << "the picker worked on copies";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ProductBookmarkSearch, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, ProductBookmarkSearch, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
