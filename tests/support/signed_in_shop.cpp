@@ -5,7 +5,9 @@
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
+#include "app/core/dependencies.h"
 #include "app/core/json.h"
+#include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/shared/repositories/api_base_url_setting.h"
@@ -15,6 +17,7 @@
 #include "app/shared/utils/connectivity.h"
 #include "service/landscape_image_service.h"
 #include "support/fixed_network_report.h"
+#include "support/ui_harness.h"
 
 namespace vantora::test {
 
@@ -39,6 +42,25 @@ void SignedInShop::finish() {
   EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
   for (const auto& store : offlineStores_.instances()) QCoro::waitFor(store->dispose());
   forgetNetworkReport();
+}
+
+MainController* SignedInShop::showHome(UiHarness& ui) {
+  Router::instance().replaceAll(QStringLiteral("/main"));
+  if (!ui.waitUntilSettled()) {
+    ADD_FAILURE() << "the home never stood still";
+    return nullptr;
+  }
+  auto* main = Dependencies::instance().find<MainController>();
+  if (!main) {
+    ADD_FAILURE() << "no home controller";
+    return nullptr;
+  }
+  if (!QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000) ||
+      !QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000)) {
+    ADD_FAILURE() << "the home's loads never ended";
+    return nullptr;
+  }
+  return main;
 }
 
 }  // namespace vantora::test

@@ -9,7 +9,13 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "simulator/platform_simulator.h"
 
+namespace vantora {
+class MainController;
+}
+
 namespace vantora::test {
+
+class UiHarness;
 
 class SignedInShop {
  public:
@@ -17,6 +23,9 @@ class SignedInShop {
   bool start(bool landscape, const std::function<void(sim::PlatformSimulator&)>& seed = {});
   // Waits for the home's background work, then closes the offline stores the case opened.
   void finish();
+  // Puts the home on screen and waits until its loads and its loading dialog are over; null (and a
+  // failure) when it never gets there.
+  MainController* showHome(UiHarness& ui);
   sim::PlatformSimulator& sim() { return sim_; }
   QString directory() const { return dir_.path(); }
 

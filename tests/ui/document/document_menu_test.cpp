@@ -93,12 +93,8 @@ TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the document screens from the home on.
   ASSERT_TRUE(ui.open(png("document-start"), layout.width, layout.height));
-  Router::instance().replaceAll(QStringLiteral("/main"));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  auto* main = Dependencies::instance().find<MainController>();
+  auto* main = shop.showHome(ui);
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));

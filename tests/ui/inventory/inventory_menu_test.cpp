@@ -74,12 +74,8 @@ TEST_P(InventoryMenu, TheHomeTileOpensTheStockMenuWithAFreshControllerEachTime) 
   UiHarness ui;
   // The first picture is the home mid-load; the audit judges the stock menu from the home on.
   ASSERT_TRUE(ui.open(png("inventory-start"), layout.width, layout.height));
-  Router::instance().replaceAll(QStringLiteral("/main"));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  auto* main = Dependencies::instance().find<MainController>();
+  auto* main = shop.showHome(ui);
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
 
   openFromHome(ui);
   EXPECT_NE(ui.findText(QStringLiteral("คลังสินค้า")), nullptr);
