@@ -21,6 +21,7 @@
 #include "app/shared/services/sound_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/shop_session/shop_session.h"
+#include "app/modules/shop_session/shop_cars.h"
 #include "app/modules/weighing/services/null_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
@@ -45,6 +46,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<ILocalizationService>([] { return new StoredLocalizationService; }, appWide);
   // The signed-in shop, which the home loads and screens read.
   dependencies.lazyPut<IShopSession>([] { return new ShopSession; }, appWide);
+  dependencies.lazyPut<IShopCars>([&dependencies] { return new ShopSessionCars(dependencies.require<IShopSession>()); },
+                                  appWide);
   // The services of the whole run, in their order; a removed re-creatable one is built again at its
   // next lookup.
   dependencies.lazyPut<IPrinterSettingRepository>([] { return new PrinterSettingRepository; });

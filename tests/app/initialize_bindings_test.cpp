@@ -6,6 +6,7 @@
 #include "app/core/router.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
+#include "app/modules/car_add/services/i_shop_cars.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<SummaryHost>("SummaryHost", Kind::Permanent),
                       binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent),
                       binding<ITruckService>("TruckService", Kind::Recreatable),
-                      binding<ITruckPhotoViewer>("TruckPhotoViewer", Kind::Permanent)),
+                      binding<ITruckPhotoViewer>("TruckPhotoViewer", Kind::Permanent),
+                      binding<IShopCars>("ShopCars", Kind::Permanent)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {

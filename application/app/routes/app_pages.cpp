@@ -31,6 +31,8 @@
 #include "app/modules/truck/bindings/truck_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
+#include "app/modules/car_add/bindings/car_add_binding.h"
+#include "app/modules/car_add_item/bindings/car_add_item_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -80,6 +82,8 @@ std::vector<Route> appPages() {
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
+      routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),
+      routePage(routes::kCarAddItem, VIEW("car_add_item", "CarAddItemView"), carAddItemController()),
   };
 }
 

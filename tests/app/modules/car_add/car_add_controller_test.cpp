@@ -327,5 +327,62 @@ TEST_F(CarAddControllerTest, TheOpenersTextIsSelectedOnlyWhenTheFirstSearchFinds
   EXPECT_EQ(spy->count(), 0) << "without the flag the focus stays";
 }
 
+struct RowCase {
+  const char* name;
+  std::optional<const char*> owner;
+  std::optional<qint64> appUserId;
+  const char* ownerShown;
+  bool isMember;
+};
+
+class CarRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(CarRows, ShowTheListTextTheOwnerOrADashAndTheMemberMark) {
+  ScopedFakeClock clock;
+  ScriptedPages none;
+  RecordingNavigator navigation;
+  FakeDialogs dialogs;
+  Car car{.prefix = QStringLiteral("1กข"), .digit = QStringLiteral("1234"), .province = QStringLiteral("นนทบุรี")};
+  if (GetParam().owner) car.customerName = QString::fromUtf8(*GetParam().owner);
+  car.appUserId = GetParam().appUserId;
+  CarAddController c(none, {[] { return true; }, [car] { return QList<Car>{car}; }}, navigation, dialogs, QVariant(),
+                     [] { return static_cast<const IPendingCarNumbers*>(nullptr); });
+  LifecycleAccess::start(c);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isLoading(); }, 5000));
+  ASSERT_EQ(c.carRows().size(), 1);
+  const QVariantMap row = c.carRows().front().toMap();
+  EXPECT_EQ(row.value(QStringLiteral("listText")).toString(), QStringLiteral("1กข 1234 นนทบุรี"));
+  EXPECT_EQ(row.value(QStringLiteral("ownerName")).toString(), QString::fromUtf8(GetParam().ownerShown));
+  EXPECT_EQ(row.value(QStringLiteral("isMember")).toBool(), GetParam().isMember);
+  LifecycleAccess::close(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CarRows,
+                         ::testing::Values(RowCase{"owner", "สมชาย", std::nullopt, "สมชาย", false},
+                                           RowCase{"member_owner", "มาลี", 9001, "มาลี", true},
+                                           RowCase{"no_owner", std::nullopt, std::nullopt, "-", false},
+                                           RowCase{"empty_owner_name", "", std::nullopt, "-", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarAddControllerTest, PullToRefreshStartsAgainFromTheFirstPageASecondLater) {
+  tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
+  CarAddController& c = open();
+  c.loadMore();
+  settle();
+  ASSERT_EQ(c.carCount(), 200);
+  const qsizetype before = searches().size();
+  c.refresh();
+  clock->advance(CarAddController::kPullRefreshMs - 1);
+  settle();
+  EXPECT_EQ(searches().size(), before);
+  EXPECT_EQ(c.carCount(), 200) << "the list stands until the refresh starts";
+  clock->advance(1);
+  settle();
+  ASSERT_EQ(searches().size(), before + 1);
+  EXPECT_FALSE(searches().last().hasQuery(QStringLiteral("page"))) << "page 0 again";
+  EXPECT_EQ(c.carCount(), 100);
+  EXPECT_EQ(c.pageIndex(), 1);
+}
+
 }  // namespace
 }  // namespace vantora::test

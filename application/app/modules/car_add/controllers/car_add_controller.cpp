@@ -46,6 +46,22 @@ bool CarAddController::isPicker() const { return callerRoute_ == routes::kWeighi
 
 bool CarAddController::isOfflineModeEnabled() const { return shop_.isOfflineModeEnabled && shop_.isOfflineModeEnabled(); }
 
+bool CarAddController::landscapeLayout() const {
+  return shop_.isLandscapeImageEnabled && shop_.isLandscapeImageEnabled();
+}
+
+QVariantList CarAddController::carRows() const {
+  QVariantList rows;
+  rows.reserve(carList_.size());
+  for (const Car& car : carList_) {
+    const QString owner = car.customerName.value_or(QString());
+    rows << QVariantMap{{QStringLiteral("listText"), car.listText()},
+                        {QStringLiteral("ownerName"), owner.isEmpty() ? QStringLiteral("-") : owner},
+                        {QStringLiteral("isMember"), car.appUserId.has_value()}};
+  }
+  return rows;
+}
+
 void CarAddController::setLoading(bool value) {
   if (assign(isLoading_, value)) emit isLoadingChanged();
 }
@@ -103,6 +119,10 @@ void CarAddController::setSearchText(const QString& text) {
 
 void CarAddController::loadMore() {
   if (canLoadMore_ && !isLoading_) launch(fetchData());
+}
+
+void CarAddController::refresh() {
+  refreshTimer_ = Clock::instance().startTimer(kPullRefreshMs, [this] { launch(refreshData()); }, this);
 }
 
 bool CarAddController::passesOfflineFilter(const Car& car, const QString& text) {

@@ -29,16 +29,22 @@ class CarAddController : public Controller {
   Q_PROPERTY(int carCount READ carCount NOTIFY carListChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
   Q_PROPERTY(bool isPicker READ isPicker CONSTANT)
+  Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled CONSTANT)
+  Q_PROPERTY(bool landscapeLayout READ landscapeLayout CONSTANT)
+  // One map a row: "listText", "ownerName" ("-" without an owner), "isMember" (a linked member account).
+  Q_PROPERTY(QVariantList carRows READ carRows NOTIFY carListChanged)
 
  public:
   static constexpr int kPageSize = 100;
   static constexpr qint64 kSearchDebounceMs = 600;
+  static constexpr qint64 kPullRefreshMs = 1000;
   // The in/out list's pending car numbers, or null while that list is not open.
   using PendingLookup = std::function<const IPendingCarNumbers*()>;
   // What the list reads of the signed-in shop (the shop session depends on this module, not back).
   struct ShopCars {
     std::function<bool()> isOfflineModeEnabled;
     std::function<QList<Car>()> cars;  // the shop's car list, as loaded at the home
+    std::function<bool()> isLandscapeImageEnabled;
   };
 
   // `arguments`: {"previousRoute", "searchText", "needFocusOnFirstEmptySearchResult"}, each optional.
@@ -56,6 +62,8 @@ class CarAddController : public Controller {
   const QString& callerRoute() const { return callerRoute_; }
   bool isPicker() const;
   bool isOfflineModeEnabled() const;
+  bool landscapeLayout() const;
+  QVariantList carRows() const;
 
   // Each change restarts the 600 ms wait; the search then starts from page 0 with the text of that moment.
   void setSearchText(const QString& text);
@@ -63,6 +71,8 @@ class CarAddController : public Controller {
   ControllerTask<> refreshData();
   // The list's end was reached: the next page, unless one is loading or none is left.
   Q_INVOKABLE void loadMore();
+  // Pull to refresh: the list starts again from page 0 after a second.
+  Q_INVOKABLE void refresh();
   // Offline: the car's list text or owner name holds `text`, or it has no owner and `text` is part of
   // "ลูกค้าทั่วไป" or "ไม่ระบุลูกค้า". Case-sensitive, untrimmed; an empty text passes every car.
   static bool passesOfflineFilter(const Car& car, const QString& text);
@@ -105,6 +115,7 @@ class CarAddController : public Controller {
   QList<Car> carList_;
   QString searchText_;
   std::unique_ptr<ClockTimer> searchTimer_;
+  std::unique_ptr<ClockTimer> refreshTimer_;
 };
 
 }  // namespace vantora
