@@ -32,6 +32,7 @@
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
+#include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 
@@ -94,6 +95,7 @@ void initializeBindings(Dependencies& dependencies) {
                                       recreatable);
   // No photo viewer screen yet: a truck's photo opens nothing.
   dependencies.lazyPut<ITruckPhotoViewer>([] { return new NullTruckPhotoViewer; }, appWide);
+  dependencies.lazyPut<ITruckPhotoChooser>([] { return new NullTruckPhotoChooser; }, appWide);
 }
 
 }  // namespace vantora

@@ -4,6 +4,7 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/router.h"
+#include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "app/modules/car_add/services/i_shop_cars.h"
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent),
                       binding<ITruckService>("TruckService", Kind::Recreatable),
                       binding<ITruckPhotoViewer>("TruckPhotoViewer", Kind::Permanent),
-                      binding<IShopCars>("ShopCars", Kind::Permanent)),
+                      binding<IShopCars>("ShopCars", Kind::Permanent),
+                      binding<ITruckPhotoChooser>("TruckPhotoChooser", Kind::Permanent)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {

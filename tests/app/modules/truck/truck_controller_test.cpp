@@ -7,6 +7,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/truck/controllers/truck_controller.h"
+#include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "support/controller_run.h"
@@ -40,6 +41,16 @@ struct RecordingPhotoViewer final : ITruckPhotoViewer {
   QStringList shown;
 };
 
+// The pictures the form's photo box is handed, one answer per tap.
+struct ScriptedPhotoChooser final : ITruckPhotoChooser {
+  QCoro::Task<std::optional<QString>> choosePhoto() override {
+    ++asked;
+    co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+  }
+  QList<std::optional<QString>> answers;
+  int asked = 0;
+};
+
 class TruckControllerTest : public SimulatorFixture {
  protected:
   void SetUp() override {
@@ -61,7 +72,8 @@ class TruckControllerTest : public SimulatorFixture {
     SimulatorFixture::TearDown();
   }
   TruckController& open(QVariant arguments = {}) {
-    controller = std::make_unique<TruckController>(service, shop, navigation, dialogs, std::move(arguments), viewer);
+    controller = std::make_unique<TruckController>(service, shop, navigation, dialogs, std::move(arguments), viewer,
+                                                   chooser);
     LifecycleAccess::start(*controller);
     settle();
     return *controller;
@@ -99,6 +111,7 @@ class TruckControllerTest : public SimulatorFixture {
   RecordingNavigator navigation;
   FakeDialogs dialogs;
   RecordingPhotoViewer viewer;
+  ScriptedPhotoChooser chooser;
   QTemporaryDir dir;
   QString photo;
   std::unique_ptr<TruckController> controller;
@@ -225,7 +238,7 @@ TEST_F(TruckControllerTest, ATruckWithoutFullLicenceNeverMatchesNotEvenTheEmptyS
   ListedTrucks listed;
   listed.trucks = {TruckResultModel{.id = 1, .firstLicense = QStringLiteral("70")},
                    TruckResultModel{.id = 2, .fullLicense = QStringLiteral("AB-12")}};
-  controller = std::make_unique<TruckController>(listed, shop, navigation, dialogs, QVariant(), viewer);
+  controller = std::make_unique<TruckController>(listed, shop, navigation, dialogs, QVariant(), viewer, chooser);
   LifecycleAccess::start(*controller);
   settle();
   EXPECT_EQ(controller->truckCount(), 2) << "the loaded list shows whole";
@@ -397,7 +410,14 @@ TEST_F(TruckControllerTest, APickedPhotoIsUploadedFirstAndItsIdSent) {
   c.clearData(QStringLiteral("add"));
   settle();
   fillForm(c);
-  c.setPickedImagePath(photo);
+  chooser.answers = {photo, std::nullopt};
+  c.choosePhoto();
+  settle();
+  EXPECT_EQ(c.pickedImagePath(), photo);
+  c.choosePhoto();  // the user chose nothing: the first pick stays
+  settle();
+  EXPECT_EQ(chooser.asked, 2);
+  EXPECT_EQ(c.pickedImagePath(), photo);
   c.save();
   settle();
   const auto journal = sim().journal();
@@ -500,10 +520,14 @@ TEST_F(TruckControllerTest, OfflineTheSaveDoesNothing) {
   c.clearData(QStringLiteral("add"));
   settle();
   fillForm(c);
+  chooser.answers = {photo};
+  c.choosePhoto();
   c.save();
   settle();
   EXPECT_FALSE(c.isSubmitted());
   EXPECT_TRUE(sim().journalFor(kCreate).isEmpty());
+  EXPECT_EQ(chooser.asked, 0) << "no photo offline";
+  EXPECT_TRUE(c.pickedImagePath().isEmpty());
 }
 
 }  // namespace

@@ -14,13 +14,15 @@
 namespace vantora {
 
 TruckController::TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
-                                 QVariant arguments, ITruckPhotoViewer& photoViewer, QObject* parent)
+                                 QVariant arguments, ITruckPhotoViewer& photoViewer,
+                                 ITruckPhotoChooser& photoChooser, QObject* parent)
     : Controller(parent),
       service_(service),
       shop_(shop),
       navigator_(navigator),
       dialogs_(dialogs),
-      photoViewer_(photoViewer) {
+      photoViewer_(photoViewer),
+      photoChooser_(photoChooser) {
   if (arguments.metaType().id() == QMetaType::QVariantMap) {
     const QVariantMap map = arguments.toMap();
     const QVariant fromSetting = map.value(QStringLiteral("fromSetting"));

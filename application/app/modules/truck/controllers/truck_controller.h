@@ -21,6 +21,7 @@ class IDialogs;
 class INavigator;
 class IShopSession;
 class ITruckService;
+class ITruckPhotoChooser;
 class ITruckPhotoViewer;
 
 class TruckController : public Controller {
@@ -67,7 +68,8 @@ class TruckController : public Controller {
 
   // `arguments`: the route's ({"fromSetting", "pendingTruckNumbers"}); another value leaves the defaults.
   TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
-                  QVariant arguments, ITruckPhotoViewer& photoViewer, QObject* parent = nullptr);
+                  QVariant arguments, ITruckPhotoViewer& photoViewer, ITruckPhotoChooser& photoChooser,
+                  QObject* parent = nullptr);
   ~TruckController() override;
 
   bool isLoading() const { return isLoading_; }
@@ -85,6 +87,9 @@ class TruckController : public Controller {
   Q_INVOKABLE void refresh();
   // A tap on the photo of the truck at `index`: the viewer on it; nothing without a photo.
   Q_INVOKABLE void openPhoto(int index);
+  // The form's photo box: the chosen picture replaces the picked one; choosing nothing keeps it.
+  Q_INVOKABLE void choosePhoto();
+  ControllerTask<> pickPhoto();
 
   // The trucks of the shop's member id (0 without one). A failed read shows its text once, here.
   ControllerTask<> getTruckList(bool showLoading = true);
@@ -181,6 +186,7 @@ class TruckController : public Controller {
   INavigator& navigator_;
   IDialogs& dialogs_;
   ITruckPhotoViewer& photoViewer_;
+  ITruckPhotoChooser& photoChooser_;
 
   bool isLoading_ = false;
   bool isSubmitted_ = false;

@@ -221,6 +221,10 @@ ScreenPage {
                 readonly property string source: page.controller.pickedImagePath.length > 0
                                                  ? "file:" + page.controller.pickedImagePath
                                                  : page.controller.truckImageUrl
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.choosePhoto()
+                }
                 Image {
                     anchors.fill: parent
                     anchors.margins: 4

@@ -4,6 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/truck/controllers/truck_controller.h"
+#include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/shared/enum/vanto_truck_type.h"
 #include "app/shared/utils/validation_util.h"
@@ -70,6 +71,17 @@ void TruckController::setSelectedTruckType(const QString& label) {
 
 void TruckController::setPickedImagePath(const QString& path) {
   if (assign(pickedImagePath_, path)) emit formChanged();
+}
+
+void TruckController::choosePhoto() {
+  if (isOfflineModeEnabled()) return;
+  launch(pickPhoto());
+}
+
+ControllerTask<> TruckController::pickPhoto() {
+  auto choosing = photoChooser_.choosePhoto();
+  const std::optional<QString> path = co_await choosing;
+  if (path && !path->isEmpty()) setPickedImagePath(*path);
 }
 
 QString TruckController::editFirstLicense(const QString& previous, const QString& proposed) {
