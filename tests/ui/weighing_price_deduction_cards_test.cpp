@@ -57,7 +57,7 @@ class CardsScreen {
     w->setCurrentReport(bill);
     w->setCurrentWeighingItemIndex(1);
     w->setSelectedMaterialForCurrentWeighingItem(material(7));
-    w->checkEditPriceExist(7);
+    w->unitPrices()->checkEditPriceExist(7);
     return ui.waitForFrame() ? w : nullptr;
   }
   QString shot(const char* what) const {
@@ -138,7 +138,7 @@ TEST_P(PriceBox, ShowsTheBilledPriceAndATapAsksTheManager) {
       vip.grade = QString::fromLatin1(c.customerGrade);
       w->setCustomer(vip);
     }
-    if (*c.managerPrice) ASSERT_TRUE(w->savePriceOfChangePriceDialog(QString::fromLatin1(c.managerPrice)));
+    if (*c.managerPrice) ASSERT_TRUE(w->unitPrices()->savePriceOfChangePriceDialog(QString::fromLatin1(c.managerPrice)));
     ASSERT_TRUE(ui.waitForFrame());
 
     QQuickItem* box = shown(ui, "priceBox");
@@ -164,18 +164,18 @@ TEST_P(PriceBox, ShowsTheBilledPriceAndATapAsksTheManager) {
       ui.capture(shot("price-box-cancel-manager-price"));
       ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogOk"))));
       ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().openDialogs() == 0; }, 15000));
-      EXPECT_FALSE(w->isEditPrice()) << "the normal price again";
+      EXPECT_FALSE(w->unitPrices()->isEditPrice()) << "the normal price again";
       ASSERT_TRUE(ui.waitForFrame());
       EXPECT_NE(findTextBelow(box, boxText("10.00")), nullptr);
     } else {
       QQuickItem* prompt = waitForOpenDialog(ui, QStringLiteral("managerPinPrompt"));
       ASSERT_NE(prompt, nullptr) << "the manager PIN is asked";
-      EXPECT_TRUE(w->isPinCheckInProgress());
+      EXPECT_TRUE(w->unitPrices()->isPinCheckInProgress());
       ui.capture(shot((std::string("price-box-manager-pin-") + c.name).c_str()));
       ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("dialogClose"))));
       ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().openDialogs() == 0; }, 15000));
-      ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isPinCheckInProgress(); }, 15000));
-      EXPECT_FALSE(w->isEditPrice());
+      ASSERT_TRUE(QTest::qWaitFor([w] { return !w->unitPrices()->isPinCheckInProgress(); }, 15000));
+      EXPECT_FALSE(w->unitPrices()->isEditPrice());
     }
     EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }

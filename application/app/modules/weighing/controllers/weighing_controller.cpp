@@ -1,8 +1,10 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 
 #include "app/core/i_dialogs.h"
+#include "app/core/money.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 
@@ -14,6 +16,8 @@
 
 #include <QDebug>
 #include <QTimer>
+
+#include <cmath>
 
 namespace vantora {
 
@@ -33,10 +37,7 @@ Customer emptyWeighingCustomer() {
 }  // namespace
 
 WeighingController::WeighingController(WeighingControllerServices services, QObject* parent)
-    : Controller(parent),
-      services_(std::move(services)),
-      pricePerUnitModificationRepository_(services_.prices ? services_.prices
-                                                           : std::make_shared<PricePerUnitModificationRepository>()) {
+    : Controller(parent), services_(std::move(services)) {
   if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
   selectedCustomer_ = emptyWeighingCustomer();
   heldBills_ = new HeldBills(
@@ -63,6 +64,38 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   }
   connect(weightDeductions_, &WeightDeductions::weightDeductionsChanged, this, &WeighingController::weightDeductionsChanged);
   connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, &WeighingController::updated);
+  UnitPrices::Dependencies prices;
+  prices.currentItem = [this] { return currentWeighingItem(); };
+  prices.billItems = [this] { return currentReport_.weighing ? *currentReport_.weighing : WeighingList(); };
+  prices.currentItemWeight = [this] { return pricedWeightOfCurrentItem(); };
+  prices.isSellingMode = [this] { return isSellingMode_; };
+  prices.isWeighOut = [this] { return weighingType() == ReportWeighType::OUT; };
+  prices.isInOut = [this] { return weighingType() == ReportWeighType::IN_OUT; };
+  prices.branchPricingType = [this] { return branchPricingType(); };
+  prices.customerGrade = [this] { return customerGrade(); };
+  prices.isOffline = [this] { return isOfflineModeEnabled(); };
+  prices.landscapeImages = [this] {
+    IShopSession* home = main();
+    return home ? std::optional<bool>(home->isLandscapeImageEnabled()) : std::nullopt;
+  };
+  prices.markEdited = [this] { markOneTimedEditChanged(); };
+  prices.itemsChanged = [this] { emit currentReportChanged(); };
+  prices.pinCheckEnded = [this] { setIsLoading(false); };
+  prices.store = services_.prices;
+  prices.dialogs = services_.dialogs;
+  prices.pinCheck = services_.userService;
+  unitPrices_ = new UnitPrices(std::move(prices), this);
+  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+                      &WeighingController::currentWeighingItemIndexChanged}) {
+    connect(this, signal, unitPrices_, &UnitPrices::itemMoved);
+  }
+  // What the screen shows of a price follows the steps of the manager price and the flags they set.
+  for (auto signal : {&UnitPrices::managerPriceStepEnded, &UnitPrices::keepModifiedPriceForWeighingOutChanged,
+                      &UnitPrices::isPinCheckInProgressChanged}) {
+    connect(unitPrices_, signal, this, &WeighingController::update);
+  }
+  connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::landscapeChanged);
+  connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);
   wireViewPredicates();
   _prepareLandscapePredicates();
   _prepareDevicePickers();
@@ -92,8 +125,6 @@ void WeighingController::onInit() {
 
   carNumberController_ = new TextFieldModel({}, this);
   truckNumberController_ = new TextFieldModel({}, this);
-  productPriceController_ = new TextFieldModel({}, this);
-  pinController_ = new TextFieldModel({}, this);
   deductCustomTextController_ = new TextFieldModel({}, this);
   deductCustomVolumeController_ = new TextFieldModel({}, this);
   weightDeductionTextController_ = new TextFieldModel({}, this);
@@ -263,7 +294,7 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
 }
 
 void WeighingController::onClose() {
-  launch(_savePricePerUnitModificationToRepository());
+  launch(unitPrices_->_savePricePerUnitModificationToRepository());
   disconnectCameras();
   if (IShopSession* home = main()) {
     home->removeLastNavigatorKey();
@@ -461,37 +492,23 @@ QString WeighingController::_withAsterisk(const QString& text, bool required) {
 }
 
 void WeighingController::_forceRefreshCurrentReport() {
-  if (!_isLowPriceBranch()) _unifyPrices();
+  if (!unitPrices_->_isLowPriceBranch() && currentReport_.weighing) UnitPrices::unifyPrices(*currentReport_.weighing);
   emit currentReportChanged();
 }
 
-void WeighingController::_unifyPrices() {
-  if (!currentReport_.weighing) return;
-  // Groups by material in order of first appearance; items without a material are one group.
-  std::vector<std::optional<qint64>> order;
-  std::map<std::optional<qint64>, std::vector<std::shared_ptr<Weighing>>> groups;
-  for (const auto& item : *currentReport_.weighing) {
-    auto& group = groups[item->materialId];
-    if (group.empty()) order.push_back(item->materialId);
-    group.push_back(item);
-  }
-  for (const auto& key : order) {
-    const auto& group = groups[key];
-    std::optional<double> unified;
-    for (const auto& item : group) {
-      if (item->isEditPrice == true && item->price && *item->price != 0.0) {
-        unified = item->price;
-        break;
-      }
-    }
-    if (!unified) unified = group.front()->price;
-    if (!unified) continue;
-    for (const auto& item : group) {
-      if (item->price == unified) continue;
-      item->price = unified;
-      item->calculateWeightAndPrice();
-    }
-  }
+std::optional<QString> WeighingController::branchPricingType() const {
+  IShopSession* home = main();
+  const auto branch = home ? home->currentBranch() : std::nullopt;
+  return branch ? branch->pricingType : std::nullopt;
+}
+
+double WeighingController::pricedWeightOfCurrentItem() const {
+  const std::shared_ptr<Weighing> item = currentWeighingItem();
+  if (!item) return 0.0;
+  if (currentReport_.weighingType == QLatin1String("IN_OUT"))
+    return roundDecimal(std::abs(item->weighingIn.value_or(0.0) - weightScaleValue_), 2);
+  if (!isCurrentItemTheLast()) return std::max(item->getDeductedNetWeight(), 0.0);
+  return newItemWeight();
 }
 
 QCoro::Task<> WeighingController::initConnectivity() {

@@ -23,7 +23,6 @@
 #include "app/modules/weighing/models/weighing_view_rows.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/shared/models/camera.h"
-#include "app/modules/weighing/repositories/price_per_unit_modification_repository.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/shared/utils/connectivity.h"
@@ -45,6 +44,8 @@
 namespace vantora {
 
 class HeldBills;
+class PricePerUnitModificationRepository;
+class UnitPrices;
 class WeightDeductions;
 class IDeviceCameras;
 class IDialogs;
@@ -93,6 +94,7 @@ class WeighingController : public Controller {
   QML_UNCREATABLE("built by the weighing route's binding")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -120,7 +122,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY updated)
   Q_PROPERTY(bool isError READ isError NOTIFY updated)
   Q_PROPERTY(bool isPreventClosingPage READ isPreventClosingPage NOTIFY updated)
-  Q_PROPERTY(bool isPinCheckInProgress READ isPinCheckInProgress NOTIFY updated)
   Q_PROPERTY(bool isHotMenuPanelVisible READ isHotMenuPanelVisible WRITE setIsHotMenuPanelVisible NOTIFY isHotMenuPanelVisibleChanged)
   Q_PROPERTY(bool hasSavedWeighingItem READ hasSavedWeighingItem NOTIFY updated)
   Q_PROPERTY(bool isBillSubmitted READ isBillSubmitted NOTIFY isBillSubmittedChanged)
@@ -131,10 +132,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
   Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
   Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
-  Q_PROPERTY(bool isManagerPriceChange READ isManagerPriceChange NOTIFY isManagerPriceChangeChanged)
-  Q_PROPERTY(bool isEditPrice READ isEditPrice NOTIFY isEditPriceChanged)
-  Q_PROPERTY(bool currentItemUsesModifiedPrice READ currentItemUsesModifiedPrice NOTIFY currentItemUsesModifiedPriceChanged)
-  Q_PROPERTY(bool keepModifiedPriceForWeighingOut READ keepModifiedPriceForWeighingOut NOTIFY updated)
+  Q_PROPERTY(vantora::UnitPrices* unitPrices READ unitPrices CONSTANT)
   Q_PROPERTY(bool isPaymentSubmitEnabled READ isPaymentSubmitEnabled NOTIFY isPaymentSubmitEnabledChanged)
   Q_PROPERTY(bool highlightScaleSection READ highlightScaleSection WRITE setHighlightScaleSection NOTIFY highlightScaleSectionChanged)
   Q_PROPERTY(bool highlightCameraSection READ highlightCameraSection WRITE setHighlightCameraSection NOTIFY highlightCameraSectionChanged)
@@ -149,8 +147,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool highlightItemIndexSection READ highlightItemIndexSection WRITE setHighlightItemIndexSection NOTIFY highlightItemIndexSectionChanged)
   Q_PROPERTY(vantora::TextFieldModel* carNumberController READ carNumberController CONSTANT)
   Q_PROPERTY(vantora::TextFieldModel* truckNumberController READ truckNumberController CONSTANT)
-  Q_PROPERTY(vantora::TextFieldModel* productPriceController READ productPriceController CONSTANT)
-  Q_PROPERTY(vantora::TextFieldModel* pinController READ pinController CONSTANT)
   Q_PROPERTY(vantora::TextFieldModel* deductCustomTextController READ deductCustomTextController CONSTANT)
   Q_PROPERTY(vantora::TextFieldModel* deductCustomVolumeController READ deductCustomVolumeController CONSTANT)
   Q_PROPERTY(vantora::TextFieldModel* weightDeductionTextController READ weightDeductionTextController CONSTANT)
@@ -242,8 +238,6 @@ class WeighingController : public Controller {
   Q_INVOKABLE void highlightToCurrentIndexSelectionSection();
   static QString _withAsterisk(const QString& text, bool required);
   void _forceRefreshCurrentReport();
-  // All items of one material get one unit price: the first manager price above 0, else the first item's.
-  void _unifyPrices();
   QCoro::Task<> initConnectivity();
   void _updateConnectionStatus(ConnectivityKind kind);
   ConnectivityKind connectionStatus() const { return connectionStatus_; }
@@ -253,8 +247,6 @@ class WeighingController : public Controller {
 
   TextFieldModel* carNumberController() const { return carNumberController_; }
   TextFieldModel* truckNumberController() const { return truckNumberController_; }
-  TextFieldModel* productPriceController() const { return productPriceController_; }
-  TextFieldModel* pinController() const { return pinController_; }
   TextFieldModel* deductCustomTextController() const { return deductCustomTextController_; }
   TextFieldModel* deductCustomVolumeController() const { return deductCustomVolumeController_; }
   TextFieldModel* weightDeductionTextController() const { return weightDeductionTextController_; }
@@ -276,9 +268,6 @@ class WeighingController : public Controller {
   VANTORA_OBSERVABLE(bool, isQcStatusFixed, setIsQcStatusFixed)
   VANTORA_OBSERVABLE(int, selectedActivityIndex, setSelectedActivityIndex)
   VANTORA_OBSERVABLE(bool, isCameraEnabledOnWeighSetting, setIsCameraEnabledOnWeighSetting)
-  VANTORA_OBSERVABLE(bool, isManagerPriceChange, setIsManagerPriceChange)
-  VANTORA_OBSERVABLE(bool, isEditPrice, setIsEditPrice)
-  VANTORA_OBSERVABLE(bool, currentItemUsesModifiedPrice, setCurrentItemUsesModifiedPrice)
   VANTORA_OBSERVABLE(bool, isPaymentSubmitEnabled, setIsPaymentSubmitEnabled)
   VANTORA_OBSERVABLE(bool, highlightScaleSection, setHighlightScaleSection)
   VANTORA_OBSERVABLE(bool, highlightCameraSection, setHighlightCameraSection)
@@ -323,11 +312,10 @@ class WeighingController : public Controller {
   bool isSubmitting() const { return isSubmitting_; }
   bool isError() const { return isError_; }
   bool isPreventClosingPage() const { return isPreventClosingPage_; }
-  bool isPinCheckInProgress() const { return isPinCheckInProgress_; }
   bool hasSavedWeighingItem() const { return hasSavedWeighingItem_; }
-  bool keepModifiedPriceForWeighingOut() const { return keepModifiedPriceForWeighingOut_; }
   HeldBills* heldBills() const { return heldBills_; }
   WeightDeductions* weightDeductions() const { return weightDeductions_; }
+  UnitPrices* unitPrices() const { return unitPrices_; }
   bool isCameraEnabledOnWeigh() const { return isCameraEnabledOnWeighSetting_; }
   bool isCameraConnectSuccess() const;
   const std::optional<QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
@@ -424,42 +412,11 @@ class WeighingController : public Controller {
   // The weighed weight the check and the breakdown use (|weigh-in - weigh-out|).
   double deductionWeighedWeight() const;
 
-  // ---- price per unit
-  const std::map<qint64, double>& modifiedPricePerUnits() const { return modifiedPricePerUnits_; }
-  const std::map<qint64, bool>& useModifiedPricePerUnits() const { return useModifiedPricePerUnits_; }
-  static qint64 materialKey(const std::optional<Product>& material);
-  double _getPricePerUnit(const std::optional<Product>& material, bool sellMode, std::optional<bool> overrideFlag,
-                          double weight);
-  double getCurrentPricePerUnit();
-  double getPricePerUnitFor(const Weighing& item);
-  void refreshCurrentPricePerUnit();
-  bool getUseModifiedPricePerUnitForMaterials(const std::optional<Product>& material, std::optional<bool> flag);
-  bool isUsingModifiedPricePerUnitForMaterial(const std::optional<Product>& material);
-  void setUseModifiedPricePerUnitForMaterials(Product& material, bool value);
-  void setPricePerUnitForMaterial(const Product& material, double price);
+  // ---- price per unit (the prices are the feature object's)
   std::optional<QString> branchPricingType() const;
-  bool _isLowPriceBranch() const;
   std::optional<QString> customerGrade() const { return selectedCustomer_.grade; }
-  std::optional<double> overriddenPricePerUnit() const;
-  std::optional<bool> overriddenUseModifiedPricePerUnit() const;
-  Q_INVOKABLE void turnOfPricePerUnitForOutWeighingModificationState();
-  void checkEditPriceExist(qint64 materialId);
-  void updatePrice();
-  // The manager-PIN step (the server checks the PIN), then the change-price step.
-  QCoro::Task<> showAskManagerPinDialog();
-  // A tap on the material's price box, in either layout: offline nothing; a manager price in use is
-  // offered for cancelling; otherwise the manager PIN, then the new price.
-  Q_INVOKABLE void tapPriceBox();
-  QCoro::Task<> cancelManagerPrice();
-  // Saving the change-price dialog: false when the text is no price (the dialog stays open).
-  bool savePriceOfChangePriceDialog(const QString& text);
-  QCoro::Task<> showChangeProductPriceDialog();
-  void updateAllPrice(double price);
-  void _prepareSavedPricePerUnitModification();
-  QCoro::Task<bool> _savePricePerUnitModificationToRepository();
-  void _cacheUseModifiedPricePerUnitForReversion();
-  // The entries the close writes, in their order.
-  QList<PricePerUnitModification> pricePerUnitModificationsToSave() const;
+  // The weight the item on screen is priced by.
+  double pricedWeightOfCurrentItem() const;
 
   // ---- hooks of the features of later work (cameras, packs, held bills)
   virtual void connectCamera() {}
@@ -495,9 +452,6 @@ class WeighingController : public Controller {
   void isQcStatusFixedChanged();
   void selectedActivityIndexChanged();
   void isCameraEnabledOnWeighSettingChanged();
-  void isManagerPriceChangeChanged();
-  void isEditPriceChanged();
-  void currentItemUsesModifiedPriceChanged();
   void isPaymentSubmitEnabledChanged();
   void highlightScaleSectionChanged();
   void highlightCameraSectionChanged();
@@ -523,7 +477,6 @@ class WeighingController : public Controller {
   void currentMaterialCacheChanged();
   void isCurrentlyOneTimedEditingModeChanged();
   void weightDeductionsChanged();  // the deductions' own, passed on
-  void pricePerUnitModificationsChanged();
   void isPackSelectionEnabledChanged();
   void packTotalTextChanged();
   void isInventoryPackLoadedChanged();
@@ -564,7 +517,6 @@ class WeighingController : public Controller {
   void setWeightScaleConnectionState(std::optional<DigitalWeightScaleConnectionState> state);
 
   WeighingControllerServices services_;
-  std::shared_ptr<PricePerUnitModificationRepository> pricePerUnitModificationRepository_;
 
   // shared state
   Report currentReport_;
@@ -593,7 +545,6 @@ class WeighingController : public Controller {
   bool isSubmitting_ = false;
   bool isError_ = false;
   bool isPreventClosingPage_ = false;
-  bool isPinCheckInProgress_ = false;
   bool isHotMenuPanelVisible_ = false;
   bool hasSavedWeighingItem_ = false;
   bool isBillSubmitted_ = false;
@@ -606,11 +557,8 @@ class WeighingController : public Controller {
   bool isCameraEnabledOnWeighSetting_ = false;
   HeldBills* heldBills_ = nullptr;
   WeightDeductions* weightDeductions_ = nullptr;
+  UnitPrices* unitPrices_ = nullptr;
   std::optional<Product> currentMaterialCache_;
-  bool isManagerPriceChange_ = false;
-  bool isEditPrice_ = false;
-  bool currentItemUsesModifiedPrice_ = false;
-  bool keepModifiedPriceForWeighingOut_ = true;
   bool isPaymentSubmitEnabled_ = false;
   bool highlightScaleSection_ = false;
   bool highlightCameraSection_ = false;
@@ -625,8 +573,6 @@ class WeighingController : public Controller {
   bool highlightItemIndexSection_ = false;
   TextFieldModel* carNumberController_ = nullptr;
   TextFieldModel* truckNumberController_ = nullptr;
-  TextFieldModel* productPriceController_ = nullptr;
-  TextFieldModel* pinController_ = nullptr;
   TextFieldModel* deductCustomTextController_ = nullptr;
   TextFieldModel* deductCustomVolumeController_ = nullptr;
   TextFieldModel* weightDeductionTextController_ = nullptr;
@@ -641,14 +587,6 @@ class WeighingController : public Controller {
   QString inputWeightExpression_;
   double weighingIn_ = 0.0;
   double weighingOut_ = 0.0;
-
-  // price per unit
-  std::map<qint64, double> modifiedPricePerUnits_;
-  std::vector<qint64> modifiedPricePerUnitsOrder_;
-  std::map<qint64, bool> useModifiedPricePerUnits_;
-  std::vector<qint64> useModifiedPricePerUnitsOrder_;
-  QList<std::map<qint64, bool>> cachedUseModifiedPricePerUnits_;
-  std::optional<QList<PricePerUnitModification>> savedPricePerUnitModifications_;
 
   // one-timed editing
   bool isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;

@@ -3,6 +3,7 @@
 #include "app/core/number_format.h"
 #include "app/shared/repositories/key_value_container.h"
 
+#include <QCoro/QCoroTask>
 #include <QStringList>
 #include <nlohmann/json.hpp>
 

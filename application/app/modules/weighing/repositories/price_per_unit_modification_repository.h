@@ -2,7 +2,7 @@
 // The manager's price overrides per material, kept in the default key-value container under
 // "pricePerUnit_Materials" as one flat text of triples: id,price,use,id,price,use,...
 // ("12,15.5,1,40,3.0,0": material 12 at 15.5 in force, material 40 at 3.0 not in force).
-#include <QCoro/QCoroTask>
+#include <QCoro/QCoroFwd>
 #include <QList>
 #include <QString>
 

@@ -42,7 +42,7 @@ TEST_P(PriceRules, ResolveByModeBranchGradeAndWeight) {
   w.setIsSellingMode(c.sell);
   Product p = material(7);
   if (!c.withSellPrice) p.sellPrice = 0.0;
-  EXPECT_DOUBLE_EQ(w._getPricePerUnit(p, c.sell, std::nullopt, c.weight), c.expected);
+  EXPECT_DOUBLE_EQ(w.unitPrices()->_getPricePerUnit(p, c.sell, std::nullopt, c.weight), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Prices, NoMaterialIsZero) {
   WeighingController& w = openOn("NORMAL");
-  EXPECT_EQ(w._getPricePerUnit(std::nullopt, false, std::nullopt, 10), 0.0);
-  EXPECT_EQ(w.getCurrentPricePerUnit(), 0.0);
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(std::nullopt, false, std::nullopt, 10), 0.0);
+  EXPECT_EQ(w.unitPrices()->getCurrentPricePerUnit(), 0.0);
 }
 
 TEST_F(Prices, ALowPriceBranchRepricesTheNewItemOnEveryReadingAndPublishesOnlyChanges) {
@@ -87,7 +87,7 @@ TEST_F(Prices, AnyOtherBranchReadingNotifiesTheWeightOnly) {
   WeighingController& w = openOn("NORMAL");
   weighOn(w, material(7));
   QSignalSpy bills(&w, &WeighingController::currentReportChanged);
-  QSignalSpy prices(&w, &WeighingController::pricePerUnitModificationsChanged);
+  QSignalSpy prices(w.unitPrices(), &UnitPrices::pricePerUnitModificationsChanged);
   QSignalSpy weights(&w, &WeighingController::weightScaleValueChanged);
   scale.read(QStringLiteral("12.50"));
   EXPECT_EQ(w.weightScaleValue(), 12.5);
@@ -113,17 +113,17 @@ TEST_F(Prices, AManagerPriceRepricesEveryItemOfTheMaterialAndIsStoredNotInForceA
   }
   w.setCurrentReport(bill);
   w.setCurrentWeighingItemIndex(3);
-  EXPECT_FALSE(w.savePriceOfChangePriceDialog(QString())) << "an empty price keeps the dialog open";
-  EXPECT_FALSE(w.savePriceOfChangePriceDialog(QStringLiteral("abc")));
-  EXPECT_FALSE(w.isEditPrice());
-  EXPECT_TRUE(w.savePriceOfChangePriceDialog(QStringLiteral("18.5")));
+  EXPECT_FALSE(w.unitPrices()->savePriceOfChangePriceDialog(QString())) << "an empty price keeps the dialog open";
+  EXPECT_FALSE(w.unitPrices()->savePriceOfChangePriceDialog(QStringLiteral("abc")));
+  EXPECT_FALSE(w.unitPrices()->isEditPrice());
+  EXPECT_TRUE(w.unitPrices()->savePriceOfChangePriceDialog(QStringLiteral("18.5")));
   const WeighingList& items = *w.currentReport().weighing;
   EXPECT_EQ(items[0]->price, 18.5);
   EXPECT_EQ(items[1]->price, 10.0);
   EXPECT_EQ(items[2]->price, 18.5);
   EXPECT_EQ(items[0]->totalPrice, 18.5 * 80);
-  EXPECT_TRUE(w.isEditPrice());
-  EXPECT_FALSE(w.keepModifiedPriceForWeighingOut());
+  EXPECT_TRUE(w.unitPrices()->isEditPrice());
+  EXPECT_FALSE(w.unitPrices()->keepModifiedPriceForWeighingOut());
   // Another item of material 7 chosen later takes the manager's price.
   auto next = std::make_shared<Weighing>();
   Report grown = w.currentReport();
@@ -131,9 +131,9 @@ TEST_F(Prices, AManagerPriceRepricesEveryItemOfTheMaterialAndIsStoredNotInForceA
   w.setCurrentReport(grown);
   w.setCurrentWeighingItemIndex(4);
   w.setSelectedMaterialForCurrentWeighingItem(material(7));
-  w.checkEditPriceExist(7);
+  w.unitPrices()->checkEditPriceExist(7);
   EXPECT_EQ(w.currentWeighingItem()->price, 18.5);
-  EXPECT_TRUE(w.currentItemUsesModifiedPrice());
+  EXPECT_TRUE(w.unitPrices()->currentItemUsesModifiedPrice());
   close();
   Running<bool>::settle();
   EXPECT_EQ(*container->read(QString::fromLatin1(PricePerUnitModificationRepository::kKey)), Json("7,18.5,0"));
@@ -142,10 +142,10 @@ TEST_F(Prices, AManagerPriceRepricesEveryItemOfTheMaterialAndIsStoredNotInForceA
 TEST_F(Prices, AZeroManagerPriceIsAPriceButNotCopied) {
   WeighingController& w = openOn("NORMAL");
   w.setSelectedMaterialForCurrentWeighingItem(material(7));
-  EXPECT_TRUE(w.savePriceOfChangePriceDialog(QStringLiteral("0")));
+  EXPECT_TRUE(w.unitPrices()->savePriceOfChangePriceDialog(QStringLiteral("0")));
   EXPECT_EQ(w.currentWeighingItem()->price, 0.0);
-  w.checkEditPriceExist(7);
-  EXPECT_FALSE(w.isEditPrice()) << "a manager price of 0 is not copied";
+  w.unitPrices()->checkEditPriceExist(7);
+  EXPECT_FALSE(w.unitPrices()->isEditPrice()) << "a manager price of 0 is not copied";
 }
 
 struct StoreCase {
@@ -164,8 +164,8 @@ TEST_P(StoredOverrides, AreReadOnceAndWrittenBackNotInForce) {
   await(container->write(QString::fromLatin1(PricePerUnitModificationRepository::kKey), Json(c.stored)));
   WeighingController& w = openOn("NORMAL");
   Product p = material(c.material);
-  EXPECT_EQ(w.isUsingModifiedPricePerUnitForMaterial(p), c.inForce);
-  EXPECT_DOUBLE_EQ(w._getPricePerUnit(p, false, std::nullopt, 1), c.price);
+  EXPECT_EQ(w.unitPrices()->isUsingModifiedPricePerUnitForMaterial(p), c.inForce);
+  EXPECT_DOUBLE_EQ(w.unitPrices()->_getPricePerUnit(p, false, std::nullopt, 1), c.price);
   close();
   Running<bool>::settle();
   EXPECT_EQ(*container->read(QString::fromLatin1(PricePerUnitModificationRepository::kKey)), Json(c.afterClose));
@@ -215,11 +215,11 @@ TEST_F(Prices, AWeighOutKeepsItsOwnOverridesOffUntilAMaterialIsChosen) {
   await(container->write(QString::fromLatin1(PricePerUnitModificationRepository::kKey), Json("7,18.5,1")));
   WeighingController& w = openOn("NORMAL", ReportWeighType::OUT);
   const Product p = material(7);
-  EXPECT_FALSE(w.getUseModifiedPricePerUnitForMaterials(p, std::nullopt));
-  EXPECT_EQ(w._getPricePerUnit(p, false, std::nullopt, 1), 10.0);
-  w.turnOfPricePerUnitForOutWeighingModificationState();
-  EXPECT_TRUE(w.getUseModifiedPricePerUnitForMaterials(p, std::nullopt));
-  EXPECT_EQ(w._getPricePerUnit(p, false, std::nullopt, 1), 18.5);
+  EXPECT_FALSE(w.unitPrices()->getUseModifiedPricePerUnitForMaterials(p, std::nullopt));
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(p, false, std::nullopt, 1), 10.0);
+  w.unitPrices()->turnOfPricePerUnitForOutWeighingModificationState();
+  EXPECT_TRUE(w.unitPrices()->getUseModifiedPricePerUnitForMaterials(p, std::nullopt));
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(p, false, std::nullopt, 1), 18.5);
 }
 
 TEST_F(Prices, AnInOutItemKeepsItsOwnPriceUntilAChange) {
@@ -227,14 +227,14 @@ TEST_F(Prices, AnInOutItemKeepsItsOwnPriceUntilAChange) {
   auto item = w.currentWeighingItem();
   item->product = material(7);
   item->price = 11.25;
-  EXPECT_EQ(w._getPricePerUnit(material(7), false, std::nullopt, 1), 11.25);
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(material(7), false, std::nullopt, 1), 11.25);
   w.setIsSellingMode(true);
-  EXPECT_EQ(w._getPricePerUnit(material(7), true, std::nullopt, 1), 15.0) << "the material's sell price";
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(material(7), true, std::nullopt, 1), 15.0) << "the material's sell price";
   Customer c;
   c.grade = QStringLiteral("VIP");
   w.setCustomer(c);
   w.setIsSellingMode(false);
-  EXPECT_EQ(w._getPricePerUnit(material(7), false, std::nullopt, 1), 12.0);
+  EXPECT_EQ(w.unitPrices()->_getPricePerUnit(material(7), false, std::nullopt, 1), 12.0);
 }
 
 // The manager's PIN, answered as the test says.
@@ -272,16 +272,16 @@ class ManagerPrice : public Prices {
 
 TEST_F(ManagerPrice, APinWithoutAnswerShowsTheConnectionMessageAndClearsTheField) {
   WeighingController& w = openWithPin();
-  w.pinController()->setText(QStringLiteral("123456"));
+  w.unitPrices()->pinController()->setText(QStringLiteral("123456"));
   dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("123456"), DismissReason::Ok);
   dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
-  await(w.showAskManagerPinDialog());
+  await(w.unitPrices()->showAskManagerPinDialog());
   EXPECT_EQ(users.asked, QStringList{QStringLiteral("123456")});
   ASSERT_EQ(dialogs.opened().size(), 2u);
   EXPECT_EQ(dialogs.opened()[1].name, QStringLiteral("Message"));
-  EXPECT_TRUE(w.pinController()->text().isEmpty());
-  EXPECT_FALSE(w.isPinCheckInProgress());
-  EXPECT_FALSE(w.isEditPrice());
+  EXPECT_TRUE(w.unitPrices()->pinController()->text().isEmpty());
+  EXPECT_FALSE(w.unitPrices()->isPinCheckInProgress());
+  EXPECT_FALSE(w.unitPrices()->isEditPrice());
 }
 
 TEST_F(ManagerPrice, AnAcceptedPinOpensThePriceDialogWhichStaysUntilAPriceIsGiven) {
@@ -290,14 +290,14 @@ TEST_F(ManagerPrice, AnAcceptedPinOpensThePriceDialogWhichStaysUntilAPriceIsGive
   dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("654321"), DismissReason::Ok);
   dialogs.answer(QStringLiteral("ChangeProductPrice"), QString(), DismissReason::Ok);
   dialogs.answer(QStringLiteral("ChangeProductPrice"), QStringLiteral("12.5"), DismissReason::Ok);
-  await(w.showAskManagerPinDialog());
+  await(w.unitPrices()->showAskManagerPinDialog());
   int priceDialogs = 0;
   for (const auto& opened : dialogs.opened()) priceDialogs += opened.name == QStringLiteral("ChangeProductPrice");
   EXPECT_EQ(priceDialogs, 2) << "an empty price keeps the dialog";
   EXPECT_EQ(w.currentWeighingItem()->price, 12.5);
-  EXPECT_TRUE(w.isEditPrice());
-  EXPECT_FALSE(w.isPinCheckInProgress());
-  EXPECT_TRUE(w.productPriceController()->text().isEmpty());
+  EXPECT_TRUE(w.unitPrices()->isEditPrice());
+  EXPECT_FALSE(w.unitPrices()->isPinCheckInProgress());
+  EXPECT_TRUE(w.unitPrices()->productPriceController()->text().isEmpty());
 }
 
 // A tap on the price box, as both layouts forward it.
@@ -308,14 +308,14 @@ class OfflineMain final : public WeighingMain {
 
 TEST_F(ManagerPrice, ATapOnThePriceBoxAsksTheManagerPin) {
   WeighingController& w = openWithPin();
-  w.tapPriceBox();
+  w.unitPrices()->tapPriceBox();
   ASSERT_EQ(dialogs.opened().size(), 1u);
   EXPECT_EQ(dialogs.opened()[0].name, QStringLiteral("ManagerPin"));
-  EXPECT_TRUE(w.isPinCheckInProgress());
+  EXPECT_TRUE(w.unitPrices()->isPinCheckInProgress());
   ASSERT_TRUE(dialogs.finish(QVariant()));
   Running<bool>::settle();
-  EXPECT_FALSE(w.isPinCheckInProgress());
-  EXPECT_FALSE(w.isEditPrice());
+  EXPECT_FALSE(w.unitPrices()->isPinCheckInProgress());
+  EXPECT_FALSE(w.unitPrices()->isEditPrice());
 }
 
 TEST_F(ManagerPrice, OfflineATapOnThePriceBoxDoesNothing) {
@@ -326,7 +326,7 @@ TEST_F(ManagerPrice, OfflineATapOnThePriceBoxDoesNothing) {
   controller = std::make_unique<WeighingController>(s);
   LifecycleAccess::start(*controller);
   controller->setSelectedMaterialForCurrentWeighingItem(material(7));
-  controller->tapPriceBox();
+  controller->unitPrices()->tapPriceBox();
   Running<bool>::settle();
   EXPECT_TRUE(dialogs.opened().empty());
   close();
@@ -344,17 +344,17 @@ class CancelManagerPrice : public ManagerPrice, public ::testing::WithParamInter
 TEST_P(CancelManagerPrice, ATapWithAManagerPriceOffersItsCancelling) {
   const CancelPriceCase& c = GetParam();
   WeighingController& w = openWithPin();
-  ASSERT_TRUE(w.savePriceOfChangePriceDialog(QStringLiteral("18.5")));
-  ASSERT_TRUE(w.isEditPrice());
+  ASSERT_TRUE(w.unitPrices()->savePriceOfChangePriceDialog(QStringLiteral("18.5")));
+  ASSERT_TRUE(w.unitPrices()->isEditPrice());
   dialogs.answer(QStringLiteral("Message"), QVariant(), c.reason);
-  w.tapPriceBox();
+  w.unitPrices()->tapPriceBox();
   Running<bool>::settle();
   ASSERT_EQ(dialogs.opened().size(), 1u);
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("ยกเลิกราคากำหนดเอง"));
-  EXPECT_EQ(w.isEditPrice(), !c.cancelled);
-  EXPECT_EQ(w.currentItemUsesModifiedPrice(), !c.cancelled);
-  EXPECT_EQ(w.isUsingModifiedPricePerUnitForMaterial(material(7)), !c.cancelled);
-  EXPECT_EQ(w.getCurrentPricePerUnit(), c.cancelled ? 10.0 : 18.5);
+  EXPECT_EQ(w.unitPrices()->isEditPrice(), !c.cancelled);
+  EXPECT_EQ(w.unitPrices()->currentItemUsesModifiedPrice(), !c.cancelled);
+  EXPECT_EQ(w.unitPrices()->isUsingModifiedPricePerUnitForMaterial(material(7)), !c.cancelled);
+  EXPECT_EQ(w.unitPrices()->getCurrentPricePerUnit(), c.cancelled ? 10.0 : 18.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelManagerPrice,

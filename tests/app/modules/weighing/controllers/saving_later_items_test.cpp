@@ -81,7 +81,7 @@ TEST_P(LaterItemKeepsEarlierLines, OnScreenAndOnTheServer) {
   }
 
   put(c.later);
-  if (c.managerPrice) ASSERT_TRUE(w.savePriceOfChangePriceDialog(QString::number(*c.managerPrice)));
+  if (c.managerPrice) ASSERT_TRUE(w.unitPrices()->savePriceOfChangePriceDialog(QString::number(*c.managerPrice)));
   press();
   ASSERT_EQ(w.weighingItemCount(), static_cast<int>(n + 2));
 

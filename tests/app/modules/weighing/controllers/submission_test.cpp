@@ -1008,7 +1008,7 @@ TEST_F(Submission, UnifiedPricesTakeTheFirstEditedPriceAboveZero) {
   Report bill;
   bill.weighing = std::make_shared<WeighingList>(WeighingList{line(7, 0.0, true), line(7, 15.0, true), line(7, 9.0), line(8, 4.0), line(8, 6.0)});
   w.setCurrentReport(bill);
-  w._unifyPrices();
+  UnitPrices::unifyPrices(*w.currentReport().weighing);
   QList<double> prices;
   for (const auto& l : *w.currentReport().weighing) prices << l->price.value_or(-1);
   EXPECT_EQ(prices, (QList<double>{15.0, 15.0, 15.0, 4.0, 4.0})) << "no edited price: the first item's";

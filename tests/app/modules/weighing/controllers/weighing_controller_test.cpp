@@ -39,7 +39,7 @@ TEST_F(WeighingControllerTest, InitialValuesBeforeStartUp) {
   EXPECT_EQ(c.currentWeighingItemIndex(), 1);
   EXPECT_TRUE(c.isContinuous()) << "until the route arguments say otherwise";
   EXPECT_TRUE(c.isCustomerSelected());
-  EXPECT_TRUE(c.keepModifiedPriceForWeighingOut());
+  EXPECT_TRUE(c.unitPrices()->keepModifiedPriceForWeighingOut());
   EXPECT_FALSE(c.isHotMenuPanelVisible());
   EXPECT_EQ(c.selectedActivityIndex(), -1);
   EXPECT_EQ(c.heldBills()->maximum(), 10);

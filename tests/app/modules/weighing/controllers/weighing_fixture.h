@@ -5,6 +5,7 @@
 #include "app/core/controller.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"

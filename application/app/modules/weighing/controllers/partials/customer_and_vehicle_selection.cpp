@@ -1,6 +1,7 @@
 // The bill's customer and vehicle: set and cleared here, found from the typed text, taken from the customer
 // and car pages, and the warning about a vehicle still waiting to be weighed out.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -26,7 +27,7 @@ void WeighingController::_setCustomer(const Customer& customer) {
                                      : tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
                                            QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။")));
   }
-  keepModifiedPriceForWeighingOut_ = false;
+  unitPrices_->setKeepModifiedPriceForWeighingOut(false);
   update();
   refreshIsLoading();
 }

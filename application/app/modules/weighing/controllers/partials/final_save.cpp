@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/core/clock.h"
 #include "app/core/money.h"
 #include "app/shared/enum/enum_names.h"
@@ -404,7 +405,7 @@ QCoro::Task<> WeighingController::_submitWeighingProcess(bool finalize, bool isQ
       if (!guard.alive()) co_return;
     }
     isError_ = false;
-    isPinCheckInProgress_ = false;
+    unitPrices_->setIsPinCheckInProgress(false);
     update();
     co_return;
   }

@@ -4,6 +4,7 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/models/weighing_tool.h"
 #include "app/widget/message_util.h"
@@ -57,7 +58,7 @@ void WeighingController::_prepareLandscapePredicates() {
                       &WeighingController::weightScaleConnectionStateChanged,
                       &WeighingController::isCurrentlyOneTimedEditingModeChanged,
                       &WeighingController::weightDeductionsChanged, &WeighingController::packTotalTextChanged,
-                      &WeighingController::isEditPriceChanged, &WeighingController::cameraConnectionStatusChanged,
+                      &WeighingController::cameraConnectionStatusChanged,
                       &WeighingController::isLoadingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::highlightScaleSectionChanged,
                       &WeighingController::highlightCameraSectionChanged}) {
@@ -184,18 +185,15 @@ bool WeighingController::isPriceBoxVisible() const {
 }
 
 QString WeighingController::priceBoxText() {
-  if (isEditPrice_) {
+  if (unitPrices_->isEditPrice()) {
     const std::shared_ptr<Weighing> item = currentWeighingItem();
     return item && item->price ? formatDecimal(*item->price, 2) : QString();
   }
-  return formatDecimal(getCurrentPricePerUnit(), 2);
+  return formatDecimal(unitPrices_->getCurrentPricePerUnit(), 2);
 }
 
 bool WeighingController::isPriceEditable() const {
-  const std::shared_ptr<Weighing> item = currentWeighingItem();
-  // The custom-price test answers its flag argument, the shown edited-price flag.
-  const bool customPrice = item && item->product && isEditPrice_;
-  return !isOfflineModeEnabled() && !customPrice;
+  return !isOfflineModeEnabled() && !unitPrices_->hasCustomPrice();
 }
 
 QString WeighingController::customerHintLandscape() const {
@@ -449,9 +447,9 @@ void WeighingController::selectMaterialFromHotMenu(const Product& material) {
     return;
   }
   setSelectedMaterialForCurrentWeighingItem(material);
-  turnOfPricePerUnitForOutWeighingModificationState();
+  unitPrices_->turnOfPricePerUnitForOutWeighingModificationState();
   launch(fetchPackIfSellingEnabled());
-  checkEditPriceExist(material.materialId.value_or(-1));
+  unitPrices_->checkEditPriceExist(material.materialId.value_or(-1));
   update();
 }
 
@@ -462,7 +460,7 @@ void WeighingController::landscapeSavePressed() {
 void WeighingController::selectIndexMenuRow(int row) {
   setCurrentWeighingItemIndex(row + 1);
   const std::shared_ptr<Weighing> item = currentWeighingItem();
-  checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
+  unitPrices_->checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
   emit landscapeChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -260,10 +261,10 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     item->deductVolume = item->netDeductVolume();
   }
   item->inputType = isKg(*item) || type == ReportWeighType::IN ? QStringLiteral("weighing") : QStringLiteral("manual");
-  item->price = _getPricePerUnit(item->product, isSellingMode_, isEditPrice_, item->netWeight());
+  item->price = unitPrices_->_getPricePerUnit(item->product, isSellingMode_, unitPrices_->isEditPrice(), item->netWeight());
   if (item->product) item->vantoMaterialId = item->product->id;
   item->packProductIds = std::make_shared<QList<qint64>>(_tickedPackIds());
-  item->isEditPrice = isEditPrice_;
+  item->isEditPrice = unitPrices_->isEditPrice();
   const bool sell = copy.reportType == QStringLiteral("SELL");
   const bool overThreshold = item->product && item->product->requireQC && weight > item->product->quantityThreshold &&
                              !sell && type != ReportWeighType::IN;
@@ -318,7 +319,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     onScreen->calculateWeightAndPrice();
     weightDeductions_->_saveCurrentWeightDeduction(WeightDeductions::itemKey(*onScreen), materialId);
     weightDeductions_->_clearCachedWeightDeduction();
-    setCurrentItemUsesModifiedPrice(false);
+    unitPrices_->setCurrentItemUsesModifiedPrice(false);
     setIsQcRequired(false);
     currentReport_.weighing->append(std::make_shared<Weighing>());
   } else {
@@ -458,8 +459,8 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       }
       // Priced by its own flag: the flag of the item being weighed would put another material's lines on
       // that material's manager price, which they do not have (0).
-      if (!isUsingModifiedPricePerUnitForMaterial(item.product))
-        item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+      if (!unitPrices_->isUsingModifiedPricePerUnitForMaterial(item.product))
+        item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
       item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
       if (item.product) item.vantoMaterialId = item.product->id;
       item.packProductIds = std::make_shared<QList<qint64>>(packs);
@@ -482,19 +483,19 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
     if (item.product) item.vantoMaterialId = item.product->id;
     item.packProductIds = std::make_shared<QList<qint64>>(packs);
-    item.isEditPrice = isEditPrice_;
-    item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+    item.isEditPrice = unitPrices_->isEditPrice();
+    item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
     item.calculateWeightAndPrice();
     // One material, one price. The deductions stay each line's own: they were weighed with it.
     const qint64 materialId = materialIdOf(item);
     for (qsizetype i = 0; i + 1 < items.size(); ++i) {
       Weighing& earlier = *items[i];
       if (materialIdOf(earlier) != materialId) continue;
-      if (!_isLowPriceBranch() || item.isEditPrice == true) {
+      if (!unitPrices_->_isLowPriceBranch() || item.isEditPrice == true) {
         earlier.price = item.price;
         earlier.isEditPrice = item.isEditPrice;
       } else {
-        earlier.price = _getPricePerUnit(earlier.product, isSellingMode_, earlier.isEditPrice.value_or(false), earlier.netWeight());
+        earlier.price = unitPrices_->_getPricePerUnit(earlier.product, isSellingMode_, earlier.isEditPrice.value_or(false), earlier.netWeight());
       }
       earlier.calculateWeightAndPrice();
     }
@@ -513,7 +514,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       const WeighingItemResponse* line = qcLineOf(qcTransaction_, item);
       const bool lineComplete = line && statusText(line->qcStatus) == kComplete;
       if (lineComplete) item.qcStatus = line->qcStatus;
-      item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+      item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
       if (!lineComplete) {
         if (isQcPending) {
           item.deductName.reset();
@@ -547,7 +548,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
                      (item.product && item.product->requireWeighInOut && !sell));
     item.transactionItemId = first->transactionItemId;
     item.deductList = std::make_shared<QList<DeductWeight>>(deductions);
-    item.price = _getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
+    item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
     const bool qcDeduction = branch && branch->enableQCDeduction == true;
     const bool rejected = statusText(item.qcResultStatus) == QStringLiteral("REJECT");
     if (!completed || (!qcDeduction && !rejected)) {
@@ -807,7 +808,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
   const QString message = response.message().value_or(QString());
   auto clearFlags = [this] {
     isError_ = false;
-    isPinCheckInProgress_ = false;
+    unitPrices_->setIsPinCheckInProgress(false);
     update();
   };
   const QString saveFailed = tr3(QStringLiteral("บันทึกล้มเหลว"), QStringLiteral("Save failed"), QStringLiteral("သိမ်းဆည်း၍ မရပါ"));
@@ -822,7 +823,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
   };
 
   if (status == 401) {
-    if (!create) setCurrentItemUsesModifiedPrice(false);
+    if (!create) unitPrices_->setCurrentItemUsesModifiedPrice(false);
     if (dialogs()) {
       auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*dialogs());
       co_await showing;
@@ -830,7 +831,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
     co_return;
   }
   if (!status) {
-    if (!create) setCurrentItemUsesModifiedPrice(false);
+    if (!create) unitPrices_->setCurrentItemUsesModifiedPrice(false);
     bool offered = false;
     {
       auto asking = showOfflineModeDialogIfNoInternet();
@@ -854,7 +855,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
     if (guard.alive()) clearFlags();
     co_return;
   }
-  setCurrentItemUsesModifiedPrice(false);
+  unitPrices_->setCurrentItemUsesModifiedPrice(false);
   if (message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
     DismissReason reason = DismissReason::Other;
     if (dialogs()) {

@@ -1,6 +1,7 @@
 // The typed weight of counted materials: the field with its focus rules, the stepper, and the number pad
 // whose terms ("12 + 8 + 5") are added up.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 
 #include "app/core/i_dialogs.h"
 #include "app/core/number_format.h"
@@ -97,7 +98,7 @@ void WeighingController::_updateInputWeight(const QString& text) {
   const double value = typedNumberOf(plain);
   setUserInputWeight(value);
   if (inputWeightExpression_.trimmed().isEmpty() && value != 0.0) setInputWeightExpression(plain);
-  refreshCurrentPricePerUnit();
+  unitPrices_->refreshCurrentPricePerUnit();
 }
 
 void WeighingController::onUserInputWeightFocusChanged(bool focused) {

@@ -6,6 +6,7 @@
 #include "app/modules/weighing/controllers/section_rules.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/enum/product_unit_type.h"
@@ -474,10 +475,10 @@ void WeighingController::tapMaterial(int index) {
     return;
   }
   setSelectedMaterialForCurrentWeighingItem(materials.at(index));
-  turnOfPricePerUnitForOutWeighingModificationState();
+  unitPrices_->turnOfPricePerUnitForOutWeighingModificationState();
   auto packs = fetchPackIfSellingEnabled();
   launch(std::move(packs));
-  checkEditPriceExist(materials.at(index).materialId.value_or(-1));
+  unitPrices_->checkEditPriceExist(materials.at(index).materialId.value_or(-1));
   update();
 }
 
@@ -533,7 +534,7 @@ QCoro::Task<> WeighingController::addCustomDeduction() {
 void WeighingController::tapItemIndex(int number) {
   const int index = setCurrentWeighingItemIndex(number);
   const std::shared_ptr<Weighing> item = currentWeighingItem();
-  checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
+  unitPrices_->checkEditPriceExist(item && item->materialId ? *item->materialId : -1);
   Q_UNUSED(index);
 }
 
@@ -630,8 +631,8 @@ void WeighingController::materialPickerAll() {
       co_return;
     }
     self->setSelectedMaterialForCurrentWeighingItem(product.value<Product>());
-    self->turnOfPricePerUnitForOutWeighingModificationState();
-    self->checkEditPriceExist(product.value<Product>().materialId.value_or(-1));
+    self->unitPrices_->turnOfPricePerUnitForOutWeighingModificationState();
+    self->unitPrices_->checkEditPriceExist(product.value<Product>().materialId.value_or(-1));
     self->update();
   }(this);
   runAtUiEdge(std::move(opening), "material search");

@@ -2,6 +2,7 @@
 // (each loop carries a generation token; a newer loop or the close stops the older one at its next step),
 // and each reading turned into kilograms. The connection itself belongs to the scale service.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/unit_prices.h"
 
 #include "app/core/async.h"
 #include "app/core/completion.h"
@@ -223,7 +224,7 @@ void WeighingController::_onWeightObtained() {
   const bool transform = selectedWeightScale_ && selectedWeightScale_->dataTransformEnabled();
   const bool inverse = selectedWeightScale_ && selectedWeightScale_->inverseNumber();
   setWeightScaleValue(DigitalWeightScaleUtils::convertWeight(raw, decimal, transform, inverse));
-  refreshCurrentPricePerUnit();
+  unitPrices_->refreshCurrentPricePerUnit();
 }
 
 void WeighingController::_onWeightMachineConnectionStatusObtained(DigitalWeightScaleConnectionState state) {

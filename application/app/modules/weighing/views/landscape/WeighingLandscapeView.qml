@@ -116,7 +116,7 @@ WeighingLandscapeLayout {
                 unitText: view.controller.priceUnitText
                 showPriceBadge: !view.controller.isOfflineModeEnabled
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Product)
-                onPriceTapped: view.controller.tapPriceBox()
+                onPriceTapped: view.controller.unitPrices.tapPriceBox()
             }
 
             // The vehicle: the truck card in truck mode of in/out weighings, else the car plate card; the

@@ -108,7 +108,7 @@ Item {
                             width: Math.max(parent.width, 32)
                             height: Math.max(parent.height, 32)
                             enabled: view.controller.materialFieldEnabled
-                            onClicked: view.controller.tapPriceBox()
+                            onClicked: view.controller.unitPrices.tapPriceBox()
                         }
                     }
                     onTapped: view.controller.selectSection(WeighingController.Section.Product)
