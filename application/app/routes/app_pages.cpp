@@ -31,6 +31,7 @@
 #include "app/modules/truck/bindings/truck_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
+#include "app/modules/merging_bill/bindings/merging_bill_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -80,6 +81,7 @@ std::vector<Route> appPages() {
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
+      routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
   };
 }
 
