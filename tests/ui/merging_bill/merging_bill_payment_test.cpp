@@ -51,6 +51,7 @@ class MergingBillPayment : public ::testing::TestWithParam<ScreenLayout> {
     auto payments = PaymentRepository::instance(QStringLiteral("1"));
     QCoro::waitFor(payments->setPaymentMethodEnabled(1, false));
     QCoro::waitFor(payments->setPaymentMethodEnabled(2, false));
+    QCoro::waitFor(payments->setPaymentMethodEnabled(3, false));
     shop.finish();
   }
   QString png(const char* screen) const {
@@ -204,6 +205,34 @@ TEST_P(MergingBillPayment, TheEmptyStateLeadsToThePaymentSettingsAndBack) {
   EXPECT_EQ(textOf(ui, QStringLiteral("mergingTitle0")), u8("เงินสด"));
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("report-merging-payment-returned"));
+  EXPECT_FALSE(result.isReady());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// The shop's deposit switched on and on at this computer: for bills without a customer it is offered
+// greyed with the red reason, and a tap leaves it unticked.
+TEST_P(MergingBillPayment, TheDepositIsLockedForBillsWithoutACustomer) {
+  // A waste-bank shop offers the members' deposit.
+  sim.storage().execute("UPDATE accounts SET is_waste_bank = 1 WHERE id = 1");
+  sim.storage().execute("INSERT OR REPLACE INTO sim_payment_switches (name, value) VALUES ('deposit_active', 1)");
+  enable({1, 3});
+  UiHarness ui;
+  openHome(ui);
+  QCoro::Task<QVariant> result = openScreen(ui, threeBills());
+  // The shop's list has the deposit after cash.
+  EXPECT_EQ(textOf(ui, QStringLiteral("mergingTitle1")), u8("ฝากเงินสมาชิก"));
+  QQuickItem* reason = ui.lastShown(QStringLiteral("mergingLockReason1"));
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(reason->property("text").toString(), u8("บิลนี้ไม่ระบุลูกค้า ไม่สามารถฝากเงินได้"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("mergingLockReason0")), nullptr) << "cash is not locked";
+  QQuickItem* tick = ui.lastShown(QStringLiteral("mergingTick1"));
+  ASSERT_NE(tick, nullptr);
+  EXPECT_FALSE(tick->isEnabled());
+  ui.click(tick);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_FALSE(ui.lastShown(QStringLiteral("mergingTick1"))->property("checked").toBool());
+  EXPECT_EQ(ui.lastShown(QStringLiteral("mergingAmount1")), nullptr) << "no amount for a locked method";
+  ui.capture(png("report-merging-payment-locked-deposit"));
   EXPECT_FALSE(result.isReady());
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
