@@ -65,5 +65,6 @@ inline const QString kCarAddItem = QStringLiteral("/car-add-item");
 inline const QString kInventoryProductSearch = QStringLiteral("/inventory-product-search");
 inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
 inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
+inline const QString kReportMergingPayment = QStringLiteral("/report-merging-payment");
 
 }  // namespace vantora::routes

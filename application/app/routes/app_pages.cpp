@@ -33,6 +33,7 @@
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
 #include "app/modules/car_add/bindings/car_add_binding.h"
 #include "app/modules/car_add_item/bindings/car_add_item_binding.h"
+#include "app/modules/merging_bill/bindings/merging_bill_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -84,6 +85,7 @@ std::vector<Route> appPages() {
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),
       routePage(routes::kCarAddItem, VIEW("car_add_item", "CarAddItemView"), carAddItemController()),
+      routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
   };
 }
 

@@ -1,6 +1,9 @@
 #include "app/shared/services/payment_offer.h"
 
 #include "app/shared/repositories/payment_repository.h"
+#include "l10n/localizations.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -48,12 +51,14 @@ QString paymentMethodIcon(const PaymentMethod& method) {
 
 PaymentMethodTitle paymentMethodTitle(const PaymentMethod& method) {
   const QString name = paymentMethodName(method).toLower();
-  if (name == QLatin1String("cash"))
-    return {QStringLiteral("เงินสด"), QStringLiteral("Cash"), QStringLiteral("ငွေသား")};
-  if (name == QLatin1String("kestrel pay"))
-    return {QStringLiteral("เคสเตรลเพย์"), QStringLiteral("Kestrel Pay"), QStringLiteral("Kestrel Pay")};
-  if (name == QLatin1String("transfer"))
-    return {QStringLiteral("โอนผ่านบัญชีธนาคาร"), QStringLiteral("Bank transfer"), QStringLiteral("ဘဏ်အကောင့်မှ လွှဲငွေ")};
+  using Text = QString (AppLocalizations::*)() const;
+  auto inEach = [](Text text) -> PaymentMethodTitle {
+    auto in = [text](const char* code) { return (AppLocalizationsDelegate::load(QLocale(QString::fromLatin1(code))).*text)(); };
+    return {in("th"), in("en"), in("my")};
+  };
+  if (name == QLatin1String("cash")) return inEach(&AppLocalizations::txtPaymentMethodCash);
+  if (name == QLatin1String("kestrel pay")) return inEach(&AppLocalizations::txtPaymentMethodKestrelPay);
+  if (name == QLatin1String("transfer")) return inEach(&AppLocalizations::txtPaymentMethodTransfer);
   const QString thai = method.nameTh().value_or(QString());
   return {thai, thai, thai};
 }

@@ -58,7 +58,7 @@ QCoro::Task<PaymentRunResult> payChosenMethods(IPaymentService& service, Payment
     request.amount = choice.amount;
     request.note = choice.voucher ? bill.reference : bill.note;
     request.category = bill.category;
-    request.refNums = {bill.reference};
+    request.refNums = bill.references.isEmpty() ? QStringList{bill.reference} : bill.references;
     request.checked = bill.checked;
     request.idempotencyKey = paymentIdempotencyKey(bill.reference, choice.id, attempt);
     auto sending = service.sendPayment(std::move(request), choice.voucher);

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -28,6 +29,7 @@ struct PaymentBill {
   QString reference;  // "ref_num", and the voucher's note
   QString note;       // the note of an ordinary payment
   std::vector<PayCheckedRequest> checked;
+  QStringList references;  // several bills paid at once: their codes as "ref_num"; empty: `reference`
 };
 
 // A payment the platform recorded for a bill.

@@ -2,6 +2,9 @@
 
 #include "app/core/money.h"
 #include "app/shared/services/payment_offer.h"
+#include "l10n/localizations.h"
+
+#include <QLocale>
 
 namespace vantora {
 
@@ -23,10 +26,8 @@ PaymentSelection::PaymentSelection(std::vector<PaymentMethod> methods, std::vect
     : QObject(parent), methods_(std::move(methods)), split_(splitMethods(methods_, lockReasons), billTotal, roundedTotal),
       language_(std::move(language)), landscape_(landscape) {}
 
-QString PaymentSelection::tr3(const QString& thai, const QString& english, const QString& myanmar) const {
-  if (language_ == QLatin1String("en")) return english;
-  if (language_ == QLatin1String("my")) return myanmar.isEmpty() ? english : myanmar;
-  return thai;
+const AppLocalizations& PaymentSelection::texts() const {
+  return AppLocalizationsDelegate::load(QLocale(AppLocalizationsDelegate::resolve(language_)));
 }
 
 std::vector<PaymentMethod> PaymentSelection::selectedMethods() const {
@@ -37,8 +38,8 @@ std::vector<PaymentMethod> PaymentSelection::selectedMethods() const {
 
 QVariantList PaymentSelection::rows() const {
   QVariantList rows;
-  const QString paidWord = tr3(QStringLiteral("ชำระแล้ว"), QStringLiteral("Paid"), QStringLiteral("ပေးချေပြီး"));
-  const QString baht = tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
+  const QString paidWord = texts().txtPaymentPaidWord();
+  const QString baht = texts().txtBaht();
   for (int i = 0; i < static_cast<int>(methods_.size()); ++i) {
     const PaymentMethod& method = methods_.at(static_cast<std::size_t>(i));
     const PaymentMethodTitle t = paymentMethodTitle(method);
@@ -46,7 +47,8 @@ QVariantList PaymentSelection::rows() const {
     QVariantMap row;
     row.insert(QStringLiteral("index"), i);
     row.insert(QStringLiteral("id"), method.id());
-    row.insert(QStringLiteral("title"), tr3(t.thai, t.english, t.myanmar));
+    const QString language = AppLocalizationsDelegate::resolve(language_);
+    row.insert(QStringLiteral("title"), language == QLatin1String("en") ? t.english : language == QLatin1String("my") ? t.myanmar : t.thai);
     row.insert(QStringLiteral("icon"), paymentMethodIcon(method));
     row.insert(QStringLiteral("locked"), !reason.isEmpty());
     row.insert(QStringLiteral("lockReason"), reason);
@@ -62,22 +64,15 @@ QVariantList PaymentSelection::rows() const {
   return rows;
 }
 
-QString PaymentSelection::title() const {
-  return tr3(QStringLiteral("เลือกวิธีจ่ายเงิน"), QStringLiteral("Select payment method"),
-             QStringLiteral("ငွေပေးချေမှုနည်းလမ်းကို ရွေးပါ"));
-}
+QString PaymentSelection::title() const { return texts().txtPaymentSelectTitle(); }
 
 QString PaymentSelection::confirmLabel() const {
-  return split_.confirmLabel(tr3(QStringLiteral("ยืนยันจ่ายเงิน"), QStringLiteral("Confirm payment"),
-                                 QStringLiteral("ငွေပေးချေမှုကို အတည်ပြုပါ")),
-                             tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်")));
+  return split_.confirmLabel(texts().txtPaymentConfirmWord(), texts().txtBaht());
 }
 
-QString PaymentSelection::orLabel() const { return tr3(QStringLiteral("หรือ"), QStringLiteral("or"), QStringLiteral("သို့မဟုတ်")); }
+QString PaymentSelection::orLabel() const { return texts().txtPaymentOr(); }
 
-QString PaymentSelection::skipLabel() const {
-  return tr3(QStringLiteral("ข้ามการจ่ายเงิน"), QStringLiteral("Skip payment"), QStringLiteral("ငွေပေးချေမှုကို ကျော်ပါ"));
-}
+QString PaymentSelection::skipLabel() const { return texts().txtPaymentSkip(); }
 
 void PaymentSelection::setBusy(bool busy) {
   if (busy_ == busy) return;

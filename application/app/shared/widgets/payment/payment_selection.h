@@ -3,6 +3,7 @@
 // overlay. The dialog binds to it and forwards taps; the paying screen answers confirm and skip.
 #include "app/shared/models/payment_method.h"
 #include "app/shared/utils/payment_split.h"
+#include "l10n/app_localizations.h"
 
 #include <QObject>
 #include <QVariant>
@@ -71,7 +72,7 @@ class PaymentSelection : public QObject {
   void finished();
 
  private:
-  QString tr3(const QString& thai, const QString& english, const QString& myanmar) const;
+  const AppLocalizations& texts() const;
 
   std::vector<PaymentMethod> methods_;
   PaymentSplit split_;

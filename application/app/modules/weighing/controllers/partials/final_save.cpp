@@ -16,6 +16,7 @@
 #include "app/shared/services/payment_offer.h"
 #include "app/shared/widgets/payment/payment_selection.h"
 #include "app/widget/message_util.h"
+#include "service/localization_service.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -237,12 +238,7 @@ QCoro::Task<> WeighingController::_selectPaymentMethods() {
     for (const PaymentMethod& method : selection->selectedMethods()) state.paymentMethodIds.append(method.id());
   };
   PaymentDialogStep step{guard, selection, run, bill, reader, shown, service, hand,
-                         tr3(QStringLiteral("ไม่ทราบผลการชำระเงิน กรุณาลองใหม่อีกครั้ง ระบบจะตรวจสอบบิลก่อนชำระซ้ำ"),
-                             QStringLiteral("The payment's outcome is unknown. Please try again: the bill is checked before paying again"),
-                             QStringLiteral("ငွေပေးချေမှု ရလဒ်ကို မသိရပါ။ ထပ်မံကြိုးစားပါ၊ ထပ်မံမပေးချေမီ ဘေလ်ကို စစ်ဆေးပါမည်")),
-                         tr3(QStringLiteral("ขออภัย! พบข้อผิดพลาดบางประการ \n กรุณาลองใหม่อีกครั้ง"),
-                             QStringLiteral("Sorry! Something went wrong. \nPlease try again"),
-                             QStringLiteral("တောင်းပန်ပါသည်။ တစ်ခုခု မှားယွင်းနေပါသည်။ \nထပ်မံကြိုးစားပါ"))};
+                         LocalizationService::local().txtPaymentOutcomeUnknown(), LocalizationService::local().txtOfflineSorry()};
   QObject::connect(selection.get(), &PaymentSelection::confirmRequested, this, [this, step] { launch(payInDialog(step)); });
   QObject::connect(selection.get(), &PaymentSelection::skipRequested, this, [this, step] { launch(skipInDialog(step)); });
 
