@@ -33,6 +33,7 @@
 #include "service/stored_localization_service.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
+#include "app/widget/x_image_picker.h"
 
 namespace vantora {
 
@@ -91,6 +92,8 @@ void initializeBindings(Dependencies& dependencies) {
                                       recreatable);
   // No photo viewer screen yet: a truck's photo opens nothing.
   dependencies.lazyPut<ITruckPhotoViewer>([] { return new NullTruckPhotoViewer; }, appWide);
+  // The photo library of the image picker: the Pictures folder as a list sheet.
+  dependencies.lazyPut<IImageFileChooser>([&dependencies] { return new PicturesFolderChooser(dependencies.require<IDialogs>()); }, appWide);
 }
 
 }  // namespace vantora

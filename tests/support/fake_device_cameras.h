@@ -5,6 +5,7 @@
 #include "app/shared/utils/shared_completion.h"
 
 #include <QSize>
+#include <QVideoSink>
 
 #include <deque>
 #include <memory>
@@ -31,6 +32,8 @@ class FakeCameraController final : public IDeviceCameraController {
   QCoro::Task<> initialize() override;
   QCoro::Task<QString> takePicture() override;
   QCoro::Task<> dispose() override;
+  // Once started: one still frame of the script's size, the camera's name written on it.
+  QVideoSink* previewSink() override;
 
   // A held start or release goes on.
   void releaseStart() { started_->complete(); }
@@ -45,6 +48,7 @@ class FakeCameraController final : public IDeviceCameraController {
   bool initialized_ = false;
   std::shared_ptr<SharedCompletion> started_ = std::make_shared<SharedCompletion>();
   std::shared_ptr<SharedCompletion> disposed_ = std::make_shared<SharedCompletion>();
+  std::unique_ptr<QVideoSink> preview_;
 };
 
 class FakeDeviceCameras final : public IDeviceCameras {
