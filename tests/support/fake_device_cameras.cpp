@@ -18,6 +18,8 @@ FakeCameraController::FakeCameraController(FakeDeviceCameras& owner, DeviceCamer
                                            FakeCameraScript script)
     : owner_(owner), description_(std::move(description)), script_(script) {}
 
+FakeCameraController::~FakeCameraController() { owner_.destroyedNames.push_back(description_.name); }
+
 QCoro::Task<> FakeCameraController::initialize() {
   ++initializeCalls;
   if (script_.start == FakeCameraScript::Start::Held) {

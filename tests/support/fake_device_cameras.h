@@ -27,6 +27,7 @@ class FakeDeviceCameras;
 class FakeCameraController final : public IDeviceCameraController {
  public:
   FakeCameraController(FakeDeviceCameras& owner, DeviceCameraDescription description, FakeCameraScript script);
+  ~FakeCameraController() override;
   const DeviceCameraDescription& description() const override { return description_; }
   bool isInitialized() const override { return initialized_; }
   QCoro::Task<> initialize() override;
@@ -75,6 +76,7 @@ class FakeDeviceCameras final : public IDeviceCameras {
   };
   std::vector<Made> made;
   std::vector<QString> disposedNames;
+  std::vector<QString> destroyedNames;  // controllers freed, in order
   std::vector<QString> capturedFiles;
 
  private:
