@@ -35,6 +35,7 @@
 #include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
+#include "app/widget/x_image_picker.h"
 
 namespace vantora {
 
@@ -96,6 +97,8 @@ void initializeBindings(Dependencies& dependencies) {
   // No photo viewer screen yet: a truck's photo opens nothing.
   dependencies.lazyPut<ITruckPhotoViewer>([] { return new NullTruckPhotoViewer; }, appWide);
   dependencies.lazyPut<ITruckPhotoChooser>([] { return new NullTruckPhotoChooser; }, appWide);
+  // The photo library of the image picker: the Pictures folder as a list sheet.
+  dependencies.lazyPut<IImageFileChooser>([&dependencies] { return new PicturesFolderChooser(dependencies.require<IDialogs>()); }, appWide);
 }
 
 }  // namespace vantora

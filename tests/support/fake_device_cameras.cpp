@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vantora::test {
@@ -12,6 +17,8 @@ namespace vantora::test {
 FakeCameraController::FakeCameraController(FakeDeviceCameras& owner, DeviceCameraDescription description,
                                            FakeCameraScript script)
     : owner_(owner), description_(std::move(description)), script_(script) {}
+
+FakeCameraController::~FakeCameraController() { owner_.destroyedNames.push_back(description_.name); }
 
 QCoro::Task<> FakeCameraController::initialize() {
   ++initializeCalls;
@@ -41,6 +48,34 @@ QCoro::Task<> FakeCameraController::dispose() {
     co_await *disposed;
   }
   owner_.disposedNames.push_back(description_.name);
+}
+
+QVideoSink* FakeCameraController::previewSink() {
+  if (!initialized_) return nullptr;
+  if (preview_) return preview_.get();
+  preview_ = std::make_unique<QVideoSink>();
+  const QSize size = script_.frame;
+  QImage picture(size, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, size.width(), size.height());
+  gradient.setColorAt(0, QColor(0x2E, 0x7D, 0x32));
+  gradient.setColorAt(1, QColor(0x15, 0x65, 0xC0));
+  painter.fillRect(picture.rect(), gradient);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(size.height() / 10);
+  painter.setFont(font);
+  painter.drawText(picture.rect(), Qt::AlignCenter, description_.name);
+  painter.end();
+  // RGB32 is B, G, R, X in memory here: the frame's BGRX.
+  QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRX8888));
+  if (frame.map(QVideoFrame::WriteOnly)) {
+    for (int y = 0; y < size.height(); ++y)
+      memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), size_t(size.width()) * 4);
+    frame.unmap();
+  }
+  preview_->setVideoFrame(frame);
+  return preview_.get();
 }
 
 DeviceCameraDescription FakeDeviceCameras::camera(const QString& name, DeviceCameraDescription::Facing facing) {

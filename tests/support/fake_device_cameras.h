@@ -5,6 +5,7 @@
 #include "app/shared/utils/shared_completion.h"
 
 #include <QSize>
+#include <QVideoSink>
 
 #include <deque>
 #include <memory>
@@ -26,11 +27,14 @@ class FakeDeviceCameras;
 class FakeCameraController final : public IDeviceCameraController {
  public:
   FakeCameraController(FakeDeviceCameras& owner, DeviceCameraDescription description, FakeCameraScript script);
+  ~FakeCameraController() override;
   const DeviceCameraDescription& description() const override { return description_; }
   bool isInitialized() const override { return initialized_; }
   QCoro::Task<> initialize() override;
   QCoro::Task<QString> takePicture() override;
   QCoro::Task<> dispose() override;
+  // Once started: one still frame of the script's size, the camera's name written on it.
+  QVideoSink* previewSink() override;
 
   // A held start or release goes on.
   void releaseStart() { started_->complete(); }
@@ -45,6 +49,7 @@ class FakeCameraController final : public IDeviceCameraController {
   bool initialized_ = false;
   std::shared_ptr<SharedCompletion> started_ = std::make_shared<SharedCompletion>();
   std::shared_ptr<SharedCompletion> disposed_ = std::make_shared<SharedCompletion>();
+  std::unique_ptr<QVideoSink> preview_;
 };
 
 class FakeDeviceCameras final : public IDeviceCameras {
@@ -71,6 +76,7 @@ class FakeDeviceCameras final : public IDeviceCameras {
   };
   std::vector<Made> made;
   std::vector<QString> disposedNames;
+  std::vector<QString> destroyedNames;  // controllers freed, in order
   std::vector<QString> capturedFiles;
 
  private:

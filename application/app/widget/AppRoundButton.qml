@@ -15,7 +15,9 @@ AbstractButton {
     property bool locked: false
 
     implicitHeight: 40
-    implicitWidth: Math.max(96, (button.contentItem ? button.contentItem.implicitWidth : 0) + 32)
+    // Wide paddings widen the button, so that the label keeps its room.
+    implicitWidth: Math.max(96, (button.contentItem ? button.contentItem.implicitWidth : 0)
+                                + Math.max(32, button.leftPadding + button.rightPadding))
     hoverEnabled: true
     opacity: button.enabled ? 1 : 0.5
 

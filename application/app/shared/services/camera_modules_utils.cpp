@@ -17,7 +17,8 @@ namespace {
 struct State {
   IDeviceCameras* installed = nullptr;
   std::optional<QList<DeviceCameraDescription>> cache;
-  std::map<CameraControllerKey, std::unique_ptr<IDeviceCameraController>> controllers;
+  // Shared: an initialisation under way keeps its controller alive when the key is disposed meanwhile.
+  std::map<CameraControllerKey, std::shared_ptr<IDeviceCameraController>> controllers;
   std::map<CameraControllerKey, std::shared_ptr<SharedCompletion>> disposingLocks;
 };
 
@@ -137,8 +138,9 @@ IDeviceCameraController* CameraModulesUtils::getCameraController(const CameraCon
 
 QCoro::Task<> CameraModulesUtils::initializeCameraController(CameraControllerKey key, std::function<void()> onInitialized,
                                                              ErrorCallback onError) {
-  IDeviceCameraController* controller = getCameraController(key);
-  if (!controller) co_return;
+  const auto found = state().controllers.find(key);
+  if (found == state().controllers.end()) co_return;
+  const std::shared_ptr<IDeviceCameraController> controller = found->second;
   if (controller->isInitialized()) {
     if (onInitialized) onInitialized();
     co_return;
@@ -175,7 +177,7 @@ QCoro::Task<> CameraModulesUtils::disposeCameraController(CameraControllerKey ke
   }
   const auto it = state().controllers.find(key);
   if (it == state().controllers.end()) co_return;
-  std::unique_ptr<IDeviceCameraController> controller = std::move(it->second);
+  const std::shared_ptr<IDeviceCameraController> controller = std::move(it->second);
   state().controllers.erase(it);
   const auto done = std::make_shared<SharedCompletion>();
   state().disposingLocks.emplace(key, done);

@@ -102,8 +102,8 @@ AppDialog {
                 objectName: "dialogCancel"
                 style: "outline"
                 radius: 25
-                leftPadding: confirm.landscape ? 20 : 40
-                rightPadding: confirm.landscape ? 20 : 40
+                leftPadding: confirm.landscape ? 20 : 24
+                rightPadding: confirm.landscape ? 20 : 24
                 fontSize: confirm.landscape ? 8 * 1.6 : confirm.wide ? 10 * 1.6 : 15
                 text: confirm.args.cancelLabel ?? Localizations.local.txtCancelThai
                 onClicked: confirm.finish("cancel", confirm.answerWith(false))
@@ -113,8 +113,8 @@ AppDialog {
                 objectName: "dialogOk"
                 radius: 25
                 fillColor: confirm.args.confirmColor ?? "#324C7B"
-                leftPadding: confirm.landscape ? 20 : 40
-                rightPadding: confirm.landscape ? 20 : 40
+                leftPadding: confirm.landscape ? 20 : 24
+                rightPadding: confirm.landscape ? 20 : 24
                 fontSize: confirm.landscape ? 8 * 1.6 : confirm.wide ? 10 * 1.6 : 15
                 text: confirm.args.confirmLabel ?? Localizations.local.txtOkThaiConfirm
                 onClicked: confirm.finish("ok", confirm.answerWith(true))

@@ -275,6 +275,25 @@ TEST_F(CameraModulesTest, TwoDisposalsOfOneKeyAtOnceDisposeOnceAndBothComplete) 
   EXPECT_EQ(cameras_.disposedNames.size(), 1u);
 }
 
+TEST_F(CameraModulesTest, AKeyDisposedWhileItsControllerStartsKeepsTheControllerUntilTheStartEnds) {
+  cache({FakeDeviceCameras::camera(QStringLiteral("USB"))});
+  cameras_.scriptCamera(QStringLiteral("USB"), {FakeCameraScript::Start::Held});
+  const auto key = *CameraModulesUtils::instantiateNewCameraController();
+  auto* controller = cameras_.made[0].controller;
+  int ready = 0;
+  auto starting = start(CameraModulesUtils::initializeCameraController(key, [&] { ++ready; }));
+  auto disposing = start(CameraModulesUtils::disposeCameraController(key));
+  EXPECT_TRUE(disposing->ended && disposing->value);
+  EXPECT_EQ(cameras_.disposedNames, std::vector<QString>{QStringLiteral("USB")});
+  EXPECT_TRUE(cameras_.destroyedNames.empty()) << "the start under way still holds its controller";
+  EXPECT_FALSE(starting->ended);
+  controller->releaseStart();
+  EXPECT_TRUE(starting->ended && starting->value);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(cameras_.destroyedNames, std::vector<QString>{QStringLiteral("USB")}) << "freed once the start ended";
+  EXPECT_EQ(CameraModulesUtils::getCameraController(key), nullptr);
+}
+
 TEST_F(CameraModulesTest, AStillComesBackAsJpegBytesAndItsFileIsGone) {
   cache({FakeDeviceCameras::camera(QStringLiteral("USB"))});
   cameras_.scriptCamera(QStringLiteral("USB"), {FakeCameraScript::Start::Ready, false, false, QSize(320, 240)});
