@@ -40,6 +40,7 @@ class LoopbackOnlyGuard {
   ~LoopbackOnlyGuard() {
     TcpPrinterConnector::setConnectGuard(nullptr);
     TcpPrinterConnector::instance().setAdapterSource(nullptr);
+    TcpPrinterConnector::instance().setSubnetSource(nullptr);
     TcpPrinterConnector::instance().setPrinterPort(TcpPrinterConnector::kPrinterPort);
   }
   const std::vector<GuardedConnect>& connects() const { return *seen_; }

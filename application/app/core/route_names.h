@@ -66,5 +66,7 @@ inline const QString kInventoryProductSearch = QStringLiteral("/inventory-produc
 inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
 inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
 inline const QString kReportMergingPayment = QStringLiteral("/report-merging-payment");
+inline const QString kPrinterConnectionNew = QStringLiteral("/printer-connection-new");
+inline const QString kPrinterConnection = QStringLiteral("/printer-connection");
 
 }  // namespace vantora::routes

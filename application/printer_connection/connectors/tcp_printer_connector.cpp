@@ -266,6 +266,11 @@ QList<QPair<QString, QString>> TcpPrinterConnector::systemAdapters() {
 }
 
 QStringList TcpPrinterConnector::_windowsSubnets() const {
+  if (subnets_) {
+    QStringList prefixes = subnets_();
+    prefixes.removeDuplicates();
+    return prefixes;
+  }
   return privateSubnetsOf(adapters_ ? adapters_() : systemAdapters());
 }
 

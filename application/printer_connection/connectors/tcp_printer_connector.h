@@ -70,6 +70,9 @@ class TcpPrinterConnector : public QObject {
   static QList<QPair<QString, QString>> systemAdapters();
   using AdapterSource = std::function<QList<QPair<QString, QString>>()>;
   void setAdapterSource(AdapterSource source);  // null: the system's
+  // The /24 prefixes to search in place of the adapters' (settings, tests); null: the adapters'.
+  using SubnetSource = std::function<QStringList()>;
+  void setSubnetSource(SubnetSource source) { subnets_ = std::move(source); }
   // 9100 in the shipped app; stand-ins in tests listen on a free port of their own.
   void setPrinterPort(quint16 port) { port_ = port; }
   quint16 printerPort() const { return port_; }
@@ -92,6 +95,7 @@ class TcpPrinterConnector : public QObject {
   TCPStatus status_ = TCPStatus::none;
   quint16 port_ = kPrinterPort;
   AdapterSource adapters_;
+  SubnetSource subnets_;
 };
 
 // Connects `socket` within `timeoutMs` of Clock time; false on refusal, error or time-out.

@@ -29,7 +29,9 @@ QCoro::Task<bool> UsbPrinterConnector::connect(UsbPrinterInput input) {
     // Named calls: GCC 12 destroys non-trivial temporaries of a co_await expression twice.
     QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("connectPrinter"), std::move(arguments));
     const QVariant answer = co_await std::move(call);
-    co_return isOne(answer);
+    const bool connected = isOne(answer);
+    emit statusChanged(connected ? USBStatus::connected : USBStatus::none);
+    co_return connected;
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("USB connect failed: ") + QString::fromUtf8(e.what()));
     co_return false;
@@ -63,6 +65,7 @@ QCoro::Task<bool> UsbPrinterConnector::disconnect() {
   try {
     QCoro::Task<QVariant> call = plugin().invokeMethod(QStringLiteral("close"), QVariantMap());
     const QVariant answer = co_await std::move(call);
+    emit statusChanged(USBStatus::none);
     co_return isOne(answer);
   } catch (const std::exception& e) {
     logger().w(QStringLiteral("USB close failed: ") + QString::fromUtf8(e.what()));

@@ -40,6 +40,10 @@ class UsbPrinterConnector : public QObject {
 
   const QString defaultPrinterName;  // used when the input has no name: the empty text
 
+ signals:
+  // The link's state after each connect and disconnect.
+  void statusChanged(vantora::USBStatus status);
+
  private:
   UsbPrinterConnector() = default;
   static bool isOne(const QVariant& answer);

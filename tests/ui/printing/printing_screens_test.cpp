@@ -6,30 +6,27 @@
 
 #include <algorithm>
 
+#include <QHostAddress>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
 #include "app/core/json.h"
+#include "app/config/theme_config.h"
 #include "app/core/router.h"
-#include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
-#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/printer_add/controllers/printer_add_item_controller.h"
 #include "app/modules/print_helper/services/print_helper_service.h"
-#include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
-#include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
-#include "app/shared/repositories/settings_repository.h"
-#include "app/shared/repositories/user_session_repository.h"
-#include "app/shared/utils/connectivity.h"
-#include "service/landscape_image_service.h"
 #include "simulator/core/demo_shop.h"
-#include "simulator/platform_simulator.h"
-#include "support/fixed_network_report.h"
+#include "printer_connection/connectors/bluetooth_serial.h"
+#include "printer_connection/printer_manager.h"
+#include "printer_stand_in.h"
+#include "support/printer_test_support.h"
+#include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -55,27 +52,25 @@ const char* const kDeviceKeys[] = {
     "name_logo", "bill_print_font_scale", "show_co2", "show_customer_address", "show_customer_tax",
     "unit_price_symbol", "full_bill_code"};
 
+// The paired printers the Bluetooth search lists: one outgoing port of a pairing, one known only by name.
+class PairedPorts final : public SerialPortSink {
+ public:
+  QStringList registryPortNames() override { return {QStringLiteral("COM5"), QStringLiteral("COM9")}; }
+  std::vector<PortInfo> detailedPorts() override {
+    return {{QStringLiteral("COM5"), QStringLiteral("Standard Serial over Bluetooth link (COM5)"), QStringLiteral("BTHENUM\\{00001101}"),
+             QStringLiteral("Microsoft"), QStringLiteral("BTHENUM\\{00001101-0000}_LOCALMFG&0002\\7&1B2&0&001122aabbcc_C00000000")}};
+  }
+  QCoro::Task<bool> write(QString, QByteArray) override { co_return false; }
+};
+
 class PrintScreens : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.start(0, dir.filePath(QStringLiteral("platform.sqlite"))));
     KeyValueContainer& device = KeyValueContainer::defaultContainer();
     for (const char* key : kDeviceKeys) await(device.remove(QString::fromLatin1(key)));
-    await(device.write(QString::fromLatin1(ApiBaseUrlSetting::kKey), toJson(sim.baseUrl().toString())));
-    ApiClient::instance().setBaseUrl(sim.baseUrl());
-    test::reportNetwork([] { return ConnectivityKind::Ethernet; });
-    await(UserSessionRepository::instance().set(sim.createSession(QStringLiteral("DEMO"))));
-    LandscapeImageService::changeLandscapeImageEnabled(GetParam().landscape);
-    auto settings = SettingsRepository::instance(QStringLiteral("1"));
-    await(settings->waitUntilDataStoresReady());
-    await(settings->setLandscapeImageEnabled(GetParam().landscape));
+    ASSERT_TRUE(shop.start(GetParam().landscape));
   }
-  OfflineFunctionalitiesRepository::Cache offlineStores;
-  void TearDown() override {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
-    for (const auto& store : offlineStores.instances()) await(store->dispose());
-    test::forgetNetworkReport();
-  }
+  void TearDown() override { shop.finish(); }
   QString png(const char* screen) const {
     return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
   }
@@ -86,44 +81,39 @@ class PrintScreens : public ::testing::TestWithParam<Layout> {
     QQuickItem* item = ui.lastShown(name);
     return item ? item->property("text").toString() : QString();
   }
+  // Types into a form field as a user does: a tap on its input, then the keys.
+  static bool typeInto(UiHarness& ui, const QString& name, const QString& text) {
+    QQuickItem* field = ui.waitShown(name);
+    QQuickItem* input = field ? field->property("input").value<QQuickItem*>() : nullptr;
+    if (!input || !ui.click(input)) return false;
+    for (QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
+    return ui.waitForFrame();
+  }
+  // The form's connection type, as its sheet hands it over (the sheet itself is the kit's).
+  static bool chooseType(UiHarness& ui, const QString& type) {
+    auto* form = Dependencies::instance().find<PrinterAddItemController>();
+    if (!form) return false;
+    form->chooseConnectionType(type);
+    return form->connectionType() == type && ui.waitUntilSettled();
+  }
   static bool checked(UiHarness& ui, const QString& name) {
     QQuickItem* item = ui.lastShown(name);
     return item && item->property("checked").toBool();
   }
-  // The home, loaded, then the shop menu by taps.
-  void openShopMenu(UiHarness& ui) {
-    Router::instance().replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(ui.waitUntilSettled());
-    auto* main = Dependencies::instance().find<MainController>();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
+  // The home, loaded, then a menu of the settings by taps.
+  void openMenu(UiHarness& ui, const QString& tile) {
+    ASSERT_NE(shop.showHome(ui), nullptr);
     ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/setting"))));
     ASSERT_TRUE(onRoute(QStringLiteral("/setting")));
     ASSERT_TRUE(ui.waitUntilSettled());
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/store"))));
-    ASSERT_TRUE(onRoute(QStringLiteral("/store")));
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_") + tile)));
+    ASSERT_TRUE(onRoute(tile));
     ASSERT_TRUE(ui.waitUntilSettled());
   }
+  void openShopMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/store")); }
+  void openDeviceMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/tool")); }
 
-  // The home, loaded, then the device menu by taps.
-  void openDeviceMenu(UiHarness& ui) {
-    Router::instance().replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(ui.waitUntilSettled());
-    auto* main = Dependencies::instance().find<MainController>();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([main] { return !main->loadingDialogVisible() && !main->isLoadingGatePending(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณารอสักครู่")) == nullptr; }, 10000));
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/setting"))));
-    ASSERT_TRUE(onRoute(QStringLiteral("/setting")));
-    ASSERT_TRUE(ui.waitUntilSettled());
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/tool"))));
-    ASSERT_TRUE(onRoute(QStringLiteral("/tool")));
-    ASSERT_TRUE(ui.waitUntilSettled());
-  }
-
-  QTemporaryDir dir;
-  sim::PlatformSimulator sim;
+  SignedInShop shop;
 };
 
 TEST_P(PrintScreens, ThePresetListsOpenFromTheShopMenuWithoutAPin) {
@@ -329,6 +319,13 @@ TEST_P(PrintScreens, TheReceiptTextsOpenAfterTheManagersPinAndEditTheChosenWeigh
   QQuickItem* save = ui.waitShown(QStringLiteral("billDetailSave"));
   ASSERT_NE(save, nullptr);
   EXPECT_TRUE(save->isEnabled());
+  // Each box stands in its own slot: the sell header's ends above the sell footer's label and box.
+  QQuickItem* sellHeader = ui.lastShown(QStringLiteral("billDetailField2"));
+  QQuickItem* sellFooter = ui.lastShown(QStringLiteral("billDetailField3"));
+  ASSERT_TRUE(sellHeader && sellFooter);
+  EXPECT_EQ(sellHeader->height(), ui.lastShown(QStringLiteral("billDetailField0"))->height()) << "one line as the buy header";
+  EXPECT_LT(sellHeader->mapToScene({0, sellHeader->height()}).y() + 20, sellFooter->mapToScene({0, 0}).y());
+  ui.capture(png("bill-detail-setting-one-time"));
 
   // Clearing the buy header disables the save and names the field.
   ui.lastShown(QStringLiteral("billDetailField0"))->setProperty("text", QString());
@@ -337,6 +334,146 @@ TEST_P(PrintScreens, TheReceiptTextsOpenAfterTheManagersPinAndEditTheChosenWeigh
 
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
   ASSERT_TRUE(onRoute(QStringLiteral("/bill-detail")));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, ThePrinterFormAddsAPrinterFromTheEmptyListAndEditsIt) {
+  await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("printer-add-item-start"), GetParam().width, GetParam().height));
+  openDeviceMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เพิ่มเครื่องพิมพ์")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("select_paperSize")), nullptr) << "no details before a connection type";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("printerDeleteButton")), nullptr);
+
+  // The connection type from its sheet; Ethernet has no search.
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Ethernet")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("select_paperSize")) != nullptr; }, 5000));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("printerSearchButton")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("IP Address")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("Print Test")), nullptr);
+  ASSERT_TRUE(typeInto(ui, QStringLiteral("printerNameField"), QStringLiteral("Gate")));
+  ASSERT_TRUE(typeInto(ui, QStringLiteral("printerAddressField"), QStringLiteral("127.0.0.50")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerNameField")), QStringLiteral("Gate"));
+  QQuickItem* dot = ui.waitShown(QStringLiteral("printerConnectedDot"));
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->property("color").value<QColor>(), ThemeConfig::alertRed()) << "nothing connected: the red dot";
+  ui.capture(png("printer-add-item-add"));
+
+  // Bluetooth shows its search beside the address.
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Bluetooth")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerSearchButton")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("Bluetooth Address")), nullptr);
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Ethernet")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("printerSearchButton")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // Saved: the first printer is the default, the list shows it.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerSaveButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerCard0")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerName0")), QStringLiteral("Gate"));
+  EXPECT_NE(ui.lastShown(QStringLiteral("printerMain0")), nullptr);
+  const StoredJson stored =
+      KeyValueContainer::defaultContainer().read(QString::fromLatin1(PrinterToolsRepository::kPrinterTools));
+  ASSERT_TRUE(stored && stored->is_array() && stored->size() == 1);
+  EXPECT_EQ(stored->at(0).at("address"), Json("127.0.0.50"));
+  EXPECT_EQ(stored->at(0).at("connectionType"), Json("Ethernet"));
+  EXPECT_EQ(stored->at(0).at("setDefault"), Json(true));
+
+  // The card opens the form in edit mode, with delete.
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerCard0"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("แก้ไขเครื่องพิมพ์")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerNameField")), QStringLiteral("Gate"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("printerAddressField")), QStringLiteral("127.0.0.50"));
+  EXPECT_NE(ui.waitShown(QStringLiteral("printerDeleteButton")), nullptr);
+  ui.capture(png("printer-add-item-edit"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, ThePrinterSearchListsTheLoopbackStandInsOnceAndFillsTheForm) {
+  await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
+  LoopbackOnlyGuard guard;
+  printersim::PrinterStandIn a, b;
+  ASSERT_TRUE(a.listen(QHostAddress(QStringLiteral("127.0.0.50"))));
+  ASSERT_TRUE(b.listen(QHostAddress(QStringLiteral("127.0.0.77")), a.port()));
+  TcpPrinterConnector::instance().setPrinterPort(a.port());
+  TcpPrinterConnector::instance().setSubnetSource([] { return QStringList{QStringLiteral("127.0.0")}; });
+  PrinterManager::instance().bluetooth().setSink(std::make_shared<PairedPorts>());
+  struct RestoreSink {
+    ~RestoreSink() { PrinterManager::instance().bluetooth().setSink(std::make_shared<BluetoothSerial>()); }
+  } restoreSink;
+
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("printer-connection-start"), GetParam().width, GetParam().height));
+  openDeviceMenu(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // Bluetooth: the form's search opens the search screen on the paired ports.
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Bluetooth")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerSearchButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-connection-new")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerFound1")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ค้นหาเครื่องพิมพ์")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("COM9")), nullptr);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // The screen with connect, disconnect and the test ticket, on the same search.
+  Router::instance().push(QStringLiteral("/printer-connection"));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-connection")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerFound0"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerChecked0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("printer-connection-bluetooth"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // Ethernet: the search over 127.0.0.0/24 lists each stand-in once.
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Ethernet")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  Router::instance().push(QStringLiteral("/printer-connection-new"));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-connection-new")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerFound1")), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("printerSearching")) == nullptr; }, 30000));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("printerFound2")), nullptr) << "each stand-in once";
+  const QString port = QString::number(a.port());
+  EXPECT_NE(ui.findText(QStringLiteral("127.0.0.50:") + port), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("127.0.0.77:") + port), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("printer-connection-new-lan"));
+
+  // Connect takes the row into the form and closes the screen; the dot turns green once it connected.
+  const int row = ui.findText(QStringLiteral("127.0.0.77:") + port)->mapToScene({0, 0}).y() >
+                          ui.findText(QStringLiteral("127.0.0.50:") + port)->mapToScene({0, 0}).y() ? 1 : 0;
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerConnect") + QString::number(row))));
+  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("printerAddressField")) == QStringLiteral("127.0.0.77"); }, 5000));
+  QQuickItem* dot = ui.waitShown(QStringLiteral("printerConnectedDot"));
+  ASSERT_NE(dot, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dot->property("color").value<QColor>() == ThemeConfig::connectedGreen(); }, 10000));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -9,10 +9,12 @@ import Vantora
 ScreenPage {
     id: page
     required property BillDetailController controller
-    title: "รายละเอียดบิล" + page.controller.weighTitle
+    title: Localizations.local.txtBillDetailTitle + page.controller.weighTitle
     landscape: page.controller.landscapeLayout
 
-    component Field: ColumnLayout {
+    // Positioners, not layouts: each part stands at the height it draws, so a box that grows by a line
+    // pushes what follows down.
+    component Field: Column {
         id: field
         required property int index
         property bool required_: false
@@ -26,10 +28,10 @@ ScreenPage {
             field.touched = true
             field.edited(typed)
         }
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         spacing: 2
         Label {
-            Layout.fillWidth: true
+            width: field.width
             text: (page.controller.labels[field.index] ?? "") + (field.required_ ? " *" : "")
             wrapMode: Text.Wrap
             color: ThemeConfig.primary
@@ -37,40 +39,43 @@ ScreenPage {
             font.pixelSize: 14
         }
         // The controller keeps a header on one line and a footer within five.
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(44, input.contentHeight + input.topPadding + input.bottomPadding)
-            color: "white"
-            radius: 6
-            border.width: 1
-            border.color: ThemeConfig.outlineGrey
-            TextArea {
-                id: input
-                objectName: "billDetailField" + field.index
-                anchors.fill: parent
-                text: field.text
-                wrapMode: TextEdit.Wrap
-                font.family: ThemeConfig.fontFamily
-                font.pixelSize: 15
-                background: null
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 10
-                bottomPadding: 10
-                onTextChanged: { field.take(input.text); if (input.text !== field.text) input.text = field.text }
+        TextArea {
+            id: input
+            objectName: "billDetailField" + field.index
+            width: field.width
+            height: Math.max(44, input.implicitHeight)
+            text: field.text
+            wrapMode: TextEdit.Wrap
+            font.family: ThemeConfig.fontFamily
+            font.pixelSize: 15
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 10
+            bottomPadding: 10
+            background: Rectangle {
+                color: "white"
+                radius: 6
+                border.width: 1
+                border.color: ThemeConfig.outlineGrey
             }
+            onTextChanged: { field.take(input.text); if (input.text !== field.text) input.text = field.text }
         }
-        RowLayout {
-            Layout.fillWidth: true
+        Item {
+            width: field.width
+            height: Math.max(error.implicitHeight, count.implicitHeight)
             Label {
+                id: error
                 objectName: "billDetailError" + field.index
-                Layout.fillWidth: true
+                width: parent.width - count.width - 8
                 text: field.required_ ? page.controller.headerError(field.index, field.touched, field.text) : ""
+                wrapMode: Text.Wrap
                 color: ThemeConfig.alertRed
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: 12
             }
             Label {
+                id: count
+                anchors.right: parent.right
                 text: field.text.length + "/" + field.maxLength
                 color: ThemeConfig.grey600
                 font.family: ThemeConfig.fontFamily
@@ -84,7 +89,7 @@ ScreenPage {
         required property string heading
         default property alias fields: inner.data
         Layout.fillWidth: true
-        implicitHeight: bar.height + inner.implicitHeight + 20
+        implicitHeight: bar.height + inner.height + 20
         radius: 10
         color: "white"
         clip: true
@@ -104,7 +109,7 @@ ScreenPage {
                 font.pixelSize: 16
             }
         }
-        ColumnLayout {
+        Column {
             id: inner
             x: 12
             y: bar.height + 10
@@ -129,7 +134,7 @@ ScreenPage {
             width: scroller.width - 32
             spacing: 14
             Card {
-                heading: page.controller.weighTitle + " (ซื้อ)"
+                heading: page.controller.weighTitle + " (" + Localizations.local.txtBillDetailBuy + ")"
                 Field {
                     index: 0
                     required_: true
@@ -144,7 +149,7 @@ ScreenPage {
                 }
             }
             Card {
-                heading: page.controller.weighTitle + " (ขาย)"
+                heading: page.controller.weighTitle + " (" + Localizations.local.txtBillDetailSell + ")"
                 Field {
                     index: 2
                     required_: true
@@ -167,17 +172,15 @@ ScreenPage {
         width: parent.width
         height: 72
         color: "white"
-        Button {
+        AppRoundButton {
             objectName: "billDetailSave"
             anchors.centerIn: parent
             width: parent.width - 32
             height: 52
             enabled: page.controller.isValid && !page.controller.isLoading
-            text: page.controller.isLoading ? "..." : "บันทึก"
-            font.family: ThemeConfig.fontFamily
-            font.pixelSize: 18
-            Material.background: page.controller.isValid ? ThemeConfig.primary : ThemeConfig.disabled
-            Material.foreground: "white"
+            style: page.controller.isValid ? "filled" : "grey"
+            fontSize: 18
+            text: page.controller.isLoading ? "..." : Localizations.local.txtBillDetailSave
             onClicked: page.controller.save()
         }
     }

@@ -8,7 +8,7 @@ import Vantora
 ScreenPage {
     id: page
     required property BillDetailController controller
-    title: "รายละเอียดบิล"
+    title: Localizations.local.txtBillDetailTitle
     landscape: page.controller.landscapeLayout
     loading: page.controller.isLoading
 

@@ -37,7 +37,7 @@ Page {
         Label {
             objectName: "title"
             anchors.centerIn: parent
-            text: "ตัวช่วยพิมพ์"
+            text: Localizations.local.txtPrintHelperTitle
             color: "white"
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
@@ -103,7 +103,7 @@ Page {
                 visible: section.entries.length === 0
                 objectName: "empty_" + section.sectionIndex
                 Layout.fillWidth: true
-                text: "ยังไม่มีข้อความ"
+                text: Localizations.local.txtPrintHelperNoText
                 color: ThemeConfig.grey600
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: 14
@@ -180,17 +180,17 @@ Page {
             spacing: 14
             Section {
                 sectionIndex: PrintHelperController.DeductWeight
-                title: "หักน้ำหนัก"
+                title: Localizations.local.txtPrintHelperDeduct
                 entries: page.controller.deductWeights
             }
             Section {
                 sectionIndex: PrintHelperController.BillRemark
-                title: "หมายเหตุบิล"
+                title: Localizations.local.txtPrintHelperBillRemark
                 entries: page.controller.billRemarks
             }
             Section {
                 sectionIndex: PrintHelperController.QcRemark
-                title: "หมายเหตุร้องขอ QC"
+                title: Localizations.local.txtPrintHelperQcRemark
                 entries: page.controller.qcRemarks
             }
         }
@@ -242,7 +242,7 @@ Page {
             Button {
                 objectName: "printHelperAddSave"
                 Layout.fillWidth: true
-                text: "บันทึก"
+                text: Localizations.local.txtPrintHelperSave
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: 16
                 Material.background: "white"

@@ -25,7 +25,7 @@ Page {
         Label {
             objectName: "title"
             anchors.centerIn: parent
-            text: "เครื่องพิมพ์"
+            text: Localizations.local.txtPrinterListTitle
             color: "white"
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
@@ -85,7 +85,7 @@ Page {
                     Label {
                         Layout.fillWidth: true
                         Layout.leftMargin: 14
-                        text: "ตั้งค่าการพิมพ์"
+                        text: Localizations.local.txtPrintSettingsTitle
                         color: ThemeConfig.primary
                         font.family: ThemeConfig.fontFamily
                         font.bold: true
@@ -97,7 +97,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                text: "รายการเครื่องพิมพ์ของคุณ"
+                text: Localizations.local.txtPrinterListCaption
                 color: ThemeConfig.grey700
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: 15
@@ -203,7 +203,7 @@ Page {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "ไม่มีข้อมูล"
+            text: Localizations.local.txtPrinterListEmpty
             color: ThemeConfig.grey700
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 16
@@ -211,7 +211,7 @@ Page {
         Button {
             objectName: "printerEmptyAdd"
             Layout.alignment: Qt.AlignHCenter
-            text: "เพิ่มเครื่องพิมพ์"
+            text: Localizations.local.txtPrinterListAdd
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 16
             Material.background: ThemeConfig.primary

@@ -24,7 +24,7 @@ Page {
         Label {
             objectName: "title"
             anchors.centerIn: parent
-            text: "ตั้งค่าการพิมพ์"
+            text: Localizations.local.txtPrintSettingsTitle
             color: "white"
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
@@ -72,14 +72,14 @@ Page {
             width: parent.width - 24
             spacing: 10
             SwitchRow {
-                text: "พิมพ์บิลอัตโนมัติ"
+                text: Localizations.local.txtPrintSettingsAutoPrint
                 switchName: "autoPrint"
                 checked: page.controller.autoPrint
                 onToggled: page.controller.setAutoPrintProcess(!page.controller.autoPrint)
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.divider }
             SwitchRow {
-                text: "พิมพ์สำเนา"
+                text: Localizations.local.txtPrintSettingsCopy
                 switchName: "plusCopy"
                 checked: page.controller.plusCopy
                 onToggled: page.controller.setPlusCopyBillProcess(!page.controller.plusCopy)

@@ -29,7 +29,7 @@ Page {
         Label {
             objectName: "title"
             anchors.centerIn: parent
-            text: "รูปแบบบิล"
+            text: Localizations.local.txtBillFormatTitle
             color: "white"
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
@@ -39,21 +39,21 @@ Page {
 
     // The rows in screen order: a radio row (on, off) or a row of two checkboxes.
     readonly property var rows: [
-        { kind: "radio", title: "แสดงชื่อร้านและโลโก้ร้าน", on: "แสดง", off: "ไม่แสดง", setting: BillController.NameAndLogo },
-        { kind: "checks", title: "รายละเอียดลูกค้า", first: "ที่อยู่", second: "หมายเลขภาษี",
+        { kind: "radio", title: Localizations.local.txtBillFormatNameLogo, on: Localizations.local.txtBillFormatShow, off: Localizations.local.txtBillFormatHide, setting: BillController.NameAndLogo },
+        { kind: "checks", title: Localizations.local.txtBillFormatCustomer, first: Localizations.local.txtBillFormatAddress, second: Localizations.local.txtBillFormatTaxId,
           firstSetting: BillController.ShowCustomerAddress, secondSetting: BillController.ShowCustomerTax },
-        { kind: "radio", title: "การแสดงเลขบิล", on: "แบบเต็ม", off: "เฉพาะเลขบิล", setting: BillController.FullBillCode },
-        { kind: "radio", title: "แสดงชื่อพนักงานชั่ง", on: "แสดง", off: "ไม่แสดง", setting: BillController.ShowStaff },
-        { kind: "radio", title: "แสดงหมายเหตุท้ายใบเสร็จ", on: "แสดง", off: "ไม่แสดง", setting: BillController.ShowComment },
-        { kind: "radio", title: "QR Code Tracking", on: "มี", off: "ไม่มี", setting: BillController.QrTracking },
-        { kind: "radio", title: "การแสดงบรรทัดรายการ", on: "หลายบรรทัด", off: "1 บรรทัด", setting: BillController.MultipleLines },
-        { kind: "radio", title: "การแสดงวัสดุซ้ำกัน", on: "แยกรายการ", off: "รวมรายการ", setting: BillController.SeparateItems },
-        { kind: "radio", title: "การแสดงราคาต่อหน่วย", on: "@", off: "ราคา", setting: BillController.UnitPriceSymbol },
-        { kind: "radio", title: "การปัดเศษยอดรวม", on: "ปัด", off: "ไม่ปัด", setting: BillController.RoundedTotal },
-        { kind: "radio", title: "แสดงปริมาณรวมสุทธิ", on: "แสดง", off: "ไม่แสดง", setting: BillController.TotalWeight },
-        { kind: "font", title: "ขนาดตัวอักษรบิล" },
-        { kind: "radio", title: "แสดงการลด CO₂", on: "แสดง", off: "ไม่แสดง", setting: BillController.ShowCO2 },
-        { kind: "checks", title: "ช่องลายเซนต์", first: "ผู้รับเงิน", second: "ผู้ชั่ง",
+        { kind: "radio", title: Localizations.local.txtBillFormatBillCode, on: Localizations.local.txtBillFormatBillCodeFull, off: Localizations.local.txtBillFormatBillCodeShort, setting: BillController.FullBillCode },
+        { kind: "radio", title: Localizations.local.txtBillFormatStaff, on: Localizations.local.txtBillFormatShow, off: Localizations.local.txtBillFormatHide, setting: BillController.ShowStaff },
+        { kind: "radio", title: Localizations.local.txtBillFormatComment, on: Localizations.local.txtBillFormatShow, off: Localizations.local.txtBillFormatHide, setting: BillController.ShowComment },
+        { kind: "radio", title: Localizations.local.txtBillFormatQr, on: Localizations.local.txtBillFormatWith, off: Localizations.local.txtBillFormatWithout, setting: BillController.QrTracking },
+        { kind: "radio", title: Localizations.local.txtBillFormatLines, on: Localizations.local.txtBillFormatLinesMany, off: Localizations.local.txtBillFormatLinesOne, setting: BillController.MultipleLines },
+        { kind: "radio", title: Localizations.local.txtBillFormatRepeats, on: Localizations.local.txtBillFormatRepeatsApart, off: Localizations.local.txtBillFormatRepeatsMerged, setting: BillController.SeparateItems },
+        { kind: "radio", title: Localizations.local.txtBillFormatUnitPrice, on: Localizations.local.txtBillFormatUnitPriceSymbol, off: Localizations.local.txtBillFormatUnitPriceWord, setting: BillController.UnitPriceSymbol },
+        { kind: "radio", title: Localizations.local.txtBillFormatRounding, on: Localizations.local.txtBillFormatRound, off: Localizations.local.txtBillFormatNoRound, setting: BillController.RoundedTotal },
+        { kind: "radio", title: Localizations.local.txtBillFormatTotalWeight, on: Localizations.local.txtBillFormatShow, off: Localizations.local.txtBillFormatHide, setting: BillController.TotalWeight },
+        { kind: "font", title: Localizations.local.txtBillFormatFontSize },
+        { kind: "radio", title: Localizations.local.txtBillFormatCo2, on: Localizations.local.txtBillFormatShow, off: Localizations.local.txtBillFormatHide, setting: BillController.ShowCO2 },
+        { kind: "checks", title: Localizations.local.txtBillFormatSignature, first: Localizations.local.txtBillFormatReceiver, second: Localizations.local.txtBillFormatWeigher,
           firstSetting: BillController.ShowReceiverSignature, secondSetting: BillController.ShowWeigherSignature }
     ]
 
@@ -184,7 +184,7 @@ Page {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 420)
             height: 48
-            text: "บันทึก"
+            text: Localizations.local.txtBillFormatSave
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 18
             Material.background: "white"
