@@ -65,5 +65,9 @@ inline const QString kCarAddItem = QStringLiteral("/car-add-item");
 inline const QString kInventoryProductSearch = QStringLiteral("/inventory-product-search");
 inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
 inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
+inline const QString kProductBookmark = QStringLiteral("/product-bookmark");
+inline const QString kDeductWeightAddItem = QStringLiteral("/deduct-weight-add-item");
+inline const QString kProductAdd = QStringLiteral("/product-add");
+inline const QString kProductAddItem = QStringLiteral("/product-add-item");
 
 }  // namespace vantora::routes

@@ -31,6 +31,11 @@
 #include "app/modules/truck/bindings/truck_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
+#include "app/modules/product_bookmark/bindings/product_bookmark_binding.h"
+#include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_binding.h"
+#include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
+#include "app/modules/product_add_item/bindings/product_add_binding.h"
+#include "app/modules/product_add_item/bindings/product_add_item_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -80,6 +85,14 @@ std::vector<Route> appPages() {
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
+      routePage(routes::kProductBookmark, VIEW("product_bookmark", "ProductBookmarkView"), productBookmarkController(),
+                {productBookmarkServices}),
+      routePage(routes::kDeductWeightAdd, VIEW("deduct_weight_add_item", "DeductWeightAddView"), deductWeightAddController()),
+      routePage(routes::kDeductWeightAddItem, VIEW("deduct_weight_add_item", "DeductWeightAddItemView"),
+                deductWeightAddItemController()),
+      routePage(routes::kProductAdd, VIEW("product_add_item", "ProductAddView"), productAddController(), {productAddServices}),
+      routePage(routes::kProductAddItem, VIEW("product_add_item", "ProductAddItemView"), productAddItemController(),
+                {productAddItemServices}),
   };
 }
 
