@@ -9,6 +9,7 @@
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/inventory/services/photo_chooser.h"
 #include "app/modules/login/services/login_service.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
@@ -91,6 +92,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<SummaryHost>([&dependencies] { return new ShopSummaryHost(dependencies.require<IShopSession>()); }, appWide);
   // No camera feature yet: a weighing takes no photo.
   dependencies.lazyPut<IWeighingPhotos>([] { return new NullWeighingPhotos; }, appWide);
+  // No photo source chooser yet: the stock screens' photo tile obtains nothing.
+  dependencies.lazyPut<IPhotoChooser>([] { return new NullPhotoChooser; }, appWide);
   // The platform members' trucks, for the truck screens and the weighing screen's pickers.
   dependencies.lazyPut<ITruckService>([] { return new TruckService(SessionTokenSource::instance(), ApiClient::instance()); },
                                       recreatable);

@@ -68,5 +68,9 @@ inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
 inline const QString kReportMergingPayment = QStringLiteral("/report-merging-payment");
 inline const QString kPrinterConnectionNew = QStringLiteral("/printer-connection-new");
 inline const QString kPrinterConnection = QStringLiteral("/printer-connection");
+inline const QString kProductBookmark = QStringLiteral("/product-bookmark");
+inline const QString kDeductWeightAddItem = QStringLiteral("/deduct-weight-add-item");
+inline const QString kProductAdd = QStringLiteral("/product-add");
+inline const QString kProductAddItem = QStringLiteral("/product-add-item");
 
 }  // namespace vantora::routes

@@ -34,6 +34,11 @@
 #include "app/modules/car_add/bindings/car_add_binding.h"
 #include "app/modules/car_add_item/bindings/car_add_item_binding.h"
 #include "app/modules/merging_bill/bindings/merging_bill_binding.h"
+#include "app/modules/product_bookmark/bindings/product_bookmark_binding.h"
+#include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_binding.h"
+#include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
+#include "app/modules/product_add_item/bindings/product_add_binding.h"
+#include "app/modules/product_add_item/bindings/product_add_item_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -90,6 +95,14 @@ std::vector<Route> appPages() {
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),
       routePage(routes::kCarAddItem, VIEW("car_add_item", "CarAddItemView"), carAddItemController()),
       routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
+      routePage(routes::kProductBookmark, VIEW("product_bookmark", "ProductBookmarkView"), productBookmarkController(),
+                {productBookmarkServices}),
+      routePage(routes::kDeductWeightAdd, VIEW("deduct_weight_add_item", "DeductWeightAddView"), deductWeightAddController()),
+      routePage(routes::kDeductWeightAddItem, VIEW("deduct_weight_add_item", "DeductWeightAddItemView"),
+                deductWeightAddItemController()),
+      routePage(routes::kProductAdd, VIEW("product_add_item", "ProductAddView"), productAddController(), {productAddServices}),
+      routePage(routes::kProductAddItem, VIEW("product_add_item", "ProductAddItemView"), productAddItemController(),
+                {productAddItemServices}),
   };
 }
 

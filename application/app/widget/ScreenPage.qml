@@ -14,6 +14,9 @@ Page {
     // `title` is the Page's own.
     property bool landscape: false
     property bool backVisible: true
+    // When set, back (the bar's button and the back key) emits `backRequested` instead of popping the route;
+    // the page's controller pops it when it may (a screen that saves on leaving).
+    property bool handlesBack: false
     property bool loading: false
     property bool empty: false
     property string emptyText
@@ -26,6 +29,7 @@ Page {
     default property alias content: body.data
 
     signal retry()
+    signal backRequested()
 
     readonly property bool showsError: screen.errorText.length > 0
     readonly property bool showsEmpty: screen.empty && !screen.showsError && !screen.loading
@@ -39,6 +43,8 @@ Page {
         MRVBackButton {
             objectName: "backButton"
             visible: screen.backVisible
+            replaceDefault: screen.handlesBack
+            onClicked: if (screen.handlesBack) screen.backRequested()
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter

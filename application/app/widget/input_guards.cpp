@@ -139,6 +139,11 @@ void EscapeBackUtil::back() {
     if (QObject* page = pages.last().value<QObject*>()) {
       const QVariant allowed = page->property("allowsBack");
       if (allowed.isValid() && !allowed.toBool()) return;
+      // A page that handles back itself (ScreenPage.handlesBack) is asked instead of popped.
+      if (page->property("handlesBack").toBool()) {
+        QMetaObject::invokeMethod(page, "backRequested");
+        return;
+      }
     }
   }
   Router::instance().back();

@@ -5,6 +5,7 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/inventory/controllers/inventory_controller.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/inventory/services/photo_chooser.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 
@@ -20,7 +21,8 @@ ControllerFactory inventoryController() {
       // A stored scale of the wrong kind prints at the normal size.
     }
     return new InventoryController(
-        {require<IInventoryService>(), shop, shop, require<IDialogs>(), require<INavigator>(), {}, scale});
+        {require<IInventoryService>(), shop, shop, require<IDialogs>(), require<INavigator>(), {}, scale,
+         &require<IPhotoChooser>()});
   });
 }
 

@@ -1,5 +1,8 @@
 #include "app/modules/inventory/controllers/inventory_controller.h"
 
+#include "app/modules/inventory/controllers/upload_inventory_image.h"
+#include "app/modules/inventory/services/photo_chooser.h"
+
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
@@ -22,6 +25,14 @@ QCoro::Task<bool> platformConnected() { co_return co_await ConnectivityUtil::che
 InventoryController::InventoryController(Services services, QObject* parent)
     : Controller(parent), s_(std::move(services)), billPrintFontScale_(s_.billPrintFontScale) {
   if (!s_.connected) s_.connected = platformConnected;
+  if (!s_.photos) {
+    nullPhotos_ = std::make_unique<NullPhotoChooser>();
+    s_.photos = nullPhotos_.get();
+  }
+  imagePicker_ = new UploadInventoryImage(*s_.photos, this);
+  connect(imagePicker_, &UploadInventoryImage::picked, this, [this](const QString& path) {
+    if (assign(pickedImagePath_, path)) emit pickedImagePathChanged();
+  });
   buildMenu();
 }
 

@@ -26,6 +26,8 @@ class IInventoryService;
 class IMasterData;
 class INavigator;
 class IShopContext;
+class IPhotoChooser;
+class UploadInventoryImage;
 
 class InventoryController : public Controller {
   Q_OBJECT
@@ -43,6 +45,10 @@ class InventoryController : public Controller {
   Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory NOTIFY loadingChanged)
   Q_PROPERTY(bool isShow30Days READ isShow30Days NOTIFY historyChanged)
   Q_PROPERTY(double billPrintFontScale READ billPrintFontScale CONSTANT)
+  // The stock screens' photo tile, and the last photo it reported.
+  Q_PROPERTY(vantora::UploadInventoryImage* imagePicker READ imagePicker CONSTANT)
+  Q_PROPERTY(QString pickedImagePath READ pickedImagePath NOTIFY pickedImagePathChanged)
+  Q_MOC_INCLUDE("app/modules/inventory/controllers/upload_inventory_image.h")
 
  public:
   static constexpr qint64 kSaveGuardMs = 2000;
@@ -57,6 +63,7 @@ class InventoryController : public Controller {
     INavigator& navigator;
     ConnectivityCheck connected = {};
     double billPrintFontScale = 1.0;
+    IPhotoChooser* photos = nullptr;  // none: no photo is ever obtained
   };
 
   explicit InventoryController(Services services, QObject* parent = nullptr);
@@ -98,11 +105,15 @@ class InventoryController : public Controller {
   bool takeSaveGuard();
   bool isSaveGuarded() const;
 
+  UploadInventoryImage* imagePicker() const { return imagePicker_; }
+  QString pickedImagePath() const { return pickedImagePath_; }
+
  signals:
   void selectedMenuIndexChanged();
   void catalogueChanged();
   void loadingChanged();
   void historyChanged();
+  void pickedImagePathChanged();
 
  protected:
   void onInit() override;
@@ -131,6 +142,9 @@ class InventoryController : public Controller {
   std::optional<InventoryResultModel> inventoryResult_;
   ProductsPack selectedProductPack_;
   std::unique_ptr<ClockTimer> saveGuardTimer_;
+  std::unique_ptr<IPhotoChooser> nullPhotos_;
+  UploadInventoryImage* imagePicker_ = nullptr;
+  QString pickedImagePath_;
 };
 
 }  // namespace vantora

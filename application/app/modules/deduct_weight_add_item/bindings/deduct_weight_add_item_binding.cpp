@@ -1,0 +1,20 @@
+#include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
+#include "app/modules/deduct_weight_add_item/controllers/deduct_weight_add_item_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+
+namespace vantora {
+
+ControllerFactory deductWeightAddItemController() {
+  return controllerFactory<DeductWeightAddItemController>([](const QVariant& arguments) {
+    IShopSession& shop = require<IShopSession>();
+    return new DeductWeightAddItemController(
+        {require<IDeductWeightService>(), shop, shop, require<INavigator>(), require<IDialogs>(), arguments});
+  });
+}
+
+}  // namespace vantora
