@@ -26,6 +26,7 @@ KNOWN = {
     ("printer_setting", "store_setting"): "the print settings read the shop's copy mode through the bill-setting screen's service",
     ("weighing", "print_helper"): "the weighing screen offers the preset texts as chips through the preset screen's service",
     ("weighing", "truck"): "the weighing screen's picked truck is the truck list's full record",
+    ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
 }
 
 

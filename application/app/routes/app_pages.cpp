@@ -31,6 +31,8 @@
 #include "app/modules/truck/bindings/truck_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
+#include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
+#include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -80,6 +82,10 @@ std::vector<Route> appPages() {
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
+      routePage(routes::kWeighingManualProductSearch,
+                VIEW("weighing_manual_product_search", "WeighingManualProductSearchView"),
+                weighingManualProductSearchController(), {weighingManualProductSearchServices}),
+      routePage(routes::kWeighingManual, VIEW("weighing_manual", "WeighingManualView"), weighingManualController()),
   };
 }
 

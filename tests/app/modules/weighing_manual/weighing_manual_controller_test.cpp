@@ -92,7 +92,8 @@ Weighing savedLine(double weight, const QList<DeductWeight>& deductions = {}, st
 class ManualItem : public ::testing::Test {
  protected:
   ManualItem() : bill(shop, search, overrides, navigation) {
-    shop.deductWeights = {shopDeduction(1, "PERCENT", 10.0), shopDeduction(2, "VOLUME", 3.0)};
+    // As the home loads it: the custom entry first.
+    shop.deductWeights = {DeductWeight::customEntry(), shopDeduction(1, "PERCENT", 10.0), shopDeduction(2, "VOLUME", 3.0)};
   }
   ~ManualItem() override {
     if (page && !page->isClosed()) LifecycleAccess::close(*page);
@@ -279,7 +280,7 @@ struct DeductCheckCase {
 class ManualItemDeductCheck : public ManualItem, public ::testing::WithParamInterface<DeductCheckCase> {};
 
 TEST_P(ManualItemDeductCheck, BlocksTheSaveOnlyWhenTheDeductionsExceedTheWeight) {
-  shop.deductWeights = {shopDeduction(1, "PERCENT", 10.0), shopDeduction(2, "VOLUME", 3.0),
+  shop.deductWeights = {DeductWeight::customEntry(), shopDeduction(1, "PERCENT", 10.0), shopDeduction(2, "VOLUME", 3.0),
                         shopDeduction(3, "VOLUME", 12.0), shopDeduction(4, "VOLUME", 10.0)};
   WeighingManualController& c = openNew(material(7));
   type(c, QString::fromLatin1(GetParam().typed));

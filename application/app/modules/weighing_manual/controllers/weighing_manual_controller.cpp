@@ -208,10 +208,8 @@ void WeighingManualController::addCurrentWeightDeduction(const DeductWeight& ded
 }
 
 QVariantList WeighingManualController::deductionTiles() const {
+  // The shop's list, which holds the custom entry ("กำหนดเอง") first.
   QVariantList tiles;
-  tiles.append(QVariantMap{{QStringLiteral("name"), DeductWeight::kCustomType},
-                           {QStringLiteral("type"), DeductWeight::kCustomType},
-                           {QStringLiteral("count"), 0}});
   for (const DeductWeight& shopDeduction : services_.shop.weighingDeductions()) {
     tiles.append(QVariantMap{{QStringLiteral("name"), shopDeduction.name.value_or(QString())},
                              {QStringLiteral("type"), shopDeduction.type.value_or(QString())},
@@ -221,13 +219,13 @@ QVariantList WeighingManualController::deductionTiles() const {
 }
 
 void WeighingManualController::tapDeductionTile(int index) {
-  if (index == 0) {
+  const QList<DeductWeight> shopList = services_.shop.weighingDeductions();
+  if (index < 0 || index >= shopList.size()) return;
+  DeductWeight applied = shopList[index];
+  if (!applied.id && applied.type == DeductWeight::kCustomType) {
     launch(addCustomDeduction());
     return;
   }
-  const QList<DeductWeight> shopList = services_.shop.weighingDeductions();
-  if (index < 1 || index > shopList.size()) return;
-  DeductWeight applied = shopList[index - 1];
   applied.count = 1;
   addCurrentWeightDeduction(applied);
 }
@@ -236,7 +234,8 @@ ControllerTask<> WeighingManualController::addCustomDeduction() {
   const QString unit = getShortTextOfUnitType(
       getUnitTypeByName(product_ && product_->unit ? *product_->unit : QStringLiteral("KG")));
   QStringList presets;
-  for (const DeductWeight& d : services_.shop.weighingDeductions()) presets << d.name.value_or(QString());
+  for (const DeductWeight& d : services_.shop.weighingDeductions())
+    if (d.id) presets << d.name.value_or(QString());
   auto asking = MessageUtil::showCustomWeighingDialog(services_.dialogs, presets, unit,
                                                       services_.shop.isLandscapeImageEnabled());
   const std::optional<MessageUtil::CustomDeduction> typed = co_await asking;
