@@ -49,6 +49,18 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   EXPECT_NE(ui.findText(QStringLiteral("ไม่ระบุลูกค้า")), nullptr);
   ui.capture(png("weighing-manual-product-search-new"));
 
+  // An empty bill flips to selling: the light colour and the truck box; then back to buying.
+  ASSERT_TRUE(bill->isSellModeEnable()) << "the demo's device user sells";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSellingMode(); }, 5000));
+  EXPECT_EQ(bill->primaryColor().rgba(), 0xFF77A1C7u);
+  ASSERT_NE(ui.waitShown(QStringLiteral("truckBox")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกรถบรรทุก*")), nullptr);
+  ui.capture(png("weighing-manual-product-search-sell"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isSellingMode(); }, 5000));
+
   // The all view, then a search for the first material of the first category.
   bill->onToggleProductMode(false);
   ASSERT_TRUE(ui.waitUntilSettled());
