@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 
 #include "app/core/dependencies.h"
@@ -11,6 +12,8 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/widget/dialog_host.h"
+#include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
@@ -61,8 +64,19 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
   ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isSellingMode(); }, 5000));
 
+  // The popular view holds only bookmarked materials; the switch then leads to the all view.
+  if (!bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isPopularMode(); }, 5000));
+  ASSERT_FALSE(bill->productCategories().isEmpty()) << "the demo shop bookmarks materials";
+  for (const ProductCategory& c : bill->productCategories())
+    for (const Product& p : c.materialList.value_or(QList<Product>{}))
+      EXPECT_TRUE(p.bookmark) << p.name.value_or(QString()).toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-popular"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+
   // The all view, then a search for the first material of the first category.
-  bill->onToggleProductMode(false);
   ASSERT_TRUE(ui.waitUntilSettled());
   const Product first = bill->productCategories().front().materialList.value_or(QList<Product>{}).front();
   ASSERT_TRUE(first.materialId.has_value());
@@ -89,6 +103,23 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   EXPECT_FALSE(item->isManualWeighingSaveButtonEnabled());
   EXPECT_NE(ui.findText(QStringLiteral("บันทึกรายการ")), nullptr);
   ui.capture(png("weighing-manual-new"));
+
+  // The price box asks the manager's PIN, then the price; closing the dialog keeps the rule's price.
+  const QString rulePrice = item->pricePerUnitText();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("priceBox"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NE(ui.waitShown(QStringLiteral("priceField")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("priceSave")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-dialog-price"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().openDialogs() == 0; }, 15000));
+  EXPECT_FALSE(item->isPriceOverridden());
+  EXPECT_EQ(item->pricePerUnitText(), rulePrice);
+  ASSERT_TRUE(ui.waitUntilSettled());
 
   // Keys act as the finger goes down: 1, 2, "+", 5 sum to 17.
   for (const char* key : {"key_1", "key_2"}) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
