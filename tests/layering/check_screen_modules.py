@@ -30,6 +30,7 @@ KNOWN = {
     ("car_add_item", "car_add"): "the car form edits the car list's record through its car service and shop reads",
     ("car_add_item", "truck"): "the car form offers the provinces through the truck form's reader of the same asset",
     ("weighing", "car_add"): "the weighing screen's picked car is the car list's record, opened with its route record",
+    ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
 }
 
 

@@ -39,6 +39,8 @@
 #include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
 #include "app/modules/product_add_item/bindings/product_add_binding.h"
 #include "app/modules/product_add_item/bindings/product_add_item_binding.h"
+#include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
+#include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -103,6 +105,10 @@ std::vector<Route> appPages() {
       routePage(routes::kProductAdd, VIEW("product_add_item", "ProductAddView"), productAddController(), {productAddServices}),
       routePage(routes::kProductAddItem, VIEW("product_add_item", "ProductAddItemView"), productAddItemController(),
                 {productAddItemServices}),
+      routePage(routes::kWeighingManualProductSearch,
+                VIEW("weighing_manual_product_search", "WeighingManualProductSearchView"),
+                weighingManualProductSearchController(), {weighingManualProductSearchServices}),
+      routePage(routes::kWeighingManual, VIEW("weighing_manual", "WeighingManualView"), weighingManualController()),
   };
 }
 

@@ -327,5 +327,48 @@ INSTANTIATE_TEST_SUITE_P(Rows, CustomerBadge,
                                            GradeRow{"no_grade_no_badge", std::nullopt, "", 0u}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A bill read back without its customer (a null customer pointer) prices as one without a grade.
+struct BillCustomerRow {
+  const char* name;
+  bool hasCustomer;
+  std::optional<const char*> billGrade;
+  std::optional<const char*> gradeOverride;
+  double price;
+};
+void PrintTo(const BillCustomerRow& row, std::ostream* os) { *os << row.name; }
+
+class BillCustomerPrice : public ManualBill, public ::testing::WithParamInterface<BillCustomerRow> {};
+
+TEST_P(BillCustomerPrice, TheLinePriceFollowsTheBillsCustomerOrNone) {
+  shop.pricingType = QStringLiteral("CUSTOMER");
+  WeighingManualProductSearchController& c = open();
+  Report bill;
+  if (GetParam().hasCustomer) {
+    bill.customer = std::make_shared<Customer>();
+    if (GetParam().billGrade) bill.customer->grade = QString::fromUtf8(*GetParam().billGrade);
+  } else {
+    bill.customer.reset();
+  }
+  c.setCurrentReport(bill);
+  Weighing line;
+  line.product = material(1, "ทองแดง", true);
+  line.product->normalPrice = 10.0;
+  line.product->lowPrice = 3.0;
+  line.product->highPrice = 30.0;
+  const std::optional<QString> gradeOverride =
+      GetParam().gradeOverride ? std::optional<QString>(QString::fromUtf8(*GetParam().gradeOverride)) : std::nullopt;
+  EXPECT_DOUBLE_EQ(c.getCurrentPricePerUnit(line, false, gradeOverride), GetParam().price);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BillCustomerPrice,
+    ::testing::Values(BillCustomerRow{"no_customer_prices_without_a_grade", false, std::nullopt, std::nullopt, 3.0},
+                      BillCustomerRow{"no_customer_takes_the_given_grade", false, std::nullopt, "vip", 30.0},
+                      BillCustomerRow{"the_bills_vip_customer", true, "VIP", std::nullopt, 30.0},
+                      BillCustomerRow{"the_bills_recurring_customer", true, "RECURRING", std::nullopt, 10.0},
+                      BillCustomerRow{"the_bills_customer_without_a_grade", true, std::nullopt, std::nullopt, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantora::test

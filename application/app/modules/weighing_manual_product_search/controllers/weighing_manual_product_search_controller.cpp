@@ -99,8 +99,11 @@ QVariantList WeighingManualProductSearchController::productCategoryRows() const 
 double WeighingManualProductSearchController::getCurrentPricePerUnit(
     const Weighing& line, bool selling, const std::optional<QString>& customerGradeOverride) const {
   const QString pricing = shop_.branchPricingType();
+  // A bill read back without its customer prices as one without a customer's grade.
+  const std::optional<QString> billGrade =
+      currentReport_.customer ? currentReport_.customer->grade : std::optional<QString>();
   const ManualPriceContext context{pricing.isEmpty() ? std::nullopt : std::optional<QString>(pricing),
-                                   selectedCustomer_.grade, currentReport_.customer->grade};
+                                   selectedCustomer_.grade, billGrade};
   return billLinePricePerUnit(priceOverrides_, context, line, selling, customerGradeOverride);
 }
 

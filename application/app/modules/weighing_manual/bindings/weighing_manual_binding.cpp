@@ -1,0 +1,48 @@
+#include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/user/services/i_user_service.h"
+#include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
+#include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "app/shared/repositories/settings_repository.h"
+
+namespace vantora {
+
+namespace {
+
+// The stored setting once its store is ready; without a current store photos stay off.
+QCoro::Task<bool> cameraEnabledOnWeigh() {
+  const std::shared_ptr<SettingsRepository> settings = SettingsRepository::getCurrentRepository();
+  if (!settings) co_return false;
+  auto waiting = settings->waitUntilDataStoresReady();
+  co_await waiting;
+  co_return settings->isCameraEnabledOnWeigh();
+}
+
+}  // namespace
+
+ControllerFactory weighingManualController() {
+  return controllerFactory<WeighingManualController>([](const QVariant& arguments) -> WeighingManualController* {
+    auto& registry = Dependencies::instance();
+    // Reached without the bill screen, the page starts a fresh empty buy bill of its own.
+    weighingManualProductSearchServices();
+    if (!registry.isRegistered<WeighingManualProductSearchController>())
+      weighingManualProductSearchController().registerController(QVariant());
+    IUserService& users = require<IUserService>();
+    WeighingManualServices services{require<IShopSession>(),
+                                    require<WeighingManualProductSearchController>(),
+                                    require<IPricePerUnitMaterialsModificationRepository>(),
+                                    users,
+                                    require<IDialogs>(),
+                                    require<INavigator>(),
+                                    &cameraEnabledOnWeigh};
+    return new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
+  });
+}
+
+}  // namespace vantora

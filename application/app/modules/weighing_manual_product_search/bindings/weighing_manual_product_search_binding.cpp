@@ -1,0 +1,30 @@
+#include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+
+namespace vantora {
+
+void weighingManualProductSearchServices() {
+  auto& registry = Dependencies::instance();
+  if (!registry.isRegistered<IPricePerUnitMaterialsModificationRepository>())
+    registry.lazyPut<IPricePerUnitMaterialsModificationRepository>(
+        [] { return new PricePerUnitMaterialsModificationRepository; });
+  if (!registry.isRegistered<IProductCategoryService>())
+    registry.lazyPut<IProductCategoryService>([] { return new ProductCategoryService; });
+}
+
+ControllerFactory weighingManualProductSearchController() {
+  return controllerFactory<WeighingManualProductSearchController>(
+      [](const QVariant&) -> WeighingManualProductSearchController* {
+        return new WeighingManualProductSearchController(
+            require<IShopSession>(), require<IProductCategoryService>(),
+            require<IPricePerUnitMaterialsModificationRepository>(), require<INavigator>());
+      });
+}
+
+}  // namespace vantora

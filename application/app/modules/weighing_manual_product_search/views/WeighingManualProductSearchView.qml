@@ -1,0 +1,360 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vantora
+
+// "/weighing-manual-product-search", portrait: the app bar in the bill's colour, the offline strip, the
+// customer row (buy/sell switch, customer, truck when selling), the search with the popular/all switch,
+// and per category a bar and a four-column grid of material tiles with their line counts.
+Page {
+    id: page
+    required property WeighingManualProductSearchController controller
+    readonly property bool imageView: page.controller.isProductImageIconEnabled
+
+    background: Rectangle { color: ThemeConfig.pageBackground }
+
+    header: ToolBar {
+        height: 56
+        background: Rectangle { color: page.controller.primaryColor }
+        MRVBackButton {
+            objectName: "backButton"
+            replaceDefault: true
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: {
+                if (page.controller.confirmRemovingTransactionOnExitingPage())
+                    Router.back()
+            }
+        }
+        Label {
+            objectName: "title"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 112)
+            elide: Text.ElideRight
+            text: Localizations.local.txtWeighingManualTitle
+            color: "white"
+            font.family: ThemeConfig.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Medium
+        }
+    }
+
+    Column {
+        id: top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 8
+
+        Rectangle {
+            objectName: "offlineStrip"
+            visible: page.controller.isOfflineMode
+            width: top.width
+            height: 28
+            color: ThemeConfig.alertRed
+            Text {
+                anchors.centerIn: parent
+                text: Localizations.local.txtTruckOfflineBanner
+                color: "white"
+                font.family: ThemeConfig.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        Row {
+            id: customerRow
+            x: 12
+            width: top.width - 24
+            height: 48
+            spacing: 8
+
+            Rectangle {
+                id: modeSwitch
+                objectName: "sellModeSwitch"
+                visible: !page.controller.isBillStarted && page.controller.isSellModeEnable
+                width: 64
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 18
+                color: page.controller.primaryColor
+                Text {
+                    anchors.centerIn: parent
+                    text: page.controller.isSellingMode ? Localizations.local.txtWeighingManualSell
+                                                        : Localizations.local.txtWeighingManualBuy
+                    color: "white"
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 14
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.onToggleSellingMode()
+                }
+            }
+
+            Image {
+                width: 36
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                sourceSize.width: 72
+                sourceSize.height: 72
+                source: "qrc:/Vantora/assets/images/customer_icon.svg"
+            }
+
+            Rectangle {
+                id: customerBox
+                objectName: "customerBox"
+                height: 40
+                width: customerRow.width - x - (truckBox.visible ? truckBox.width + customerRow.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 8
+                color: "white"
+                border.color: ThemeConfig.outlineGrey
+                Row {
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, customerBox.width - 16)
+                    spacing: 6
+                    Image {
+                        visible: page.controller.isCustomerMember
+                        width: 18
+                        height: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceSize.width: 36
+                        sourceSize.height: 36
+                        source: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                    }
+                    Text {
+                        objectName: "customerName"
+                        width: Math.min(implicitWidth, customerBox.width - 16 - (grade.visible ? grade.width + 6 : 0)
+                                        - (page.controller.isCustomerMember ? 24 : 0))
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        text: page.controller.customerName.length > 0 ? page.controller.customerName
+                                                                      : Localizations.local.txtWeighingManualNoCustomer
+                        color: page.controller.customerName.length > 0 ? ThemeConfig.textColor : ThemeConfig.grey600
+                        font.family: ThemeConfig.fontFamily
+                        font.pixelSize: 14
+                    }
+                    Rectangle {
+                        id: grade
+                        visible: page.controller.customerGradeText.length > 0
+                        width: gradeText.implicitWidth + 12
+                        height: 22
+                        radius: 11
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: page.controller.customerGradeColor
+                        Text {
+                            id: gradeText
+                            anchors.centerIn: parent
+                            text: page.controller.customerGradeText
+                            color: "white"
+                            font.family: ThemeConfig.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.tapCustomer()
+                }
+            }
+
+            Rectangle {
+                id: truckBox
+                objectName: "truckBox"
+                visible: page.controller.isSellingMode
+                width: 100
+                height: 40
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 8
+                color: "white"
+                border.color: ThemeConfig.outlineGrey
+                Text {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: page.controller.truckNumber.length > 0 ? page.controller.truckNumber
+                                                                 : Localizations.local.txtSpecifyTruck
+                    color: page.controller.truckNumber.length > 0 ? ThemeConfig.textColor : ThemeConfig.grey600
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 13
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.tapTruck()
+                }
+            }
+        }
+
+        Row {
+            id: searchRow
+            x: 12
+            width: top.width - 24
+            spacing: 8
+            XTextSearchField {
+                objectName: "materialSearchField"
+                width: searchRow.width - popularSwitch.width - searchRow.spacing
+                hintText: Localizations.local.txtWeighingManualSearchHint
+                onEdited: (text) => page.controller.searchProductMaterial(text)
+            }
+            Rectangle {
+                id: popularSwitch
+                objectName: "popularSwitch"
+                width: 72
+                height: 40
+                radius: 20
+                anchors.verticalCenter: parent.verticalCenter
+                color: page.controller.isPopularMode ? page.controller.primaryColor : ThemeConfig.inactiveFill
+                Text {
+                    anchors.centerIn: parent
+                    text: page.controller.isPopularMode ? Localizations.local.txtWeighingManualPopular
+                                                        : Localizations.local.txtWeighingManualAll
+                    color: page.controller.isPopularMode ? "white" : ThemeConfig.textColor
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 14
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.onToggleProductMode(!page.controller.isPopularMode)
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "manualCategoryList"
+        anchors.top: top.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        model: page.controller.productCategories
+        delegate: Column {
+            id: section
+            required property var modelData
+            required property int index
+            width: list.width
+            Rectangle {
+                width: section.width
+                height: 36
+                color: page.controller.primaryColor
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: section.modelData.categoryName
+                    color: "white"
+                    elide: Text.ElideRight
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 16
+                }
+            }
+            Grid {
+                id: grid
+                x: 12
+                topPadding: 12
+                bottomPadding: 12
+                width: section.width - 24
+                columns: 4
+                spacing: 8
+                readonly property real cell: Math.min((grid.width - grid.spacing * 3) / 4, 140)
+                Repeater {
+                    model: section.modelData.materials
+                    delegate: Item {
+                        id: tile
+                        required property var modelData
+                        required property int index
+                        objectName: "manualMaterial_" + tile.modelData.materialId
+                        width: grid.cell
+                        height: page.imageView ? grid.cell + 36 : grid.cell
+                        ProductTextTile {
+                            anchors.fill: parent
+                            visible: !page.imageView
+                            name: tile.modelData.name
+                            categoryId: tile.modelData.categoryId
+                            materialId: tile.modelData.materialId
+                        }
+                        Rectangle {
+                            visible: !page.imageView && tile.modelData.count > 0
+                            anchors.fill: parent
+                            color: "transparent"
+                            radius: 8
+                            border.width: 2
+                            border.color: page.controller.primaryColor
+                        }
+                        Column {
+                            visible: page.imageView
+                            width: parent.width
+                            spacing: 4
+                            Rectangle {
+                                width: grid.cell
+                                height: grid.cell
+                                radius: width / 2
+                                color: "white"
+                                border.width: tile.modelData.count > 0 ? 3 : 1
+                                border.color: tile.modelData.count > 0 ? page.controller.primaryColor : "white"
+                                clip: true
+                                // Offline every picture is the member icon; a picture that fails shows the placeholder.
+                                Image {
+                                    anchors.fill: parent
+                                    anchors.margins: 4
+                                    visible: page.controller.isOfflineMode || picture.status !== Image.Ready
+                                    sourceSize.width: grid.cell * 2
+                                    sourceSize.height: grid.cell * 2
+                                    source: page.controller.isOfflineMode ? "qrc:/Vantora/assets/images/moravel_icon.svg"
+                                                                          : "qrc:/Vantora/assets/images/default_placeholder.svg"
+                                }
+                                Image {
+                                    id: picture
+                                    anchors.fill: parent
+                                    anchors.margins: 4
+                                    visible: !page.controller.isOfflineMode && picture.status === Image.Ready
+                                    fillMode: Image.PreserveAspectCrop
+                                    source: page.controller.isOfflineMode || !tile.modelData.image ? "" : tile.modelData.image
+                                }
+                            }
+                            Text {
+                                width: parent.width
+                                text: tile.modelData.name
+                                horizontalAlignment: Text.AlignHCenter
+                                maximumLineCount: 2
+                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
+                                color: ThemeConfig.primary
+                                font.family: ThemeConfig.fontFamily
+                                font.pixelSize: 12
+                            }
+                        }
+                        Rectangle {
+                            objectName: "lineCount_" + tile.modelData.materialId
+                            visible: tile.modelData.count > 0
+                            property string overlapReason: "the count badge sits on the tile's corner"
+                            width: 22
+                            height: 22
+                            radius: 11
+                            x: tile.width - width + 4
+                            y: -4
+                            color: page.controller.primaryColor
+                            Text {
+                                anchors.centerIn: parent
+                                text: tile.modelData.count
+                                color: "white"
+                                font.family: ThemeConfig.fontFamily
+                                font.pixelSize: 12
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: page.controller.tapMaterial(section.index, tile.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+// The manual bill and its item page reached from the home's tile on the real routes, with the app's own
+// registrations and the simulator's demo shop: the grid, the search, the item page with its keypad, the
+// deduction tiles and their detail, and the way back that keeps the bill.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/widget/dialog_host.h"
+#include "simulator/core/demo_shop.h"
+#include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+
+namespace vantora::test {
+namespace {
+
+class ManualScreens : public ::testing::TestWithParam<ScreenLayout> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
+  void TearDown() override { shop.finish(); }
+  QString png(const char* screen) const {
+    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
+  }
+  bool openedRoute(const QString& route) {
+    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
+  }
+
+  SignedInShop shop;
+};
+
+TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-start"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing-manual-product-search"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
+  ASSERT_NE(bill, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isLoading() && !bill->productCategories().isEmpty(); }, 10000));
+  EXPECT_NE(ui.findText(QStringLiteral("จดน้ำหนัก")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ไม่ระบุลูกค้า")), nullptr);
+  ui.capture(png("weighing-manual-product-search-new"));
+
+  // An empty bill flips to selling: the light colour and the truck box; then back to buying.
+  ASSERT_TRUE(bill->isSellModeEnable()) << "the demo's device user sells";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSellingMode(); }, 5000));
+  EXPECT_EQ(bill->primaryColor().rgba(), 0xFF77A1C7u);
+  ASSERT_NE(ui.waitShown(QStringLiteral("truckBox")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกรถบรรทุก*")), nullptr);
+  ui.capture(png("weighing-manual-product-search-sell"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isSellingMode(); }, 5000));
+
+  // The popular view holds only bookmarked materials; the switch then leads to the all view.
+  if (!bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isPopularMode(); }, 5000));
+  ASSERT_FALSE(bill->productCategories().isEmpty()) << "the demo shop bookmarks materials";
+  for (const ProductCategory& c : bill->productCategories())
+    for (const Product& p : c.materialList.value_or(QList<Product>{}))
+      EXPECT_TRUE(p.bookmark) << p.name.value_or(QString()).toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-popular"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+
+  // The all view, then a search for the first material of the first category.
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const Product first = bill->productCategories().front().materialList.value_or(QList<Product>{}).front();
+  ASSERT_TRUE(first.materialId.has_value());
+  const QString name = first.name.value_or(QString());
+  auto* field = qobject_cast<QQuickItem*>(ui.findObject(QStringLiteral("materialSearchField")));
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", name);
+  ASSERT_TRUE(QTest::qWaitFor([bill, &name] { return bill->searchText() == name; }, 5000));
+  for (const ProductCategory& c : bill->productCategories())
+    for (const Product& p : c.materialList.value_or(QList<Product>{}))
+      EXPECT_TRUE(p.name.value_or(QString()).contains(name, Qt::CaseInsensitive)) << p.name->toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-search"));
+
+  // The tile opens the item page once the last-sync check has answered.
+  const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
+  ASSERT_TRUE(ui.click(ui.waitShown(tile)));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->product().has_value());
+  EXPECT_EQ(item->product()->materialId, first.materialId);
+  EXPECT_FALSE(item->isManualWeighingSaveButtonEnabled());
+  EXPECT_NE(ui.findText(QStringLiteral("บันทึกรายการ")), nullptr);
+  ui.capture(png("weighing-manual-new"));
+
+  // The price box asks the manager's PIN, then the price; closing the dialog keeps the rule's price.
+  const QString rulePrice = item->pricePerUnitText();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("priceBox"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NE(ui.waitShown(QStringLiteral("priceField")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("priceSave")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-dialog-price"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().openDialogs() == 0; }, 15000));
+  EXPECT_FALSE(item->isPriceOverridden());
+  EXPECT_EQ(item->pricePerUnitText(), rulePrice);
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // Keys act as the finger goes down: 1, 2, "+", 5 sum to 17.
+  for (const char* key : {"key_1", "key_2"}) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("plusKey"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_5"))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->userInputWeight() == 17.0; }, 5000));
+  EXPECT_EQ(item->weightDisplayText(), QStringLiteral("12.00+5"));
+  // With photos at weighing the camera must be connected; the page's camera panel is not built yet, so the
+  // test stands in for it.
+  EXPECT_EQ(item->isManualWeighingSaveButtonEnabled(), !item->isCameraEnabledOnWeigh());
+  item->setCameraStatus(QStringLiteral("Connected"));
+  EXPECT_TRUE(item->isManualWeighingSaveButtonEnabled());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("12.00+5")), nullptr);
+  ui.capture(png("weighing-manual-keypad-sum"));
+
+  // The deduction tiles, one tapped twice, and their detail.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionField"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const QVariantList tiles = item->deductionTiles();
+  ASSERT_GE(tiles.size(), 2) << "the demo shop has deductions";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionTile_1"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionTile_1"))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->deductionCount() == 1; }, 5000));
+  EXPECT_EQ(item->deductWeightList().front().count, 2);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionDetailLink"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("deductionDetailContent")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // The pop-up lies on the window's overlay: its rows are read from what it shows.
+  const QVariantMap detail = item->deductionDetail();
+  EXPECT_EQ(detail.value(QStringLiteral("weighed")).toString(), QStringLiteral("17.00 กก."));
+  ASSERT_EQ(detail.value(QStringLiteral("rows")).toList().size(), 1);
+  EXPECT_TRUE(detail.value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("amount")).toString().startsWith(
+      QStringLiteral("= ")));
+  ui.capture(png("weighing-manual-deduction-popup"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
