@@ -22,35 +22,12 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class DeductWeightScreens : public ::testing::TestWithParam<ScreenLayout> {
- protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
-  }
-  // Types into a field as the user does, so that its edit filter runs.
-  void type(UiHarness& ui, const QString& objectName, const QString& text) {
-    QQuickItem* field = ui.waitShown(objectName);
-    ASSERT_NE(field, nullptr) << objectName.toStdString();
-    field->forceActiveFocus();
-    for (const QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
-    ASSERT_TRUE(ui.waitForFrame());
-  }
-  QString textOf(UiHarness& ui, const QString& objectName) {
-    QQuickItem* item = ui.lastShown(objectName);
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
-  }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
+class DeductWeightScreens : public SignedInScreens {
 };
 
 TEST_P(DeductWeightScreens, TheStoreMenuLeadsThroughThePinToTheRulesAndANewRuleIsSaved) {

@@ -27,24 +27,18 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class DocumentMenus : public ::testing::TestWithParam<ScreenLayout> {
+class DocumentMenus : public SignedInScreens {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(shop.start(GetParam().landscape, [](sim::PlatformSimulator& s) {
+  std::function<void(sim::PlatformSimulator&)> seed() const override {
+    return [](sim::PlatformSimulator& s) {
       // The device user keeps the accounts and the shop has them on: the home's tile opens the module.
       ASSERT_GE(s.storage().execute("UPDATE device_users SET account_enable = 1, account_staff = 1"), 1);
-    }));
-  }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
+    };
   }
   // The tiles of the page in order, with their places on screen.
   std::vector<QRectF> tiles(UiHarness& ui, int count) {
@@ -82,9 +76,6 @@ class DocumentMenus : public ::testing::TestWithParam<ScreenLayout> {
     ASSERT_TRUE(ui.waitUntilSettled());
     EXPECT_EQ(Router::instance().currentRoute(), route);
   }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(DocumentMenus, TheHomeTileLeadsToTheMenusAndTheirDialogs) {

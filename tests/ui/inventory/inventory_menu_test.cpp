@@ -29,20 +29,13 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class InventoryMenu : public ::testing::TestWithParam<ScreenLayout> {
+class InventoryMenu : public SignedInScreens {
  protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
-  }
   void expectColumns(UiHarness& ui, int count, int columns) {
     std::vector<QRectF> rects;
     for (int i = 0; i < count; ++i) {
@@ -64,9 +57,6 @@ class InventoryMenu : public ::testing::TestWithParam<ScreenLayout> {
     ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-menu")));
     ASSERT_TRUE(ui.waitUntilSettled());
   }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(InventoryMenu, TheHomeTileOpensTheStockMenuWithAFreshControllerEachTime) {

@@ -20,29 +20,12 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class ProductAdd : public ::testing::TestWithParam<ScreenLayout> {
- protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
-  }
-  void type(UiHarness& ui, const QString& objectName, const QString& text) {
-    QQuickItem* field = ui.waitShown(objectName);
-    ASSERT_NE(field, nullptr) << objectName.toStdString();
-    field->forceActiveFocus();
-    for (const QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
-    ASSERT_TRUE(ui.waitForFrame());
-  }
-
-  SignedInShop shop;
+class ProductAdd : public SignedInScreens {
 };
 
 TEST_P(ProductAdd, TheEmptyListOpensTheFormAndShowsTheSavedMaterial) {

@@ -22,6 +22,7 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
@@ -29,16 +30,8 @@ namespace {
 const QString kAdd = QStringLiteral("/kivra/bookmark/addBookmark");
 const QString kCatalogue = QStringLiteral("/kivra/bookmark/myBookmark");
 
-class ProductBookmark : public ::testing::TestWithParam<ScreenLayout> {
+class ProductBookmark : public SignedInScreens {
  protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
-  }
   int calls(const QString& path) const { return int(sim.journalFor(path).size()); }
   ProductBookmarkController* openScreen(UiHarness& ui) {
     Router::instance().push(QStringLiteral("/product-bookmark"));
@@ -52,9 +45,6 @@ class ProductBookmark : public ::testing::TestWithParam<ScreenLayout> {
         if (!p.bookmark && !p.isSelected) return p;
     return {};
   }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(ProductBookmark, LeavingSavesTheTicksOnceAndARefusalKeepsThem) {

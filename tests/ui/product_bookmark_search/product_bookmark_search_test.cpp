@@ -30,23 +30,12 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class ProductBookmarkSearch : public ::testing::TestWithParam<ScreenLayout> {
- protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
-  bool openedRoute(const QString& route) {
-    return QTest::qWaitFor([&] { return Router::instance().currentRoute() == route; }, 15000);
-  }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
+class ProductBookmarkSearch : public SignedInScreens {
 };
 
 TEST_P(ProductBookmarkSearch, ShowsTheHomesCatalogueAndHandsBackTheTappedMaterial) {

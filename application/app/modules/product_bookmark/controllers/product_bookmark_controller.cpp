@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/api/service_result.h"
+#include "app/modules/product_add/models/catalogue_grid.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "l10n/localizations.h"
@@ -151,22 +152,8 @@ ControllerTask<> ProductBookmarkController::leave() {
 void ProductBookmarkController::back() { launch(leave()); }
 
 QVariantList ProductBookmarkController::categories() const {
-  QVariantList shown;
-  for (const ProductCategory& category : productCategoryList_) {
-    QVariantList materials;
-    for (const Product& material : category.materialList.value_or(QList<Product>{})) {
-      materials.append(QVariantMap{{QStringLiteral("name"), material.name.value_or(QString())},
-                                   {QStringLiteral("categoryId"), QVariant::fromValue(material.categoryId.value_or(-1))},
-                                   {QStringLiteral("materialId"), QVariant::fromValue(material.materialId.value_or(-1))},
-                                   {QStringLiteral("image"), offline() ? QString() : material.image.value_or(QString())},
-                                   {QStringLiteral("checked"), isTicked(material)}});
-    }
-    QString name = category.categoryName.value_or(QString());
-    // A nameless group cannot be titled by its name.
-    if (name.isEmpty()) name = QStringLiteral("-");
-    shown.append(QVariantMap{{QStringLiteral("categoryName"), name}, {QStringLiteral("materials"), materials}});
-  }
-  return shown;
+  return catalogueGrid(productCategoryList_, offline(), QStringLiteral("checked"),
+                       [this](const Product& material) { return isTicked(material); });
 }
 
 }  // namespace vantora

@@ -1,6 +1,7 @@
 #include "app/modules/product_bookmark_search/controllers/product_bookmark_search_controller.h"
 
 #include "app/core/i_navigator.h"
+#include "app/modules/product_add/models/catalogue_grid.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 
@@ -52,22 +53,8 @@ bool ProductBookmarkSearchController::isMaterialButtonEnabled(const Product& mat
 }
 
 QVariantList ProductBookmarkSearchController::categories() const {
-  QVariantList shown;
-  for (const ProductCategory& category : productCategoryList_) {
-    QVariantList materials;
-    for (const Product& material : category.materialList.value_or(QList<Product>{})) {
-      materials.append(QVariantMap{{QStringLiteral("name"), material.name.value_or(QString())},
-                                   {QStringLiteral("categoryId"), QVariant::fromValue(material.categoryId.value_or(-1))},
-                                   {QStringLiteral("materialId"), QVariant::fromValue(material.materialId.value_or(-1))},
-                                   {QStringLiteral("image"), offline() ? QString() : material.image.value_or(QString())},
-                                   {QStringLiteral("enabled"), isMaterialButtonEnabled(material)}});
-    }
-    QString name = category.categoryName.value_or(QString());
-    // A nameless group cannot be titled by its name.
-    if (name.isEmpty()) name = QStringLiteral("-");
-    shown.append(QVariantMap{{QStringLiteral("categoryName"), name}, {QStringLiteral("materials"), materials}});
-  }
-  return shown;
+  return catalogueGrid(productCategoryList_, offline(), QStringLiteral("enabled"),
+                       [this](const Product& material) { return isMaterialButtonEnabled(material); });
 }
 
 void ProductBookmarkSearchController::choose(int category, int material) {
