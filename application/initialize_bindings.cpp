@@ -9,7 +9,6 @@
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/inventory/services/inventory_service.h"
-#include "app/modules/inventory/services/photo_chooser.h"
 #include "app/modules/login/services/login_service.h"
 #include "app/modules/pdpa/services/pdpa_service.h"
 #include "app/modules/product_add/services/product_service.h"
@@ -33,7 +32,6 @@
 #include "app/widget/dialog_host.h"
 #include "service/i_localization_service.h"
 #include "service/stored_localization_service.h"
-#include "app/modules/truck/services/i_truck_photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "app/widget/x_image_picker.h"
@@ -92,16 +90,17 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<SummaryHost>([&dependencies] { return new ShopSummaryHost(dependencies.require<IShopSession>()); }, appWide);
   // No camera feature yet: a weighing takes no photo.
   dependencies.lazyPut<IWeighingPhotos>([] { return new NullWeighingPhotos; }, appWide);
-  // No photo source chooser yet: the stock screens' photo tile obtains nothing.
-  dependencies.lazyPut<IPhotoChooser>([] { return new NullPhotoChooser; }, appWide);
   // The platform members' trucks, for the truck screens and the weighing screen's pickers.
   dependencies.lazyPut<ITruckService>([] { return new TruckService(SessionTokenSource::instance(), ApiClient::instance()); },
                                       recreatable);
   // No photo viewer screen yet: a truck's photo opens nothing.
   dependencies.lazyPut<ITruckPhotoViewer>([] { return new NullTruckPhotoViewer; }, appWide);
-  dependencies.lazyPut<ITruckPhotoChooser>([] { return new NullTruckPhotoChooser; }, appWide);
   // The photo library of the image picker: the Pictures folder as a list sheet.
   dependencies.lazyPut<IImageFileChooser>([&dependencies] { return new PicturesFolderChooser(dependencies.require<IDialogs>()); }, appWide);
+  // The photo the truck and stock screens ask for: the image picker's sheet.
+  dependencies.lazyPut<IPhotoChooser>([&dependencies] {
+    return new PickerPhotoChooser(dependencies.require<IDialogs>(), dependencies.require<IImageFileChooser>());
+  }, appWide);
 }
 
 }  // namespace vantora

@@ -4,7 +4,8 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/router.h"
-#include "app/modules/truck/services/i_truck_photo_chooser.h"
+#include "app/widget/photo_chooser.h"
+#include "app/widget/x_image_picker.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "app/modules/car_add/services/i_shop_cars.h"
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<ITruckService>("TruckService", Kind::Recreatable),
                       binding<ITruckPhotoViewer>("TruckPhotoViewer", Kind::Permanent),
                       binding<IShopCars>("ShopCars", Kind::Permanent),
-                      binding<ITruckPhotoChooser>("TruckPhotoChooser", Kind::Permanent)),
+                      binding<IPhotoChooser>("PhotoChooser", Kind::Permanent)),
     [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.name); });
 
 TEST(AppRegistrationsMadeAtOnce, TheInboxAndThePlayerExistBeforeAnyLookupAndStayForTheRun) {
@@ -154,6 +155,14 @@ TEST(AppRegistrationsForTheRun, TheShopSessionIsOneAndPermanent) {
   // A second run of the registrations keeps it.
   initializeBindings(registry);
   EXPECT_EQ(registry.find<IShopSession>(), session);
+}
+
+// The truck and stock screens' photo tiles ask the image picker, not a chooser that obtains nothing.
+TEST(AppRegistrationsForTheRun, TheScreensPhotosComeFromTheImagePicker) {
+  KeyValueContainer::Scope containers;
+  Dependencies registry;
+  initializeBindings(registry);
+  EXPECT_NE(dynamic_cast<PickerPhotoChooser*>(registry.find<IPhotoChooser>()), nullptr);
 }
 
 // The bill settings read the store at each call: the one instance of the run sees a choice saved after it

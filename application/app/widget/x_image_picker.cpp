@@ -80,6 +80,11 @@ QCoro::Task<> deliver(IDialogs& dialogs, IImageFileChooser& chooser, std::functi
 }
 }  // namespace
 
+QCoro::Task<std::optional<QString>> PickerPhotoChooser::choosePhoto() {
+  auto picking = XImagePicker::pickImage(dialogs_, library_);
+  co_return co_await picking;
+}
+
 void XImagePicker::showImagePicker(IDialogs& dialogs, IImageFileChooser& chooser,
                                    std::function<void(QString)> onPicked) {
   launch(deliver(dialogs, chooser, std::move(onPicked)), "XImagePicker");

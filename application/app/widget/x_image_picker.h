@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/core/i_dialogs.h"
+#include "app/widget/photo_chooser.h"
 
 namespace vantora {
 
@@ -45,6 +46,17 @@ class XImagePicker {
   static QCoro::Task<std::optional<QString>> pickImage(IDialogs& dialogs, IImageFileChooser& chooser);
   // The file's bytes through fitJpeg into a new "picked_<ms>.jpg"; a file that is no image is passed on.
   static QCoro::Task<QString> resizeLikeImagePicker(QString path);
+};
+
+// The screens' photo chooser: the picker's sheet over the app's dialogs and library chooser.
+class PickerPhotoChooser final : public IPhotoChooser {
+ public:
+  PickerPhotoChooser(IDialogs& dialogs, IImageFileChooser& library) : dialogs_(dialogs), library_(library) {}
+  QCoro::Task<std::optional<QString>> choosePhoto() override;
+
+ private:
+  IDialogs& dialogs_;
+  IImageFileChooser& library_;
 };
 
 // The picker as a view reaches it: show() opens the sheet over the registered dialogs and chooser, and

@@ -4,7 +4,7 @@
 #include "app/modules/inventory/controllers/inventory_controller.h"
 #include "app/modules/inventory/controllers/upload_inventory_image.h"
 #include "app/modules/inventory/services/inventory_service.h"
-#include "app/modules/inventory/services/photo_chooser.h"
+#include "app/widget/photo_chooser.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
 #include "support/fixed_token_source.h"

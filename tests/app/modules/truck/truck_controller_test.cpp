@@ -7,7 +7,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/truck/controllers/truck_controller.h"
-#include "app/modules/truck/services/i_truck_photo_chooser.h"
+#include "app/widget/photo_chooser.h"
 #include "app/modules/truck/services/i_truck_photo_viewer.h"
 #include "app/modules/truck/services/truck_service.h"
 #include "support/controller_run.h"
@@ -42,7 +42,7 @@ struct RecordingPhotoViewer final : ITruckPhotoViewer {
 };
 
 // The pictures the form's photo box is handed, one answer per tap.
-struct ScriptedPhotoChooser final : ITruckPhotoChooser {
+struct ScriptedPhotoChooser final : IPhotoChooser {
   QCoro::Task<std::optional<QString>> choosePhoto() override {
     ++asked;
     co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();

@@ -5,7 +5,7 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/inventory/controllers/inventory_controller.h"
 #include "app/modules/inventory/services/inventory_service.h"
-#include "app/modules/inventory/services/photo_chooser.h"
+#include "app/widget/photo_chooser.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 

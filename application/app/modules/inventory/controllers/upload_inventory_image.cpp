@@ -1,7 +1,7 @@
 #include "app/modules/inventory/controllers/upload_inventory_image.h"
 
 #include "app/core/async.h"
-#include "app/modules/inventory/services/photo_chooser.h"
+#include "app/widget/photo_chooser.h"
 
 #include <QCoro/QCoroTask>
 #include <QFileInfo>

@@ -15,7 +15,7 @@ namespace vantora {
 
 TruckController::TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
                                  QVariant arguments, ITruckPhotoViewer& photoViewer,
-                                 ITruckPhotoChooser& photoChooser, QObject* parent)
+                                 IPhotoChooser& photoChooser, QObject* parent)
     : Controller(parent),
       service_(service),
       shop_(shop),

@@ -21,7 +21,7 @@ class IDialogs;
 class INavigator;
 class IShopSession;
 class ITruckService;
-class ITruckPhotoChooser;
+class IPhotoChooser;
 class ITruckPhotoViewer;
 
 class TruckController : public Controller {
@@ -68,7 +68,7 @@ class TruckController : public Controller {
 
   // `arguments`: the route's ({"fromSetting", "pendingTruckNumbers"}); another value leaves the defaults.
   TruckController(ITruckService& service, IShopSession& shop, INavigator& navigator, IDialogs& dialogs,
-                  QVariant arguments, ITruckPhotoViewer& photoViewer, ITruckPhotoChooser& photoChooser,
+                  QVariant arguments, ITruckPhotoViewer& photoViewer, IPhotoChooser& photoChooser,
                   QObject* parent = nullptr);
   ~TruckController() override;
 
@@ -186,7 +186,7 @@ class TruckController : public Controller {
   INavigator& navigator_;
   IDialogs& dialogs_;
   ITruckPhotoViewer& photoViewer_;
-  ITruckPhotoChooser& photoChooser_;
+  IPhotoChooser& photoChooser_;
 
   bool isLoading_ = false;
   bool isSubmitted_ = false;

@@ -4,7 +4,7 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/truck/controllers/truck_controller.h"
-#include "app/modules/truck/services/i_truck_photo_chooser.h"
+#include "app/widget/photo_chooser.h"
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/shared/enum/vanto_truck_type.h"
 #include "app/shared/utils/validation_util.h"

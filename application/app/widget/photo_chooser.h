@@ -1,7 +1,6 @@
 #pragma once
-// The photo source chooser ("Camera" or "Photo Library") as the stock screens see it: the local path of the
-// photo obtained, or none when the choice was cancelled. The null chooser stands in until the device's
-// chooser is registered: it never obtains a photo.
+// One photo a screen asks the user for: the local path of the picture taken or chosen, none when the user
+// chose nothing. The app registers the image picker's (`PickerPhotoChooser`); the null chooser never obtains one.
 #include <QCoro/QCoroTask>
 #include <QString>
 
