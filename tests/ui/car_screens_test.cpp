@@ -233,6 +233,13 @@ TEST_P(WeighingCarPick, TheCarBoxOpensThePickerAndThePickedCarAndItsOwnerShow) {
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("carRow_0"))));
   ASSERT_TRUE(onRoute(ui, QStringLiteral("/weighing")));
   EXPECT_EQ(w->carNumberController()->text(), u8("1กข - 1234 กรุงเทพมหานคร"));
+  // What the screen shows: the plate section back on screen with the picked car, and its owner.
+  QQuickItem* section = ui.lastShown(QStringLiteral("carNumberSection"));
+  ASSERT_NE(section, nullptr) << "the plate section shows again after the list";
+  auto* plate = section->findChild<QQuickItem*>(QStringLiteral("sectionText"));
+  ASSERT_NE(plate, nullptr);
+  EXPECT_TRUE(plate->isVisible());
+  EXPECT_EQ(plate->property("text").toString(), u8("1กข - 1234 กรุงเทพมหานคร"));
   EXPECT_NE(ui.findText(u8("นายสมศักดิ์ เก็บของ")), nullptr) << "and its owner";
   ui.capture(png("weighing-car-picked"));
 }

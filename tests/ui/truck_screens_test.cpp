@@ -1,6 +1,7 @@
 // The truck list and the truck form in a real window, from the app's own routes over the simulator's
 // demo shop, in both layouts: the rows with their missing texts, the search down to the empty view, the
-// form's red messages on an empty save, an existing truck in the form, and a pick that returns the truck.
+// form's red messages on an empty save, an existing truck in the form, and a pick that returns the truck;
+// then the weighing screen's truck box on the same routes.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -16,7 +17,9 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/truck/controllers/truck_controller.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -178,6 +181,50 @@ TEST_P(TruckScreens, PickingModeReturnsTheTappedTruckToItsCaller) {
   EXPECT_EQ(result.value(QStringLiteral("id")).toLongLong(), 3);
   EXPECT_EQ(result.value(QStringLiteral("truckData")).value<TruckResultModel>().name, u8("ประยุทธ ขยัน"));
 }
+
+// The weighing screen's contract with the truck list, on the app's routes: in sell mode its truck box
+// opens the list for picking, and the picked truck's licence shows in the box.
+class WeighingTruckPick : public TruckScreens {};
+
+TEST_P(WeighingTruckPick, SellModesTruckBoxOpensTheListAndThePickedLicenceShows) {
+  UiHarness ui;
+  openHome(ui);
+  // A weigh-in as the in/out list's add button opens it: weighing type IN, then "/weighing".
+  Dependencies::instance().require<IShopSession>().setWeighingType(ReportWeighType::IN);
+  Router::instance().push(QStringLiteral("/weighing"), QVariantMap{{QStringLiteral("isDeductRequire"), true}});
+  ASSERT_TRUE(onRoute(ui, "/weighing"));
+  auto* w = Dependencies::instance().find<WeighingController>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("carNumberSection")), nullptr) << "buying: the car plate";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("truckSection")), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("buySellSwitch"))));
+  ASSERT_TRUE(ui.waitUntil([w] { return w->isSellingMode(); }));
+  QQuickItem* box = ui.waitShown(QStringLiteral("truckSection"));
+  ASSERT_NE(box, nullptr) << "selling: the truck box";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(box->findChild<QQuickItem*>(QStringLiteral("sectionField"))));
+
+  ASSERT_TRUE(onRoute(ui, "/truck-list"));
+  auto* list = Dependencies::instance().find<TruckController>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->fromSetting()) << "opened for picking";
+  ASSERT_TRUE(ui.waitShown(QStringLiteral("truckCard_2")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.findText(u8("ผข-99"))));
+
+  ASSERT_TRUE(onRoute(ui, "/weighing"));
+  EXPECT_EQ(w->truckId(), 3);
+  box = ui.lastShown(QStringLiteral("truckSection"));
+  ASSERT_NE(box, nullptr) << "the truck box shows again after the list";
+  auto* licence = box->findChild<QQuickItem*>(QStringLiteral("sectionText"));
+  ASSERT_NE(licence, nullptr);
+  EXPECT_TRUE(licence->isVisible());
+  EXPECT_EQ(licence->property("text").toString(), u8("ผข-99"));
+  ui.capture(png("weighing-truck-picked"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Portrait, WeighingTruckPick, ::testing::Values(kPortraitAndLandscape[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TruckScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -13,9 +13,8 @@
 #include "simulator/core/seed_sets.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
-#include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
-#include "support/simulator_fixture.h"
+#include "support/simulator_controller_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,19 +35,12 @@ class PendingNumbers final : public IPendingCarNumbers {
   QStringList numbers;
 };
 
-class CarAddControllerTest : public SimulatorFixture {
+class CarAddControllerTest : public SimulatorControllerFixture {
  protected:
-  void SetUp() override {
-    SimulatorFixture::SetUp();
-    ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().unsetAuthorization();
-    tokens.token = demoToken();
-  }
   void TearDown() override {
     if (controller) LifecycleAccess::close(*controller);
     controller.reset();
-    ApiClient::instance().unsetAuthorization();
-    SimulatorFixture::TearDown();
+    SimulatorControllerFixture::TearDown();
   }
   CarAddController& open(QVariant arguments = {}, CarAddController::PendingLookup lookup = {}) {
     CarAddController::ShopCars shop{[this] { return offline; }, [this] { return cars; }};
@@ -73,11 +65,7 @@ class CarAddControllerTest : public SimulatorFixture {
     return map;
   }
 
-  ScopedFakeClock clock;
-  FixedTokenSource tokens;
   CarService service{tokens, ApiClient::instance()};
-  RecordingNavigator navigation;
-  FakeDialogs dialogs;
   bool offline = false;
   QList<Car> cars;
   std::unique_ptr<CarAddController> controller;

@@ -14,9 +14,8 @@
 #include "simulator/core/demo_shop.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
-#include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
-#include "support/simulator_fixture.h"
+#include "support/simulator_controller_fixture.h"
 
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -57,19 +56,12 @@ QVariantMap editing(const Car& car) {
           {QStringLiteral("index"), 1}};
 }
 
-class CarFormTest : public SimulatorFixture {
+class CarFormTest : public SimulatorControllerFixture {
  protected:
-  void SetUp() override {
-    SimulatorFixture::SetUp();
-    ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().unsetAuthorization();
-    tokens.token = demoToken();
-  }
   void TearDown() override {
     if (form) LifecycleAccess::close(*form);
     form.reset();
-    ApiClient::instance().unsetAuthorization();
-    SimulatorFixture::TearDown();
+    SimulatorControllerFixture::TearDown();
   }
   CarAddItemController& open(QVariant arguments = {}) {
     form = std::make_unique<CarAddItemController>(cars, shop, users, navigation, dialogs, std::move(arguments));
@@ -88,21 +80,11 @@ class CarFormTest : public SimulatorFixture {
     Running<void>::settle();
   }
   QList<sim::Request> sent(const QString& path) { return sim().journalFor(path); }
-  QStringList messages() const {
-    QStringList texts;
-    for (const auto& o : dialogs.opened())
-      if (o.name == QLatin1String("Message")) texts << o.arguments.value(QStringLiteral("message")).toString();
-    return texts;
-  }
   void answerPin(const char* pin) { dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(pin), DismissReason::Ok); }
 
-  ScopedFakeClock clock;
-  FixedTokenSource tokens;
   CarService cars{tokens, ApiClient::instance()};
   UserService users{tokens, ApiClient::instance()};
   CountingShopCars shop;
-  RecordingNavigator navigation;
-  FakeDialogs dialogs;
   std::unique_ptr<CarAddItemController> form;
 };
 

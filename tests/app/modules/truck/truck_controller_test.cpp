@@ -13,9 +13,8 @@
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
-#include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
-#include "support/simulator_fixture.h"
+#include "support/simulator_controller_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,13 +50,10 @@ struct ScriptedPhotoChooser final : IPhotoChooser {
   int asked = 0;
 };
 
-class TruckControllerTest : public SimulatorFixture {
+class TruckControllerTest : public SimulatorControllerFixture {
  protected:
   void SetUp() override {
-    SimulatorFixture::SetUp();
-    ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().unsetAuthorization();
-    tokens.token = demoToken();
+    SimulatorControllerFixture::SetUp();
     shop.vanto = 4101;
     ASSERT_TRUE(dir.isValid());
     photo = dir.filePath(QStringLiteral("new.png"));
@@ -68,8 +64,7 @@ class TruckControllerTest : public SimulatorFixture {
   void TearDown() override {
     if (controller) LifecycleAccess::close(*controller);
     controller.reset();
-    ApiClient::instance().unsetAuthorization();
-    SimulatorFixture::TearDown();
+    SimulatorControllerFixture::TearDown();
   }
   TruckController& open(QVariant arguments = {}) {
     controller = std::make_unique<TruckController>(service, shop, navigation, dialogs, std::move(arguments), viewer,
@@ -97,19 +92,10 @@ class TruckControllerTest : public SimulatorFixture {
     EXPECT_FALSE(entries.isEmpty()) << path.toStdString();
     return entries.isEmpty() ? Json() : *entries.last().json();
   }
-  QStringList messages() const {
-    QStringList texts;
-    for (const auto& o : dialogs.opened()) texts << o.arguments.value(QStringLiteral("message")).toString();
-    return texts;
-  }
   qsizetype backs() const { return navigation.routesOf(Nav::Back).size(); }
 
-  ScopedFakeClock clock;
-  FixedTokenSource tokens;
   TruckService service{tokens, ApiClient::instance()};
   FakeShopSession shop;
-  RecordingNavigator navigation;
-  FakeDialogs dialogs;
   RecordingPhotoViewer viewer;
   ScriptedPhotoChooser chooser;
   QTemporaryDir dir;

@@ -116,9 +116,11 @@ Item {
                 Item {
                     id: vehicle
                     width: sections.width
+                    // From the controller's rules, not from the children's `visible`: a child reads as hidden
+                    // while its page is off screen, and the box would then stay hidden on return.
                     height: view.controller.truckFieldShown ? truckField.height
-                                                            : (carField.visible ? carField.height : 0)
-                    visible: view.controller.truckFieldShown || carField.visible
+                                                            : (view.controller.carNumberSectionVisible ? carField.height : 0)
+                    visible: view.controller.truckFieldShown || view.controller.carNumberSectionVisible
 
                     TruckField {
                         id: truckField
@@ -153,7 +155,10 @@ Item {
                                                                 : "qrc:/Vantora/assets/images/truck_ic.svg"
                         }
                         MouseArea {
-                            anchors.fill: parent
+                            // The round mark is drawn small; the finger needs more.
+                            anchors.centerIn: parent
+                            width: Math.max(parent.width, 32)
+                            height: Math.max(parent.height, 32)
                             onClicked: view.controller.toggleVehicleMode()
                         }
                     }
