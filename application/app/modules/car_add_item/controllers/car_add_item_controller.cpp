@@ -154,12 +154,8 @@ ControllerTask<> CarAddItemController::editCar() {
     const Car car = carToSave();
     auto sending = isEditMode() ? service_.editCar(car) : service_.addCar(car);
     const ApiResponse answer = co_await sending;
-    if (answer.statusCode == kStatusOk) {
-      co_await afterChange();
-      co_return;
-    }
-    setLoading(false);
-    co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
+    co_await afterAnswer(answer);
+    co_return;
   } catch (const std::exception& error) {
     reportUnanswered("car save", error);
   }
@@ -173,16 +169,21 @@ ControllerTask<> CarAddItemController::deleteCar() {
   try {
     auto deleting = service_.deleteCar(*id_);
     const ApiResponse answer = co_await deleting;
-    if (answer.statusCode == kStatusOk) {
-      co_await afterChange();
-      co_return;
-    }
-    setLoading(false);
-    co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
+    co_await afterAnswer(answer);
+    co_return;
   } catch (const std::exception& error) {
     reportUnanswered("car delete", error);
   }
   setLoading(false);
+}
+
+ControllerTask<> CarAddItemController::afterAnswer(ApiResponse answer) {
+  if (answer.statusCode == kStatusOk) {
+    co_await afterChange();
+    co_return;
+  }
+  setLoading(false);
+  co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
 }
 
 ControllerTask<> CarAddItemController::afterChange() {

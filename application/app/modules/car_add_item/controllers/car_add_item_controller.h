@@ -2,6 +2,7 @@
 // The car form ("/car-add-item"): adds a car to the shop's register, or edits or deletes one behind the
 // manager's PIN. Offline it is read-only. After a save or delete it reloads the shop's cars and closes.
 #include "app/core/controller_task.h"
+#include "app/middleware/api/api_response.h"
 #include "app/modules/car_add/models/car.h"
 
 #include <QStringList>
@@ -100,6 +101,9 @@ class CarAddItemController : public Controller {
  private:
   void setLoading(bool value);
   ControllerTask<> run(Action action);
+  // The answer of a save or a delete: 200 reloads the shop's cars and closes the form, any other status
+  // shows the answer's message and keeps the input.
+  ControllerTask<> afterAnswer(ApiResponse answer);
   ControllerTask<> afterChange();
 
   ICarService& service_;
