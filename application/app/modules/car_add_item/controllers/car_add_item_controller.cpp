@@ -150,40 +150,33 @@ ControllerTask<> CarAddItemController::editCar() {
     co_return;
   }
   setLoading(true);
-  try {
-    const Car car = carToSave();
-    auto sending = isEditMode() ? service_.editCar(car) : service_.addCar(car);
-    const ApiResponse answer = co_await sending;
-    co_await afterAnswer(answer);
-    co_return;
-  } catch (const std::exception& error) {
-    reportUnanswered("car save", error);
-  }
-  setLoading(false);
+  const Car car = carToSave();
+  // Named, not a temporary of the co_await: the compiler destroys such arguments twice.
+  auto finishing = finishChange(isEditMode() ? service_.editCar(car) : service_.addCar(car), "car save");
+  co_await finishing;
 }
 
 ControllerTask<> CarAddItemController::deleteCar() {
   const bool confirmed = co_await MessageUtil::showDeleteDataDialog(dialogs_);
   if (!confirmed || !id_) co_return;
   setLoading(true);
-  try {
-    auto deleting = service_.deleteCar(*id_);
-    const ApiResponse answer = co_await deleting;
-    co_await afterAnswer(answer);
-    co_return;
-  } catch (const std::exception& error) {
-    reportUnanswered("car delete", error);
-  }
-  setLoading(false);
+  auto finishing = finishChange(service_.deleteCar(*id_), "car delete");
+  co_await finishing;
 }
 
-ControllerTask<> CarAddItemController::afterAnswer(ApiResponse answer) {
-  if (answer.statusCode == kStatusOk) {
-    co_await afterChange();
-    co_return;
+ControllerTask<> CarAddItemController::finishChange(QCoro::Task<ApiResponse> request, const char* what) {
+  try {
+    const ApiResponse answer = co_await request;
+    if (answer.statusCode == kStatusOk) {
+      co_await afterChange();
+      co_return;
+    }
+    setLoading(false);
+    co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
+  } catch (const std::exception& error) {
+    reportUnanswered(what, error);
   }
   setLoading(false);
-  co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
 }
 
 ControllerTask<> CarAddItemController::afterChange() {

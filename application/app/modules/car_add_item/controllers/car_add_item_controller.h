@@ -101,9 +101,9 @@ class CarAddItemController : public Controller {
  private:
   void setLoading(bool value);
   ControllerTask<> run(Action action);
-  // The answer of a save or a delete: 200 reloads the shop's cars and closes the form, any other status
-  // shows the answer's message and keeps the input.
-  ControllerTask<> afterAnswer(ApiResponse answer);
+  // Awaits a save or a delete: 200 reloads the shop's cars and closes the form, any other status shows
+  // the answer's message and keeps the input.
+  ControllerTask<> finishChange(QCoro::Task<ApiResponse> request, const char* what);
   ControllerTask<> afterChange();
 
   ICarService& service_;
