@@ -237,6 +237,40 @@ TEST_F(TruckControllerTest, ATruckWithoutFullLicenceNeverMatchesNotEvenTheEmptyS
   controller.reset();  // before the service it borrows
 }
 
+// What the screen shows for each answer of the list: an empty list without a dialog for a 200 that holds
+// no trucks, else one dialog with the server's message or the standard text.
+struct ListAnswerCase {
+  const char* name;
+  const char* shape;  // the simulator's list shape, or null
+  qint64 member;
+  const char* shown;  // the dialog's text, or null for none
+};
+
+class TruckListAnswers : public TruckControllerTest, public ::testing::WithParamInterface<ListAnswerCase> {};
+
+TEST_P(TruckListAnswers, AnEmptyListShowsNothingAndAFailureItsTextOnce) {
+  const ListAnswerCase& k = GetParam();
+  if (k.shape)
+    ASSERT_EQ(await(ApiClient::instance().post(QStringLiteral("/__sim/trucks/list-shape"),
+                                               parseJson(std::string(R"({"shape": ")") + k.shape + "\"}").value()))
+                  .statusCode,
+              200);
+  shop.vanto = k.member;
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  TruckController& c = open();
+  EXPECT_EQ(c.truckCount(), 0);
+  EXPECT_FALSE(c.isLoading());
+  EXPECT_EQ(messages(), k.shown ? QStringList{QString::fromUtf8(k.shown)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TruckListAnswers,
+    ::testing::Values(ListAnswerCase{"ok_empty_array", nullptr, 0, nullptr},
+                      ListAnswerCase{"ok_object", "object", 4101, nullptr},
+                      ListAnswerCase{"ok_text_id_element", "text_id", 4101, nullptr},
+                      ListAnswerCase{"unauthorized_empty", "empty401", 4101, "เกิดข้อผิดพลาด ไม่สามารถดำเนินการได้"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TruckControllerTest, AFailedListShowsTheServersMessageOnce) {
   Fault refused;
   refused.path = kList;
