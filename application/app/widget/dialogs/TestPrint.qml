@@ -41,7 +41,8 @@ AppDialog {
                 Layout.topMargin: 8
                 Layout.preferredWidth: 56
                 Layout.preferredHeight: 56
-                sourceSize: Qt.size(56, 56)
+                sourceSize.width: 56
+                sourceSize.height: 56
                 source: "qrc:/Vantora/assets/images/printer_icon.svg"
             }
             // The dots keep their room when they stop, so the dialog does not jump.
@@ -68,7 +69,8 @@ AppDialog {
                     Image {
                         anchors.fill: parent
                         visible: test.icon !== ""
-                        sourceSize: Qt.size(24, 24)
+                        sourceSize.width: 24
+                        sourceSize.height: 24
                         source: test.icon === "bluetooth" ? "qrc:/Vantora/assets/images/bluetooth_connected_icon.svg"
                               : test.icon === "usb" ? "qrc:/Vantora/assets/images/usb_icon.svg" : ""
                     }
