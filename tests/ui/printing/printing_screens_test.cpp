@@ -114,6 +114,16 @@ class PrintScreens : public ::testing::TestWithParam<Layout> {
   }
   void openShopMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/store")); }
   void openDeviceMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/tool")); }
+  // The device menu, the saved printers, then "+": the form in add mode.
+  void openNewPrinterForm(UiHarness& ui) {
+    openDeviceMenu(ui);
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
 
   SignedInShop shop;
 };
@@ -343,13 +353,8 @@ TEST_P(PrintScreens, ThePrinterFormAddsAPrinterFromTheEmptyListAndEditsIt) {
   await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-add-item-start"), GetParam().width, GetParam().height));
-  openDeviceMenu(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
   EXPECT_NE(ui.findText(QStringLiteral("เพิ่มเครื่องพิมพ์")), nullptr);
   EXPECT_EQ(ui.lastShown(QStringLiteral("select_paperSize")), nullptr) << "no details before a connection type";
   EXPECT_EQ(ui.lastShown(QStringLiteral("printerDeleteButton")), nullptr);
@@ -420,13 +425,8 @@ TEST_P(PrintScreens, ThePrinterSearchListsTheLoopbackStandInsOnceAndFillsTheForm
 
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-connection-start"), GetParam().width, GetParam().height));
-  openDeviceMenu(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
 
   // Bluetooth: the form's search opens the search screen on the paired ports.
   ASSERT_TRUE(chooseType(ui, QStringLiteral("Bluetooth")));
@@ -491,13 +491,8 @@ TEST_P(PrintScreens, TheFormsTestPrintShowsItsDialogAndPrintsTheThaiSampleOnTheS
 
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-test-print-start"), GetParam().width, GetParam().height));
-  openDeviceMenu(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(chooseType(ui, QStringLiteral("Ethernet")));
   ASSERT_TRUE(typeInto(ui, QStringLiteral("printerNameField"), QStringLiteral("Gate")));
   ASSERT_TRUE(typeInto(ui, QStringLiteral("printerAddressField"), QStringLiteral("127.0.0.60")));
