@@ -92,6 +92,8 @@ Response faultResponse(const Fault& fault) {
     case Fault::Kind::NonJson:
       return textResponse(fault.status ? fault.status : 200,
                           fault.body.isEmpty() ? QByteArray("Service temporarily unavailable") : fault.body);
+    case Fault::Kind::Empty:
+      return textResponse(fault.status ? fault.status : 200, QByteArray(), "application/json; charset=utf-8");
     case Fault::Kind::Delay:
     case Fault::Kind::Drop:
     case Fault::Kind::DropAfter:

@@ -17,6 +17,7 @@ std::optional<Fault::Kind> Fault::kindFromName(const QString& name) {
   if (name == QLatin1String("malformed")) return Kind::Malformed;
   if (name == QLatin1String("nonjson")) return Kind::NonJson;
   if (name == QLatin1String("dropafter")) return Kind::DropAfter;
+  if (name == QLatin1String("empty")) return Kind::Empty;
   return std::nullopt;
 }
 
@@ -28,6 +29,7 @@ QString Fault::kindName(Kind kind) {
     case Kind::Malformed: return QStringLiteral("malformed");
     case Kind::NonJson: return QStringLiteral("nonjson");
     case Kind::DropAfter: return QStringLiteral("dropafter");
+    case Kind::Empty: return QStringLiteral("empty");
   }
   return {};
 }
@@ -47,7 +49,7 @@ std::optional<Fault> Fault::fromJson(const Json& json, QString* error) {
   const auto kind = json.find("kind");
   if (kind == json.end() || !kind->is_string()) return fail("\"kind\" must be a text");
   const auto parsedKind = kindFromName(QString::fromStdString(kind->get<std::string>()));
-  if (!parsedKind) return fail("\"kind\" must be one of delay, status, drop, malformed, nonjson, dropafter");
+  if (!parsedKind) return fail("\"kind\" must be one of delay, status, drop, malformed, nonjson, dropafter, empty");
   fault.kind = *parsedKind;
 
   auto readInt = [&](const char* key, int& target, int min, int max) {

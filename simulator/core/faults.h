@@ -18,6 +18,7 @@ struct Fault {
     Malformed,  // `status` (default 200), declared JSON, body not JSON
     NonJson,    // `status` (default 200), a text/plain body
     DropAfter,  // the call is handled (and stored) as usual, then the connection is closed without its answer
+    Empty,      // `status` (default 200), declared JSON, a body of no bytes
   };
   Kind kind = Kind::Status;
   // Matches the request path exactly; a pattern ending in "*" matches every path starting with what

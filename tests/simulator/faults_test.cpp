@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsweringKind{"Unauthorized", Fault::Kind::Status, 401, 401, true, "application/json"},
                       AnsweringKind{"Malformed", Fault::Kind::Malformed, 0, 200, false, "application/json"},
                       AnsweringKind{"MalformedWithStatus", Fault::Kind::Malformed, 502, 502, false, "application/json"},
-                      AnsweringKind{"NonJson", Fault::Kind::NonJson, 0, 200, false, "text/plain"}),
+                      AnsweringKind{"NonJson", Fault::Kind::NonJson, 0, 200, false, "text/plain"},
+                      AnsweringKind{"EmptyBody", Fault::Kind::Empty, 0, 200, false, "application/json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, StatusFaultCarriesItsMessage) {

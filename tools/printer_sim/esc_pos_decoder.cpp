@@ -95,6 +95,8 @@ EscPosDecoder::Step EscPosDecoder::step() {
   if (n < 2) return Step::NeedMore;
   const uchar cmd = at(pending_, 1);
   switch (cmd) {
+    case 0x40:  // ESC @: initialise
+      return take(2, {DecodedEvent::Kind::Initialise, 0, 0, {}});
     case 0x70: {  // ESC p m t1 t2
       if (n < 5) return Step::NeedMore;
       const uchar m = at(pending_, 2);

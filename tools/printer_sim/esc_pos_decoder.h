@@ -14,7 +14,7 @@
 namespace vantora::printersim {
 
 struct DecodedEvent {
-  enum class Kind { DrawerPulse, Align, Band, ImageEnd, Feed, Cut, Error, StatusRequest };
+  enum class Kind { DrawerPulse, Align, Band, ImageEnd, Feed, Cut, Error, StatusRequest, Initialise };
   Kind kind;
   qint64 offset = 0;  // of the command's first byte in the stream
   int value = 0;      // Align: n; Band: width in dots; Feed: lines; Error: the byte; StatusRequest: n

@@ -18,9 +18,11 @@
 #include "app/core/router.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/printer_add/controllers/printer_add_item_controller.h"
+#include "app/modules/printer_add/models/thai_receipt_widget.h"
 #include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "app/shared/utils/printer_util.h"
 #include "simulator/core/demo_shop.h"
 #include "printer_connection/connectors/bluetooth_serial.h"
 #include "printer_connection/printer_manager.h"
@@ -112,6 +114,16 @@ class PrintScreens : public ::testing::TestWithParam<Layout> {
   }
   void openShopMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/store")); }
   void openDeviceMenu(UiHarness& ui) { openMenu(ui, QStringLiteral("/tool")); }
+  // The device menu, the saved printers, then "+": the form in add mode.
+  void openNewPrinterForm(UiHarness& ui) {
+    openDeviceMenu(ui);
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
+    ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
 
   SignedInShop shop;
 };
@@ -341,13 +353,8 @@ TEST_P(PrintScreens, ThePrinterFormAddsAPrinterFromTheEmptyListAndEditsIt) {
   await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-add-item-start"), GetParam().width, GetParam().height));
-  openDeviceMenu(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
   EXPECT_NE(ui.findText(QStringLiteral("เพิ่มเครื่องพิมพ์")), nullptr);
   EXPECT_EQ(ui.lastShown(QStringLiteral("select_paperSize")), nullptr) << "no details before a connection type";
   EXPECT_EQ(ui.lastShown(QStringLiteral("printerDeleteButton")), nullptr);
@@ -418,13 +425,8 @@ TEST_P(PrintScreens, ThePrinterSearchListsTheLoopbackStandInsOnceAndFillsTheForm
 
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("printer-connection-start"), GetParam().width, GetParam().height));
-  openDeviceMenu(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("tile_/printer-add"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerAddPlus"))));
-  ASSERT_TRUE(onRoute(QStringLiteral("/printer-add-item")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
 
   // Bluetooth: the form's search opens the search screen on the paired ports.
   ASSERT_TRUE(chooseType(ui, QStringLiteral("Bluetooth")));
@@ -474,6 +476,73 @@ TEST_P(PrintScreens, ThePrinterSearchListsTheLoopbackStandInsOnceAndFillsTheForm
   QQuickItem* dot = ui.waitShown(QStringLiteral("printerConnectedDot"));
   ASSERT_NE(dot, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return dot->property("color").value<QColor>() == ThemeConfig::connectedGreen(); }, 10000));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PrintScreens, TheFormsTestPrintShowsItsDialogAndPrintsTheThaiSampleOnTheStandIn) {
+  await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools)));
+  LoopbackOnlyGuard guard;
+  printersim::StandInOptions silent;
+  silent.mode = printersim::StandInOptions::Mode::NeverRead;
+  printersim::PrinterStandIn printer, quiet(silent);
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.50"))));
+  ASSERT_TRUE(quiet.listen(QHostAddress(QStringLiteral("127.0.0.60")), printer.port()));
+  TcpPrinterConnector::instance().setPrinterPort(printer.port());
+
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("printer-test-print-start"), GetParam().width, GetParam().height));
+  openNewPrinterForm(ui);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(chooseType(ui, QStringLiteral("Ethernet")));
+  ASSERT_TRUE(typeInto(ui, QStringLiteral("printerNameField"), QStringLiteral("Gate")));
+  ASSERT_TRUE(typeInto(ui, QStringLiteral("printerAddressField"), QStringLiteral("127.0.0.60")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* form = Dependencies::instance().find<PrinterAddItemController>();
+  ASSERT_NE(form, nullptr);
+
+  // A printer that takes nothing: the dialog stays with its dots while the print is under way; its X closes
+  // it and leaves the form.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerTestButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("testPrintDots")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("กำลังทดสอบ")), nullptr);
+  EXPECT_TRUE(form->testPrintBusy());
+  ui.capture(png("dialog-test-print"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("testPrintClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("testPrintClose")) == nullptr; }, 5000));
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/printer-add-item"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->printStatus() == 0; }, 20000)) << "the stalled print ends as failed";
+
+  // The printer at .50: what it decodes is the painter's trimmed sample, bit for bit, at 80 and 58 mm.
+  form->setAddressText(QStringLiteral("127.0.0.50"));
+  for (const auto& [paper, dots] : {std::pair{"80mm", 576}, std::pair{"58mm", 384}}) {
+    SCOPED_TRACE(paper);
+    form->choosePaperSize(QString::fromLatin1(paper));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    const std::size_t before = printer.pages().size();
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printerTestButton"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.pages().size() == before + 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->printStatus() == 3; }, 10000));
+    const QImage expected = PrinterUtil::trimBottomWhite(ThaiReceiptWidget::captureToImage(QString::fromLatin1(paper)));
+    const QImage page = printer.pages().back().convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(page.width(), dots);
+    ASSERT_GE(page.height(), expected.height());
+    EXPECT_EQ(page.copy(0, 0, dots, expected.height()), expected);
+    for (int y = expected.height(); y < page.height(); ++y) {
+      const uchar* row = page.constScanLine(y);
+      ASSERT_TRUE(std::all_of(row, row + dots, [](uchar v) { return v == 255; })) << "blank below the sample, row " << y;
+    }
+    EXPECT_FALSE(printer.decodeFailed());
+    EXPECT_EQ(printer.drawerPulses(), 0);
+    // The paper as the stand-in decoded it, beside the screens' pictures.
+    const QString folder = qEnvironmentVariable("VANTORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) page.save(folder + QStringLiteral("/receipt-test-print-") + QString::fromLatin1(paper) + QLatin1Char('-') + QString::fromLatin1(GetParam().name) + QStringLiteral(".png"));
+    // The dialog closes by itself at the 5 s check; the dot shows the test's connect.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("testPrintClose")) == nullptr; }, 10000));
+    QQuickItem* dot = ui.waitShown(QStringLiteral("printerConnectedDot"));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->property("color").value<QColor>(), ThemeConfig::connectedGreen());
+  }
+  ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

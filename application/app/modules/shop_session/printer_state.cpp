@@ -1,7 +1,8 @@
 #include "app/modules/shop_session/printer_state.h"
 
-#include "app/core/clock.h"
 #include "printer_connection/models/printer_device_stream.h"
+
+#include <QSignalBlocker>
 
 namespace vantora {
 
@@ -16,44 +17,18 @@ bool samePrinter(const std::optional<BluetoothPrinter>& a, const std::optional<B
 
 }  // namespace
 
-PrinterState::PrinterState(QObject* parent) : IPrinterState(parent) {}
+PrinterState::PrinterState(QObject* parent) : IPrinterState(parent) {
+  connect(&countdown_, &PrintCountdown::changed, this, &IPrinterState::changed);
+}
 
 PrinterState::~PrinterState() {
   forgetScan();
   QObject::disconnect(usbStatus_);
 }
 
-void PrinterState::setPrintStatus(int status) {
-  if (status_ == status) return;
-  status_ = status;
-  emit changed();
-}
+void PrinterState::startCountdown() { countdown_.start(); }
 
-void PrinterState::startCountdown() {
-  timer_.reset();
-  const bool moved = status_ != 1 || countdown_ != 10;
-  status_ = 1;
-  countdown_ = 10;
-  timer_ = Clock::instance().startTimer(1000, [this] { tick(); }, this);
-  if (moved) emit changed();
-}
-
-void PrinterState::tick() {
-  // The timer that fires now is kept until the next tick: it is not destroyed inside its own call.
-  firedTimer_ = std::move(timer_);
-  if (countdown_ < 1) {
-    if (status_ != 4) {
-      status_ = 4;
-      emit changed();
-    }
-    return;
-  }
-  --countdown_;
-  timer_ = Clock::instance().startTimer(1000, [this] { tick(); }, this);
-  emit changed();
-}
-
-void PrinterState::stopCountdown() { timer_.reset(); }
+void PrinterState::stopCountdown() { countdown_.stop(); }
 
 void PrinterState::setCurrentPrinter(std::optional<BluetoothPrinter> printer) {
   if (samePrinter(printer_, printer)) return;
@@ -115,12 +90,12 @@ void PrinterState::cancelUsbStatusSubscription() {
 }
 
 void PrinterState::reset() {
-  timer_.reset();
-  const bool moved = status_ != 1 || countdown_ != 10 || connected_;
-  status_ = 1;
-  countdown_ = 10;
+  const bool wasConnected = connected_;
   connected_ = false;
-  if (moved) emit changed();
+  const QSignalBlocker quiet(countdown_);
+  const bool moved = countdown_.status() != 1 || countdown_.seconds() != PrintCountdown::kStartSeconds;
+  countdown_.reset();
+  if (moved || wasConnected) emit changed();
 }
 
 }  // namespace vantora

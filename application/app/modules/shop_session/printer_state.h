@@ -3,6 +3,7 @@
 // the printer in use, the running printer discovery, the printer screens' connected flag and the printer
 // form's listener on the USB connector. One object for the whole run, held by the shop session; `changed`
 // fires once for every change of any of it.
+#include "app/modules/shop_session/print_countdown.h"
 #include "printer_connection/models/printer_device.h"
 #include "printer_connection/models/printer_device_stream.h"
 
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace vantora {
-
-class ClockTimer;
 
 class IPrinterState : public QObject {
   Q_OBJECT
@@ -70,9 +69,9 @@ class PrinterState final : public IPrinterState {
   explicit PrinterState(QObject* parent = nullptr);
   ~PrinterState() override;
 
-  int printStatus() const override { return status_; }
-  void setPrintStatus(int status) override;
-  int printCountdown() const override { return countdown_; }
+  int printStatus() const override { return countdown_.status(); }
+  void setPrintStatus(int status) override { countdown_.setStatus(status); }
+  int printCountdown() const override { return countdown_.seconds(); }
   void startCountdown() override;
   void stopCountdown() override;
   std::optional<BluetoothPrinter> currentPrinter() const override { return printer_; }
@@ -89,13 +88,10 @@ class PrinterState final : public IPrinterState {
   void reset() override;
 
  private:
-  void tick();
   void scanEnded(const PrinterDeviceStream* discovery);
   void forgetScan();
 
-  int status_ = 1;
-  int countdown_ = 10;
-  std::unique_ptr<ClockTimer> timer_, firedTimer_;
+  PrintCountdown countdown_;
   std::optional<BluetoothPrinter> printer_;
   QPointer<PrinterDeviceStream> scan_;
   const PrinterDeviceStream* scanning_ = nullptr;  // the live one, also while it is being deleted

@@ -168,7 +168,10 @@ QFont receiptFont(ReceiptFace face, double size) {
   ensureReceiptFonts();
   QFont font;
   font.setFamilies({QStringLiteral("K2D"), QStringLiteral("Noto Sans Myanmar")});
-  font.setWeight(face == ReceiptFace::Bold ? QFont::Bold : face == ReceiptFace::Medium ? QFont::Medium : QFont::Normal);
+  font.setWeight(face == ReceiptFace::Bold       ? QFont::Bold
+                 : face == ReceiptFace::SemiBold ? QFont::DemiBold
+                 : face == ReceiptFace::Medium   ? QFont::Medium
+                                                 : QFont::Normal);
   font.setPointSizeF(size * 72.0 / 96.0);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferAntialias);

@@ -17,7 +17,7 @@ class QPaintDevice;
 
 namespace vantora {
 
-enum class ReceiptFace { Regular, Medium, Bold };
+enum class ReceiptFace { Regular, Medium, SemiBold, Bold };
 
 struct ReceiptItem {
   // Target: a tap region of the preview (a signature side); never painted.

@@ -49,30 +49,11 @@ AppDialog {
             Rectangle { x: 2; y: 16; width: 46; height: 22; radius: 4; color: "#324C7B" }
             Rectangle { x: 12; y: 30; width: 26; height: 18; color: "white"; border.color: "#324C7B"; border.width: 2 }
         }
-        Row {
+        BouncingDots {
             objectName: "printStatusSpinner"
             Layout.alignment: Qt.AlignHCenter
             visible: status.busy
-            spacing: 6
-            Repeater {
-                model: 3
-                delegate: Rectangle {
-                    id: dot
-                    required property int index
-                    width: 10
-                    height: 10
-                    radius: 5
-                    color: "#324C7B"
-                    SequentialAnimation on y {
-                        running: status.busy
-                        loops: Animation.Infinite
-                        PauseAnimation { duration: dot.index * 200 }
-                        NumberAnimation { from: 0; to: -8; duration: 350; easing.type: Easing.OutQuad }
-                        NumberAnimation { from: -8; to: 0; duration: 350; easing.type: Easing.InQuad }
-                        PauseAnimation { duration: 700 - dot.index * 200 }
-                    }
-                }
-            }
+            running: status.busy
         }
         Label {
             objectName: "printStatusPrinter"

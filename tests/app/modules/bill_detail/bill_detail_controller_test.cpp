@@ -178,7 +178,8 @@ TEST_P(LoadFaults, LeaveTheUserOnTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadFaults,
-                         ::testing::Values(LoadFault{"EmptyBody", sim::Fault::Kind::Malformed, 0, 1, false},
+                         ::testing::Values(LoadFault{"CutShortBody", sim::Fault::Kind::Malformed, 0, 1, false},
+                                           LoadFault{"EmptyBody", sim::Fault::Kind::Empty, 0, 1, false},
                                            LoadFault{"ErrorStatus", sim::Fault::Kind::Status, 500, 1, false},
                                            LoadFault{"Dropped", sim::Fault::Kind::Drop, 0, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });

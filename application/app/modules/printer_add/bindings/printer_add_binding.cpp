@@ -12,6 +12,8 @@
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "printer_connection/printer_manager.h"
 
+#include <variant>
+
 namespace vantora {
 
 ControllerFactory printerAddController() {
@@ -42,6 +44,12 @@ ControllerFactory printerAddItemController() {
                               [](USBStatus) {});
     };
     s.disconnect = [](PrinterType type) { return PrinterManager::instance().disconnect(type); };
+    s.connect = [](PrinterInput input, PrinterType type) -> QCoro::Task<bool> {
+      // The input lives in this frame while the manager reads it.
+      auto connecting = std::visit([type](const auto& in) { return PrinterManager::instance().connect(in, type); }, input);
+      co_return co_await connecting;
+    };
+    s.send = [](QByteArray job, PrinterType type) { return PrinterManager::instance().send(std::move(job), type); };
     s.landscapeLayout = session.isLandscapeImageEnabled();
     return new PrinterAddItemController(std::move(s));
   });

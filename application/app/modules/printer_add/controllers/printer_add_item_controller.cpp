@@ -1,10 +1,13 @@
 #include "app/modules/printer_add/controllers/printer_add_item_controller.h"
 
 #include "app/core/async.h"
+#include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/json.h"
 #include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
+#include "app/modules/printer_add/controllers/printer_connection_controller.h"
+#include "app/modules/printer_add/models/thai_receipt_widget.h"
 #include "app/modules/shop_session/printer_state.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/widget/message_util.h"
@@ -28,6 +31,10 @@ QString textOf(const QVariantMap& map, const char* key) {
 }
 
 // The stored records; an entry that is not a printer record reads as none and is kept as it stands.
+std::optional<QString> unlessEmpty(const QString& text) {
+  return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 std::vector<std::optional<PrinterTool>> readTools(const Json& stored) {
   std::vector<std::optional<PrinterTool>> tools;
   for (const Json& record : stored) {
@@ -46,7 +53,10 @@ PrinterAddItemController::PrinterAddItemController(PrinterAddItemServices servic
     : Controller(parent), s_(std::move(services)) {
   loadArguments();
   connect(&s_.printer, &IPrinterState::changed, this, &PrinterAddItemController::printerChanged);
+  connect(&countdown_, &PrintCountdown::changed, this, &PrinterAddItemController::testPrintChanged);
 }
+
+PrinterAddItemController::~PrinterAddItemController() = default;
 
 void PrinterAddItemController::loadArguments() {
   const QVariantMap arguments = s_.arguments.toMap();
@@ -272,6 +282,126 @@ ControllerTask<> PrinterAddItemController::deletePrinterTool() {
   auto writing = s_.repository.savePrinterTool(std::move(stored));
   co_await writing;
   if (s_.leave) s_.leave();
+}
+
+}  // namespace vantora
+
+namespace vantora {
+
+QString PrinterAddItemController::getIcon() const {
+  const QString type = connectionType_.toLower();
+  if (type == u"bluetooth") return QStringLiteral("bluetooth");
+  if (type == u"usb") return QStringLiteral("usb");
+  return {};
+}
+
+void PrinterAddItemController::showDialogLoadingPrintAndConnectPrinter() {
+  if (isClosed()) return;
+  launch(runTestPrint());
+}
+
+void PrinterAddItemController::closeTestDialog(int generation) {
+  if (generation != testGeneration_ || !testDialogOpen_) return;
+  testDialogOpen_ = false;
+  emit testPrintChanged();
+}
+
+void PrinterAddItemController::closeTestDialogByHand() { closeTestDialog(testGeneration_); }
+
+ControllerTask<> PrinterAddItemController::runTestPrint() {
+  // A new test: its own dialog, the countdown from 10 and the status back at 1, whatever the last one does.
+  const int generation = ++testGeneration_;
+  countdown_.start();
+  testDialogOpen_ = true;
+  emit testPrintChanged();
+  // The dialog follows testDialogOpen and goes when it turns false.
+  auto showing = s_.dialogs.open(QStringLiteral("TestPrint"), {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)},
+                                                             {QStringLiteral("landscape"), s_.landscapeLayout}});
+  launch(std::move(showing), [this, generation](const QVariant&) { closeTestDialog(generation); });
+  dialogCheck_ = Clock::instance().startTimer(kDialogCheckMs, [this, generation] {
+    if (!testPrintBusy()) closeTestDialog(generation);
+  }, this);
+  try {
+    auto connecting = connectTestPrinter();
+    co_await connecting;
+    if (!testPrintBusy()) closeTestDialog(generation);
+  } catch (const std::exception& e) {
+    countdown_.setStatus(0);
+    logger().e(QStringLiteral("test print failed before sending: ") + QString::fromUtf8(e.what()));
+    closeTestDialog(generation);
+  }
+}
+
+ControllerTask<> PrinterAddItemController::connectTestPrinter() {
+  if (const std::optional<BluetoothPrinter> current = s_.printer.currentPrinter(); current && s_.disconnect) {
+    auto dropping = s_.disconnect(current->printerType);
+    if (!co_await dropping) logger().w(QStringLiteral("test print: the printer before did not disconnect"));
+  }
+  BluetoothPrinter printer;
+  printer.deviceName = deviceName_;
+  printer.address = address_;  // the picked device's, not the field's
+  printer.vendorId = unlessEmpty(vendorId_);
+  printer.productId = unlessEmpty(productId_);
+  printer.isBle = isBle_;
+  printer.printerType = PrinterConnectionController::typeOf(connectionType_);
+  s_.printer.setCurrentPrinter(printer);
+  printReceiveTest();
+}
+
+void PrinterAddItemController::printReceiveTest() {
+  const QImage raster = ThaiReceiptWidget::captureToImage(paperSize_);
+  // Started, not awaited: the dialog's checks follow the status.
+  launch(printEscPos(ThaiReceiptWidget::testJob(raster)));
+}
+
+ControllerTask<> PrinterAddItemController::printEscPos(QByteArray job) {
+  const std::optional<BluetoothPrinter> current = s_.printer.currentPrinter();
+  if (!current || !s_.connect || !s_.send) co_return;
+  countdown_.setStatus(1);
+  try {
+    PrinterInput input = [&]() -> PrinterInput {
+      switch (current->printerType) {
+        case PrinterType::network:
+          return TcpPrinterInput(addressText_, PrinterConnectionController::kPrinterPort, kConnectTimeoutMs);
+        case PrinterType::bluetooth:
+          return BluetoothPrinterInput(addressText_, deviceName_, isBle_);
+        case PrinterType::usb:
+          break;
+      }
+      UsbPrinterInput usb;
+      usb.name = deviceName_;
+      usb.vendorId = vendorId_;
+      usb.productId = productId_;
+      return usb;
+    }();
+    const PrinterType type = PrinterConnectionController::typeOf(connectionType_);
+    auto connecting = s_.connect(std::move(input), type);
+    const bool connected = co_await connecting;
+    logger().i(QStringLiteral("Connection status: ") + (connected ? QStringLiteral("true") : QStringLiteral("false")));
+    s_.printer.setPrinterConnected(connected);
+    if (!connected) {
+      showPrinterError(QStringLiteral("Failed to connect printer"));
+      co_return;
+    }
+    countdown_.setStatus(2);
+    auto sending = s_.send(std::move(job), type);
+    const bool sent = co_await sending;
+    if (!sent) {
+      showPrinterError(QStringLiteral("Printing failed: No response from printer"));
+      co_return;
+    }
+    countdown_.setStatus(3);
+    countdown_.stop();
+    logger().i(QStringLiteral("Printing complete"));
+  } catch (const std::exception& e) {
+    showPrinterError(QString::fromUtf8(e.what()));
+  }
+}
+
+void PrinterAddItemController::showPrinterError(const QString& message) {
+  countdown_.setStatus(0);
+  countdown_.stop();
+  logger().w(QStringLiteral("Printing failed: ") + message);
 }
 
 }  // namespace vantora

@@ -2,9 +2,14 @@
 // The printer form ("/printer-add-item"): adds one saved printer or edits, deletes one, keeping at most one
 // default among them. The device picker writes the chosen device back into this controller; the printers'
 // shared state (the picked printer, the connected flag, the running discovery) lives in the shop session.
+// Its test print sends a fixed Thai sample to the printer the form describes, saved or not, with a progress
+// dialog that closes by itself once the print has ended.
 #include "app/core/controller_task.h"
+#include "app/modules/shop_session/print_countdown.h"
 #include "app/shared/models/printer_tool.h"
 #include "printer_connection/models/printer_device.h"
+
+#include <QByteArray>
 
 #include <QMetaObject>
 #include <QStringList>
@@ -12,14 +17,20 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace vantora {
 
+class ClockTimer;
 class IDialogs;
 class IPrinterState;
 class IPrinterToolsRepository;
+
+// What a connect of the test print takes, by the printer's type.
+using PrinterInput = std::variant<TcpPrinterInput, UsbPrinterInput, BluetoothPrinterInput>;
 
 struct PrinterAddItemServices {
   IPrinterToolsRepository& repository;
@@ -33,6 +44,9 @@ struct PrinterAddItemServices {
   // Listens to the USB connector's state; the connection is kept in the printer state.
   std::function<QMetaObject::Connection(QObject*)> subscribeUsbStatus = {};
   std::function<QCoro::Task<bool>(PrinterType)> disconnect = {};
+  // The test print's link: one connect attempt, then the job.
+  std::function<QCoro::Task<bool>(PrinterInput, PrinterType)> connect = {};
+  std::function<QCoro::Task<bool>(QByteArray, PrinterType)> send = {};
   bool landscapeLayout = false;
 };
 
@@ -58,11 +72,21 @@ class PrinterAddItemController : public Controller {
   Q_PROPERTY(bool deleteVisible READ deleteVisible CONSTANT)
   Q_PROPERTY(bool isSaveEnabled READ isSaveEnabled NOTIFY formChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY formChanged)
+  Q_PROPERTY(QString deviceName READ deviceName NOTIFY formChanged)
+  Q_PROPERTY(QString testPrintIcon READ getIcon NOTIFY formChanged)
+  Q_PROPERTY(int printStatus READ printStatus NOTIFY testPrintChanged)
+  Q_PROPERTY(int countdown READ countdown NOTIFY testPrintChanged)
+  Q_PROPERTY(bool testPrintBusy READ testPrintBusy NOTIFY testPrintChanged)
+  Q_PROPERTY(bool testDialogOpen READ testDialogOpen NOTIFY testPrintChanged)
 
  public:
   static constexpr int kNameMaxLength = 30;
+  // The test print's dialog closes here unless the print is still connecting or sending.
+  static constexpr qint64 kDialogCheckMs = 5000;
+  static constexpr qint64 kConnectTimeoutMs = 5000;
 
   explicit PrinterAddItemController(PrinterAddItemServices services, QObject* parent = nullptr);
+  ~PrinterAddItemController() override;
 
   QString mode() const { return mode_; }
   bool isEditMode() const { return mode_ == u"edit"; }
@@ -93,6 +117,13 @@ class PrinterAddItemController : public Controller {
   QString vendorId() const { return vendorId_; }
   bool isBle() const { return isBle_; }
   void setIsBle(bool isBle) { isBle_ = isBle; }
+  // 0 idle or failed, 1 connecting, 2 sending, 3 printed, 4 timed out; the seconds left of the countdown.
+  int printStatus() const { return countdown_.status(); }
+  int countdown() const { return countdown_.seconds(); }
+  bool testPrintBusy() const { return printStatus() == 1 || printStatus() == 2; }
+  bool testDialogOpen() const { return testDialogOpen_; }
+  // The dialog's device icon: "bluetooth", "usb", or none.
+  QString getIcon() const;
   // Every printer the running discovery found, for a search screen opened again meanwhile.
   std::vector<BluetoothPrinter>& discoveredPrinters() { return discovered_; }
 
@@ -104,6 +135,10 @@ class PrinterAddItemController : public Controller {
   Q_INVOKABLE void connectPrinter();
   Q_INVOKABLE void save();
   Q_INVOKABLE void remove();
+  // "Print Test": the dialog, the countdown, then the sample to the form's printer.
+  Q_INVOKABLE void showDialogLoadingPrintAndConnectPrinter();
+  // The dialog's X: the dialog goes, the print goes on, and no later close happens.
+  Q_INVOKABLE void closeTestDialogByHand();
 
   // The picker's choice: the device and the address field's text (a USB printer's name, else its address).
   void setPickedDevice(const QString& deviceName, const QString& address, const QString& productId,
@@ -113,10 +148,17 @@ class PrinterAddItemController : public Controller {
   ControllerTask<> setDefaultDevice();
   ControllerTask<> editPrinterTool();
   ControllerTask<> deletePrinterTool();
+  ControllerTask<> runTestPrint();
+  // The form's printer made the current one (the one before disconnected), then the test job started.
+  ControllerTask<> connectTestPrinter();
+  void printReceiveTest();
+  ControllerTask<> printEscPos(QByteArray job);
+  void showPrinterError(const QString& message);
 
  signals:
   void formChanged();
   void printerChanged();
+  void testPrintChanged();
 
  protected:
   void onInit() override;
@@ -127,6 +169,8 @@ class PrinterAddItemController : public Controller {
   // The edited position names a stored record.
   bool indexInList(const Json& stored) const;
   ControllerTask<> showEntryMissing();
+  // Closes the dialog of test `generation` if it is still open: at most once, whoever asks.
+  void closeTestDialog(int generation);
 
   PrinterAddItemServices s_;
   QString mode_ = QStringLiteral("add");
@@ -146,6 +190,10 @@ class PrinterAddItemController : public Controller {
   bool setDefault_ = false;
   bool loading_ = false;
   std::vector<BluetoothPrinter> discovered_;
+  PrintCountdown countdown_;
+  bool testDialogOpen_ = false;
+  int testGeneration_ = 0;
+  std::unique_ptr<ClockTimer> dialogCheck_;
 };
 
 }  // namespace vantora

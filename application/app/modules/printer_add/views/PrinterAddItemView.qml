@@ -157,9 +157,8 @@ ScreenPage {
                         visible: page.controller.detailsVisible
                         Layout.fillWidth: true
                         style: "white"
-                        // No test print yet: the dot shows the picked printer's link only.
-                        enabled: false
                         text: Localizations.local.txtPrinterFormPrintTest
+                        onClicked: page.controller.showDialogLoadingPrintAndConnectPrinter()
                         Rectangle {
                             anchors.fill: parent
                             radius: height / 2
