@@ -15,6 +15,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
 #include "support/fixed_token_source.h"
+#include "support/qr_read.h"
 #include "support/recording_navigator.h"
 #include "support/test_images.h"
 
@@ -23,7 +24,6 @@
 #include <QFontMetricsF>
 #include <QTcpSocket>
 #include <QTest>
-#include <ZXing/ReadBarcode.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -65,18 +65,6 @@ InventoryBillInput input(const Report& r, double scale = 1.0, bool forPrint = fa
   return in;
 }
 
-QStringList qrTexts(const QImage& image) {
-  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                              int(grey.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(true);
-  QStringList texts;
-  for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
-    if (result.isValid()) texts << QString::fromStdWString(result.text());
-  return texts;
-}
 
 QString pictureDir() {
   const QString dir = applicationLibraryFolder() + QStringLiteral("/../screenshots/receipts");

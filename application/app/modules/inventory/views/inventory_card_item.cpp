@@ -44,11 +44,7 @@ void InventoryCardItem::setRevision(int revision) {
 void InventoryCardItem::paint(QPainter* painter) {
   const ReceiptLayout* card = controller_ ? controller()->stockCard(index_) : nullptr;
   if (!card || width() <= 0) return;
-  // Painted on a picture of the card's own resolution, so the fonts keep the sizes the layout measured.
-  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const QImage image = paintReceipt(*card, width() / card->width * dpr);
-  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-  painter->drawImage(QRectF(0, 0, width(), width() * image.height() / std::max(1, image.width())), image);
+  paintReceiptAtWidth(*painter, *card, width(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
 }  // namespace vantora
