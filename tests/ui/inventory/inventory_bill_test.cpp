@@ -8,6 +8,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
+
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/middleware/api/task_runner.h"
@@ -114,6 +116,14 @@ TEST_P(InventoryBill, ALossShowsOneCardAndATransformTwoOutFirst) {
   EXPECT_EQ(stock->stockCard(1)->find(QStringLiteral("heading"))->text, QStringLiteral("สินค้าแปรสภาพเข้า"));
   EXPECT_EQ(stock->stockCard(1)->find(QStringLiteral("code"))->text, in.report->code.value_or(QString()));
   ui.capture(png("inventory-out-bill-transform"));
+  // Scrolled down to the IN card.
+  QQuickItem* preview = ui.findObject(QStringLiteral("stockCardPreview"));
+  ASSERT_NE(preview, nullptr);
+  const qreal bottom = preview->property("contentHeight").toReal() - preview->height();
+  preview->setProperty("contentY", std::max<qreal>(0, std::min(bottom, both[1]->y())));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_LT(both[1]->mapToScene(QPointF()).y(), layout.height * 0.6) << "the IN card in view";
+  ui.capture(png("inventory-out-bill-transform-in"));
 }
 
 // The photo tile has no screen of its own: its forms (loss-out, transform, the pack dialog) come later. The
