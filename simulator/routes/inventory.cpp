@@ -178,6 +178,22 @@ Response createStock(const Call& call) {
   data["comment"] = b["comment"];
   data["success"] = true;
   data["createdAt"] = at;
+  // The bill's lines as the platform answers them: the material's name and unit from the catalogue.
+  Json items = Json::array();
+  for (const Json& line : call.storage.queryRows(
+           "SELECT l.material_id AS id, l.weight AS weight, l.price AS price, m.name AS name, m.unit AS unit"
+           " FROM sim_stock_lines l LEFT JOIN catalogue_materials m ON m.id = l.material_id AND m.branch_id = ?"
+           " WHERE l.bill_id = ? ORDER BY l.position",
+           {*branch.branchId, billId})) {
+    Json item = Json::object();
+    item["vantoMaterialId"] = line["id"];
+    item["materialName"] = line["name"];
+    item["weighingIn"] = line["weight"].get<double>();
+    item["unit"] = line["unit"];
+    item["inputType"] = type.toStdString();
+    items.push_back(std::move(item));
+  }
+  data["weighingItemResponseList"] = std::move(items);
   Json body = Json::object();
   body["message"] = "success";
   body["data"] = std::move(data);

@@ -91,5 +91,26 @@ TEST(DialogHost, TheErrorSnackbarStaysFiveSecondsOnTheClock) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+// The message of a root view goes with it: the next root view (the next window of a test, say) starts
+// without it, even before its time on the Clock is up.
+TEST(DialogHost, ANewRootViewStartsWithoutThePreviousOnesSnackbar) {
+  ScopedFakeClock clock;
+  const QString text = QStringLiteral("ระบบไม่ว่าง");
+  {
+    UiHarness ui;
+    ASSERT_TRUE(ui.open(QStringLiteral("dialog-snack-first-start"), 360, 690));
+    Dependencies::instance().require<IDialogs>().snack(text);
+    ASSERT_TRUE(ui.waitForFrame());
+    ASSERT_NE(ui.findText(text), nullptr);
+  }
+  UiHarness next;
+  ASSERT_TRUE(next.open(QStringLiteral("dialog-snack-next-start"), 360, 690));
+  ASSERT_TRUE(next.waitForFrame());
+  EXPECT_EQ(next.findText(text), nullptr);
+  EXPECT_TRUE(DialogHost::instance().snackText().isEmpty());
+  clock->advance(DialogHost::kSnackMs);
+  EXPECT_TRUE(next.qmlWarnings().isEmpty());
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -7,7 +7,6 @@
 // receipt: the rounding flag on every save of the bill, the branch's logo and the tracking QR of the
 // configured transaction page.
 #include <gtest/gtest.h>
-#include <ZXing/ReadBarcode.h>
 
 #include <QDir>
 #include <QQuickItem>
@@ -51,6 +50,7 @@
 #include "service/landscape_image_service.h"
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
+#include "support/qr_read.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -68,19 +68,6 @@ struct Layout {
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 const Layout kLayouts[] = {{"landscape", 1280, 720, true, true}, {"portrait", 360, 690, false, false}};
 
-// The texts of the QR codes that zxing reads in `image`.
-QStringList qrTexts(const QImage& image) {
-  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                              int(grey.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(true);
-  QStringList texts;
-  for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
-    if (result.isValid()) texts << QString::fromStdWString(result.text());
-  return texts;
-}
 
 // The share of dark pixels (grey below 96) in `rect` of `image`.
 double darkShare(const QImage& image, const QRect& rect) {

@@ -65,6 +65,7 @@ inline const QString kCarAddItem = QStringLiteral("/car-add-item");
 inline const QString kInventoryProductSearch = QStringLiteral("/inventory-product-search");
 inline const QString kInventoryPack = QStringLiteral("/inventory-pack");
 inline const QString kInventoryHistory = QStringLiteral("/inventory-history");
+inline const QString kInventoryOutBill = QStringLiteral("/inventory-out-bill");
 inline const QString kReportMergingPayment = QStringLiteral("/report-merging-payment");
 inline const QString kPrinterConnectionNew = QStringLiteral("/printer-connection-new");
 inline const QString kPrinterConnection = QStringLiteral("/printer-connection");

@@ -92,6 +92,7 @@ std::vector<Route> appPages() {
       routePage(routes::kTruckList, VIEW("truck", "TruckListView"), truckController()),
       routePage(routes::kTruckAdd, VIEW("truck", "TruckAddView"), truckController()),
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
+      routePage(routes::kInventoryOutBill, VIEW("inventory", "InventoryBillView"), inventoryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

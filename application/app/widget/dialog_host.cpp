@@ -123,6 +123,12 @@ void DialogHost::attach(QObject* layer) {
   if (layer_ == layer) return;
   if (layer_) disconnect(layer_, nullptr, this, nullptr);
   completeAll();
+  // A new root view starts without the messages the one before it was showing.
+  snackTimer_.reset();
+  if (!snackText_.isEmpty()) {
+    snackText_.clear();
+    emit snackTextChanged();
+  }
   layer_ = layer;
   if (layer) connect(layer, &QObject::destroyed, this, &DialogHost::completeAll);
 }

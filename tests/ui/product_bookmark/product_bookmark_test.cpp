@@ -122,6 +122,7 @@ TEST_P(ProductBookmark, OfflineTheBoxesAreDisabledAndLeavingSendsNothing) {
   auto* box = ui.waitShown(QStringLiteral("bookmarkBox_") + wanted.name.value_or(QString()));
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(ui.findText(QStringLiteral("ระบบไม่ว่าง")), nullptr) << "the picture shows this case's state alone";
   ui.capture(png("product-bookmark-offline"));
   QTest::keyClick(&ui.view(), Qt::Key_Escape);
   ASSERT_TRUE(openedRoute(QStringLiteral("/main")));

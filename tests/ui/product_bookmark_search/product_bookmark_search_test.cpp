@@ -18,6 +18,7 @@
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/product_bookmark_search/controllers/product_bookmark_search_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -87,6 +88,48 @@ TEST_P(ProductBookmarkSearch, ShowsTheHomesCatalogueAndHandsBackTheTappedMateria
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProductBookmarkSearch, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The picker's caller: the portrait weighing screen's "ทั้งหมด" of its material menu (the landscape layout
+// shows every material in its own grid and pushes no picker). The picked material goes on the bill.
+class WeighingMaterialPicker : public ProductBookmarkSearch {};
+
+TEST_P(WeighingMaterialPicker, TheWeighingScreensAllButtonOpensThePickerAndThePickGoesOnTheBill) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("product-bookmark-search-weighing-start"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* weighing = Dependencies::instance().find<WeighingController>();
+  ASSERT_NE(weighing, nullptr);
+  if (!ui.lastShown(QStringLiteral("materialPicker"))) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialSection"))));
+  QQuickItem* picker = ui.waitShown(QStringLiteral("materialPicker"));
+  ASSERT_NE(picker, nullptr);
+  QQuickItem* all = nullptr;
+  for (QQuickItem* item : picker->findChildren<QQuickItem*>(QStringLiteral("pickerAll"))) all = item;
+  ASSERT_NE(all, nullptr);
+  ASSERT_TRUE(ui.click(all));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/product-bookmark-search")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("product-bookmark-search-weighing"));
+
+  const QList<ProductCategory> catalogue = main->productCategories();
+  ASSERT_FALSE(catalogue.isEmpty());
+  const Product wanted = catalogue.back().materialList.value_or(QList<Product>{}).back();
+  const QString name = wanted.name.value_or(QString());
+  auto* field = qobject_cast<QQuickItem*>(ui.findObject(QStringLiteral("productSearchField")));
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", name);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialButton_") + name)));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
+  ASSERT_TRUE(ui.waitUntil([&] { return weighing->productNameText() == name; })) << weighing->productNameText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Portrait, WeighingMaterialPicker, ::testing::Values(kPortraitAndLandscape[0]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

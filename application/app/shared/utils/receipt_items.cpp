@@ -6,9 +6,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+#include <cmath>
 #include <mutex>
 
 namespace vantora {
@@ -176,6 +178,19 @@ QFont receiptFont(ReceiptFace face, double size) {
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
+}
+
+const QImage& receiptDefaultLogo() {
+  static const QImage logo = [] {
+    QImageReader reader(QStringLiteral(":/Vantora/assets/svg/default_logo_bill.svg"));
+    const QSize natural = reader.size();
+    if (natural.isValid() && natural.height() > 0) {
+      const int height = 125;  // 50 units at 2.5 pixels each
+      reader.setScaledSize(QSize(int(std::lround(double(height) * natural.width() / natural.height())), height));
+    }
+    return reader.read();
+  }();
+  return logo;
 }
 
 }  // namespace vantora

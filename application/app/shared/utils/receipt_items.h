@@ -67,6 +67,9 @@ QString receiptPlain(double value);
 // The receipt fonts (K2D, Noto Sans Myanmar for Myanmar text) at `size` strip units, unhinted; the app's
 // fonts are loaded at the first call when nobody loaded them yet.
 QFont receiptFont(ReceiptFace face, double size);
+// The stand-in logo of a branch without one, at the capture's scale (50 units high).
+const QImage& receiptDefaultLogo();
+
 // The device text is measured on: a receipt image's resolution.
 const QPaintDevice& receiptMeasuringDevice();
 

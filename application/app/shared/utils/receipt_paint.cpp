@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -76,6 +77,13 @@ QImage paintReceipt(const ReceiptLayout& layout, double ratio) {
   painter.end();
   image.setDevicePixelRatio(1.0);
   return image;
+}
+
+void paintReceiptAtWidth(QPainter& painter, const ReceiptLayout& layout, double width, double devicePixelRatio) {
+  if (width <= 0 || layout.width <= 0) return;
+  const QImage image = paintReceipt(layout, width / layout.width * devicePixelRatio);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(QRectF(0, 0, width, width * image.height() / std::max(1, image.width())), image);
 }
 
 void paintReceiptItems(QPainter& painter, const ReceiptLayout& layout) {

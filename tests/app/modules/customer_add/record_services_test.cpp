@@ -177,6 +177,17 @@ TEST_F(RecordServicesTest, CarsDeductionsAndTheCatalogueOverHttp) {
   EXPECT_EQ(own.productCategories.first().materialList->first().normalPrice, 285.0);
 }
 
+TEST_F(RecordServicesTest, ABookmarkSaveCarriesItsBranchAndLeavesLaterCallsOnTheSignedInBranch) {
+  ApiClient::instance().setBranchId(1);
+  EXPECT_EQ(await(products.addProductBookmark({101}, 2)).statusCode, 200);
+  EXPECT_EQ(last(QStringLiteral("/kivra/bookmark/addBookmark")).header("branchId"), "2");
+  await(deductions.getDeductWeight());
+  EXPECT_EQ(last(QStringLiteral("/kivra/deduction/getAllDeduction")).header("branchId"), "1")
+      << "the save's branch stays on the save";
+  await(cars.searchCar(QString(), 10));
+  EXPECT_EQ(last(QStringLiteral("/kivra/car/search")).header("branchId"), "1");
+}
+
 // Per call: what the caller gets for each failure.
 TEST_F(RecordServicesTest, FailureTable) {
   fault(QStringLiteral("/kivra/customer/search"), Fault::Kind::Status, 500);

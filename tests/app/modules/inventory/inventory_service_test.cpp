@@ -86,6 +86,13 @@ TEST_F(InventoryServiceTest, ALossAndATransformMoveTheStockOnceAndComeBackAsOneD
   const auto sent = sim().journalFor(QStringLiteral("/kivra/weighing")).last();
   EXPECT_EQ(dumpJson(*sent.json()), dumpJson(loss.toJsonCreate())) << "the body as written, keys in order";
   EXPECT_DOUBLE_EQ(stock(kCopper), *before.volume - 10) << "lowered once";
+  // The saved bill comes back with its lines, named and in the catalogue's unit, as the stock card shows it.
+  ASSERT_TRUE(lost.report->weighing);
+  ASSERT_EQ(lost.report->weighing->size(), 1);
+  EXPECT_EQ(lost.report->weighing->first()->materialName, QStringLiteral("ทองแดงเส้นใหญ่"));
+  EXPECT_EQ(lost.report->weighing->first()->unit, QStringLiteral("KG"));
+  EXPECT_EQ(lost.report->weighing->first()->weighingIn, 10.0);
+  EXPECT_TRUE(lost.report->date && lost.report->date->is_number_integer());
 
   const ReportCreateResponse out =
       await(service.createWeighingInventory(bill(QStringLiteral("OUT"), kCopper, 5, WeighingRequest::priceText(285)), kBranch));

@@ -1,5 +1,8 @@
 #include "app/modules/deduct_weight_add_item/controllers/deduct_weight_add_controller.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/current_language.h"
+
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -71,8 +74,8 @@ ControllerTask<> DeductWeightAddController::openForm(QVariantMap arguments) {
 
 QString DeductWeightAddController::amountText(const DeductWeight& rule) {
   const QString volume = rule.volume ? InputFilter::realText(*rule.volume) : QStringLiteral("-");
-  const QString unit = rule.isPercent() ? QStringLiteral("%") : QStringLiteral("กิโลกรัม");
-  return QStringLiteral("หัก น้ำหนัก ") + volume + QLatin1Char(' ') + unit;
+  const AppLocalizations& l = currentLocalizations();
+  return l.txtDeductCardAmount(volume, rule.isPercent() ? l.txtDeductUnitPercent() : l.txtDeductUnitKilogram());
 }
 
 QVariantList DeductWeightAddController::rows() const {

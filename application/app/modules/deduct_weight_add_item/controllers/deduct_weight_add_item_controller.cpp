@@ -7,6 +7,8 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/validation_util.h"
 #include "app/widget/message_util.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_language.h"
 
 #include <QVariantMap>
 
@@ -27,7 +29,8 @@ bool DeductWeightAddItemController::offline() const { return services_.offline.i
 bool DeductWeightAddItemController::landscape() const { return services_.shop.isLandscapeImageEnabled(); }
 
 QString DeductWeightAddItemController::typeWord() const {
-  return deductWeightType_ == kVolume ? QStringLiteral("น้ำหนัก") : QStringLiteral("เปอร์เซ็นต์");
+  const AppLocalizations& l = currentLocalizations();
+  return deductWeightType_ == kVolume ? l.txtDeductByVolume() : l.txtDeductByPercent();
 }
 
 void DeductWeightAddItemController::onInit() {
@@ -76,20 +79,21 @@ void DeductWeightAddItemController::chooseType(const QString& type) {
 }
 
 std::optional<QString> DeductWeightAddItemController::deductVolumeValidator(const QString& text) const {
-  const QString prefix = QStringLiteral("หักตาม") + typeWord();
+  const AppLocalizations& l = currentLocalizations();
   // A lone point reads as nothing: the save could not send it.
-  if (text == QLatin1String(".")) return QStringLiteral("กรุณาระบุ") + prefix;
+  if (text == QLatin1String(".")) return l.txtDeductVolumeMissing(typeWord());
   bool ok = false;
   double value = text.toDouble(&ok);
   if (!ok) value = 0;
-  if (deductWeightType_ == kPercent && value > 99) return prefix + QStringLiteral(" ได้ไม่เกิน 99");
-  if (deductWeightType_ == kVolume && value > 99999) return prefix + QStringLiteral(" ได้ไม่เกิน 99,999");
+  if (deductWeightType_ == kPercent && value > 99) return l.txtDeductVolumeLimit(typeWord(), QStringLiteral("99"));
+  if (deductWeightType_ == kVolume && value > 99999) return l.txtDeductVolumeLimit(typeWord(), QStringLiteral("99,999"));
   return std::nullopt;
 }
 
 void DeductWeightAddItemController::check() {
-  const QString nameMissing = QStringLiteral("กรุณาระบุชื่อรายละเอียดการหัก");
-  const QString volumeMissing = QStringLiteral("กรุณาระบุหักตาม") + typeWord();
+  const AppLocalizations& l = currentLocalizations();
+  const QString nameMissing = l.txtDeductNameMissing();
+  const QString volumeMissing = l.txtDeductVolumeMissing(typeWord());
   const QString nameFault = name_.isEmpty() ? nameMissing : QString();
   const QString volumeFault = volume_.isEmpty() ? volumeMissing : deductVolumeValidator(volume_).value_or(QString());
   isFormValid_ = nameFault.isEmpty() && volumeFault.isEmpty();

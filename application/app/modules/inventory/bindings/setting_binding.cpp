@@ -8,6 +8,8 @@
 #include "app/widget/photo_chooser.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/branch_logo_source.h"
+#include "app/shared/repositories/transaction_page_setting.h"
 
 namespace vantora {
 
@@ -20,9 +22,12 @@ ControllerFactory inventoryController() {
     } catch (const std::exception&) {
       // A stored scale of the wrong kind prints at the normal size.
     }
-    return new InventoryController(
-        {require<IInventoryService>(), shop, shop, require<IDialogs>(), require<INavigator>(), {}, scale,
-         &require<IPhotoChooser>()});
+    InventoryController::Services services{require<IInventoryService>(), shop, shop, require<IDialogs>(),
+                                           require<INavigator>(), {}, scale, &require<IPhotoChooser>()};
+    services.offline = &shop;
+    services.transactionPage = TransactionPageSetting::configured();
+    services.logoBytes = branchLogoBytes;
+    return new InventoryController(std::move(services));
   });
 }
 

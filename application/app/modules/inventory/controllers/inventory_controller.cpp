@@ -7,6 +7,10 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/inventory/views/inventory_bill_layout.h"
+#include "app/shared/utils/receipt_paint.h"
+#include "app/middleware/log/logger.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/shared/utils/connectivity.h"
@@ -38,7 +42,11 @@ InventoryController::InventoryController(Services services, QObject* parent)
 
 InventoryController::~InventoryController() = default;
 
-void InventoryController::onInit() { launch(fetchDataBookmark()); }
+void InventoryController::onInit() {
+  layOutStockCards();
+  launch(fetchDataBookmark());
+  if (s_.logoBytes) launch(loadLogos());
+}
 
 QList<ProductCategory> InventoryController::groupPopularProductCategory(bool popularOnly,
                                                                         const QList<ProductCategory>& categories) {
@@ -167,6 +175,107 @@ bool InventoryController::takeSaveGuard() {
   if (isSaveGuarded()) return false;
   saveGuardTimer_ = Clock::instance().startTimer(kSaveGuardMs, [] {});
   return true;
+}
+
+void InventoryController::setInventoryResponses(ReportCreateResponse out, ReportCreateResponse in) {
+  inventoryOutResponse_ = std::move(out);
+  inventoryInResponse_ = std::move(in);
+  layOutStockCards();
+}
+
+bool InventoryController::hasInCard() const {
+  return inventoryInResponse_.report && inventoryInResponse_.report->id.has_value();
+}
+
+void InventoryController::setPreviewBillPrintFontScale(double scale) {
+  if (!(scale > 0) || billPrintFontScale_ == scale) return;
+  billPrintFontScale_ = scale;
+  emit billPrintFontScaleChanged();
+  layOutStockCards();
+}
+
+void InventoryController::openFontSizeSheet() {
+  launch(showBillPrintFontSizeSheet(s_.dialogs, billPrintFontScale_), [this](std::optional<double> scale) {
+    if (scale) setPreviewBillPrintFontScale(*scale);
+  });
+}
+
+std::optional<QString> InventoryController::getDefaultStaffName() const {
+  const std::optional<KivraUsersInfoResponse> user = s_.shop.deviceUser();
+  if (!user) return std::nullopt;
+  return user->deviceUser();
+}
+
+std::vector<ReceiptLayout> InventoryController::stockCardLayouts(bool forPrint) const {
+  InventoryBillInput in;
+  in.forPrint = forPrint;
+  in.fontScale = billPrintFontScale_;
+  in.branch = s_.shop.currentBranch();
+  in.offlineMode = s_.offline && s_.offline->isOfflineModeEnabled();
+  in.branchLogo = branchLogo_;
+  in.savedLogo = savedLogo_;
+  in.defaultStaffName = getDefaultStaffName().value_or(QString());
+  in.transactionPage = s_.transactionPage;
+  in.landscapeImage = s_.shop.isLandscapeImageEnabled();
+  std::vector<ReceiptLayout> cards;
+  in.record = inventoryOutResponse_.report.value_or(Report{});
+  in.outCard = true;
+  cards.push_back(layoutInventoryBill(in));
+  if (hasInCard()) {
+    in.record = *inventoryInResponse_.report;
+    in.outCard = false;
+    cards.push_back(layoutInventoryBill(in));
+  }
+  return cards;
+}
+
+void InventoryController::printStockCards() {
+  if (!s_.printCards) return;
+  std::vector<QImage> images;
+  for (const ReceiptLayout& card : stockCardLayouts(true)) images.push_back(paintReceipt(card));
+  s_.printCards(std::move(images));
+}
+
+void InventoryController::layOutStockCards() {
+  previewCards_ = stockCardLayouts(false);
+  ++stockCardRevision_;
+  emit stockCardsChanged();
+}
+
+QVariantList InventoryController::stockCards() const {
+  QVariantList list;
+  for (const ReceiptLayout& card : previewCards_)
+    list.push_back(QVariantMap{{QStringLiteral("height"), card.height}, {QStringLiteral("width"), card.width}});
+  return list;
+}
+
+const ReceiptLayout* InventoryController::stockCard(int index) const {
+  if (index < 0 || index >= static_cast<int>(previewCards_.size())) return nullptr;
+  return &previewCards_[static_cast<std::size_t>(index)];
+}
+
+ControllerTask<> InventoryController::loadLogos() {
+  const std::optional<Branch> branch = s_.shop.currentBranch();
+  const QString url = branch ? branch->logo.value_or(QString()) : QString();
+  const auto picture = [](const std::optional<QByteArray>& bytes) {
+    QImage image;
+    // Bytes that are no picture leave the empty space.
+    if (bytes) image.loadFromData(*bytes);
+    return image;
+  };
+  try {
+    if (!url.isEmpty()) {
+      auto loading = s_.logoBytes(url, false);
+      branchLogo_ = picture(co_await loading);
+    }
+    if (s_.offline && s_.offline->isOfflineModeEnabled()) {
+      auto reading = s_.logoBytes(url, true);
+      savedLogo_ = picture(co_await reading);
+    }
+  } catch (const std::exception& e) {
+    logger().d(QStringLiteral("The stock card's logo could not be loaded: ") + QString::fromUtf8(e.what()));
+  }
+  layOutStockCards();
 }
 
 }  // namespace vantora

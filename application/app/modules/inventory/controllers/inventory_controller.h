@@ -8,6 +8,11 @@
 #include "app/core/controller_task.h"
 #include "app/modules/inventory/models/inventory_models.h"
 #include "app/modules/product_add/models/product_category.h"
+#include "app/modules/report/models/report_responses.h"
+#include "app/shared/utils/receipt_items.h"
+
+#include <QByteArray>
+#include <QImage>
 
 #include <QList>
 #include <QString>
@@ -25,6 +30,7 @@ class IDialogs;
 class IInventoryService;
 class IMasterData;
 class INavigator;
+class IOfflineState;
 class IShopContext;
 class IPhotoChooser;
 class UploadInventoryImage;
@@ -44,7 +50,12 @@ class InventoryController : public Controller {
   Q_PROPERTY(bool isLoadingPackList READ isLoadingPackList NOTIFY loadingChanged)
   Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory NOTIFY loadingChanged)
   Q_PROPERTY(bool isShow30Days READ isShow30Days NOTIFY historyChanged)
-  Q_PROPERTY(double billPrintFontScale READ billPrintFontScale CONSTANT)
+  Q_PROPERTY(double billPrintFontScale READ billPrintFontScale NOTIFY billPrintFontScaleChanged)
+  // The stock card's preview cards, OUT first: {"height"} in strip units, painted by InventoryCardItem.
+  Q_PROPERTY(QVariantList stockCards READ stockCards NOTIFY stockCardsChanged)
+  Q_PROPERTY(int stockCardRevision READ stockCardRevision NOTIFY stockCardsChanged)
+  // Whether the card can be sent to a printer: set once a printer of the stock card is given.
+  Q_PROPERTY(bool printAvailable READ printAvailable CONSTANT)
   // The stock screens' photo tile, and the last photo it reported.
   Q_PROPERTY(vantora::UploadInventoryImage* imagePicker READ imagePicker CONSTANT)
   Q_PROPERTY(QString pickedImagePath READ pickedImagePath NOTIFY pickedImagePathChanged)
@@ -54,6 +65,8 @@ class InventoryController : public Controller {
   static constexpr qint64 kSaveGuardMs = 2000;
   // The connection check of the catalogue grouping; none: the platform's.
   using ConnectivityCheck = std::function<QCoro::Task<bool>()>;
+  // The bytes of the branch logo at `url`, or (offline) of the copy saved for offline mode.
+  using LogoBytes = std::function<QCoro::Task<std::optional<QByteArray>>(QString url, bool offline)>;
 
   struct Services {
     IInventoryService& inventory;
@@ -64,6 +77,11 @@ class InventoryController : public Controller {
     ConnectivityCheck connected = {};
     double billPrintFontScale = 1.0;
     IPhotoChooser* photos = nullptr;  // none: no photo is ever obtained
+    const IOfflineState* offline = nullptr;  // none: online
+    LogoBytes logoBytes = {};                // none: no logo is loaded (an empty space)
+    QString transactionPage;                 // the public transaction page the card's QR points at
+    // Prints the cards (the print forms, OUT first); none: the stock card does not print yet.
+    std::function<void(std::vector<QImage>)> printCards = {};
   };
 
   explicit InventoryController(Services services, QObject* parent = nullptr);
@@ -108,12 +126,34 @@ class InventoryController : public Controller {
   UploadInventoryImage* imagePicker() const { return imagePicker_; }
   QString pickedImagePath() const { return pickedImagePath_; }
 
+  // The transactions the stock card shows; the IN one only counts when its record has an id.
+  const ReportCreateResponse& inventoryOutResponse() const { return inventoryOutResponse_; }
+  const ReportCreateResponse& inventoryInResponse() const { return inventoryInResponse_; }
+  void setInventoryResponses(ReportCreateResponse out, ReportCreateResponse in);
+  bool hasInCard() const;
+  // For this controller only: nothing is saved.
+  Q_INVOKABLE void setPreviewBillPrintFontScale(double scale);
+  Q_INVOKABLE void openFontSizeSheet();
+  // The device user's name, none before the rights record loaded.
+  std::optional<QString> getDefaultStaffName() const;
+  // The cards in order, OUT first, as the preview shows them or as they print.
+  std::vector<ReceiptLayout> stockCardLayouts(bool forPrint) const;
+  QVariantList stockCards() const;
+  bool printAvailable() const { return static_cast<bool>(s_.printCards); }
+  // Paints the print forms and hands them to the printer.
+  Q_INVOKABLE void printStockCards();
+  int stockCardRevision() const { return stockCardRevision_; }
+  // The preview card at `index`; null when there is none.
+  const ReceiptLayout* stockCard(int index) const;
+
  signals:
   void selectedMenuIndexChanged();
   void catalogueChanged();
   void loadingChanged();
   void historyChanged();
   void pickedImagePathChanged();
+  void billPrintFontScaleChanged();
+  void stockCardsChanged();
 
  protected:
   void onInit() override;
@@ -125,6 +165,8 @@ class InventoryController : public Controller {
     std::function<void()> onPressed;
   };
   void buildMenu();
+  void layOutStockCards();
+  ControllerTask<> loadLogos();
 
   Services s_;
   std::vector<MenuEntry> menu_;
@@ -145,6 +187,12 @@ class InventoryController : public Controller {
   std::unique_ptr<IPhotoChooser> nullPhotos_;
   UploadInventoryImage* imagePicker_ = nullptr;
   QString pickedImagePath_;
+  ReportCreateResponse inventoryOutResponse_;
+  ReportCreateResponse inventoryInResponse_;
+  QImage branchLogo_;
+  QImage savedLogo_;
+  std::vector<ReceiptLayout> previewCards_;
+  int stockCardRevision_ = 0;
 };
 
 }  // namespace vantora

@@ -26,8 +26,9 @@ QCoro::Task<ProductCategoriesResponse> ProductService::getBookmarkProduct(qint64
 
 QCoro::Task<ApiResponse> ProductService::addProductBookmark(QList<qint64> materialIds, qint64 branchId) {
   authorize();
-  client_.setBranchId(branchId);
+  // The branch goes on this save alone: later calls of every module keep the signed-in branch.
   HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddBookmarkPath));
+  request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
   Json ids = Json::array();
   for (const qint64 id : materialIds) ids.push_back(id);
   Json body = Json::object();

@@ -1,5 +1,8 @@
 #include "app/modules/product_add_item/controllers/product_add_item_controller.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/current_language.h"
+
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/product_add/models/product.h"
@@ -49,8 +52,8 @@ QString ProductAddItemController::editPrice(const QString& previous, const QStri
 }
 
 bool ProductAddItemController::validate() {
-  nameMessage_ = name_.isEmpty() ? ValidationUtil::requiredMessage(QStringLiteral("ชื่อสินค้า")) : QString();
-  priceMessage_ = price_ == QLatin1String(".") ? ValidationUtil::requiredMessage(QStringLiteral("ราคา")) : QString();
+  nameMessage_ = name_.isEmpty() ? ValidationUtil::requiredMessage(currentLocalizations().txtLocalProductNameLabel()) : QString();
+  priceMessage_ = price_ == QLatin1String(".") ? ValidationUtil::requiredMessage(currentLocalizations().txtLocalProductPriceLabel()) : QString();
   emit formChanged();
   return nameMessage_.isEmpty() && priceMessage_.isEmpty();
 }

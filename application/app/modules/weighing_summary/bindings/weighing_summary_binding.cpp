@@ -12,6 +12,7 @@
 #include "app/modules/signature_report/controllers/signature_target.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/branch_logo_source.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -38,17 +39,7 @@ WeighingSummaryServices applicationServices() {
   s.printerTools = &require<IPrinterToolsRepository>();
   s.store = &KeyValueContainer::defaultContainer();
   s.transactionPageUrl = TransactionPageSetting::configured();
-  s.logoBytes = [](QString url, bool offline) -> QCoro::Task<std::optional<QByteArray>> {
-    if (offline) {
-      // Offline, the copy saved with the offline data; no network is asked.
-      const auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
-      if (!store) co_return std::nullopt;
-      auto reading = store->getBillLogoImage();
-      co_return co_await reading;
-    }
-    auto downloading = Network::instance().obtainBytesFromUrl(QUrl(url));
-    co_return co_await downloading;
-  };
+  s.logoBytes = branchLogoBytes;
   s.receiptPrinter = [host](PrintAreaRenderer& areas) -> std::unique_ptr<IReceiptPrinter> {
     return std::make_unique<EngineReceiptPrinter>(PrinterManager::instance(), KeyValueContainer::defaultContainer(),
                                                   areas, host);

@@ -2,6 +2,7 @@
 
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_painter.h"
+#include "app/shared/utils/receipt_paint.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -44,12 +45,7 @@ void ReceiptAreaItem::setRevision(int revision) {
 void ReceiptAreaItem::paint(QPainter* painter) {
   const ReceiptLayout* layout = source_ ? source()->receiptArea(key_) : nullptr;
   if (!layout || width() <= 0) return;
-  // Painted as the capture is, on a picture of the receipt's own 96 dots per inch, so that the fonts have
-  // the sizes the layout measured whatever the screen's density.
-  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const QImage image = paintReceipt(*layout, width() / layout->width * dpr);
-  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-  painter->drawImage(QRectF(0, 0, width(), width() * image.height() / std::max(1, image.width())), image);
+  paintReceiptAtWidth(*painter, *layout, width(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
 }  // namespace vantora

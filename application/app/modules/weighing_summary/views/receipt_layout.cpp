@@ -29,20 +29,6 @@ constexpr double kReceiptCellGap = 2;
 
 const QString kReceiptDefaultTitle = QStringLiteral("ใบสำคัญจ่ายเงิน/ใบชั่งน้ำหนัก");
 
-// The stand-in logo of a branch without one, drawn at the capture's scale (50 units high).
-const QImage& defaultBillLogo() {
-  static const QImage logo = [] {
-    QImageReader reader(QStringLiteral(":/Vantora/assets/svg/default_logo_bill.svg"));
-    const QSize natural = reader.size();
-    if (natural.isValid() && natural.height() > 0) {
-      const int height = 125;  // 50 units at 2.5 pixels each
-      reader.setScaledSize(QSize(int(std::lround(double(height) * natural.width() / natural.height())), height));
-    }
-    return reader.read();
-  }();
-  return logo;
-}
-
 bool isManualLine(const Weighing& line) { return line.inputType == QStringLiteral("manual"); }
 bool lineHasDeduction(const Weighing& line) { return line.deductVolume.value_or(0.0) != 0.0; }
 
@@ -255,7 +241,7 @@ class ReceiptBuilder {
     // A branch with a logo shows its picture (an empty box while there is none); one without, the
     // stand-in drawing.
     const bool branchLogo = in_.branch && !in_.branch->logo.value_or(QString()).isEmpty();
-    const QImage& picture = branchLogo ? in_.logo : defaultBillLogo();
+    const QImage& picture = branchLogo ? in_.logo : receiptDefaultLogo();
     if (!picture.isNull() && picture.height() > 0) {
       const double width = std::min(kReceiptContentWidth, logoHeight * picture.width() / picture.height());
       ReceiptItem item;
