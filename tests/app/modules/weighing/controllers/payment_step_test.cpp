@@ -33,14 +33,6 @@ sim::Fault payFault(sim::Fault::Kind kind) {
   return f;
 }
 
-DeductWeight shopDeduction(const char* name, const char* type, double volume) {
-  DeductWeight d;
-  d.name = QString::fromUtf8(name);
-  d.type = QString::fromLatin1(type);
-  d.volume = volume;
-  d.count = 1;
-  return d;
-}
 
 class PaymentStep : public SavingFixture {
  protected:
@@ -151,9 +143,9 @@ void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 class PaymentTotal : public PaymentStep, public ::testing::WithParamInterface<TotalCase> {
  protected:
   void addDeductions(WeighingController& w) {
-    w.weightDeductions()->addCurrentWeightDeduction(shopDeduction("น้ำขัง", "PERCENT", 10.0));
-    w.weightDeductions()->addCurrentWeightDeduction(shopDeduction("ภาชนะ", "VOLUME", 1.0));
-    w.weightDeductions()->addCurrentWeightDeduction(shopDeduction("ภาชนะ", "VOLUME", 1.0));
+    w.weightDeductions()->addCurrentWeightDeduction(deduction(std::nullopt, "น้ำขัง", "PERCENT", 10.0));
+    w.weightDeductions()->addCurrentWeightDeduction(deduction(std::nullopt, "ภาชนะ", "VOLUME", 1.0));
+    w.weightDeductions()->addCurrentWeightDeduction(deduction(std::nullopt, "ภาชนะ", "VOLUME", 1.0));
   }
   // Issues the bill whose one save is its issue, through the countdown, and waits for the payment dialog.
   PaymentSelection* submitToPayment(WeighingController& w) {
