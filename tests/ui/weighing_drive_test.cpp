@@ -873,6 +873,50 @@ TEST_P(WeighingDrive, AVoucherNotIssuedIsToldAndSkipLeavesTheRestOutstanding) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 
+// The e-wallet voucher alone: it is issued for the whole payable total, and the summary is handed its
+// code (the digits of the platform's), its issue time and the end of that day as its expiry.
+TEST_P(WeighingDrive, AVoucherIssuedForTheTotalIsHandedToTheSummary) {
+  auto payments = PaymentRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(4, true));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  Router& router = Router::instance();
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
+  const double total = roundDecimal(12.34 * 285.0, 2);
+  const double payable = GetParam().roundedTotal ? std::floor(total) : total;
+  EXPECT_EQ(textOf(ui, "paymentTitle0"), u8("เคสเตรลเพย์"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return textOf(ui, "paymentAmount0") == QLocale(QLocale::English).toString(payable, 'f', 2); }));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+
+  const Json stored = sim.storage().queryRows("SELECT id, payment_type_id, amount, voucher FROM sim_payments");
+  ASSERT_EQ(stored.size(), 1u) << stored.dump();
+  EXPECT_EQ(stored[0].at("voucher").get<qint64>(), 1);
+  EXPECT_EQ(stored[0].at("amount").get<std::string>(), QString::number(payable, 'f', 2).toStdString());
+  EXPECT_TRUE(pays().isEmpty()) << "a voucher, not an ordinary payment";
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodId")).toLongLong(), 4);
+  EXPECT_EQ(args.value(QStringLiteral("paymentVoucherCode")).toString(),
+            QStringLiteral("%1").arg(stored[0].at("id").get<qint64>(), 7, 10, QLatin1Char('0')))
+      << "the digits of KP-<id>";
+  EXPECT_DOUBLE_EQ(args.value(QStringLiteral("paymentVoucherAmount")).toDouble(), payable);
+  const QDateTime issued = args.value(QStringLiteral("paymentVoucherIssueAt")).toDateTime();
+  const QDateTime expiry = args.value(QStringLiteral("paymentVoucherExpiredDate")).toDateTime();
+  ASSERT_TRUE(issued.isValid() && expiry.isValid());
+  EXPECT_EQ(expiry.date(), issued.date());
+  EXPECT_EQ(expiry.time(), QTime(23, 59, 59, issued.time().msec()));
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(4)});
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("voucher-summary"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDrive, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
