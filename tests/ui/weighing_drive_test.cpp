@@ -917,6 +917,35 @@ TEST_P(WeighingDrive, AVoucherIssuedForTheTotalIsHandedToTheSummary) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 
+// Cash alone, stored by the platform but its answer lost: Qt's resend carries the same key and is answered
+// with the stored payment, so the cashier sees no error and the bill is paid once.
+TEST_P(WeighingDrive, ACashPaymentWhoseAnswerIsLostIsPaidOnce) {
+  auto payments = PaymentRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(1, true));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  Router& router = Router::instance();
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("paymentAmount0")), nullptr);
+  sim.addFault(sim::Fault{.kind = sim::Fault::Kind::DropAfter, .path = QStringLiteral("/kivra/payment/pay")});
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QList<sim::Request> sent = pays();
+  ASSERT_EQ(sent.size(), 2) << "Qt sends once more after the closed connection";
+  EXPECT_EQ(sent[0].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
+  EXPECT_EQ(storedPayments(), 1);
+  EXPECT_EQ(router.arguments().toMap().value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(1)});
+  EXPECT_TRUE(sim.pendingFaults().isEmpty());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDrive, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
