@@ -18,6 +18,7 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
@@ -347,6 +348,18 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
   static QString textOf(UiHarness& ui, const char* name) {
     QQuickItem* item = ui.lastShown(QString::fromLatin1(name));
     return item ? item->property("text").toString() : QStringLiteral("<none>");
+  }
+  static void enablePayments(std::initializer_list<qint64> ids) {
+    auto payments = PaymentRepository::instance(QStringLiteral("1"));
+    for (qint64 id : ids) QCoro::waitFor(payments->setPaymentMethodEnabled(id, true));
+  }
+  // Material A weighed and saved, then the bill issued up to its payment dialog.
+  void issueOneItemBill(UiHarness& ui, tools::ScaleSimulator& scaleSim) {
+    ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+    ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+    ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+    ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+    ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
   }
   QList<sim::Request> pays() { return sim.journalFor(QStringLiteral("/kivra/payment/pay")); }
   qint64 storedPayments() { return sim.storage().queryInteger("SELECT COUNT(*) FROM sim_payments").value_or(-1); }
@@ -822,16 +835,11 @@ TEST_P(WeighingDrive, TheDepositIsLockedWithoutACustomerAndARefusedTransferIsPai
 // Cash and the e-wallet voucher: cash is paid, the voucher is not issued and the cashier is told; skip
 // then leaves the rest outstanding once confirmed, and the summary gets only what was paid.
 TEST_P(WeighingDrive, AVoucherNotIssuedIsToldAndSkipLeavesTheRestOutstanding) {
-  auto payments = PaymentRepository::instance(QStringLiteral("1"));
-  for (qint64 id : {1, 4}) QCoro::waitFor(payments->setPaymentMethodEnabled(id, true));
+  enablePayments({1, 4});
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
   Router& router = Router::instance();
-  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
-  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
-  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
-  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
 
   const double total = roundDecimal(12.34 * 285.0, 2);
   const double payable = GetParam().roundedTotal ? std::floor(total) : total;
@@ -876,16 +884,11 @@ TEST_P(WeighingDrive, AVoucherNotIssuedIsToldAndSkipLeavesTheRestOutstanding) {
 // The e-wallet voucher alone: it is issued for the whole payable total, and the summary is handed its
 // code (the digits of the platform's), its issue time and the end of that day as its expiry.
 TEST_P(WeighingDrive, AVoucherIssuedForTheTotalIsHandedToTheSummary) {
-  auto payments = PaymentRepository::instance(QStringLiteral("1"));
-  QCoro::waitFor(payments->setPaymentMethodEnabled(4, true));
+  enablePayments({4});
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
   Router& router = Router::instance();
-  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
-  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
-  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
-  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
   const double total = roundDecimal(12.34 * 285.0, 2);
   const double payable = GetParam().roundedTotal ? std::floor(total) : total;
   EXPECT_EQ(textOf(ui, "paymentTitle0"), u8("เคสเตรลเพย์"));
@@ -920,16 +923,11 @@ TEST_P(WeighingDrive, AVoucherIssuedForTheTotalIsHandedToTheSummary) {
 // Cash alone, stored by the platform but its answer lost: Qt's resend carries the same key and is answered
 // with the stored payment, so the cashier sees no error and the bill is paid once.
 TEST_P(WeighingDrive, ACashPaymentWhoseAnswerIsLostIsPaidOnce) {
-  auto payments = PaymentRepository::instance(QStringLiteral("1"));
-  QCoro::waitFor(payments->setPaymentMethodEnabled(1, true));
+  enablePayments({1});
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
-  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
   Router& router = Router::instance();
-  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
-  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
-  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
-  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
   ASSERT_NE(ui.waitShown(QStringLiteral("paymentAmount0")), nullptr);
   sim.addFault(sim::Fault{.kind = sim::Fault::Kind::DropAfter, .path = QStringLiteral("/kivra/payment/pay")});
