@@ -93,6 +93,11 @@ Response pay(const Call& call, bool voucher) {
        QString::fromStdString(b["category"].get<std::string>()), voucher, now, QString::fromStdString(b.dump()),
        reference, key.isEmpty() ? std::optional<QString>() : std::optional<QString>(key)});
   const qint64 id = call.storage.lastInsertId();
+  // A payment of several bills at once is listed with each of them.
+  for (const Json& ref : refs)
+    if (ref.is_string() && !ref.get<std::string>().empty())
+      call.storage.execute("INSERT OR IGNORE INTO sim_payment_refs (payment_id, reference) VALUES (?, ?)",
+                           {id, QString::fromStdString(ref.get<std::string>())});
   Json body = Json::object();
   body["message"] = "success";
   const bool listAnswer = voucher && switchedOn(call.storage, "voucher_list_answer");
@@ -150,6 +155,11 @@ CREATE TABLE IF NOT EXISTS sim_payments (
   reference TEXT NOT NULL DEFAULT '',
   idempotency_key TEXT,
   answer TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS sim_payment_refs (
+  payment_id INTEGER NOT NULL,
+  reference TEXT NOT NULL,
+  PRIMARY KEY (payment_id, reference)
 );
 CREATE TABLE IF NOT EXISTS sim_payment_switches (
   name TEXT PRIMARY KEY,

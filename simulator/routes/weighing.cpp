@@ -236,10 +236,11 @@ Json billJson(Storage& storage, qint64 billId) {
   bill["weighingItemResponseList"] = linesJson(storage, billId, &sum, &weight);
   bill["sumPrice"] = roundDecimal(sum, 2);
   bill["totalWeighing"] = weight;
-  // The payments made with the bill's code as their reference.
+  // The payments that name the bill's code among their references.
   Json payments = Json::array();
   if (!row.isNull(1)) {
-    for (const Json& p : storage.queryRows("SELECT payment_type_id, amount, reference FROM sim_payments WHERE reference = ? ORDER BY id",
+    for (const Json& p : storage.queryRows("SELECT p.payment_type_id, p.amount, r.reference FROM sim_payments p"
+                                           " JOIN sim_payment_refs r ON r.payment_id = p.id WHERE r.reference = ? ORDER BY p.id",
                                            {row.text(1)}))
       payments.push_back({{"paymentTypeId", p.at("payment_type_id")}, {"paymentCode", nullptr},
                           {"amount", QString::fromStdString(p.at("amount").get<std::string>()).toDouble()},

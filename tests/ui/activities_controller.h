@@ -29,6 +29,10 @@ class ActivitiesController : public WeighingController {
         WeighingList{std::make_shared<Weighing>(), std::make_shared<Weighing>(), std::make_shared<Weighing>()});
     setCurrentReport(bill);
   }
+
+ protected:
+  // This shop's installation names a support chat, so the confirmation shows its link.
+  std::optional<QString> supportContactAddress() const override { return QStringLiteral("https://chat.operator.example/shop"); }
 };
 
 }  // namespace vantora::test

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
@@ -41,6 +43,7 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/payment_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/support_contact_setting.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
 #include "app/shared/utils/connectivity.h"
@@ -96,8 +99,13 @@ class TestDesktop final : public DesktopPlatform {
     return folder_;
   }
   bool startDetached(const QString&, const QStringList&) override { return false; }
-  bool openUrl(const QUrl&) override { return false; }
+  // Recorded, never opened.
+  bool openUrl(const QUrl& url) override {
+    opened.append(url);
+    return true;
+  }
   const QString& folder() const { return folder_; }
+  QList<QUrl> opened;
 
  private:
   QString folder_;
@@ -176,6 +184,9 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     SerialPorts::setBackend(nullptr);
     DesktopPlatform::install(nullptr);
     QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(TransactionPageSetting::kKey)));
+    QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(SupportContactSetting::kKey)));
+    auto payments = PaymentRepository::instance(QStringLiteral("1"));
+    for (qint64 id : {1, 2, 3, 4}) QCoro::waitFor(payments->setPaymentMethodEnabled(id, false));
   }
 
   QString png(const char* step) const {
@@ -287,6 +298,84 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ASSERT_TRUE(ui.waitUntil([&] { return storedLines() == lines; }, 20000)) << storedLines().value_or(-1);
     // The save keeps its guard a moment after the line is stored; a press before it is released is ignored.
     ASSERT_TRUE(ui.waitUntil([&] { return !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == lines + 1; }, 20000));
+  }
+
+  // "ออกบิล (n)", the confirmation and the activity's last question; `contact` taps the confirmation's
+  // support link first and expects the confirmation back.
+  void issueBill(UiHarness& ui, int lines, bool contact = false) {
+    QQuickItem* issue = nullptr;
+    const QString label = u8("ออกบิล (%1)").arg(lines);
+    ASSERT_TRUE(ui.waitUntil([&] { return (issue = ui.findText(label)) != nullptr && issue->isVisible(); }));
+    ASSERT_TRUE(ui.click(issue));
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
+    if (contact) {
+      ASSERT_TRUE(ui.waitUntilSettled());
+      QQuickItem* link = ui.lastShown(QStringLiteral("contactAdmin"));
+      ASSERT_NE(link, nullptr) << "the installation names a support chat";
+      EXPECT_EQ(link->property("text").toString(), u8("ติดต่อ แอดมิน"));
+      ui.capture(png("confirm-contact"));
+      ASSERT_TRUE(ui.click(link));
+      ASSERT_TRUE(ui.waitUntil([&] { return !desktop.opened.isEmpty(); }));
+      // The confirmation is shown again, with the note kept.
+      ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
+      ASSERT_TRUE(ui.waitUntilSettled());
+      confirm = ui.findText(u8("ยืนยัน"));
+    } else {
+      EXPECT_EQ(ui.lastShown(QStringLiteral("contactAdmin")), nullptr) << "no support chat configured, no link";
+    }
+    ASSERT_TRUE(ui.click(confirm));
+    QQuickItem* sure = nullptr;
+    ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+    ASSERT_TRUE(ui.waitUntil([&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
+    ASSERT_TRUE(ui.click(sure));
+    ASSERT_NE(ui.waitShown(QStringLiteral("paymentRow0"), 30000), nullptr) << "the payment dialog";
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  static QString textOf(UiHarness& ui, const char* name) {
+    QQuickItem* item = ui.lastShown(QString::fromLatin1(name));
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+  }
+  static void enablePayments(std::initializer_list<qint64> ids) {
+    auto payments = PaymentRepository::instance(QStringLiteral("1"));
+    for (qint64 id : ids) QCoro::waitFor(payments->setPaymentMethodEnabled(id, true));
+  }
+  // Material A weighed and saved, then the bill issued up to its payment dialog.
+  void issueOneItemBill(UiHarness& ui, tools::ScaleSimulator& scaleSim) {
+    ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+    ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+    ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+    ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+    ASSERT_NO_FATAL_FAILURE(issueBill(ui, 1));
+  }
+  QList<sim::Request> pays() { return sim.journalFor(QStringLiteral("/kivra/payment/pay")); }
+  qint64 storedPayments() { return sim.storage().queryInteger("SELECT COUNT(*) FROM sim_payments").value_or(-1); }
+  // The payable total as the confirm button shows it: the bill total, cut to whole baht when rounding.
+  QString payableLabel(double billTotal) const {
+    const double payable = GetParam().roundedTotal ? std::floor(billTotal + 1e-9) : billTotal;
+    return u8("ยืนยันจ่ายเงิน ") + QLocale(QLocale::English).toString(payable, 'f', 2) + u8(" บาท");
+  }
+  // Types `text` into the amount field of row `index`, as the cashier does (the tap selects its text).
+  void typeAmount(UiHarness& ui, int index, const QString& text) {
+    QQuickItem* field = ui.waitShown(QStringLiteral("paymentAmount%1").arg(index));
+    ASSERT_NE(field, nullptr) << index;
+    ASSERT_TRUE(ui.click(field));
+    for (const QChar c : text) QTest::keyClick(&ui.view(), c.toLatin1());
+    ASSERT_TRUE(ui.waitUntil([&] { return field->property("text").toString() == text; })) << field->property("text").toString().toStdString();
+  }
+  // The message over the payment dialog, closed with its button.
+  void closeMessage(UiHarness& ui, const char* button, QString* shown = nullptr, const char* picture = nullptr) {
+    QQuickItem* ok = nullptr;
+    ASSERT_TRUE(ui.waitUntil([&] { return (ok = ui.lastShown(QString::fromLatin1(button))) != nullptr; }, 20000)) << button;
+    ASSERT_TRUE(ui.waitUntilSettled());
+    if (picture) ui.capture(png(picture));
+    if (shown) {
+      QQuickItem* message = ui.lastShown(QStringLiteral("dialogMessage"));
+      *shown = message ? message->property("text").toString() : QString();
+    }
+    ASSERT_TRUE(ui.click(ui.lastShown(QString::fromLatin1(button))));
+    ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("dialogMessage")) == nullptr; }, 10000));
+    ASSERT_TRUE(ui.waitUntilSettled());
   }
 
   // Material A at a steady 12.34, saved after the countdown; then material B on the scale at 5.00 with
@@ -566,16 +655,8 @@ TEST_P(WeighingDrive, TheIssuedBillIsPaidInCashAndByTransferBeforeItsSummary) {
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
   ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
 
-  QQuickItem* issue = nullptr;
-  ASSERT_TRUE(ui.waitUntil([&] { return (issue = ui.findText(u8("ออกบิล (2)"))) != nullptr && issue->isVisible(); }));
-  ASSERT_TRUE(ui.click(issue));
-  QQuickItem* confirm = nullptr;
-  ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }));
-  ASSERT_TRUE(ui.click(confirm));
-  QQuickItem* sure = nullptr;
-  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
-  ASSERT_TRUE(ui.waitUntil([&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
-  ASSERT_TRUE(ui.click(sure));
+  // Without a support chat configured, the confirmation has no contact link.
+  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 2));
 
   // The dialog offers the two methods switched on here, in the platform's order.
   ASSERT_NE(ui.waitShown(QStringLiteral("paymentRow1"), 30000), nullptr);
@@ -629,6 +710,224 @@ TEST_P(WeighingDrive, TheIssuedBillIsPaidInCashAndByTransferBeforeItsSummary) {
   ASSERT_TRUE(ui.waitUntilSettled());
   QCoro::waitFor(payments->setPaymentMethodEnabled(1, false));
   QCoro::waitFor(payments->setPaymentMethodEnabled(2, false));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// A waste-bank shop with its members' deposit on, and cash and the transfer: the confirmation's link opens
+// the support chat the installation names; the bill has no customer, so the deposit is offered locked with
+// its reason and a tap leaves it unticked; the payable total is the platform's "sumPrice" of the bill (a
+// percentage deduction and one counted twice). The transfer is refused once: the cashier is told, cash
+// stays paid, skip asks first and its cancel keeps the dialog, and the retry sends only the transfer.
+TEST_P(WeighingDrive, TheDepositIsLockedWithoutACustomerAndARefusedTransferIsPaidAloneOnTheRetry) {
+  const char* const kContainer = "ภาชนะ";  // 1.00 kg, counted twice
+  ASSERT_EQ(sim.storage().execute("UPDATE accounts SET is_waste_bank = 1 WHERE id = 1"), 1);
+  sim.storage().execute("INSERT OR REPLACE INTO sim_payment_switches (name, value) VALUES ('deposit_active', 1)");
+  QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(SupportContactSetting::kKey),
+                                                             toJson(QStringLiteral("https://chat.operator.example/shop-support"))));
+  auto payments = PaymentRepository::instance(QStringLiteral("1"));
+  for (qint64 id : {1, 2, 3}) QCoro::waitFor(payments->setPaymentMethodEnabled(id, true));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  Router& router = Router::instance();
+  ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kContainer));
+  ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kContainer));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
+  const Json second = sim.storage().queryRow("SELECT deduct_volume FROM sim_bill_lines WHERE deleted = 0 ORDER BY position DESC").value_or(Json());
+  ASSERT_TRUE(second.is_object());
+  EXPECT_DOUBLE_EQ(second.at("deduct_volume").get<double>(), 0.5 + 2 * 1.0) << "a tenth of 5.00 and the container twice";
+
+  ASSERT_NO_FATAL_FAILURE(issueBill(ui, 2, true));
+  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://chat.operator.example/shop-support"))});
+
+  // The total to pay is what the platform sums for the issued bill.
+  ASSERT_TRUE(w->currentReport().id.has_value());
+  const std::optional<double> sumPrice = storedSumPrice(*w->currentReport().id);
+  ASSERT_TRUE(sumPrice.has_value());
+  EXPECT_DOUBLE_EQ(*sumPrice, roundDecimal(12.34 * 285.0 + (5.0 - 0.5 - 2.0) * 12.0, 2));
+  EXPECT_EQ(textOf(ui, "paymentConfirm"), payableLabel(*sumPrice));
+
+  // The deposit, third in the platform's order, greyed with its reason; a tap leaves it unticked.
+  EXPECT_EQ(textOf(ui, "paymentTitle2"), u8("ฝากเงินสมาชิก"));
+  QQuickItem* reason = ui.lastShown(QStringLiteral("paymentLockReason2"));
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(reason->property("text").toString(), u8("บิลนี้ไม่ระบุลูกค้า ไม่สามารถฝากเงินได้"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("paymentLockReason0")), nullptr) << "cash is not locked";
+  QQuickItem* depositTick = ui.lastShown(QStringLiteral("paymentTick2"));
+  ASSERT_NE(depositTick, nullptr);
+  EXPECT_FALSE(depositTick->isEnabled());
+  ui.click(depositTick);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.lastShown(QStringLiteral("paymentAmount2")), nullptr) << "a locked method is not ticked";
+  EXPECT_FALSE(w->submissionPayment() && !w->submissionPayment()->paymentMethodIds.isEmpty());
+  ui.capture(QStringLiteral("dialog-payment-locked-deposit-%1").arg(QString::fromLatin1(GetParam().name)));
+
+  // Cash and the transfer share the total; the transfer is refused as the second pay arrives.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("paymentTick1"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("paymentAmount1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const QString cashShare = textOf(ui, "paymentAmount0");
+  bool planned = false;
+  const QMetaObject::Connection planning = QObject::connect(&sim, &sim::PlatformSimulator::requestRecorded, &sim, [&] {
+    if (planned || pays().size() != 2) return;
+    planned = true;
+    sim.addFault(sim::Fault{.kind = sim::Fault::Kind::Status, .path = QStringLiteral("/kivra/payment/pay"), .status = 500});
+  });
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  QString told;
+  ASSERT_NO_FATAL_FAILURE(closeMessage(ui, "dialogOk", &told, "payment-transfer-refused"));
+  QObject::disconnect(planning);
+  EXPECT_TRUE(told.contains(u8("ขออภัย"))) << told.toStdString();
+  EXPECT_EQ(pays().size(), 2);
+  EXPECT_EQ(storedPayments(), 1);
+  EXPECT_EQ(router.currentRoute(), QStringLiteral("/weighing")) << "the dialog stays";
+  QQuickItem* paid = ui.lastShown(QStringLiteral("paymentPaid0"));
+  ASSERT_NE(paid, nullptr) << "cash is shown paid";
+  EXPECT_EQ(paid->property("text").toString(), u8("ชำระแล้ว ") + cashShare + u8(" บาท"));
+  EXPECT_FALSE(ui.lastShown(QStringLiteral("paymentTick0"))->isEnabled()) << "a paid method stays ticked";
+  ui.capture(png("payment-cash-paid"));
+
+  // Skip with the rest unpaid asks first; its cancel leaves the dialog as it was.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentSkip"))));
+  ASSERT_NO_FATAL_FAILURE(closeMessage(ui, "dialogCancel", &told));
+  EXPECT_TRUE(told.contains(cashShare)) << told.toStdString();
+  ASSERT_NE(ui.lastShown(QStringLiteral("paymentPaid0")), nullptr);
+  ASSERT_NE(ui.lastShown(QStringLiteral("paymentAmount1")), nullptr);
+
+  // Confirmed again: only the transfer goes, and the summary follows.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QList<sim::Request> sent = pays();
+  ASSERT_EQ(sent.size(), 3);
+  const auto transferBody = sent[2].json();
+  ASSERT_TRUE(transferBody && transferBody->is_object());
+  EXPECT_EQ(transferBody->value("paymentTypeId", Json()), Json(2)) << "the transfer alone";
+  EXPECT_NE(sent[2].header("Idempotency-Key"), sent[1].header("Idempotency-Key")) << "a refusal gives the retry a new key";
+  const Json stored = sim.storage().queryRows("SELECT payment_type_id FROM sim_payments ORDER BY id");
+  ASSERT_EQ(stored.size(), 2u) << stored.dump();
+  EXPECT_EQ(stored[0].at("payment_type_id").get<qint64>(), 1);
+  EXPECT_EQ(stored[1].at("payment_type_id").get<qint64>(), 2);
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodId")).toLongLong(), 2);
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), (QVariantList{qint64(1), qint64(2)}));
+  EXPECT_FALSE(args.contains(QStringLiteral("paymentOutstandingAmount")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Cash and the e-wallet voucher: cash is paid, the voucher is not issued and the cashier is told; skip
+// then leaves the rest outstanding once confirmed, and the summary gets only what was paid.
+TEST_P(WeighingDrive, AVoucherNotIssuedIsToldAndSkipLeavesTheRestOutstanding) {
+  enablePayments({1, 4});
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
+  Router& router = Router::instance();
+
+  const double total = roundDecimal(12.34 * 285.0, 2);
+  const double payable = GetParam().roundedTotal ? std::floor(total) : total;
+  EXPECT_EQ(textOf(ui, "paymentConfirm"), payableLabel(total));
+  EXPECT_EQ(textOf(ui, "paymentTitle1"), u8("เคสเตรลเพย์"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("paymentTick1"))));
+  ASSERT_NO_FATAL_FAILURE(typeAmount(ui, 0, QStringLiteral("100")));
+  const QString rest = QString::number(payable - 100.0, 'f', 2);
+  ASSERT_NO_FATAL_FAILURE(typeAmount(ui, 1, rest));
+  sim.addFault(sim::Fault{.kind = sim::Fault::Kind::Status, .path = QStringLiteral("/kivra/payment/kestrelPay/createVoucher"), .status = 500});
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  QString told;
+  ASSERT_NO_FATAL_FAILURE(closeMessage(ui, "dialogOk", &told));
+  EXPECT_TRUE(told.contains(u8("ขออภัย"))) << told.toStdString();
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/payment/kestrelPay/createVoucher")).size(), 1);
+  EXPECT_EQ(storedPayments(), 1) << "cash alone";
+  ASSERT_NE(ui.lastShown(QStringLiteral("paymentPaid0")), nullptr);
+
+  // Skip: the rest stays outstanding once the cashier confirms it.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentSkip"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("dialogCancel")) != nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("payment-skip-outstanding"));
+  ASSERT_NO_FATAL_FAILURE(closeMessage(ui, "dialogOk", &told));
+  EXPECT_TRUE(told.contains(QLocale(QLocale::English).toString(payable - 100.0, 'f', 2))) << told.toStdString();
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_DOUBLE_EQ(args.value(QStringLiteral("paymentOutstandingAmount")).toDouble(), roundDecimal(payable - 100.0, 2));
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(1)});
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodId")).toLongLong(), 1);
+  const QVariantMap selected = args.value(QStringLiteral("selectedPayments")).toMap();
+  EXPECT_EQ(selected.keys(), QStringList{QStringLiteral("Cash")});
+  EXPECT_DOUBLE_EQ(selected.value(QStringLiteral("Cash")).toDouble(), 100.0);
+  EXPECT_FALSE(args.contains(QStringLiteral("paymentVoucherCode")));
+  EXPECT_EQ(storedPayments(), 1);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// The e-wallet voucher alone: it is issued for the whole payable total, and the summary is handed its
+// code (the digits of the platform's), its issue time and the end of that day as its expiry.
+TEST_P(WeighingDrive, AVoucherIssuedForTheTotalIsHandedToTheSummary) {
+  enablePayments({4});
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
+  Router& router = Router::instance();
+  const double total = roundDecimal(12.34 * 285.0, 2);
+  const double payable = GetParam().roundedTotal ? std::floor(total) : total;
+  EXPECT_EQ(textOf(ui, "paymentTitle0"), u8("เคสเตรลเพย์"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return textOf(ui, "paymentAmount0") == QLocale(QLocale::English).toString(payable, 'f', 2); }));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+
+  const Json stored = sim.storage().queryRows("SELECT id, payment_type_id, amount, voucher FROM sim_payments");
+  ASSERT_EQ(stored.size(), 1u) << stored.dump();
+  EXPECT_EQ(stored[0].at("voucher").get<qint64>(), 1);
+  EXPECT_EQ(stored[0].at("amount").get<std::string>(), QString::number(payable, 'f', 2).toStdString());
+  EXPECT_TRUE(pays().isEmpty()) << "a voucher, not an ordinary payment";
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodId")).toLongLong(), 4);
+  EXPECT_EQ(args.value(QStringLiteral("paymentVoucherCode")).toString(),
+            QStringLiteral("%1").arg(stored[0].at("id").get<qint64>(), 7, 10, QLatin1Char('0')))
+      << "the digits of KP-<id>";
+  EXPECT_DOUBLE_EQ(args.value(QStringLiteral("paymentVoucherAmount")).toDouble(), payable);
+  const QDateTime issued = args.value(QStringLiteral("paymentVoucherIssueAt")).toDateTime();
+  const QDateTime expiry = args.value(QStringLiteral("paymentVoucherExpiredDate")).toDateTime();
+  ASSERT_TRUE(issued.isValid() && expiry.isValid());
+  EXPECT_EQ(expiry.date(), issued.date());
+  EXPECT_EQ(expiry.time(), QTime(23, 59, 59, issued.time().msec()));
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(4)});
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("voucher-summary"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Cash alone, stored by the platform but its answer lost: Qt's resend carries the same key and is answered
+// with the stored payment, so the cashier sees no error and the bill is paid once.
+TEST_P(WeighingDrive, ACashPaymentWhoseAnswerIsLostIsPaidOnce) {
+  enablePayments({1});
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(issueOneItemBill(ui, scaleSim));
+  Router& router = Router::instance();
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("paymentAmount0")), nullptr);
+  sim.addFault(sim::Fault{.kind = sim::Fault::Kind::DropAfter, .path = QStringLiteral("/kivra/payment/pay")});
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentConfirm"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QList<sim::Request> sent = pays();
+  ASSERT_EQ(sent.size(), 2) << "Qt sends once more after the closed connection";
+  EXPECT_EQ(sent[0].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
+  EXPECT_EQ(storedPayments(), 1);
+  EXPECT_EQ(router.arguments().toMap().value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(1)});
+  EXPECT_TRUE(sim.pendingFaults().isEmpty());
+  ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

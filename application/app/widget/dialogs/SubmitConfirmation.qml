@@ -22,7 +22,7 @@ AppDialog {
     // short screen (1024 x 600) and the list scrolls instead.
     readonly property real activityRoom: (confirmation.Overlay.overlay ? confirmation.Overlay.overlay.height : 690)
                                          - billCard.implicitHeight - activityHeading.implicitHeight
-                                         - contactAdmin.implicitHeight - 2 * 8 - 24 - 10
+                                         - (contactAdmin.visible ? contactAdmin.implicitHeight : 0) - 2 * 8 - 24 - 10
                                          - confirmation.topPadding - confirmation.bottomPadding - 24
     dismissOnOutside: true
     dismissOnBack: true
@@ -138,6 +138,8 @@ AppDialog {
                     id: contactAdmin
                     objectName: "contactAdmin"
                     Layout.alignment: Qt.AlignHCenter
+                    // Shown only when the installation names a support chat.
+                    visible: text !== ""
                     text: confirmation.args.contactText ?? ""
                     color: "#324C7B"
                     font.underline: true

@@ -97,6 +97,38 @@ TEST_F(WeighingServiceTest, BillPagesAskForHundredThenSixtyWithTheKeywordIntact)
   EXPECT_EQ(sent.query[2].first, QStringLiteral("is7Days"));
 }
 
+// A payment of merged bills names every code in "ref_num": each bill's page lists it under its own code.
+TEST_F(WeighingServiceTest, APaymentOfSeveralBillsIsListedWithEachOfThem) {
+  const ReportCreateResponse first = await(service.createWeighing(bill(), 1));
+  const ReportCreateResponse second = await(service.createWeighing(bill(), 1));
+  ASSERT_TRUE(first.report && first.report->code && second.report && second.report->code);
+  const QStringList codes{*first.report->code, *second.report->code};
+  PaymentRequest payment;
+  payment.paymentTypeId = 2;
+  payment.amount = 120.5;
+  payment.note = codes.join(u',');
+  payment.category = QStringLiteral("BUY");
+  payment.refNums = codes;
+  payment.checked = {{codes[0], first.report->updatedAt}, {codes[1], second.report->updatedAt}};
+  ASSERT_TRUE(await(service.sendPayment(payment, false)).body);
+  for (const QString& code : codes) {
+    const ReportSearchResponse page = await(service.getAllWeighingTransaction(code, 1, false, {}, 0));
+    ASSERT_TRUE(page.days) << code.toStdString();
+    const Report* found = nullptr;
+    for (const auto& day : *page.days)
+      for (const Report& r : day.reports)
+        if (r.code == code) found = &r;
+    ASSERT_NE(found, nullptr) << code.toStdString();
+    ASSERT_TRUE(found->paymentList) << code.toStdString();
+    ASSERT_EQ(found->paymentList->size(), 1) << code.toStdString();
+    const PaymentList& listed = found->paymentList->at(0);
+    EXPECT_EQ(listed.paymentTypeId, 2);
+    EXPECT_EQ(listed.refNum, code);
+    ASSERT_TRUE(listed.amount);
+    EXPECT_DOUBLE_EQ(listed.amount->value, 120.5);
+  }
+}
+
 TEST_F(WeighingServiceTest, HeldBillsCountedAndA401Raised) {
   await(service.createWeighing(bill(), 1));
   Report second = bill();

@@ -726,7 +726,9 @@ class WeighingController : public Controller {
   virtual QStringList billRemarks() const;
   virtual QStringList qcRemarks() const;
   virtual QStringList deductionPresets() const;
-  virtual void openSupportContact() {}
+  // The installation's support chat address; none: the confirmation shows no "contact admin" link.
+  virtual std::optional<QString> supportContactAddress() const;
+  virtual void openSupportContact();
   virtual void replaceWeighingRoute(const QString& route, const QVariantMap& arguments);
   virtual void pushClearingToHome(const QString& route, const QVariantMap& arguments);
   virtual void pushWeighingPreload(const QVariantMap& arguments) {

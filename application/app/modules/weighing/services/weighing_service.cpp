@@ -367,4 +367,8 @@ QCoro::Task<std::optional<Json>> WeighingService::createKestrelPayVoucher(Paymen
   return payments_.createKestrelPayVoucher(std::move(payment));
 }
 
+QCoro::Task<PaymentAnswer> WeighingService::sendPayment(PaymentRequest payment, bool voucher) {
+  return payments_.sendPayment(std::move(payment), voucher);
+}
+
 }  // namespace vantora

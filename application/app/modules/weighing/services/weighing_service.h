@@ -39,6 +39,8 @@ class WeighingService : public IWeighingService {
   QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
   QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
   QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+  // The payment service's own: a refusal counts as an answer, not as an unknown outcome.
+  QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher) override;
 
   // The kind of a client error as named in messages ("connectionError", "receiveTimeout", ...).
   static QString errorKindName(const HttpError& error);

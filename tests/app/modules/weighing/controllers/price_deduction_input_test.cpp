@@ -365,16 +365,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelManagerPrice,
 
 // ---- deductions
 
-DeductWeight deduction(std::optional<qint64> id, const char* name, const char* type, double volume) {
-  DeductWeight d;
-  d.id = id;
-  d.name = QString::fromUtf8(name);
-  d.type = QString::fromLatin1(type);
-  d.volume = volume;
-  d.count = 1;
-  return d;
-}
-
 class DeductionState : public WeighingFixture {};
 
 // What the screen wires: a counted material drops the deductions chosen before, and the check reads the

@@ -127,6 +127,7 @@ class SubmittingController : public WeighingController {
   QStringList replacedRoutes, clearedRoutes, preloads;
   std::vector<QVariantMap> routeArguments;
   int supportContacts = 0;
+  std::optional<QString> contactAddress = QStringLiteral("https://chat.operator.example/shop");
 
   bool validateThrows = false;
   using WeighingController::offlineWeighingTransactionCreatedAt;
@@ -163,6 +164,7 @@ class SubmittingController : public WeighingController {
   std::optional<qint64> offlineWeighingTransactionCreatedAt() const override { return offlineCreatedAt; }
   QStringList billRemarks() const override { return remarks; }
   QStringList qcRemarks() const override { return remarks; }
+  std::optional<QString> supportContactAddress() const override { return contactAddress; }
   void openSupportContact() override { ++supportContacts; }
   void replaceWeighingRoute(const QString& route, const QVariantMap& arguments) override {
     trail_ << QStringLiteral("replace ") + route;
@@ -1071,6 +1073,20 @@ TEST_F(Submission, ContactAdminOpensTheSupportContactAndKeepsTheDialog) {
   ASSERT_EQ(dialogs.opened().size(), 2u);
   EXPECT_EQ(dialogs.opened()[1].arguments.value("comment").toString(), "ab") << "the note typed so far stays";
   EXPECT_TRUE(w.commentController()->text().isEmpty()) << "cancel clears it";
+}
+
+TEST_F(Submission, TheContactLinkIsOfferedOnlyWithASupportChatAddress) {
+  SubmittingController& w = openSubmitting();
+  billOf(1);
+  w.setActivitiesForTest({activity(1, "ขวดแลกแต้ม")});
+  dialogs.answer("SubmitConfirmation", QVariant(), DismissReason::Cancel);
+  await(w._showConfirmationDialog(false));
+  w.contactAddress.reset();
+  dialogs.answer("SubmitConfirmation", QVariant(), DismissReason::Cancel);
+  await(w._showConfirmationDialog(false));
+  ASSERT_EQ(dialogs.opened().size(), 2u);
+  EXPECT_FALSE(dialogs.opened()[0].arguments.value("contactText").toString().isEmpty());
+  EXPECT_TRUE(dialogs.opened()[1].arguments.value("contactText").toString().isEmpty()) << "no address, no link";
 }
 
 TEST(SubmissionTexts, RemarkChipsAppendOnlyWithinTheLimit) {

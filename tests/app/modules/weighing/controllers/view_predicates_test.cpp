@@ -68,16 +68,6 @@ Report billOf(int items) {
   return r;
 }
 
-DeductWeight deduction(std::optional<qint64> id, const char* name, const char* type, double volume) {
-  DeductWeight d;
-  d.id = id;
-  d.name = QString::fromUtf8(name);
-  d.type = QString::fromUtf8(type);
-  d.volume = volume;
-  d.count = 1;
-  return d;
-}
-
 class ViewPredicates : public WeighingFixture {
  protected:
   // The close posts a step that reads the home controller: it runs before this fixture goes.

@@ -137,6 +137,17 @@ inline Json scaleMap(const char* name, bool byDefault = false, const char* type 
   return m;
 }
 
+// One of the shop's deductions, counted once.
+inline DeductWeight deduction(std::optional<qint64> id, const char* name, const char* type, double volume) {
+  DeductWeight d;
+  d.id = id;
+  d.name = QString::fromUtf8(name);
+  d.type = QString::fromUtf8(type);
+  d.volume = volume;
+  d.count = 1;
+  return d;
+}
+
 inline Product material(qint64 materialId, const char* unit = "KG") {
   Product p;
   p.id = 500 + materialId;

@@ -8,6 +8,8 @@
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/support_contact_setting.h"
+#include "app/shared/utils/share_file_util.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 
@@ -226,6 +228,14 @@ QCoro::Task<> WeighingController::_showChangeToSellingModal(bool finalize) {
   co_await confirming;
 }
 
+std::optional<QString> WeighingController::supportContactAddress() const { return SupportContactSetting::configured(); }
+
+// The chat opens in the application the system gives for the address; the confirmation stays open.
+void WeighingController::openSupportContact() {
+  const std::optional<QString> address = supportContactAddress();
+  if (address && !UrlLauncherUtil::launchExternalApp(*address)) qDebug() << "the support chat could not be opened";
+}
+
 QCoro::Task<> WeighingController::_showConfirmationDialog(bool finalize) {
   if (!dialogs()) co_return;
   const LifetimeGuard guard = lifetimeGuard();
@@ -252,8 +262,10 @@ QCoro::Task<> WeighingController::_showConfirmationDialog(bool finalize) {
                       QStringLiteral("သင်နှင့် သင့်ဖောက်သည်များ ပွဲဆုလာဘ်များ လွတ်သွားနိုင်သည်"))},
         {QStringLiteral("sponsorText"), tr3(QStringLiteral("สนับสนุนภารกิจ โดย"), QStringLiteral("Mission supported by"),
                                             QStringLiteral("မစ်ရှင်ကို ပံ့ပိုးသူ"))},
-        {QStringLiteral("contactText"), tr3(QStringLiteral("ติดต่อ แอดมิน"), QStringLiteral("Contact admin"),
-                                            QStringLiteral("အက်ဒမင်ကို ဆက်သွယ်ပါ"))},
+        {QStringLiteral("contactText"), supportContactAddress()
+                                            ? tr3(QStringLiteral("ติดต่อ แอดมิน"), QStringLiteral("Contact admin"),
+                                                  QStringLiteral("အက်ဒမင်ကို ဆက်သွယ်ပါ"))
+                                            : QString()},
         {QStringLiteral("title"), confirmationTitle()},
         {QStringLiteral("remarks"), billRemarks()},
         {QStringLiteral("comment"), commentController_->text()},
