@@ -5,6 +5,8 @@
 //   --refuse /stream1       do not serve this mount (repeatable)
 //   --never                 send no frame at all (the session opens)
 //   --first-frame-ms N      hold the first frame back this long after a client plays
+//   --garbage-ms N          for this long after a client plays, send frames without their quantisation
+//                           tables (the player reports errors and shows nothing), then good ones
 //   --size WxH              the picture's size (640x360)
 // Commands on standard input, one a line: "stall" (frames stop, the session stays), "flow" (frames again),
 // "end" (end of stream). The tests end it by its pid.
@@ -23,7 +25,44 @@ namespace {
 std::atomic<bool> g_stalled{false};
 std::atomic<gint64> g_holdUntil{0};  // monotonic µs; 0: no hold
 gint64 g_firstFrameMs = 0;
+gint64 g_garbageMs = 0;
+std::atomic<gint64> g_garbageUntil{0};
 std::vector<GstElement*> g_pipelines;
+
+// Takes the quantisation tables out of the first packet of each frame: the player reports an error per
+// frame and shows nothing until good packets come.
+gboolean spoilPacket(GstBuffer** buffer, guint, gpointer) {
+  *buffer = gst_buffer_make_writable(*buffer);
+  GstMapInfo map;
+  if (!gst_buffer_map(*buffer, &map, GST_MAP_READWRITE)) return TRUE;
+  guint8* d = map.data;
+  gsize offset = map.size > 12 ? 12 + 4 * gsize(d[0] & 0x0F) : map.size;
+  if ((d[0] & 0x10) && offset + 4 <= map.size) offset += 4 + 4 * ((gsize(d[offset + 2]) << 8) | d[offset + 3]);
+  // The first fragment of a frame: dynamic tables announced, none given.
+  const bool first = offset + 12 <= map.size && d[offset + 1] == 0 && d[offset + 2] == 0 && d[offset + 3] == 0;
+  if (first) {
+    d[offset + 5] = 255;
+    d[offset + 10] = 0;
+    d[offset + 11] = 0;
+  }
+  gst_buffer_unmap(*buffer, &map);
+  return TRUE;
+}
+
+GstPadProbeReturn garbage(GstPad*, GstPadProbeInfo* info, gpointer) {
+  const gint64 until = g_garbageUntil.load();
+  if (until == 0 || g_get_monotonic_time() >= until) return GST_PAD_PROBE_OK;
+  if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+    GstBufferList* list = gst_buffer_list_make_writable(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+    GST_PAD_PROBE_INFO_DATA(info) = list;
+    gst_buffer_list_foreach(list, spoilPacket, nullptr);
+  } else {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    spoilPacket(&buffer, 0, nullptr);
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+  }
+  return GST_PAD_PROBE_OK;
+}
 
 GstPadProbeReturn gate(GstPad*, GstPadProbeInfo*, gpointer) {
   if (g_stalled.load()) return GST_PAD_PROBE_DROP;
@@ -39,9 +78,14 @@ void onConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer) {
     GstPad* sink = gst_element_get_static_pad(pay, "sink");
     gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_BUFFER, gate, nullptr, nullptr);
     gst_object_unref(sink);
+    GstPad* src = gst_element_get_static_pad(pay, "src");
+    gst_pad_add_probe(src, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), garbage, nullptr,
+                      nullptr);
+    gst_object_unref(src);
     gst_object_unref(pay);
   }
   if (g_firstFrameMs > 0) g_holdUntil = g_get_monotonic_time() + g_firstFrameMs * 1000;
+  if (g_garbageMs > 0) g_garbageUntil = g_get_monotonic_time() + g_garbageMs * 1000;
   g_pipelines.push_back(element);  // kept for "end"
 }
 
@@ -79,6 +123,7 @@ int main(int argc, char** argv) {
     else if (a == "--refuse") refused.push_back(next());
     else if (a == "--never") g_stalled = true;
     else if (a == "--first-frame-ms") g_firstFrameMs = std::atoll(next().c_str());
+    else if (a == "--garbage-ms") g_garbageMs = std::atoll(next().c_str());
     else if (a == "--size") std::sscanf(next().c_str(), "%dx%d", &width, &height);
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());

@@ -243,8 +243,14 @@ QCoro::Task<std::shared_ptr<WindowsRtspCamera>> WindowsRtspCamera::connect(QStri
 QImage WindowsRtspCamera::currentFrame() const { return player_ ? player_->currentFrame() : QImage(); }
 
 QCoro::Task<> WindowsRtspCamera::park() {
-  if (player_) player_->stop();
-  co_return;
+  if (!player_) co_return;
+  player_->stop();
+  // The stop is carried out by the player's own thread: until it is idle, its properties are the old stream's.
+  const qint64 deadline = Clock::instance().monotonicMs() + kParkLimitMs;
+  while (player_->propertyText("idle-active").value_or(QString()) != QLatin1String("yes") &&
+         Clock::instance().monotonicMs() < deadline) {
+    co_await sleepFor(kParkPollMs);
+  }
 }
 
 QCoro::Task<bool> WindowsRtspCamera::resume() {

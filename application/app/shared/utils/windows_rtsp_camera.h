@@ -77,7 +77,7 @@ class WindowsRtspCamera {
   RtspMediaPlayer* videoController() const { return player_.get(); }
   QImage currentFrame() const;
 
-  // Stops playback; the player, the URL and the watches stay.
+  // Stops playback and waits until the player is idle; the player, the URL and the watches stay.
   QCoro::Task<void> park();
   // Opens the URL again: true once "estimated-frame-number" reads above 0 (polled every 100 ms), false after
   // 10 s. A failure of the player reaches the caller.
@@ -90,6 +90,8 @@ class WindowsRtspCamera {
   static constexpr qint64 kAfterErrorMs = 3000;
   static constexpr qint64 kResumeLimitMs = 10000;
   static constexpr qint64 kResumePollMs = 100;
+  static constexpr qint64 kParkLimitMs = 2000;
+  static constexpr qint64 kParkPollMs = 20;
 
  private:
   WindowsRtspCamera(std::unique_ptr<RtspMediaPlayer> player, QString url);

@@ -43,9 +43,20 @@ class RtspSim {
     return u;
   }
   bool started() const { return base_.startsWith(QStringLiteral("rtsp://127.0.0.1:")); }
-  void command(const char* line) {
+  // Sends a command and waits until the stand-in has carried it out.
+  bool command(const char* line) {
     process_.write(QByteArray(line) + '\n');
     process_.waitForBytesWritten(2000);
+    const QByteArray done = QByteArray("ok ") + line;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+      while (process_.canReadLine()) {
+        if (process_.readLine().trimmed() == done) return true;
+      }
+      process_.waitForReadyRead(100);
+    }
+    return false;
   }
 
  private:
@@ -131,19 +142,59 @@ TEST_F(RtspCamera, AHeldBackFirstFrameWithinTheLimitOpens) {
   EXPECT_GE(elapsed.elapsed(), 1900);
 }
 
+// The player reports an error for every frame while the stand-in sends them without their tables; good
+// frames follow after the time given. An attempt ends 3 s after its first error unless a frame came
+// meanwhile. The player needs about 1.5 s after the first good packets to show a frame: here the first frame
+// shows about 2 s, or (without the limit) about 4 s, after the first error.
+struct ErrorCase {
+  const char* name;
+  int garbageMs;
+  bool opens;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+class RtspErrors : public RtspCamera, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RtspErrors, AFrameWithinThreeSecondsOfTheFirstErrorOpens) {
+  const ErrorCase& c = GetParam();
+  RtspSim sim({QStringLiteral("--garbage-ms"), QString::number(c.garbageMs), QStringLiteral("--refuse"), QStringLiteral("/stream2")});
+  ASSERT_TRUE(sim.started());
+  QElapsedTimer elapsed;
+  elapsed.start();
+  qint64 firstError = -1;
+  captureLog([&](Logger::Level, const QString& text) {
+    if (firstError < 0 && text.contains(QStringLiteral("[RTSP][windows] error: "))) firstError = elapsed.elapsed();
+    lines << text;
+  });
+  camera = QCoro::waitFor(WindowsRtspCamera::connect({sim.url(QStringLiteral("/stream1"))}, [] { return true; }, [] {}));
+  const qint64 ended = elapsed.elapsed();
+  EXPECT_EQ(bool(camera), c.opens);
+  ASSERT_GE(firstError, 0) << "the player's errors are logged";
+  if (c.opens) {
+    EXPECT_GE(ended - firstError, 1500) << "the frame came well after the error";
+  } else {
+    EXPECT_NEAR(double(ended - firstError), double(WindowsRtspCamera::kAfterErrorMs), 500.0) << "3 s after the error";
+  }
+  std::fprintf(stderr, "first error at %lld ms, ended at %lld ms\n", static_cast<long long>(firstError), static_cast<long long>(ended));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtspErrors,
+                         ::testing::Values(ErrorCase{"FrameTwoSecondsAfterTheErrorOpens", 500, true},
+                                           ErrorCase{"FrameFourSecondsAfterTheErrorFails", 2500, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RtspCamera, AParkedStreamResumesOnlyWhenFramesFlow) {
   RtspSim sim({});
   ASSERT_TRUE(sim.started());
   camera = connectTo(sim.url(QStringLiteral("/stream1")));
   ASSERT_TRUE(camera);
   QCoro::waitFor(camera->park());
-  sim.command("stall");
+  ASSERT_TRUE(sim.command("stall"));
   QElapsedTimer elapsed;
   elapsed.start();
   EXPECT_FALSE(QCoro::waitFor(camera->resume())) << "no frame while the stream stalls";
   EXPECT_GE(elapsed.elapsed(), WindowsRtspCamera::kResumeLimitMs - 50);
   QCoro::waitFor(camera->park());
-  sim.command("flow");
+  ASSERT_TRUE(sim.command("flow"));
   EXPECT_TRUE(QCoro::waitFor(camera->resume()));
   EXPECT_EQ(disconnects, 0) << "parking is no lost stream";
 }
@@ -153,7 +204,7 @@ TEST_F(RtspCamera, TheEndOfTheStreamIsReported) {
   ASSERT_TRUE(sim.started());
   camera = connectTo(sim.url(QStringLiteral("/stream1")));
   ASSERT_TRUE(camera);
-  sim.command("end");
+  ASSERT_TRUE(sim.command("end"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return disconnects == 1; }, 15000));
 }
 
