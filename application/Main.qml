@@ -28,7 +28,8 @@ Pane {
         anchors.fill: parent
         onBusyChanged: root.settle()
 
-        // A fading route fades in over the page it covers, which stays until the fade has ended; every
+        // A fading route fades in over the page it covers, which stays until the fade has ended; a page that
+        // slides up (the photo viewer) rises from the bottom edge over it and leaves the same way; every
         // other route keeps the style's own transitions.
         readonly property Transition fadeEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 300; easing.type: Easing.InOutQuad }
@@ -36,16 +37,33 @@ Pane {
         readonly property Transition fadeHold: Transition {
             PauseAnimation { duration: 300 }
         }
+        readonly property Transition slideUpEnter: Transition {
+            NumberAnimation { property: "y"; from: stack.height; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        }
+        readonly property Transition slideDownExit: Transition {
+            NumberAnimation { property: "y"; from: 0; to: stack.height; duration: 300; easing.type: Easing.InCubic }
+        }
         property Transition stylePushEnter
         property Transition stylePushExit
         property Transition styleReplaceEnter
         property Transition styleReplaceExit
+        property Transition stylePopEnter
+        property Transition stylePopExit
+        // How each page of the stack came in, bottom first: a page leaves the way it came.
+        property var pageTransitions: []
 
-        function useTransitions(fade: bool) {
-            pushEnter = fade ? fadeEnter : stylePushEnter
-            pushExit = fade ? fadeHold : stylePushExit
-            replaceEnter = fade ? fadeEnter : styleReplaceEnter
-            replaceExit = fade ? fadeHold : styleReplaceExit
+        function useTransitions(transition: string) {
+            const own = transition === "fade" || transition === "slideUp"
+            const enter = transition === "fade" ? fadeEnter : slideUpEnter
+            pushEnter = own ? enter : stylePushEnter
+            pushExit = own ? fadeHold : stylePushExit
+            replaceEnter = own ? enter : styleReplaceEnter
+            replaceExit = own ? fadeHold : styleReplaceExit
+        }
+        function usePopTransitions() {
+            const slid = pageTransitions.length > 0 && pageTransitions[pageTransitions.length - 1] === "slideUp"
+            popEnter = slid ? fadeHold : stylePopEnter
+            popExit = slid ? slideDownExit : stylePopExit
         }
 
         Component.onCompleted: {
@@ -53,7 +71,10 @@ Pane {
             stylePushExit = pushExit
             styleReplaceEnter = replaceEnter
             styleReplaceExit = replaceExit
+            stylePopEnter = popEnter
+            stylePopExit = popExit
             const pages = Router.pages()
+            stack.pageTransitions = pages.map(() => "")
             if (pages.length > 0)
                 stack.push(pages, StackView.Immediate)
         }
@@ -134,26 +155,32 @@ Pane {
 
     Connections {
         target: Router
-        function onPagePushed(page, fade) {
-            stack.useTransitions(fade)
+        function onPagePushed(page, transition) {
+            stack.useTransitions(transition)
+            stack.pageTransitions = stack.pageTransitions.concat([transition])
             stack.push(page)
             root.settle()
         }
-        function onPageReplaced(page, fade) {
-            stack.useTransitions(fade)
+        function onPageReplaced(page, transition) {
+            stack.useTransitions(transition)
+            stack.pageTransitions = stack.pageTransitions.slice(0, -1).concat([transition])
             stack.replace(page)
             root.settle()
         }
-        function onPagesReplaced(page, fade) {
-            stack.useTransitions(fade)
+        function onPagesReplaced(page, transition) {
+            stack.useTransitions(transition)
+            stack.pageTransitions = [transition]
             stack.replace(null, page)
             root.settle()
         }
         function onPagePopped() {
+            stack.usePopTransitions()
+            stack.pageTransitions = stack.pageTransitions.slice(0, -1)
             stack.pop()
             root.settle()
         }
         function onPagesCleared() {
+            stack.pageTransitions = []
             stack.clear(StackView.Immediate)
         }
     }

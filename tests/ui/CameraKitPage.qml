@@ -8,6 +8,8 @@ Page {
     objectName: "cameraKitPage"
     property var pickedPaths: []
     property int uvcReports: 0
+    // The photos a tap on a thumbnail opens in the viewer ({imageUrl} maps, set by the test).
+    property var photos: []
     background: Rectangle { color: "#F2F4F8" }
 
     Column {
@@ -24,6 +26,23 @@ Page {
             objectName: "uploadTile"
             width: parent.width
             onImagePicked: (path) => page.pickedPaths = page.pickedPaths.concat([path])
+        }
+        Row {
+            spacing: 8
+            Repeater {
+                model: page.photos
+                // A tile per photo (a missing file must not warn here: the viewer shows that case).
+                Rectangle {
+                    id: thumbnail
+                    required property int index
+                    objectName: "photoThumbnail" + index
+                    width: 64
+                    height: 64
+                    radius: 8
+                    color: "#77A1C7"
+                    TapHandler { onTapped: PhotoFullScreenViewer.open(page.photos, thumbnail.index) }
+                }
+            }
         }
         Rectangle {
             width: parent.width

@@ -2,10 +2,12 @@
 // the photo source sheet with what each source hands back, and the webcam dialog over the fake cameras.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include "app/widget/watermark_confirm_dialog.h"
 #include "app/widget/webcam_capture_dialog.h"
 #include "app/widget/x_image_picker.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "support/fake_device_cameras.h"
 #include "support/test_images.h"
 #include "dialog_waits.h"
@@ -405,6 +408,137 @@ INSTANTIATE_TEST_SUITE_P(Picks, UploadTile,
                                            UploadCase{"LandscapePicked", true, true, "upload-image-button-landscape"},
                                            UploadCase{"PortraitCancelled", false, false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// The photo viewer opened from a thumbnail of the kit page: it slides up over the page, shows the tapped
+// photo with its dot, swipes, shows the error icon for a photo that does not load, and closes to the page.
+struct ViewerCase {
+  const char* name;
+  bool landscape;
+  int photos;        // distinct colours, red, green, blue, ...
+  bool missingLast;  // the last photo's file does not exist
+  int tapped;
+  const char* picture;
+};
+void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.name; }
+class PhotoViewerPage : public ::testing::TestWithParam<ViewerCase> {};
+
+const QColor kPhotoColours[] = {QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 70, 220)};
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+TEST_P(PhotoViewerPage, OpensTheTappedPhotoSlidingUpAndClosesToItsCaller) {
+  const ViewerCase& c = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("photo-viewer-start"), c.landscape ? 1280 : 360, c.landscape ? 720 : 690));
+  IShopSession& shop = Dependencies::instance().require<IShopSession>();
+  shop.setLandscapeImageEnabled(c.landscape);
+  struct Restore {
+    IShopSession& shop;
+    ~Restore() { shop.setLandscapeImageEnabled(false); }
+  } restore{shop};
+  QVariantList photos;
+  for (int i = 0; i < c.photos; ++i) {
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(kPhotoColours[i % 3]);
+    {
+      // A bale on a pallet and the photo's number, away from the centre the test reads.
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.fillRect(QRect(120, 780, 520, 300), QColor(150, 110, 60));
+      painter.fillRect(QRect(160, 540, 440, 240), QColor(235, 225, 200));
+      painter.setPen(Qt::white);
+      QFont font;
+      font.setPixelSize(260);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(QRect(1100, 80, 400, 320), Qt::AlignCenter, QString::number(i + 1));
+    }
+    const QString name = QStringLiteral("viewer_%1_%2.png").arg(c.name).arg(i);
+    QString path = writeFile(name, [&] {
+      QByteArray out;
+      QBuffer buffer(&out);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      return out;
+    }());
+    if (c.missingLast && i == c.photos - 1) {
+      QFile::remove(path);
+      path += QStringLiteral(".gone");
+    }
+    photos << QVariantMap{{QStringLiteral("imageUrl"), path}};
+  }
+  Router& router = Router::instance();
+  router.addRoute({QStringLiteral("/camera-kit"), {}, QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/CameraKitPage.qml"))});
+  router.push(QStringLiteral("/camera-kit"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.findObject(QStringLiteral("cameraKitPage"))->setProperty("photos", photos);
+  ASSERT_TRUE(ui.waitForFrame());
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("photoThumbnail%1").arg(c.tapped))));
+
+  // Caught on its way: the page rises from below, the kit page still in place behind it.
+  QQuickItem* gallery = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    gallery = ui.findObject(QStringLiteral("photoGallery"));
+    return gallery && gallery->mapToScene(QPointF(0, 0)).y() > 20;
+  }, 15000)) << "the viewer slides up";
+  EXPECT_EQ(gallery->mapToScene(QPointF(0, 0)).x(), 0.0);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(gallery->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+  EXPECT_EQ(router.stack().mid(router.stack().size() - 2),
+            (QStringList{QStringLiteral("/camera-kit"), QStringLiteral("PhotoFullScreenBasicView")}));
+  EXPECT_FALSE(router.hasRoute(QStringLiteral("PhotoFullScreenBasicView"))) << "no named route";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->property("currentIndex").toInt() == c.tapped; }, 5000));
+  QQuickItem* dots = ui.findObject(QStringLiteral("photoDots"));
+  EXPECT_EQ(dots->isVisible(), c.photos > 1);
+  if (c.photos > 1) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findObject(QStringLiteral("activeDot"))->x() == 16.0 * c.tapped; }, 5000));
+  }
+  const bool shownMissing = c.missingLast && c.tapped == c.photos - 1;
+  QQuickItem* shownPage = ui.findObject(QStringLiteral("photoPage%1").arg(c.tapped));
+  ASSERT_NE(shownPage, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage->property("status").toInt() == (shownMissing ? 0 : 1); }, 15000))
+      << "Image.Ready, or nothing to load for the missing file";
+  ASSERT_TRUE(ui.waitForFrame());
+  const QImage picture = ui.capture(QString::fromLatin1(c.picture));
+  const QPointF centre(ui.view().width() / 2.0, ui.view().height() / 2.0);
+  const QColor shown = picture.pixelColor((centre * picture.devicePixelRatio()).toPoint());
+  QQuickItem* errorIcon = shownPage->findChild<QQuickItem*>(QStringLiteral("photoError"));
+  ASSERT_NE(errorIcon, nullptr);
+  EXPECT_EQ(errorIcon->isVisible(), shownMissing);
+  if (!shownMissing) EXPECT_TRUE(near(shown, kPhotoColours[c.tapped % 3])) << "the tapped photo fills the screen: " << shown.name().toStdString();
+  EXPECT_NE(ui.findObject(QStringLiteral("photoClose")), nullptr);
+
+  if (c.photos > 1) {
+    // A swipe to the previous photo moves the dot with it.
+    const QPoint from(int(ui.view().width() * 0.2), int(ui.view().height() / 2));
+    QTest::mousePress(&ui.view(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(&ui.view(), from + QPoint(step * int(ui.view().width() * 0.07), 0), 16);
+    }
+    QTest::mouseRelease(&ui.view(), Qt::LeftButton, {}, from + QPoint(int(ui.view().width() * 0.7), 0), 16);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->property("currentIndex").toInt() == c.tapped - 1; }, 15000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findObject(QStringLiteral("activeDot"))->x() == 16.0 * (c.tapped - 1); }, 5000));
+  }
+
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("photoClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router.currentRoute() == QStringLiteral("/camera-kit"); }, 15000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.findObject(QStringLiteral("photoGallery")), nullptr);
+  EXPECT_NE(ui.findObject(QStringLiteral("photoThumbnail0")), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, PhotoViewerPage,
+    ::testing::Values(ViewerCase{"ThreeLandscape", true, 3, false, 2, "photo-viewer-three-photos-landscape"},
+                      ViewerCase{"ThreePortrait", false, 3, false, 2, "photo-viewer-three-photos-portrait"},
+                      ViewerCase{"OnePortrait", false, 1, false, 0, "photo-viewer-one-photo-portrait"},
+                      ViewerCase{"MissingPortrait", false, 2, true, 1, "photo-viewer-missing-photo-portrait"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora::test

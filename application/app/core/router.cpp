@@ -26,7 +26,7 @@ struct Router::Result {
 struct Router::Entry {
   QString name;
   QVariant arguments;
-  bool fade = false;
+  QString transition;
   Dependencies::Scope scope;
   std::shared_ptr<Result> result;
   QPointer<QQuickItem> page;
@@ -41,6 +41,14 @@ QString propertyName(const Controller* controller) {
   name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
   if (!name.isEmpty()) name[0] = name[0].toLower();
   return name;
+}
+QString transitionName(Route::Transition transition) {
+  switch (transition) {
+    case Route::Transition::FadeIn: return QStringLiteral("fade");
+    case Route::Transition::SlideUp: return QStringLiteral("slideUp");
+    case Route::Transition::Default: break;
+  }
+  return {};
 }
 }  // namespace
 
@@ -89,6 +97,12 @@ QCoro::Task<QVariant> Router::off(const QString& name, const QVariant& arguments
 
 QCoro::Task<QVariant> Router::offAll(const QString& name, const QVariant& arguments) {
   return navigate(Operation::ReplaceAll, name, arguments);
+}
+
+QCoro::Task<QVariant> Router::toPage(Route page, const QVariant& arguments) {
+  auto result = std::make_shared<Result>();
+  run([this, page = std::move(page), arguments, result] { open(Operation::Push, page, arguments, result); });
+  return awaitResult(result);
 }
 
 void Router::push(const QString& name, const QVariant& arguments) { (void)toNamed(name, arguments); }
@@ -199,7 +213,7 @@ void Router::open(Operation operation, const Route& route, const QVariant& argum
   auto incoming = std::make_unique<Entry>();
   incoming->name = route.name;
   incoming->arguments = arguments;
-  incoming->fade = route.transition == Route::Transition::FadeIn;
+  incoming->transition = transitionName(route.transition);
   incoming->result = std::move(result);
   Entry& entry = *incoming;
   stack_.push_back(std::move(incoming));
@@ -233,9 +247,9 @@ void Router::open(Operation operation, const Route& route, const QVariant& argum
 
   if (page) {
     switch (operation) {
-      case Operation::Push: emit pagePushed(page, entry.fade); break;
-      case Operation::Replace: emit pageReplaced(page, entry.fade); break;
-      case Operation::ReplaceAll: emit pagesReplaced(page, entry.fade); break;
+      case Operation::Push: emit pagePushed(page, entry.transition); break;
+      case Operation::Replace: emit pageReplaced(page, entry.transition); break;
+      case Operation::ReplaceAll: emit pagesReplaced(page, entry.transition); break;
     }
   }
   leave(std::move(leaving), QVariant());

@@ -42,8 +42,8 @@ namespace vantora {
 class Dependencies;
 
 struct Route {
-  enum class Transition { Default, FadeIn };
-  QString name;                   // begins with "/"
+  enum class Transition { Default, FadeIn, SlideUp };
+  QString name;                   // begins with "/"; a page outside the table names itself without one
   std::function<void()> binding;  // may be empty: the route registers nothing
   QUrl view;                      // the page; empty gives an empty page
   Transition transition = Transition::Default;
@@ -80,6 +80,9 @@ class Router : public QObject, public INavigator {
   QCoro::Task<QVariant> offAll(const QString& name, const QVariant& arguments = {});
   // Pops the top route, handing `result` to its toNamed. The last route is never popped.
   Q_INVOKABLE void back(const QVariant& result = {}) override;
+  // Pushes a page that is not in the table, as a route named `page.name` for as long as it is open.
+  // (The photo viewer is such a page: it is opened over whatever its caller shows.)
+  QCoro::Task<QVariant> toPage(Route page, const QVariant& arguments = {});
 
   // For views: the same operations without a result to wait for.
   Q_INVOKABLE void push(const QString& name, const QVariant& arguments = {}) override;
@@ -114,9 +117,10 @@ class Router : public QObject, public INavigator {
  signals:
   void currentRouteChanged();
   // For the root view's StackView.
-  void pagePushed(QQuickItem* page, bool fade);
-  void pageReplaced(QQuickItem* page, bool fade);
-  void pagesReplaced(QQuickItem* page, bool fade);
+  // `transition`: "fade", "slideUp", or empty for the style's own.
+  void pagePushed(QQuickItem* page, const QString& transition);
+  void pageReplaced(QQuickItem* page, const QString& transition);
+  void pagesReplaced(QQuickItem* page, const QString& transition);
   void pagePopped();
   void pagesCleared();
 

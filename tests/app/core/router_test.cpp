@@ -287,5 +287,36 @@ TEST_F(RouterTest, RemoveUntilAndPushAskedDuringAnOperationCountsTheStackItFinds
   EXPECT_TRUE(log->contains("C.close"));
 }
 
+
+// A page outside the table (the photo viewer) is pushed like a route for as long as it is open: its
+// binding runs in its own scope, it shows in the stack by its name, and back() hands its result over.
+TEST_F(RouterTest, APageOutsideTheTableOpensOverTheRouteAndLeavesWithBack) {
+  router.push(QStringLiteral("/a"));
+  settle();
+  log->clear();
+  const Route page{QStringLiteral("Viewer"),
+                   [this] { deps.lazyPut<Probe>([this] { return new Probe(QStringLiteral("V"), log); }, {}, QStringLiteral("V")); },
+                   QUrl(), Route::Transition::SlideUp};
+  QVariant result;
+  bool done = false;
+  auto waiting = awaitInto(router.toPage(page, QVariantMap{{QStringLiteral("k"), 1}}), &result, &done, log);
+  EXPECT_EQ(router.stack(), (QStringList{QStringLiteral("/a"), QStringLiteral("Viewer")}));
+  EXPECT_FALSE(router.hasRoute(QStringLiteral("Viewer"))) << "the table is unchanged";
+  EXPECT_EQ(router.arguments().toMap().value(QStringLiteral("k")).toInt(), 1);
+  EXPECT_TRUE(deps.isRegistered<Probe>(QStringLiteral("V")));
+  EXPECT_TRUE(deps.isRegistered<Probe>(QStringLiteral("A"))) << "the route below stays";
+  EXPECT_FALSE(done);
+  router.back(QStringLiteral("closed"));
+  settle();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(result.toString(), QStringLiteral("closed"));
+  EXPECT_EQ(router.stack(), QStringList{QStringLiteral("/a")});
+  EXPECT_FALSE(deps.isRegistered<Probe>(QStringLiteral("V"))) << "its controller leaves with it";
+  // Opened again while it is on top, it does not stack twice.
+  router.toPage(page);
+  router.toPage(page);
+  EXPECT_EQ(router.stack(), (QStringList{QStringLiteral("/a"), QStringLiteral("Viewer")}));
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -1,0 +1,105 @@
+#pragma once
+// One opened RTSP stream of a network camera, played by libmpv: tuned for low latency, opened with a time
+// limit, a lost stream reported, parked without losing the player, resumed, snapshot as JPEG. libmpv decodes
+// on its own threads; its events and rendered frames come back to the GUI thread, where every step runs.
+// Frames are rendered in software into an image (`currentFrame`), which a preview item shows.
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroFwd>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace vantora {
+
+// The libmpv player and its software video output.
+class RtspMediaPlayer : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by WindowsRtspCamera")
+
+ public:
+  RtspMediaPlayer();
+  ~RtspMediaPlayer() override;
+
+  bool isValid() const { return handle_ != nullptr; }
+  // Throws std::runtime_error with libmpv's error text.
+  void setProperty(const char* name, const char* value);
+  std::optional<QString> propertyText(const char* name) const;
+  void open(const QString& url);  // loadfile and play
+  void stop();
+  // Creates the software render context (the "video output"); throws on failure.
+  void createVideoOutput();
+  QImage currentFrame() const { return frame_; }
+  qint64 renderedFrames() const { return rendered_; }
+  void dispose();
+
+ signals:
+  void errorMessage(const QString& text);   // masked
+  void frameRendered();
+  void endOfFile();                          // the stream ended
+
+ private:
+  Q_INVOKABLE void drainEvents();
+  Q_INVOKABLE void renderFrame();
+
+  mpv_handle* handle_ = nullptr;
+  mpv_render_context* render_ = nullptr;
+  QImage frame_;
+  qint64 rendered_ = 0;
+};
+
+class WindowsRtspCamera {
+ public:
+  ~WindowsRtspCamera();
+
+  // The first candidate that shows a frame, or none; `isStillWanted` is asked before each candidate and
+  // after the open (an unwanted camera is disposed). `onDisconnected` is called when the stream ends.
+  static QCoro::Task<std::shared_ptr<WindowsRtspCamera>> connect(QStringList candidates,
+                                                                 std::function<bool()> isStillWanted,
+                                                                 std::function<void()> onDisconnected);
+  static std::unique_ptr<RtspMediaPlayer> createPlayer();
+  // The six low-latency properties, in their order.
+  static void configurePlayer(RtspMediaPlayer& player);
+
+  const QString& url() const { return url_; }
+  RtspMediaPlayer* videoController() const { return player_.get(); }
+  QImage currentFrame() const;
+
+  // Stops playback and waits until the player is idle; the player, the URL and the watches stay.
+  QCoro::Task<void> park();
+  // Opens the URL again: true once "estimated-frame-number" reads above 0 (polled every 100 ms), false after
+  // 10 s. A failure of the player reaches the caller.
+  QCoro::Task<bool> resume();
+  // The current frame as JPEG, or none without a frame.
+  std::optional<QByteArray> takeSnapshot() const;
+  QCoro::Task<void> dispose();
+
+  static constexpr qint64 kOpenLimitMs = 10000;
+  static constexpr qint64 kAfterErrorMs = 3000;
+  static constexpr qint64 kResumeLimitMs = 10000;
+  static constexpr qint64 kResumePollMs = 100;
+  static constexpr qint64 kParkLimitMs = 2000;
+  static constexpr qint64 kParkPollMs = 20;
+
+ private:
+  WindowsRtspCamera(std::unique_ptr<RtspMediaPlayer> player, QString url);
+  static QCoro::Task<std::unique_ptr<RtspMediaPlayer>> open(QString url);
+
+  std::unique_ptr<RtspMediaPlayer> player_;
+  QString url_;
+  std::vector<QMetaObject::Connection> subscriptions_;
+};
+
+}  // namespace vantora
