@@ -6,12 +6,16 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/modules/report/models/report.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
@@ -23,7 +27,36 @@
 namespace vantora::test {
 namespace {
 
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
 class ManualScreens : public SignedInScreens {
+ protected:
+  // The home's manual tile leads to the bill; the bill's controller once its grid is there.
+  WeighingManualProductSearchController* openBill(UiHarness& ui) {
+    if (!ui.click(ui.waitShown(QStringLiteral("menu_/weighing-manual-product-search")))) return nullptr;
+    if (!openedRoute(QStringLiteral("/weighing-manual-product-search"))) return nullptr;
+    auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
+    if (!bill) return nullptr;
+    if (!QTest::qWaitFor([bill] { return !bill->isLoading() && !bill->productCategories().isEmpty(); }, 10000))
+      return nullptr;
+    if (!ui.waitUntilSettled()) return nullptr;
+    return bill;
+  }
+  // The first material of the all view: its tile opens the item page.
+  static Product firstMaterial(WeighingManualProductSearchController& bill) {
+    return bill.productCategories().front().materialList.value_or(QList<Product>{}).front();
+  }
+  // Types the keys on the item page and saves; the page leaves for the bill again.
+  void typeAndSave(UiHarness& ui, WeighingManualController& item, const std::vector<const char*>& keys) {
+    for (const char* key : keys) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+    // The page's camera panel is not built yet: the test stands in for a connected camera.
+    item.setCameraStatus(QStringLiteral("Connected"));
+    ASSERT_TRUE(QTest::qWaitFor([&item] { return item.isManualWeighingSaveButtonEnabled(); }, 5000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("saveButton"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
 };
 
 TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
@@ -145,6 +178,99 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   EXPECT_TRUE(detail.value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("amount")).toString().startsWith(
       QStringLiteral("= ")));
   ui.capture(png("weighing-manual-deduction-popup"));
+}
+
+TEST_P(ManualScreens, ASavedLineIsCountedOnItsTileAndOpensAgainForEditing) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-save"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(first.materialId.has_value());
+  const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
+  ASSERT_TRUE(ui.click(ui.waitShown(tile)));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  const qsizetype before = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
+  typeAndSave(ui, *item, {"key_1", "key_2"});
+
+  // Back on the bill: the line is on the platform and counted on its tile.
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), before + 1);
+  const Json lines = sim.storage().queryRows("SELECT weight_in FROM sim_bill_lines");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0]["weight_in"].get<double>(), 12.0);
+  QQuickItem* badge = ui.waitShown(QStringLiteral("lineCount_%1").arg(*first.materialId));
+  ASSERT_NE(badge, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-saved"));
+
+  // The saved line opens on the item page in edit mode (the bill's list of lines will open it so).
+  const std::shared_ptr<Weighing> saved = bill->currentReport().weighing->first();
+  QVariantMap arguments{{QStringLiteral("isEdit"), true},
+                        {QStringLiteral("currentWeighingItem"), QVariant::fromValue(*saved)},
+                        {QStringLiteral("isEditPrice"), saved->isEditPrice.value_or(false)},
+                        {QStringLiteral("price"), saved->price.value_or(0.0)}};
+  if (saved->product) arguments.insert(QStringLiteral("product"), QVariant::fromValue(*saved->product));
+  Router::instance().push(QStringLiteral("/weighing-manual"), arguments);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* edit = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isEditMode());
+  EXPECT_EQ(edit->userInputWeight(), 12.0);
+  EXPECT_FALSE(edit->isManualWeighingSaveButtonEnabled()) << "nothing changed yet";
+  EXPECT_NE(ui.findText(edit->saveButtonText()), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_5"))));
+  EXPECT_EQ(edit->userInputWeight(), 12.0) << "the keys are inert in edit mode";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-edit"));
+}
+
+TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-offline-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  ASSERT_NE(store, nullptr);
+  QCoro::waitFor(store->setOfflineModeEnabled(true));
+  MainController* home = shop.showHome(ui);
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  if (ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์"))) {
+    ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
+    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์")) == nullptr; }));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  const int queued = store->transactionCount();
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr) << "offline, the manual tile opens the bill";
+  EXPECT_TRUE(bill->isOfflineMode());
+  EXPECT_NE(ui.lastShown(QStringLiteral("offlineStrip")), nullptr);
+  ui.capture(png("weighing-manual-product-search-offline"));
+
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual"))) << "offline the page opens at once";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->priceIcon().isEmpty()) << "no price icon offline";
+  typeAndSave(ui, *item, {"key_3"});
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  EXPECT_EQ(store->transactionCount(), queued + 1);
+  EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
+  QCoro::waitFor(store->setOfflineModeEnabled(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -1,10 +1,14 @@
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 
 #include "app/core/controller_task.h"
+#include "app/core/json.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/product_add/services/i_product_service.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/models/weighing_responses.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/catalogue_grouping.h"
@@ -14,6 +18,7 @@
 #include "app/shared/utils/branch_price_rule.h"
 
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 namespace vantora {
 
@@ -22,6 +27,72 @@ namespace {
 std::optional<qint64> lineMaterialId(const Weighing& line) {
   if (line.materialId) return line.materialId;
   return line.product ? line.product->materialId : std::nullopt;
+}
+
+std::optional<QString> dateText(const std::shared_ptr<const Json>& date) {
+  if (!date || date->is_null()) return std::nullopt;
+  if (date->is_string()) return QString::fromStdString(date->get<std::string>());
+  return QString::fromStdString(date->dump());
+}
+
+// The held record of a manual bill: its stored lines, each with the deductions it carries.
+ReportVault heldRecordOf(const Report& bill) {
+  ReportVault record;
+  record.id = bill.id;
+  record.code = bill.code;
+  record.date = dateText(bill.date);
+  record.reportType = bill.reportType;
+  record.weighingType = bill.weighingType;
+  record.carPlate = bill.carPlate;
+  record.customerDetail = bill.customerDetail;
+  record.status = bill.status;
+  record.totalWeighing = bill.totalWeighing;
+  record.staff = bill.staff;
+  record.comment = bill.comment;
+  Customer customer = bill.customer ? *bill.customer : Customer();
+  if (!customer.name || customer.name->isEmpty()) {
+    customer.name = QStringLiteral("ไม่ระบุลูกค้า");
+    customer.tags.clear();
+  }
+  record.customerVault = CustomerVault::fromJson(customer.toJson());
+  double sum = 0.0;
+  std::vector<WeighingVault> lines;
+  if (bill.weighing) {
+    for (const auto& entry : *bill.weighing) {
+      const Weighing& line = *entry;
+      if (!line.transactionItemId && !line.id) continue;
+      WeighingVault held;
+      held.id = line.id;
+      held.transactionItemId = line.transactionItemId;
+      held.deductName = line.deductName.value_or(QString());
+      std::vector<DeductWeightVault> deductions;
+      if (line.deductList)
+        for (const DeductWeight& d : *line.deductList) deductions.push_back(DeductWeightVault::fromJson(d.toJson()));
+      held.deductListVault = std::move(deductions);
+      held.deductVolume = line.deductVolume.value_or(0.0);
+      held.vantoMaterialId = line.vantoMaterialId;
+      held.image = line.weighingInImage;
+      held.weighingInImage = line.weighingInImage;
+      held.productVault = line.product ? ProductVault::fromJson(line.product->toJson()) : ProductVault{};
+      held.price = line.price.value_or(0.0);
+      held.unit = line.product ? line.product->unit : line.unit;
+      held.totalPrice = line.totalPrice.value_or(0.0);
+      held.weight = line.weighingIn.value_or(0.0);
+      held.weighingIn = line.weighingIn;
+      held.weighingInAt = line.weighingInAt;
+      held.materialId = line.materialId ? line.materialId : (line.product ? line.product->materialId : std::nullopt);
+      held.materialName = line.product ? line.product->name.value_or(QString()) : line.materialName.value_or(QString());
+      held.materialImage = line.materialImage ? line.materialImage : (line.product ? line.product->image : std::nullopt);
+      held.inputType = line.inputType;
+      held.isEditPrice = line.isEditPrice;
+      held.qcStatus = line.qcStatus;
+      sum += line.totalPrice.value_or(0.0);
+      lines.push_back(std::move(held));
+    }
+  }
+  record.totalPrice = bill.totalPrice ? bill.totalPrice : std::optional<double>(sum);
+  record.weighingVault = std::move(lines);
+  return record;
 }
 
 }  // namespace
@@ -289,6 +360,40 @@ ControllerTask<> WeighingManualProductSearchController::navigateToTruckList() {
   truckId_ = truck.value(QStringLiteral("id")).toLongLong();
   truckNumber_ = truck.value(QStringLiteral("fullLicense")).toString();
   emit truckChanged();
+}
+
+qint64 WeighingManualProductSearchController::currentBranchId() const { return shop_.currentBranchId().value_or(-1); }
+
+QCoro::Task<> WeighingManualProductSearchController::getQcTransactionByCode(QString code) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!saving_.weighing) co_return;
+  auto asking = saving_.weighing->getQcStatusTransactionByCode(currentBranchId(), std::move(code));
+  std::optional<QcTransactionResponse> answer = co_await asking;
+  if (!guard.alive()) co_return;
+  qcTransaction_ = answer ? std::make_shared<const QcTransactionResponse>(std::move(*answer)) : nullptr;
+}
+
+QCoro::Task<> WeighingManualProductSearchController::doHoldManualWeighingTransaction(bool backupMode) {
+  Q_UNUSED(backupMode)  // the hold that parks the bill comes with the held-bill list
+  if (shop_.isOfflineModeEnabled() || !saving_.vault || !currentReport_.id) co_return;
+  // The record is taken now: the copy holds the bill as its save answered.
+  auto writing = saving_.vault->saveReport(heldRecordOf(currentReport_));
+  co_await writing;
+}
+
+QCoro::Task<> WeighingManualProductSearchController::removeAlreadyBilledReport(std::optional<qint64> billId) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (billId && saving_.vault) {
+    auto deleting = saving_.vault->deleteReport(*billId);
+    co_await deleting;
+    if (!guard.alive()) co_return;
+  }
+  auto reloading = shop_.fetchHoldBill();
+  co_await reloading;
+  if (!guard.alive()) co_return;
+  setCurrentReport(Report());
+  setIsBillStarted(false);
+  initSlidableController();
 }
 
 }  // namespace vantora
