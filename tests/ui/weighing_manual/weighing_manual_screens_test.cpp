@@ -15,6 +15,7 @@
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
@@ -243,16 +244,13 @@ TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
   ASSERT_NE(store, nullptr);
   QCoro::waitFor(store->setOfflineModeEnabled(true));
-  MainController* home = shop.showHome(ui);
-  ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); }));
+  // The home reads the store's switch again, as after its own offline-mode change.
+  IShopSession& session = require<IShopSession>();
+  session.prepareOfflineModeListener(store);
+  ASSERT_TRUE(ui.waitUntil([&session] { return session.isOfflineModeEnabled(); }));
   ASSERT_TRUE(ui.waitUntilSettled());
-  if (ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์"))) {
-    ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
-    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์")) == nullptr; }));
-    ASSERT_TRUE(ui.waitUntilSettled());
-  }
   const int queued = store->transactionCount();
+  const qsizetype posted = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
   WeighingManualProductSearchController* bill = openBill(ui);
   ASSERT_NE(bill, nullptr) << "offline, the manual tile opens the bill";
   EXPECT_TRUE(bill->isOfflineMode());
@@ -268,6 +266,8 @@ TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
   EXPECT_TRUE(item->priceIcon().isEmpty()) << "no price icon offline";
   typeAndSave(ui, *item, {"key_3"});
   ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), posted) << "nothing sent to the platform";
+  EXPECT_EQ(OfflineFunctionalitiesRepository::getCurrentRepository(), store);
   EXPECT_EQ(store->transactionCount(), queued + 1);
   EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
   QCoro::waitFor(store->setOfflineModeEnabled(false));
