@@ -65,7 +65,7 @@ class NoOverrides final : public IPricePerUnitMaterialsModificationRepository {
 };
 
 void BM_ManualSearchKeystrokeToTheGridRows(benchmark::State& state) {
-  test::FakeShopSession shop;
+  FakeShopSession shop;
   shop.categories = catalogue();
   ProductCategoryService search;
   NoOverrides overrides;
