@@ -10,6 +10,7 @@
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "bench_navigator.h"
 #include "support/fake_shop_session.h"
+#include "support/memory_price_overrides.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +58,7 @@ void BM_ManualSearchKeystrokeOver2000Materials(benchmark::State& state) {
 
 BENCHMARK(BM_ManualSearchKeystrokeOver2000Materials)->Arg(0)->Arg(1)->ArgNames({"popular"})->Unit(benchmark::kMillisecond);
 
-class NoOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return {}; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel>) override { co_return true; }
-  QCoro::Task<bool> deleteList() override { co_return true; }
-};
+using NoOverrides = vantora::test::MemoryOverrides;
 
 void BM_ManualSearchKeystrokeToTheGridRows(benchmark::State& state) {
   FakeShopSession shop;

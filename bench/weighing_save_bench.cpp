@@ -18,6 +18,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "support/fake_shop_session.h"
+#include "support/memory_price_overrides.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
@@ -193,12 +194,7 @@ void thirtiethItem(benchmark::State& state, bool queued) {
 
 // ---- the manual item page
 
-class NoOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return {}; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel>) override { co_return true; }
-  QCoro::Task<bool> deleteList() override { co_return true; }
-};
+using NoOverrides = vantora::test::MemoryOverrides;
 
 class NoPins final : public IManagerPinCheck {
  public:

@@ -18,6 +18,7 @@
 #include "app/modules/weighing/controllers/memory_vault.h"
 #include "simulator/core/faults.h"
 #include "simulator/platform_simulator.h"
+#include "support/memory_price_overrides.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
@@ -40,19 +41,7 @@ namespace {
 constexpr char kCreatePath[] = "/kivra/weighing";
 constexpr char kEditPath[] = "/kivra/weighing/transaction";
 
-class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> list;
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
-    list = std::move(l);
-    co_return true;
-  }
-  QCoro::Task<bool> deleteList() override {
-    list.reset();
-    co_return true;
-  }
-};
+using vantora::test::MemoryOverrides;
 
 class NoPins final : public IManagerPinCheck {
  public:

@@ -8,6 +8,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "support/memory_price_overrides.h"
 #include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
 
@@ -33,19 +34,7 @@ Product material(qint64 id, const char* name, bool bookmark) {
   return p;
 }
 
-class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> list;
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
-    list = std::move(l);
-    co_return true;
-  }
-  QCoro::Task<bool> deleteList() override {
-    list.reset();
-    co_return true;
-  }
-};
+using vantora::test::MemoryOverrides;
 
 // A home whose last-sync check reloads the catalogue (moving or dropping materials) and says so.
 class ReloadingShop final : public FakeShopSession {

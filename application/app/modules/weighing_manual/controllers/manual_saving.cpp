@@ -70,6 +70,42 @@ void raiseIfUnreadable(const ReportCreateResponse& answer) {
     throw std::runtime_error("the platform's answer to the save does not read");
 }
 
+// A known line as the offline queue changes it.
+_ModifiedOfflineWeighingTransactionItem existingRow(const Weighing& line) {
+  _ModifiedOfflineWeighingTransactionItem row;
+  row.id = line.id.value_or(-1);
+  row.deductName = line.deductName.value_or(QString());
+  row.deductVolume = line.deductVolume.value_or(0);
+  row.materialId = line.product ? line.product->materialId.value_or(0) : 0;
+  row.materialName = line.product ? line.product->name.value_or(QString()) : QString();
+  row.vantoMaterialId = line.vantoMaterialId.value_or(0);
+  row.price = line.price.value_or(0);
+  return row;
+}
+
+OfflineTransactionEdit queuedEditOf(const Report& copy, std::vector<OfflineWeighingTransactionItem> items) {
+  OfflineTransactionEdit edit;
+  edit.transactionId = copy.id.value_or(-1);
+  edit.carNumber = copy.carPlate.value_or(QString());
+  edit.customerId = copy.customer ? copy.customer->id : std::nullopt;
+  edit.customerDetail = copy.customerDetail.value_or(QString());
+  edit.weightType = copy.weighingType.value_or(QString());
+  edit.type = copy.reportType.value_or(QString());
+  edit.items = std::move(items);
+  return edit;
+}
+
+// The header a stored save commits to the bill: the platform's ids, the page's customer and type.
+void takeStoredHeader(Report& bill, const std::optional<Report>& stored, const Report& copy) {
+  bill.id = stored ? stored->id : std::nullopt;
+  bill.code = stored ? stored->code : std::nullopt;
+  bill.date = stored ? stored->date : nullptr;
+  bill.status = stored ? stored->status : std::nullopt;
+  bill.reportType = copy.reportType;
+  bill.customer = copy.customer;
+  bill.customerDetail = copy.customerDetail;
+}
+
 QByteArray photoBytes(const std::optional<WeighingPhoto>& photo) {
   if (!photo) return {};
   if (!photo->bytes.isEmpty()) return photo->bytes;
@@ -355,13 +391,7 @@ ControllerTask<bool> WeighingManualController::_createWeighingTransaction() {
     line->weighingInAt = storedLast->weighingInAt;
   }
   Report& bill = services_.bill.currentReport();
-  bill.id = stored ? stored->id : std::nullopt;
-  bill.code = stored ? stored->code : std::nullopt;
-  bill.date = stored ? stored->date : nullptr;
-  bill.status = stored ? stored->status : std::nullopt;
-  bill.customer = copy.customer;
-  bill.customerDetail = copy.customerDetail;
-  bill.reportType = copy.reportType;
+  takeStoredHeader(bill, stored, copy);
   bill.weighingType = copy.weighingType;
   bill.staff = copy.staff;
   bill.truckId = copy.truckId;
@@ -391,17 +421,7 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
     const std::shared_ptr<Weighing> line = buildNewLine(false, true);
     auto lines = copy.weighing;
     std::vector<OfflineWeighingTransactionItem> items;
-    for (const auto& existing : *lines) {
-      _ModifiedOfflineWeighingTransactionItem row;
-      row.id = existing->id.value_or(-1);
-      row.deductName = existing->deductName.value_or(QString());
-      row.deductVolume = existing->deductVolume.value_or(0);
-      row.materialId = existing->product ? existing->product->materialId.value_or(0) : existing->materialId.value_or(0);
-      row.materialName = existing->product ? existing->product->name.value_or(QString()) : existing->materialName.value_or(QString());
-      row.vantoMaterialId = existing->vantoMaterialId.value_or(0);
-      row.price = existing->price.value_or(0);
-      items.push_back(OfflineWeighingTransactionItem::modified(std::move(row)));
-    }
+    for (const auto& existing : *lines) items.push_back(OfflineWeighingTransactionItem::modified(existingRow(*existing)));
     _CreatedOfflineWeighingTransactionItem added;
     added.deductName = line->deductName.value_or(QString());
     added.vantoMaterialId = line->vantoMaterialId.value_or(0);
@@ -413,15 +433,7 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
     added.weighingIn = line->weighingIn.value_or(0);
     added.weighingInImage = photoBytes(photo);
     items.push_back(OfflineWeighingTransactionItem::created(std::move(added)));
-    OfflineTransactionEdit edit;
-    edit.transactionId = copy.id.value_or(-1);
-    edit.carNumber = copy.carPlate.value_or(QString());
-    edit.customerId = copy.customer ? copy.customer->id : std::nullopt;
-    edit.customerDetail = copy.customerDetail.value_or(QString());
-    edit.weightType = copy.weighingType.value_or(QString());
-    edit.type = copy.reportType.value_or(QString());
-    edit.items = std::move(items);
-    auto queueing = store->editTransaction(std::move(edit));
+    auto queueing = store->editTransaction(queuedEditOf(copy, std::move(items)));
     const std::optional<OfflineWeighingTransactionMofifcationResult> result = co_await queueing;
     if (!result) co_return false;
     const std::optional<qint64> row =
@@ -495,13 +507,7 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
     if (!line->id) line->id = storedLast->id;
   }
   Report& bill = services_.bill.currentReport();
-  bill.id = stored ? stored->id : std::nullopt;
-  bill.code = stored ? stored->code : std::nullopt;
-  bill.date = stored ? stored->date : nullptr;
-  bill.status = stored ? stored->status : std::nullopt;
-  bill.reportType = copy.reportType;
-  bill.customer = copy.customer;
-  bill.customerDetail = copy.customerDetail;
+  takeStoredHeader(bill, stored, copy);
   bill.weighing = lines;
   if (!services_.shop.isOfflineModeEnabled() && photo && storedLast && storedLast->weighingInId.value_or(0) > 0)
     startPhotoUpload(*photo, *storedLast->weighingInId, line, line->transactionItemId, bill.id);
@@ -676,27 +682,12 @@ ControllerTask<> WeighingManualController::doEditingManualWeighingTransaction() 
   if (store && store->isEnabled()) {
     std::vector<OfflineWeighingTransactionItem> items;
     for (const auto& line : *lines) {
-      _ModifiedOfflineWeighingTransactionItem row;
-      row.id = line->id.value_or(-1);
-      row.deductName = line->deductName.value_or(QString());
-      row.deductVolume = line->deductVolume.value_or(0);
-      row.materialId = line->product ? line->product->materialId.value_or(0) : 0;
-      row.materialName = line->product ? line->product->name.value_or(QString()) : QString();
-      row.vantoMaterialId = line->vantoMaterialId.value_or(0);
-      row.price = line->price.value_or(0);
+      _ModifiedOfflineWeighingTransactionItem row = existingRow(*line);
       row.qcStatus = line->qcStatus;
       row.packProductIds = std::vector<qint64>(line->packProductIds->begin(), line->packProductIds->end());
       items.push_back(OfflineWeighingTransactionItem::modified(std::move(row)));
     }
-    OfflineTransactionEdit edit;
-    edit.transactionId = copy.id.value_or(-1);
-    edit.carNumber = copy.carPlate.value_or(QString());
-    edit.customerId = copy.customer ? copy.customer->id : std::nullopt;
-    edit.customerDetail = copy.customerDetail.value_or(QString());
-    edit.weightType = copy.weighingType.value_or(QString());
-    edit.type = copy.reportType.value_or(QString());
-    edit.items = std::move(items);
-    auto queueing = store->editTransaction(std::move(edit));
+    auto queueing = store->editTransaction(queuedEditOf(copy, std::move(items)));
     const std::optional<OfflineWeighingTransactionMofifcationResult> result = co_await queueing;
     if (!result) co_return;
     Report& bill = services_.bill.currentReport();
@@ -724,13 +715,7 @@ ControllerTask<> WeighingManualController::doEditingManualWeighingTransaction() 
   const std::optional<Report>& stored = answer.report;
   _syncSubmittedWeighingIds(*lines, stored && stored->weighing ? stored->weighing.get() : nullptr);
   Report& bill = services_.bill.currentReport();
-  bill.id = stored ? stored->id : std::nullopt;
-  bill.code = stored ? stored->code : std::nullopt;
-  bill.date = stored ? stored->date : nullptr;
-  bill.status = stored ? stored->status : std::nullopt;
-  bill.reportType = copy.reportType;
-  bill.customer = copy.customer;
-  bill.customerDetail = copy.customerDetail;
+  takeStoredHeader(bill, stored, copy);
   bill.weighing = lines;
   bill.staff = deviceUserName();
   auto fetching = services_.shop.fetchHoldBill();
