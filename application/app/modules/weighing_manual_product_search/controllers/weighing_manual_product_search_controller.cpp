@@ -6,6 +6,7 @@
 #include "app/core/route_names.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/product_add/services/i_product_service.h"
+#include "app/modules/report/models/vault_database/held_record.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
@@ -29,32 +30,9 @@ std::optional<qint64> lineMaterialId(const Weighing& line) {
   return line.product ? line.product->materialId : std::nullopt;
 }
 
-std::optional<QString> dateText(const std::shared_ptr<const Json>& date) {
-  if (!date || date->is_null()) return std::nullopt;
-  if (date->is_string()) return QString::fromStdString(date->get<std::string>());
-  return QString::fromStdString(date->dump());
-}
-
 // The held record of a manual bill: its stored lines, each with the deductions it carries.
 ReportVault heldRecordOf(const Report& bill) {
-  ReportVault record;
-  record.id = bill.id;
-  record.code = bill.code;
-  record.date = dateText(bill.date);
-  record.reportType = bill.reportType;
-  record.weighingType = bill.weighingType;
-  record.carPlate = bill.carPlate;
-  record.customerDetail = bill.customerDetail;
-  record.status = bill.status;
-  record.totalWeighing = bill.totalWeighing;
-  record.staff = bill.staff;
-  record.comment = bill.comment;
-  Customer customer = bill.customer ? *bill.customer : Customer();
-  if (!customer.name || customer.name->isEmpty()) {
-    customer.name = QStringLiteral("ไม่ระบุลูกค้า");
-    customer.tags.clear();
-  }
-  record.customerVault = CustomerVault::fromJson(customer.toJson());
+  ReportVault record = heldRecordHeaderOf(bill, QStringLiteral("ไม่ระบุลูกค้า"));
   double sum = 0.0;
   std::vector<WeighingVault> lines;
   if (bill.weighing) {
