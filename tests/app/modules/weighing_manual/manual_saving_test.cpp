@@ -377,6 +377,68 @@ TEST_F(ManualSaving, AMalformedAnswerIsLoggedAndShownAndARetryMakesOneBill) {
   EXPECT_EQ(backs(), 1);
 }
 
+// A further line the platform refuses: each answer has its own message, and the page stays as it was.
+struct RefusedLineCase {
+  const char* name;
+  int status;
+  const char* message;
+  const char* dialog;    // the dialog opened
+  const char* shown;     // its message, for the standard one
+};
+
+class RefusedFurtherLine : public ManualSaving, public ::testing::WithParamInterface<RefusedLineCase> {};
+
+TEST_P(RefusedFurtherLine, ShowsItsMessageAndKeepsThePage) {
+  const RefusedLineCase& c = GetParam();
+  save(material(1), QStringLiteral("20"));
+  simulator.addFault(fault(sim::Fault::Kind::Status, "PUT", kEditPath, 1, c.status, c.message));
+  dialogs.answer(QString::fromLatin1(c.dialog), QVariant());
+  WeighingManualController& p = openNew(material(2), QStringLiteral("5"));
+  run(p.newWeighing());
+  ASSERT_EQ(opened(c.dialog), 1);
+  if (*c.shown) EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.shown)});
+  EXPECT_EQ(bill.itemCount(), 1);
+  EXPECT_EQ(backs(), 1) << "only the first save left the page";
+  EXPECT_DOUBLE_EQ(p.userInputWeight(), 5.0);
+  EXPECT_FALSE(p.isSaving());
+  EXPECT_FALSE(p.isSubmitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedFurtherLine,
+    ::testing::Values(
+        RefusedLineCase{"CustomerNotFound", 400, "CUSTOMER_NOT_FOUND", "Message", "กรุณาตรวจสอบ เนื่องจากไม่มี ลูกค้า ในระบบ"},
+        RefusedLineCase{"MaterialNotFound", 400, "MATERIAL_NOT_FOUND", "Message", "กรุณาตรวจสอบ เนื่องจากไม่มี วัสดุ ในระบบ"},
+        RefusedLineCase{"VantoMaterialIdIsNull", 400, "VANTO_MATERIAL_ID_IS_NULL", "Message",
+                        "กรุณาตรวจสอบ เนื่องจากไม่มี วัสดุ ในระบบ"},
+        RefusedLineCase{"ServerError", 500, "", "ChangeToOffline", ""},
+        RefusedLineCase{"SessionExpired", 401, "", "Message", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ManualSaving, AnEditRefusedForAMissingCustomerOffersTheOfflineMode) {
+  save(material(7), QStringLiteral("10"));
+  const std::shared_ptr<Weighing> first = bill.currentReport().weighing->first();
+  WeighingManualArguments a;
+  a.isEdit = true;
+  a.currentWeighingItem = *first;
+  a.product = first->product;
+  WeighingManualController& p = openPage(a);
+  DeductWeight bag;
+  bag.id = 9;
+  bag.name = QStringLiteral("ถุง");
+  bag.type = QStringLiteral("VOLUME");
+  bag.volume = 1.0;
+  bag.count = 1;
+  p.addCurrentWeightDeduction(bag);
+  simulator.addFault(fault(sim::Fault::Kind::Status, "PUT", kEditPath, 1, 400, "CUSTOMER_NOT_FOUND"));
+  dialogs.answer(QStringLiteral("ChangeToOffline"), false);
+  run(p.doEditingManualWeighingTransaction());
+  EXPECT_EQ(opened("ChangeToOffline"), 1) << "an edit names only the already-billed case";
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(backs(), 1);
+  EXPECT_FALSE(bill.currentReport().weighing->first()->deductName.value_or(QString()).startsWith(QStringLiteral("ถุง")));
+}
+
 // A further line whose PUT was stored but whose answer never came, then sent again.
 struct LostEditCase {
   const char* name;

@@ -524,6 +524,8 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
 ControllerTask<> WeighingManualController::showAddFailure(int status, QString message, std::optional<qint64> billId,
                                                           bool create) {
   Q_UNUSED(status)
+  // The edit of a saved line names only the already-billed case; a further line also the missing records.
+  const bool furtherLine = !create && !isEditMode_;
   if (!create && message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
     auto showing = MessageUtil::showErrorMessageDialog(services_.dialogs, QStringLiteral("บิลนี้ถูกออกบิลแล้ว"));
     const DismissReason reason = co_await showing;
@@ -535,13 +537,13 @@ ControllerTask<> WeighingManualController::showAddFailure(int status, QString me
   }
   MessageUtil::ErrorOptions titled;
   titled.title = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ");
-  if (!create && message.contains(QStringLiteral("CUSTOMER_NOT_FOUND"))) {
+  if (furtherLine && message.contains(QStringLiteral("CUSTOMER_NOT_FOUND"))) {
     auto showing = MessageUtil::showErrorMessage(services_.dialogs,
                                                  QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี ลูกค้า ในระบบ"), titled);
     co_await showing;
     co_return;
   }
-  if (!create && (message.contains(QStringLiteral("MATERIAL_NOT_FOUND")) ||
+  if (furtherLine && (message.contains(QStringLiteral("MATERIAL_NOT_FOUND")) ||
                   message.contains(QStringLiteral("VANTO_MATERIAL_ID_IS_NULL")))) {
     auto showing = MessageUtil::showErrorMessage(services_.dialogs,
                                                  QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี วัสดุ ในระบบ"), titled);
