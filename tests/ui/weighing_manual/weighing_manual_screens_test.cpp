@@ -112,8 +112,17 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   for (const ProductCategory& c : bill->productCategories())
     for (const Product& p : c.materialList.value_or(QList<Product>{}))
       EXPECT_TRUE(p.name.value_or(QString()).contains(name, Qt::CaseInsensitive)) << p.name->toStdString();
+  ASSERT_NE(ui.waitShown(QStringLiteral("searchClear")), nullptr) << "the clear icon of a search with text";
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("weighing-manual-product-search-search"));
+  // The clear icon empties the search and brings back the whole view; the same search again for the tile.
+  const qsizetype found = bill->productCategories().size();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("searchClear"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->searchText().isEmpty(); }, 5000));
+  EXPECT_GT(bill->productCategories().size(), found);
+  field->setProperty("text", name);
+  ASSERT_TRUE(QTest::qWaitFor([bill, &name] { return bill->searchText() == name; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
 
   // The tile opens the item page once the last-sync check has answered.
   const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
