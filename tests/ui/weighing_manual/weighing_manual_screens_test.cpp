@@ -17,6 +17,7 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
@@ -280,6 +281,59 @@ TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
   EXPECT_EQ(store->transactionCount(), queued + 1);
   EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
   QCoro::waitFor(store->setOfflineModeEnabled(false));
+}
+
+// The demo's second branch prices by weight, and one of its materials comes without a platform id.
+TEST_P(ManualScreens, TheWeightRuleOfTheBranchPricesTheTypedWeightAndAShopOnlyMaterialOpens) {
+  const ScreenLayout& layout = GetParam();
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setBranchId(2));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-low-price"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->branchPricingType(), QStringLiteral("LOW_PRICE"));
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // "เหล็กรวม": 8.00 under its minimum of 100 kg, 10.00 from 100 kg on.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_211"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  for (const char* key : {"key_9", "key_9", "key_.", "key_9", "key_9"})
+    ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->userInputWeight() == 99.99; }, 5000));
+  EXPECT_EQ(item->pricePerUnitText(), QStringLiteral("8.00"));
+  item->clearText();
+  typeAndSave(ui, *item, {"key_1", "key_0", "key_0"});
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  const Json lines = sim.storage().queryRows("SELECT vanto_material_id, price FROM sim_bill_lines");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["vanto_material_id"].get<std::int64_t>(), 211);
+  EXPECT_DOUBLE_EQ(lines[0]["price"].get<double>(), 10.0);
+
+  // "สายไฟรวม" has no platform id: its tile still opens the page, priced by the rule (30.00 under 10 kg).
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_-1"))));
+  ASSERT_TRUE(QTest::qWaitFor([] {
+    auto* page = Dependencies::instance().find<WeighingManualController>();
+    return Router::instance().currentRoute() == QStringLiteral("/weighing-manual") && page && page->product() &&
+           page->product()->id == 212;
+  }, 15000));
+  auto* shopOnly = Dependencies::instance().find<WeighingManualController>();
+  EXPECT_FALSE(shopOnly->product()->materialId.has_value());
+  EXPECT_EQ(shopOnly->pricePerUnitText(), QStringLiteral("30.00"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_2"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_0"))));
+  ASSERT_TRUE(QTest::qWaitFor([shopOnly] { return shopOnly->userInputWeight() == 20.0; }, 5000))
+      << shopOnly->userInputWeight();
+  EXPECT_EQ(shopOnly->pricePerUnitText(), QStringLiteral("35.00"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-shop-only-material"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -518,13 +518,15 @@ TEST_P(PhotoUpload, RetriesAfterSixHundredAndTwelveHundredMilliseconds) {
     ASSERT_EQ(vault.imageUpdates.size(), 1u);
     EXPECT_EQ(vault.imageUpdates[0].address, *line->weighingInImage);
     EXPECT_TRUE(dialogs.snacks().isEmpty());
+    EXPECT_TRUE(dialogs.notices().isEmpty());
   } else {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.snacks().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.notices().isEmpty(); }, 3000));
     clock.value()->advance(5000);
     QTest::qWait(50);
     EXPECT_EQ(uploads(), 3) << "no fourth attempt";
-    EXPECT_EQ(dialogs.snacks().size(), 1);
-    EXPECT_TRUE(dialogs.snacks()[0].startsWith(QStringLiteral("ไม่สามารถอัปโหลดรูปได้")));
+    EXPECT_TRUE(dialogs.snacks().isEmpty());
+    ASSERT_EQ(dialogs.notices().size(), 1);
+    EXPECT_EQ(dialogs.notices()[0], QStringLiteral("ไม่สามารถอัปโหลดรูปได้\nระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว"));
     EXPECT_FALSE(line->weighingInImage.has_value());
     EXPECT_TRUE(vault.imageUpdates.empty());
   }

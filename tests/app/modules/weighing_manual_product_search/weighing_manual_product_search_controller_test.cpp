@@ -184,6 +184,22 @@ TEST_F(ManualBill, AfterAReloadTheTappedMaterialIsFoundByItsIdOrNothingOpens) {
   c.tapMaterial(0, 0);  // material 1, gone after the reload
   pump();
   EXPECT_EQ(navigation.count(Nav::ToNamed), 1);
+
+  // A material the platform sends without "materialId" is found again by its own id, and by nothing else.
+  Product shopOnly = material(0, "สายไฟ", false);
+  shopOnly.materialId.reset();
+  shopOnly.id = 212;
+  Product sameIdElsewhere = material(212, "อื่น", false);
+  shop.categories = {{QStringLiteral("โลหะ"), 1, QList<Product>{shopOnly}}};
+  shop.reloaded = {{QStringLiteral("ทั้งหมด"), 9, QList<Product>{sameIdElsewhere, shopOnly}}};
+  c.fetchDataBookmark();
+  c.tapMaterial(0, 0);
+  pump();
+  ASSERT_EQ(navigation.count(Nav::ToNamed), 2);
+  arguments = openedArguments();
+  EXPECT_EQ(arguments.value("product").value<Product>().id, 212);
+  EXPECT_FALSE(arguments.value("product").value<Product>().materialId.has_value());
+  EXPECT_EQ(arguments.value("product").value<Product>().name, QStringLiteral("สายไฟ"));
 }
 
 TEST_F(ManualBill, ACheckThatNeverCallsBackOpensNothingAndLeavesNoWait) {

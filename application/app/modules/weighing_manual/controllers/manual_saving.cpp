@@ -125,7 +125,7 @@ QCoro::Task<> uploadSavedPhoto(IWeighingService* service, IWeighingPhotos* photo
   if (!answer) {
     // The photo stays on this computer; the cashier is told once.
     if (dialogs)
-      dialogs->snack(QStringLiteral("ไม่สามารถอัปโหลดรูปได้\nระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว"));
+      dialogs->notice(QStringLiteral("ไม่สามารถอัปโหลดรูปได้"), QStringLiteral("ระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว"));
     co_return;
   }
   const QString url = answer->url.value_or(QString());

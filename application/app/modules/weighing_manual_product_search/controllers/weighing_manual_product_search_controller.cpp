@@ -299,11 +299,13 @@ ControllerTask<> WeighingManualProductSearchController::openMaterial(int categor
     co_await openItemPage(itemPageArguments(tapped, true));
     co_return;
   }
-  // The catalogue was loaded again: the tapped material is found by its id, wherever it sits now.
+  // The catalogue was loaded again: the tapped material is found by its id, wherever it sits now (a
+  // material the platform sends without "materialId" by its own id).
   fetchDataBookmark();
+  const qint64 key = priceOverrideKey(tapped);
   for (const ProductCategory& category : productCategories_) {
     for (const Product& material : category.materialList.value_or(QList<Product>{})) {
-      if (tapped.materialId && material.materialId == tapped.materialId) {
+      if (key != 0 && priceOverrideKey(material) == key && material.materialId == tapped.materialId) {
         co_await openItemPage(itemPageArguments(material, false));
         co_return;
       }
