@@ -131,25 +131,68 @@ Pane {
         }
     }
 
-    // The snack message: DialogHost clears it after its time on the Clock.
+    // The snack message (red) or the notice (information mark, title and text): DialogHost clears it
+    // after its time on the Clock.
     Pane {
+        id: snack
         objectName: "snack"
+        readonly property bool isNotice: DialogHost.snackTitle !== ""
         visible: DialogHost.snackText !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
+        // Room for the text once margins, padding and the mark are taken.
+        readonly property real textRoom: parent.width - 32 - leftPadding - rightPadding - (isNotice ? 36 : 0)
         z: 2
         background: Rectangle {
-            color: ThemeConfig.alertRed
+            color: snack.isNotice ? ThemeConfig.slateText : ThemeConfig.alertRed
             radius: 4
         }
 
-        Label {
-            text: DialogHost.snackText
-            color: "white"
-            font.family: ThemeConfig.fontFamily
-            font.weight: Font.Medium
-            font.pixelSize: 15
+        Row {
+            spacing: 12
+            Rectangle {
+                objectName: "noticeIcon"
+                visible: snack.isNotice
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                radius: 12
+                color: "transparent"
+                border.color: "white"
+                border.width: 2
+                Text {
+                    anchors.centerIn: parent
+                    text: "i"
+                    color: "white"
+                    font.family: ThemeConfig.fontFamily
+                    font.bold: true
+                    font.pixelSize: 15
+                }
+            }
+            Column {
+                spacing: 2
+                Label {
+                    objectName: "noticeTitle"
+                    visible: snack.isNotice
+                    width: Math.min(implicitWidth, snack.textRoom)
+                    text: DialogHost.snackTitle
+                    color: "white"
+                    wrapMode: Text.Wrap
+                    font.family: ThemeConfig.fontFamily
+                    font.weight: Font.Bold
+                    font.pixelSize: 15
+                }
+                Label {
+                    width: Math.min(implicitWidth, snack.textRoom)
+                    text: DialogHost.snackText
+                    color: "white"
+                    wrapMode: Text.Wrap
+                    font.family: ThemeConfig.fontFamily
+                    font.weight: snack.isNotice ? Font.Normal : Font.Medium
+                    font.pixelSize: snack.isNotice ? 14 : 15
+                }
+            }
         }
     }
 

@@ -1,8 +1,16 @@
 // One keystroke in the manual bill's search over a 2,000-material catalogue (40 categories of 50, every fifth
 // material uncategorised): the copy of the catalogue, its grouping and the name filter, per typed character.
 // Typing "กระดาษ" a character at a time. Goal: under 4 ms, a quarter of a 60 Hz frame.
+// The second figure goes through the bill screen's controller to the rows its grid binds (the badges' counts
+// included), as the view receives them.
+#include "app/core/controller.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/weighing_manual_product_search/controllers/catalogue_grouping.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "bench_navigator.h"
+#include "support/fake_shop_session.h"
+#include "support/memory_price_overrides.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,5 +57,27 @@ void BM_ManualSearchKeystrokeOver2000Materials(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ManualSearchKeystrokeOver2000Materials)->Arg(0)->Arg(1)->ArgNames({"popular"})->Unit(benchmark::kMillisecond);
+
+using NoOverrides = vantora::test::MemoryOverrides;
+
+void BM_ManualSearchKeystrokeToTheGridRows(benchmark::State& state) {
+  FakeShopSession shop;
+  shop.categories = catalogue();
+  ProductCategoryService search;
+  NoOverrides overrides;
+  bench::StayingNavigator navigator;
+  WeighingManualProductSearchController bill(shop, search, overrides, navigator);
+  bill.onToggleProductMode(false);
+  const QString word = QStringLiteral("กระดาษ");
+  int typed = 0;
+  for (auto _ : state) {
+    typed = typed % word.size() + 1;
+    bill.searchProductMaterial(word.left(typed));
+    const QVariantList rows = bill.productCategoryRows();
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+BENCHMARK(BM_ManualSearchKeystrokeToTheGridRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // bill is created) and the 30th (the whole bill is sent again with the new line last), to the local
 // simulator over HTTP on 127.0.0.1 and to the offline queue. Each iteration starts from the same bill:
 // the line or bill it added is removed again outside the timing.
+// In the same run, the manual item page's save of line 1, 30 and 60 of a manual bill to the simulator.
+// Goal: the manual save within 1.2 times the one-time save at the same line count.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,9 +18,16 @@
 #include "app/middleware/api/api_client.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "support/fake_shop_session.h"
+#include "support/memory_price_overrides.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
+#include "app/modules/product_add/services/product_service.h"
+#include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "app/shared/services/i_manager_pin_check.h"
+#include "support/fake_dialogs.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "simulator/platform_simulator.h"
 #include "bench_navigator.h"
@@ -182,6 +191,106 @@ void thirtiethItem(benchmark::State& state, bool queued) {
     state.ResumeTiming();
   }
 }
+
+// ---- the manual item page
+
+using NoOverrides = vantora::test::MemoryOverrides;
+
+class NoPins final : public IManagerPinCheck {
+ public:
+  QCoro::Task<ApiResponse> checkManagerPin(QString) override { co_return ApiResponse(403, std::nullopt); }
+};
+
+// A free coroutine on the page's lifetime (its first parameter), so that the bench may start it.
+ControllerTask<> saveManual(WeighingManualController& page, bool* done) {
+  auto saving = page.newWeighing();
+  co_await saving;
+  *done = true;
+}
+
+struct ManualBench {
+  QTemporaryDir dir;
+  sim::PlatformSimulator simulator;
+  Tokens tokens;
+  Home home;
+  WeighingService service{tokens, [this]() -> IShopSession* { return &home; }};
+  ProductCategoryService search;
+  NoOverrides overrides;
+  NoPins pins;
+  vantora::test::FakeDialogs dialogs;
+  bench::StayingNavigator navigator;
+  WeighingManualProductSearchController bill{home, search, overrides, navigator};
+
+  ManualBench() {
+    QString error;
+    if (!simulator.start(0, dir.filePath(QStringLiteral("platform.sqlite")), &error)) throw std::runtime_error(error.toStdString());
+    ApiClient::instance().setBaseUrl(simulator.baseUrl());
+    tokens.token = simulator.createSession(sim::PlatformSimulator::demoUserName());
+    bill.setSavingServices({&service, nullptr});
+    LifecycleAccess::start(bill);
+  }
+  ~ManualBench() {
+    LifecycleAccess::close(bill);
+    simulator.stop();
+  }
+  // One page opened on material n, its weight typed and saved; true when the bill holds one line more.
+  bool save(int n) {
+    const int before = bill.itemCount();
+    WeighingManualArguments arguments;
+    arguments.product = metal(n);
+    WeighingManualServices services{home, bill, overrides, pins, dialogs, navigator, {}};
+    WeighingManualController page(std::move(services), std::move(arguments));
+    ManualSavingServices saving;
+    saving.weighing = &service;
+    saving.roundedTotal = [] { return std::optional<bool>(false); };
+    page.setSavingServices(std::move(saving));
+    LifecycleAccess::start(page);
+    for (const QChar key : QString::number(10 + n)) page.appendNumber(QString(key));
+    bool ended = false;
+    vantora::launch(saveManual(page, &ended));
+    QTest::qWaitFor([&] { return ended; }, 60000);
+    LifecycleAccess::close(page);
+    return ended && bill.itemCount() == before + 1;
+  }
+  Report snapshot() const {
+    Report copy = bill.currentReport().copyWith();
+    copy.weighing = std::make_shared<WeighingList>();
+    if (bill.currentReport().weighing)
+      for (const auto& line : *bill.currentReport().weighing) copy.weighing->append(std::make_shared<Weighing>(line->copyWith()));
+    return copy;
+  }
+};
+
+void manualLine(benchmark::State& state) {
+  const int line = static_cast<int>(state.range(0));
+  ManualBench bench;
+  for (int n = 0; n + 1 < line; ++n)
+    if (!bench.save(n)) {
+      state.SkipWithError("preparing the bill failed");
+      return;
+    }
+  const Report prepared = bench.snapshot();
+  for (auto _ : state) {
+    if (!bench.save(line - 1)) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+    state.PauseTiming();
+    if (line > 1) {
+      const qint64 added = bench.bill.currentReport().weighing->last()->transactionItemId.value_or(0);
+      run(bench.service.deleteTransactionItem(added, true));
+      Report again = prepared.copyWith();
+      again.weighing = std::make_shared<WeighingList>();
+      for (const auto& l : *prepared.weighing) again.weighing->append(std::make_shared<Weighing>(l->copyWith()));
+      bench.bill.setCurrentReport(std::move(again));
+    } else {
+      bench.bill.setCurrentReport(Report());  // a new bill each time, as the one-time first item
+    }
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(manualLine)->Arg(1)->Arg(30)->Arg(60)->ArgNames({"line"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_CAPTURE(firstItem, simulator, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(thirtiethItem, simulator, false)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -315,7 +315,8 @@ bool Storage::seedDemoShop(QString* error) {
   run(addBranch, {1, 1, "สาขาหลัก", "วันทองรีไซเคิล สาขาหลัก", "00001", "GENERAL", "demo@shop.example",
                   "0105561234567", "021234567", "99/9 ถนนพหลโยธิน แขวงจตุจักร เขตจตุจักร กรุงเทพมหานคร 10900",
                   "ACTIVE", nullptr, true, "ขอบคุณที่ใช้บริการ", false, false});
-  run(addBranch, {2, 1, "สาขาบางนา", "วันทองรีไซเคิล สาขาบางนา", "00002", "GENERAL", nullptr, "0105561234567",
+  // The second branch prices by weight: under a material's minimum volume a line gets its low price.
+  run(addBranch, {2, 1, "สาขาบางนา", "วันทองรีไซเคิล สาขาบางนา", "00002", "LOW_PRICE", nullptr, "0105561234567",
                   "027654321", "12 ถนนบางนา-ตราด เขตบางนา กรุงเทพมหานคร 10260", "ACTIVE", nullptr, true, nullptr,
                   true, true});
   run(addBranch, {3, 3, "สาขาเดียว", nullptr, "00001", "GENERAL", nullptr, nullptr, nullptr, nullptr, "ACTIVE",

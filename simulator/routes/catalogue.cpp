@@ -164,7 +164,8 @@ Response myBookmark(const Call& call) {
   Statement rows(call.storage.handle(),
                  "SELECT m.id, m.name, m.unit, m.price, COALESCE(m.category_id, 0), c.name, m.normal_price, m.low_price,"
                  " m.high_price, m.sell_price, m.minimum_volume, m.quantity_threshold, m.require_qc, m.co2, m.sort,"
-                 " EXISTS (SELECT 1 FROM material_bookmarks b WHERE b.branch_id = m.branch_id AND b.material_id = m.id)"
+                 " EXISTS (SELECT 1 FROM material_bookmarks b WHERE b.branch_id = m.branch_id AND b.material_id = m.id),"
+                 " EXISTS (SELECT 1 FROM shop_only_materials o WHERE o.material_id = m.id)"
                  " FROM catalogue_materials m LEFT JOIN material_categories c ON c.id = m.category_id"
                  " WHERE m.branch_id = ? ORDER BY COALESCE(m.category_id, 0), m.sort, m.id");
   rows.bind(1, *branch.branchId);
@@ -182,7 +183,7 @@ Response myBookmark(const Call& call) {
     }
     Json m = Json::object();
     m["id"] = static_cast<std::int64_t>(rows.integer(0));
-    m["materialId"] = static_cast<std::int64_t>(rows.integer(0));
+    if (rows.integer(16) == 0) m["materialId"] = static_cast<std::int64_t>(rows.integer(0));
     m["materialName"] = rows.text(1).toStdString();
     m["unit"] = rows.text(2).toStdString();
     m["materialPrice"] = rows.real(3);
@@ -259,7 +260,12 @@ INSERT OR IGNORE INTO catalogue_materials VALUES
   (110, 1, 'เศษวัสดุรวม', 'KG', 2.5, NULL, 2.5, 2.0, 3.0, 3.5, 0.0, 0.0, 0, 0.2, 1),
   (201, 2, 'ทองแดงเส้นใหญ่', 'KG', 284.5, 1, 284.5, 279.5, 290.0, 309.5, 5.0, 100.0, 1, 3.2, 1),
   (206, 2, 'กระดาษลัง', 'KG', 3.75, 2, 3.75, 3.4, 4.0, 4.6, 20.0, 500.0, 0, 0.9, 1),
-  (210, 2, 'เศษวัสดุรวม', 'KG', 2.0, NULL, 2.0, 1.5, 2.5, 3.0, 0.0, 0.0, 0, 0.2, 1);
+  (210, 2, 'เศษวัสดุรวม', 'KG', 2.0, NULL, 2.0, 1.5, 2.5, 3.0, 0.0, 0.0, 0, 0.2, 1),
+  (211, 2, 'เหล็กรวม', 'KG', 10.0, 1, 10.0, 8.0, 10.5, 11.0, 100.0, 1000.0, 0, 1.8, 2),
+  (212, 2, 'สายไฟรวม', 'KG', 35.0, 1, 35.0, 30.0, 36.0, 40.0, 10.0, 100.0, 0, 2.0, 3);
+-- Materials the shop added itself: the platform sends them without "materialId".
+CREATE TABLE IF NOT EXISTS shop_only_materials (material_id INTEGER PRIMARY KEY);
+INSERT OR IGNORE INTO shop_only_materials VALUES (212);
 CREATE TABLE IF NOT EXISTS material_bookmarks (branch_id INTEGER NOT NULL, material_id INTEGER NOT NULL,
   PRIMARY KEY (branch_id, material_id));
 INSERT OR IGNORE INTO material_bookmarks VALUES (1, 101), (1, 106), (1, 108), (2, 201);

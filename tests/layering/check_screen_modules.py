@@ -31,6 +31,8 @@ KNOWN = {
     ("car_add_item", "truck"): "the car form offers the provinces through the truck form's reader of the same asset",
     ("weighing", "car_add"): "the weighing screen's picked car is the car list's record, opened with its route record",
     ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
+    ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
+    ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state through the weighing screen's service",
 }
 
 

@@ -37,6 +37,9 @@ class FakeDialogs final : public IDialogs {
   QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
   QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {}) override;
   void snack(const QString& message) override { snacks_ << message; }
+  // A notice is recorded as its title and text on two lines.
+  void notice(const QString& title, const QString& message) override { notices_ << title + QLatin1Char('\n') + message; }
+  const QStringList& notices() const { return notices_; }
 
  private:
   struct Waiting;
@@ -44,6 +47,7 @@ class FakeDialogs final : public IDialogs {
   std::deque<std::shared_ptr<Waiting>> waiting_;
   std::vector<Opened> opened_;
   QStringList snacks_;
+  QStringList notices_;
 };
 
 }  // namespace vantora::test

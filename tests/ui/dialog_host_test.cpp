@@ -11,6 +11,7 @@
 #include "app/widget/message_util.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
 
 namespace vantora::test {
 namespace {
@@ -111,6 +112,56 @@ TEST(DialogHost, ANewRootViewStartsWithoutThePreviousOnesSnackbar) {
   clock->advance(DialogHost::kSnackMs);
   EXPECT_TRUE(next.qmlWarnings().isEmpty());
 }
+
+// The upload notice: an information mark, its title and text for 5 s on the Clock; a message shown
+// after it takes its place.
+class Notice : public ::testing::TestWithParam<ScreenLayout> {};
+
+TEST_P(Notice, TheNoticeShowsItsMarkTitleAndTextForFiveSeconds) {
+  const ScreenLayout& layout = GetParam();
+  ScopedFakeClock clock;
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("dialog-start"), layout.width, layout.height));
+  const QString title = QStringLiteral("ไม่สามารถอัปโหลดรูปได้");
+  const QString text = QStringLiteral("ระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว");
+  IDialogs& dialogs = Dependencies::instance().require<IDialogs>();
+  dialogs.snack(QStringLiteral("ข้อความก่อนหน้า"));
+  clock->advance(3000);
+  dialogs.notice(title, text);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(ui.findText(QStringLiteral("ข้อความก่อนหน้า")), nullptr) << "the notice replaces the message on screen";
+  QQuickItem* shownTitle = ui.findText(title);
+  QQuickItem* shownText = ui.findText(text);
+  ASSERT_NE(shownTitle, nullptr);
+  ASSERT_NE(shownText, nullptr);
+  EXPECT_LT(shownTitle->mapToScene(QPointF()).y(), shownText->mapToScene(QPointF()).y()) << "the title above the text";
+  QQuickItem* mark = ui.findObject(QStringLiteral("noticeIcon"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->isVisible());
+  QQuickItem* bar = ui.findObject(QStringLiteral("snack"));
+  ASSERT_NE(bar, nullptr);
+  const QRectF box = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+  EXPECT_GE(box.left(), 0);
+  EXPECT_LE(box.right(), ui.view().width());
+  EXPECT_GT(box.top(), ui.view().height() / 2) << "at the bottom";
+  ui.capture(QStringLiteral("weighing-manual-upload-notice-%1").arg(QString::fromLatin1(layout.name)));
+  // Its own 5 s, not what was left of the earlier message's.
+  clock->advance(4999);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.findText(title), nullptr) << "gone before 5 s";
+  clock->advance(1);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(ui.findText(title), nullptr);
+  EXPECT_EQ(ui.findText(text), nullptr);
+  // A red message after it shows no mark.
+  dialogs.snack(QStringLiteral("ซิงค์ข้อมูลไม่สำเร็จ"));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_FALSE(mark->isVisible());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Notice, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora::test

@@ -37,4 +37,8 @@ QCoro::Task<DialogOutcome> IDialogs::ask(const QString& name, const QVariantMap&
   co_return DialogOutcome{std::move(answer), reason};
 }
 
+void IDialogs::notice(const QString& title, const QString& message) {
+  snack(title + QLatin1Char('\n') + message);
+}
+
 }  // namespace vantora

@@ -34,6 +34,9 @@ class IDialogs {
   virtual QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {});
   // A short message that goes away by itself.
   virtual void snack(const QString& message) = 0;
+  // The floating notice: an information mark, a title and a text below it, gone by itself as the
+  // snack goes; it takes the place of whatever message is on screen. The default folds it into a snack.
+  virtual void notice(const QString& title, const QString& message);
 };
 
 }  // namespace vantora

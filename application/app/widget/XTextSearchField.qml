@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Controls
 
 // The search box above lists: a magnifier in front, the primary outline while focused; every change of
-// the text is reported.
+// the text is reported. With `clearable`, a cross at the end empties the box while it holds text.
 TextField {
     id: search
     property string hintText: ""
     property color iconColor: "transparent"
+    property bool clearable: false
     readonly property bool ownIconColor: search.iconColor.a > 0
     signal edited(string text)
     signal suffixClicked()
@@ -19,7 +20,7 @@ TextField {
     font.pixelSize: 14
     selectByMouse: true
     leftPadding: 12 + magnifier.width + 6
-    rightPadding: 12
+    rightPadding: clearIcon.visible ? clearIcon.width + 8 : 12
     background: Rectangle {
         radius: 10
         color: "white"
@@ -54,6 +55,37 @@ TextField {
             radius: 1.25
             rotation: 45
             color: magnifier.tint
+        }
+    }
+
+    Item {
+        id: clearIcon
+        objectName: "searchClear"
+        visible: search.clearable && search.text.length > 0
+        width: 32
+        height: 32
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        Rectangle {
+            anchors.centerIn: parent
+            width: 14
+            height: 2
+            radius: 1
+            rotation: 45
+            color: magnifier.tint
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 14
+            height: 2
+            radius: 1
+            rotation: -45
+            color: magnifier.tint
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: search.clear()
         }
     }
 }

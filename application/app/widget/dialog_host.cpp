@@ -125,7 +125,8 @@ void DialogHost::attach(QObject* layer) {
   completeAll();
   // A new root view starts without the messages the one before it was showing.
   snackTimer_.reset();
-  if (!snackText_.isEmpty()) {
+  if (!snackText_.isEmpty() || !snackTitle_.isEmpty()) {
+    snackTitle_.clear();
     snackText_.clear();
     emit snackTextChanged();
   }
@@ -133,10 +134,17 @@ void DialogHost::attach(QObject* layer) {
   if (layer) connect(layer, &QObject::destroyed, this, &DialogHost::completeAll);
 }
 
-void DialogHost::snack(const QString& message) {
+void DialogHost::snack(const QString& message) { showMessage({}, message); }
+
+void DialogHost::notice(const QString& title, const QString& message) { showMessage(title, message); }
+
+// One message at a time: a new one replaces the one on screen and starts its own 5 s.
+void DialogHost::showMessage(const QString& title, const QString& message) {
+  snackTitle_ = title;
   snackText_ = message;
   emit snackTextChanged();
   snackTimer_ = Clock::instance().startTimer(kSnackMs, [this] {
+    snackTitle_.clear();
     snackText_.clear();
     emit snackTextChanged();
   }, this);
@@ -151,5 +159,7 @@ QCoro::Task<DialogOutcome> QmlDialogs::ask(const QString& name, const QVariantMa
 }
 
 void QmlDialogs::snack(const QString& message) { DialogHost::instance().snack(message); }
+
+void QmlDialogs::notice(const QString& title, const QString& message) { DialogHost::instance().notice(title, message); }
 
 }  // namespace vantora

@@ -30,6 +30,8 @@ class DialogHost : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackTextChanged)
+  // Set for a notice (information mark and title over the text); empty for the red error snack.
+  Q_PROPERTY(QString snackTitle READ snackTitle NOTIFY snackTextChanged)
 
  public:
   static constexpr qint64 kSnackMs = 5000;
@@ -41,7 +43,9 @@ class DialogHost : public QObject {
   QCoro::Task<QVariant> open(QString name, QVariantMap arguments);
   QCoro::Task<DialogOutcome> ask(QString name, QVariantMap arguments);
   void snack(const QString& message);
+  void notice(const QString& title, const QString& message);
   QString snackText() const { return snackText_; }
+  QString snackTitle() const { return snackTitle_; }
 
   // The dialog file of a name; empty for a name that is not a plain identifier.
   static QUrl dialogUrl(const QString& name);
@@ -66,11 +70,13 @@ class DialogHost : public QObject {
   struct Pending;
   DialogHost();
   void completeAll();
+  void showMessage(const QString& title, const QString& message);
 
   QPointer<QObject> layer_;
   std::map<int, std::shared_ptr<Pending>> pending_;
   int nextId_ = 0;
   QString snackText_;
+  QString snackTitle_;
   std::unique_ptr<ClockTimer> snackTimer_;
 };
 
@@ -80,6 +86,7 @@ class QmlDialogs final : public IDialogs {
   QCoro::Task<QVariant> open(const QString& name, const QVariantMap& arguments = {}) override;
   QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {}) override;
   void snack(const QString& message) override;
+  void notice(const QString& title, const QString& message) override;
 };
 
 }  // namespace vantora

@@ -6,12 +6,18 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/modules/report/models/report.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/settings_repository.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
@@ -23,7 +29,36 @@
 namespace vantora::test {
 namespace {
 
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
 class ManualScreens : public SignedInScreens {
+ protected:
+  // The home's manual tile leads to the bill; the bill's controller once its grid is there.
+  WeighingManualProductSearchController* openBill(UiHarness& ui) {
+    if (!ui.click(ui.waitShown(QStringLiteral("menu_/weighing-manual-product-search")))) return nullptr;
+    if (!openedRoute(QStringLiteral("/weighing-manual-product-search"))) return nullptr;
+    auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
+    if (!bill) return nullptr;
+    if (!QTest::qWaitFor([bill] { return !bill->isLoading() && !bill->productCategories().isEmpty(); }, 10000))
+      return nullptr;
+    if (!ui.waitUntilSettled()) return nullptr;
+    return bill;
+  }
+  // The first material of the all view: its tile opens the item page.
+  static Product firstMaterial(WeighingManualProductSearchController& bill) {
+    return bill.productCategories().front().materialList.value_or(QList<Product>{}).front();
+  }
+  // Types the keys on the item page and saves; the page leaves for the bill again.
+  void typeAndSave(UiHarness& ui, WeighingManualController& item, const std::vector<const char*>& keys) {
+    for (const char* key : keys) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+    // The page's camera panel is not built yet: the test stands in for a connected camera.
+    item.setCameraStatus(QStringLiteral("Connected"));
+    ASSERT_TRUE(QTest::qWaitFor([&item] { return item.isManualWeighingSaveButtonEnabled(); }, 5000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("saveButton"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
 };
 
 TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
@@ -78,8 +113,17 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   for (const ProductCategory& c : bill->productCategories())
     for (const Product& p : c.materialList.value_or(QList<Product>{}))
       EXPECT_TRUE(p.name.value_or(QString()).contains(name, Qt::CaseInsensitive)) << p.name->toStdString();
+  ASSERT_NE(ui.waitShown(QStringLiteral("searchClear")), nullptr) << "the clear icon of a search with text";
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("weighing-manual-product-search-search"));
+  // The clear icon empties the search and brings back the whole view; the same search again for the tile.
+  const qsizetype found = bill->productCategories().size();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("searchClear"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->searchText().isEmpty(); }, 5000));
+  EXPECT_GT(bill->productCategories().size(), found);
+  field->setProperty("text", name);
+  ASSERT_TRUE(QTest::qWaitFor([bill, &name] { return bill->searchText() == name; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
 
   // The tile opens the item page once the last-sync check has answered.
   const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
@@ -145,6 +189,151 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   EXPECT_TRUE(detail.value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("amount")).toString().startsWith(
       QStringLiteral("= ")));
   ui.capture(png("weighing-manual-deduction-popup"));
+}
+
+TEST_P(ManualScreens, ASavedLineIsCountedOnItsTileAndOpensAgainForEditing) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-save"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(first.materialId.has_value());
+  const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
+  ASSERT_TRUE(ui.click(ui.waitShown(tile)));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  const qsizetype before = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
+  typeAndSave(ui, *item, {"key_1", "key_2"});
+
+  // Back on the bill: the line is on the platform and counted on its tile.
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), before + 1);
+  const Json lines = sim.storage().queryRows("SELECT weight_in FROM sim_bill_lines");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0]["weight_in"].get<double>(), 12.0);
+  QQuickItem* badge = ui.waitShown(QStringLiteral("lineCount_%1").arg(*first.materialId));
+  ASSERT_NE(badge, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-saved"));
+
+  // The saved line opens on the item page in edit mode (the bill's list of lines will open it so).
+  const std::shared_ptr<Weighing> saved = bill->currentReport().weighing->first();
+  QVariantMap arguments{{QStringLiteral("isEdit"), true},
+                        {QStringLiteral("currentWeighingItem"), QVariant::fromValue(*saved)},
+                        {QStringLiteral("isEditPrice"), saved->isEditPrice.value_or(false)},
+                        {QStringLiteral("price"), saved->price.value_or(0.0)}};
+  if (saved->product) arguments.insert(QStringLiteral("product"), QVariant::fromValue(*saved->product));
+  Router::instance().push(QStringLiteral("/weighing-manual"), arguments);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* edit = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isEditMode());
+  EXPECT_EQ(edit->userInputWeight(), 12.0);
+  EXPECT_FALSE(edit->isManualWeighingSaveButtonEnabled()) << "nothing changed yet";
+  EXPECT_NE(ui.findText(edit->saveButtonText()), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_5"))));
+  EXPECT_EQ(edit->userInputWeight(), 12.0) << "the keys are inert in edit mode";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-edit"));
+}
+
+TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-offline-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  ASSERT_NE(store, nullptr);
+  QCoro::waitFor(store->setOfflineModeEnabled(true));
+  // The home reads the store's switch again, as after its own offline-mode change.
+  IShopSession& session = require<IShopSession>();
+  session.prepareOfflineModeListener(store);
+  ASSERT_TRUE(ui.waitUntil([&session] { return session.isOfflineModeEnabled(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const int queued = store->transactionCount();
+  const qsizetype posted = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr) << "offline, the manual tile opens the bill";
+  EXPECT_TRUE(bill->isOfflineMode());
+  EXPECT_NE(ui.lastShown(QStringLiteral("offlineStrip")), nullptr);
+  ui.capture(png("weighing-manual-product-search-offline"));
+
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual"))) << "offline the page opens at once";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->priceIcon().isEmpty()) << "no price icon offline";
+  typeAndSave(ui, *item, {"key_3"});
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), posted) << "nothing sent to the platform";
+  EXPECT_EQ(OfflineFunctionalitiesRepository::getCurrentRepository(), store);
+  EXPECT_EQ(store->transactionCount(), queued + 1);
+  EXPECT_EQ(bill->getCurrentMaterialCount(*first.materialId), 1);
+  QCoro::waitFor(store->setOfflineModeEnabled(false));
+}
+
+// The demo's second branch prices by weight, and one of its materials comes without a platform id.
+TEST_P(ManualScreens, TheWeightRuleOfTheBranchPricesTheTypedWeightAndAShopOnlyMaterialOpens) {
+  const ScreenLayout& layout = GetParam();
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setBranchId(2));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-low-price"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->branchPricingType(), QStringLiteral("LOW_PRICE"));
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // "เหล็กรวม": 8.00 under its minimum of 100 kg, 10.00 from 100 kg on.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_211"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  for (const char* key : {"key_9", "key_9", "key_.", "key_9", "key_9"})
+    ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->userInputWeight() == 99.99; }, 5000));
+  EXPECT_EQ(item->pricePerUnitText(), QStringLiteral("8.00"));
+  item->clearText();
+  typeAndSave(ui, *item, {"key_1", "key_0", "key_0"});
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1; }, 10000));
+  const Json lines = sim.storage().queryRows("SELECT vanto_material_id, price FROM sim_bill_lines");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["vanto_material_id"].get<std::int64_t>(), 211);
+  EXPECT_DOUBLE_EQ(lines[0]["price"].get<double>(), 10.0);
+
+  // "สายไฟรวม" has no platform id: its tile still opens the page, priced by the rule (30.00 under 10 kg).
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_-1"))));
+  ASSERT_TRUE(QTest::qWaitFor([] {
+    auto* page = Dependencies::instance().find<WeighingManualController>();
+    return Router::instance().currentRoute() == QStringLiteral("/weighing-manual") && page && page->product() &&
+           page->product()->id == 212;
+  }, 15000));
+  auto* shopOnly = Dependencies::instance().find<WeighingManualController>();
+  EXPECT_FALSE(shopOnly->product()->materialId.has_value());
+  EXPECT_EQ(shopOnly->pricePerUnitText(), QStringLiteral("30.00"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_2"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("key_0"))));
+  ASSERT_TRUE(QTest::qWaitFor([shopOnly] { return shopOnly->userInputWeight() == 20.0; }, 5000))
+      << shopOnly->userInputWeight();
+  EXPECT_EQ(shopOnly->pricePerUnitText(), QStringLiteral("35.00"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-shop-only-material"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -8,6 +8,7 @@
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/shared/services/i_manager_pin_check.h"
+#include "support/memory_price_overrides.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
@@ -26,19 +27,7 @@ void pump(int rounds = 6) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
 }
 
-class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> list;
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
-    list = std::move(l);
-    co_return true;
-  }
-  QCoro::Task<bool> deleteList() override {
-    list.reset();
-    co_return true;
-  }
-};
+using vantora::test::MemoryOverrides;
 
 // Answers every check with the scripted status; a check held open waits until the test releases it.
 class ScriptedPinCheck final : public IManagerPinCheck {

@@ -4,24 +4,13 @@
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 
 #include <QCoro/QCoroTask>
+#include "support/memory_price_overrides.h"
 #include <gtest/gtest.h>
 
 namespace vantora {
 namespace {
 
-class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> list;
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
-    list = std::move(l);
-    co_return true;
-  }
-  QCoro::Task<bool> deleteList() override {
-    list.reset();
-    co_return true;
-  }
-};
+using vantora::test::MemoryOverrides;
 
 Product priced(std::optional<qint64> materialId = 7) {
   Product p;

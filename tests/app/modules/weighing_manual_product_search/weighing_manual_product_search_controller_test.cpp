@@ -8,6 +8,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "support/memory_price_overrides.h"
 #include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
 
@@ -33,19 +34,7 @@ Product material(qint64 id, const char* name, bool bookmark) {
   return p;
 }
 
-class MemoryOverrides final : public IPricePerUnitMaterialsModificationRepository {
- public:
-  std::optional<QList<PricePerUnitModificationModel>> list;
-  std::optional<QList<PricePerUnitModificationModel>> getPricePerUnitModificationList() const override { return list; }
-  QCoro::Task<bool> save(QList<PricePerUnitModificationModel> l) override {
-    list = std::move(l);
-    co_return true;
-  }
-  QCoro::Task<bool> deleteList() override {
-    list.reset();
-    co_return true;
-  }
-};
+using vantora::test::MemoryOverrides;
 
 // A home whose last-sync check reloads the catalogue (moving or dropping materials) and says so.
 class ReloadingShop final : public FakeShopSession {
@@ -195,6 +184,22 @@ TEST_F(ManualBill, AfterAReloadTheTappedMaterialIsFoundByItsIdOrNothingOpens) {
   c.tapMaterial(0, 0);  // material 1, gone after the reload
   pump();
   EXPECT_EQ(navigation.count(Nav::ToNamed), 1);
+
+  // A material the platform sends without "materialId" is found again by its own id, and by nothing else.
+  Product shopOnly = material(0, "สายไฟ", false);
+  shopOnly.materialId.reset();
+  shopOnly.id = 212;
+  Product sameIdElsewhere = material(212, "อื่น", false);
+  shop.categories = {{QStringLiteral("โลหะ"), 1, QList<Product>{shopOnly}}};
+  shop.reloaded = {{QStringLiteral("ทั้งหมด"), 9, QList<Product>{sameIdElsewhere, shopOnly}}};
+  c.fetchDataBookmark();
+  c.tapMaterial(0, 0);
+  pump();
+  ASSERT_EQ(navigation.count(Nav::ToNamed), 2);
+  arguments = openedArguments();
+  EXPECT_EQ(arguments.value("product").value<Product>().id, 212);
+  EXPECT_FALSE(arguments.value("product").value<Product>().materialId.has_value());
+  EXPECT_EQ(arguments.value("product").value<Product>().name, QStringLiteral("สายไฟ"));
 }
 
 TEST_F(ManualBill, ACheckThatNeverCallsBackOpensNothingAndLeavesNoWait) {

@@ -3,7 +3,13 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/weighing/services/i_weighing_photos.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/services/sound_service.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
@@ -41,7 +47,18 @@ ControllerFactory weighingManualController() {
                                     require<IDialogs>(),
                                     require<INavigator>(),
                                     &cameraEnabledOnWeigh};
-    return new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
+    auto* page = new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
+    ManualSavingServices saving;
+    saving.weighing = &require<IWeighingService>();
+    saving.offlineStore = []() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
+      return OfflineFunctionalitiesRepository::getCurrentRepository();
+    };
+    saving.vault = &require<IVaultService>();
+    saving.photos = &require<IWeighingPhotos>();
+    saving.playSaveSuccess = [] { require<SoundService>().playSaveSuccess(); };
+    saving.roundedTotal = []() -> std::optional<bool> { return require<IBillSetttingRepository>().getRoundedTotal(); };
+    page->setSavingServices(std::move(saving));
+    return page;
   });
 }
 

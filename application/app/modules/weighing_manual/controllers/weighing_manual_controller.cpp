@@ -494,7 +494,15 @@ void WeighingManualController::tapSave() { launch(checkBeforeSave()); }
 ControllerTask<> WeighingManualController::checkBeforeSave() {
   if (!isManualWeighingSaveButtonEnabled()) co_return;
   auto checking = showDeductDialog();
-  co_await checking;
+  const bool fits = co_await checking;
+  if (!fits) co_return;
+  if (isEditMode_) {
+    auto editing = doEditingManualWeighingTransaction();
+    co_await editing;
+  } else {
+    auto saving = newWeighing();
+    co_await saving;
+  }
 }
 
 void WeighingManualController::tapBack() { launch(leavePage()); }

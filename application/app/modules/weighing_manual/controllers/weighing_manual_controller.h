@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantora {
@@ -24,7 +25,13 @@ class IDialogs;
 class INavigator;
 class IManagerPinCheck;
 class IPricePerUnitMaterialsModificationRepository;
+class IOfflineFunctionalitiesRepository;
+class IVaultService;
+class IWeighingPhotos;
+class IWeighingService;
 class WeighingManualProductSearchController;
+class Report;
+struct WeighingPhoto;
 
 // The route's arguments; every key is optional, a page opened without any is a new buy line without a material.
 struct WeighingManualArguments {
@@ -50,6 +57,17 @@ struct WeighingManualServices {
   INavigator& navigator;
   // The stored "photos at weighing" setting once the settings store is ready; none: off.
   std::function<QCoro::Task<bool>()> cameraEnabledOnWeigh;
+};
+
+// What the saves need; the binding gives the app's, a test the simulator-backed ones.
+struct ManualSavingServices {
+  IWeighingService* weighing = nullptr;
+  std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
+  IVaultService* vault = nullptr;
+  IWeighingPhotos* photos = nullptr;
+  std::function<void()> playSaveSuccess;
+  // The bill setting "rounded total"; none: not rounded.
+  std::function<std::optional<bool>()> roundedTotal;
 };
 
 class WeighingManualController : public Controller {
@@ -181,11 +199,26 @@ class WeighingManualController : public Controller {
   // Whether the page may be left; the back actions of the view leave only on true.
   ControllerTask<bool> confirmExitPage();
   Q_INVOKABLE void tapBack();
-  // The footer's save: the deduction check first; the save itself comes with the bill's saving.
+  // The footer's save: the deduction check first, then the new line's or the edited line's save.
   Q_INVOKABLE void tapSave();
   // The save flags; the saves set them for their whole run.
   void setSubmitting(bool value) { isSubmitting_ = value; }
+  bool isSubmitting() const { return isSubmitting_; }
   void setIsSaving(bool value);
+
+  // ---- saving
+  void setSavingServices(ManualSavingServices services) { saving_ = std::move(services); }
+  // A new line: the first creates the bill, a further one adds to it; online or in the offline queue.
+  ControllerTask<> newWeighing();
+  // The saved line opened on the page, sent again with the whole bill.
+  ControllerTask<> doEditingManualWeighingTransaction();
+  // The new line's request id: made on first use, kept across failed attempts, dropped after success.
+  QString _currentNewItemClientRequestId();
+  // Fills the local lines' empty ids from the returned lines at the same positions; never overwrites.
+  static void _syncSubmittedWeighingIds(QList<std::shared_ptr<Weighing>>& local,
+                                        const QList<std::shared_ptr<Weighing>>* returned);
+  // Every keyed line takes the price and the edited-price flag of the last line of its material.
+  static void harmonisePrices(QList<std::shared_ptr<Weighing>>& lines);
 
  signals:
   void isLoadingChanged();
@@ -216,6 +249,20 @@ class WeighingManualController : public Controller {
   ControllerTask<> askManagerPin();
   ControllerTask<> leavePage();
   ControllerTask<> checkBeforeSave();
+  ControllerTask<> _addWeighingItemProcess();
+  ControllerTask<bool> _createWeighingTransaction();
+  ControllerTask<bool> _editWeighingTransaction();
+  ControllerTask<std::optional<WeighingPhoto>> takeSavePhoto();
+  ControllerTask<> showAddFailure(int status, QString message, std::optional<qint64> billId, bool create);
+  void fillHeader(Report& copy, bool newLine) const;
+  std::shared_ptr<Weighing> buildNewLine(bool online, bool billExists);
+  void applyQcRequest(Weighing& line, bool required) const;
+  bool isQcRequiredFor(const Report& copy) const;
+  QString deviceUserName() const;
+  bool isOfflineStoreEnabled() const;
+  void startPhotoUpload(const WeighingPhoto& photo, qint64 weighingInId, std::shared_ptr<Weighing> line,
+                        std::optional<qint64> transactionItemId, std::optional<qint64> billId);
+  void finishSave(bool playSound);
 
   WeighingManualServices services_;
   WeighingManualArguments arguments_;
@@ -243,6 +290,8 @@ class WeighingManualController : public Controller {
   std::optional<Product> previousProduct_;
   QList<qint64> previousPackProductIds_;
   bool isExitDialogShowing_ = false;
+  ManualSavingServices saving_;
+  std::optional<QString> _newItemClientRequestId;
 };
 
 }  // namespace vantora

@@ -3,6 +3,8 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/product_add/services/product_service.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
@@ -21,9 +23,11 @@ void weighingManualProductSearchServices() {
 ControllerFactory weighingManualProductSearchController() {
   return controllerFactory<WeighingManualProductSearchController>(
       [](const QVariant&) -> WeighingManualProductSearchController* {
-        return new WeighingManualProductSearchController(
+        auto* bill = new WeighingManualProductSearchController(
             require<IShopSession>(), require<IProductCategoryService>(),
             require<IPricePerUnitMaterialsModificationRepository>(), require<INavigator>());
+        bill->setSavingServices({&require<IWeighingService>(), &require<IVaultService>()});
+        return bill;
       });
 }
 

@@ -1,10 +1,15 @@
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 
 #include "app/core/controller_task.h"
+#include "app/core/json.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/product_add/services/i_product_service.h"
+#include "app/modules/report/models/vault_database/held_record.h"
+#include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/models/weighing_responses.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/catalogue_grouping.h"
@@ -14,6 +19,7 @@
 #include "app/shared/utils/branch_price_rule.h"
 
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 namespace vantora {
 
@@ -22,6 +28,49 @@ namespace {
 std::optional<qint64> lineMaterialId(const Weighing& line) {
   if (line.materialId) return line.materialId;
   return line.product ? line.product->materialId : std::nullopt;
+}
+
+// The held record of a manual bill: its stored lines, each with the deductions it carries.
+ReportVault heldRecordOf(const Report& bill) {
+  ReportVault record = heldRecordHeaderOf(bill, QStringLiteral("ไม่ระบุลูกค้า"));
+  double sum = 0.0;
+  std::vector<WeighingVault> lines;
+  if (bill.weighing) {
+    for (const auto& entry : *bill.weighing) {
+      const Weighing& line = *entry;
+      if (!line.transactionItemId && !line.id) continue;
+      WeighingVault held;
+      held.id = line.id;
+      held.transactionItemId = line.transactionItemId;
+      held.deductName = line.deductName.value_or(QString());
+      std::vector<DeductWeightVault> deductions;
+      if (line.deductList)
+        for (const DeductWeight& d : *line.deductList) deductions.push_back(DeductWeightVault::fromJson(d.toJson()));
+      held.deductListVault = std::move(deductions);
+      held.deductVolume = line.deductVolume.value_or(0.0);
+      held.vantoMaterialId = line.vantoMaterialId;
+      held.image = line.weighingInImage;
+      held.weighingInImage = line.weighingInImage;
+      held.productVault = line.product ? ProductVault::fromJson(line.product->toJson()) : ProductVault{};
+      held.price = line.price.value_or(0.0);
+      held.unit = line.product ? line.product->unit : line.unit;
+      held.totalPrice = line.totalPrice.value_or(0.0);
+      held.weight = line.weighingIn.value_or(0.0);
+      held.weighingIn = line.weighingIn;
+      held.weighingInAt = line.weighingInAt;
+      held.materialId = line.materialId ? line.materialId : (line.product ? line.product->materialId : std::nullopt);
+      held.materialName = line.product ? line.product->name.value_or(QString()) : line.materialName.value_or(QString());
+      held.materialImage = line.materialImage ? line.materialImage : (line.product ? line.product->image : std::nullopt);
+      held.inputType = line.inputType;
+      held.isEditPrice = line.isEditPrice;
+      held.qcStatus = line.qcStatus;
+      sum += line.totalPrice.value_or(0.0);
+      lines.push_back(std::move(held));
+    }
+  }
+  record.totalPrice = bill.totalPrice ? bill.totalPrice : std::optional<double>(sum);
+  record.weighingVault = std::move(lines);
+  return record;
 }
 
 }  // namespace
@@ -250,11 +299,13 @@ ControllerTask<> WeighingManualProductSearchController::openMaterial(int categor
     co_await openItemPage(itemPageArguments(tapped, true));
     co_return;
   }
-  // The catalogue was loaded again: the tapped material is found by its id, wherever it sits now.
+  // The catalogue was loaded again: the tapped material is found by its id, wherever it sits now (a
+  // material the platform sends without "materialId" by its own id).
   fetchDataBookmark();
+  const qint64 key = priceOverrideKey(tapped);
   for (const ProductCategory& category : productCategories_) {
     for (const Product& material : category.materialList.value_or(QList<Product>{})) {
-      if (tapped.materialId && material.materialId == tapped.materialId) {
+      if (key != 0 && priceOverrideKey(material) == key && material.materialId == tapped.materialId) {
         co_await openItemPage(itemPageArguments(material, false));
         co_return;
       }
@@ -289,6 +340,40 @@ ControllerTask<> WeighingManualProductSearchController::navigateToTruckList() {
   truckId_ = truck.value(QStringLiteral("id")).toLongLong();
   truckNumber_ = truck.value(QStringLiteral("fullLicense")).toString();
   emit truckChanged();
+}
+
+qint64 WeighingManualProductSearchController::currentBranchId() const { return shop_.currentBranchId().value_or(-1); }
+
+QCoro::Task<> WeighingManualProductSearchController::getQcTransactionByCode(QString code) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (!saving_.weighing) co_return;
+  auto asking = saving_.weighing->getQcStatusTransactionByCode(currentBranchId(), std::move(code));
+  std::optional<QcTransactionResponse> answer = co_await asking;
+  if (!guard.alive()) co_return;
+  qcTransaction_ = answer ? std::make_shared<const QcTransactionResponse>(std::move(*answer)) : nullptr;
+}
+
+QCoro::Task<> WeighingManualProductSearchController::doHoldManualWeighingTransaction(bool backupMode) {
+  Q_UNUSED(backupMode)  // the hold that parks the bill comes with the held-bill list
+  if (shop_.isOfflineModeEnabled() || !saving_.vault || !currentReport_.id) co_return;
+  // The record is taken now: the copy holds the bill as its save answered.
+  auto writing = saving_.vault->saveReport(heldRecordOf(currentReport_));
+  co_await writing;
+}
+
+QCoro::Task<> WeighingManualProductSearchController::removeAlreadyBilledReport(std::optional<qint64> billId) {
+  const LifetimeGuard guard = lifetimeGuard();
+  if (billId && saving_.vault) {
+    auto deleting = saving_.vault->deleteReport(*billId);
+    co_await deleting;
+    if (!guard.alive()) co_return;
+  }
+  auto reloading = shop_.fetchHoldBill();
+  co_await reloading;
+  if (!guard.alive()) co_return;
+  setCurrentReport(Report());
+  setIsBillStarted(false);
+  initSlidableController();
 }
 
 }  // namespace vantora

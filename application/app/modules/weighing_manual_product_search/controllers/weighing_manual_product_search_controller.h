@@ -21,7 +21,16 @@ class IShopSession;
 class INavigator;
 class IProductCategoryService;
 class IPricePerUnitMaterialsModificationRepository;
+class IVaultService;
+class IWeighingService;
 class Weighing;
+struct QcTransactionResponse;
+
+// What the bill needs of the platform and the held-bill store for the saves of its lines.
+struct ManualBillSavingServices {
+  IWeighingService* weighing = nullptr;
+  IVaultService* vault = nullptr;
+};
 
 class WeighingManualProductSearchController : public Controller {
   Q_OBJECT
@@ -92,6 +101,19 @@ class WeighingManualProductSearchController : public Controller {
   double getCurrentPricePerUnit(const Weighing& line, bool selling,
                                 const std::optional<QString>& customerGradeOverride = std::nullopt) const;
 
+  // ---- the saves' side of the bill
+  void setSavingServices(ManualBillSavingServices services) { saving_ = services; }
+  // Loads the bill's QC state by its code and keeps the last answer (none on failure).
+  QCoro::Task<> getQcTransactionByCode(QString code);
+  const std::shared_ptr<const QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
+  // Writes the held copy of the bill as it stands (nothing offline or for a bill the server has not given an id).
+  QCoro::Task<> doHoldManualWeighingTransaction(bool backupMode);
+  // The server says the bill is already billed: its held copy goes and a new empty bill starts.
+  QCoro::Task<> removeAlreadyBilledReport(std::optional<qint64> billId);
+  bool isEditingItem() const { return isEditingItem_; }
+  void setIsEditingItem(bool editing) { isEditingItem_ = editing; }
+  qint64 currentBranchId() const;
+
   void fetchDataBookmark();
   Q_INVOKABLE void searchProductMaterial(const QString& text);
   Q_INVOKABLE void onToggleProductMode(bool popular);
@@ -150,6 +172,9 @@ class WeighingManualProductSearchController : public Controller {
   QString truckNumber_;
   int slidableCount_ = 0;
   int openedSlidableIndex_ = 0;
+  ManualBillSavingServices saving_;
+  std::shared_ptr<const QcTransactionResponse> qcTransaction_;
+  bool isEditingItem_ = false;
 };
 
 }  // namespace vantora

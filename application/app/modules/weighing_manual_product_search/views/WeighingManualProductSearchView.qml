@@ -196,6 +196,7 @@ Page {
                 objectName: "materialSearchField"
                 width: searchRow.width - popularSwitch.width - searchRow.spacing
                 hintText: Localizations.local.txtWeighingManualSearchHint
+                clearable: true
                 onEdited: (text) => page.controller.searchProductMaterial(text)
             }
             Rectangle {

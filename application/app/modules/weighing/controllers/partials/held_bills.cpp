@@ -1,6 +1,7 @@
 // The screen's side of the held bills: the held record of a bill (its saved lines with their deductions),
 // the copy that every item save refreshes, and the hold that starts a new bill.
 #include "app/core/async.h"
+#include "app/modules/report/models/vault_database/held_record.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
@@ -16,38 +17,12 @@ qint64 heldMaterialIdOf(const Weighing& item) {
   return item.materialId.value_or(-1);
 }
 
-std::optional<QString> heldDateText(const std::shared_ptr<const Json>& date) {
-  if (!date || date->is_null()) return std::nullopt;
-  if (date->is_string()) return QString::fromStdString(date->get<std::string>());
-  return QString::fromStdString(date->dump());
-}
-
 }  // namespace held_bills_detail
 using namespace held_bills_detail;
 
 ReportVault WeighingController::reportVaultOf(const Report& bill) const {
-  ReportVault record;
-  record.id = bill.id;
-  record.code = bill.code;
-  record.date = heldDateText(bill.date);
-  record.reportType = bill.reportType;
-  record.weighingType = bill.weighingType;
-  record.carPlate = bill.carPlate;
-  record.customerDetail = bill.customerDetail;
-  record.status = bill.status;
-  record.totalWeighing = bill.totalWeighing;
-  record.staff = bill.staff;
-  record.comment = bill.comment;
-
-  Customer customer;
-  if (bill.customer && bill.customer->name && !bill.customer->name->isEmpty()) {
-    customer = *bill.customer;
-  } else {
-    customer.name = tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
-                        QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
-    customer.tags.clear();
-  }
-  record.customerVault = CustomerVault::fromJson(customer.toJson());
+  ReportVault record = heldRecordHeaderOf(bill, tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
+                                                     QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။")));
 
   std::vector<WeighingVault> lines;
   double sum = 0.0;

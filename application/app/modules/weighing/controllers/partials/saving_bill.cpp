@@ -10,6 +10,7 @@
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/modules/weighing/services/photo_upload.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/widget/message_util.h"
 
@@ -198,12 +199,8 @@ QCoro::Task<> WeighingController::_uploadSavedItemPhoto(WeighingPhoto photo, qin
   if (!service || !photos) co_return;
   auto collaging = photos->collageFor(photo);
   const QString file = co_await collaging;
-  std::optional<UploadWeighingImageResponse> answer;
-  for (int attempt = 1; attempt <= 3 && !answer; ++attempt) {
-    auto uploading = service->uploadWeighingImageById(file, weighingId);
-    answer = co_await uploading;
-    if (!answer && attempt < 3) co_await sleepFor(attempt * 600);
-  }
+  auto uploading = uploadWeighingImageWithRetry(*service, file, weighingId);
+  const std::optional<UploadWeighingImageResponse> answer = co_await uploading;
   if (!answer) co_return;
   const QString address = answer->url.value_or(QString());
   if (address.isEmpty()) co_return;
