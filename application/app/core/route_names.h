@@ -40,6 +40,7 @@ inline const QString kDeductWeightAdd = QStringLiteral("/deduct-weight-add");
 inline const QString kQc = QStringLiteral("/qc");
 inline const QString kQcDetail = QStringLiteral("/qc-detail");
 inline const QString kMemberSystem = QStringLiteral("/member-system");
+inline const QString kDeposit = QStringLiteral("/deposit");
 inline const QString kInventoryMenu = QStringLiteral("/inventory-menu");
 inline const QString kDocumentMenu = QStringLiteral("/document_menu");
 inline const QString kTruckList = QStringLiteral("/truck-list");

@@ -155,6 +155,31 @@ std::optional<QString> noteOrNull(std::optional<QString> note) {
 
 Json textOrNull(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
 
+// A write answered by the transaction it made: a body with an "id" reads as it; else the body's
+// "message", else `failed`. A failure of the client is raised with its description.
+QCoro::Task<DepositTransaction> postForTransaction(HttpClient& http, HttpRequest request, const char* label,
+                                                   const char* failed) {
+  std::optional<HttpAnswer> answer;
+  try {
+    auto sending = http.send(std::move(request));
+    answer = co_await std::move(sending);
+  } catch (const HttpError& error) {
+    logger().e(QStringLiteral("Deposit %1 request failed with status %2").arg(labelText(label), statusText(error)),
+               error.message());
+    throw DepositError(describe(error));
+  }
+  const Json result = bodyOf(*answer);
+  if (hasId(result)) {
+    try {
+      co_return DepositTransaction::fromJson(result);
+    } catch (const std::exception& error) {
+      logger().e(QStringLiteral("Unexpected deposit %1 response").arg(labelText(label)), QString::fromUtf8(error.what()));
+    }
+  }
+  if (const auto message = messageOf(*answer)) throw DepositError(*message);
+  raise(failed);
+}
+
 }  // namespace
 
 QString depositErrorMessage(const std::exception& error) {
@@ -268,24 +293,9 @@ QCoro::Task<DepositTransaction> DepositService::approve(qint64 transactionId, QS
   Json body = Json::object();
   body["transactionId"] = transactionId;
   body["passcode"] = toJson(passcode);
-  std::optional<HttpAnswer> answer;
-  try {
-    auto sending = client_.http().send(postRequest(QStringLiteral("/kivra/deposit/withdraw/approve"), body));
-    answer = co_await std::move(sending);
-  } catch (const HttpError& error) {
-    logger().e(QStringLiteral("Deposit approve request failed with status ") + statusText(error), error.message());
-    throw DepositError(describe(error));
-  }
-  const Json result = bodyOf(*answer);
-  if (hasId(result)) {
-    try {
-      co_return DepositTransaction::fromJson(result);
-    } catch (const std::exception& error) {
-      logger().e(QStringLiteral("Unexpected deposit approve response"), QString::fromUtf8(error.what()));
-    }
-  }
-  if (const auto message = messageOf(*answer)) throw DepositError(*message);
-  raise(kApproveFailed);
+  auto sending = postForTransaction(client_.http(), postRequest(QStringLiteral("/kivra/deposit/withdraw/approve"), body),
+                                    "approve", kApproveFailed);
+  co_return co_await std::move(sending);
 }
 
 QCoro::Task<> DepositService::reject(qint64 transactionId, std::optional<QString> note) {
@@ -319,25 +329,8 @@ QCoro::Task<DepositTransaction> DepositService::staffWithdraw(qint64 customerId,
   body["note"] = textOrNull(noteOrNull(std::move(note)));
   HttpRequest request = postRequest(QStringLiteral("/kivra/deposit/withdraw/staff"), body);
   if (!idempotencyKey.isEmpty()) request.headers.append({"Idempotency-Key", idempotencyKey.toUtf8()});
-  std::optional<HttpAnswer> answer;
-  try {
-    auto sending = client_.http().send(std::move(request));
-    answer = co_await std::move(sending);
-  } catch (const HttpError& error) {
-    logger().e(QStringLiteral("Deposit staff withdrawal request failed with status ") + statusText(error),
-               error.message());
-    throw DepositError(describe(error));
-  }
-  const Json result = bodyOf(*answer);
-  if (hasId(result)) {
-    try {
-      co_return DepositTransaction::fromJson(result);
-    } catch (const std::exception& error) {
-      logger().e(QStringLiteral("Unexpected deposit staff withdrawal response"), QString::fromUtf8(error.what()));
-    }
-  }
-  if (const auto message = messageOf(*answer)) throw DepositError(*message);
-  raise(kWithdrawFailed);
+  auto sending = postForTransaction(client_.http(), std::move(request), "staff withdrawal", kWithdrawFailed);
+  co_return co_await std::move(sending);
 }
 
 }  // namespace vantora

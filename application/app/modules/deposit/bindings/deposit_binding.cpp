@@ -1,0 +1,25 @@
+#include "app/modules/deposit/bindings/deposit_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/modules/deposit/controllers/deposit_controller.h"
+#include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+
+namespace vantora {
+
+void depositServices() {
+  Dependencies& d = Dependencies::instance();
+  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
+}
+
+ControllerFactory depositController() {
+  return controllerFactory<DepositController>([](const QVariant&) -> DepositController* {
+    return new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                                  require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+  });
+}
+
+}  // namespace vantora

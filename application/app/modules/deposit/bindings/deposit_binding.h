@@ -1,0 +1,12 @@
+#pragma once
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+// "/member-system" and "/deposit" share one DepositController, made at its first lookup and released when
+// its route leaves; the next visit makes a fresh one with the saved default printer again.
+ControllerFactory depositController();
+// The saved printers, for a route that finds none registered below it.
+void depositServices();
+
+}  // namespace vantora

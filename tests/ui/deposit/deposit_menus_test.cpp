@@ -1,0 +1,90 @@
+// The member-system and deposit menus reached from a waste-bank shop's home tile on the real route, with
+// the app's own registrations and the simulator's demo shop, in both layouts: three tiles and two, the
+// deposit menu sharing the member system's controller, and a fresh controller on the next visit.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/deposit/controllers/deposit_controller.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
+
+namespace vantora::test {
+namespace {
+
+class DepositMenus : public SignedInScreens {
+ protected:
+  std::function<void(sim::PlatformSimulator&)> seed() const override {
+    return [](sim::PlatformSimulator& s) { s.storage().execute("UPDATE accounts SET is_waste_bank = 1 WHERE id = 1"); };
+  }
+  void expectRow(UiHarness& ui, const QString& prefix, int count) {
+    QRectF first;
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* tile = ui.lastShown(prefix + QString::number(i));
+      ASSERT_NE(tile, nullptr) << "tile " << i;
+      const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+      EXPECT_DOUBLE_EQ(r.width(), r.height()) << "a square tile";
+      if (i == 0) first = r;
+      EXPECT_EQ(r.top(), first.top()) << "one row of three columns";
+    }
+    EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
+  }
+  void openFromHome(UiHarness& ui) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+};
+
+TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("member-system-start"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->isWasteBankShop());
+
+  openFromHome(ui);
+  EXPECT_NE(ui.findText(QStringLiteral("ระบบสมาชิก")), nullptr);
+  for (const char* label : {"สมาชิก", "เงินฝาก", "สถิติ"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
+  expectRow(ui, QStringLiteral("memberSystemMenuItem"), 3);
+  auto* first = Dependencies::instance().find<DepositController>();
+  ASSERT_NE(first, nullptr);
+  ui.capture(png("member-system"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  for (const char* label : {"รออนุมัติ", "ถอนเงิน"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
+  expectRow(ui, QStringLiteral("depositMenuItem"), 2);
+  EXPECT_EQ(Dependencies::instance().find<DepositController>(), first) << "the deposit menu uses the member system's controller";
+  ui.capture(png("deposit"));
+
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
+  QPointer<DepositController> gone(first);
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000)) << "leaving the member system disposes its controller";
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  openFromHome(ui);
+  auto* second = Dependencies::instance().find<DepositController>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->printerTools().empty()) << "no printer is saved on this computer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
