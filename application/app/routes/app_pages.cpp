@@ -95,6 +95,8 @@ std::vector<Route> appPages() {
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kMemberSystem, VIEW("deposit", "MemberSystemView"), depositController(), {depositServices}),
       routePage(routes::kDeposit, VIEW("deposit", "DepositHomeView"), depositController(), {depositServices}),
+      routePage(routes::kDepositMemberList, VIEW("deposit", "MemberListView"), memberListController()),
+      routePage(routes::kDepositMemberDetail, VIEW("deposit", "MemberDetailView"), memberDetailController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

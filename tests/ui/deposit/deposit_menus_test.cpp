@@ -83,6 +83,44 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   EXPECT_TRUE(second->printerTools().empty()) << "no printer is saved on this computer";
 }
 
+TEST_P(DepositMenus, TheMembersTileListsTheMembersAndACardOpensItsMember) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-member-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance0")), QStringLiteral("1,251 บาท")) << "1,250.50 to the whole baht";
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance2")), QStringLiteral("12,500 บาท"));
+  EXPECT_NE(ui.findText(QStringLiteral("วันที่ขายล่าสุด: 10 ก.พ. 2567")), nullptr);
+  for (const char* chip : {"ทั้งหมด", "กลุ่มชุมชนวัดใหม่", "กลุ่มโรงเรียนบ้านทอง"})
+    EXPECT_NE(ui.findText(QString::fromUtf8(chip)), nullptr) << chip;
+  ui.capture(png("deposit-member-list"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberGroupChip2"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("memberCard1")) == nullptr; }, 5000));
+  EXPECT_NE(ui.findText(QStringLiteral("กลุ่ม: กลุ่มโรงเรียนบ้านทอง")), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberVolume")) == QStringLiteral("33.00 กิโลกรัม"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberName")), QStringLiteral("บริษัท รีไซเคิลไทย จำกัด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberDetailBalance")), QStringLiteral("12,500.00 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBuy")), QStringLiteral("฿ 187.50"));
+  EXPECT_NE(ui.findText(QStringLiteral("15 มีนาคม 2568")), nullptr);
+  EXPECT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
+  ui.capture(png("deposit-member-detail"));
+
+  // A withdrawal at the counter lowers the balance meanwhile: coming back reloads the list.
+  sim.storage().execute("UPDATE sim_deposit_members SET balance = 12000.0 WHERE customer_id = 3");
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberBalance0")) == QStringLiteral("12,000 บาท"); }, 10000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -81,7 +81,7 @@ class DepositControllerTest : public ::testing::Test {
   Dependencies deps;
 };
 
-TEST_F(DepositControllerTest, TheMenusAreFixedAndOnlyTheDepositTileOpensAPageYet) {
+TEST_F(DepositControllerTest, TheMenusAreFixedAndTheirBuiltTilesOpenTheirPages) {
   DepositController& c = open();
   EXPECT_EQ(names(c.memberSystemMenu()), (QStringList{QStringLiteral("สมาชิก"), QStringLiteral("เงินฝาก"), QStringLiteral("สถิติ")}));
   EXPECT_EQ(names(c.depositMenu()), (QStringList{QStringLiteral("รออนุมัติ"), QStringLiteral("ถอนเงิน")}));
@@ -92,15 +92,17 @@ TEST_F(DepositControllerTest, TheMenusAreFixedAndOnlyTheDepositTileOpensAPageYet
   EXPECT_EQ(c.columnsFor(360), 3);
   EXPECT_EQ(c.columnsFor(1280), 3);
 
+  c.openMemberSystemTile(0);
   c.openMemberSystemTile(1);
-  EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push), QStringList{QStringLiteral("/deposit")});
+  EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push),
+            (QStringList{QStringLiteral("/deposit-member-list"), QStringLiteral("/deposit")}));
   // The screens behind the other tiles are not built: each tap says so, and nothing is pushed.
-  for (int i : {0, 2}) c.openMemberSystemTile(i);
+  c.openMemberSystemTile(2);
   for (int i : {0, 1}) c.openDepositTile(i);
   c.openMemberSystemTile(3);
   c.openDepositTile(-1);
-  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 1);
-  EXPECT_EQ(dialogs.opened().size(), 4u);
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 2);
+  EXPECT_EQ(dialogs.opened().size(), 3u);
 }
 
 TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {

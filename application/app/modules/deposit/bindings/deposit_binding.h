@@ -8,5 +8,8 @@ namespace vantora {
 ControllerFactory depositController();
 // The saved printers, for a route that finds none registered below it.
 void depositServices();
+// "/deposit-member-list" (arguments: MemberListArguments) and "/deposit-member-detail" (the member's card).
+ControllerFactory memberListController();
+ControllerFactory memberDetailController();
 
 }  // namespace vantora

@@ -44,7 +44,7 @@ QCoro::Task<std::vector<PrinterTool>> savedPrinters(IPrinterToolsRepository& rep
 DepositController::DepositController(DepositControllerServices services, QObject* parent)
     : Controller(parent), s_(services) {
   memberSystemTiles_ = {
-      {QStringLiteral("สมาชิก"), image("wastebank_member"), [this] { notBuiltYet(); }},
+      {QStringLiteral("สมาชิก"), image("wastebank_member"), [this] { s_.navigator.push(routes::kDepositMemberList); }},
       {QStringLiteral("เงินฝาก"), image("deposit_pig"), [this] { s_.navigator.push(routes::kDeposit); }},
       {QStringLiteral("สถิติ"), image("stat"), [this] { notBuiltYet(); }},
   };

@@ -76,6 +76,11 @@ const Json& member(const Json& object, const char* key) {
   return it == object.end() ? kNull : *it;
 }
 
+void logFailure(const char* label, const HttpError& error) {
+  logger().e(QStringLiteral("Deposit %1 request failed with status %2").arg(labelText(label), statusText(error)),
+             error.message());
+}
+
 Json bodyOf(const HttpAnswer& answer) { return answer.body ? *answer.body : Json(); }
 
 // The common GET: a refusal, a lost answer and a 2xx that carries a "message" are raised with their text.
@@ -85,8 +90,7 @@ QCoro::Task<Json> getOrThrow(HttpClient& http, HttpRequest request, const char* 
     auto sending = http.send(std::move(request));
     answer = co_await std::move(sending);
   } catch (const HttpError& error) {
-    logger().e(QStringLiteral("Deposit %1 request failed with status %2").arg(labelText(label), statusText(error)),
-               error.message());
+    logFailure(label, error);
     if (error.answer() && error.answer()->statusCode == 403) {
       if (const auto message = messageOf(*error.answer())) throw DepositError(*message);
     }
@@ -164,8 +168,7 @@ QCoro::Task<DepositTransaction> postForTransaction(HttpClient& http, HttpRequest
     auto sending = http.send(std::move(request));
     answer = co_await std::move(sending);
   } catch (const HttpError& error) {
-    logger().e(QStringLiteral("Deposit %1 request failed with status %2").arg(labelText(label), statusText(error)),
-               error.message());
+    logFailure(label, error);
     throw DepositError(describe(error));
   }
   const Json result = bodyOf(*answer);
@@ -308,7 +311,7 @@ QCoro::Task<> DepositService::reject(qint64 transactionId, std::optional<QString
     auto sending = client_.http().send(postRequest(QStringLiteral("/kivra/deposit/withdraw/reject"), body));
     answer = co_await std::move(sending);
   } catch (const HttpError& error) {
-    logger().e(QStringLiteral("Deposit reject request failed with status ") + statusText(error), error.message());
+    logFailure("reject", error);
     if (error.answer()) {
       if (const auto message = messageOf(*error.answer())) throw DepositError(*message);
     }
