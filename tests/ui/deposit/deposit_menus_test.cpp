@@ -121,6 +121,41 @@ TEST_P(DepositMenus, TheMembersTileListsTheMembersAndACardOpensItsMember) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberBalance0")) == QStringLiteral("12,000 บาท"); }, 10000));
 }
 
+TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-stats-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("statsTotalBuy")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardValue0")), QStringLiteral("3 คน"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardSubtitle1")), QStringLiteral("100% ของสมาชิกทั้งหมด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsTotalBuy")), QStringLiteral("354.00 บาท"));
+  ui.capture(png("deposit-stats"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsMonthChip"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("monthPickerYear")), nullptr);
+  ui.capture(png("deposit-month-picker"));
+  const int thisYear = QDate::currentDate().year();
+  for (int year = thisYear; year > 2024; --year) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("monthPickerPreviousYear"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("month2"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("statsCardSubtitle0")) == QStringLiteral("ณ ปัจจุบัน"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsMonthChip")), QStringLiteral("ก.พ. 2567"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardSubtitle1")), QStringLiteral("67% ของสมาชิกทั้งหมด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsBarLabel0")), QStringLiteral("30 kg"));
+  ui.capture(png("deposit-stats-month"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsCard1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard1")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("memberCard2")), nullptr) << "the two who sold that February";
+  EXPECT_NE(ui.findText(QStringLiteral("สมาชิกที่ขาย ก.พ. 2567")), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -92,17 +92,15 @@ TEST_F(DepositControllerTest, TheMenusAreFixedAndTheirBuiltTilesOpenTheirPages) 
   EXPECT_EQ(c.columnsFor(360), 3);
   EXPECT_EQ(c.columnsFor(1280), 3);
 
-  c.openMemberSystemTile(0);
-  c.openMemberSystemTile(1);
+  for (int i : {0, 1, 2}) c.openMemberSystemTile(i);
   EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push),
-            (QStringList{QStringLiteral("/deposit-member-list"), QStringLiteral("/deposit")}));
-  // The screens behind the other tiles are not built: each tap says so, and nothing is pushed.
-  c.openMemberSystemTile(2);
+            (QStringList{QStringLiteral("/deposit-member-list"), QStringLiteral("/deposit"), QStringLiteral("/deposit-stats")}));
+  // The screens behind the deposit tiles are not built: each tap says so, and nothing is pushed.
   for (int i : {0, 1}) c.openDepositTile(i);
   c.openMemberSystemTile(3);
   c.openDepositTile(-1);
-  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 2);
-  EXPECT_EQ(dialogs.opened().size(), 3u);
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 3);
+  EXPECT_EQ(dialogs.opened().size(), 2u);
 }
 
 TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {

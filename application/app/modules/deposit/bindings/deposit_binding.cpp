@@ -7,6 +7,7 @@
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/controllers/member_detail_controller.h"
 #include "app/modules/deposit/controllers/member_list_controller.h"
+#include "app/modules/deposit/controllers/stats_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -39,6 +40,13 @@ ControllerFactory memberDetailController() {
   return controllerFactory<MemberDetailController>([](const QVariant& arguments) -> MemberDetailController* {
     return new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments,
                                       require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory statsController() {
+  return controllerFactory<StatsController>([](const QVariant&) -> StatsController* {
+    return new StatsController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                               require<IShopSession>().isLandscapeImageEnabled());
   });
 }
 

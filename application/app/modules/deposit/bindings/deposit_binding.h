@@ -11,5 +11,7 @@ void depositServices();
 // "/deposit-member-list" (arguments: MemberListArguments) and "/deposit-member-detail" (the member's card).
 ControllerFactory memberListController();
 ControllerFactory memberDetailController();
+// "/deposit-stats": the statistics of the member system.
+ControllerFactory statsController();
 
 }  // namespace vantora

@@ -5,6 +5,7 @@
 #include "app/core/json.h"
 #include "app/core/route_names.h"
 #include "app/middleware/log/logger.h"
+#include "app/modules/deposit/models/deposit_images.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/shared/repositories/printer_tools_repository.h"
@@ -16,8 +17,6 @@
 namespace vantora {
 
 namespace {
-
-QString image(const char* name) { return QStringLiteral("qrc:/Vantora/assets/images/%1.svg").arg(QLatin1String(name)); }
 
 // The saved printers; a record that does not read is left out, an unreadable list reads as none.
 QCoro::Task<std::vector<PrinterTool>> savedPrinters(IPrinterToolsRepository& repository) {
@@ -44,13 +43,13 @@ QCoro::Task<std::vector<PrinterTool>> savedPrinters(IPrinterToolsRepository& rep
 DepositController::DepositController(DepositControllerServices services, QObject* parent)
     : Controller(parent), s_(services) {
   memberSystemTiles_ = {
-      {QStringLiteral("สมาชิก"), image("wastebank_member"), [this] { s_.navigator.push(routes::kDepositMemberList); }},
-      {QStringLiteral("เงินฝาก"), image("deposit_pig"), [this] { s_.navigator.push(routes::kDeposit); }},
-      {QStringLiteral("สถิติ"), image("stat"), [this] { notBuiltYet(); }},
+      {QStringLiteral("สมาชิก"), depositImage("wastebank_member"), [this] { s_.navigator.push(routes::kDepositMemberList); }},
+      {QStringLiteral("เงินฝาก"), depositImage("deposit_pig"), [this] { s_.navigator.push(routes::kDeposit); }},
+      {QStringLiteral("สถิติ"), depositImage("stat"), [this] { s_.navigator.push(routes::kDepositStats); }},
   };
   depositTiles_ = {
-      {QStringLiteral("รออนุมัติ"), image("approve"), [this] { notBuiltYet(); }},
-      {QStringLiteral("ถอนเงิน"), image("deposit_pig"), [this] { notBuiltYet(); }},
+      {QStringLiteral("รออนุมัติ"), depositImage("approve"), [this] { notBuiltYet(); }},
+      {QStringLiteral("ถอนเงิน"), depositImage("deposit_pig"), [this] { notBuiltYet(); }},
   };
 }
 
