@@ -5,8 +5,7 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/deposit/services/deposit_service.h"
-#include "support/fixed_token_source.h"
-#include "support/simulator_fixture.h"
+#include "app/modules/deposit/deposit_fixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,19 +19,8 @@ using sim::Fault;
 const QString kLoadFailed = QStringLiteral("โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
 const QString kManagerPin = QStringLiteral("135790");
 
-class DepositServiceTest : public SimulatorFixture {
+class DepositServiceTest : public DepositSimulatorTest {
  protected:
-  void SetUp() override {
-    SimulatorFixture::SetUp();
-    ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().setBranchId(1);
-    tokens.token = demoToken();
-  }
-  void TearDown() override {
-    ApiClient::instance().unsetAuthorization();
-    ApiClient::instance().unsetBranchId();
-    SimulatorFixture::TearDown();
-  }
 
   // The text a call fails with; empty when it did not fail.
   template <class T>
@@ -72,8 +60,6 @@ class DepositServiceTest : public SimulatorFixture {
   qint64 stored(const char* sql) { return sim().storage().queryInteger(sql).value_or(-1); }
 
   ScopedFakeClock clock;
-  FixedTokenSource tokens;
-  DepositService service{tokens, ApiClient::instance()};
 };
 
 TEST_F(DepositServiceTest, EachAnswerShapeReadsAsItsRecordOrFailsWithTheLoadText) {

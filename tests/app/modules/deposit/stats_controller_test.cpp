@@ -6,29 +6,20 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/deposit/controllers/stats_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/deposit/deposit_fixture.h"
 #include "support/fake_dialogs.h"
-#include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
-#include "support/simulator_fixture.h"
 
 #include <QTest>
 
 namespace vantora::test {
 namespace {
 
-class StatsControllerTest : public SimulatorFixture {
+class StatsControllerTest : public DepositSimulatorTest {
  protected:
-  void SetUp() override {
-    SimulatorFixture::SetUp();
-    ApiClient::instance().setBaseUrl(baseUrl());
-    ApiClient::instance().setBranchId(1);
-    tokens.token = demoToken();
-  }
   void TearDown() override {
     deps.reset();
-    ApiClient::instance().unsetAuthorization();
-    ApiClient::instance().unsetBranchId();
-    SimulatorFixture::TearDown();
+    DepositSimulatorTest::TearDown();
   }
   StatsController& open() {
     auto* c = deps.put(new StatsController(service, dialogs, navigator, false));
@@ -37,8 +28,6 @@ class StatsControllerTest : public SimulatorFixture {
   }
   qsizetype statsCalls() const { return const_cast<StatsControllerTest*>(this)->sim().journalFor(QStringLiteral("/kivra/deposit/stats")).size(); }
 
-  FixedTokenSource tokens;
-  DepositService service{tokens, ApiClient::instance()};
   FakeDialogs dialogs;
   RecordingNavigator navigator;
   Dependencies deps;
