@@ -44,6 +44,7 @@ inline const QString kDeposit = QStringLiteral("/deposit");
 inline const QString kDepositMemberList = QStringLiteral("/deposit-member-list");
 inline const QString kDepositMemberDetail = QStringLiteral("/deposit-member-detail");
 inline const QString kDepositStats = QStringLiteral("/deposit-stats");
+inline const QString kDepositGroupSummary = QStringLiteral("/deposit-group-summary");
 inline const QString kInventoryMenu = QStringLiteral("/inventory-menu");
 inline const QString kDocumentMenu = QStringLiteral("/document_menu");
 inline const QString kTruckList = QStringLiteral("/truck-list");

@@ -98,6 +98,7 @@ std::vector<Route> appPages() {
       routePage(routes::kDepositMemberList, VIEW("deposit", "MemberListView"), memberListController()),
       routePage(routes::kDepositMemberDetail, VIEW("deposit", "MemberDetailView"), memberDetailController()),
       routePage(routes::kDepositStats, VIEW("deposit", "StatsView"), statsController()),
+      routePage(routes::kDepositGroupSummary, VIEW("deposit", "GroupSummaryView"), groupSummaryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

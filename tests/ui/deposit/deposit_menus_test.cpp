@@ -149,6 +149,21 @@ TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker)
   EXPECT_EQ(textOf(ui, QStringLiteral("statsBarLabel0")), QStringLiteral("30 kg"));
   ui.capture(png("deposit-stats-month"));
 
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsCard2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-group-summary")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("groupTotal0")) == QStringLiteral("รวมเงิน: 166.50"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("กลุ่มสมาชิก ก.พ. 2567")), nullptr);
+  ui.capture(png("deposit-group-summary"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("groupMode2"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("groupCarbon0")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("groupCarbon0")), QStringLiteral("ลดคาร์บอนได้: 22.80 kgCO2e"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-group-summary-carbon"));
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsCard1"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard1")), nullptr);

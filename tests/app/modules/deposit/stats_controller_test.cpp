@@ -4,6 +4,7 @@
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
+#include "app/modules/deposit/controllers/group_summary_controller.h"
 #include "app/modules/deposit/controllers/stats_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/deposit/deposit_fixture.h"
@@ -96,6 +97,37 @@ TEST_F(StatsControllerTest, TheChosenMonthAgainLoadsNothingAndAMonthReadsAsItsCa
   c.reload();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !c.loading(); }, 10000));
   EXPECT_TRUE(c.errorText().isEmpty());
+}
+
+TEST_F(StatsControllerTest, TheGroupsOfAMonthShowTheirMoneyWeightOrCarbon) {
+  auto* g = deps.put(new GroupSummaryController(service, navigator, QVariantMap{{QStringLiteral("month"), QDate(2024, 2, 1)}}, false));
+  ASSERT_TRUE(QTest::qWaitFor([g] { return !g->loading(); }, 10000));
+  EXPECT_EQ(g->title(), QStringLiteral("กลุ่มสมาชิก ก.พ. 2567"));
+  ASSERT_EQ(g->cardValues().size(), 2u);
+  const GroupCard& first = g->cardValues()[0];
+  EXPECT_EQ(first.membersText, QStringLiteral("จำนวนสมาชิก: 2 คน"));
+  EXPECT_EQ(first.totalText, QStringLiteral("รวมเงิน: 166.50"));
+  ASSERT_EQ(first.bars.size(), 2);
+  EXPECT_EQ(first.bars[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("127.50 บาท"));
+  EXPECT_EQ(first.bars[1].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("39 บาท"));
+  EXPECT_TRUE(g->cardValues()[1].bars.isEmpty()) << "no sale of the second group that month";
+
+  g->setMode(GroupSummaryController::Weight);
+  EXPECT_EQ(g->cardValues()[0].totalText, QStringLiteral("รวมปริมาณ: 34"));
+  EXPECT_EQ(g->cardValues()[0].bars[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("30 kg"));
+  g->setMode(GroupSummaryController::Carbon);
+  EXPECT_TRUE(g->cardValues()[0].bars.isEmpty()) << "only the carbon line";
+  EXPECT_EQ(g->cardValues()[0].carbonText, QStringLiteral("ลดคาร์บอนได้: 22.80 kgCO2e"));
+
+  g->setQuery(QStringLiteral("โรงเรียน"));
+  ASSERT_EQ(g->cardValues().size(), 1u);
+  g->openGroup(0);
+  EXPECT_EQ(navigator.argumentsOf(RecordingNavigator::Kind::Push).at(0).toMap().value(QStringLiteral("initialGroup")).toString(),
+            QStringLiteral("กลุ่มโรงเรียนบ้านทอง"));
+  g->setQuery(QStringLiteral("ไม่มี"));
+  EXPECT_TRUE(g->emptyVisible());
+  EXPECT_EQ(GroupSummaryController::groupNumber(1500), QStringLiteral("1,500"));
+  EXPECT_EQ(GroupSummaryController::groupNumber(1500.5), QStringLiteral("1,500.50"));
 }
 
 TEST(DepositWasteColours, GoRoundFiveAndKeepTheOthersGrey) {

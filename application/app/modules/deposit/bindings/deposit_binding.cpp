@@ -5,6 +5,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
+#include "app/modules/deposit/controllers/group_summary_controller.h"
 #include "app/modules/deposit/controllers/member_detail_controller.h"
 #include "app/modules/deposit/controllers/member_list_controller.h"
 #include "app/modules/deposit/controllers/stats_controller.h"
@@ -47,6 +48,13 @@ ControllerFactory statsController() {
   return controllerFactory<StatsController>([](const QVariant&) -> StatsController* {
     return new StatsController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
                                require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory groupSummaryController() {
+  return controllerFactory<GroupSummaryController>([](const QVariant& arguments) -> GroupSummaryController* {
+    return new GroupSummaryController(require<IDepositService>(), require<INavigator>(), arguments,
+                                      require<IShopSession>().isLandscapeImageEnabled());
   });
 }
 

@@ -13,5 +13,7 @@ ControllerFactory memberListController();
 ControllerFactory memberDetailController();
 // "/deposit-stats": the statistics of the member system.
 ControllerFactory statsController();
+// "/deposit-group-summary" (arguments: {"month"}): the member groups of a month.
+ControllerFactory groupSummaryController();
 
 }  // namespace vantora

@@ -124,8 +124,12 @@ void StatsController::openCard(int index) {
     if (stats_->soldCustomerIds) arguments.insert(QStringLiteral("soldCustomerIds"), ids);
     if (month_) arguments.insert(QStringLiteral("month"), *month_);
     navigator_.push(routes::kDepositMemberList, arguments);
-  } else if (index == 2 || index == 3) {
-    // The group summary and the withdrawal list are not built yet.
+  } else if (index == 2) {
+    QVariantMap arguments;
+    if (month_) arguments.insert(QStringLiteral("month"), *month_);
+    navigator_.push(routes::kDepositGroupSummary, arguments);
+  } else if (index == 3) {
+    // The withdrawal list is not built yet.
     launch(MessageUtil::info(dialogs_, LocalizationService::local().txtMenuNotAvailable()));
   }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 
 namespace vantora {
 
@@ -36,6 +37,25 @@ struct WasteBar {
   QString label;
 
   bool operator==(const WasteBar&) const = default;
+};
+
+// One group of the group summary in the screen's mode: money, weight or carbon.
+struct GroupCard {
+  Q_GADGET
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString membersText MEMBER membersText)
+  Q_PROPERTY(QString totalText MEMBER totalText)
+  Q_PROPERTY(QString carbonText MEMBER carbonText)
+  Q_PROPERTY(QVariantList bars MEMBER bars)
+
+ public:
+  QString name;
+  QString membersText;
+  QString totalText;   // money and weight modes
+  QString carbonText;  // carbon mode
+  QVariantList bars;   // {"name", "fill", "color", "label"} per waste item; none in carbon mode
+
+  bool operator==(const GroupCard&) const = default;
 };
 
 // The colour of a waste bar: "อื่นๆ" grey wherever it stands, the others by position, five colours round.
