@@ -7,6 +7,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/login/services/login_service.h"
@@ -70,6 +71,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IPdpaService>([] { return new PdpaService; }, recreatable);
   dependencies.lazyPut<IDocumentService>(
       [] { return new DocumentService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<IDepositService>(
+      [] { return new DepositService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
   dependencies.lazyPut<IInventoryService>(
       [] { return new InventoryService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
   dependencies.lazyPut<IPaymentService>(

@@ -41,6 +41,7 @@
 #include "app/modules/product_add_item/bindings/product_add_item_binding.h"
 #include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
 #include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
+#include "app/modules/deposit/bindings/deposit_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -93,6 +94,12 @@ std::vector<Route> appPages() {
       routePage(routes::kTruckAdd, VIEW("truck", "TruckAddView"), truckController()),
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kInventoryOutBill, VIEW("inventory", "InventoryBillView"), inventoryController()),
+      routePage(routes::kMemberSystem, VIEW("deposit", "MemberSystemView"), depositController(), {depositServices}),
+      routePage(routes::kDeposit, VIEW("deposit", "DepositHomeView"), depositController(), {depositServices}),
+      routePage(routes::kDepositMemberList, VIEW("deposit", "MemberListView"), memberListController()),
+      routePage(routes::kDepositMemberDetail, VIEW("deposit", "MemberDetailView"), memberDetailController()),
+      routePage(routes::kDepositStats, VIEW("deposit", "StatsView"), statsController()),
+      routePage(routes::kDepositGroupSummary, VIEW("deposit", "GroupSummaryView"), groupSummaryController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

@@ -1,0 +1,61 @@
+#include "app/modules/deposit/bindings/deposit_binding.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
+#include "app/modules/deposit/controllers/deposit_controller.h"
+#include "app/modules/deposit/controllers/group_summary_controller.h"
+#include "app/modules/deposit/controllers/member_detail_controller.h"
+#include "app/modules/deposit/controllers/member_list_controller.h"
+#include "app/modules/deposit/controllers/stats_controller.h"
+#include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+
+namespace vantora {
+
+void depositServices() {
+  Dependencies& d = Dependencies::instance();
+  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
+}
+
+ControllerFactory depositController() {
+  return controllerFactory<DepositController>([](const QVariant&) -> DepositController* {
+    return new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                                  require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+  });
+}
+
+ControllerFactory memberListController() {
+  return controllerFactory<MemberListController>([](const QVariant& arguments) -> MemberListController* {
+    INavigator& navigator = require<INavigator>();
+    return new MemberListController(
+        require<IDepositService>(),
+        [&navigator](QVariant member) { return navigator.toNamed(routes::kDepositMemberDetail, member); },
+        MemberListArguments::fromVariant(arguments), require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory memberDetailController() {
+  return controllerFactory<MemberDetailController>([](const QVariant& arguments) -> MemberDetailController* {
+    return new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments,
+                                      require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory statsController() {
+  return controllerFactory<StatsController>([](const QVariant&) -> StatsController* {
+    return new StatsController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                               require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory groupSummaryController() {
+  return controllerFactory<GroupSummaryController>([](const QVariant& arguments) -> GroupSummaryController* {
+    return new GroupSummaryController(require<IDepositService>(), require<INavigator>(), arguments,
+                                      require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+}  // namespace vantora

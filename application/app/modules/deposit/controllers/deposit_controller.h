@@ -1,0 +1,109 @@
+#pragma once
+// The one controller of the member-system routes ("/member-system", "/deposit"): the two menus, the flag
+// that a deposit action runs, the guard of the approval's passcode dialog, the saved printers and the one
+// that slips go to, and the three writes forwarded to the deposit service. The read-only screens load
+// through their own deposit service.
+#include "app/core/controller.h"
+#include "app/modules/deposit/models/deposit_models.h"
+#include "app/shared/models/printer_tool.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+class IDepositService;
+class IDialogs;
+class INavigator;
+class IPrinterToolsRepository;
+
+struct DepositControllerServices {
+  IDepositService& deposits;
+  IDialogs& dialogs;
+  INavigator& navigator;
+  IPrinterToolsRepository& printerTools;
+  bool landscape = false;
+};
+
+class DepositController : public Controller {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("built by the binding of its route")
+  Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+  Q_PROPERTY(bool isAskingPasscode READ isAskingPasscode NOTIFY isAskingPasscodeChanged)
+  Q_PROPERTY(bool landscape READ landscape CONSTANT)
+  // Tiles {"name", "image"} in display order; a tap goes to openMemberSystemTile/openDepositTile(index).
+  Q_PROPERTY(QVariantList memberSystemMenu READ memberSystemMenu CONSTANT)
+  Q_PROPERTY(QVariantList depositMenu READ depositMenu CONSTANT)
+  Q_PROPERTY(QString memberSystemTitle READ memberSystemTitle CONSTANT)
+  Q_PROPERTY(QString depositTitle READ depositTitle CONSTANT)
+  Q_PROPERTY(QString selectedPrinterName READ selectedPrinterName NOTIFY printerToolsChanged)
+
+ public:
+  explicit DepositController(DepositControllerServices services, QObject* parent = nullptr);
+
+  bool isBusy() const { return isBusy_; }
+  void setIsBusy(bool value);
+  bool isAskingPasscode() const { return isAskingPasscode_; }
+  void setIsAskingPasscode(bool value);
+  bool landscape() const { return s_.landscape; }
+
+  QVariantList memberSystemMenu() const;
+  QVariantList depositMenu() const;
+  static QString memberSystemTitle() { return QStringLiteral("ระบบสมาชิก"); }
+  static QString depositTitle() { return QStringLiteral("เงินฝาก"); }
+  Q_INVOKABLE int columnsFor(qreal windowWidth) const;
+  Q_INVOKABLE void openMemberSystemTile(int index);
+  Q_INVOKABLE void openDepositTile(int index);
+
+  // The saved printers as last read, and the one slips go to (an empty record when none is saved).
+  const std::vector<PrinterTool>& printerTools() const { return printerTools_; }
+  const PrinterTool& selectPrinterTool() const { return selectPrinterTool_; }
+  void setSelectPrinterTool(const PrinterTool& tool);
+  QString selectedPrinterName() const { return selectPrinterTool_.name.value_or(QString()); }
+  // Reads the saved printers and chooses the default one.
+  void initSelectPrinterTool();
+
+  // Forwarded unchanged: the service's result or its DepositError.
+  QCoro::Task<DepositTransaction> approve(qint64 transactionId, QString passcode);
+  QCoro::Task<> reject(qint64 transactionId, std::optional<QString> note);
+  QCoro::Task<DepositTransaction> staffWithdraw(qint64 customerId, double amount, QString staffSignature,
+                                               std::optional<QString> note, QString idempotencyKey);
+
+  // A short notice at the bottom of the window; it replaces one on screen.
+  Q_INVOKABLE void showSnack(const QString& title, const QString& message);
+
+ signals:
+  void isBusyChanged();
+  void isAskingPasscodeChanged();
+  void printerToolsChanged();
+
+ protected:
+  void onInit() override;
+
+ private:
+  struct Tile {
+    QString name;
+    QString image;
+    std::function<void()> open;
+  };
+  static QVariantList entries(const std::vector<Tile>& tiles);
+  void press(const std::vector<Tile>& tiles, int index);
+  void notBuiltYet();
+  void setPrinterTools(std::vector<PrinterTool> tools);
+
+  DepositControllerServices s_;
+  bool isBusy_ = false;
+  bool isAskingPasscode_ = false;
+  std::vector<PrinterTool> printerTools_;
+  PrinterTool selectPrinterTool_;
+  std::vector<Tile> memberSystemTiles_;
+  std::vector<Tile> depositTiles_;
+};
+
+}  // namespace vantora

@@ -1,0 +1,178 @@
+// The member-system and deposit menus reached from a waste-bank shop's home tile on the real route, with
+// the app's own registrations and the simulator's demo shop, in both layouts: three tiles and two, the
+// deposit menu sharing the member system's controller, and a fresh controller on the next visit.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/deposit/controllers/deposit_controller.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
+
+namespace vantora::test {
+namespace {
+
+class DepositMenus : public SignedInScreens {
+ protected:
+  std::function<void(sim::PlatformSimulator&)> seed() const override {
+    return [](sim::PlatformSimulator& s) { s.storage().execute("UPDATE accounts SET is_waste_bank = 1 WHERE id = 1"); };
+  }
+  void expectRow(UiHarness& ui, const QString& prefix, int count) {
+    QRectF first;
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* tile = ui.lastShown(prefix + QString::number(i));
+      ASSERT_NE(tile, nullptr) << "tile " << i;
+      const QRectF r = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+      EXPECT_DOUBLE_EQ(r.width(), r.height()) << "a square tile";
+      if (i == 0) first = r;
+      EXPECT_EQ(r.top(), first.top()) << "one row of three columns";
+    }
+    EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
+  }
+  void openFromHome(UiHarness& ui) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+};
+
+TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("member-system-start"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->isWasteBankShop());
+
+  openFromHome(ui);
+  EXPECT_NE(ui.findText(QStringLiteral("ระบบสมาชิก")), nullptr);
+  for (const char* label : {"สมาชิก", "เงินฝาก", "สถิติ"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
+  expectRow(ui, QStringLiteral("memberSystemMenuItem"), 3);
+  auto* first = Dependencies::instance().find<DepositController>();
+  ASSERT_NE(first, nullptr);
+  ui.capture(png("member-system"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  for (const char* label : {"รออนุมัติ", "ถอนเงิน"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
+  expectRow(ui, QStringLiteral("depositMenuItem"), 2);
+  EXPECT_EQ(Dependencies::instance().find<DepositController>(), first) << "the deposit menu uses the member system's controller";
+  ui.capture(png("deposit"));
+
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
+  QPointer<DepositController> gone(first);
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000)) << "leaving the member system disposes its controller";
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  openFromHome(ui);
+  auto* second = Dependencies::instance().find<DepositController>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->printerTools().empty()) << "no printer is saved on this computer";
+}
+
+TEST_P(DepositMenus, TheMembersTileListsTheMembersAndACardOpensItsMember) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-member-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance0")), QStringLiteral("1,251 บาท")) << "1,250.50 to the whole baht";
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance2")), QStringLiteral("12,500 บาท"));
+  EXPECT_NE(ui.findText(QStringLiteral("วันที่ขายล่าสุด: 10 ก.พ. 2567")), nullptr);
+  for (const char* chip : {"ทั้งหมด", "กลุ่มชุมชนวัดใหม่", "กลุ่มโรงเรียนบ้านทอง"})
+    EXPECT_NE(ui.findText(QString::fromUtf8(chip)), nullptr) << chip;
+  ui.capture(png("deposit-member-list"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberGroupChip2"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("memberCard1")) == nullptr; }, 5000));
+  EXPECT_NE(ui.findText(QStringLiteral("กลุ่ม: กลุ่มโรงเรียนบ้านทอง")), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberVolume")) == QStringLiteral("33.00 กิโลกรัม"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberName")), QStringLiteral("บริษัท รีไซเคิลไทย จำกัด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberDetailBalance")), QStringLiteral("12,500.00 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("memberBuy")), QStringLiteral("฿ 187.50"));
+  EXPECT_NE(ui.findText(QStringLiteral("15 มีนาคม 2568")), nullptr);
+  EXPECT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
+  ui.capture(png("deposit-member-detail"));
+
+  // A withdrawal at the counter lowers the balance meanwhile: coming back reloads the list.
+  sim.storage().execute("UPDATE sim_deposit_members SET balance = 12000.0 WHERE customer_id = 3");
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberBalance0")) == QStringLiteral("12,000 บาท"); }, 10000));
+}
+
+TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-stats-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("statsTotalBuy")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardValue0")), QStringLiteral("3 คน"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardSubtitle1")), QStringLiteral("100% ของสมาชิกทั้งหมด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsTotalBuy")), QStringLiteral("354.00 บาท"));
+  ui.capture(png("deposit-stats"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsMonthChip"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("monthPickerYear")), nullptr);
+  ui.capture(png("deposit-month-picker"));
+  const int thisYear = QDate::currentDate().year();
+  for (int year = thisYear; year > 2024; --year) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("monthPickerPreviousYear"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("month2"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("statsCardSubtitle0")) == QStringLiteral("ณ ปัจจุบัน"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsMonthChip")), QStringLiteral("ก.พ. 2567"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsCardSubtitle1")), QStringLiteral("67% ของสมาชิกทั้งหมด"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("statsBarLabel0")), QStringLiteral("30 kg"));
+  ui.capture(png("deposit-stats-month"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsCard2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-group-summary")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("groupTotal0")) == QStringLiteral("รวมเงิน: 166.50"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("กลุ่มสมาชิก ก.พ. 2567")), nullptr);
+  ui.capture(png("deposit-group-summary"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("groupMode2"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("groupCarbon0")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("groupCarbon0")), QStringLiteral("ลดคาร์บอนได้: 22.80 kgCO2e"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-group-summary-carbon"));
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("statsCard1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard1")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("memberCard2")), nullptr) << "the two who sold that February";
+  EXPECT_NE(ui.findText(QStringLiteral("สมาชิกที่ขาย ก.พ. 2567")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
