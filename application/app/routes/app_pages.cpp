@@ -99,6 +99,8 @@ std::vector<Route> appPages() {
       routePage(routes::kDepositMemberDetail, VIEW("deposit", "MemberDetailView"), memberDetailController()),
       routePage(routes::kDepositStats, VIEW("deposit", "StatsView"), statsController()),
       routePage(routes::kDepositGroupSummary, VIEW("deposit", "GroupSummaryView"), groupSummaryController()),
+      routePage(routes::kDepositApproval, VIEW("deposit", "DepositApprovalView"), approvalController()),
+      routePage(routes::kDepositApprovalDetail, VIEW("deposit", "DepositApprovalDetailView"), approvalDetailController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

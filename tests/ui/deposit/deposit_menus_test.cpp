@@ -10,8 +10,10 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/widget/dialog_host.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
@@ -169,6 +171,62 @@ TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker)
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard1")), nullptr);
   EXPECT_EQ(ui.lastShown(QStringLiteral("memberCard2")), nullptr) << "the two who sold that February";
   EXPECT_NE(ui.findText(QStringLiteral("สมาชิกที่ขาย ก.พ. 2567")), nullptr);
+}
+
+TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
+  const ScreenLayout& layout = GetParam();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  sim.storage().execute(
+      "INSERT INTO sim_deposit_transactions (account_id, customer_id, type, source, amount, balance_after, status,"
+      " ref_num, created_at, approved_at) VALUES (1, 2, 'WITHDRAW', 'MEMBER', 20.0, 60.0, 'APPROVED', 'WD000900', ?, ?)",
+      {now - 60000, now - 60000});
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-approval-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("approvalPending2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 1,350.50"));
+  EXPECT_NE(ui.findText(QStringLiteral("รออนุมัติ 3 รายการ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 1 รายการ")), nullptr);
+  ui.capture(png("deposit-approval-pending"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabApproved"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("approvalApproved0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 20.00"));
+  EXPECT_TRUE(textOf(ui, QStringLiteral("approvalDateText")).startsWith(QStringLiteral("วันนี้ ")));
+  EXPECT_TRUE(ui.lastShown(QStringLiteral("approvalPrintDay"))->isEnabled());
+  ui.capture(png("deposit-approval-approved"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabPending"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalOpen0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("approvalDetailBalance")) == QStringLiteral("1,250.50 บาท"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalDetailAmount")), QStringLiteral("300.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalDetailNote")), QStringLiteral("ค่าเทอมลูก"));
+  ui.capture(png("deposit-approval-detail"));
+
+  // The real PIN dialog: the demo manager's passcode approves, the detail closes and the queue reloads.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailApprove"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-approval-passcode"));
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("รออนุมัติ 2 รายการ")) != nullptr; }, 10000));
+  EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 2 รายการ")), nullptr);
+  EXPECT_TRUE(DialogHost::instance().snackText().contains(QStringLiteral("อนุมัติคำขอแล้ว")));
+  // The notice outlives the screen: let it go before the next layout's pictures.
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),

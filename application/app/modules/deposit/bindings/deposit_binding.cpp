@@ -4,6 +4,8 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/deposit/controllers/approval_controller.h"
+#include "app/modules/deposit/controllers/approval_detail_controller.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/controllers/group_summary_controller.h"
 #include "app/modules/deposit/controllers/member_detail_controller.h"
@@ -11,6 +13,7 @@
 #include "app/modules/deposit/controllers/stats_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 
 namespace vantora {
@@ -55,6 +58,25 @@ ControllerFactory groupSummaryController() {
   return controllerFactory<GroupSummaryController>([](const QVariant& arguments) -> GroupSummaryController* {
     return new GroupSummaryController(require<IDepositService>(), require<INavigator>(), arguments,
                                       require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory approvalController() {
+  return controllerFactory<ApprovalController>([](const QVariant&) -> ApprovalController* {
+    INavigator& navigator = require<INavigator>();
+    return new ApprovalController(
+        require<IDepositService>(), require<IDialogs>(), require<DepositController>(),
+        [&navigator](QVariant arguments) { return navigator.toNamed(routes::kDepositApprovalDetail, arguments); },
+        require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory approvalDetailController() {
+  return controllerFactory<ApprovalDetailController>([](const QVariant& arguments) -> ApprovalDetailController* {
+    return new ApprovalDetailController({require<IDepositService>(), require<IDialogs>(), require<IUserService>(),
+                                         require<INavigator>(), require<DepositController>(),
+                                         require<IShopSession>().isLandscapeImageEnabled()},
+                                        arguments);
   });
 }
 

@@ -15,5 +15,9 @@ ControllerFactory memberDetailController();
 ControllerFactory statsController();
 // "/deposit-group-summary" (arguments: {"month"}): the member groups of a month.
 ControllerFactory groupSummaryController();
+// "/deposit-approval": the withdrawal requests and the approved withdrawals; "/deposit-approval-detail"
+// (arguments: {"transaction", "readOnly"}): one of them. Both use the deposit controller below them.
+ControllerFactory approvalController();
+ControllerFactory approvalDetailController();
 
 }  // namespace vantora

@@ -48,7 +48,7 @@ DepositController::DepositController(DepositControllerServices services, QObject
       {QStringLiteral("สถิติ"), depositImage("stat"), [this] { s_.navigator.push(routes::kDepositStats); }},
   };
   depositTiles_ = {
-      {QStringLiteral("รออนุมัติ"), depositImage("approve"), [this] { notBuiltYet(); }},
+      {QStringLiteral("รออนุมัติ"), depositImage("approve"), [this] { s_.navigator.push(routes::kDepositApproval); }},
       {QStringLiteral("ถอนเงิน"), depositImage("deposit_pig"), [this] { notBuiltYet(); }},
   };
 }
