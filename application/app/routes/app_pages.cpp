@@ -101,6 +101,8 @@ std::vector<Route> appPages() {
       routePage(routes::kDepositGroupSummary, VIEW("deposit", "GroupSummaryView"), groupSummaryController()),
       routePage(routes::kDepositApproval, VIEW("deposit", "DepositApprovalView"), approvalController()),
       routePage(routes::kDepositApprovalDetail, VIEW("deposit", "DepositApprovalDetailView"), approvalDetailController()),
+      routePage(routes::kDepositWithdrawList, VIEW("deposit", "DepositWithdrawListView"), withdrawListController()),
+      routePage(routes::kDepositWithdraw, VIEW("deposit", "DepositWithdrawView"), withdrawFormController()),
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),

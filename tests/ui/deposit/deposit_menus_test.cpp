@@ -229,6 +229,85 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
   ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
+TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-withdraw-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("withdrawRow2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure1")), QStringLiteral("13,830.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure0")), QStringLiteral("3"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawBalance0")), QStringLiteral("1,250.50B"));
+  ui.capture(png("deposit-withdraw-list"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawOpen0"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
+  QQuickItem* amount = ui.waitShown(QStringLiteral("withdrawAmount"));
+  ASSERT_NE(amount, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(amount));
+  for (const char c : std::string("20")) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.lastShown(QStringLiteral("withdrawSubmit"))->isEnabled(); }, 5000))
+      << "20 is below the minimum of 50";
+  for (const char c : std::string("0x.5")) QTest::keyClick(&ui.view(), c);  // the letter is refused
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("withdrawSubmit"))->isEnabled(); }, 5000));
+  QQuickItem* pad = ui.waitShown(QStringLiteral("withdrawSignature"));
+  ASSERT_NE(pad, nullptr);
+  const QPointF from = pad->mapToScene(QPointF(pad->width() * 0.2, pad->height() * 0.3));
+  const QPointF to = pad->mapToScene(QPointF(pad->width() * 0.7, pad->height() * 0.7));
+  QTest::mousePress(&ui.view(), Qt::LeftButton, {}, from.toPoint());
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(&ui.view(), (from + (to - from) * (i / 10.0)).toPoint());
+  QTest::mouseRelease(&ui.view(), Qt::LeftButton, {}, to.toPoint());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-withdraw-form"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawSubmit"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("withdrawBalance0")) == QStringLiteral("1,050.00B"); }, 10000))
+      << "200.5 paid out, and the list reloaded";
+  EXPECT_EQ(sim.storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(0), 1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
+}
+
+TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-member-withdraw-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberDetailBalance")) == QStringLiteral("1,250.50 บาท"); }, 10000))
+      << textOf(ui, QStringLiteral("memberDetailBalance")).toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberWithdraw"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("withdrawAmount")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFormBalance")), QStringLiteral("1,250.50 บาท"));
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 #include "app/modules/deposit/controllers/member_detail_controller.h"
 #include "app/modules/deposit/controllers/member_list_controller.h"
 #include "app/modules/deposit/controllers/stats_controller.h"
+#include "app/modules/deposit/controllers/withdraw_controllers.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
@@ -42,8 +43,17 @@ ControllerFactory memberListController() {
 
 ControllerFactory memberDetailController() {
   return controllerFactory<MemberDetailController>([](const QVariant& arguments) -> MemberDetailController* {
-    return new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments,
-                                      require<IShopSession>().isLandscapeImageEnabled());
+    const bool landscape = require<IShopSession>().isLandscapeImageEnabled();
+    auto* detail = new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments, landscape);
+    IDialogs& dialogs = require<IDialogs>();
+    IManagerPinCheck& pins = require<IUserService>();
+    INavigator& navigator = require<INavigator>();
+    detail->setWithdraw([&dialogs, &pins, &navigator, landscape](QVariantMap member) {
+      return withdrawBehindPasscode(
+          dialogs, pins, [&navigator](QVariant form) { return navigator.toNamed(routes::kDepositWithdraw, form); },
+          std::move(member), landscape);
+    });
+    return detail;
   });
 }
 
@@ -77,6 +87,35 @@ ControllerFactory approvalDetailController() {
                                          require<INavigator>(), require<DepositController>(),
                                          require<IShopSession>().isLandscapeImageEnabled()},
                                         arguments);
+  });
+}
+
+ControllerFactory withdrawListController() {
+  return controllerFactory<WithdrawListController>([](const QVariant&) -> WithdrawListController* {
+    INavigator& navigator = require<INavigator>();
+    return new WithdrawListController(
+        require<IDepositService>(), require<IDialogs>(), require<IUserService>(),
+        [&navigator](QVariant member) { return navigator.toNamed(routes::kDepositWithdraw, member); },
+        require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory withdrawFormController() {
+  return controllerFactory<WithdrawFormController>([](const QVariant& arguments) -> WithdrawFormController* {
+    // Reached from the customer groups the member system's routes are not below: the form then keeps a
+    // deposit controller of its own.
+    DepositController* deposit = Dependencies::instance().find<DepositController>();
+    DepositController* own = nullptr;
+    if (!deposit) {
+      depositServices();
+      own = new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                                   require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+      deposit = own;
+    }
+    auto* form = new WithdrawFormController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(), *deposit,
+                                            arguments, require<IShopSession>().isLandscapeImageEnabled());
+    if (own) own->setParent(form);
+    return form;
   });
 }
 

@@ -19,5 +19,9 @@ ControllerFactory groupSummaryController();
 // (arguments: {"transaction", "readOnly"}): one of them. Both use the deposit controller below them.
 ControllerFactory approvalController();
 ControllerFactory approvalDetailController();
+// "/deposit-withdraw-list": every member for a staff withdrawal; "/deposit-withdraw" (arguments: the
+// member's {"customerId", "customerName", "balance"}): the withdrawal form.
+ControllerFactory withdrawListController();
+ControllerFactory withdrawFormController();
 
 }  // namespace vantora
