@@ -40,6 +40,13 @@ class DepositMenus : public SignedInScreens {
     }
     EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
   }
+  void openDepositMenu(UiHarness& ui) {
+    ASSERT_NE(shop.showHome(ui), nullptr);
+    openFromHome(ui);
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
   void openFromHome(UiHarness& ui) {
     ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
     ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
@@ -182,11 +189,7 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
       {now - 60000, now - 60000});
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-approval-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem0"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
   ASSERT_NE(ui.waitShown(QStringLiteral("approvalPending2")), nullptr);
@@ -233,11 +236,7 @@ TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-withdraw-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem1"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("withdrawRow2")), nullptr);

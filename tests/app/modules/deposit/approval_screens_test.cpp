@@ -28,12 +28,6 @@ namespace {
 
 using sim::Fault;
 
-class NoPrinters : public IPrinterToolsRepository {
- public:
-  QCoro::Task<Json> getPrinterTools() override { co_return Json::array(); }
-  QCoro::Task<> savePrinterTool(Json) override { co_return; }
-};
-
 const QString kApprove = QStringLiteral("/kivra/deposit/withdraw/approve");
 const QString kApproved = QStringLiteral("/kivra/deposit/withdraw/approved");
 
@@ -87,15 +81,11 @@ class ApprovalScreens : public DepositSimulatorTest {
     f.message = QStringLiteral("ระบบขัดข้อง");
     sim().addFault(f);
   }
-  double balanceOf(int customer) {
-    return sim().storage().queryRow("SELECT balance AS b FROM sim_deposit_members WHERE customer_id = ?", {customer})
-        ->at("b").get<double>();
-  }
 
   ScopedFakeClock clock{QDateTime::currentDateTime()};
   FakeDialogs dialogs;
   RecordingNavigator navigator;
-  NoPrinters printers;
+  NoSavedPrinters printers;
   UserService users{tokens};
   Dependencies deps;
   DepositController* deposit = nullptr;

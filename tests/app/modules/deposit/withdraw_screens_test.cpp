@@ -25,12 +25,6 @@ namespace {
 
 using sim::Fault;
 
-class NoSavedPrinters : public IPrinterToolsRepository {
- public:
-  QCoro::Task<Json> getPrinterTools() override { co_return Json::array(); }
-  QCoro::Task<> savePrinterTool(Json) override { co_return; }
-};
-
 const QString kStaff = QStringLiteral("/kivra/deposit/withdraw/staff");
 
 class WithdrawScreens : public DepositSimulatorTest {
@@ -62,10 +56,6 @@ class WithdrawScreens : public DepositSimulatorTest {
     f.drawing()->beginStroke(QPointF(10, 10));
     f.drawing()->extendStroke(QPointF(150, 80));
     f.drawing()->endStroke();
-  }
-  double balanceOf(int customer) {
-    return sim().storage().queryRow("SELECT balance AS b FROM sim_deposit_members WHERE customer_id = ?", {customer})
-        ->at("b").get<double>();
   }
   qint64 staffWithdrawals() {
     return sim().storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(-1);
