@@ -10,8 +10,10 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/widget/dialog_host.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
+#include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
@@ -37,6 +39,13 @@ class DepositMenus : public SignedInScreens {
       EXPECT_EQ(r.top(), first.top()) << "one row of three columns";
     }
     EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
+  }
+  void openDepositMenu(UiHarness& ui) {
+    ASSERT_NE(shop.showHome(ui), nullptr);
+    openFromHome(ui);
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+    ASSERT_TRUE(ui.waitUntilSettled());
   }
   void openFromHome(UiHarness& ui) {
     ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
@@ -169,6 +178,133 @@ TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker)
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard1")), nullptr);
   EXPECT_EQ(ui.lastShown(QStringLiteral("memberCard2")), nullptr) << "the two who sold that February";
   EXPECT_NE(ui.findText(QStringLiteral("สมาชิกที่ขาย ก.พ. 2567")), nullptr);
+}
+
+TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
+  const ScreenLayout& layout = GetParam();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  sim.storage().execute(
+      "INSERT INTO sim_deposit_transactions (account_id, customer_id, type, source, amount, balance_after, status,"
+      " ref_num, created_at, approved_at) VALUES (1, 2, 'WITHDRAW', 'MEMBER', 20.0, 60.0, 'APPROVED', 'WD000900', ?, ?)",
+      {now - 60000, now - 60000});
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-approval-start"), layout.width, layout.height));
+  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("approvalPending2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 1,350.50"));
+  EXPECT_NE(ui.findText(QStringLiteral("รออนุมัติ 3 รายการ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 1 รายการ")), nullptr);
+  ui.capture(png("deposit-approval-pending"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabApproved"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("approvalApproved0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 20.00"));
+  EXPECT_TRUE(textOf(ui, QStringLiteral("approvalDateText")).startsWith(QStringLiteral("วันนี้ ")));
+  EXPECT_TRUE(ui.lastShown(QStringLiteral("approvalPrintDay"))->isEnabled());
+  ui.capture(png("deposit-approval-approved"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabPending"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalOpen0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("approvalDetailBalance")) == QStringLiteral("1,250.50 บาท"); }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalDetailAmount")), QStringLiteral("300.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("approvalDetailNote")), QStringLiteral("ค่าเทอมลูก"));
+  ui.capture(png("deposit-approval-detail"));
+
+  // The real PIN dialog: the demo manager's passcode approves, the detail closes and the queue reloads.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailApprove"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-approval-passcode"));
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("รออนุมัติ 2 รายการ")) != nullptr; }, 10000));
+  EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 2 รายการ")), nullptr);
+  EXPECT_TRUE(DialogHost::instance().snackText().contains(QStringLiteral("อนุมัติคำขอแล้ว")));
+  // The notice outlives the screen: let it go before the next layout's pictures.
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
+}
+
+TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-withdraw-start"), layout.width, layout.height));
+  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("withdrawRow2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure1")), QStringLiteral("13,830.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure0")), QStringLiteral("3"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawBalance0")), QStringLiteral("1,250.50B"));
+  ui.capture(png("deposit-withdraw-list"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawOpen0"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
+  QQuickItem* amount = ui.waitShown(QStringLiteral("withdrawAmount"));
+  ASSERT_NE(amount, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(amount));
+  for (const char c : std::string("20")) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.lastShown(QStringLiteral("withdrawSubmit"))->isEnabled(); }, 5000))
+      << "20 is below the minimum of 50";
+  for (const char c : std::string("0x.5")) QTest::keyClick(&ui.view(), c);  // the letter is refused
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("withdrawSubmit"))->isEnabled(); }, 5000));
+  QQuickItem* pad = ui.waitShown(QStringLiteral("withdrawSignature"));
+  ASSERT_NE(pad, nullptr);
+  const QPointF from = pad->mapToScene(QPointF(pad->width() * 0.2, pad->height() * 0.3));
+  const QPointF to = pad->mapToScene(QPointF(pad->width() * 0.7, pad->height() * 0.7));
+  QTest::mousePress(&ui.view(), Qt::LeftButton, {}, from.toPoint());
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(&ui.view(), (from + (to - from) * (i / 10.0)).toPoint());
+  QTest::mouseRelease(&ui.view(), Qt::LeftButton, {}, to.toPoint());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-withdraw-form"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawSubmit"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("withdrawBalance0")) == QStringLiteral("1,050.00B"); }, 10000))
+      << "200.5 paid out, and the list reloaded";
+  EXPECT_EQ(sim.storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(0), 1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
+}
+
+TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-member-withdraw-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  openFromHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("memberDetailBalance")) == QStringLiteral("1,250.50 บาท"); }, 10000))
+      << textOf(ui, QStringLiteral("memberDetailBalance")).toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberWithdraw"))));
+  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("withdrawAmount")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFormBalance")), QStringLiteral("1,250.50 บาท"));
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vantora
 
 // The reason of a QC request. Arguments: "title", "remarks", "reason", "maxLength", "cancelText",
-// "confirmText", "landscape". "ยืนยัน" answers {reason}; "ยกเลิก" closes with the reason "cancel"; a tap
+// "confirmText", "landscape", and optionally "detail" and "hint" (lines under the title). "ยืนยัน" answers {reason}; "ยกเลิก" closes with the reason "cancel"; a tap
 // beside it closes it without an answer. Half the screen wide in landscape, 90 % otherwise.
 AppDialog {
     id: qc
@@ -27,6 +27,25 @@ AppDialog {
             font.family: "K2D"
             font.weight: Font.Medium
             font.pixelSize: 17
+        }
+        Label {
+            objectName: "qcReasonDetail"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: qc.args.detail ?? ""
+            wrapMode: Text.Wrap
+            font.family: "K2D"
+            font.weight: Font.Medium
+            font.pixelSize: 15
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: qc.args.hint ?? ""
+            color: "#757575"
+            wrapMode: Text.Wrap
+            font.family: "K2D"
+            font.pixelSize: 13
         }
         RemarkChips {
             Layout.fillWidth: true

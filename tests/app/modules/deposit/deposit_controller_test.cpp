@@ -95,12 +95,13 @@ TEST_F(DepositControllerTest, TheMenusAreFixedAndTheirBuiltTilesOpenTheirPages) 
   for (int i : {0, 1, 2}) c.openMemberSystemTile(i);
   EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push),
             (QStringList{QStringLiteral("/deposit-member-list"), QStringLiteral("/deposit"), QStringLiteral("/deposit-stats")}));
-  // The screens behind the deposit tiles are not built: each tap says so, and nothing is pushed.
   for (int i : {0, 1}) c.openDepositTile(i);
   c.openMemberSystemTile(3);
   c.openDepositTile(-1);
-  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 3);
-  EXPECT_EQ(dialogs.opened().size(), 2u);
+  EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push).mid(3),
+            (QStringList{QStringLiteral("/deposit-approval"), QStringLiteral("/deposit-withdraw-list")}));
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Push), 5) << "an index outside the menus opens nothing";
+  EXPECT_TRUE(dialogs.opened().empty());
 }
 
 TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {

@@ -84,6 +84,9 @@ TEST_F(StatsControllerTest, TheChosenMonthAgainLoadsNothingAndAMonthReadsAsItsCa
   EXPECT_TRUE(sold.value(QStringLiteral("soldOnly")).toBool());
   EXPECT_EQ(sold.value(QStringLiteral("soldCustomerIds")).toList(), (QVariantList{1, 2}));
   EXPECT_EQ(sold.value(QStringLiteral("month")).toDate(), QDate(2024, 2, 1));
+  c.openCard(3);
+  EXPECT_EQ(navigator.routesOf(RecordingNavigator::Kind::Push).last(), QStringLiteral("/deposit-withdraw-list"))
+      << "the balance card opens the staff withdrawals";
 
   sim::Fault down;
   down.kind = sim::Fault::Kind::Status;

@@ -4,13 +4,17 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/deposit/controllers/approval_controller.h"
+#include "app/modules/deposit/controllers/approval_detail_controller.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/controllers/group_summary_controller.h"
 #include "app/modules/deposit/controllers/member_detail_controller.h"
 #include "app/modules/deposit/controllers/member_list_controller.h"
 #include "app/modules/deposit/controllers/stats_controller.h"
+#include "app/modules/deposit/controllers/withdraw_controllers.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 
 namespace vantora {
@@ -39,8 +43,17 @@ ControllerFactory memberListController() {
 
 ControllerFactory memberDetailController() {
   return controllerFactory<MemberDetailController>([](const QVariant& arguments) -> MemberDetailController* {
-    return new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments,
-                                      require<IShopSession>().isLandscapeImageEnabled());
+    const bool landscape = require<IShopSession>().isLandscapeImageEnabled();
+    auto* detail = new MemberDetailController(require<IDepositService>(), require<IDialogs>(), arguments, landscape);
+    IDialogs& dialogs = require<IDialogs>();
+    IManagerPinCheck& pins = require<IUserService>();
+    INavigator& navigator = require<INavigator>();
+    detail->setWithdraw([&dialogs, &pins, &navigator, landscape](QVariantMap member) {
+      return withdrawBehindPasscode(
+          dialogs, pins, [&navigator](QVariant form) { return navigator.toNamed(routes::kDepositWithdraw, form); },
+          std::move(member), landscape);
+    });
+    return detail;
   });
 }
 
@@ -55,6 +68,54 @@ ControllerFactory groupSummaryController() {
   return controllerFactory<GroupSummaryController>([](const QVariant& arguments) -> GroupSummaryController* {
     return new GroupSummaryController(require<IDepositService>(), require<INavigator>(), arguments,
                                       require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory approvalController() {
+  return controllerFactory<ApprovalController>([](const QVariant&) -> ApprovalController* {
+    INavigator& navigator = require<INavigator>();
+    return new ApprovalController(
+        require<IDepositService>(), require<IDialogs>(), require<DepositController>(),
+        [&navigator](QVariant arguments) { return navigator.toNamed(routes::kDepositApprovalDetail, arguments); },
+        require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory approvalDetailController() {
+  return controllerFactory<ApprovalDetailController>([](const QVariant& arguments) -> ApprovalDetailController* {
+    return new ApprovalDetailController({require<IDepositService>(), require<IDialogs>(), require<IUserService>(),
+                                         require<INavigator>(), require<DepositController>(),
+                                         require<IShopSession>().isLandscapeImageEnabled()},
+                                        arguments);
+  });
+}
+
+ControllerFactory withdrawListController() {
+  return controllerFactory<WithdrawListController>([](const QVariant&) -> WithdrawListController* {
+    INavigator& navigator = require<INavigator>();
+    return new WithdrawListController(
+        require<IDepositService>(), require<IDialogs>(), require<IUserService>(),
+        [&navigator](QVariant member) { return navigator.toNamed(routes::kDepositWithdraw, member); },
+        require<IShopSession>().isLandscapeImageEnabled());
+  });
+}
+
+ControllerFactory withdrawFormController() {
+  return controllerFactory<WithdrawFormController>([](const QVariant& arguments) -> WithdrawFormController* {
+    // Reached from the customer groups the member system's routes are not below: the form then keeps a
+    // deposit controller of its own.
+    DepositController* deposit = Dependencies::instance().find<DepositController>();
+    DepositController* own = nullptr;
+    if (!deposit) {
+      depositServices();
+      own = new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                                   require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+      deposit = own;
+    }
+    auto* form = new WithdrawFormController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(), *deposit,
+                                            arguments, require<IShopSession>().isLandscapeImageEnabled());
+    if (own) own->setParent(form);
+    return form;
   });
 }
 

@@ -15,5 +15,13 @@ ControllerFactory memberDetailController();
 ControllerFactory statsController();
 // "/deposit-group-summary" (arguments: {"month"}): the member groups of a month.
 ControllerFactory groupSummaryController();
+// "/deposit-approval": the withdrawal requests and the approved withdrawals; "/deposit-approval-detail"
+// (arguments: {"transaction", "readOnly"}): one of them. Both use the deposit controller below them.
+ControllerFactory approvalController();
+ControllerFactory approvalDetailController();
+// "/deposit-withdraw-list": every member for a staff withdrawal; "/deposit-withdraw" (arguments: the
+// member's {"customerId", "customerName", "balance"}): the withdrawal form.
+ControllerFactory withdrawListController();
+ControllerFactory withdrawFormController();
 
 }  // namespace vantora

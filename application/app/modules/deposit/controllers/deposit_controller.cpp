@@ -9,8 +9,6 @@
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/shared/repositories/printer_tools_repository.h"
-#include "app/widget/message_util.h"
-#include "service/localization_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,8 +46,8 @@ DepositController::DepositController(DepositControllerServices services, QObject
       {QStringLiteral("สถิติ"), depositImage("stat"), [this] { s_.navigator.push(routes::kDepositStats); }},
   };
   depositTiles_ = {
-      {QStringLiteral("รออนุมัติ"), depositImage("approve"), [this] { notBuiltYet(); }},
-      {QStringLiteral("ถอนเงิน"), depositImage("deposit_pig"), [this] { notBuiltYet(); }},
+      {QStringLiteral("รออนุมัติ"), depositImage("approve"), [this] { s_.navigator.push(routes::kDepositApproval); }},
+      {QStringLiteral("ถอนเงิน"), depositImage("deposit_pig"), [this] { s_.navigator.push(routes::kDepositWithdrawList); }},
   };
 }
 
@@ -83,10 +81,6 @@ void DepositController::press(const std::vector<Tile>& tiles, int index) {
 
 void DepositController::openMemberSystemTile(int index) { press(memberSystemTiles_, index); }
 void DepositController::openDepositTile(int index) { press(depositTiles_, index); }
-
-void DepositController::notBuiltYet() {
-  launch(MessageUtil::info(s_.dialogs, LocalizationService::local().txtMenuNotAvailable()));
-}
 
 void DepositController::initSelectPrinterTool() {
   launch(savedPrinters(s_.printerTools), [this](std::vector<PrinterTool> tools) { setPrinterTools(std::move(tools)); });

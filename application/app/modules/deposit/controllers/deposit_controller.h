@@ -94,7 +94,6 @@ class DepositController : public Controller {
   };
   static QVariantList entries(const std::vector<Tile>& tiles);
   void press(const std::vector<Tile>& tiles, int index);
-  void notBuiltYet();
   void setPrinterTools(std::vector<PrinterTool> tools);
 
   DepositControllerServices s_;

@@ -1,10 +1,9 @@
 #include "app/modules/deposit/controllers/member_detail_controller.h"
 
 #include "app/core/grouped_decimal.h"
+#include "app/modules/deposit/controllers/withdraw_controllers.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/shared/utils/date_format.h"
-#include "app/widget/message_util.h"
-#include "service/localization_service.h"
 
 namespace vantora {
 
@@ -71,9 +70,16 @@ QString MemberDetailController::buyText() const {
 }
 
 void MemberDetailController::withdraw() {
-  if (!canWithdraw()) return;
-  // The manager's passcode and the withdrawal form are not built yet.
-  launch(MessageUtil::info(dialogs_, LocalizationService::local().txtMenuNotAvailable()));
+  if (!canWithdraw() || !withdraw_) return;
+  launch(withdrawMember());
+}
+
+ControllerTask<> MemberDetailController::withdrawMember() {
+  auto withdrawing = withdraw_(withdrawFormArguments(member_));
+  const bool opened = co_await std::move(withdrawing);
+  if (!opened) co_return;
+  auto loading = loadMember();  // the balance has changed
+  co_await loading;
 }
 
 }  // namespace vantora

@@ -8,6 +8,9 @@
 #include "app/modules/deposit/models/member_rows.h"
 
 #include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace vantora {
@@ -66,6 +69,10 @@ class MemberDetailController : public Controller {
   static QString buyTitle() { return QStringLiteral("ยอดรับซื้อรวม"); }
   const DepositMember& member() const { return member_; }
 
+  // The withdrawal behind the manager's passcode; completes when the form has closed (false: no passcode).
+  using Withdraw = std::function<QCoro::Task<bool>(QVariantMap)>;
+  void setWithdraw(Withdraw withdraw) { withdraw_ = std::move(withdraw); }
+
   Q_INVOKABLE void reload();
   Q_INVOKABLE void withdraw();
 
@@ -77,6 +84,7 @@ class MemberDetailController : public Controller {
 
  private:
   ControllerTask<> loadMember();
+  ControllerTask<> withdrawMember();
   void setMember(DepositMember member);
 
   IDepositService& deposits_;
@@ -86,6 +94,7 @@ class MemberDetailController : public Controller {
   bool loading_ = true;
   QString error_;
   ValueListModel<SaleRow> sales_;
+  Withdraw withdraw_;
 };
 
 }  // namespace vantora

@@ -8,8 +8,6 @@
 #include "app/modules/deposit/models/deposit_images.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/widget/date_pickers.h"
-#include "app/widget/message_util.h"
-#include "service/localization_service.h"
 
 #include <algorithm>
 
@@ -129,8 +127,7 @@ void StatsController::openCard(int index) {
     if (month_) arguments.insert(QStringLiteral("month"), *month_);
     navigator_.push(routes::kDepositGroupSummary, arguments);
   } else if (index == 3) {
-    // The withdrawal list is not built yet.
-    launch(MessageUtil::info(dialogs_, LocalizationService::local().txtMenuNotAvailable()));
+    navigator_.push(routes::kDepositWithdrawList);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -110,3 +111,5 @@ struct DepositStats {
 };
 
 }  // namespace vantora
+
+Q_DECLARE_METATYPE(vantora::DepositTransaction)
