@@ -126,6 +126,16 @@ Response pay(const Call& call, bool voucher) {
 // the voucher cannot be cancelled.
 Response cancelVoucher(const Call& call) {
   const QString code = QString::fromUtf8(call.request.body).trimmed();
+  // A bill's code cancels the vouchers that paid it; a bill without one has nothing to cancel.
+  if (!code.isEmpty() && call.storage.queryInteger("SELECT id FROM sim_bills WHERE code = ? AND account_id = ?",
+                                                   {code, call.session->accountId})) {
+    for (const Json& p : call.storage.queryRows("SELECT p.id FROM sim_payments p JOIN sim_payment_refs r ON r.payment_id = p.id"
+                                                " WHERE r.reference = ? AND p.voucher = 1",
+                                                {code}))
+      call.storage.execute("INSERT OR IGNORE INTO sim_voucher_cancellations (payment_id, cancelled_at) VALUES (?, ?)",
+                           {qint64(p.at("id").get<std::int64_t>()), QDateTime::currentMSecsSinceEpoch()});
+    return messageResponse(200, QStringLiteral("CANCEL_SUCCESS"));
+  }
   bool ok = false;
   const qint64 id = code.startsWith(QLatin1String("KP-")) ? code.mid(3).toLongLong(&ok) : 0;
   if (!ok || !call.storage.queryInteger("SELECT id FROM sim_payments WHERE id = ? AND account_id = ? AND voucher = 1",

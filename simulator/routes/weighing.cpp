@@ -246,7 +246,21 @@ Json billJson(Storage& storage, qint64 billId) {
                           {"amount", QString::fromStdString(p.at("amount").get<std::string>()).toDouble()},
                           {"refNum", p.at("reference")}});
   }
-  if (!payments.empty()) bill["paymentList"] = std::move(payments);
+  if (!payments.empty()) {
+    // A paid bill names its (first) payment, as the platform's bill answers do.
+    const auto first = storage.queryRow("SELECT p.id, p.payment_type_id, p.voucher FROM sim_payments p"
+                                        " JOIN sim_payment_refs r ON r.payment_id = p.id WHERE r.reference = ? ORDER BY p.id",
+                                        {row.text(1)});
+    if (first) {
+      const std::int64_t id = first->at("id").get<std::int64_t>();
+      bill["paymentTypeId"] = first->at("payment_type_id");
+      bill["paymentCode"] = QStringLiteral("%1-%2")
+                                .arg(first->at("voucher").get<std::int64_t>() != 0 ? QStringLiteral("KP") : QStringLiteral("PM"))
+                                .arg(id, 7, 10, QLatin1Char('0'))
+                                .toStdString();
+    }
+    bill["paymentList"] = std::move(payments);
+  }
   return bill;
 }
 
@@ -412,6 +426,26 @@ Response editBill(const Call& call) {
   return jsonResponse(200, success(billJson(call.storage, billId)));
 }
 
+// An edited bill loses its payments, and those of the bills paid with it: the references go, and a
+// cash payment's amount is taken back out of the drawer it went into.
+void removeBillPayments(const Call& call, qint64 billId) {
+  const auto code = call.storage.queryRow("SELECT code FROM sim_bills WHERE id = ?", {billId});
+  if (!code || !code->at("code").is_string()) return;
+  const QString reference = QString::fromStdString(code->at("code").get<std::string>());
+  const Json paid = call.storage.queryRows(
+      "SELECT p.id, p.payment_type_id, p.amount FROM sim_payments p JOIN sim_payment_refs r ON r.payment_id = p.id"
+      " WHERE r.reference = ? AND p.account_id = ?",
+      {reference, call.session->accountId});
+  const qint64 branch = call.request.header("branchId").toLongLong();
+  for (const Json& p : paid) {
+    const qint64 id = p.at("id").get<std::int64_t>();
+    if (p.at("payment_type_id").get<std::int64_t>() == 1)
+      call.storage.execute("UPDATE sim_cash_drawers SET balance = balance - ? WHERE branch_id = ?",
+                           {QString::fromStdString(p.at("amount").get<std::string>()).toDouble(), branch > 0 ? branch : 1});
+    call.storage.execute("DELETE FROM sim_payment_refs WHERE payment_id = ?", {id});
+  }
+}
+
 bool editModeHeader(const Call& call) { return call.request.header("X-Support-EditMode").trimmed().toLower() == "true"; }
 
 // PUT /kivra/weighing/transaction: every line; a line with a "transactionItemId" is changed, one without is
@@ -430,7 +464,13 @@ Response editWholeBill(const Call& call) {
   }
   if (auto invalid = invalidBillValues(b)) return *invalid;
   const qint64 billId = b["transactionId"].get<std::int64_t>();
-  if (auto refused = refuseEdit(call, billId)) return *refused;
+  const bool editMode = call.request.queryValue(QStringLiteral("editMode")) == QLatin1String("true");
+  bool everyLineKnown = true;
+  for (const Json& line : lines) everyLineKnown = everyLineKnown && !member(line, "transactionItemId").is_null();
+  // An issued bill takes the bill detail's edit (edit mode, no new line); the weighing screen's writes stay refused.
+  const BillState state = billState(call, billId);
+  if (!state.found) return messageResponse(404, QStringLiteral("ไม่พบรายการ"));
+  if (state.billed && !(editMode && everyLineKnown)) return messageResponse(400, QString::fromLatin1(kAlreadyBilled));
   if (auto refused = refuseReferences(call, b, lines)) return *refused;
   for (const Json& line : lines) {
     const Json id = member(line, "transactionItemId");
@@ -446,8 +486,8 @@ Response editWholeBill(const Call& call) {
     else updateLine(call.storage, id.get<std::int64_t>(), line);
   }
   updateBill(call.storage, billId, b);
-  call.storage.execute("UPDATE sim_bills SET edits = edits + 1, edit_mode = ? WHERE id = ?",
-                       {call.request.queryValue(QStringLiteral("editMode")) == QLatin1String("true"), billId});
+  call.storage.execute("UPDATE sim_bills SET edits = edits + 1, edit_mode = ? WHERE id = ?", {editMode, billId});
+  if (editMode) removeBillPayments(call, billId);
   call.storage.execScript("COMMIT;");
   return jsonResponse(200, success(billJson(call.storage, billId)));
 }
@@ -665,7 +705,8 @@ Response changeType(const Call& call) {
   if (!pathId(call, "transactionId", &id)) return messageResponse(400, QStringLiteral("transactionId must be an integer"));
   const Json type = call.body && call.body->is_object() ? member(*call.body, "type") : Json(nullptr);
   if (type != "BUY" && type != "SELL") return messageResponse(400, QStringLiteral("type must be BUY or SELL"));
-  if (auto refused = refuseEdit(call, id)) return *refused;
+  // An issued bill may still change between buy and sell (the bill detail's edit).
+  if (!billState(call, id).found) return messageResponse(404, QStringLiteral("ไม่พบรายการ"));
   const auto before = call.storage.queryRow("SELECT type FROM sim_bills WHERE id = ?", {id});
   call.storage.execute("INSERT INTO sim_bill_type_changes (bill_id, from_type, to_type, changed_at) VALUES (?, ?, ?, ?)",
                        {id, textValue((*before)["type"]), textValue(type), now()});

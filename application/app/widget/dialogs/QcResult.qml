@@ -2,14 +2,18 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Vantora
 
 // The QC result of one bill line, read-only: the inspector and the result on its colour, up to six
 // inspection photos, the inspector's comment and the weight deducted. A tap outside closes it.
 // Arguments: "title", "color", "imageUrls", "inspector", "comment", "deduction", "landscape".
+// A line without a result comes in white: its box is drawn grey with dark text, so that it reads.
 AppDialog {
     id: qcResult
     readonly property var photos: (qcResult.dialogArguments.imageUrls || []).slice(0, 6)
+    readonly property bool pending: qcResult.dialogArguments.dark === true
+                                    || String(qcResult.dialogArguments.color || "#FFFFFF").toUpperCase() === "#FFFFFF"
     dismissOnOutside: true
     dismissOnBack: true
     padding: 16
@@ -81,7 +85,7 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.preferredHeight: titleText.implicitHeight + 16
                     radius: 8
-                    color: qcResult.dialogArguments.color || "white"
+                    color: qcResult.pending ? "#E0E0E0" : qcResult.dialogArguments.color
                     border.width: 1
                     border.color: "#E0E0E0"
                     Text {
@@ -91,9 +95,7 @@ AppDialog {
                         text: qcResult.dialogArguments.title || ""
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        // White on the white of a line without a result would not read.
-                        color: String(qcResult.dialogArguments.color || "#FFFFFF").toUpperCase() === "#FFFFFF"
-                               ? "#324C7B" : "white"
+                        color: qcResult.pending ? "#324C7B" : "white"
                         font.family: "K2D"
                         font.bold: true
                         font.pixelSize: 15
@@ -125,7 +127,10 @@ AppDialog {
                         Image {
                             id: photo
                             anchors.fill: parent
-                            source: tile.modelData
+                            // Through the app's image cache, decoded at the tile's size.
+                            source: tile.modelData === "" ? "" : "image://network/" + encodeURIComponent(tile.modelData)
+                            sourceSize.width: Math.ceil(tile.width * Screen.devicePixelRatio)
+                            sourceSize.height: Math.ceil(tile.height * Screen.devicePixelRatio)
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
                         }

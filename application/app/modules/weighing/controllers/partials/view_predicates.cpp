@@ -608,7 +608,7 @@ QVariantMap WeighingController::qcResultArguments(const QString& status) const {
           {QStringLiteral("imageUrls"), photos},
           {QStringLiteral("inspector"), orDash(item ? item->inspector : std::nullopt)},
           {QStringLiteral("comment"), orDash(item ? item->qcComment : std::nullopt)},
-          {QStringLiteral("deduction"), deduction + QStringLiteral(" กก.")},
+          {QStringLiteral("deduction"), deduction.isEmpty() ? QStringLiteral("-") : deduction + QStringLiteral(" กก.")},
           {QStringLiteral("landscape"), main() && main()->isLandscapeImageEnabled()}};
 }
 

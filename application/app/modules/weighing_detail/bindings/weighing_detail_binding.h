@@ -1,0 +1,11 @@
+#pragma once
+// The bill detail's route, "/weighing-detail": the controller takes the app's services (the products,
+// deductions, customers, cars and payments it reads all come through the shop session and the weighing
+// service) and the route's arguments.
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+ControllerFactory weighingDetailController();
+
+}  // namespace vantora

@@ -1,0 +1,340 @@
+// The bill detail's server work over real HTTP with the simulator, checked in its journal and its
+// tables: the edit save with and without a buy/sell change, refusals that keep the edits, the paid bill's
+// voucher cancellation before the save, the confirmation of a bill in progress (its note, a double tap,
+// an answer lost after it was stored) and the voucher the print path creates.
+#include "app/core/route_names.h"
+#include "app/modules/weighing/controllers/text_field_model.h"
+#include "app/shared/repositories/i_offline_functionalities_repository.h"
+#include "detail_fixture.h"
+
+namespace vantora::test {
+namespace {
+
+
+const QString kChangeType = QStringLiteral("/kivra/weighing/transactions/%1/change-type");
+const QString kConfirm = QStringLiteral("/kivra/weighing/transaction/%1/success");
+
+sim::Fault faultOn(const QString& path, sim::Fault::Kind kind, int count = 1) {
+  sim::Fault f;
+  f.kind = kind;
+  f.path = path;
+  f.status = kind == sim::Fault::Kind::Status ? 500 : 0;
+  f.count = count;
+  return f;
+}
+
+class DetailFlows : public DetailFixture {
+ protected:
+  QString storedType(qint64 id) {
+    return QString::fromStdString(sim().storage().queryRow("SELECT type FROM sim_bills WHERE id = ?", {id})->at("type").get<std::string>());
+  }
+  qint64 storedEdits(qint64 id) { return *sim().storage().queryInteger("SELECT edits FROM sim_bills WHERE id = ?", {id}); }
+  qint64 confirmations(qint64 id) {
+    return *sim().storage().queryInteger("SELECT COUNT(*) FROM sim_bill_confirmations WHERE bill_id = ?", {id});
+  }
+  int requests(const QString& path) { return sim().journalFor(path).size(); }
+  // The journal's paths in order, without the reads.
+  QStringList writes() const {
+    QStringList paths;
+    for (const auto& r : const_cast<DetailFlows*>(this)->sim().journal())
+      if (r.method != "GET") paths << r.path;
+    return paths;
+  }
+  void answerMessages(int n) {
+    for (int i = 0; i < n; ++i) dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  }
+  void confirmNext(int n = 1) {
+    for (int i = 0; i < n; ++i)
+      dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), true}}, DismissReason::Ok);
+  }
+};
+
+TEST_F(DetailFlows, BuySellBuyThenSaveSendsNoTypeChangeAndKeepsABuyBill) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  ASSERT_TRUE(bill.id);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.toggleTransactionTypeLocally();
+  c.toggleTransactionTypeLocally();
+  sim().clearJournal();
+  answerMessages(1);
+  await(c.editWeighingTransaction());
+  EXPECT_EQ(requests(kChangeType.arg(*bill.id)), 0);
+  EXPECT_EQ(requests(QString::fromLatin1(IWeighingService::kTransactionPath)), 1);
+  EXPECT_EQ(storedType(*bill.id), QStringLiteral("BUY"));
+  EXPECT_FALSE(c.isEditMode());
+  EXPECT_TRUE(c.isIndexMenuVisible()) << "the line menu is back after a save";
+  EXPECT_TRUE(c.savedReport());
+}
+
+TEST_F(DetailFlows, ASellSaveChangesTheTypeFirstThenSavesTheBill) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.toggleTransactionTypeLocally();
+  sim().clearJournal();
+  answerMessages(1);
+  await(c.editWeighingTransaction());
+  const QStringList order = writes();
+  ASSERT_GE(order.size(), 2);
+  EXPECT_EQ(order.first(), kChangeType.arg(*bill.id));
+  EXPECT_EQ(order.last(), QString::fromLatin1(IWeighingService::kTransactionPath));
+  EXPECT_EQ(storedType(*bill.id), QStringLiteral("SELL"));
+  EXPECT_FALSE(c.originalTransactionType());
+}
+
+TEST_F(DetailFlows, ARefusedTypeChangeRestoresTheServersTypeKeepsEditModeAndSavesNothing) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.toggleTransactionTypeLocally();
+  sim().addFault(faultOn(kChangeType.arg(*bill.id), sim::Fault::Kind::Status));
+  sim().clearJournal();
+  answerMessages(1);
+  await(c.editWeighingTransaction());
+  EXPECT_EQ(c.currentReport()->reportType, QStringLiteral("BUY"));
+  EXPECT_FALSE(c.originalTransactionType());
+  EXPECT_TRUE(c.isEditMode());
+  EXPECT_EQ(requests(QString::fromLatin1(IWeighingService::kTransactionPath)), 0);
+  EXPECT_EQ(storedEdits(*bill.id), 0);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_FALSE(messages().first().isEmpty()) << "a refusal is said";
+}
+
+TEST_F(DetailFlows, ARefusedSaveKeepsTheEditsAndARetryStoresThemOnce) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.currentWeighingItem()->price = 9.0;
+  sim().addFault(faultOn(QString::fromLatin1(IWeighingService::kTransactionPath), sim::Fault::Kind::Status));
+  answerMessages(2);
+  await(c.editWeighingTransaction());
+  EXPECT_TRUE(c.isEditMode()) << "the user can send the edits again";
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_NE(messages().first(), u8(" บันทึกสำเร็จ"));
+  EXPECT_EQ(storedEdits(*bill.id), 0);
+  EXPECT_EQ(c.currentWeighingItem()->price, 9.0);
+
+  await(c.editWeighingTransaction());
+  EXPECT_FALSE(c.isEditMode());
+  EXPECT_EQ(storedEdits(*bill.id), 1);
+  EXPECT_EQ(messages().last(), u8(" บันทึกสำเร็จ"));
+  const auto price = sim().storage().queryRow("SELECT price FROM sim_bill_lines WHERE bill_id = ? AND deleted = 0", {*bill.id});
+  ASSERT_TRUE(price);
+  EXPECT_DOUBLE_EQ(price->at("price").get<double>(), 9.0);
+}
+
+TEST_F(DetailFlows, APaidBillsEditWarnsCancelsItsVoucherBeforeTheSaveAndLosesItsPayments) {
+  const Report bill = detail_bills::paid(service, detail_bills::oneTimeFinished(service));
+  ASSERT_TRUE(bill.paymentTypeId || bill.paymentCode) << "the list names the payment";
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  confirmNext(2);  // the paid-bill warning, then "ยืนยันข้อมูล"
+  sim().clearJournal();
+  await(c.saveEdits());
+  ASSERT_GE(dialogs.opened().size(), 2u);
+  EXPECT_EQ(dialogs.opened().front().arguments.value(QStringLiteral("title")).toString(), u8("คำเตือน! บิลนี้ออกใบจ่ายเงินแล้ว"));
+  const QStringList order = writes();
+  const qsizetype cancel = order.indexOf(QString::fromLatin1(IWeighingService::kCancelVoucherPath));
+  const qsizetype save = order.indexOf(QString::fromLatin1(IWeighingService::kTransactionPath));
+  ASSERT_GE(cancel, 0);
+  ASSERT_GE(save, 0);
+  EXPECT_LT(cancel, save);
+  EXPECT_EQ(*sim().storage().queryInteger("SELECT COUNT(*) FROM sim_payment_refs WHERE reference = ?", {*bill.code}), 0);
+  EXPECT_EQ(*sim().storage().queryInteger("SELECT COUNT(*) FROM sim_voucher_cancellations"), 1);
+  // OK on " บันทึกสำเร็จ" leaves a paid bill's screen.
+  EXPECT_TRUE(navigation.calls.empty());
+  ASSERT_TRUE(dialogs.finish(QVariant(), DismissReason::Ok));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !navigation.calls.empty(); }, 5000));
+  EXPECT_EQ(navigation.calls.front().kind, Nav::Back);
+}
+
+TEST_F(DetailFlows, AnUnpaidBillSavesWithoutTheWarning) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  confirmNext(1);
+  answerMessages(1);
+  await(c.saveEdits());
+  ASSERT_FALSE(dialogs.opened().empty());
+  EXPECT_EQ(dialogs.opened().front().arguments.value(QStringLiteral("message")).toString(), u8("ยืนยันข้อมูล"));
+  EXPECT_EQ(storedEdits(*bill.id), 1);
+  EXPECT_TRUE(navigation.calls.empty()) << "an unpaid bill stays on its screen";
+}
+
+TEST_F(DetailFlows, ADeductionOverTheWeightWarnsAndBackSavesNothing) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  DeductWeight soil;
+  soil.id = 9;
+  soil.name = u8("ดิน");
+  soil.type = QStringLiteral("VOLUME");
+  soil.volume = 500.0;
+  shop.deductWeights = {soil};
+  await(c.chooseDeductPreset(0));
+  EXPECT_DOUBLE_EQ(*c.currentWeighingItem()->totalWeight, 0.0);
+  dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), false}}, DismissReason::Cancel);
+  await(c.saveEdits());
+  EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("message")).toString(), u8("มีการหักน้ำหนักมากกว่าน้ำหนักชั่ง"));
+  EXPECT_EQ(storedEdits(*bill.id), 0);
+  // "ตกลง" saves at once, without "ยืนยันข้อมูล".
+  confirmNext(1);
+  answerMessages(1);
+  await(c.saveEdits());
+  EXPECT_EQ(storedEdits(*bill.id), 1);
+  for (const auto& o : dialogs.opened())
+    EXPECT_NE(o.arguments.value(QStringLiteral("message")).toString(), u8("ยืนยันข้อมูล"));
+}
+
+TEST_F(DetailFlows, AConfirmWithABlankNoteSendsNoBody) {
+  const Report bill = detail_bills::inProgress(service);
+  WeighingDetailController& c = open(bill);
+  ASSERT_TRUE(c.isWeighingInProgress());
+  dialogs.answer(QStringLiteral("ManagerPin"), managerPin(), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("ConfirmBillNote"), QStringLiteral("   "), DismissReason::Ok);
+  answerMessages(1);
+  await(c.confirmBillWithManagerPin());
+  const auto sent = sim().journalFor(kConfirm.arg(*bill.id));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.first().body.isEmpty());
+  EXPECT_EQ(*sim().storage().queryInteger("SELECT had_body FROM sim_bill_confirmations WHERE bill_id = ?", {*bill.id}), 0);
+  EXPECT_EQ(c.currentReport()->success, true);
+  EXPECT_TRUE(c.isEditable()) << "an issued bill can be edited";
+  EXPECT_EQ(messages(), QStringList{u8("ยืนยันการออกบิลสำเร็จ")});
+  EXPECT_EQ(navigation.count(Nav::Back), 1) << "OK closes the screen";
+}
+
+TEST_F(DetailFlows, AWrongPinAsksAgainAndTheNoteIsSentTrimmed) {
+  const Report bill = detail_bills::inProgress(service);
+  WeighingDetailController& c = open(bill);
+  dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("000000"), DismissReason::Ok);
+  answerMessages(1);  // the refusal
+  dialogs.answer(QStringLiteral("ManagerPin"), managerPin(), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("ConfirmBillNote"), u8("  ส่งต่อโรงงาน  "), DismissReason::Ok);
+  answerMessages(1);
+  await(c.confirmBillWithManagerPin());
+  int pins = 0;
+  for (const auto& o : dialogs.opened()) pins += o.name == QLatin1String("ManagerPin");
+  EXPECT_EQ(pins, 2);
+  const auto sent = sim().journalFor(kConfirm.arg(*bill.id));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(Json::parse(sent.first().body.toStdString()).value("comment", std::string()), u8("ส่งต่อโรงงาน").toStdString());
+}
+
+// The offline store as the confirmation sees it: on, and what was removed from its queue.
+class QueueStore : public IOfflineFunctionalitiesRepository {
+ public:
+  bool isEnabled() const override { return enabled; }
+  int transactionCount() const override { return 0; }
+  QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(OfflineTransactionEdit) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<bool> removeTransaction(qint64 transactionId) override {
+    removed.push_back(transactionId);
+    co_return true;
+  }
+  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> uploadStates() override { co_return std::nullopt; }
+  QCoro::Task<bool> saveUploadState(qint64, OfflineUploadState) override { co_return true; }
+  QDateTime saveLatestSyncDateTime() override { return {}; }
+  bool enabled = true;
+  std::vector<qint64> removed;
+};
+
+TEST_F(DetailFlows, AConfirmedBillLeavesTheOfflineQueueOnlyWhenTheStoreIsOn) {
+  for (const bool on : {true, false}) {
+    deps.reset();
+    auto store = std::make_shared<QueueStore>();
+    store->enabled = on;
+    offlineStore = store;
+    const Report bill = detail_bills::inProgress(service);
+    WeighingDetailController& c = open(bill);
+    answerMessages(1);
+    await(c._submitConfirmBill(std::nullopt));
+    EXPECT_EQ(confirmations(*bill.id), 1);
+    EXPECT_EQ(store->removed, on ? std::vector<qint64>{*bill.id} : std::vector<qint64>{}) << "store on: " << on;
+  }
+}
+
+TEST_F(DetailFlows, TwoQuickConfirmsSendOneRequest) {
+  const Report bill = detail_bills::inProgress(service);
+  WeighingDetailController& c = open(bill);
+  answerMessages(2);
+  auto first = c._submitConfirmBill(std::nullopt);
+  auto second = c._submitConfirmBill(std::nullopt);
+  await(std::move(second));
+  await(std::move(first));
+  EXPECT_EQ(requests(kConfirm.arg(*bill.id)), 1);
+  EXPECT_EQ(confirmations(*bill.id), 1);
+}
+
+TEST_F(DetailFlows, AConfirmWhoseAnswerIsLostIsIssuedOnceAndTheScreenCloses) {
+  const Report bill = detail_bills::inProgress(service);
+  WeighingDetailController& c = open(bill);
+  // Stored, then the connection closes; Qt's resend meets the issued bill.
+  sim().addFault(faultOn(kConfirm.arg(*bill.id), sim::Fault::Kind::DropAfter, 1));
+  answerMessages(1);
+  await(c._submitConfirmBill(std::nullopt));
+  EXPECT_EQ(confirmations(*bill.id), 1);
+  EXPECT_EQ(messages(), QStringList{u8("บิลนี้ถูกออกบิลแล้ว")});
+  EXPECT_EQ(navigation.count(Nav::Back), 1);
+  EXPECT_FALSE(c.isBusy());
+  EXPECT_FALSE(c.isLoading());
+}
+
+TEST_F(DetailFlows, AnIssuedBillRefusesTheWeighingScreensWritesButTakesTheDetailsEdit) {
+  const Report bill = detail_bills::inProgress(service);
+  ASSERT_EQ(await(service.confirmBill(*bill.id, std::nullopt)).statusCode, 200);
+  const ReportCreateResponse screen = await(service.editWeighingAllTransaction(bill, false, false));
+  EXPECT_EQ(screen.statusCode, 400);
+  EXPECT_EQ(screen.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
+  const ApiResponse again = await(service.confirmBill(*bill.id, std::nullopt));
+  EXPECT_EQ(again.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
+  EXPECT_EQ(await(service.editWeighingAllTransaction(bill, false, true)).statusCode, 200);
+  EXPECT_EQ(await(service.changeTransactionType(*bill.id, QStringLiteral("SELL"))).statusCode, 200);
+}
+
+TEST_F(DetailFlows, ThePrintPathCreatesTheVoucherWithTheBillsReferenceAndReadsItsAnswer) {
+  const Report bill = detail_bills::oneTimeFinished(service);  // 100 kg at 5.00
+  shop.weighType = ReportWeighType::ONE_TIME;
+  WeighingDetailController& c = open(bill, {{QStringLiteral("needPaymentBillSubmission"), true},
+                                            {QStringLiteral("isKestrelPayPaymentMethod"), true},
+                                            {QStringLiteral("paymentMethodId"), 4},
+                                            {QStringLiteral("autoPrint"), true}});
+  sim().clearJournal();
+  await(c.continueToSummary());
+  const auto sent = sim().journalFor(QString::fromLatin1(IPaymentService::kVoucherPath));
+  ASSERT_EQ(sent.size(), 1);
+  const Json body = Json::parse(sent.first().body.toStdString());
+  EXPECT_EQ(body.value("amount", std::string()), "500.00");
+  EXPECT_EQ(body.value("category", std::string()), "ONE_TIME");
+  EXPECT_EQ(body["ref_num"], Json::array({bill.code->toStdString()}));
+  ASSERT_TRUE(c.paymentVoucherCode());
+  EXPECT_FALSE(c.paymentVoucherCode()->contains(QLatin1Char('-'))) << "digits only";
+  ASSERT_TRUE(c.paymentVoucherExpiredDate());
+  EXPECT_EQ(c.paymentVoucherExpiredDate()->time().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("23:59:59"));
+  ASSERT_EQ(navigation.count(Nav::Replace), 1);
+  const QVariantMap handed = navigation.argumentsOf(Nav::Replace).front().toMap();
+  EXPECT_EQ(navigation.routesOf(Nav::Replace), QStringList{routes::kWeighingSummary});
+  EXPECT_EQ(handed.value(QStringLiteral("paymentVoucherCode")).toString(), *c.paymentVoucherCode());
+  EXPECT_EQ(handed.value(QStringLiteral("autoPrint")), QVariant(true));
+}
+
+TEST_F(DetailFlows, AVoucherThatIsNotCreatedKeepsTheScreenAndSaysSo) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill, {{QStringLiteral("needPaymentBillSubmission"), true},
+                                            {QStringLiteral("isKestrelPayPaymentMethod"), true},
+                                            {QStringLiteral("paymentMethodId"), 4}});
+  sim().addFault(faultOn(QString::fromLatin1(IPaymentService::kVoucherPath), sim::Fault::Kind::Status));
+  answerMessages(1);
+  await(c.continueToSummary());
+  EXPECT_TRUE(navigation.calls.empty());
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_FALSE(c.isLoading());
+}
+
+}  // namespace
+}  // namespace vantora::test
