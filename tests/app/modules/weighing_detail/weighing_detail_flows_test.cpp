@@ -298,7 +298,8 @@ TEST_F(DetailFlows, AnIssuedBillRefusesTheWeighingScreensWritesButTakesTheDetail
 }
 
 TEST_F(DetailFlows, ThePrintPathCreatesTheVoucherWithTheBillsReferenceAndReadsItsAnswer) {
-  const Report bill = detail_bills::oneTimeFinished(service);  // 100 kg at 5.00
+  // 100.5 kg at 5.03: 505.5 baht and some satang, cut to whole baht (rounded totals are on by default).
+  const Report bill = detail_bills::oneTimeFinished(service, {detail_bills::LineSpec{120.5, 20.0, 5.03}});
   shop.weighType = ReportWeighType::ONE_TIME;
   WeighingDetailController& c = open(bill, {{QStringLiteral("needPaymentBillSubmission"), true},
                                             {QStringLiteral("isKestrelPayPaymentMethod"), true},
@@ -309,7 +310,7 @@ TEST_F(DetailFlows, ThePrintPathCreatesTheVoucherWithTheBillsReferenceAndReadsIt
   const auto sent = sim().journalFor(QString::fromLatin1(IPaymentService::kVoucherPath));
   ASSERT_EQ(sent.size(), 1);
   const Json body = Json::parse(sent.first().body.toStdString());
-  EXPECT_EQ(body.value("amount", std::string()), "500.00");
+  EXPECT_EQ(body.value("amount", std::string()), "505.00");
   EXPECT_EQ(body.value("category", std::string()), "ONE_TIME");
   EXPECT_EQ(body["ref_num"], Json::array({bill.code->toStdString()}));
   ASSERT_TRUE(c.paymentVoucherCode());
@@ -321,6 +322,23 @@ TEST_F(DetailFlows, ThePrintPathCreatesTheVoucherWithTheBillsReferenceAndReadsIt
   EXPECT_EQ(navigation.routesOf(Nav::Replace), QStringList{routes::kWeighingSummary});
   EXPECT_EQ(handed.value(QStringLiteral("paymentVoucherCode")).toString(), *c.paymentVoucherCode());
   EXPECT_EQ(handed.value(QStringLiteral("autoPrint")), QVariant(true));
+}
+
+TEST_F(DetailFlows, ABillWithoutCodeIsReferencedByTheTimeWithItsMillisecondUnpadded) {
+  Report bill = detail_bills::oneTimeFinished(service);
+  bill.code.reset();
+  clock->advance(7);  // 2026-01-15 09:00:00.007 on the test's clock
+  WeighingDetailController& c = open(bill, {{QStringLiteral("needPaymentBillSubmission"), true},
+                                            {QStringLiteral("isKestrelPayPaymentMethod"), true},
+                                            {QStringLiteral("paymentMethodId"), 4}});
+  sim().clearJournal();
+  await(c.continueToSummary());
+  const auto sent = sim().journalFor(QString::fromLatin1(IPaymentService::kVoucherPath));
+  ASSERT_EQ(sent.size(), 1);
+  const Json body = Json::parse(sent.first().body.toStdString());
+  EXPECT_EQ(body["ref_num"], Json::array({"202601150900007"}));
+  EXPECT_EQ(body.value("note", std::string()), "202601150900007");
+  EXPECT_EQ(body["createPayCheckedRequest"][0].value("code", std::string("x")), "");
 }
 
 TEST_F(DetailFlows, AVoucherThatIsNotCreatedKeepsTheScreenAndSaysSo) {

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         QcResultCase{"RejectedWithoutInspector", "REJECT", std::nullopt, std::nullopt, 2.25, {}, "คุณภาพ : ไม่ผ่าน",
                      "#FF6C6C", "-", "-", "2.25 กก."},
         QcResultCase{"StillChecked", "PENDING", std::nullopt, "", std::nullopt, {}, "คุณภาพ : อยู่ระหว่างการตรวจสอบ",
-                     "#FFFFFF", "-", "", " กก."}),
+                     "#FFFFFF", "-", "", "-"}),  // no deduction: a dash, not a bare unit
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewPredicates, AFlagWithoutAStatusOpensNoResult) {
