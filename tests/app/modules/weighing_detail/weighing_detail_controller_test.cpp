@@ -375,6 +375,76 @@ TEST_F(DetailPeople, APickedMaterialIsPricedByTheBillTypeAndTheBranch) {
   EXPECT_EQ(c.currentWeighingItem()->price, 9.0);
 }
 
+TEST_F(DetailPeople, PresetsMergeByIdCustomEntriesStayApartAndACancelStillRecalculates) {
+  DeductWeight custom = DeductWeight::customEntry();
+  DeductWeight bag;
+  bag.id = 3;
+  bag.name = u8("ถุง");
+  bag.type = QStringLiteral("VOLUME");
+  bag.volume = 1.5;
+  shop.deductWeights = {custom, bag};
+  Report bill = pricedBill();
+  bill.weighing->first()->weighingIn = 100.0;
+  bill.weighing->first()->deductName = u8("จากเซิร์ฟเวอร์ ");
+  bill.weighing->first()->deductVolume = 4.0;
+  bill.weighing->first()->calculateWeightAndPrice();
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+
+  // A cancelled custom dialog adds nothing, yet the line follows its (empty) list from now on.
+  dialogs.answer(QStringLiteral("CustomWeighing"), QVariant(), DismissReason::CloseIcon);
+  await(c.chooseDeductPreset(0));
+  EXPECT_EQ(c.currentWeighingItem()->deductName, QString());
+  EXPECT_EQ(c.currentWeighingItem()->deductVolume, 0.0);
+
+  for (int i = 0; i < 2; ++i) await(c.chooseDeductPreset(1));
+  for (int i = 0; i < 2; ++i) {
+    c.deductCustomTextController()->setText(u8("เปียก"));
+    dialogs.answer(QStringLiteral("CustomWeighing"),
+                   QVariantMap{{QStringLiteral("description"), u8("เปียก")}, {QStringLiteral("amount"), QStringLiteral("2")}},
+                   DismissReason::Ok);
+    await(c.chooseDeductPreset(0));
+    EXPECT_TRUE(c.deductCustomTextController()->text().isEmpty()) << "the fields are emptied";
+  }
+  const auto& line = *c.currentWeighingItem();
+  ASSERT_EQ(line.deductList->size(), 3);
+  EXPECT_EQ(line.deductList->at(0).count, 2);
+  EXPECT_EQ(*line.deductName, u8("ถุง *2, เปียก , เปียก "));
+  EXPECT_DOUBLE_EQ(*line.deductVolume, 7.0);
+  EXPECT_DOUBLE_EQ(*line.totalWeight, 93.0);
+  EXPECT_EQ(c.deductionSection().value(QStringLiteral("detailsLink")), QVariant(true));
+
+  c.clearDeductions();
+  EXPECT_TRUE(line.deductList->isEmpty());
+  EXPECT_DOUBLE_EQ(*line.totalWeight, 100.0);
+}
+
+TEST_F(DetailPeople, TheDeductionSectionTakesTapsOnlyInEditModeAndOpensTheLinesQcResult) {
+  Branch branch;
+  branch.enableQC = true;
+  shop.branch = branch;
+  Report bill = pricedBill();
+  bill.weighing->first()->qcStatus = QStringLiteral("COMPLETE");
+  bill.weighing->first()->deductVolume = 2.5;
+  WeighingDetailController& c = open(bill, {{QStringLiteral("qcResultStatus"), QStringLiteral("OBSERVE")}});
+  c.tapDeductSection();
+  EXPECT_FALSE(c.isDeductHighlighted()) << "view mode";
+  c.editBill();
+  c.tapDeductSection();
+  EXPECT_TRUE(c.isDeductHighlighted());
+  EXPECT_FALSE(c.isProductHighlighted()) << "one section at a time";
+  const QVariantMap section = c.deductionSection();
+  EXPECT_EQ(section.value(QStringLiteral("qcFlagShown")), QVariant(true));
+  EXPECT_EQ(section.value(QStringLiteral("qcFlagImage")).toString(), QStringLiteral("flag_yellow.svg"));
+  c.openQcResult();
+  ASSERT_FALSE(dialogs.opened().empty());
+  const QVariantMap shown = dialogs.opened().back().arguments;
+  EXPECT_EQ(dialogs.opened().back().name, QStringLiteral("QcResult"));
+  EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), u8("คุณภาพ : มีข้อสังเกต"));
+  EXPECT_EQ(shown.value(QStringLiteral("deduction")).toString(), u8("2.5 กก."));
+  dialogs.finish(QVariant());
+}
+
 struct HintCase {
   const char* name;
   QVariantMap arguments;

@@ -187,6 +187,31 @@ TEST_F(DetailFlows, ADeductionOverTheWeightWarnsAndBackSavesNothing) {
     EXPECT_NE(o.arguments.value(QStringLiteral("message")).toString(), u8("ยืนยันข้อมูล"));
 }
 
+TEST_F(DetailFlows, EditModeStartsOnlyForTheManagersPinAndAWrongOneSaysSo) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("000000"), DismissReason::Ok);
+  answerMessages(1);
+  await(c.showAskManagerPinDialogForEdit());
+  EXPECT_FALSE(c.isEditMode());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_FALSE(messages().first().isEmpty());
+  EXPECT_EQ(navigation.untilOf(Nav::PopUntil), QStringList{routes::kWeighingDetail}) << "the dialogs above the page close";
+  EXPECT_FALSE(c.isBusy());
+  EXPECT_FALSE(c.isLoading());
+  dialogs.answer(QStringLiteral("ManagerPin"), managerPin(), DismissReason::Ok);
+  await(c.showAskManagerPinDialogForEdit());
+  EXPECT_TRUE(c.isEditMode());
+  EXPECT_TRUE(c.isProductHighlighted());
+  // Without the PIN step (opened right after a weigh-out) the edit button enters edit mode at once.
+  deps.reset();
+  WeighingDetailController& direct = open(bill, {{QStringLiteral("isShowPin"), false}});
+  const auto pinsBefore = dialogs.opened().size();
+  direct.tapEdit();
+  EXPECT_TRUE(direct.isEditMode());
+  EXPECT_EQ(dialogs.opened().size(), pinsBefore);
+}
+
 TEST_F(DetailFlows, AConfirmWithABlankNoteSendsNoBody) {
   const Report bill = detail_bills::inProgress(service);
   WeighingDetailController& c = open(bill);
