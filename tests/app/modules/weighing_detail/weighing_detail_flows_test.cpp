@@ -212,6 +212,21 @@ TEST_F(DetailFlows, EditModeStartsOnlyForTheManagersPinAndAWrongOneSaysSo) {
   EXPECT_EQ(dialogs.opened().size(), pinsBefore);
 }
 
+TEST_F(DetailFlows, ASaveWhoseScreenClosedMeanwhileEndsQuietly) {
+  const Report bill = detail_bills::oneTimeFinished(service);
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  sim::Fault slow = faultOn(QString::fromLatin1(IWeighingService::kTransactionPath), sim::Fault::Kind::Delay);
+  slow.ms = 300;
+  sim().addFault(slow);
+  auto saving = c.editWeighingTransaction();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requests(QString::fromLatin1(IWeighingService::kTransactionPath)) == 1; }, 5000));
+  deps.remove<WeighingDetailController>();
+  await(std::move(saving));
+  EXPECT_TRUE(dialogs.opened().empty()) << "nothing is shown for a closed screen";
+  EXPECT_EQ(storedEdits(*bill.id), 1) << "the request itself finished";
+}
+
 TEST_F(DetailFlows, AConfirmWithABlankNoteSendsNoBody) {
   const Report bill = detail_bills::inProgress(service);
   WeighingDetailController& c = open(bill);
