@@ -354,7 +354,9 @@ TEST_F(DetailFlows, ThePrintPathCreatesTheVoucherWithTheBillsReferenceAndReadsIt
   EXPECT_EQ(body.value("category", std::string()), "ONE_TIME");
   EXPECT_EQ(body["ref_num"], Json::array({bill.code->toStdString()}));
   ASSERT_TRUE(c.paymentVoucherCode());
-  EXPECT_FALSE(c.paymentVoucherCode()->contains(QLatin1Char('-'))) << "digits only";
+  // The simulator answers "KP-" and the payment's number: only the digits are kept.
+  const qint64 payment = *sim().storage().queryInteger("SELECT MAX(id) FROM sim_payments");
+  EXPECT_EQ(*c.paymentVoucherCode(), QStringLiteral("%1").arg(payment, 7, 10, QLatin1Char('0')));
   ASSERT_TRUE(c.paymentVoucherExpiredDate());
   EXPECT_EQ(c.paymentVoucherExpiredDate()->time().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("23:59:59"));
   ASSERT_EQ(navigation.count(Nav::Replace), 1);
