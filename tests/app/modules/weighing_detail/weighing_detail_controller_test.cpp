@@ -3,6 +3,7 @@
 // and the photo hand-over from the uploader.
 #include "app/core/route_names.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
+#include "app/shared/enum/product_unit_type.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/modules/weighing/services/open_bill_detail.h"
 #include "detail_fixture.h"
@@ -443,6 +444,59 @@ TEST_F(DetailPeople, TheDeductionSectionTakesTapsOnlyInEditModeAndOpensTheLinesQ
   EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), u8("คุณภาพ : มีข้อสังเกต"));
   EXPECT_EQ(shown.value(QStringLiteral("deduction")).toString(), u8("2.5 กก."));
   dialogs.finish(QVariant());
+}
+
+struct UnitCase {
+  const char* name;
+  bool weighedOut;
+  const char* inputType;
+  std::optional<const char*> materialUnit;  // the catalogue material of the line (material 7)
+  std::optional<const char*> lineUnit;
+  std::optional<ProductUnitType> shortText;  // none: "กก."
+};
+
+class DetailUnits : public DetailPeople, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(DetailUnits, KilogramsForAWeighedLineElseTheMaterialsUnitThenTheLines) {
+  const UnitCase& u = GetParam();
+  if (u.materialUnit) {
+    (*shop.categories.first().materialList)[0].unit = QString::fromLatin1(*u.materialUnit);
+  } else {
+    shop.categories.clear();
+  }
+  Report bill = pricedBill();
+  Weighing& line = *bill.weighing->first();
+  if (u.weighedOut) line.weighingOut = 10.0;
+  line.inputType = QString::fromLatin1(u.inputType);
+  if (u.lineUnit) line.unit = QString::fromLatin1(*u.lineUnit);
+  WeighingDetailController& c = open(bill);
+  EXPECT_EQ(c.getProductUnitType(), u.shortText ? getShortTextOfUnitType(*u.shortText) : u8("กก."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DetailUnits,
+    ::testing::Values(UnitCase{"WeighedOut", true, "manual", "PIECE", "PIECE", std::nullopt},
+                      UnitCase{"OnTheScale", false, "weighing", "PIECE", std::nullopt, std::nullopt},
+                      UnitCase{"MaterialInKilograms", false, "manual", "KG", "PIECE", std::nullopt},
+                      UnitCase{"LineInKilograms", false, "manual", "PIECE", "KG", std::nullopt},
+                      UnitCase{"MaterialsUnitFirst", false, "manual", "BOX", "PIECE", ProductUnitType::BOX},
+                      UnitCase{"TheLinesUnitWithoutMaterial", false, "manual", std::nullopt, "PIECE", ProductUnitType::PIECE},
+                      UnitCase{"NothingIsUnknown", false, "manual", std::nullopt, std::nullopt, ProductUnitType::UNKNOWN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DetailPeople, TheHotMenuAndTheCustomersPicture) {
+  shop.customerList = {person(1, "0812345678", "VIP")};
+  shop.customerList.front().img = QStringLiteral("http://127.0.0.1/c1.jpg");
+  Report bill = pricedBill();
+  bill.customer->id = 1;
+  WeighingDetailController& c = open(bill);
+  EXPECT_TRUE(c.isShowHotMenu());
+  EXPECT_EQ(c.getCustomerImageUrl(), QStringLiteral("http://127.0.0.1/c1.jpg")) << "the shop's record of the same id";
+  c.editBill();
+  EXPECT_FALSE(c.isShowHotMenu()) << "a section's picker is open";
+  c.unsetCustomer();
+  EXPECT_FALSE(c.getCustomerImageUrl());
+  EXPECT_FALSE(c.isCustomerSelected());
 }
 
 struct HintCase {
