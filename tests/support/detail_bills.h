@@ -60,6 +60,17 @@ inline Report inOutFinished(IWeighingService& service) { return create(service, 
 // Weighed, not issued yet: the bill detail offers to confirm it.
 inline Report inProgress(IWeighingService& service) { return create(service, draft("ONE_TIME", false, {LineSpec{}})); }
 
+// The bill as the bill list hands it to the detail: its page, found by its code.
+inline Report readBack(IWeighingService& service, const Report& bill) {
+  const ReportSearchResponse page = await(service.getAllWeighingTransaction(bill.code.value_or(QString()), 1, false, {}, 0));
+  if (page.days)
+    for (const auto& day : *page.days)
+      for (const Report& r : day.reports)
+        if (r.code == bill.code) return r;
+  ADD_FAILURE() << "the bill is not in the list";
+  return bill;
+}
+
 // Paid by a voucher whose reference is the bill's code; the bill read back names the payment.
 inline Report paid(IWeighingService& service, const Report& bill) {
   PaymentRequest payment;
@@ -72,15 +83,7 @@ inline Report paid(IWeighingService& service, const Report& bill) {
   checked.code = bill.code.value_or(QString());
   payment.checked.push_back(checked);
   EXPECT_TRUE(await(service.createKestrelPayVoucher(payment)).has_value());
-  // Read back as the bill list hands it over: the list page found by its code.
-  const ReportSearchResponse page =
-      await(service.getAllWeighingTransaction(bill.code.value_or(QString()), 1, false, {}, 0));
-  if (page.days)
-    for (const auto& day : *page.days)
-      for (const Report& r : day.reports)
-        if (r.code == bill.code) return r;
-  ADD_FAILURE() << "the paid bill is not in the list";
-  return bill;
+  return readBack(service, bill);
 }
 
 // The QC team's result on a line (the simulator's control path).

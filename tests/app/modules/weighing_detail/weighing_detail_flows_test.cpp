@@ -227,6 +227,73 @@ TEST_F(DetailFlows, ASaveWhoseScreenClosedMeanwhileEndsQuietly) {
   EXPECT_EQ(storedEdits(*bill.id), 1) << "the request itself finished";
 }
 
+TEST_F(DetailFlows, ASignedBillKeepsItsSignaturesThroughAnEdit) {
+  const Report bill = detail_bills::readBack(service, detail_bills::signedBill(service, detail_bills::oneTimeFinished(service)));
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.currentWeighingItem()->price = 6.0;
+  answerMessages(1);
+  await(c.editWeighingTransaction());
+  const auto row = sim().storage().queryRow("SELECT staff_signature, customer_signature FROM sim_bills WHERE id = ?", {*bill.id});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->at("staff_signature"), "c3RhZmY=");
+  EXPECT_EQ(row->at("customer_signature"), "Y3VzdG9tZXI=");
+}
+
+TEST_F(DetailFlows, TheServersQcResultOpensFromTheDeductionSection) {
+  Branch branch;
+  branch.enableQC = true;
+  shop.branch = branch;
+  const Report created = detail_bills::oneTimeFinished(service);
+  detail_bills::qcDone(*created.weighing->first()->id, "REJECT", "มีดินปน");
+  WeighingDetailController& c = open(detail_bills::readBack(service, created));
+  const QVariantMap section = c.deductionSection();
+  EXPECT_EQ(section.value(QStringLiteral("qcFlagImage")).toString(), QStringLiteral("flag_red.svg"));
+  c.openQcResult();
+  ASSERT_FALSE(dialogs.opened().empty());
+  const QVariantMap shown = dialogs.opened().back().arguments;
+  EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), u8("คุณภาพ : ไม่ผ่าน"));
+  EXPECT_EQ(shown.value(QStringLiteral("comment")).toString(), u8("มีดินปน"));
+  EXPECT_EQ(shown.value(QStringLiteral("inspector")).toString(), u8("สมศรี"));
+  dialogs.finish(QVariant());
+}
+
+TEST_F(DetailFlows, AnInOutBillInSummaryModeLeavesForTheInOutListAfterItsPayment) {
+  const Report bill = detail_bills::inOutFinished(service);
+  WeighingDetailController& c = open(bill, {{QStringLiteral("mode"), QStringLiteral("summary")},
+                                            {QStringLiteral("openFromPageWithWeighingMode"), QVariant::fromValue(ReportWeighType::IN_OUT)},
+                                            {QStringLiteral("needPaymentBillSubmission"), true},
+                                            {QStringLiteral("isKestrelPayPaymentMethod"), true},
+                                            {QStringLiteral("paymentMethodId"), 4}});
+  EXPECT_TRUE(c.isInOutSummaryMode());
+  sim().clearJournal();
+  await(c.closePageWithConditions());
+  EXPECT_EQ(requests(QString::fromLatin1(IPaymentService::kVoucherPath)), 1) << "the pending voucher is created on the way";
+  EXPECT_EQ(navigation.routesOf(Nav::RemoveUntilAndPush), QStringList{routes::kWeighingInOut});
+  EXPECT_EQ(shop.weighType, ReportWeighType::IN_OUT);
+}
+
+TEST_F(DetailFlows, LinesOfOneMaterialAtDifferentPricesAskBeforeTheSave) {
+  Report bill = detail_bills::readBack(service, detail_bills::oneTimeFinished(service, {detail_bills::LineSpec{}, detail_bills::LineSpec{}}));
+  ASSERT_EQ(bill.weighing->size(), 2);
+  Product steel;
+  steel.id = 101;
+  steel.materialId = bill.weighing->first()->materialId;
+  steel.normalPrice = 5.0;
+  ProductCategory category;
+  category.materialList = QList<Product>{steel};
+  shop.categories = {category};
+  WeighingDetailController& c = open(bill);
+  c.editBill();
+  c.currentWeighingItem()->price = 7.0;
+  c.currentWeighingItem()->isEditPrice = true;  // typed by hand: this line expects 7, the other 5
+  dialogs.answer(QStringLiteral("MismatchedPriceWarning"), false, DismissReason::Cancel);
+  await(c.summitBill(true));
+  ASSERT_FALSE(dialogs.opened().empty());
+  EXPECT_EQ(dialogs.opened().back().name, QStringLiteral("MismatchedPriceWarning"));
+  EXPECT_EQ(storedEdits(*bill.id), 0) << "nothing is saved unless the user goes on";
+}
+
 TEST_F(DetailFlows, AConfirmWithABlankNoteSendsNoBody) {
   const Report bill = detail_bills::inProgress(service);
   WeighingDetailController& c = open(bill);
