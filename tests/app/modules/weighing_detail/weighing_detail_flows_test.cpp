@@ -6,6 +6,7 @@
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "detail_fixture.h"
+#include "l10n/current_language.h"
 
 namespace vantora::test {
 namespace {
@@ -199,6 +200,13 @@ TEST_F(DetailFlows, EditModeStartsOnlyForTheManagersPinAndAWrongOneSaysSo) {
   EXPECT_EQ(navigation.untilOf(Nav::PopUntil), QStringList{routes::kWeighingDetail}) << "the dialogs above the page close";
   EXPECT_FALSE(c.isBusy());
   EXPECT_FALSE(c.isLoading());
+  // A check that gets no answer names the connection and leaves the screen as it was.
+  sim().addFault(faultOn(QStringLiteral("/kivra/users/manager"), sim::Fault::Kind::Drop, 2));
+  dialogs.answer(QStringLiteral("ManagerPin"), managerPin(), DismissReason::Ok);
+  answerMessages(1);
+  await(c.showAskManagerPinDialogForEdit());
+  EXPECT_FALSE(c.isEditMode());
+  EXPECT_EQ(messages().last(), currentLocalizations().txtManagerPinNoAnswer());
   dialogs.answer(QStringLiteral("ManagerPin"), managerPin(), DismissReason::Ok);
   await(c.showAskManagerPinDialogForEdit());
   EXPECT_TRUE(c.isEditMode());

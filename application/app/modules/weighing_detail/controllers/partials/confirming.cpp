@@ -19,6 +19,7 @@
 #include "app/shared/utils/payment_answer.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
+#include "l10n/current_language.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -163,7 +164,8 @@ QCoro::Task<> WeighingDetailController::confirmBillWithManagerPin() {
       co_await confirming;
       co_return;
     }
-    const QString message = answer ? answer->message().value_or(QString()) : QString();
+    // No answer is no verdict on the PIN: the connection is named, not the PIN.
+  const QString message = answer ? answer->message().value_or(QString()) : currentLocalizations().txtManagerPinNoAnswer();
     auto showing = showError(message.isEmpty() ? kWrongManagerPin : message);
     co_await showing;
     if (!alive) co_return;

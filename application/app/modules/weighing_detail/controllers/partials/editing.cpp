@@ -10,6 +10,7 @@
 #include "app/shared/services/i_manager_pin_check.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
+#include "l10n/current_language.h"
 
 #include <QDebug>
 
@@ -71,7 +72,8 @@ QCoro::Task<> WeighingDetailController::showAskManagerPinDialogForEdit() {
     editBill();
     co_return;
   }
-  const QString message = answer ? answer->message().value_or(QString()) : QString();
+  // No answer is no verdict on the PIN: the connection is named, not the PIN.
+  const QString message = answer ? answer->message().value_or(QString()) : currentLocalizations().txtManagerPinNoAnswer();
   auto showing = showError(message.isEmpty() ? kWrongManagerPin : message);
   co_await showing;
   if (!alive) co_return;
