@@ -41,6 +41,7 @@ AppDialog {
             TextArea {
                 id: field
                 objectName: "confirmBillNote"
+                padding: 8
                 wrapMode: TextEdit.Wrap
                 font.family: "K2D"
                 font.pixelSize: 15
