@@ -4,8 +4,8 @@
 // an answer lost after it was stored) and the voucher the print path creates.
 #include "app/core/route_names.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
-#include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "detail_fixture.h"
+#include "support/recording_offline_store.h"
 #include "l10n/current_language.h"
 
 namespace vantora::test {
@@ -337,32 +337,10 @@ TEST_F(DetailFlows, AWrongPinAsksAgainAndTheNoteIsSentTrimmed) {
   EXPECT_EQ(Json::parse(sent.first().body.toStdString()).value("comment", std::string()), u8("ส่งต่อโรงงาน").toStdString());
 }
 
-// The offline store as the confirmation sees it: on, and what was removed from its queue.
-class QueueStore : public IOfflineFunctionalitiesRepository {
- public:
-  bool isEnabled() const override { return enabled; }
-  int transactionCount() const override { return 0; }
-  QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(OfflineTransactionEdit) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<bool> removeTransaction(qint64 transactionId) override {
-    removed.push_back(transactionId);
-    co_return true;
-  }
-  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> uploadStates() override { co_return std::nullopt; }
-  QCoro::Task<bool> saveUploadState(qint64, OfflineUploadState) override { co_return true; }
-  QDateTime saveLatestSyncDateTime() override { return {}; }
-  bool enabled = true;
-  std::vector<qint64> removed;
-};
-
 TEST_F(DetailFlows, AConfirmedBillLeavesTheOfflineQueueOnlyWhenTheStoreIsOn) {
   for (const bool on : {true, false}) {
     deps.reset();
-    auto store = std::make_shared<QueueStore>();
+    auto store = std::make_shared<RecordingOfflineStore>();
     store->enabled = on;
     offlineStore = store;
     const Report bill = detail_bills::inProgress(service);
@@ -370,7 +348,7 @@ TEST_F(DetailFlows, AConfirmedBillLeavesTheOfflineQueueOnlyWhenTheStoreIsOn) {
     answerMessages(1);
     await(c._submitConfirmBill(std::nullopt));
     EXPECT_EQ(confirmations(*bill.id), 1);
-    EXPECT_EQ(store->removed, on ? std::vector<qint64>{*bill.id} : std::vector<qint64>{}) << "store on: " << on;
+    EXPECT_EQ(store->removed, on ? QList<qint64>{*bill.id} : QList<qint64>{}) << "store on: " << on;
   }
 }
 
