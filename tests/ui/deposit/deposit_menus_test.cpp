@@ -40,17 +40,34 @@ class DepositMenus : public SignedInScreens {
     }
     EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
   }
-  void openDepositMenu(UiHarness& ui) {
-    ASSERT_NE(shop.showHome(ui), nullptr);
-    openFromHome(ui);
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-    ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  // Taps the tile `prefix` + `index` and waits until `route` shows, settled.
+  void openTile(UiHarness& ui, const QString& prefix, int index, const QString& route) {
+    ASSERT_TRUE(ui.click(ui.waitShown(prefix + QString::number(index))));
+    ASSERT_TRUE(openedRoute(route));
     ASSERT_TRUE(ui.waitUntilSettled());
   }
   void openFromHome(UiHarness& ui) {
     ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
     ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
     ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  // The home, then the member system's tile `index` (its page `route`).
+  void openMemberSystemTile(UiHarness& ui, int index, const QString& route) {
+    ASSERT_NE(shop.showHome(ui), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
+    ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("memberSystemMenuItem"), index, route));
+  }
+  // The home, the member system, the deposit menu, then its tile `index` (its page `route`).
+  void openDepositTile(UiHarness& ui, int index, const QString& route) {
+    ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 1, QStringLiteral("/deposit")));
+    ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("depositMenuItem"), index, route));
+  }
+  // Types the demo manager's passcode into the open PIN dialog.
+  void enterPasscode(UiHarness& ui) {
+    QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+    ASSERT_NE(pin, nullptr);
+    pin->forceActiveFocus();
+    for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
   }
 };
 
@@ -62,7 +79,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->isWasteBankShop());
 
-  openFromHome(ui);
+  ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
   EXPECT_NE(ui.findText(QStringLiteral("ระบบสมาชิก")), nullptr);
   for (const char* label : {"สมาชิก", "เงินฝาก", "สถิติ"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   expectRow(ui, QStringLiteral("memberSystemMenuItem"), 3);
@@ -70,9 +87,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_NE(first, nullptr);
   ui.capture(png("member-system"));
 
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("memberSystemMenuItem"), 1, QStringLiteral("/deposit")));
   for (const char* label : {"รออนุมัติ", "ถอนเงิน"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   expectRow(ui, QStringLiteral("depositMenuItem"), 2);
   EXPECT_EQ(Dependencies::instance().find<DepositController>(), first) << "the deposit menu uses the member system's controller";
@@ -86,7 +101,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000)) << "leaving the member system disposes its controller";
   ASSERT_TRUE(ui.waitUntilSettled());
 
-  openFromHome(ui);
+  ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
   auto* second = Dependencies::instance().find<DepositController>();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->printerTools().empty()) << "no printer is saved on this computer";
@@ -96,10 +111,7 @@ TEST_P(DepositMenus, TheMembersTileListsTheMembersAndACardOpensItsMember) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-member-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 0, QStringLiteral("/deposit-member-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance0")), QStringLiteral("1,251 บาท")) << "1,250.50 to the whole baht";
@@ -134,10 +146,7 @@ TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker)
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-stats-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem2"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 2, QStringLiteral("/deposit-stats")));
   ASSERT_NE(ui.waitShown(QStringLiteral("statsTotalBuy")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("statsCardValue0")), QStringLiteral("3 คน"));
@@ -189,9 +198,7 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
       {now - 60000, now - 60000});
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-approval-start"), layout.width, layout.height));
-  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 0, QStringLiteral("/deposit-approval")));
   ASSERT_NE(ui.waitShown(QStringLiteral("approvalPending2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 1,350.50"));
@@ -218,27 +225,28 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
 
   // The real PIN dialog: the demo manager's passcode approves, the detail closes and the queue reloads.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailApprove"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("managerPinEntry")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("deposit-approval-passcode"));
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
+  // The approved withdrawal's slip, over the detail; closing it closes the detail and the queue reloads.
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipClose")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("300.50 บาท"));
+  EXPECT_TRUE(textOf(ui, QStringLiteral("slipRef")).startsWith(QStringLiteral("ref : WD")));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("slipSignature")), nullptr) << "the request has no signature";
+  ui.capture(png("deposit-slip-approval"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("รออนุมัติ 2 รายการ")) != nullptr; }, 10000));
   EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 2 รายการ")), nullptr);
-  EXPECT_TRUE(DialogHost::instance().snackText().contains(QStringLiteral("อนุมัติคำขอแล้ว")));
-  // The notice outlives the screen: let it go before the next layout's pictures.
-  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
 TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-withdraw-start"), layout.width, layout.height));
-  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 1, QStringLiteral("/deposit-withdraw-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("withdrawRow2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure1")), QStringLiteral("13,830.50 บาท"));
@@ -247,10 +255,7 @@ TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   ui.capture(png("deposit-withdraw-list"));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawOpen0"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
   QQuickItem* amount = ui.waitShown(QStringLiteral("withdrawAmount"));
   ASSERT_NE(amount, nullptr);
@@ -272,21 +277,32 @@ TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   ui.capture(png("deposit-withdraw-form"));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawSubmit"))));
+  // The slip of the payout with the withdrawer's signature; "พิมพ์" asks for a printer (none is saved).
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipSignature")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("200.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipMember")), QStringLiteral("นายสมศักดิ์ เก็บของ"));
+  ui.capture(png("deposit-slip"));
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/deposit-withdraw")) << "the form waits for the slip";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("pickerOk")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("pickerTitle")), QStringLiteral("ท่านยังไม่ได้เพิ่มเครื่องพิมพ์"));
+  ui.capture(png("deposit-slip-no-printer"));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("pickerOk")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("withdrawBalance0")) == QStringLiteral("1,050.00B"); }, 10000))
       << "200.5 paid out, and the list reloaded";
   EXPECT_EQ(sim.storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(0), 1);
-  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
 TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-member-withdraw-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 0, QStringLiteral("/deposit-member-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
@@ -296,10 +312,7 @@ TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberWithdraw"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
   ASSERT_NE(ui.waitShown(QStringLiteral("withdrawAmount")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFormBalance")), QStringLiteral("1,250.50 บาท"));

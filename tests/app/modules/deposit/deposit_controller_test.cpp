@@ -6,7 +6,9 @@
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
 
 #include <nlohmann/json.hpp>
@@ -62,7 +64,8 @@ class RecordingDeposits : public IDepositService {
 class DepositControllerTest : public ::testing::Test {
  protected:
   DepositController& open() {
-    auto* c = deps.put(new DepositController({deposits, dialogs, navigator, printers, false}));
+    auto* c = deps.put(new DepositController(
+        {deposits, dialogs, navigator, printers, shop, shop.printer(), PrinterManager::instance(), false}));
     QCoreApplication::processEvents();  // the saved printers are read
     return *c;
   }
@@ -78,6 +81,7 @@ class DepositControllerTest : public ::testing::Test {
   FakeDialogs dialogs;
   RecordingNavigator navigator;
   FakePrinterTools printers;
+  FakeShopSession shop;
   Dependencies deps;
 };
 
