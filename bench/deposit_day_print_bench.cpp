@@ -2,7 +2,8 @@
 // it: each slip laid out, painted at 2.5x, scaled, thresholded and stacked, then ESC/POS bands and one cut.
 // Measured beside one 50-line weighing receipt taken the same way (bench_receipt_render's), in the same run.
 // Goals: the day print under 50 x that receipt's time ("day_over_receipt" < 50), and no frame of the user
-// interface thread above 16.7 ms while the day print runs on the worker ("longest_frame_ms").
+// interface thread above 16.7 ms while the day print runs on the worker ("longest_gui_block_ms": the
+// longest time the thread's event loop could not run, measured with a 1 ms timer).
 #include "app/middleware/worker/worker.h"
 #include "app/modules/deposit/controllers/partials/printing.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
@@ -88,8 +89,8 @@ void BM_DayPrintAgainstOneReceipt(benchmark::State& state) {
 }
 BENCHMARK(BM_DayPrintAgainstOneReceipt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The day print on the worker while the user interface thread draws a frame every 16 ms: the longest
-// wait between two frames.
+// The day print on the worker while the user interface thread ticks every millisecond: the longest gap
+// between two ticks is the longest a frame could have waited.
 void BM_FramesWhileTheDayPrints(benchmark::State& state) {
   const vantora::DepositSlipPrintJob slips = fiftySlips();
   double longest = 0;
@@ -98,7 +99,7 @@ void BM_FramesWhileTheDayPrints(benchmark::State& state) {
     double worst = 0;
     QTimer frames;
     frames.setTimerType(Qt::PreciseTimer);
-    frames.setInterval(16);
+    frames.setInterval(1);
     QObject::connect(&frames, &QTimer::timeout, [&] {
       worst = std::max(worst, sinceFrame.nsecsElapsed() / 1e6);
       sinceFrame.restart();
@@ -112,7 +113,7 @@ void BM_FramesWhileTheDayPrints(benchmark::State& state) {
     benchmark::DoNotOptimize(job.data());
     longest = std::max(longest, worst);
   }
-  state.counters["longest_frame_ms"] = longest;
+  state.counters["longest_gui_block_ms"] = longest;
 }
 BENCHMARK(BM_FramesWhileTheDayPrints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
