@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -262,11 +261,7 @@ TEST_F(ApprovalScreens, TheSignatureIsShownOnlyWhenItReadsAsAPicture) {
   EXPECT_TRUE(signatureImageSource(QStringLiteral("aGVsbG8=")).isEmpty()) << "Base64, but no picture";
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(Qt::black);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  const QString base64 = QString::fromLatin1(png.toBase64());
+  const QString base64 = QString::fromLatin1(pngOf(image).toBase64());
   EXPECT_EQ(signatureImageSource(base64), QStringLiteral("data:image/png;base64,") + base64);
 }
 

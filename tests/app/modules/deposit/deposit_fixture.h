@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 namespace vantora::test {
@@ -46,6 +48,15 @@ class DepositSimulatorTest : public SimulatorFixture {
   FixedTokenSource tokens;
   DepositService service{tokens, ApiClient::instance()};
 };
+
+// The picture as PNG bytes, as a signature travels.
+inline QByteArray pngOf(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
 
 // The saved printers as a test sets them (none at first).
 class SavedPrinters : public IPrinterToolsRepository {

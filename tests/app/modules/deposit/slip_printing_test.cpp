@@ -11,7 +11,6 @@
 #include "printer_stand_in.h"
 #include "support/printer_test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -37,11 +36,7 @@ QByteArray signaturePng() {
   p.setPen(QPen(Qt::black, 6));
   p.drawLine(10, 60, 190, 15);
   p.end();
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
+  return pngOf(image);
 }
 
 DepositSlipReceipt sampleSlip(QByteArray signature = {}) {
@@ -109,10 +104,7 @@ TEST(DepositSlipLayout, ASlipTakesItsDateAndSignatureFromTheWithdrawalInThatOrde
   const QString member = QString::fromLatin1(signaturePng().toBase64());
   QImage staffImage(30, 30, QImage::Format_RGB32);
   staffImage.fill(Qt::black);
-  QByteArray staffPng;
-  QBuffer buffer(&staffPng);
-  buffer.open(QIODevice::WriteOnly);
-  staffImage.save(&buffer, "PNG");
+  const QByteArray staffPng = pngOf(staffImage);
   const QString staff = QString::fromLatin1(staffPng.toBase64());
   const QDateTime approved(QDate(2025, 3, 9), QTime(7, 5));
   const QDateTime created(QDate(2025, 3, 8), QTime(18, 0));
@@ -211,6 +203,12 @@ class SlipPrinting : public DepositScreensTest {
     printers.saved.push_back(first);
     printers.saved.push_back(second);
     PrinterManager::instance().tcp().setPrinterPort(port);
+  }
+  // The printers saved, and read as a fresh member system reads them.
+  void usePrinters(quint16 port) {
+    savePrinters(port);
+    deposit->initSelectPrinterTool();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deposit->hasPrinter(); }, 2000));
   }
   // Opens the slip dialog as a withdrawal does and presses its "พิมพ์"; the picker answers `choice`.
   void pressPrint(const QVariant& choice) {
@@ -327,9 +325,7 @@ TEST_F(SlipPrinting, WithoutASavedPrinterASlipLeadsToThePrinterFormAndADayPrintS
 TEST_F(SlipPrinting, ASlipThatCannotBeDrawnEndsWithTheNoticeAndStatusZero) {
   PrinterStandIn printer;
   ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
-  savePrinters(printer.port());
-  deposit->initSelectPrinterTool();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return deposit->hasPrinter(); }, 2000));
+  ASSERT_NO_FATAL_FAILURE(usePrinters(printer.port()));
   shop.printer().setPrintStatus(3);
   auto printing = deposit->printDepositSlip({});  // nothing to draw
   bool printed = true;
@@ -348,14 +344,13 @@ TEST_F(SlipPrinting, ASlipThatCannotBeDrawnEndsWithTheNoticeAndStatusZero) {
 TEST_F(SlipPrinting, TheDayPrintStacksTheDaysSlipsIntoOneImageWithOneCut) {
   PrinterStandIn printer;
   ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
-  savePrinters(printer.port());
+  ASSERT_NO_FATAL_FAILURE(usePrinters(printer.port()));
   shop.vantoTitle = QStringLiteral("วานโต สาขาบ้านทอง");
   ASSERT_EQ(await(ApiClient::instance().post(QStringLiteral("/__sim/deposit/approved"), parseJson(std::string(R"({"count":3})")).value()))
                 .statusCode,
             200);
-  deposit->initSelectPrinterTool();  // as a fresh member system reads them
   auto* q = deps.put(new ApprovalController(service, dialogs, *deposit, [](QVariant) -> QCoro::Task<QVariant> { co_return {}; }, false));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !q->loading() && deposit->hasPrinter(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !q->loading(); }, 5000));
   ASSERT_EQ(q->approvedRows().size(), 3u);
   ASSERT_TRUE(q->canPrintDay());
   q->printDay();
@@ -382,9 +377,7 @@ TEST_F(SlipPrinting, TheDayPrintStacksTheDaysSlipsIntoOneImageWithOneCut) {
 TEST_F(SlipPrinting, FiftySlipsPrintAsOneJob) {
   PrinterStandIn printer;
   ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
-  savePrinters(printer.port());
-  deposit->initSelectPrinterTool();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return deposit->hasPrinter(); }, 2000));
+  ASSERT_NO_FATAL_FAILURE(usePrinters(printer.port()));
   std::vector<DepositSlipReceipt> slips(50, sampleSlip(signaturePng()));
   for (int i = 0; i < 50; ++i) slips[static_cast<std::size_t>(i)].refNum = QStringLiteral("WD%1").arg(i, 6, 10, QLatin1Char('0'));
   deposit->printDay(slips);

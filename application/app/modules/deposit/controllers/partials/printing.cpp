@@ -30,12 +30,6 @@ namespace {
 const QString kPrintTitle = QStringLiteral("พิมพ์");
 constexpr qint64 kNetworkConnectTimeoutMs = 10000;
 
-PrinterType printerTypeOf(const std::optional<QString>& connectionType) {
-  if (connectionType == QStringLiteral("Bluetooth")) return PrinterType::bluetooth;
-  if (connectionType == QStringLiteral("Ethernet")) return PrinterType::network;
-  return PrinterType::usb;
-}
-
 std::unique_ptr<BasePrinterInput> connectionInput(const PrinterTool& tool) {
   switch (printerTypeOf(tool.connectionType)) {
     case PrinterType::network:
@@ -62,14 +56,6 @@ BluetoothPrinter descriptorOf(const PrinterTool& tool) {
   printer.isBle = tool.isBle;
   printer.printerType = printerTypeOf(tool.connectionType);
   return printer;
-}
-
-QVariantMap pickerRow(const PrinterTool& tool) {
-  return {{QStringLiteral("name"), tool.name.value_or(QStringLiteral("-"))},
-          {QStringLiteral("isDefault"), tool.isDefault()},
-          {QStringLiteral("connectionType"), tool.connectionType.value_or(QString())},
-          {QStringLiteral("address"), tool.address.value_or(QString())},
-          {QStringLiteral("paperSize"), tool.paperSize.value_or(QString())}};
 }
 
 }  // namespace
@@ -182,7 +168,7 @@ QCoro::Task<> DepositController::showSelectPrinterDialog(std::vector<DepositSlip
   QVariantList rows;
   int selected = 0;
   for (std::size_t i = 0; i < printerTools_.size(); ++i) {
-    rows << pickerRow(printerTools_[i]);
+    rows << printerPickerRow(printerTools_[i]);
     if (printerTools_[i] == selectPrinterTool_) selected = static_cast<int>(i);
   }
   auto asking = s_.dialogs.open(QStringLiteral("PrinterPicker"), {{QStringLiteral("printers"), rows},
