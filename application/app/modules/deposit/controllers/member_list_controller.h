@@ -31,7 +31,8 @@ struct MemberListArguments {
   static MemberListArguments fromVariant(const QVariant& arguments);
 };
 
-class MemberListController : public DepositListController {
+// The base named with its namespace, or Qt 6.4's type registration does not find it for QML.
+class MemberListController : public vantora::DepositListController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")

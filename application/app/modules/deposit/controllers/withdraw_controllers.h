@@ -50,7 +50,8 @@ using OpenWithdrawForm = std::function<QCoro::Task<QVariant>(QVariant)>;
 QCoro::Task<bool> withdrawBehindPasscode(IDialogs& dialogs, IManagerPinCheck& pins, OpenWithdrawForm open,
                                          QVariantMap member, bool landscape);
 
-class WithdrawListController : public DepositListController {
+// The base named with its namespace, or Qt 6.4's type registration does not find it for QML.
+class WithdrawListController : public vantora::DepositListController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
