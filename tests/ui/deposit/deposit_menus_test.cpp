@@ -213,6 +213,10 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
   EXPECT_TRUE(textOf(ui, QStringLiteral("approvalDateText")).startsWith(QStringLiteral("วันนี้ ")));
   EXPECT_TRUE(ui.lastShown(QStringLiteral("approvalPrintDay"))->isEnabled());
   ui.capture(png("deposit-approval-approved"));
+  // The day print goes to the saved printer without asking: with none saved, it says so.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalPrintDay"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().contains(QStringLiteral("ยังไม่ได้ตั้งค่าเครื่องพิมพ์")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabPending"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalOpen0"))));

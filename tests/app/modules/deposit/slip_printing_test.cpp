@@ -214,6 +214,8 @@ class SlipPrinting : public DepositScreensTest {
   void pressPrint(const QVariant& choice) {
     launched = deposit->showDepositSlipDialog(sampleSlip(signaturePng()));
     ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+    // The dialog's amount is ungrouped; the printed slip's is grouped (its layout's test).
+    EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("amountText")).toString(), QStringLiteral("12500.00 บาท"));
     dialogs.answer(QStringLiteral("PrinterPicker"), choice);
     deposit->printSlipOnScreen();
   }

@@ -256,20 +256,24 @@ QCoro::Task<bool> DepositController::printDepositSlip(std::vector<DepositSlipRec
 
 QCoro::Task<bool> DepositController::sendBytes(QByteArray bytes, PrinterTool tool) {
   const LifetimeGuard guard = lifetimeGuard();
-  if (!s_.printer.currentPrinter()) co_return false;
-  s_.printer.setPrintStatus(1);
+  // The shared printer state and the printer layer outlive this controller: a print it started ends
+  // with its status even after the screens have gone.
+  IPrinterState& state = s_.printer;
+  PrinterManager& manager = s_.printerManager;
+  if (!state.currentPrinter()) co_return false;
+  state.setPrintStatus(1);
   const PrinterType type = printerTypeOf(tool.connectionType);
   const std::unique_ptr<BasePrinterInput> input = connectionInput(tool);
   QString failure;
   bool printed = false;
   try {
-    auto connecting = s_.printerManager.connect(*input, type);
+    auto connecting = manager.connect(*input, type);
     const bool connected = co_await connecting;
     if (!connected) {
       failure = QStringLiteral("เชื่อมต่อเครื่องพิมพ์ไม่สำเร็จ");
     } else {
-      s_.printer.setPrintStatus(2);
-      auto sending = s_.printerManager.send(std::move(bytes), type);
+      state.setPrintStatus(2);
+      auto sending = manager.send(std::move(bytes), type);
       printed = co_await sending;
       if (!printed) failure = QStringLiteral("พิมพ์ไม่สำเร็จ");
     }
@@ -277,7 +281,7 @@ QCoro::Task<bool> DepositController::sendBytes(QByteArray bytes, PrinterTool too
     failure = QString::fromUtf8(error.what());
     printed = false;
   }
-  s_.printer.setPrintStatus(printed ? 3 : 0);  // the link stays open after a success
+  state.setPrintStatus(printed ? 3 : 0);  // the link stays open after a success
   if (!printed && guard.alive()) showSnack(kPrintTitle, failure);
   co_return printed;
 }
