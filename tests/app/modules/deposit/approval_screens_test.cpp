@@ -254,6 +254,32 @@ TEST_F(ApprovalScreens, ARefusedApprovalOfARequestStillWaitingIsTold) {
   EXPECT_DOUBLE_EQ(balanceOf(1), 1250.5);
 }
 
+TEST_F(ApprovalScreens, AnApprovedWithdrawalShowsItsSlipAgainWithTheStaffSignature) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  DepositTransaction tx;
+  tx.id = 900;
+  tx.customerId = 2;
+  tx.customerName = QStringLiteral("นางสาวมาลี ขายดี");
+  tx.amount = 12500;
+  tx.refNum = QStringLiteral("WD000900");
+  tx.staffSignature = QString::fromLatin1(pngOf(image).toBase64());
+  tx.approvedAt = QDateTime(QDate(2025, 3, 9), QTime(7, 5));
+  ApprovalDetailController& d = openDetail(tx, true);
+  d.approve();  // nothing to decide on an approved withdrawal
+  d.print();
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+  EXPECT_EQ(opens(QStringLiteral("ManagerPin")), 0);
+  const QVariantMap slip = dialogs.opened().back().arguments;
+  EXPECT_EQ(slip.value(QStringLiteral("refText")).toString(), QStringLiteral("ref : WD000900"));
+  EXPECT_EQ(slip.value(QStringLiteral("amountText")).toString(), QStringLiteral("12500.00 บาท"));
+  EXPECT_EQ(slip.value(QStringLiteral("signature")).toString(), QStringLiteral("data:image/png;base64,") + *tx.staffSignature)
+      << "without a member signature, the staff's";
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0) << "the detail stays after its slip";
+}
+
 TEST_F(ApprovalScreens, TheSignatureIsShownOnlyWhenItReadsAsAPicture) {
   EXPECT_TRUE(signatureImageSource(std::nullopt).isEmpty());
   EXPECT_TRUE(signatureImageSource(QStringLiteral("  ")).isEmpty());

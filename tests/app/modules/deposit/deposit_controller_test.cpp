@@ -128,6 +128,15 @@ TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {
   c.setSelectPrinterTool(c.printerTools().front());
   EXPECT_EQ(c.selectedPrinterName(), QStringLiteral("หน้าร้าน"));
   EXPECT_EQ(changed.count(), 1);
+  // Reading again chooses the default again; a list emptied meanwhile keeps what was read.
+  c.initSelectPrinterTool();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.selectedPrinterName() == QStringLiteral("หลังร้าน"); }, 2000));
+  printers.saved = Json::array();
+  c.initSelectPrinterTool();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c.printerTools().size(), 2u);
+  EXPECT_TRUE(c.hasPrinter());
+  EXPECT_EQ(c.selectedPrinterName(), QStringLiteral("หลังร้าน"));
 }
 
 TEST_F(DepositControllerTest, TheWritesGoToTheServiceUnchangedAndItsErrorsComeBack) {
