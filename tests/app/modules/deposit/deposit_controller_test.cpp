@@ -22,7 +22,11 @@ namespace {
 
 class FakePrinterTools : public IPrinterToolsRepository {
  public:
-  QCoro::Task<Json> getPrinterTools() override { co_return saved; }
+  // A copy: QCoro's return_value moves from a returned member.
+  QCoro::Task<Json> getPrinterTools() override {
+    Json copy = saved;
+    co_return copy;
+  }
   QCoro::Task<> savePrinterTool(Json list) override {
     saved = std::move(list);
     co_return;

@@ -61,9 +61,11 @@ inline QByteArray pngOf(const QImage& image) {
 // The saved printers as a test sets them (none at first).
 class SavedPrinters : public IPrinterToolsRepository {
  public:
+  // A copy: QCoro's return_value moves from a returned member.
   QCoro::Task<Json> getPrinterTools() override {
     ++reads;
-    co_return saved;
+    Json copy = saved;
+    co_return copy;
   }
   QCoro::Task<> savePrinterTool(Json list) override {
     saved = std::move(list);
