@@ -5,6 +5,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/deposit/deposit_fixture.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "printer_connection/printer_manager.h"
 #include "support/fake_dialogs.h"
@@ -19,20 +20,6 @@
 
 namespace vantora::test {
 namespace {
-
-class FakePrinterTools : public IPrinterToolsRepository {
- public:
-  // A copy: QCoro's return_value moves from a returned member.
-  QCoro::Task<Json> getPrinterTools() override {
-    Json copy = saved;
-    co_return copy;
-  }
-  QCoro::Task<> savePrinterTool(Json list) override {
-    saved = std::move(list);
-    co_return;
-  }
-  Json saved = Json::array();
-};
 
 // Records the writes; every read is unused by the controller.
 class RecordingDeposits : public IDepositService {
@@ -84,7 +71,7 @@ class DepositControllerTest : public ::testing::Test {
   RecordingDeposits deposits;
   FakeDialogs dialogs;
   RecordingNavigator navigator;
-  FakePrinterTools printers;
+  SavedPrinters printers;
   FakeShopSession shop;
   Dependencies deps;
 };
