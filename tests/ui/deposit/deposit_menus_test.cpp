@@ -7,9 +7,15 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
+#include "app/core/json.h"
 #include "app/core/router.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
+#include "printer_stand_in.h"
+#include "support/printer_test_support.h"
 #include "app/widget/dialog_host.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
@@ -322,6 +328,47 @@ TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
   EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFormBalance")), QStringLiteral("1,250.50 บาท"));
   Router::instance().back();
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+}
+
+TEST_P(DepositMenus, AnApprovedWithdrawalsSlipPrintsOnTheSavedPrinter) {
+  const ScreenLayout& layout = GetParam();
+  const qint64 approvedAt = QDateTime::currentMSecsSinceEpoch() - 60000;
+  sim.storage().execute(
+      "INSERT INTO sim_deposit_transactions (account_id, customer_id, type, source, amount, balance_after, status,"
+      " ref_num, created_at, approved_at) VALUES (1, 3, 'WITHDRAW', 'MEMBER', 12500.0, 0.0, 'APPROVED', 'WD000901', ?, ?)",
+      {approvedAt, approvedAt});
+  LoopbackOnlyGuard guard;
+  printersim::PrinterStandIn printer;
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.50"))));
+  TcpPrinterConnector::instance().setPrinterPort(printer.port());
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-slip-print-start"), layout.width, layout.height));
+  // A receipt printer saved on this computer, as the printer form saves it.
+  const auto saved = parseJson(std::string(R"([{"name":"หน้าร้าน","connectionType":"Ethernet","address":"127.0.0.50",)"
+                                           R"("paperSize":"72mm","setDefault":true}])"));
+  ASSERT_TRUE(saved);
+  QCoro::waitFor(PrinterToolsRepository().savePrinterTool(*saved));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 0, QStringLiteral("/deposit-approval")));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabApproved"))));
+  ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("approvalApproved"), 0, QStringLiteral("/deposit-approval-detail")));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipPrint")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("12500.00 บาท"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerRow0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-slip-printer"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("pickerOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printer.pages().size() == 1; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().contains(QStringLiteral("ส่งคำสั่งพิมพ์ใบยืนยันแล้ว")); }, 10000));
+  EXPECT_FALSE(printer.decodeFailed());
+  EXPECT_EQ(printer.pages().front().width(), 512) << "72 mm paper";
+  EXPECT_TRUE(printer.connection(0).received.startsWith(QByteArray("\x1B\x40", 2)));
+  EXPECT_NE(ui.lastShown(QStringLiteral("slipClose")), nullptr) << "the slip stays open after its print";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
+  QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),
