@@ -2,6 +2,7 @@
 // 2.5× (573 px wide), nearest-neighbour to 576 dots, threshold, ESC/POS bands. Goal: under 30 ms for
 // paint + threshold + encode; the layout (done once when the summary opens) is measured beside it.
 #include "app/modules/weighing_summary/views/receipt_layout.h"
+#include "fifty_line_receipt.h"
 #include "app/modules/weighing_summary/views/receipt_painter.h"
 #include "app/shared/utils/esc_pos_job.h"
 #include "app/shared/utils/printer_util.h"
@@ -11,44 +12,14 @@
 
 namespace {
 
-vantora::ReceiptInput fiftyLines() {
-  using namespace vantora;
-  ReceiptInput input;
-  input.bill.weighingType = QStringLiteral("ONE_TIME");
-  input.bill.code = QStringLiteral("KVRBK20240105A123XYZ");
-  input.bill.weighing = std::make_shared<WeighingList>();
-  double total = 0;
-  for (int i = 0; i < 50; ++i) {
-    auto w = std::make_shared<Weighing>();
-    w->materialName = i % 2 ? QStringLiteral("ทองแดงปอกสายไฟ") : QStringLiteral("ขวดพลาสติกใส PET");
-    w->materialId = i;
-    w->weighingIn = 10.25 + i;
-    w->price = 8.5 + i % 7;
-    if (i % 5 == 0) {
-      w->deductVolume = 0.5;
-      w->deductName = QStringLiteral("ความชื้น");
-    }
-    w->calculateWeightAndPrice();
-    total += *w->totalPrice;
-    input.bill.weighing->push_back(w);
-  }
-  input.bill.totalPrice = total;
-  input.branch = Branch{};
-  input.branch->billName = QStringLiteral("ร้านรับซื้อของเก่า");
-  input.branch->address = QStringLiteral("99 ถนนบางนา-ตราด กรุงเทพฯ");
-  input.settings.totalWeight = true;
-  input.trackingUrl = QStringLiteral("https://portal.example.test/transaction/search/KVRBK20240105A123XYZ");
-  return input;
-}
-
 void BM_LayoutReceipt(benchmark::State& state) {
-  const vantora::ReceiptInput input = fiftyLines();
+  const vantora::ReceiptInput input = vantora::bench::fiftyLineReceipt();
   for (auto _ : state) benchmark::DoNotOptimize(vantora::layoutReceipt(input).items.size());
 }
 BENCHMARK(BM_LayoutReceipt)->Unit(benchmark::kMillisecond);
 
 void BM_PaintThresholdEncode(benchmark::State& state) {
-  const vantora::ReceiptLayout layout = vantora::layoutReceipt(fiftyLines());
+  const vantora::ReceiptLayout layout = vantora::layoutReceipt(vantora::bench::fiftyLineReceipt());
   qint64 bytes = 0;
   int rows = 0;
   for (auto _ : state) {
@@ -66,7 +37,7 @@ void BM_PaintThresholdEncode(benchmark::State& state) {
 BENCHMARK(BM_PaintThresholdEncode)->Unit(benchmark::kMillisecond);
 
 void BM_PaintOnly(benchmark::State& state) {
-  const vantora::ReceiptLayout layout = vantora::layoutReceipt(fiftyLines());
+  const vantora::ReceiptLayout layout = vantora::layoutReceipt(vantora::bench::fiftyLineReceipt());
   for (auto _ : state) benchmark::DoNotOptimize(vantora::paintReceipt(layout).constBits());
 }
 BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,15 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
+#include "app/core/json.h"
 #include "app/core/router.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
+#include "printer_stand_in.h"
+#include "support/printer_test_support.h"
 #include "app/widget/dialog_host.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
@@ -40,17 +46,34 @@ class DepositMenus : public SignedInScreens {
     }
     EXPECT_EQ(ui.lastShown(prefix + QString::number(count)), nullptr) << "no further tile";
   }
-  void openDepositMenu(UiHarness& ui) {
-    ASSERT_NE(shop.showHome(ui), nullptr);
-    openFromHome(ui);
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-    ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
+  // Taps the tile `prefix` + `index` and waits until `route` shows, settled.
+  void openTile(UiHarness& ui, const QString& prefix, int index, const QString& route) {
+    ASSERT_TRUE(ui.click(ui.waitShown(prefix + QString::number(index))));
+    ASSERT_TRUE(openedRoute(route));
     ASSERT_TRUE(ui.waitUntilSettled());
   }
   void openFromHome(UiHarness& ui) {
     ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/member-system"))));
     ASSERT_TRUE(openedRoute(QStringLiteral("/member-system")));
     ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  // The home, then the member system's tile `index` (its page `route`).
+  void openMemberSystemTile(UiHarness& ui, int index, const QString& route) {
+    ASSERT_NE(shop.showHome(ui), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
+    ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("memberSystemMenuItem"), index, route));
+  }
+  // The home, the member system, the deposit menu, then its tile `index` (its page `route`).
+  void openDepositTile(UiHarness& ui, int index, const QString& route) {
+    ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 1, QStringLiteral("/deposit")));
+    ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("depositMenuItem"), index, route));
+  }
+  // Types the demo manager's passcode into the open PIN dialog.
+  void enterPasscode(UiHarness& ui) {
+    QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
+    ASSERT_NE(pin, nullptr);
+    pin->forceActiveFocus();
+    for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
   }
 };
 
@@ -62,7 +85,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->isWasteBankShop());
 
-  openFromHome(ui);
+  ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
   EXPECT_NE(ui.findText(QStringLiteral("ระบบสมาชิก")), nullptr);
   for (const char* label : {"สมาชิก", "เงินฝาก", "สถิติ"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   expectRow(ui, QStringLiteral("memberSystemMenuItem"), 3);
@@ -70,9 +93,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_NE(first, nullptr);
   ui.capture(png("member-system"));
 
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit")));
-  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("memberSystemMenuItem"), 1, QStringLiteral("/deposit")));
   for (const char* label : {"รออนุมัติ", "ถอนเงิน"}) EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   expectRow(ui, QStringLiteral("depositMenuItem"), 2);
   EXPECT_EQ(Dependencies::instance().find<DepositController>(), first) << "the deposit menu uses the member system's controller";
@@ -86,7 +107,7 @@ TEST_P(DepositMenus, TheHomeTileOpensTheMemberSystemAndItsDepositMenu) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000)) << "leaving the member system disposes its controller";
   ASSERT_TRUE(ui.waitUntilSettled());
 
-  openFromHome(ui);
+  ASSERT_NO_FATAL_FAILURE(openFromHome(ui));
   auto* second = Dependencies::instance().find<DepositController>();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->printerTools().empty()) << "no printer is saved on this computer";
@@ -96,10 +117,7 @@ TEST_P(DepositMenus, TheMembersTileListsTheMembersAndACardOpensItsMember) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-member-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 0, QStringLiteral("/deposit-member-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("memberBalance0")), QStringLiteral("1,251 บาท")) << "1,250.50 to the whole baht";
@@ -134,10 +152,7 @@ TEST_P(DepositMenus, TheStatisticsTileShowsTheFiguresAndAMonthChosenInThePicker)
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-stats-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem2"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-stats")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 2, QStringLiteral("/deposit-stats")));
   ASSERT_NE(ui.waitShown(QStringLiteral("statsTotalBuy")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("statsCardValue0")), QStringLiteral("3 คน"));
@@ -189,9 +204,7 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
       {now - 60000, now - 60000});
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-approval-start"), layout.width, layout.height));
-  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 0, QStringLiteral("/deposit-approval")));
   ASSERT_NE(ui.waitShown(QStringLiteral("approvalPending2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("approvalSummaryValue")), QStringLiteral("฿ 1,350.50"));
@@ -206,6 +219,10 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
   EXPECT_TRUE(textOf(ui, QStringLiteral("approvalDateText")).startsWith(QStringLiteral("วันนี้ ")));
   EXPECT_TRUE(ui.lastShown(QStringLiteral("approvalPrintDay"))->isEnabled());
   ui.capture(png("deposit-approval-approved"));
+  // The day print goes to the saved printer without asking: with none saved, it says so.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalPrintDay"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().contains(QStringLiteral("ยังไม่ได้ตั้งค่าเครื่องพิมพ์")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabPending"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalOpen0"))));
@@ -218,27 +235,28 @@ TEST_P(DepositMenus, TheApprovalTileShowsTheQueueAndARequestWithItsBalance) {
 
   // The real PIN dialog: the demo manager's passcode approves, the detail closes and the queue reloads.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailApprove"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("managerPinEntry")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("deposit-approval-passcode"));
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
+  // The approved withdrawal's slip, over the detail; closing it closes the detail and the queue reloads.
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipClose")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("300.50 บาท"));
+  EXPECT_TRUE(textOf(ui, QStringLiteral("slipRef")).startsWith(QStringLiteral("ref : WD")));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("slipSignature")), nullptr) << "the request has no signature";
+  ui.capture(png("deposit-slip-approval"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-approval")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(QStringLiteral("รออนุมัติ 2 รายการ")) != nullptr; }, 10000));
   EXPECT_NE(ui.findText(QStringLiteral("อนุมัติแล้ว 2 รายการ")), nullptr);
-  EXPECT_TRUE(DialogHost::instance().snackText().contains(QStringLiteral("อนุมัติคำขอแล้ว")));
-  // The notice outlives the screen: let it go before the next layout's pictures.
-  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
 TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-withdraw-start"), layout.width, layout.height));
-  ASSERT_NO_FATAL_FAILURE(openDepositMenu(ui));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("depositMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 1, QStringLiteral("/deposit-withdraw-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("withdrawRow2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFigure1")), QStringLiteral("13,830.50 บาท"));
@@ -247,10 +265,7 @@ TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   ui.capture(png("deposit-withdraw-list"));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawOpen0"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
   QQuickItem* amount = ui.waitShown(QStringLiteral("withdrawAmount"));
   ASSERT_NE(amount, nullptr);
@@ -272,21 +287,32 @@ TEST_P(DepositMenus, TheWithdrawalTileListsTheMembersAndTheFormPaysOneOut) {
   ui.capture(png("deposit-withdraw-form"));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("withdrawSubmit"))));
+  // The slip of the payout with the withdrawer's signature; "พิมพ์" asks for a printer (none is saved).
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipSignature")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("200.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipMember")), QStringLiteral("นายสมศักดิ์ เก็บของ"));
+  ui.capture(png("deposit-slip"));
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/deposit-withdraw")) << "the form waits for the slip";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("pickerOk")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("pickerTitle")), QStringLiteral("ท่านยังไม่ได้เพิ่มเครื่องพิมพ์"));
+  ui.capture(png("deposit-slip-no-printer"));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.lastShown(QStringLiteral("pickerOk")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw-list")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(ui, QStringLiteral("withdrawBalance0")) == QStringLiteral("1,050.00B"); }, 10000))
       << "200.5 paid out, and the list reloaded";
   EXPECT_EQ(sim.storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(0), 1);
-  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
 }
 
 TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("deposit-member-withdraw-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
-  openFromHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberSystemMenuItem0"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NO_FATAL_FAILURE(openMemberSystemTile(ui, 0, QStringLiteral("/deposit-member-list")));
   ASSERT_NE(ui.waitShown(QStringLiteral("memberCard2")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
@@ -296,15 +322,53 @@ TEST_P(DepositMenus, TheMemberDetailsWithdrawalOpensTheFormBehindThePasscode) {
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberWithdraw"))));
-  QQuickItem* pin = ui.waitShown(QStringLiteral("managerPinEntry"));
-  ASSERT_NE(pin, nullptr);
-  pin->forceActiveFocus();
-  for (const char c : std::string(sim::demo::kManagerPin)) QTest::keyClick(&ui.view(), c);
+  ASSERT_NO_FATAL_FAILURE(enterPasscode(ui));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
   ASSERT_NE(ui.waitShown(QStringLiteral("withdrawAmount")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("withdrawFormBalance")), QStringLiteral("1,250.50 บาท"));
   Router::instance().back();
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+}
+
+TEST_P(DepositMenus, AnApprovedWithdrawalsSlipPrintsOnTheSavedPrinter) {
+  const ScreenLayout& layout = GetParam();
+  const qint64 approvedAt = QDateTime::currentMSecsSinceEpoch() - 60000;
+  sim.storage().execute(
+      "INSERT INTO sim_deposit_transactions (account_id, customer_id, type, source, amount, balance_after, status,"
+      " ref_num, created_at, approved_at) VALUES (1, 3, 'WITHDRAW', 'MEMBER', 12500.0, 0.0, 'APPROVED', 'WD000901', ?, ?)",
+      {approvedAt, approvedAt});
+  LoopbackOnlyGuard guard;
+  printersim::PrinterStandIn printer;
+  ASSERT_TRUE(printer.listen(QHostAddress(QStringLiteral("127.0.0.50"))));
+  TcpPrinterConnector::instance().setPrinterPort(printer.port());
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("deposit-slip-print-start"), layout.width, layout.height));
+  // A receipt printer saved on this computer, as the printer form saves it.
+  const auto saved = parseJson(std::string(R"([{"name":"หน้าร้าน","connectionType":"Ethernet","address":"127.0.0.50",)"
+                                           R"("paperSize":"72mm","setDefault":true}])"));
+  ASSERT_TRUE(saved);
+  QCoro::waitFor(PrinterToolsRepository().savePrinterTool(*saved));
+  ASSERT_NO_FATAL_FAILURE(openDepositTile(ui, 0, QStringLiteral("/deposit-approval")));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalTabApproved"))));
+  ASSERT_NO_FATAL_FAILURE(openTile(ui, QStringLiteral("approvalApproved"), 0, QStringLiteral("/deposit-approval-detail")));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("approvalDetailPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("slipPrint")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("slipAmount")), QStringLiteral("12500.00 บาท"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipPrint"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("printerRow0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("deposit-slip-printer"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("pickerOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printer.pages().size() == 1; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().contains(QStringLiteral("ส่งคำสั่งพิมพ์ใบยืนยันแล้ว")); }, 10000));
+  EXPECT_FALSE(printer.decodeFailed());
+  EXPECT_EQ(printer.pages().front().width(), 512) << "72 mm paper";
+  EXPECT_TRUE(printer.connection(0).received.startsWith(QByteArray("\x1B\x40", 2)));
+  EXPECT_NE(ui.lastShown(QStringLiteral("slipClose")), nullptr) << "the slip stays open after its print";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("slipClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([] { return DialogHost::instance().snackText().isEmpty(); }, 15000));
+  QCoro::waitFor(PrinterManager::instance().disconnect(PrinterType::network));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DepositMenus, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -66,4 +66,18 @@ std::optional<PrinterTool> defaultPrinterTool(const std::vector<PrinterTool>& to
   return tools.front();
 }
 
+PrinterType printerTypeOf(const std::optional<QString>& connectionType) {
+  if (connectionType == QStringLiteral("Bluetooth")) return PrinterType::bluetooth;
+  if (connectionType == QStringLiteral("Ethernet")) return PrinterType::network;
+  return PrinterType::usb;
+}
+
+QVariantMap printerPickerRow(const PrinterTool& tool) {
+  return {{QStringLiteral("name"), tool.name.value_or(QStringLiteral("-"))},
+          {QStringLiteral("isDefault"), tool.isDefault()},
+          {QStringLiteral("connectionType"), tool.connectionType.value_or(QString())},
+          {QStringLiteral("address"), tool.address.value_or(QString())},
+          {QStringLiteral("paperSize"), tool.paperSize.value_or(QString())}};
+}
+
 }  // namespace vantora

@@ -1,8 +1,10 @@
 #pragma once
 // One saved receipt printer of this computer (a record of the list under "printerTools").
 #include "app/core/json.h"
+#include "printer_connection/models/printer_device.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 #include <vector>
@@ -32,5 +34,10 @@ struct PrinterTool {
 
 // The printer that prints by default: the first marked one, else the first one; none for an empty list.
 std::optional<PrinterTool> defaultPrinterTool(const std::vector<PrinterTool>& tools);
+
+// The transport of a saved "connectionType": "Bluetooth", "Ethernet" (network); anything else is USB.
+PrinterType printerTypeOf(const std::optional<QString>& connectionType);
+// A row of the printer picker: {name ("-" without one), isDefault, connectionType, address, paperSize}.
+QVariantMap printerPickerRow(const PrinterTool& tool);
 
 }  // namespace vantora

@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,17 +30,8 @@ using sim::Fault;
 const QString kApprove = QStringLiteral("/kivra/deposit/withdraw/approve");
 const QString kApproved = QStringLiteral("/kivra/deposit/withdraw/approved");
 
-class ApprovalScreens : public DepositSimulatorTest {
+class ApprovalScreens : public DepositScreensTest {
  protected:
-  void SetUp() override {
-    DepositSimulatorTest::SetUp();
-    deposit = deps.put(new DepositController({service, dialogs, navigator, printers, false}));
-  }
-  void TearDown() override {
-    dialogs.finish(QVariant());
-    deps.reset();
-    DepositSimulatorTest::TearDown();
-  }
   ApprovalController& openQueue() {
     auto* c = deps.put(new ApprovalController(
         service, dialogs, *deposit,
@@ -53,9 +43,9 @@ class ApprovalScreens : public DepositSimulatorTest {
     EXPECT_TRUE(QTest::qWaitFor([c] { return !c->loading(); }, 5000));
     return *c;
   }
-  ApprovalDetailController& openDetail(const DepositTransaction& tx) {
+  ApprovalDetailController& openDetail(const DepositTransaction& tx, bool readOnly = false) {
     const QVariantMap arguments{{QStringLiteral("transaction"), QVariant::fromValue(tx)},
-                                {QStringLiteral("readOnly"), false}};
+                                {QStringLiteral("readOnly"), readOnly}};
     auto* d = deps.put(new ApprovalDetailController({service, dialogs, users, navigator, *deposit, false}, arguments));
     EXPECT_TRUE(QTest::qWaitFor([d] { return !d->loadingBalance(); }, 5000));
     return *d;
@@ -65,30 +55,7 @@ class ApprovalScreens : public DepositSimulatorTest {
     EXPECT_FALSE(pending.isEmpty());
     return pending.isEmpty() ? DepositTransaction{} : pending.first();
   }
-  int opens(const QString& name) const {
-    int n = 0;
-    for (const auto& o : dialogs.opened()) n += o.name == name ? 1 : 0;
-    return n;
-  }
-  bool waitOpens(const QString& name, int n) {
-    return QTest::qWaitFor([&] { return opens(name) == n && dialogs.waiting() > 0; }, 5000);
-  }
-  void fault(Fault::Kind kind, const QString& path, int status = 0) {
-    Fault f;
-    f.kind = kind;
-    f.path = path;
-    f.status = status;
-    f.message = QStringLiteral("ระบบขัดข้อง");
-    sim().addFault(f);
-  }
 
-  ScopedFakeClock clock{QDateTime::currentDateTime()};
-  FakeDialogs dialogs;
-  RecordingNavigator navigator;
-  NoSavedPrinters printers;
-  UserService users{tokens};
-  Dependencies deps;
-  DepositController* deposit = nullptr;
   QList<QVariantMap> opened;
 };
 
@@ -198,13 +165,20 @@ TEST_F(ApprovalScreens, AWrongPasscodeAsksAgainAfterTheErrorAndTheRightOneApprov
   EXPECT_TRUE(sim().journalFor(kApprove).isEmpty()) << "a refused passcode sends no approval";
 
   ASSERT_TRUE(dialogs.finish(QString::fromUtf8(sim::demo::kManagerPin)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.count(RecordingNavigator::Kind::Back) == 1; }, 5000));
+  // The approved withdrawal's slip, without a signature; the detail closes once it has closed.
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
   EXPECT_FALSE(deposit->isBusy());
   EXPECT_FALSE(deposit->isAskingPasscode());
   EXPECT_EQ(sim().journalFor(kApprove).size(), 1);
   EXPECT_DOUBLE_EQ(balanceOf(1), 950.0);
-  ASSERT_FALSE(dialogs.snacks().isEmpty());
-  EXPECT_TRUE(dialogs.snacks().last().contains(QStringLiteral("WD"))) << dialogs.snacks().last().toStdString();
+  const QVariantMap slip = dialogs.opened().back().arguments;
+  EXPECT_EQ(slip.value(QStringLiteral("amountText")).toString(), QStringLiteral("300.50 บาท"));
+  EXPECT_TRUE(slip.value(QStringLiteral("refText")).toString().startsWith(QStringLiteral("ref : WD")))
+      << slip.value(QStringLiteral("refText")).toString().toStdString();
+  EXPECT_TRUE(slip.value(QStringLiteral("signature")).toString().isEmpty());
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0);
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.count(RecordingNavigator::Kind::Back) == 1; }, 5000));
 }
 
 TEST_F(ApprovalScreens, ClosingThePinDialogEndsWithoutARequest) {
@@ -242,24 +216,68 @@ TEST_F(ApprovalScreens, ARejectionOfBlanksSendsNoNoteAndIsTold) {
   EXPECT_DOUBLE_EQ(balanceOf(1), 1250.5) << "a rejection pays nothing";
 }
 
-TEST_F(ApprovalScreens, AnApprovalWhoseAnswerIsLostIsStoredOnceAndTheQueueShowsIt) {
+TEST_F(ApprovalScreens, AnApprovalWhoseAnswerIsLostEndsAsApprovedOnce) {
   ApprovalDetailController& d = openDetail(firstPending());
   fault(Fault::Kind::DropAfter, kApprove);
   d.approve();
   ASSERT_TRUE(waitOpens(QStringLiteral("ManagerPin"), 1));
   ASSERT_TRUE(dialogs.finish(QString::fromUtf8(sim::demo::kManagerPin)));
-  ASSERT_TRUE(waitOpens(QStringLiteral("Message"), 1));
-  const QVariantMap error = dialogs.opened().back().arguments;
-  EXPECT_TRUE(error.value(QStringLiteral("message")).toString().contains(QStringLiteral("รายการนี้ดำเนินการไปแล้ว")))
-      << "the resend is refused";
+  // Qt's resend is refused as done already; the queue shows it approved, so the manager is told so.
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+  EXPECT_EQ(opens(QStringLiteral("Message")), 0) << "no failure for an approval that went through";
+  const auto attempts = sim().journalFor(kApprove);
+  ASSERT_EQ(attempts.size(), 2) << "the first attempt and Qt's resend";
+  const QVariantMap slip = dialogs.opened().back().arguments;
+  EXPECT_EQ(slip.value(QStringLiteral("amountText")).toString(), QStringLiteral("300.50 บาท"));
+  EXPECT_TRUE(slip.value(QStringLiteral("refText")).toString().startsWith(QStringLiteral("ref : WD")))
+      << "the reference the queue holds";
   EXPECT_FALSE(deposit->isBusy());
-  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0) << "the detail stays open on a failure";
   ASSERT_TRUE(dialogs.finish(QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.count(RecordingNavigator::Kind::Back) == 1; }, 5000));
 
   ApprovalController& q = openQueue();
   EXPECT_EQ(q.pendingRows().size(), 2u);
   EXPECT_EQ(q.approvedRows().size(), 1u);
   EXPECT_DOUBLE_EQ(balanceOf(1), 950.0) << "lowered once";
+}
+
+TEST_F(ApprovalScreens, ARefusedApprovalOfARequestStillWaitingIsTold) {
+  ApprovalDetailController& d = openDetail(firstPending());
+  fault(Fault::Kind::Status, kApprove, 400);
+  d.approve();
+  ASSERT_TRUE(waitOpens(QStringLiteral("ManagerPin"), 1));
+  ASSERT_TRUE(dialogs.finish(QString::fromUtf8(sim::demo::kManagerPin)));
+  ASSERT_TRUE(waitOpens(QStringLiteral("Message"), 1));
+  EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("message")).toString(), QStringLiteral("ระบบขัดข้อง (400)"));
+  EXPECT_EQ(opens(QStringLiteral("DepositSlip")), 0);
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0) << "the detail stays open on a failure";
+  EXPECT_DOUBLE_EQ(balanceOf(1), 1250.5);
+}
+
+TEST_F(ApprovalScreens, AnApprovedWithdrawalShowsItsSlipAgainWithTheStaffSignature) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  DepositTransaction tx;
+  tx.id = 900;
+  tx.customerId = 2;
+  tx.customerName = QStringLiteral("นางสาวมาลี ขายดี");
+  tx.amount = 12500;
+  tx.refNum = QStringLiteral("WD000900");
+  tx.staffSignature = QString::fromLatin1(pngOf(image).toBase64());
+  tx.approvedAt = QDateTime(QDate(2025, 3, 9), QTime(7, 5));
+  ApprovalDetailController& d = openDetail(tx, true);
+  d.approve();  // nothing to decide on an approved withdrawal
+  d.print();
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+  EXPECT_EQ(opens(QStringLiteral("ManagerPin")), 0);
+  const QVariantMap slip = dialogs.opened().back().arguments;
+  EXPECT_EQ(slip.value(QStringLiteral("refText")).toString(), QStringLiteral("ref : WD000900"));
+  EXPECT_EQ(slip.value(QStringLiteral("amountText")).toString(), QStringLiteral("12500.00 บาท"));
+  EXPECT_EQ(slip.value(QStringLiteral("signature")).toString(), QStringLiteral("data:image/png;base64,") + *tx.staffSignature)
+      << "without a member signature, the staff's";
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0) << "the detail stays after its slip";
 }
 
 TEST_F(ApprovalScreens, TheSignatureIsShownOnlyWhenItReadsAsAPicture) {
@@ -269,11 +287,7 @@ TEST_F(ApprovalScreens, TheSignatureIsShownOnlyWhenItReadsAsAPicture) {
   EXPECT_TRUE(signatureImageSource(QStringLiteral("aGVsbG8=")).isEmpty()) << "Base64, but no picture";
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(Qt::black);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  const QString base64 = QString::fromLatin1(png.toBase64());
+  const QString base64 = QString::fromLatin1(pngOf(image).toBase64());
   EXPECT_EQ(signatureImageSource(base64), QStringLiteral("data:image/png;base64,") + base64);
 }
 

@@ -5,8 +5,11 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/deposit/deposit_fixture.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
 
 #include <nlohmann/json.hpp>
@@ -17,16 +20,6 @@
 
 namespace vantora::test {
 namespace {
-
-class FakePrinterTools : public IPrinterToolsRepository {
- public:
-  QCoro::Task<Json> getPrinterTools() override { co_return saved; }
-  QCoro::Task<> savePrinterTool(Json list) override {
-    saved = std::move(list);
-    co_return;
-  }
-  Json saved = Json::array();
-};
 
 // Records the writes; every read is unused by the controller.
 class RecordingDeposits : public IDepositService {
@@ -62,7 +55,8 @@ class RecordingDeposits : public IDepositService {
 class DepositControllerTest : public ::testing::Test {
  protected:
   DepositController& open() {
-    auto* c = deps.put(new DepositController({deposits, dialogs, navigator, printers, false}));
+    auto* c = deps.put(new DepositController(
+        {deposits, dialogs, navigator, printers, shop, shop.printer(), PrinterManager::instance(), false}));
     QCoreApplication::processEvents();  // the saved printers are read
     return *c;
   }
@@ -77,7 +71,8 @@ class DepositControllerTest : public ::testing::Test {
   RecordingDeposits deposits;
   FakeDialogs dialogs;
   RecordingNavigator navigator;
-  FakePrinterTools printers;
+  SavedPrinters printers;
+  FakeShopSession shop;
   Dependencies deps;
 };
 
@@ -124,6 +119,15 @@ TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {
   c.setSelectPrinterTool(c.printerTools().front());
   EXPECT_EQ(c.selectedPrinterName(), QStringLiteral("หน้าร้าน"));
   EXPECT_EQ(changed.count(), 1);
+  // Reading again chooses the default again; a list emptied meanwhile keeps what was read.
+  c.initSelectPrinterTool();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.selectedPrinterName() == QStringLiteral("หลังร้าน"); }, 2000));
+  printers.saved = Json::array();
+  c.initSelectPrinterTool();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c.printerTools().size(), 2u);
+  EXPECT_TRUE(c.hasPrinter());
+  EXPECT_EQ(c.selectedPrinterName(), QStringLiteral("หลังร้าน"));
 }
 
 TEST_F(DepositControllerTest, TheWritesGoToTheServiceUnchangedAndItsErrorsComeBack) {

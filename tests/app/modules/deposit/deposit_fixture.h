@@ -1,23 +1,30 @@
 #pragma once
 // A deposit test over its own simulator: the app's client pointed at it, signed in to the demo shop's
-// first branch, and a deposit service over that client.
+// first branch, and a deposit service over that client; the screens' tests add the member system's
+// controller with scripted dialogs, a recording navigator and the shop's printer state.
+#include "app/core/clock.h"
+#include "app/core/dependencies.h"
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
+#include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/user/services/user_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
+#include "simulator/core/faults.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shop_session.h"
 #include "support/fixed_token_source.h"
+#include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 
 #include <nlohmann/json.hpp>
 
-namespace vantora::test {
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
 
-// A computer with no printer saved.
-class NoSavedPrinters : public IPrinterToolsRepository {
- public:
-  QCoro::Task<Json> getPrinterTools() override { co_return Json::array(); }
-  QCoro::Task<> savePrinterTool(Json) override { co_return; }
-};
+namespace vantora::test {
 
 class DepositSimulatorTest : public SimulatorFixture {
  protected:
@@ -40,6 +47,73 @@ class DepositSimulatorTest : public SimulatorFixture {
 
   FixedTokenSource tokens;
   DepositService service{tokens, ApiClient::instance()};
+};
+
+// The picture as PNG bytes, as a signature travels.
+inline QByteArray pngOf(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+// The saved printers as a test sets them (none at first).
+class SavedPrinters : public IPrinterToolsRepository {
+ public:
+  // A copy: QCoro's return_value moves from a returned member.
+  QCoro::Task<Json> getPrinterTools() override {
+    ++reads;
+    Json copy = saved;
+    co_return copy;
+  }
+  QCoro::Task<> savePrinterTool(Json list) override {
+    saved = std::move(list);
+    co_return;
+  }
+  Json saved = Json::array();
+  int reads = 0;
+};
+
+// The deposit screens over the simulator on the fake clock, below the member system's controller.
+class DepositScreensTest : public DepositSimulatorTest {
+ protected:
+  void SetUp() override {
+    DepositSimulatorTest::SetUp();
+    deposit = deps.put(new DepositController(
+        {service, dialogs, navigator, printers, shop, shop.printer(), PrinterManager::instance(), false}));
+  }
+  void TearDown() override {
+    dialogs.finish(QVariant());
+    deps.reset();
+    DepositSimulatorTest::TearDown();
+  }
+  int opens(const QString& name) const {
+    int n = 0;
+    for (const auto& o : dialogs.opened()) n += o.name == name ? 1 : 0;
+    return n;
+  }
+  // Until `n` dialogs of that name have opened and one waits for its answer.
+  bool waitOpens(const QString& name, int n) {
+    return QTest::qWaitFor([&] { return opens(name) == n && dialogs.waiting() > 0; }, 5000);
+  }
+  void fault(sim::Fault::Kind kind, const QString& path, int status = 0) {
+    sim::Fault f;
+    f.kind = kind;
+    f.path = path;
+    f.status = status;
+    f.message = QStringLiteral("ระบบขัดข้อง");
+    sim().addFault(f);
+  }
+
+  ScopedFakeClock clock{QDateTime::currentDateTime()};
+  FakeDialogs dialogs;
+  RecordingNavigator navigator;
+  SavedPrinters printers;
+  FakeShopSession shop;
+  UserService users{tokens};
+  Dependencies deps;
+  DepositController* deposit = nullptr;
 };
 
 }  // namespace vantora::test

@@ -27,17 +27,8 @@ using sim::Fault;
 
 const QString kStaff = QStringLiteral("/kivra/deposit/withdraw/staff");
 
-class WithdrawScreens : public DepositSimulatorTest {
+class WithdrawScreens : public DepositScreensTest {
  protected:
-  void SetUp() override {
-    DepositSimulatorTest::SetUp();
-    deposit = deps.put(new DepositController({service, dialogs, navigator, printers, false}));
-  }
-  void TearDown() override {
-    dialogs.finish(QVariant());
-    deps.reset();
-    DepositSimulatorTest::TearDown();
-  }
   void prepare(double balance, double minimum) {
     sim().storage().execute("UPDATE sim_deposit_members SET balance = ? WHERE customer_id = 3", {balance});
     sim().storage().execute("UPDATE sim_deposit_settings SET withdraw_min_amount = ? WHERE account_id = 1", {minimum});
@@ -60,19 +51,6 @@ class WithdrawScreens : public DepositSimulatorTest {
   qint64 staffWithdrawals() {
     return sim().storage().queryInteger("SELECT COUNT(*) FROM sim_deposit_transactions WHERE source = 'STAFF'").value_or(-1);
   }
-  int successNotices() const {
-    int n = 0;
-    for (const QString& s : dialogs.snacks()) n += s.startsWith(QStringLiteral("ถอนเงิน\nถอนเงินสำเร็จ")) ? 1 : 0;
-    return n;
-  }
-
-  ScopedFakeClock clock{QDateTime::currentDateTime()};
-  FakeDialogs dialogs;
-  RecordingNavigator navigator;
-  NoSavedPrinters printers;
-  UserService users{tokens};
-  Dependencies deps;
-  DepositController* deposit = nullptr;
 };
 
 TEST_F(WithdrawScreens, TheListTotalsEveryMemberSearchesAndOpensTheFormBehindThePasscode) {
@@ -146,8 +124,9 @@ TEST(WithdrawAmountFilter, KeepsNineDigitsTwoDecimalsAndOnePoint) {
   } deposits;
   FakeDialogs dialogs;
   RecordingNavigator navigator;
-  NoSavedPrinters printers;
-  DepositController deposit({deposits, dialogs, navigator, printers, false});
+  SavedPrinters printers;
+  FakeShopSession shop;
+  DepositController deposit({deposits, dialogs, navigator, printers, shop, shop.printer(), PrinterManager::instance(), false});
   WithdrawFormController form(deposits, dialogs, navigator, deposit, QVariantMap{{QStringLiteral("balance"), 10.0}}, false);
   for (const Case& c : cases) {
     ASSERT_TRUE(form.acceptAmount(QStringLiteral("7")));
@@ -183,6 +162,7 @@ TEST_F(WithdrawScreens, TheAmountRulesDecideWhatIsSentOrSaid) {
     ASSERT_TRUE(f.acceptAmount(QString::fromUtf8(c.typed)));
     EXPECT_EQ(f.canSubmit(), c.canSubmit);
     const auto before = sim().journalFor(kStaff).size();
+    if (c.sent) dialogs.answer(QStringLiteral("DepositSlip"), QVariant());  // the slip, closed at once
     f.submit();
     if (c.sent) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return f.done(); }, 5000));
@@ -246,6 +226,17 @@ TEST_F(WithdrawScreens, ALostAnswerPaysOnceAndARetryKeepsItsKey) {
   f.submit();
   f.submit();  // a second press while it runs
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.done(); }, 10000));
+  // The slip of what was paid shows once; the form closes when it has closed.
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+  const QVariantMap slip = dialogs.opened().back().arguments;
+  EXPECT_EQ(slip.value(QStringLiteral("amountText")).toString(), QStringLiteral("100.00 บาท"));
+  EXPECT_EQ(slip.value(QStringLiteral("customerName")).toString(), QStringLiteral("บริษัท รีไซเคิลไทย จำกัด"));
+  EXPECT_TRUE(slip.value(QStringLiteral("refText")).toString().startsWith(QStringLiteral("ref : WD")));
+  EXPECT_TRUE(slip.value(QStringLiteral("signature")).toString().startsWith(QStringLiteral("data:image/png;base64,")))
+      << "the withdrawer's signature";
+  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 0) << "the form waits for the slip";
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.count(RecordingNavigator::Kind::Back) == 1; }, 5000));
   const auto calls = sim().journalFor(kStaff);
   ASSERT_GE(calls.size(), 3);
   const QByteArray key = calls.first().header("Idempotency-Key");
@@ -254,14 +245,14 @@ TEST_F(WithdrawScreens, ALostAnswerPaysOnceAndARetryKeepsItsKey) {
   EXPECT_EQ(calls.last().json()->at("note"), "ค่าน้ำ");
   EXPECT_EQ(staffWithdrawals(), 1);
   EXPECT_DOUBLE_EQ(balanceOf(3), 12400.0) << "lowered once";
-  EXPECT_EQ(successNotices(), 1);
-  EXPECT_EQ(navigator.count(RecordingNavigator::Kind::Back), 1);
+  EXPECT_EQ(opens(QStringLiteral("DepositSlip")), 1);
 
   // Another amount is another submission.
   deps.remove<WithdrawFormController>();
   WithdrawFormController& next = openForm(12400);
   sign(next);
   ASSERT_TRUE(next.acceptAmount(QStringLiteral("60")));
+  dialogs.answer(QStringLiteral("DepositSlip"), QVariant());
   next.submit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return next.done(); }, 5000));
   EXPECT_NE(sim().journalFor(kStaff).last().header("Idempotency-Key"), key);

@@ -16,6 +16,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/shared/repositories/printer_tools_repository.h"
+#include "printer_connection/printer_manager.h"
 
 namespace vantora {
 
@@ -24,10 +25,18 @@ void depositServices() {
   if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
 }
 
+namespace {
+DepositController* newDepositController() {
+  IShopSession& shop = require<IShopSession>();
+  return new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
+                                require<IPrinterToolsRepository>(), shop, shop.printer(), PrinterManager::instance(),
+                                shop.isLandscapeImageEnabled()});
+}
+}  // namespace
+
 ControllerFactory depositController() {
   return controllerFactory<DepositController>([](const QVariant&) -> DepositController* {
-    return new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
-                                  require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+    return newDepositController();
   });
 }
 
@@ -108,8 +117,7 @@ ControllerFactory withdrawFormController() {
     DepositController* own = nullptr;
     if (!deposit) {
       depositServices();
-      own = new DepositController({require<IDepositService>(), require<IDialogs>(), require<INavigator>(),
-                                   require<IPrinterToolsRepository>(), require<IShopSession>().isLandscapeImageEnabled()});
+      own = newDepositController();
       deposit = own;
     }
     auto* form = new WithdrawFormController(require<IDepositService>(), require<IDialogs>(), require<INavigator>(), *deposit,

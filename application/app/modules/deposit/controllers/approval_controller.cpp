@@ -5,8 +5,6 @@
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/widget/date_pickers.h"
-#include "app/widget/message_util.h"
-#include "service/localization_service.h"
 
 #include <array>
 
@@ -23,7 +21,7 @@ double sum(const QList<DepositTransaction>& items) {
 }
 }  // namespace
 
-QString approvalMoney(double value) { return groupedDecimal(value, 2, 2); }
+QString approvalMoney(double value) { return depositMoney(value); }
 
 QString approvalDateLabel(const QDate& date) {
   const bool today = date == Clock::instance().now().date();
@@ -42,7 +40,9 @@ ApprovalController::ApprovalController(IDepositService& deposits, IDialogs& dial
       deposit_(&deposit),
       openDetail_(std::move(openDetail)),
       landscape_(landscape),
-      selectedDate_(Clock::instance().now().date()) {}
+      selectedDate_(Clock::instance().now().date()) {
+  connect(&deposit, &DepositController::isPrintingChanged, this, &ApprovalController::stateChanged);
+}
 
 void ApprovalController::onInit() { reload(); }
 
@@ -212,10 +212,18 @@ ControllerTask<> ApprovalController::open(DepositTransaction tx, bool readOnly) 
   co_await loading;
 }
 
+bool ApprovalController::canPrintDay() const {
+  return !showAll_ && !approved_.isEmpty() && !(deposit_ && deposit_->isPrinting());
+}
+
 void ApprovalController::printDay() {
   if (!canPrintDay()) return;
-  // The slips and their printing are not built yet.
-  launch(MessageUtil::info(dialogs_, LocalizationService::local().txtMenuNotAvailable()));
+  // The cards as the list shows them, one slip each; a withdrawal without dates takes the chosen day.
+  const QString store = deposit_->storeName();
+  std::vector<DepositSlipReceipt> slips;
+  slips.reserve(static_cast<std::size_t>(approved_.size()));
+  for (const DepositTransaction& t : approved_) slips.push_back(depositSlipOf(t, store, selectedDate_.startOfDay()));
+  deposit_->printDay(std::move(slips));
 }
 
 }  // namespace vantora

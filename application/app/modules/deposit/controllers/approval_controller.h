@@ -74,7 +74,8 @@ class ApprovalController : public Controller {
   QString summaryTitle() const;
   QString summaryValue() const;
   QString dateBoxText() const;
-  bool canPrintDay() const { return !showAll_ && !approved_.isEmpty(); }
+  // Outside the all-days mode, with cards, while no slip prints.
+  bool canPrintDay() const;
   bool landscape() const { return landscape_; }
   static QVariantMap texts();
 

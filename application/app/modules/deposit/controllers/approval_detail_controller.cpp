@@ -1,14 +1,15 @@
 #include "app/modules/deposit/controllers/approval_detail_controller.h"
 
 #include "app/core/async.h"
+#include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/deposit/controllers/approval_controller.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/deposit/services/deposit_service.h"
+#include "app/modules/deposit/views/deposit_slip_receipt.h"
 #include "app/widget/manager_passcode.h"
 #include "app/widget/message_util.h"
-#include "service/localization_service.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -19,6 +20,27 @@ namespace {
 
 void setBusy(const QPointer<DepositController>& deposit, bool value) {
   if (deposit) deposit->setIsBusy(value);
+}
+
+// The request as approved today, when it is no longer pending; none when it still waits, is not found or
+// the lists cannot be read.
+QCoro::Task<std::optional<DepositTransaction>> approvedMeanwhile(IDepositService& deposits, qint64 id) {
+  try {
+    auto pending = deposits.getPending();
+    const QList<DepositTransaction> waiting = co_await pending;
+    for (const DepositTransaction& t : waiting)
+      if (t.id == id) co_return std::nullopt;
+    const QDate today = Clock::instance().now().date();
+    for (int page = 0; page < 20; ++page) {
+      auto reading = deposits.getApproved(today, page);
+      const DepositTransactionPage approved = co_await reading;
+      for (const DepositTransaction& t : approved.items)
+        if (t.id == id) co_return t;
+      if (!approved.hasMore) break;
+    }
+  } catch (const std::exception&) {
+  }
+  co_return std::nullopt;
 }
 
 QCoro::Task<> showFailure(IDialogs& dialogs, QString title, QString message) {
@@ -59,6 +81,16 @@ QCoro::Task<> approving(QPointer<ApprovalDetailController> self, QPointer<Deposi
     failure = depositErrorMessage(error);
   }
   passcode.reset();
+  if (!failure.isEmpty()) {
+    // A refusal may answer Qt's resend of an approval whose first answer was lost: if the request has
+    // left the queue and stands approved, it went through.
+    auto checking = approvedMeanwhile(s.deposits, tx.id);
+    const std::optional<DepositTransaction> done = co_await checking;
+    if (done) {
+      approved = *done;
+      failure.clear();
+    }
+  }
   setBusy(deposit, false);
   if (!self) co_return;
   if (!failure.isEmpty()) {
@@ -66,10 +98,15 @@ QCoro::Task<> approving(QPointer<ApprovalDetailController> self, QPointer<Deposi
     co_await telling;
     co_return;
   }
-  // The slip is not built yet: the reference goes in the notice instead.
-  const QString reference = approved.refNum.value_or(QStringLiteral("-"));
-  s.navigator.back();
-  if (deposit) deposit->showSnack(QStringLiteral("อนุมัติ"), QStringLiteral("อนุมัติคำขอแล้ว เลขที่ ") + reference);
+  DepositSlipReceipt slip = depositSlipOf(tx, QString(), QDateTime());
+  slip.signature = depositSignatureBytes(tx.memberSignature);
+  slip.refNum = approved.refNum && !approved.refNum->isEmpty() ? *approved.refNum : QStringLiteral("-");
+  slip.date = QDateTime();  // the dialog's moment
+  if (deposit) {
+    auto showing = deposit->showDepositSlipDialog(std::move(slip));
+    co_await showing;
+  }
+  if (self) s.navigator.back();
 }
 
 QCoro::Task<> rejecting(QPointer<ApprovalDetailController> self, QPointer<DepositController> deposit,
@@ -113,11 +150,7 @@ QCoro::Task<> rejecting(QPointer<ApprovalDetailController> self, QPointer<Deposi
 }  // namespace
 
 QString signatureImageSource(const std::optional<QString>& base64) {
-  if (!base64 || base64->trimmed().isEmpty()) return {};
-  const auto decoded = QByteArray::fromBase64Encoding(base64->trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || decoded.decoded.isEmpty()) return {};
-  QImage image;
-  if (!image.loadFromData(decoded.decoded)) return {};
+  if (depositSignatureBytes(base64).isEmpty()) return {};
   return QStringLiteral("data:image/png;base64,") + base64->trimmed();
 }
 
@@ -175,8 +208,8 @@ void ApprovalDetailController::reject() {
 }
 
 void ApprovalDetailController::print() {
-  // The slips and their printing are not built yet.
-  launch(MessageUtil::info(s_.dialogs, LocalizationService::local().txtMenuNotAvailable()));
+  if (!readOnly_ || !deposit_) return;
+  launch(deposit_->showDepositSlipDialog(depositSlipOf(tx_, QString(), Clock::instance().now())));
 }
 
 void ApprovalDetailController::back() {

@@ -2,41 +2,12 @@
 
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/core/json.h"
 #include "app/core/route_names.h"
-#include "app/middleware/log/logger.h"
 #include "app/modules/deposit/models/deposit_images.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/shared/models/home_menu_entry.h"
-#include "app/shared/repositories/printer_tools_repository.h"
-
-#include <nlohmann/json.hpp>
 
 namespace vantora {
-
-namespace {
-
-// The saved printers; a record that does not read is left out, an unreadable list reads as none.
-QCoro::Task<std::vector<PrinterTool>> savedPrinters(IPrinterToolsRepository& repository) {
-  std::vector<PrinterTool> tools;
-  try {
-    auto reading = repository.getPrinterTools();
-    const Json list = co_await std::move(reading);
-    if (!list.is_array()) co_return tools;
-    for (const Json& element : list) {
-      try {
-        tools.push_back(PrinterTool::fromJson(element));
-      } catch (const std::exception& error) {
-        logger().e(QStringLiteral("Unreadable saved printer"), QString::fromUtf8(error.what()));
-      }
-    }
-  } catch (const std::exception& error) {
-    logger().e(QStringLiteral("Saved printers could not be read"), QString::fromUtf8(error.what()));
-  }
-  co_return tools;
-}
-
-}  // namespace
 
 DepositController::DepositController(DepositControllerServices services, QObject* parent)
     : Controller(parent), s_(services) {
@@ -81,16 +52,6 @@ void DepositController::press(const std::vector<Tile>& tiles, int index) {
 
 void DepositController::openMemberSystemTile(int index) { press(memberSystemTiles_, index); }
 void DepositController::openDepositTile(int index) { press(depositTiles_, index); }
-
-void DepositController::initSelectPrinterTool() {
-  launch(savedPrinters(s_.printerTools), [this](std::vector<PrinterTool> tools) { setPrinterTools(std::move(tools)); });
-}
-
-void DepositController::setPrinterTools(std::vector<PrinterTool> tools) {
-  printerTools_ = std::move(tools);
-  selectPrinterTool_ = defaultPrinterTool(printerTools_).value_or(PrinterTool{});
-  emit printerToolsChanged();
-}
 
 void DepositController::setSelectPrinterTool(const PrinterTool& tool) {
   if (assign(selectPrinterTool_, tool)) emit printerToolsChanged();

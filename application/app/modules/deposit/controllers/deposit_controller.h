@@ -1,10 +1,11 @@
 #pragma once
 // The one controller of the member-system routes ("/member-system", "/deposit"): the two menus, the flag
 // that a deposit action runs, the guard of the approval's passcode dialog, the saved printers and the one
-// that slips go to, and the three writes forwarded to the deposit service. The read-only screens load
-// through their own deposit service.
+// that slips go to, the slip dialog and the slips' printing, and the three writes forwarded to the deposit
+// service. The read-only screens load through their own deposit service.
 #include "app/core/controller.h"
 #include "app/modules/deposit/models/deposit_models.h"
+#include "app/modules/deposit/views/deposit_slip_receipt.h"
 #include "app/shared/models/printer_tool.h"
 
 #include <QCoro/QCoroTask>
@@ -20,13 +21,19 @@ namespace vantora {
 class IDepositService;
 class IDialogs;
 class INavigator;
+class IPrinterState;
 class IPrinterToolsRepository;
+class IShopContext;
+class PrinterManager;
 
 struct DepositControllerServices {
   IDepositService& deposits;
   IDialogs& dialogs;
   INavigator& navigator;
   IPrinterToolsRepository& printerTools;
+  const IShopContext& shop;      // the store name on the slips
+  IPrinterState& printer;        // the print status and the printer in use, shared with every printing screen
+  PrinterManager& printerManager;
   bool landscape = false;
 };
 
@@ -43,6 +50,8 @@ class DepositController : public Controller {
   Q_PROPERTY(QString memberSystemTitle READ memberSystemTitle CONSTANT)
   Q_PROPERTY(QString depositTitle READ depositTitle CONSTANT)
   Q_PROPERTY(QString selectedPrinterName READ selectedPrinterName NOTIFY printerToolsChanged)
+  // A slip print runs: the slip dialog's veil, and the guard against a second print.
+  Q_PROPERTY(bool isPrinting READ isPrinting NOTIFY isPrintingChanged)
 
  public:
   explicit DepositController(DepositControllerServices services, QObject* parent = nullptr);
@@ -66,8 +75,25 @@ class DepositController : public Controller {
   const PrinterTool& selectPrinterTool() const { return selectPrinterTool_; }
   void setSelectPrinterTool(const PrinterTool& tool);
   QString selectedPrinterName() const { return selectPrinterTool_.name.value_or(QString()); }
-  // Reads the saved printers and chooses the default one.
+  // Reads the saved printers and chooses the default one; an empty or unreadable list keeps the choice.
   void initSelectPrinterTool();
+  bool hasPrinter() const { return !printerTools_.empty(); }
+
+  // The slips: the printed name of the shop (its platform display name, else the default), the slip
+  // dialog (its date now when none is given), the printer choice before a single print, and the print.
+  QString storeName() const;
+  bool isPrinting() const { return isPrinting_; }
+  // Completes when the dialog has closed; its "พิมพ์" runs showSelectPrinterDialog on the slip.
+  QCoro::Task<> showDepositSlipDialog(DepositSlipReceipt slip);
+  Q_INVOKABLE void printSlipOnScreen();
+  // The saved printers again, the default one chosen, then the picker: a printer prints with the veil,
+  // "ไปเพิ่มเครื่องพิมพ์" opens "/printer-add" and reads the printers when it returns.
+  QCoro::Task<> showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips);
+  // The slips one below the other as one image with one cut, to selectPrinterTool: true when the printer
+  // took the job. Failures end with their notice and print status 0.
+  QCoro::Task<bool> printDepositSlip(std::vector<DepositSlipReceipt> slips);
+  // The day print of the approval queue: no picker, no veil, one at a time.
+  void printDay(std::vector<DepositSlipReceipt> slips);
 
   // Forwarded unchanged: the service's result or its DepositError.
   QCoro::Task<DepositTransaction> approve(qint64 transactionId, QString passcode);
@@ -82,6 +108,7 @@ class DepositController : public Controller {
   void isBusyChanged();
   void isAskingPasscodeChanged();
   void printerToolsChanged();
+  void isPrintingChanged();
 
  protected:
   void onInit() override;
@@ -95,12 +122,19 @@ class DepositController : public Controller {
   static QVariantList entries(const std::vector<Tile>& tiles);
   void press(const std::vector<Tile>& tiles, int index);
   void setPrinterTools(std::vector<PrinterTool> tools);
+  QCoro::Task<> readPrinters();
+  QCoro::Task<bool> sendBytes(QByteArray bytes, PrinterTool tool);
+  QCoro::Task<> runDayPrint(std::vector<DepositSlipReceipt> slips);
+  QCoro::Task<> printWithLoading(std::vector<DepositSlipReceipt> slips);
+  void setIsPrinting(bool value);
 
   DepositControllerServices s_;
   bool isBusy_ = false;
   bool isAskingPasscode_ = false;
   std::vector<PrinterTool> printerTools_;
   PrinterTool selectPrinterTool_;
+  bool isPrinting_ = false;
+  std::optional<DepositSlipReceipt> slipOnScreen_;
   std::vector<Tile> memberSystemTiles_;
   std::vector<Tile> depositTiles_;
 };

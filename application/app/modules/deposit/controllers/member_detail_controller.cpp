@@ -8,7 +8,7 @@
 namespace vantora {
 
 namespace {
-QString amountText(double value) { return groupedDecimal(value, 2, 2); }
+QString amountText(double value) { return depositMoney(value); }
 }  // namespace
 
 MemberDetailController::MemberDetailController(IDepositService& deposits, IDialogs& dialogs, const QVariant& arguments,

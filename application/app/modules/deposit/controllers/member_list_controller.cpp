@@ -24,7 +24,7 @@ MemberListArguments MemberListArguments::fromVariant(const QVariant& arguments) 
 
 MemberListController::MemberListController(IDepositService& deposits, OpenMember openMember, MemberListArguments arguments,
                                            bool landscape, QObject* parent)
-    : Controller(parent), deposits_(deposits), openMember_(std::move(openMember)), arguments_(std::move(arguments)),
+    : DepositListController(parent), deposits_(deposits), openMember_(std::move(openMember)), arguments_(std::move(arguments)),
       landscape_(landscape) {
   if (arguments_.initialGroup && !arguments_.initialGroup->isEmpty()) selectedGroup_ = *arguments_.initialGroup;
   if (arguments_.soldCustomerIds)
@@ -36,16 +36,16 @@ void MemberListController::onInit() { reload(); }
 void MemberListController::reload() { launch(load()); }
 
 ControllerTask<> MemberListController::load() {
-  loading_ = true;
-  error_.clear();
+  beginLoad();
   refilter();
+  QString failure;
   try {
     auto loading = deposits_.getMembers();
     members_ = co_await std::move(loading);
   } catch (const std::exception& error) {
-    error_ = depositErrorMessage(error);
+    failure = depositErrorMessage(error);
   }
-  loading_ = false;
+  endLoad(failure);
   refilter();
 }
 
@@ -66,7 +66,7 @@ void MemberListController::refilter() {
   shown_.clear();
   std::vector<MemberRow> rows;
   for (const DepositMember& m : members_) {
-    if (!passes(m, selectedGroup_, arguments_.soldOnly, soldIds_, query_)) continue;
+    if (!passes(m, selectedGroup_, arguments_.soldOnly, soldIds_, query())) continue;
     shown_.push_back(m);
     MemberRow row;
     row.customerId = m.customerId;
@@ -98,12 +98,6 @@ QStringList MemberListController::filterLabels() const {
     labels << (arguments_.month ? QStringLiteral("สมาชิกที่ขาย ") + statsMonthLabel(*arguments_.month)
                                 : QStringLiteral("สมาชิกที่ขาย"));
   return labels;
-}
-
-void MemberListController::setQuery(const QString& text) {
-  if (query_ == text) return;
-  query_ = text;
-  refilter();
 }
 
 void MemberListController::selectGroup(const QString& group) {

@@ -2,9 +2,9 @@
 // The deposit members ("/deposit-member-list"): every member with group, last sale and balance, narrowed
 // by a group chip, a search on name or phone (letter case counts) and, from the statistics, to those who
 // sold. A card opens the member; coming back reloads the list.
-#include "app/core/controller.h"
 #include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
+#include "app/modules/deposit/controllers/deposit_list_controller.h"
 #include "app/modules/deposit/models/deposit_models.h"
 #include "app/modules/deposit/models/member_rows.h"
 
@@ -31,12 +31,11 @@ struct MemberListArguments {
   static MemberListArguments fromVariant(const QVariant& arguments);
 };
 
-class MemberListController : public Controller {
+// The base named with its namespace, or Qt 6.4's type registration does not find it for QML.
+class MemberListController : public vantora::DepositListController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
-  Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
   Q_PROPERTY(bool emptyVisible READ emptyVisible NOTIFY stateChanged)
   Q_PROPERTY(QString selectedGroup READ selectedGroup NOTIFY stateChanged)
   Q_PROPERTY(QStringList groups READ groups NOTIFY stateChanged)
@@ -47,7 +46,6 @@ class MemberListController : public Controller {
   Q_PROPERTY(QString searchHint READ searchHint CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
   Q_PROPERTY(QString balanceTitle READ balanceTitle CONSTANT)
-  Q_PROPERTY(QString retryText READ retryText CONSTANT)
 
  public:
   static inline const QString kAllGroups = QStringLiteral("ทั้งหมด");
@@ -56,9 +54,7 @@ class MemberListController : public Controller {
   MemberListController(IDepositService& deposits, OpenMember openMember, MemberListArguments arguments, bool landscape,
                        QObject* parent = nullptr);
 
-  bool loading() const { return loading_; }
-  QString errorText() const { return error_; }
-  bool emptyVisible() const { return !loading_ && error_.isEmpty() && rows_.values().empty(); }
+  bool emptyVisible() const { return !loading() && errorText().isEmpty() && rows_.values().empty(); }
   QString selectedGroup() const { return selectedGroup_; }
   QStringList groups() const;
   QStringList filterLabels() const;
@@ -66,12 +62,10 @@ class MemberListController : public Controller {
   const std::vector<MemberRow>& rowValues() const { return rows_.values(); }
   bool landscape() const { return landscape_; }
   static QString title() { return QStringLiteral("สมาชิก"); }
-  static QString retryText() { return QStringLiteral("ลองใหม่"); }
   static QString searchHint() { return QStringLiteral("ชื่อสมาชิก,เบอร์โทร"); }
   static QString emptyText() { return QStringLiteral("ไม่พบสมาชิก"); }
   static QString balanceTitle() { return QStringLiteral("เงินฝาก"); }
 
-  Q_INVOKABLE void setQuery(const QString& text);
   Q_INVOKABLE void selectGroup(const QString& group);
   Q_INVOKABLE bool isGroupSelected(const QString& group) const { return group == selectedGroup_; }
   Q_INVOKABLE void reload();
@@ -83,11 +77,9 @@ class MemberListController : public Controller {
   // The card's balance: whole baht, a half up, grouped ("1,235").
   static QString wholeBaht(double amount);
 
- signals:
-  void stateChanged();
-
  protected:
   void onInit() override;
+  void searchChanged() override { refilter(); }
 
  private:
   ControllerTask<> load();
@@ -99,9 +91,6 @@ class MemberListController : public Controller {
   MemberListArguments arguments_;
   std::optional<QSet<qint64>> soldIds_;
   bool landscape_;
-  bool loading_ = true;
-  QString error_;
-  QString query_;
   QString selectedGroup_ = kAllGroups;
   QList<DepositMember> members_;
   std::vector<DepositMember> shown_;

@@ -21,7 +21,6 @@ QColor wasteColorAt(int index, const QString& name) {
 }
 
 namespace {
-QString money(double value) { return groupedDecimal(value, 2, 2); }
 }  // namespace
 
 StatsController::StatsController(IDepositService& deposits, IDialogs& dialogs, INavigator& navigator, bool landscape,
@@ -66,7 +65,7 @@ void StatsController::show() {
         {QStringLiteral("จำนวนสมาชิกที่ขาย"), QString::number(stats_->soldMembers) + QStringLiteral(" คน"),
          soldShare(stats_->soldMembers, stats_->totalMembers), depositImage("wastebank_all_member")},
         {QStringLiteral("จำนวนกลุ่มสมาชิก"), QString::number(stats_->groupCount) + QStringLiteral(" กลุ่ม"), now, depositImage("group")},
-        {QStringLiteral("เงินฝากคงเหลือ"), money(stats_->depositBalance) + QStringLiteral(" บาท"), now, depositImage("deposit_pig")},
+        {QStringLiteral("เงินฝากคงเหลือ"), depositMoney(stats_->depositBalance) + QStringLiteral(" บาท"), now, depositImage("deposit_pig")},
     };
     double longest = 0;
     for (const WasteItem& w : stats_->wasteSummary) longest = std::max(longest, w.weightKg);
@@ -94,7 +93,7 @@ QString StatsController::wasteTitle() const {
 }
 
 QString StatsController::totalBuyText() const {
-  return money(stats_ ? stats_->totalBuyAmount : 0.0) + QStringLiteral(" บาท");
+  return depositMoney(stats_ ? stats_->totalBuyAmount : 0.0) + QStringLiteral(" บาท");
 }
 
 void StatsController::selectMonth(std::optional<QDate> month) {

@@ -15,7 +15,6 @@
 namespace vantora {
 
 namespace {
-QString money(double value) { return groupedDecimal(value, 2, 2); }
 const QString kTitle = QStringLiteral("ถอนเงิน");
 }  // namespace
 
@@ -40,7 +39,8 @@ QCoro::Task<bool> withdrawBehindPasscode(IDialogs& dialogs, IManagerPinCheck& pi
 
 WithdrawListController::WithdrawListController(IDepositService& deposits, IDialogs& dialogs, IManagerPinCheck& pins,
                                                OpenWithdrawForm open, bool landscape, QObject* parent)
-    : Controller(parent), deposits_(deposits), dialogs_(dialogs), pins_(pins), open_(std::move(open)), landscape_(landscape) {}
+    : DepositListController(parent), deposits_(deposits), dialogs_(dialogs), pins_(pins), open_(std::move(open)),
+      landscape_(landscape) {}
 
 void WithdrawListController::onInit() { reload(); }
 
@@ -57,34 +57,28 @@ QVariantMap WithdrawListController::texts() {
 void WithdrawListController::reload() { launch(load()); }
 
 ControllerTask<> WithdrawListController::load() {
-  loading_ = true;
-  error_.clear();
+  beginLoad();
   emit stateChanged();
+  QString failure;
   try {
     auto reading = deposits_.getMembers();
     members_ = co_await std::move(reading);
   } catch (const std::exception& error) {
-    error_ = depositErrorMessage(error);  // the totals keep the members loaded last
+    failure = depositErrorMessage(error);  // the totals keep the members loaded last
   }
   filter();
-  loading_ = false;
-  emit stateChanged();
-}
-
-void WithdrawListController::setQuery(const QString& query) {
-  if (!assign(query_, query)) return;
-  filter();
+  endLoad(failure);
   emit stateChanged();
 }
 
 void WithdrawListController::filter() {
-  const QString q = query_.trimmed();
+  const QString q = query().trimmed();
   shown_.clear();
   std::vector<WithdrawRow> rows;
   for (const DepositMember& m : members_) {
     if (!q.isEmpty() && !m.customerName.contains(q) && !m.customerTel.value_or(QString()).contains(q)) continue;
     shown_.push_back(m);
-    rows.push_back({m.customerName, money(m.balance) + QStringLiteral("B"), m.balance > 0});
+    rows.push_back({m.customerName, depositMoney(m.balance) + QStringLiteral("B"), m.balance > 0});
   }
   rows_.setValues(std::move(rows));
 }
@@ -92,7 +86,7 @@ void WithdrawListController::filter() {
 QString WithdrawListController::totalText() const {
   double total = 0;
   for (const DepositMember& m : members_) total += m.balance;
-  return money(total) + QStringLiteral(" บาท");
+  return depositMoney(total) + QStringLiteral(" บาท");
 }
 
 void WithdrawListController::withdraw(int index) {
@@ -143,7 +137,7 @@ ControllerTask<> WithdrawFormController::loadSetting() {
   emit stateChanged();
 }
 
-QString WithdrawFormController::balanceText() const { return money(member_.balance) + QStringLiteral(" บาท"); }
+QString WithdrawFormController::balanceText() const { return depositMoney(member_.balance) + QStringLiteral(" บาท"); }
 
 bool WithdrawFormController::acceptAmount(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^\\d{0,9}(\\.\\d{0,2})?$"));
@@ -192,9 +186,9 @@ QString WithdrawFormController::minHint() const {
   const double min = minimum();
   if (min <= 0) return {};
   if (member_.balance >= min)
-    return QStringLiteral("ถอนขั้นต่ำ ") + money(min) + QStringLiteral(" บาท หรือถอนทั้งหมดเพื่อปิดบัญชี");
-  return QStringLiteral("เงินฝากไม่ถึงขั้นต่ำ ") + money(min) + QStringLiteral(" บาท ถอนได้เฉพาะทั้งหมด ") +
-         money(member_.balance) + QStringLiteral(" บาท เพื่อปิดบัญชี");
+    return QStringLiteral("ถอนขั้นต่ำ ") + depositMoney(min) + QStringLiteral(" บาท หรือถอนทั้งหมดเพื่อปิดบัญชี");
+  return QStringLiteral("เงินฝากไม่ถึงขั้นต่ำ ") + depositMoney(min) + QStringLiteral(" บาท ถอนได้เฉพาะทั้งหมด ") +
+         depositMoney(member_.balance) + QStringLiteral(" บาท เพื่อปิดบัญชี");
 }
 
 void WithdrawFormController::warn(const QString& message) {
@@ -208,7 +202,7 @@ void WithdrawFormController::submit() {
   if (entered <= 0) return warn(QStringLiteral("กรุณาระบุจำนวนเงินให้ถูกต้อง"));
   if (amountExceedsBalance()) return warn(QStringLiteral("ยอดเงินที่ถอนมากกว่ายอดคงเหลือ"));
   if (amountBelowMin())
-    return warn(QStringLiteral("จำนวนเงินถอนขั้นต่ำคือ ") + money(minimum()) +
+    return warn(QStringLiteral("จำนวนเงินถอนขั้นต่ำคือ ") + depositMoney(minimum()) +
                 QStringLiteral(" บาท (หรือถอนทั้งหมดเพื่อปิดบัญชี)"));
   const double amount = isFullWithdraw() ? member_.balance : entered;
   if (drawing_.isEmpty()) return warn(QStringLiteral("กรุณาเซ็นลายเซ็นผู้ถอน"));
@@ -232,8 +226,16 @@ ControllerTask<> WithdrawFormController::send(double amount, QString signature) 
   if (paid) done_ = true;
   emit stateChanged();
   if (!paid) co_return;
-  // The slip is not built yet: its reference goes in the notice, and the form closes.
-  warn(QStringLiteral("ถอนเงินสำเร็จ เลขที่ ") + paid->refNum.value_or(QStringLiteral("-")));
+  // The slip of what was paid, then the form closes (the list below reloads).
+  DepositSlipReceipt slip;
+  slip.customerName = member_.customerName;
+  slip.amount = amount;
+  slip.refNum = paid->refNum && !paid->refNum->isEmpty() ? *paid->refNum : QStringLiteral("-");
+  slip.signature = QByteArray::fromBase64(signature.toLatin1());
+  if (deposit_) {
+    auto showing = deposit_->showDepositSlipDialog(std::move(slip));
+    co_await showing;
+  }
   navigator_.back(QStringLiteral("withdrawn"));
 }
 

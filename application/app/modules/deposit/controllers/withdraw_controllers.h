@@ -8,6 +8,7 @@
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
+#include "app/modules/deposit/controllers/deposit_list_controller.h"
 #include "app/modules/deposit/models/deposit_models.h"
 #include "app/widget/signature_pad.h"
 
@@ -49,13 +50,11 @@ using OpenWithdrawForm = std::function<QCoro::Task<QVariant>(QVariant)>;
 QCoro::Task<bool> withdrawBehindPasscode(IDialogs& dialogs, IManagerPinCheck& pins, OpenWithdrawForm open,
                                          QVariantMap member, bool landscape);
 
-class WithdrawListController : public Controller {
+// The base named with its namespace, or Qt 6.4's type registration does not find it for QML.
+class WithdrawListController : public vantora::DepositListController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
-  Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-  Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY stateChanged)
   Q_PROPERTY(vantora::ValueListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY stateChanged)
   Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY stateChanged)
@@ -67,10 +66,6 @@ class WithdrawListController : public Controller {
   WithdrawListController(IDepositService& deposits, IDialogs& dialogs, IManagerPinCheck& pins, OpenWithdrawForm open,
                          bool landscape, QObject* parent = nullptr);
 
-  bool loading() const { return loading_; }
-  QString errorText() const { return error_; }
-  QString query() const { return query_; }
-  void setQuery(const QString& query);
   ValueListModelBase* rows() { return &rows_; }
   const std::vector<WithdrawRow>& rowValues() const { return rows_.values(); }
   bool empty() const { return rows_.values().empty(); }
@@ -82,11 +77,9 @@ class WithdrawListController : public Controller {
   Q_INVOKABLE void reload();
   Q_INVOKABLE void withdraw(int index);
 
- signals:
-  void stateChanged();
-
  protected:
   void onInit() override;
+  void searchChanged() override { filter(); }
 
  private:
   ControllerTask<> load();
@@ -98,9 +91,6 @@ class WithdrawListController : public Controller {
   IManagerPinCheck& pins_;
   OpenWithdrawForm open_;
   bool landscape_;
-  bool loading_ = true;
-  QString error_;
-  QString query_;
   QList<DepositMember> members_;
   QList<DepositMember> shown_;
   ValueListModel<WithdrawRow> rows_;

@@ -1,5 +1,6 @@
 #include "app/modules/deposit/models/deposit_models.h"
 
+#include "app/core/grouped_decimal.h"
 #include "app/core/json.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/modules/deposit/models/deposit_json.h"
@@ -7,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 namespace vantora {
+
+QString depositMoney(double value) { return groupedDecimal(value, 2, 2); }
+
 
 using namespace deposit_json;
 

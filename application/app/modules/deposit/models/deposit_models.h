@@ -12,6 +12,9 @@
 
 namespace vantora {
 
+// A sum of baht as the deposit screens show it: two decimals, the integer digits grouped ("1,234.50").
+QString depositMoney(double value);
+
 // One withdrawal: a member's request, an approved withdrawal or a staff withdrawal at the counter.
 struct DepositTransaction {
   qint64 id = 0;

@@ -32,14 +32,6 @@ PrinterTool chooseDefault(const std::vector<PrinterTool>& tools) {
   return tools.front();
 }
 
-QVariantMap printerRow(const PrinterTool& tool) {
-  return {{QStringLiteral("name"), tool.name.value_or(QStringLiteral("-"))},
-          {QStringLiteral("isDefault"), tool.isDefault()},
-          {QStringLiteral("connectionType"), tool.connectionType.value_or(QString())},
-          {QStringLiteral("address"), tool.address.value_or(QString())},
-          {QStringLiteral("paperSize"), tool.paperSize.value_or(QString())}};
-}
-
 }  // namespace
 
 // ---- print areas -------------------------------------------------------------------------------------------
@@ -178,7 +170,7 @@ ControllerTask<> WeighingSummaryController::showPopUpConnectPrinter(bool continu
   QVariantList rows;
   int selected = -1;
   for (std::size_t i = 0; i < printerTools_.size(); ++i) {
-    rows << printerRow(printerTools_[i]);
+    rows << printerPickerRow(printerTools_[i]);
     if (printerTools_[i] == selectedPrinterTool_ && selected < 0) selected = int(i);
   }
   QVariant answer;

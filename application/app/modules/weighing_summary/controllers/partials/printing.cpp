@@ -79,9 +79,7 @@ bool ReceiptPrintEngine::shouldOpenCashDrawer(const std::vector<std::optional<QS
 }
 
 PrinterType ReceiptPrintEngine::printerTypeOf(const std::optional<QString>& connectionType) {
-  if (connectionType == QStringLiteral("Bluetooth")) return PrinterType::bluetooth;
-  if (connectionType == QStringLiteral("Ethernet")) return PrinterType::network;
-  return PrinterType::usb;
+  return vantora::printerTypeOf(connectionType);
 }
 
 void ReceiptPrintEngine::setPrintStatus(int status) {
