@@ -222,6 +222,8 @@ TEST_F(PrinterConnection, UsbSendThatThrowsClosesAndFails) {
   const auto devices = QCoro::waitFor(stream->collect());
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].name, QStringLiteral("XP-80"));
+  // A second reader of the same finished stream gets the same list.
+  EXPECT_EQ(QCoro::waitFor(stream->collect()).size(), 1u);
 }
 
 TEST_F(PrinterConnection, LinuxPluginPrintsToItsOwnDevicesOnly) {

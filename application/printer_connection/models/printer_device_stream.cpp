@@ -29,7 +29,9 @@ void PrinterDeviceStream::finish(const QString& error) {
 QCoro::Task<std::vector<PrinterDevice>> PrinterDeviceStream::collect() {
   if (!finished_) co_await qCoro(this, &PrinterDeviceStream::finished);
   if (!error_.isEmpty()) throw std::runtime_error(error_.toStdString());
-  co_return devices_;
+  // QCoro's promise moves from an lvalue it is handed: return a copy so a second collect still has them.
+  std::vector<PrinterDevice> copy = devices_;
+  co_return copy;
 }
 
 }  // namespace vantora
