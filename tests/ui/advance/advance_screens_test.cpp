@@ -131,6 +131,7 @@ TEST_P(AdvanceScreens, TheDeletionScreenListsTheDaysBillsOpensOneAndWarnsForAPai
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billHeader_B2612001"))));
   ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(QStringLiteral("1,234.50 กิโลกรัม")) != nullptr; }));
   EXPECT_NE(ui.findText(QStringLiteral("12.00 บาท")), nullptr);
+  QTest::qWait(400);  // the lines fade in over 200 ms
   ui.capture(png("advance-delete-open-bill"));
 
   // Slide the first line to the left, as far as it goes.

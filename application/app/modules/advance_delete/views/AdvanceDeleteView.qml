@@ -32,8 +32,9 @@ ScreenPage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 22
                 height: 22
-                sourceSize: Qt.size(44, 44)
-                source: "qrc:/Vantora/assets/images/search_icon.svg"
+                sourceSize.width: 44
+                sourceSize.height: 44
+                source: "qrc:/Vantora/assets/images/search_primary_ic.svg"
             }
             Label {
                 anchors.left: searchIcon.right
@@ -53,7 +54,8 @@ ScreenPage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
                 height: 26
-                sourceSize: Qt.size(52, 52)
+                sourceSize.width: 52
+                sourceSize.height: 52
                 source: "qrc:/Vantora/assets/images/calendar_ic.svg"
             }
             TapHandler { onTapped: page.controller.onSelectedDate() }
@@ -85,7 +87,8 @@ ScreenPage {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 72
             height: 72
-            sourceSize: Qt.size(144, 144)
+            sourceSize.width: 144
+            sourceSize.height: 144
             source: "qrc:/Vantora/assets/images/app_icon.svg"
         }
         Label {
@@ -135,7 +138,8 @@ ScreenPage {
                         Image {
                             Layout.preferredWidth: 28
                             Layout.preferredHeight: 28
-                            sourceSize: Qt.size(56, 56)
+                            sourceSize.width: 56
+                            sourceSize.height: 56
                             source: bill.kindIcon
                         }
                         Label {
@@ -196,6 +200,7 @@ ScreenPage {
                             width: column.width
                             height: page.landscape ? 64 : 58
                             padding: 0
+                            background: Rectangle { color: "white" }
                             contentItem: RowLayout {
                                 spacing: 10
                                 LineImage {
@@ -266,7 +271,8 @@ ScreenPage {
             anchors.fill: parent
             anchors.margins: picture.url.length > 0 ? 0 : 6
             fillMode: Image.PreserveAspectCrop
-            sourceSize: Qt.size(80, 80)
+            sourceSize.width: 80
+            sourceSize.height: 80
             source: picture.url.length > 0 ? picture.url : "qrc:/Vantora/assets/images/no_photography_icon.svg"
         }
     }

@@ -7,7 +7,7 @@ import Vantora
 ScreenPage {
     id: page
     required property AdvanceDownloadController controller
-    readonly property int textSize: page.controller.landscape ? 20 : 16
+    readonly property int textSize: page.controller.landscape ? 16 : 14
 
     title: Localizations.local.txtDownloadTitle
     landscape: page.controller.landscape
@@ -40,15 +40,17 @@ ScreenPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: page.controller.showsDateRange
-                spacing: 4
+                spacing: page.landscape ? 4 : 2
                 Label {
                     text: Localizations.local.txtDownloadRangeLabel
                     color: ThemeConfig.primary
                     font.family: ThemeConfig.fontFamily
-                    font.pixelSize: page.textSize
+                    font.weight: Font.Medium
+                    font.pixelSize: page.landscape ? 11 : 14
                 }
                 DateBox {
                     objectName: "downloadRangeBox"
+                    textSize: page.textSize
                     Layout.fillWidth: true
                     text: page.controller.dateRangeText
                     onTapped: page.controller.onSelectedDateRange()
@@ -58,15 +60,17 @@ ScreenPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: page.controller.showsDate
-                spacing: 4
+                spacing: page.landscape ? 4 : 2
                 Label {
                     text: Localizations.local.txtDownloadDateLabel
                     color: ThemeConfig.primary
                     font.family: ThemeConfig.fontFamily
-                    font.pixelSize: page.textSize
+                    font.weight: Font.Medium
+                    font.pixelSize: page.landscape ? 11 : 14
                 }
                 DateBox {
                     objectName: "downloadDateBox"
+                    textSize: page.textSize
                     Layout.fillWidth: true
                     text: page.controller.dateText
                     enabled: false
@@ -131,8 +135,9 @@ ScreenPage {
     component DateBox: Rectangle {
         id: box
         property alias text: boxText.text
+        property int textSize: 14
         signal tapped()
-        implicitHeight: page.landscape ? 56 : 48
+        implicitHeight: 40
         radius: 8
         color: box.enabled ? "white" : ThemeConfig.inactiveFill
         border.color: ThemeConfig.primary
@@ -147,7 +152,7 @@ ScreenPage {
             elide: Text.ElideRight
             color: ThemeConfig.primary
             font.family: ThemeConfig.fontFamily
-            font.pixelSize: page.textSize
+            font.pixelSize: box.textSize
         }
         Image {
             id: calendar
@@ -156,7 +161,8 @@ ScreenPage {
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28
-            sourceSize: Qt.size(56, 56)
+            sourceSize.width: 56
+            sourceSize.height: 56
             source: "qrc:/Vantora/assets/images/calendar_ic.svg"
         }
         TapHandler { enabled: box.enabled; onTapped: box.tapped() }
