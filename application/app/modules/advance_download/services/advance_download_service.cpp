@@ -2,12 +2,14 @@
 
 #include "app/core/json.h"
 #include "app/middleware/log/logger.h"
+#include "app/middleware/worker/background_call.h"
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/api/token_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,8 @@ const Json* member(const Json& o, const char* key) {
   const auto it = o.find(key);
   return it == o.end() ? nullptr : &*it;
 }
+
+void readOnPool(std::function<void()> run) { QThreadPool::globalInstance()->start(std::move(run)); }
 
 void logFailure(const char* what, const std::exception& error) {
   logger().d(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(error.what())));
@@ -49,16 +53,21 @@ QCoro::Task<std::optional<Json>> AdvanceDownloadService::fetch(QString path, QSt
 QCoro::Task<TransactionModel> AdvanceDownloadService::getAllTransactionKIVRA(QString dateFrom, QString dateTo) {
   const QString query = QStringLiteral("size=%1&dateFrom=%2&dateTo=%3&isActive=true&success=true")
                             .arg(QString::number(kReportRows), dateFrom, dateTo);
-  const std::optional<Json> body = co_await fetch(QStringLiteral("/kivra/weighing/getAllTransactionKIVRA"), query);
+  auto fetching = fetch(QStringLiteral("/kivra/weighing/getAllTransactionKIVRA"), query);
+  std::optional<Json> body = co_await fetching;
   if (!body) co_return TransactionModel{};
-  try {
-    const Json* data = member(*body, "data");
-    if (!data) co_return TransactionModel{};
-    co_return TransactionModel::fromJson(*data);
-  } catch (const std::exception& error) {
-    logFailure("getAllTransactionKIVRA", error);
-  }
-  co_return TransactionModel{};
+  // Up to 10,000 rows: read on a worker, so the screen keeps drawing its overlay.
+  auto answer = std::make_shared<const Json>(std::move(*body));
+  BackgroundCall<TransactionModel> reading(&readOnPool, [answer] {
+    try {
+      const Json* data = member(*answer, "data");
+      return data ? TransactionModel::fromJson(*data) : TransactionModel{};
+    } catch (const std::exception& error) {
+      logFailure("getAllTransactionKIVRA", error);
+    }
+    return TransactionModel{};
+  });
+  co_return co_await reading;
 }
 
 QCoro::Task<std::vector<PaymentReportModel>> AdvanceDownloadService::getAllTransactionPaymentByDate(QString dateFrom,
