@@ -9,6 +9,7 @@
 #include "app/shared/enum/product_unit_type.h"
 #include "app/shared/enum/report_weigh_type.h"
 #include "app/shared/enum/enum_names.h"
+#include "app/shared/utils/date_time_util.h"
 #include "app/widget/date_pickers.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
@@ -35,8 +36,7 @@ QString kindIconOf(const QString& weightType) {
 AdvanceDeleteController::AdvanceDeleteController(Services services, QObject* parent) : Controller(parent), s_(services) {}
 
 QString AdvanceDeleteController::formatThaiDate(const QDate& date) {
-  return QLocale(QLocale::Thai, QLocale::Thailand).toString(date, QStringLiteral("d MMMM")) + QLatin1Char(' ') +
-         QString::number(date.year() + 543);
+  return DateTimeUtil::convertDateToStringDate(date.toString(Qt::ISODate));
 }
 
 QDate AdvanceDeleteController::today() const { return Clock::instance().now().date(); }

@@ -197,4 +197,134 @@ TransactionListResponseModel TransactionListResponseModel::fromJson(const Json& 
   return m;
 }
 
+// ---- writing back ----------------------------------------------------------------------------------------
+
+namespace {
+
+using json_read::orNull;
+
+Json textJson(const QString& t) { return t.toStdString(); }
+
+Json sortJson(const Sort& s) {
+  Json o = Json::object();
+  o["sorted"] = s.sorted;
+  o["unsorted"] = s.unsorted;
+  o["empty"] = s.empty;
+  return o;
+}
+
+Json customerJson(const Customer& c) {
+  Json o = Json::object();
+  o["id"] = orNull(c.id);
+  o["appUserId"] = orNull(c.appUserId);
+  o["name"] = textJson(c.name);
+  o["address"] = orNull(c.address);
+  o["tel"] = orNull(c.tel);
+  o["tax"] = orNull(c.tax);
+  o["grade"] = orNull(c.grade);
+  return o;
+}
+
+Json lineJson(const WeighingItemResponse& l) {
+  Json o = Json::object();
+  o["id"] = l.id;
+  o["materialId"] = l.materialId;
+  o["materialName"] = textJson(l.materialName);
+  o["materialImage"] = textJson(l.materialImage);
+  o["price"] = l.price;
+  o["deductName"] = textJson(l.deductName);
+  o["deductVolume"] = l.deductVolume;
+  o["weighingIn"] = orNull(l.weighingIn);
+  o["weighingInImage"] = orNull(l.weighingInImage);
+  o["weighingInAt"] = orNull(l.weighingInAt);
+  o["weighingOut"] = orNull(l.weighingOut);
+  o["weighingOutImage"] = orNull(l.weighingOutImage);
+  o["weighingOutAt"] = orNull(l.weighingOutAt);
+  o["createdAt"] = orNull(l.createdAt);
+  o["materialUnit"] = textJson(l.materialUnit);
+  o["pricePerMaterialUnit"] = orNull(l.pricePerMaterialUnit);
+  o["inputType"] = textJson(l.inputType);
+  o["isActive"] = l.isActive;
+  o["sumPriceItem"] = orNull(l.sumPriceItem);
+  o["isPackProduct"] = orNull(l.isPackProduct);
+  Json ids = Json::array();
+  for (const qint64 id : l.packProductIds) ids.push_back(id);
+  o["packProductIds"] = std::move(ids);
+  o["hasTaxDocument"] = l.hasTaxDocument;
+  return o;
+}
+
+Json billJson(const WeighingResponse& b) {
+  Json o = Json::object();
+  o["id"] = b.id;
+  o["code"] = textJson(b.code);
+  o["type"] = textJson(b.type);
+  o["weightType"] = textJson(b.weightType);
+  o["carNumber"] = orNull(b.carNumber);
+  o["createdAt"] = orNull(b.createdAt);
+  o["updatedAt"] = orNull(b.updatedAt);
+  o["date"] = textJson(b.date);
+  o["customer"] = customerJson(b.customer);
+  o["customerDetail"] = textJson(b.customerDetail);
+  o["status"] = textJson(b.status);
+  o["sumPrice"] = orNull(b.sumPrice);
+  o["staff"] = textJson(b.staff);
+  o["comment"] = orNull(b.comment);
+  o["paymentTypeId"] = orNull(b.paymentTypeId);
+  o["paymentCode"] = orNull(b.paymentCode);
+  o["refNum"] = orNull(b.refNum);
+  o["paymentList"] = b.paymentList ? *b.paymentList : Json(nullptr);
+  o["netPrice"] = orNull(b.netPrice);
+  o["amount"] = orNull(b.amount);
+  o["createPaymentAt"] = orNull(b.createPaymentAt);
+  o["roundOff"] = orNull(b.roundOff);
+  o["success"] = b.success;
+  o["staffSignature"] = orNull(b.staffSignature);
+  o["customerSignature"] = orNull(b.customerSignature);
+  o["truckId"] = orNull(b.truckId);
+  o["truckNumber"] = orNull(b.truckNumber);
+  o["branchId"] = orNull(b.branchId);
+  Json lines = Json::array();
+  for (const auto& l : b.weighingItemResponseList) lines.push_back(lineJson(l));
+  o["weighingItemResponseList"] = std::move(lines);
+  return o;
+}
+
+}  // namespace
+
+Json TransactionListResponseModel::toJson() const {
+  Json content = Json::array();
+  for (const DayGroup& day : data.content) {
+    Json d = Json::object();
+    d["date"] = textJson(day.date);
+    Json bills = Json::array();
+    for (const auto& b : day.weighingResponseList) bills.push_back(billJson(b));
+    d["weighingResponseList"] = std::move(bills);
+    content.push_back(std::move(d));
+  }
+  Json pageable = Json::object();
+  pageable["sort"] = sortJson(data.pageable.sort);
+  pageable["pageNumber"] = data.pageable.pageNumber;
+  pageable["pageSize"] = data.pageable.pageSize;
+  pageable["offset"] = data.pageable.offset;
+  pageable["paged"] = data.pageable.paged;
+  pageable["unpaged"] = data.pageable.unpaged;
+  Json page = Json::object();
+  page["content"] = std::move(content);
+  page["pageable"] = std::move(pageable);
+  page["last"] = data.last;
+  page["totalElements"] = data.totalElements;
+  page["totalPages"] = data.totalPages;
+  page["sort"] = sortJson(data.sort);
+  page["numberOfElements"] = data.numberOfElements;
+  page["first"] = data.first;
+  page["size"] = data.size;
+  page["number"] = data.number;
+  page["empty"] = data.empty;
+  Json o = Json::object();
+  o["data"] = std::move(page);
+  o["message"] = textJson(message);
+  return o;
+}
+
 }  // namespace vantora::advance_delete

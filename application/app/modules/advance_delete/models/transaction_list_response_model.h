@@ -107,6 +107,8 @@ struct TransactionListResponseModel {
 
   // Raises JsonFormatError when the body does not read.
   static TransactionListResponseModel fromJson(const Json& body);
+  // The same keys in the same order, nested records through their own writers.
+  Json toJson() const;
 };
 
 }  // namespace vantora::advance_delete

@@ -75,8 +75,7 @@ QString AdvanceDownloadController::fileNameOf(DownloadReportType kind, const QDa
 }
 
 QString AdvanceDownloadController::formatThaiDate(const QDate& date) {
-  return QLocale(QLocale::Thai, QLocale::Thailand).toString(date, QStringLiteral("d MMMM")) + QLatin1Char(' ') +
-         QString::number(date.year() + 543);
+  return DateTimeUtil::convertDateToStringDate(date.toString(Qt::ISODate));
 }
 
 QDate AdvanceDownloadController::today() const { return Clock::instance().now().date(); }
