@@ -172,7 +172,11 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
     tick.setInterval(1);
     QElapsedTimer since;
     qint64 longest = 0;
+    QString where;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (since.nsecsElapsed() > longest)
+        where = QStringLiteral("rows %1, files %2").arg(controller.weighingReportList().size())
+                    .arg(QDir(desktop.downloadsFolder().value()).count() - 2);
       longest = std::max(longest, since.nsecsElapsed());
       since.restart();
       sawOverlay = sawOverlay || controller.isLoading();
@@ -188,6 +192,7 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
     worstWall = std::max(worstWall, wall.nsecsElapsed() / 1e6);
     tick.stop();
     worstGap = std::max(worstGap, longest / 1e6);
+    std::fprintf(stderr, "longest gap %.1f ms ended at: %s\n", longest / 1e6, qPrintable(where));
     overlayShown = overlayShown && sawOverlay;
     if (controller.weighingReportList().size() != 10000u) state.SkipWithError("not 10,000 rows");
     LifecycleAccess::close(controller);

@@ -34,7 +34,7 @@ void logFailure(const char* what, const std::exception& error) {
 AdvanceDownloadService::AdvanceDownloadService(const ITokenSource& tokens, ApiClient& client)
     : tokens_(tokens), client_(client) {}
 
-QCoro::Task<std::optional<Json>> AdvanceDownloadService::fetch(QString path, QString query) {
+QCoro::Task<std::shared_ptr<const Json>> AdvanceDownloadService::fetch(QString path, QString query) {
   client_.setAuthorization(tokens_.sessionToken().value_or(QString()));
   HttpRequest request = apiRequest("GET", path);
   // The query goes as written: the values are dates and fixed words.
@@ -42,30 +42,30 @@ QCoro::Task<std::optional<Json>> AdvanceDownloadService::fetch(QString path, QSt
   try {
     auto sending = client_.http().send(std::move(request));
     const HttpAnswer answer = co_await sending;
-    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText) co_return std::nullopt;
-    co_return *answer.body;
+    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText) co_return std::shared_ptr<const Json>();
+    co_return answer.body;
   } catch (const std::exception& error) {
     logFailure("report data", error);
   }
-  co_return std::nullopt;
+  co_return std::shared_ptr<const Json>();
 }
 
 QCoro::Task<TransactionModel> AdvanceDownloadService::getAllTransactionKIVRA(QString dateFrom, QString dateTo) {
   const QString query = QStringLiteral("size=%1&dateFrom=%2&dateTo=%3&isActive=true&success=true")
                             .arg(QString::number(kReportRows), dateFrom, dateTo);
   auto fetching = fetch(QStringLiteral("/kivra/weighing/getAllTransactionKIVRA"), query);
-  std::optional<Json> body = co_await fetching;
+  std::shared_ptr<const Json> body = co_await fetching;
   if (!body) co_return TransactionModel{};
-  // Up to 10,000 rows: read on a worker, so the screen keeps drawing its overlay.
-  auto answer = std::make_shared<const Json>(std::move(*body));
-  BackgroundCall<TransactionModel> reading(&readOnPool, [answer] {
+  // Up to 10,000 rows: read, and the answer freed, on a worker, so the screen keeps drawing its overlay.
+  BackgroundCall<TransactionModel> reading(&readOnPool, [answer = std::move(body)]() mutable {
+    TransactionModel model;
     try {
-      const Json* data = member(*answer, "data");
-      return data ? TransactionModel::fromJson(*data) : TransactionModel{};
+      if (const Json* data = member(*answer, "data")) model = TransactionModel::fromJson(*data);
     } catch (const std::exception& error) {
       logFailure("getAllTransactionKIVRA", error);
     }
-    return TransactionModel{};
+    answer.reset();
+    return model;
   });
   co_return co_await reading;
 }
@@ -73,8 +73,8 @@ QCoro::Task<TransactionModel> AdvanceDownloadService::getAllTransactionKIVRA(QSt
 QCoro::Task<std::vector<PaymentReportModel>> AdvanceDownloadService::getAllTransactionPaymentByDate(QString dateFrom,
                                                                                                      QString dateTo) {
   const QString query = QStringLiteral("dateFrom=%1&dateTo=%2").arg(dateFrom, dateTo);
-  const std::optional<Json> body =
-      co_await fetch(QStringLiteral("/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA"), query);
+  auto fetching = fetch(QStringLiteral("/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA"), query);
+  const std::shared_ptr<const Json> body = co_await fetching;
   std::vector<PaymentReportModel> list;
   if (!body) co_return list;
   try {
@@ -90,7 +90,8 @@ QCoro::Task<std::vector<PaymentReportModel>> AdvanceDownloadService::getAllTrans
 }
 
 QCoro::Task<std::optional<InventoryResponse>> AdvanceDownloadService::getInventory() {
-  const std::optional<Json> body = co_await fetch(QStringLiteral("/kivra/inventory/kivra"), QString());
+  auto fetching = fetch(QStringLiteral("/kivra/inventory/kivra"), QString());
+  const std::shared_ptr<const Json> body = co_await fetching;
   if (!body) co_return std::nullopt;
   try {
     co_return InventoryResponse::fromJson(*body);
@@ -101,7 +102,8 @@ QCoro::Task<std::optional<InventoryResponse>> AdvanceDownloadService::getInvento
 }
 
 QCoro::Task<CustomerItemResponse> AdvanceDownloadService::getCustomerListItem() {
-  const std::optional<Json> body = co_await fetch(QStringLiteral("/kivra/customer/getAllCustomerKIVRA"), QString());
+  auto fetching = fetch(QStringLiteral("/kivra/customer/getAllCustomerKIVRA"), QString());
+  const std::shared_ptr<const Json> body = co_await fetching;
   if (!body) co_return CustomerItemResponse{};
   try {
     co_return CustomerItemResponse::fromJson(*body);

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/modules/advance_download/services/i_advance_download_service.h"
 
+#include <memory>
+
 namespace vantora {
 
 class ApiClient;
@@ -20,8 +22,9 @@ class AdvanceDownloadService final : public IAdvanceDownloadService {
   static constexpr int kReportRows = 10000;
 
  private:
-  // The answer's JSON body for a 200; none for every failure (logged, never raised).
-  QCoro::Task<std::optional<Json>> fetch(QString path, QString query);
+  // The answer's JSON body for a 200, shared as the client decoded it (never copied); null for every
+  // failure (logged, never raised).
+  QCoro::Task<std::shared_ptr<const Json>> fetch(QString path, QString query);
 
   const ITokenSource& tokens_;
   ApiClient& client_;
