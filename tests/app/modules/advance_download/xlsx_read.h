@@ -1,6 +1,7 @@
 #pragma once
-// A workbook as a standard reader (python3-openpyxl) sees it: read_xlsx.py beside this file prints it as
-// JSON. The tests check cell values and styles through it, never through our own writer.
+// A workbook as a standard reader (python3-openpyxl) sees it: read_xlsx.py beside this file (its path
+// given by the build as VANTORA_XLSX_READER) prints it as JSON. The tests check cell values and styles
+// through it, never through our own writer.
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,7 +38,7 @@ inline std::optional<XlsxRead> readXlsx(const QString& path) {
   // Debian's interpreter, which python3-openpyxl serves (another one on the path may lack it).
   const QString debian = QStringLiteral("/usr/bin/python3");
   const QString python = QFileInfo::exists(debian) ? debian : QStandardPaths::findExecutable(QStringLiteral("python3"));
-  const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/read_xlsx.py");
+  const QString script = QStringLiteral(VANTORA_XLSX_READER);
   QProcess p;
   p.start(python, {script, path});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
