@@ -85,29 +85,39 @@ TEST_P(AdvanceScreens, TheMenuOffersBothToolsAndTheDownloadScreenShowsEachKindsB
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_TRUE(sim.journalFor(QStringLiteral("/kivra/weighing/getAllTransactionKIVRA")).isEmpty());
 
-  // What the dropdown hands back on a pick.
-  d->selectReportType(QStringLiteral("รายการชั่ง (.xls)"));
+  // A pick in a dropdown, as its list hands it back.
+  const auto pick = [&](const char* box, int index) {
+    QQuickItem* dropdown = ui.waitShown(QString::fromLatin1(box));
+    ASSERT_NE(dropdown, nullptr) << box;
+    QQuickItem* list = dropdown->findChild<QQuickItem*>(QStringLiteral("dropdownBox"));
+    ASSERT_NE(list, nullptr) << box;
+    QMetaObject::invokeMethod(list, "activated", Q_ARG(int, index));
+  };
+  pick("downloadKindBox", 0);
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::weighing);
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_NE(ui.findText(QStringLiteral("เลือกช่วงวันที่")), nullptr);
   EXPECT_NE(ui.findText(d->dateRangeText()), nullptr);
   ui.capture(png("advance-download-weighing"));
 
-  d->selectReportType(QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"));
+  pick("downloadKindBox", 2);
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_EQ(ui.findText(QStringLiteral("เลือกช่วงวันที่")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("วันที่")), nullptr);
   EXPECT_NE(ui.findText(d->dateText()), nullptr);
   ui.capture(png("advance-download-inventory"));
 
-  d->selectReportType(QStringLiteral("รายชื่อลูกค้า (.xls)"));
+  pick("downloadKindBox", 3);
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_EQ(ui.findText(QStringLiteral("วันที่")), nullptr);
   ui.capture(png("advance-download-customer"));
 
   // The comparison report's boxes, as its kind will show them once it is offered.
   d->selectReportKind(DownloadReportType::compareTrading);
-  d->selectProfitMode(QStringLiteral("กำไรคาดการณ์"));
   ASSERT_TRUE(ui.waitForFrame());
+  pick("downloadProfitModeBox", 1);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(d->showsForecastBranch());
   for (const char* label : {"แสดงรายการที่ไม่มีการซื้อขาย", "รูปแบบกำไร", "ใช้ราคาขายของสาขา"})
     EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   ui.capture(png("advance-download-compare"));
