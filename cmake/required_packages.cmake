@@ -15,3 +15,5 @@ endmacro()
 vantora_require_pkg_config(VANTORA_MPV mpv libmpv-dev)
 # The RTSP stand-in of the camera tests serves a stream with GStreamer's RTSP server.
 vantora_require_pkg_config(VANTORA_GST_RTSP_SERVER gstreamer-rtsp-server-1.0 libgstrtspserver-1.0-dev)
+# The report spreadsheets are written with libxlsxwriter.
+vantora_require_pkg_config(VANTORA_XLSXWRITER xlsxwriter libxlsxwriter-dev)

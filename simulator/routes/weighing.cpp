@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <nlohmann/json.hpp>
 
@@ -667,6 +668,40 @@ Response billPage(const Call& call) {
   return jsonResponse(200, success(pageObject(dayGroups(call.storage, ids), page, size, total)));
 }
 
+// The finalised and held bills of a day range (by the day a bill was made, +07:00), as day groups of one
+// page. The branch header may be -1 (no branch chosen): every branch of the account then counts. A bill
+// that has a payment carries its payment type and a payment code, as paid bills do on the platform.
+Response billsByDay(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::AllowNone);
+  if (!branch.ok) return branch.error;
+  const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  const QString from = call.request.queryValue(QStringLiteral("dateFrom"));
+  const QString to = call.request.queryValue(QStringLiteral("dateTo"));
+  if (!day.match(from).hasMatch() || !day.match(to).hasMatch())
+    return messageResponse(400, QStringLiteral("dateFrom and dateTo must be yyyy-MM-dd"));
+  Statement rows(call.storage.handle(),
+                 "SELECT id FROM sim_bills WHERE account_id = ? AND deleted = 0 AND (? < 0 OR branch_id = ?)"
+                 " AND date(created_at / 1000, 'unixepoch', '+7 hours') BETWEEN ? AND ?"
+                 " ORDER BY created_at DESC, id DESC");
+  const qint64 branchId = branch.branchId.value_or(-1);
+  rows.bindAll({call.session->accountId, branchId, branchId, from, to});
+  std::vector<qint64> ids;
+  while (rows.next()) ids.push_back(rows.integer(0));
+  Json days = dayGroups(call.storage, ids);
+  for (Json& d : days) {
+    for (Json& bill : d["weighingResponseList"]) {
+      // This list names a line's unit "materialUnit".
+      for (Json& line : bill["weighingItemResponseList"]) line["materialUnit"] = line["unit"];
+      const auto it = bill.find("paymentList");
+      if (it == bill.end() || !it->is_array() || it->empty()) continue;
+      bill["paymentTypeId"] = (*it)[0]["paymentTypeId"];
+      bill["paymentCode"] = "PM-" + bill["code"].get<std::string>();
+    }
+  }
+  const auto count = static_cast<qint64>(ids.size());
+  return jsonResponse(200, success(pageObject(std::move(days), 0, std::max<qint64>(count, 1), count)));
+}
+
 // In/out bills with a line that is not weighed out yet.
 Response pendingWeighIns(const Call& call) {
   const BranchCheck branch = checkBranch(call, BranchRule::Required);
@@ -929,6 +964,7 @@ INSERT OR IGNORE INTO sim_activity_materials VALUES (1, 104), (2, 108), (3, 101)
   domain.routes.get(QStringLiteral("/kivra/weighing/getQcTransactionKIVRA/{code}"), qcByCode);
   domain.routes.get(QStringLiteral("/kivra/weighing/getHoldBill"), holdBills);
   domain.routes.get(QStringLiteral("/kivra/weighing/getAllTransactionPage"), billPage);
+  domain.routes.get(QStringLiteral("/kivra/weighing/getAllTransaction"), billsByDay);
   domain.routes.get(QStringLiteral("/kivra/weighing/getAllWeighingIn"), pendingWeighIns);
   domain.routes.put(QStringLiteral("/kivra/weighing/printCount"), printCount);
   domain.routes.put(QStringLiteral("/kivra/weighing/transactions/{transactionId}/change-type"), changeType);

@@ -36,6 +36,7 @@ KNOWN = {
     ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
     ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state through the weighing screen's service",
+    ("advance_delete", "weighing"): "a bill line is deleted through the weighing screen's service",
 }
 
 

@@ -42,6 +42,9 @@
 #include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
 #include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
 #include "app/modules/deposit/bindings/deposit_binding.h"
+#include "app/modules/advance/bindings/advance_binding.h"
+#include "app/modules/advance_delete/bindings/advance_delete_binding.h"
+#include "app/modules/advance_download/bindings/advance_download_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -94,6 +97,11 @@ std::vector<Route> appPages() {
       routePage(routes::kTruckAdd, VIEW("truck", "TruckAddView"), truckController()),
       routePage(routes::kInventoryMenu, VIEW("inventory", "InventoryView"), inventoryController()),
       routePage(routes::kInventoryOutBill, VIEW("inventory", "InventoryBillView"), inventoryController()),
+      routePage(routes::kAdvance, VIEW("advance", "AdvanceView"), advanceController()),
+      routePage(routes::kAdvanceDownload, VIEW("advance_download", "AdvanceDownloadView"), advanceDownloadController(),
+                {advanceDownloadServices}),
+      routePage(routes::kAdvanceDelete, VIEW("advance_delete", "AdvanceDeleteView"), advanceDeleteController(),
+                {advanceDeleteServices}),
       routePage(routes::kMemberSystem, VIEW("deposit", "MemberSystemView"), depositController(), {depositServices}),
       routePage(routes::kDeposit, VIEW("deposit", "DepositHomeView"), depositController(), {depositServices}),
       routePage(routes::kDepositMemberList, VIEW("deposit", "MemberListView"), memberListController()),

@@ -1,0 +1,155 @@
+#pragma once
+// The report download screen ("/advance-download"): the kind, the range of at most 61 calendar days
+// (counted by dates, so no clock change moves it), the options of the comparison report, and the submit
+// that fetches the kind's data, writes its file in the temporary folder off the GUI thread and copies it
+// into the Downloads folder. The overlay covers the fetch and the writing; taps under it do nothing.
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/controller_task.h"
+#include "app/modules/advance_download/models/customer_item.h"
+#include "app/modules/advance_download/models/inventory_model.h"
+#include "app/modules/advance_download/models/payment_report_model.h"
+#include "app/modules/advance_download/models/report_pdf_options.h"
+#include "app/modules/advance_download/models/transaction_model.h"
+#include "app/modules/user/models/branch.h"
+#include "app/shared/enum/download_report_type.h"
+
+namespace vantora {
+
+class IAdvanceDownloadService;
+class IDialogs;
+class IShopContext;
+
+class AdvanceDownloadController : public Controller {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("built by the binding of its route")
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(bool landscape READ landscape CONSTANT)
+  Q_PROPERTY(QStringList reportLabels READ reportLabels CONSTANT)
+  Q_PROPERTY(QString selectedReportLabel READ selectedReportLabel NOTIFY changed)
+  Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY changed)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+  Q_PROPERTY(bool showsDateRange READ showsDateRange NOTIFY changed)
+  Q_PROPERTY(bool showsDate READ showsDate NOTIFY changed)
+  Q_PROPERTY(bool showsZeroItemOption READ showsZeroItemOption NOTIFY changed)
+  Q_PROPERTY(bool showsProfitMode READ showsProfitMode NOTIFY changed)
+  Q_PROPERTY(bool showsForecastBranch READ showsForecastBranch NOTIFY changed)
+  Q_PROPERTY(QStringList zeroItemOptionItems READ zeroItemOptionItems CONSTANT)
+  Q_PROPERTY(QString selectedZeroItemOptionLabel READ selectedZeroItemOptionLabel NOTIFY changed)
+  Q_PROPERTY(QStringList profitModeItems READ profitModeItems CONSTANT)
+  Q_PROPERTY(QString selectedProfitModeLabel READ selectedProfitModeLabel NOTIFY changed)
+  Q_PROPERTY(QStringList branchOptionNames READ branchOptionNames NOTIFY changed)
+  Q_PROPERTY(QString selectedForecastBranchName READ selectedForecastBranchName NOTIFY changed)
+  Q_PROPERTY(QColor submitColor READ getSubmitButtonColor NOTIFY changed)
+
+ public:
+  struct Services {
+    IAdvanceDownloadService& service;
+    IShopContext& shop;
+    IDialogs& dialogs;
+  };
+  explicit AdvanceDownloadController(Services services, QObject* parent = nullptr);
+
+  // The kinds the dropdown offers: the spreadsheets (the PDF reports join when they are written).
+  static const std::vector<DownloadReportType>& offeredKinds();
+  static QString fileNameOf(DownloadReportType kind, const QDate& start, const QDate& end, const QString& dateText);
+
+  bool isLoading() const { return isLoading_; }
+  bool landscape() const;
+  QStringList reportLabels() const;
+  std::optional<DownloadReportType> selectedReportType() const { return selectedReportType_; }
+  QString selectedReportLabel() const;
+  std::optional<QDate> startDate() const { return startDate_; }
+  std::optional<QDate> endDate() const { return endDate_; }
+  QString dateRangeText() const { return dateRangeText_; }
+  QString dateText() const { return dateText_; }
+  bool showsDateRange() const;
+  bool showsDate() const;
+  bool showsZeroItemOption() const;
+  bool showsProfitMode() const;
+  bool showsForecastBranch() const;
+  QStringList zeroItemOptionItems() const;
+  QString selectedZeroItemOptionLabel() const { return labelOf(zeroItemOption_); }
+  QStringList profitModeItems() const;
+  QString selectedProfitModeLabel() const { return labelOf(profitMode_); }
+  QList<Branch> branchOptions() const;
+  QStringList branchOptionNames() const;
+  std::optional<Branch> selectedForecastBranch() const;
+  QString selectedForecastBranchName() const;
+  AdvanceReportPdfOptions currentPdfOptions() const { return {zeroItemOption_, profitMode_}; }
+  // Grey, or the primary colour when a request may go.
+  QColor getSubmitButtonColor() const;
+  bool canSubmit() const;
+
+  // Each setter takes the text the dropdown hands back; a text of no value changes nothing.
+  Q_INVOKABLE void selectReportType(const QString& label);
+  void selectReportKind(DownloadReportType kind);
+  Q_INVOKABLE void selectZeroItemOption(const QString& text);
+  Q_INVOKABLE void selectProfitMode(const QString& text);
+  Q_INVOKABLE void selectForecastBranch(const QString& text);
+  Q_INVOKABLE void onSelectedDateRange();
+  Q_INVOKABLE void onSubmit();
+  ControllerTask<> pickDateRange();
+  ControllerTask<> submit();
+  // Sets the range as the picker would, without its rule (the submit colour still judges it).
+  void setRange(std::optional<QDate> start, std::optional<QDate> end);
+
+  // "5 มกราคม 2568".
+  static QString formatThaiDate(const QDate& date);
+
+  const std::vector<WeighingReportResponseList>& weighingReportList() const { return *weighingReportList_; }
+  const std::vector<PaymentReportModel>& paymentReportList() const { return *paymentReportList_; }
+  const std::optional<InventoryResponse>& inventoryResponse() const { return *inventoryResponse_; }
+  const std::vector<CustomerItem>& customerList() const { return *customerList_; }
+
+  ControllerTask<> fetchWeighingReport();
+  ControllerTask<> fetchPaymentReport();
+  ControllerTask<> fetchInventoryReport();
+  ControllerTask<> fetchCustomerReport();
+  ControllerTask<> exportWeighingReportToExcel();
+  ControllerTask<> exportPaymentReportToExcel();
+  ControllerTask<> exportInventoryReportToExcel(QString dateText);
+  ControllerTask<> exportCustomerToExcel(QString dateText);
+
+ signals:
+  void changed();
+
+ protected:
+  void onInit() override;
+
+ private:
+  using Writer = std::function<bool(const QString& path, QString* error)>;
+  // The common end: writes the file in a temporary folder off the GUI thread, then copies it into the
+  // Downloads folder under a name that overwrites nothing.
+  ControllerTask<> exportFile(QString fileName, Writer write);
+  void showNoData();
+  void setLoading(bool loading);
+  void rewriteRangeText();
+  QDate today() const;
+
+  Services s_;
+  bool isLoading_ = false;
+  std::optional<DownloadReportType> selectedReportType_;
+  std::optional<QDate> startDate_, endDate_;
+  QString dateRangeText_, dateText_;
+  ReportZeroItemOption zeroItemOption_ = ReportZeroItemOption::include;
+  ReportProfitMode profitMode_ = ReportProfitMode::daily;
+  std::optional<Branch> forecastBranch_;
+  // Shared with the writer on the worker thread, which reads them in place while the overlay shows.
+  std::shared_ptr<std::vector<WeighingReportResponseList>> weighingReportList_;
+  std::shared_ptr<std::vector<PaymentReportModel>> paymentReportList_;
+  std::shared_ptr<std::optional<InventoryResponse>> inventoryResponse_;
+  std::shared_ptr<std::vector<CustomerItem>> customerList_;
+};
+
+}  // namespace vantora

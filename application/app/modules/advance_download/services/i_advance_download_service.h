@@ -1,0 +1,29 @@
+#pragma once
+// The report data of the download screen. No operation fails towards its caller: a lost connection, an
+// error status, an expired session or a body of another shape all give the empty result named here.
+#include <QCoro/QCoroFwd>
+#include <QString>
+
+#include <optional>
+
+#include "app/modules/advance_download/models/customer_item.h"
+#include "app/modules/advance_download/models/inventory_model.h"
+#include "app/modules/advance_download/models/payment_report_model.h"
+#include "app/modules/advance_download/models/transaction_model.h"
+
+namespace vantora {
+
+class IAdvanceDownloadService {
+ public:
+  virtual ~IAdvanceDownloadService() = default;
+  // Dates are "yyyy-MM-dd". A model without a list on failure.
+  virtual QCoro::Task<TransactionModel> getAllTransactionKIVRA(QString dateFrom, QString dateTo) = 0;
+  // Empty on failure.
+  virtual QCoro::Task<std::vector<PaymentReportModel>> getAllTransactionPaymentByDate(QString dateFrom, QString dateTo) = 0;
+  // None on failure.
+  virtual QCoro::Task<std::optional<InventoryResponse>> getInventory() = 0;
+  // An empty list on failure.
+  virtual QCoro::Task<CustomerItemResponse> getCustomerListItem() = 0;
+};
+
+}  // namespace vantora

@@ -1,0 +1,435 @@
+// The report download screen over the real service and the simulator: the range rule counted by dates
+// (whatever the zone), the boxes each kind shows, the submit colour and its message, the file names, the
+// files copied into the Downloads folder (read back by a standard reader), and every failure of a data
+// call ending as the no-data notice with no file and no session dialog.
+#include "app/modules/advance_download/controllers/advance_download_controller.h"
+
+#include "app/core/json.h"
+#include "app/core/number_format.h"
+#include "app/middleware/api/api_client.h"
+#include "app/modules/advance_download/services/advance_download_service.h"
+#include "app/modules/advance_download/xlsx_read.h"
+#include "app/shared/utils/desktop_platform.h"
+#include "support/controller_run.h"
+#include "support/fake_shop_session.h"
+#include "support/simulator_controller_fixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <memory>
+
+namespace vantora::test {
+namespace {
+
+using sim::Fault;
+using Kind = DownloadReportType;
+
+const QString kRows = QStringLiteral("/kivra/weighing/getAllTransactionKIVRA");
+const QString kPayments = QStringLiteral("/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA");
+const QString kStock = QStringLiteral("/kivra/inventory/kivra");
+const QString kCustomers = QStringLiteral("/kivra/customer/getAllCustomerKIVRA");
+
+class FolderDesktop final : public DesktopPlatform {
+ public:
+  explicit FolderDesktop(QString folder) : folder_(std::move(folder)) {}
+  std::optional<QString> downloadsFolder() override {
+    if (!QDir().mkpath(folder_)) return std::nullopt;
+    return folder_;
+  }
+  bool startDetached(const QString& program, const QStringList& arguments) override {
+    started << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    return true;
+  }
+  QString findExecutable(const QString&) override { return QStringLiteral("/usr/bin/xdg-open"); }
+  QStringList started;
+
+ private:
+  QString folder_;
+};
+
+// The time zone of the process for one case; the previous one comes back after it.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (had_) qputenv("TZ", previous_); else qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray previous_;
+  bool had_;
+};
+
+class DownloadTest : public SimulatorControllerFixture {
+ protected:
+  void SetUp() override {
+    SimulatorControllerFixture::SetUp();
+    ASSERT_TRUE(downloads.isValid());
+    DesktopPlatform::install(&desktop);
+    ApiClient::instance().setBranchId(1);  // as the home sets it for the signed-in branch
+    Branch main;
+    main.id = 1;
+    main.name = QStringLiteral("สาขาหลัก");
+    Branch other;
+    other.id = 2;
+    other.name = QStringLiteral("สาขาสอง");
+    shop.branch = main;
+    shop.branches = {main, other};
+  }
+  void TearDown() override {
+    if (controller) LifecycleAccess::close(*controller);
+    controller.reset();
+    DesktopPlatform::install(nullptr);
+    ApiClient::instance().unsetBranchId();
+    SimulatorControllerFixture::TearDown();
+  }
+  AdvanceDownloadController& open() {
+    controller = std::make_unique<AdvanceDownloadController>(AdvanceDownloadController::Services{service, shop, dialogs});
+    LifecycleAccess::start(*controller);
+    return *controller;
+  }
+  QStringList files() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
+  void seed(const char* kind, const char* day, const char* body) {
+    sim().storage().execute("INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES (1, ?, ?, ?)", {kind, day, body});
+  }
+  QVariantMap answerRange(const char* start, const char* end) {
+    return {{QStringLiteral("start"), QString::fromLatin1(start)}, {QStringLiteral("end"), QString::fromLatin1(end)}};
+  }
+  QStringList noticeTexts() const { return dialogs.notices(); }
+
+  AdvanceDownloadService service{tokens, ApiClient::instance()};
+  FakeShopSession shop;
+  QTemporaryDir downloads;
+  FolderDesktop desktop{downloads.path()};
+  std::unique_ptr<AdvanceDownloadController> controller;
+};
+
+// ---- the range, counted by dates ----------------------------------------------------------------------
+
+struct RangeCase {
+  const char* name;
+  const char* zone;
+  const char* start;
+  const char* end;
+  bool accepted;
+};
+
+class RangeRule : public DownloadTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeRule, AtMost61CalendarDaysWhateverTheZoneAndItsClockChanges) {
+  const RangeCase& c = GetParam();
+  const ScopedZone zone(c.zone);
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายการชั่ง (.xls)"));
+  dialogs.answer(QStringLiteral("DateRangePicker"), answerRange(c.start, c.end));
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  runTask(d, d.pickDateRange());
+  const QDate start = QDate::fromString(QString::fromLatin1(c.start), Qt::ISODate);
+  const QDate end = QDate::fromString(QString::fromLatin1(c.end), Qt::ISODate);
+  if (c.accepted) {
+    EXPECT_EQ(d.startDate(), start);
+    EXPECT_EQ(d.endDate(), end);
+    EXPECT_EQ(d.dateRangeText(), AdvanceDownloadController::formatThaiDate(start) + QStringLiteral(" - ") +
+                                     AdvanceDownloadController::formatThaiDate(end));
+    EXPECT_TRUE(messages().isEmpty());
+  } else {
+    EXPECT_EQ(d.startDate(), QDate(2026, 1, 15)) << "the range stays as it was";
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("สามารถเลือกได้ไม่เกิน 60 วันเท่านั้น")});
+    EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("title")).toString(), QStringLiteral("ช่วงวันที่เกินกำหนด"));
+  }
+  // The bar judges the same range the same way, should one be set otherwise.
+  d.setRange(start, end);
+  EXPECT_EQ(d.canSubmit(), c.accepted);
+  EXPECT_EQ(d.getSubmitButtonColor() == QColor(0x32, 0x4C, 0x7B), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, RangeRule,
+    ::testing::Values(RangeCase{"utc_61_days", "UTC", "2025-01-01", "2025-03-02", true},
+                      RangeCase{"utc_62_days", "UTC", "2025-01-01", "2025-03-03", false},
+                      RangeCase{"auckland_61_days", "Pacific/Auckland", "2025-01-01", "2025-03-02", true},
+                      RangeCase{"auckland_62_days", "Pacific/Auckland", "2025-01-01", "2025-03-03", false},
+                      // The clocks go forward on 28 September: an hour short of 61 whole days is still 62 dates.
+                      RangeCase{"auckland_over_the_spring_change", "Pacific/Auckland", "2025-09-01", "2025-11-01", false},
+                      RangeCase{"auckland_61_days_over_the_change", "Pacific/Auckland", "2025-09-01", "2025-10-31", true},
+                      RangeCase{"auckland_autumn_change", "Pacific/Auckland", "2025-03-10", "2025-05-10", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the boxes and the bar ------------------------------------------------------------------------------
+
+TEST_F(DownloadTest, StartsOnTodayAndAsksForAKindBeforeAnything) {
+  AdvanceDownloadController& d = open();
+  EXPECT_EQ(d.startDate(), QDate(2026, 1, 15));
+  EXPECT_EQ(d.endDate(), QDate(2026, 1, 15));
+  EXPECT_EQ(d.dateRangeText(), QStringLiteral("15 มกราคม 2569 - 15 มกราคม 2569"));
+  EXPECT_EQ(d.dateText(), QStringLiteral("15 มกราคม 2569"));
+  EXPECT_EQ(d.reportLabels(), (QStringList{QStringLiteral("รายการชั่ง (.xls)"), QStringLiteral("รายการจ่ายเงิน (.xls)"),
+                                           QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"), QStringLiteral("รายชื่อลูกค้า (.xls)")}));
+  EXPECT_FALSE(d.canSubmit());
+  EXPECT_EQ(d.getSubmitButtonColor(), QColor(0x9E, 0x9E, 0x9E));
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  runTask(d, d.submit());
+  ASSERT_EQ(messages(), QStringList{QStringLiteral("กรุณาเลือกประเภทเอกสารและช่วงวันที่ให้ถูกต้อง")});
+  EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("title")).toString(), QStringLiteral("ข้อมูลไม่ครบ"));
+  EXPECT_TRUE(sim().journal().isEmpty()) << "nothing is sent";
+  // An unknown label changes nothing.
+  d.selectReportType(QStringLiteral("รายงานอื่น"));
+  EXPECT_FALSE(d.selectedReportType().has_value());
+}
+
+struct BoxCase {
+  const char* name;
+  Kind kind;
+  bool range, date, zero, profit;
+};
+
+class Boxes : public DownloadTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(Boxes, EachKindShowsItsOwnBoxesAndTheDefaultRangeMaySendAtOnce) {
+  const BoxCase& c = GetParam();
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(c.kind);
+  EXPECT_EQ(d.showsDateRange(), c.range);
+  EXPECT_EQ(d.showsDate(), c.date);
+  EXPECT_EQ(d.showsZeroItemOption(), c.zero);
+  EXPECT_EQ(d.showsProfitMode(), c.profit);
+  EXPECT_FALSE(d.showsForecastBranch());
+  EXPECT_TRUE(d.canSubmit());
+  if (c.profit) {
+    d.selectProfitMode(QStringLiteral("กำไรคาดการณ์"));
+    EXPECT_TRUE(d.showsForecastBranch());
+    EXPECT_EQ(d.branchOptionNames(), (QStringList{QStringLiteral("สาขาหลัก"), QStringLiteral("สาขาสอง")}));
+    EXPECT_EQ(d.selectedForecastBranchName(), QStringLiteral("สาขาหลัก"));
+    d.selectForecastBranch(QStringLiteral("สาขาสอง"));
+    EXPECT_EQ(d.selectedForecastBranch()->id, 2);
+    d.selectZeroItemOption(QStringLiteral("ไม่"));
+    EXPECT_EQ(d.currentPdfOptions().zeroItemOption, ReportZeroItemOption::skip);
+    EXPECT_EQ(d.currentPdfOptions().profitMode, ReportProfitMode::forecast);
+    d.selectProfitMode(QStringLiteral("กำไรในวัน"));
+    EXPECT_FALSE(d.showsForecastBranch());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Boxes,
+                         ::testing::Values(BoxCase{"weighing", Kind::weighing, true, false, false, false},
+                                           BoxCase{"inventory", Kind::inventory, false, true, false, false},
+                                           BoxCase{"customer", Kind::customer, false, false, false, false},
+                                           BoxCase{"trade", Kind::trade, true, false, true, false},
+                                           BoxCase{"compare", Kind::compareTrading, true, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DownloadFileNames, EachKindNamesItsFileWithItsDates) {
+  const QDate s(2025, 1, 5), e(2025, 1, 6);
+  const QString day = QStringLiteral("5 มกราคม 2568");
+  const std::pair<Kind, const char*> cases[] = {
+      {Kind::weighing, "รายงานการชั่ง_5 มกราคม 2568_ถึง_6 มกราคม 2568.xlsx"},
+      {Kind::payment, "รายงานการจ่ายเงิน 5 มกราคม 2568 - 6 มกราคม 2568.xlsx"},
+      {Kind::inventory, "รายงานคลังสินค้า_5 มกราคม 2568.xlsx"},
+      {Kind::customer, "รายชื่อลูกค้า.xlsx"},
+      {Kind::trade, "รายงานซื้อขาย_050125_060125.pdf"},
+      {Kind::compareTrading, "รายงานเปรียบเทียบซื้อขาย_050125_060125.pdf"},
+      {Kind::seller, "รายงานสมุดบัญชีค้าของเก่า_050125_060125.pdf"},
+      {Kind::wasteBank, "รายงานภาพรวม_050125_060125.pdf"},
+      {Kind::dailyPayment, "รายงานยอดเงินประจำวัน_050125_060125.pdf"},
+  };
+  for (const auto& [kind, name] : cases)
+    EXPECT_EQ(AdvanceDownloadController::fileNameOf(kind, s, e, day), QString::fromUtf8(name)) << name;
+}
+
+// ---- the exports over HTTP ------------------------------------------------------------------------------
+
+TEST_F(DownloadTest, TheCustomerListTwiceLeavesTwoFilesAndNeitherOverwritesTheOther) {
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายชื่อลูกค้า (.xls)"));
+  runTask(d, d.submit());
+  runTask(d, d.submit());
+  EXPECT_FALSE(d.isLoading());
+  ASSERT_EQ(files(), (QStringList{QStringLiteral("รายชื่อลูกค้า (1).xlsx"), QStringLiteral("รายชื่อลูกค้า.xlsx")}));
+  EXPECT_EQ(desktop.started.size(), 2) << "the file manager shows each saved file";
+  const auto book = readXlsx(QDir(downloads.path()).filePath(QStringLiteral("รายชื่อลูกค้า.xlsx")));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->text("A1"), QStringLiteral("ข้อมูลรายชื่อลูกค้า ณ วันที่ 15 มกราคม 2569"));
+  EXPECT_EQ(book->text("A4"), QStringLiteral("นายสมศักดิ์ เก็บของ"));  // the simulator's first customer
+  EXPECT_EQ(book->text("B5"), QStringLiteral("มาลี ขายดี"));             // its linked member's name
+  EXPECT_EQ(book->text("F6"), QStringLiteral("ลูกค้าพิเศษ"));
+  EXPECT_EQ(book->text("G6"), QStringLiteral("นิติบุคคล"));
+  EXPECT_TRUE(noticeTexts().isEmpty());
+  ASSERT_EQ(sim().journalFor(kCustomers).size(), 2);
+  EXPECT_EQ(sim().journalFor(kCustomers).first().header("Authorization"), tokens.token->toUtf8());
+}
+
+TEST_F(DownloadTest, TheWeighingReportAsksForItsRowsLiterallyAndWritesThem) {
+  seed("weighing", "2025-01-05", R"({"code":"A","branchName":"X","type":"BUY","amount":12,"netWeight":3,"materialName":"ทองแดง"})");
+  seed("weighing", "2025-01-06", R"({"code":"A","branchName":"Y","type":"SELL","amount":5,"netWeight":1})");
+  seed("weighing", "2025-03-01", R"({"code":"Z","branchName":"Z"})");
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายการชั่ง (.xls)"));
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 6));
+  runTask(d, d.submit());
+  const auto asked = sim().journalFor(kRows);
+  ASSERT_EQ(asked.size(), 1);
+  QStringList query;
+  for (const auto& [key, value] : asked.first().query) query << key + QLatin1Char('=') + value;
+  EXPECT_EQ(query.join(QLatin1Char('&')), QStringLiteral("size=10000&dateFrom=2025-01-05&dateTo=2025-01-06&isActive=true&success=true"));
+  EXPECT_EQ(d.weighingReportList().size(), 2u);
+  const QString name = QStringLiteral("รายงานการชั่ง_5 มกราคม 2568_ถึง_6 มกราคม 2568.xlsx");
+  ASSERT_EQ(files(), QStringList{name});
+  const auto book = readXlsx(QDir(downloads.path()).filePath(name));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->text("B1"), QStringLiteral("5/01/2568 00:00 - 6/01/2568 00:00"));
+  EXPECT_EQ(book->text("B2"), QStringLiteral("X, Y"));
+  EXPECT_EQ(book->text("F8"), QStringLiteral("2"));
+  EXPECT_EQ(book->text("I7"), QStringLiteral("ทองแดง"));
+  EXPECT_FALSE(book->has("A9"));
+}
+
+TEST_F(DownloadTest, ThePaymentAndStockReportsComeFromTheirCalls) {
+  seed("payment", "2025-01-05",
+       R"({"date":"2025-01-05T10:00:00","billCodes":["A","B"],"paymentTypeId":100,"payAmount":1234.5,"totalBillAmount":1234.5,"success":true})");
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายการจ่ายเงิน (.xls)"));
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  runTask(d, d.submit());
+  d.selectReportType(QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"));
+  runTask(d, d.submit());
+  const QString payments = QStringLiteral("รายงานการจ่ายเงิน 5 มกราคม 2568 - 5 มกราคม 2568.xlsx");
+  const QString stock = QStringLiteral("รายงานคลังสินค้า_15 มกราคม 2569.xlsx");
+  ASSERT_EQ(files(), (QStringList{payments, stock})) << files().join(QLatin1Char('|')).toStdString();
+  const auto p = readXlsx(QDir(downloads.path()).filePath(payments));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->text("B2"), QStringLiteral("A\nB"));
+  EXPECT_EQ(p->text("D2"), QStringLiteral("เงินสด"));
+  EXPECT_EQ(p->text("E2"), QStringLiteral("1,234.50"));
+  const auto s = readXlsx(QDir(downloads.path()).filePath(stock));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(d.inventoryResponse().has_value());
+  const auto& first = d.inventoryResponse()->productList->front();
+  EXPECT_EQ(s->text("A6"), *first.productName);
+  EXPECT_EQ(s->text("C6"), formatNumber(*first.currentVolume, NumberPattern::Grouped2));
+  EXPECT_EQ(s->text("H6"), formatNumber(*first.currentVolume * *first.currentPrice, NumberPattern::Grouped2));
+  EXPECT_EQ(sim().journalFor(kStock).first().header("branchId"), QByteArray("1"));
+}
+
+TEST_F(DownloadTest, APaymentWithoutItsAmountMakesTheWholeAnswerUnreadable) {
+  seed("payment", "2025-01-05", R"({"date":"2025-01-05T10:00:00","payAmount":1,"totalBillAmount":1})");
+  seed("payment", "2025-01-05", R"({"date":"2025-01-05T11:00:00","totalBillAmount":1})");
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายการจ่ายเงิน (.xls)"));
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  runTask(d, d.submit());
+  EXPECT_TRUE(d.paymentReportList().empty());
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")});
+  EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(DownloadTest, ADayWithoutRowsShowsNoDataAndWritesNoFile) {
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายการชั่ง (.xls)"));
+  d.setRange(QDate(2024, 6, 1), QDate(2024, 6, 2));
+  runTask(d, d.submit());
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")});
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(dialogs.opened().empty());
+}
+
+TEST_F(DownloadTest, AFolderThatCannotBeWrittenEndsInSaveFailed) {
+  FolderDesktop nowhere(QStringLiteral("/proc/no-downloads-here"));
+  DesktopPlatform::install(&nowhere);
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายชื่อลูกค้า (.xls)"));
+  runTask(d, d.submit());
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("บันทึกล้มเหลว\nไม่สามารถสร้างไฟล์ได้")});
+  EXPECT_FALSE(d.isLoading());
+  DesktopPlatform::install(&desktop);
+}
+
+TEST_F(DownloadTest, TapsWhileTheOverlayShowsDoNothing) {
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายชื่อลูกค้า (.xls)"));
+  Fault slow;
+  slow.kind = Fault::Kind::Delay;
+  slow.path = kCustomers;
+  slow.ms = 300;
+  sim().addFault(slow);
+  RunningTask<> first(d, d.submit());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.isLoading(); }, 5000));
+  runTask(d, d.submit());  // ignored at once
+  first.wait();
+  EXPECT_EQ(sim().journalFor(kCustomers).size(), 1);
+  EXPECT_EQ(files().size(), 1);
+}
+
+// ---- failures of each data call ---------------------------------------------------------------------------
+
+struct FailureCase {
+  const char* name;
+  Kind kind;
+  const char* path;
+  Fault::Kind fault;
+  int status;
+  int count;
+};
+
+class DataFailures : public DownloadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DataFailures, EndAsNoDataWithoutAFileOrASessionDialog) {
+  const FailureCase& c = GetParam();
+  seed("weighing", "2026-01-15", R"({"code":"A"})");
+  seed("payment", "2026-01-15", R"({"date":"2026-01-15T10:00:00","payAmount":1,"totalBillAmount":1})");
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(c.kind);
+  Fault f;
+  f.kind = c.fault;
+  f.path = QString::fromLatin1(c.path);
+  f.status = c.status;
+  f.count = c.count;
+  f.ms = 600000;
+  sim().addFault(f);
+  RunningTask<> run(d, d.submit());
+  if (c.fault == Fault::Kind::Delay) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(f.path).isEmpty(); }, 10000));
+    QTest::qWait(50);
+    clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1);
+  }
+  run.wait();
+  EXPECT_FALSE(d.isLoading());
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")});
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(dialogs.opened().empty()) << "no dialog, the session one included";
+}
+
+std::vector<FailureCase> failureCases() {
+  std::vector<FailureCase> cases;
+  const std::tuple<const char*, Kind, const char*> calls[] = {
+      {"weighing", Kind::weighing, "/kivra/weighing/getAllTransactionKIVRA"},
+      {"payment", Kind::payment, "/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA"},
+      {"inventory", Kind::inventory, "/kivra/inventory/kivra"},
+      {"customer", Kind::customer, "/kivra/customer/getAllCustomerKIVRA"}};
+  static std::vector<std::string> names;
+  names.reserve(16);
+  for (const auto& [call, kind, path] : calls) {
+    const std::tuple<const char*, Fault::Kind, int, int> faults[] = {{"unauthorized", Fault::Kind::Status, 401, 1},
+                                                                     {"server_error", Fault::Kind::Status, 500, 1},
+                                                                     {"dropped", Fault::Kind::Drop, 0, 2},
+                                                                     {"past_the_time_out", Fault::Kind::Delay, 0, 1}};
+    for (const auto& [fault, kindOfFault, status, count] : faults) {
+      names.push_back(std::string(call) + "_" + fault);
+      cases.push_back({names.back().c_str(), kind, path, kindOfFault, status, count});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, DataFailures, ::testing::ValuesIn(failureCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
