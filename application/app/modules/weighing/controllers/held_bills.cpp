@@ -81,7 +81,28 @@ QCoro::Task<void> HeldBills::reload() {
   }
   recordCount_ = records_.size();
   emit recordsChanged();
+  setSummaries(summariesOf(records_));
   isLoading_ = false;
+}
+
+QList<HeldBillSummary> HeldBills::summariesOf(const QList<ReportVault>& records) {
+  QList<HeldBillSummary> bills;
+  for (const ReportVault& record : records) {
+    HeldBillSummary bill;
+    bill.id = record.id.value_or(0);
+    bill.code = record.code.value_or(QString());
+    bill.date = record.date.value_or(QString());
+    bill.reportType = record.reportType.value_or(QString());
+    bill.totalPrice = record.totalPrice;
+    bill.customerName = record.customerVault ? record.customerVault->name : std::nullopt;
+    if (record.weighingVault)
+      for (const WeighingVault& line : *record.weighingVault) {
+        bill.materialNames << line.materialName.value_or(QString());
+        bill.materialImages << line.materialImage.value_or(QString());
+      }
+    bills << std::move(bill);
+  }
+  return bills;
 }
 
 QCoro::Task<bool> HeldBills::store(ReportVault record) {
@@ -144,6 +165,7 @@ void HeldBills::rebuildRows() {
     row.totalText = formatMoney(bill.totalPrice.value_or(0.0)) + QLatin1Char(' ') +
                     tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
     row.chips = bill.materialNames;
+    row.pictures = bill.materialImages;
     rows.push_back(std::move(row));
   }
   rows_.setValues(std::move(rows));

@@ -77,6 +77,9 @@ class FakePhotos final : public IWeighingPhotos {
   QString folder_;
 };
 
+// The answer of a confirmation dialog whose confirming button was pressed.
+inline QVariant confirmedAnswer() { return QVariantMap{{QStringLiteral("confirmed"), true}}; }
+
 class SavingFixture : public WeighingFixture {
  protected:
   void SetUp() override {
