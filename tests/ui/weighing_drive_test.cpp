@@ -31,6 +31,7 @@
 #include "app/middleware/serial/usb.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
@@ -1050,13 +1051,18 @@ TEST_P(WeighingDrive, SavedItemsAreCorrectedFromTheFooterAndHeldBillsSwitched) {
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogOk"))));
   ASSERT_TRUE(ui.waitUntil([&] { return w->weighingItemCount() == 1 && !w->currentReport().id.has_value(); }, 20000));
   ASSERT_TRUE(ui.waitUntil([&] { return !w->isPreventClosingPage(); }));
-  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  // The panel stays open and lists the held bill; a tap above it closes it.
+  ASSERT_NE(ui.waitShown(QStringLiteral("holdBillEntry_0")), nullptr);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(ui.view().width() / 2, 90));
   ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("holdBillList")) == nullptr; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
 
   // A second bill with one saved item; a tap on the held bill switches, the dialog naming its customer.
   ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
-  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 4));
+  ASSERT_TRUE(ui.waitUntil([&] {
+    return storedLines() == 4 && !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 2;
+  }, 20000));
   const qint64 second = w->currentReport().id.value_or(-1);
   ASSERT_TRUE(ui.waitUntil([&] { return w->heldBills()->count() == 2; }, 20000)) << w->heldBills()->count();
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));

@@ -80,7 +80,9 @@ QVariantList billPreviewRows(const BillPreview& preview, const QString& language
   }
   rows << row("divider", {}, {}, {});
   rows << row("total",
-              pick(language, "รวม", "Total", "စုစုပေါင်း") + QLatin1Char(' ') + shortestRealText(preview.totalWeight) +
+              // The shortest form of the sum to the hundredth: 12.34 three times is 37.02, not the
+              // 37.019999999999996 its binary sum reads back as.
+              pick(language, "รวม", "Total", "စုစုပေါင်း") + QLatin1Char(' ') + formatNumber(preview.totalWeight, NumberPattern::Plain) +
                   QLatin1Char(' ') + kg,
               formatNumber(preview.totalAmount, NumberPattern::GroupedUpTo2), baht);
   return rows;

@@ -36,7 +36,7 @@ struct BillPreviewLine {
 
 struct BillPreview {
   QList<BillPreviewLine> lines;
-  double totalWeight = 0.0;  // the sum of the unfloored remainders
+  double totalWeight = 0.0;  // the sum of the unfloored remainders (shown to the hundredth, at least one decimal)
   double totalAmount = 0.0;
 };
 

@@ -1281,6 +1281,11 @@ class WeighingController : public Controller {
   // The line the server no longer has: true when a fresh read of the bill lacks it.
   QCoro::Task<bool> _isLineGoneFromServer(qint64 itemId);
   void _leaveEditing();
+  // The confirm of a pending correction under the busy overlay; the snackbar when it was not stored.
+  QCoro::Task<bool> _saveCorrectionUnderOverlay();
+  // The held copy of a bill the server no longer takes goes, the held bills are read again; false when
+  // the screen closed meanwhile.
+  QCoro::Task<bool> _dropHeldCopy(std::optional<qint64> billId);
   // held-bill switching
   // Taking up a held bill in place of the bill on screen, and the hold button of the held-bill panel.
   Q_PROPERTY(bool holdThisBillButtonVisible READ holdThisBillButtonVisible NOTIFY viewStateChanged)

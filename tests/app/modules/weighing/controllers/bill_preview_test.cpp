@@ -100,7 +100,9 @@ TEST_P(PreviewTotal, TheTotalWeightInItsShortestForm) {
 
 INSTANTIATE_TEST_SUITE_P(Sums, PreviewTotal,
                          ::testing::Values(TotalCase{"Quarters", {40.25, 10.5}, "50.75"}, TotalCase{"Whole", {12, 13}, "25.0"},
-                                           TotalCase{"One", {7}, "7.0"}, TotalCase{"None", {}, "0.0"}),
+                                           TotalCase{"One", {7}, "7.0"}, TotalCase{"None", {}, "0.0"},
+                                           // Three scale readings of 12.34 add up to 37.019999999999996 in binary.
+                                           TotalCase{"BinarySum", {12.34, 12.34, 12.34}, "37.02"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BillPreview, TheTotalsAddTheUnflooredRemaindersAndTheFlooredAmounts) {

@@ -9,18 +9,6 @@ namespace {
 
 constexpr char kEditPath[] = "/kivra/weighing/transaction";
 
-sim::Fault faultOn(sim::Fault::Kind kind, const char* method, QString path, int count, int status = 0,
-                    const char* message = "") {
-  sim::Fault f;
-  f.kind = kind;
-  f.method = method;
-  f.path = std::move(path);
-  f.count = count;
-  f.status = status;
-  f.message = QString::fromUtf8(message);
-  return f;
-}
-
 class OneTimedEditing : public SavingFixture {
  protected:
   // `count` saved items of materials 1, 2, 1, ... at 10, 20, 30 ... kg, and the next on the scale.
@@ -213,7 +201,7 @@ TEST_F(OneTimedEditing, ARefusedConfirmPutsTheEarlierValuesBackAndARetryStoresOn
   w.setCurrentWeighingItemIndex(1);
   w.setSelectedMaterialForCurrentWeighingItem(pricier(2));
   EXPECT_TRUE(w.weightDeductions()->getCurrentWeightDeductionListFor(item(1)).isEmpty()) << "a new material drops them";
-  simulator->addFault(faultOn(sim::Fault::Kind::Status, "PUT", kEditPath, 1, 500, "ระบบขัดข้อง"));
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "PUT", kEditPath, 1, 500, "ระบบขัดข้อง"));
   dialogs.answer(QStringLiteral("CustomConfirm"), confirmedAnswer(), DismissReason::Ok);
   dialogs.answer(QStringLiteral("Message"), QVariant());
   pressBack();
@@ -322,7 +310,7 @@ TEST_F(OneTimedEditing, ADeleteWhoseAnswerWasLostIsOneDeletionAndNoFailure) {
   enterEditing();
   w.setCurrentWeighingItemIndex(1);
   // Qt sends the delete again after the dropped answer; the second finds the line gone.
-  simulator->addFault(faultOn(sim::Fault::Kind::DropAfter, "DELETE", path, 1));
+  simulator->addFault(simFault(sim::Fault::Kind::DropAfter, "DELETE", path, 1));
   EXPECT_EQ(deleteCurrent(), QStringLiteral("success"));
   EXPECT_EQ(w.weighingItemCount(), 2);
   EXPECT_EQ(storedLines().size(), 1u);
@@ -335,7 +323,7 @@ TEST_F(OneTimedEditing, ADeleteWithNoAnswerFailsAndKeepsTheLine) {
   const qint64 lineId = item(1).transactionItemId.value_or(-1);
   enterEditing();
   w.setCurrentWeighingItemIndex(1);
-  simulator->addFault(faultOn(sim::Fault::Kind::Drop, "DELETE",
+  simulator->addFault(simFault(sim::Fault::Kind::Drop, "DELETE",
                                QStringLiteral("/kivra/weighing/backTransactionItem/%1").arg(lineId), 2));
   EXPECT_EQ(deleteCurrent(), QStringLiteral("failed"));
   EXPECT_EQ(w.weighingItemCount(), 3);
@@ -349,7 +337,7 @@ TEST_F(OneTimedEditing, ALineAnotherDeviceKeptIsNotTakenForDeleted) {
   const qint64 lineId = item(1).transactionItemId.value_or(-1);
   enterEditing();
   w.setCurrentWeighingItemIndex(1);
-  simulator->addFault(faultOn(sim::Fault::Kind::Status, "DELETE",
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "DELETE",
                                QStringLiteral("/kivra/weighing/backTransactionItem/%1").arg(lineId), 1, 404, "ไม่พบรายการชั่ง"));
   EXPECT_EQ(deleteCurrent(), QStringLiteral("failed"));
   EXPECT_EQ(w.weighingItemCount(), 3);
@@ -378,7 +366,7 @@ TEST_F(OneTimedEditing, DeletingALineOfAnIssuedBillSaysSoAndItsOkStartsANewBill)
 TEST_F(OneTimedEditing, AnEmptiedBillTheServerKeptIsToldAndTheScreenStartsANewBill) {
   WeighingController& w = withSavedItems(1);
   const qint64 billId = w.currentReport().id.value_or(-1);
-  simulator->addFault(faultOn(sim::Fault::Kind::Status, "DELETE",
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "DELETE",
                                QStringLiteral("/kivra/weighing/backTransaction/%1").arg(billId), 1, 500, "boom"));
   enterEditing();
   EXPECT_EQ(deleteCurrent(), QStringLiteral("success"));

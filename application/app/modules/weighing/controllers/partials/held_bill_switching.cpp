@@ -397,22 +397,8 @@ QCoro::Task<bool> WeighingController::_hasAnyWeighingItemEditedDialog() {
     revertEditingOneTimedWeighingTransactionProperties();
     co_return false;
   }
-  setIsLoading(true);
-  bool stored = false;
-  try {
-    auto saving = doEditingOneTimedWeighingTransactionFetch(std::nullopt);
-    stored = co_await saving;
-  } catch (...) {
-    if (guard.alive()) setIsLoading(false);
-    throw;
-  }
-  if (!guard.alive()) co_return false;
-  if (!stored)
-    dialogs()->snack(tr3(QStringLiteral("ไม่สามารถแก้ไขข้อมูลได้ กรุณาตรวจสอบอินเทอร์เน็ต"),
-                         QStringLiteral("The changes could not be saved. Please check the internet connection"),
-                         QStringLiteral("ပြင်ဆင်မှုကို မသိမ်းနိုင်ပါ။ အင်တာနက်ကို စစ်ဆေးပါ")));
-  setIsLoading(false);
-  co_return stored;
+  auto saving = _saveCorrectionUnderOverlay();
+  co_return co_await saving;
 }
 
 QCoro::Task<> WeighingController::onHoldBillProcess() {

@@ -364,21 +364,26 @@ void WeighingController::onDeleteOneTimedCurrentWeighingItemAtLast() {
   setHighlightProductSection(true);
 }
 
-QCoro::Task<> WeighingController::removeAlreadyBilledOneTimedReport(std::optional<qint64> billId) {
+QCoro::Task<bool> WeighingController::_dropHeldCopy(std::optional<qint64> billId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (billId && saving_.vault) {
     auto deleting = saving_.vault->deleteReport(*billId);
     co_await deleting;
-    if (!guard.alive()) co_return;
+    if (!guard.alive()) co_return false;
   }
   if (IShopSession* home = main()) {
     auto fetching = home->fetchHoldBill();
     co_await fetching;
-    if (!guard.alive()) co_return;
+    if (!guard.alive()) co_return false;
   }
   auto listing = heldBills_->reload();
   co_await listing;
-  if (!guard.alive()) co_return;
+  co_return guard.alive();
+}
+
+QCoro::Task<> WeighingController::removeAlreadyBilledOneTimedReport(std::optional<qint64> billId) {
+  auto dropping = _dropHeldCopy(billId);
+  if (!co_await dropping) co_return;
   setOneTimedEditingMode(false);
   resetOneTimedReportStateAfterDeletingLastItem();
 }
@@ -583,25 +588,35 @@ QCoro::Task<> WeighingController::_onOneTimedWeighingBackButtonPressed() {
     _leaveEditing();
     co_return;
   }
+  try {
+    auto saving = _saveCorrectionUnderOverlay();
+    co_await saving;
+  } catch (...) {
+    if (guard.alive()) _leaveEditing();
+    throw;
+  }
+  if (!guard.alive()) co_return;
+  _leaveEditing();
+}
+
+QCoro::Task<bool> WeighingController::_saveCorrectionUnderOverlay() {
+  const LifetimeGuard guard = lifetimeGuard();
   setIsLoading(true);
   bool stored = false;
   try {
     auto saving = doEditingOneTimedWeighingTransactionFetch(std::nullopt);
     stored = co_await saving;
   } catch (...) {
-    if (guard.alive()) {
-      setIsLoading(false);
-      _leaveEditing();
-    }
+    if (guard.alive()) setIsLoading(false);
     throw;
   }
-  if (!guard.alive()) co_return;
-  if (!stored)
+  if (!guard.alive()) co_return false;
+  if (!stored && dialogs())
     dialogs()->snack(tr3(QStringLiteral("ไม่สามารถแก้ไขข้อมูลได้ กรุณาตรวจสอบอินเทอร์เน็ต"),
                          QStringLiteral("The changes could not be saved. Please check the internet connection"),
                          QStringLiteral("ပြင်ဆင်မှုကို မသိမ်းနိုင်ပါ။ အင်တာနက်ကို စစ်ဆေးပါ")));
   setIsLoading(false);
-  _leaveEditing();
+  co_return stored;
 }
 
 QCoro::Task<> WeighingController::footerDeleteItem() {
