@@ -72,13 +72,17 @@ QCoro::Task<void> HeldBills::reload() {
   QSet<QString> open;
   if (session)
     for (const QString& code : session->holdBillCodes().value_or(QList<QString>{})) open.insert(code);
+  // Built apart and put in place whole: reloads that overlap (a save's backup and the list opening) each
+  // leave the full list, never one appended to the other.
+  QList<ReportVault> listed;
   for (const ReportVault& record : stored) {
     // The manual screen keeps its own; a record without lines has nothing left to take up again.
     if (!record.weighingType || *record.weighingType == QStringLiteral("MANUAL")) continue;
     if (!record.weighingVault || record.weighingVault->empty()) continue;
     if (!record.code || !open.contains(*record.code)) continue;
-    records_.append(record);
+    listed.append(record);
   }
+  records_ = std::move(listed);
   recordCount_ = records_.size();
   emit recordsChanged();
   setSummaries(summariesOf(records_));
