@@ -13,10 +13,14 @@ AppDialog {
     dismissOnOutside: true
     padding: 16
 
-    contentItem: Flickable {
+    // Scrolls when the bill is taller than most of the window.
+    Flickable {
         id: scroller
         objectName: "billPreviewScroller"
+        width: parent ? parent.width : 0
+        implicitWidth: column.implicitWidth
         implicitHeight: Math.min(column.implicitHeight, (preview.Overlay.overlay ? preview.Overlay.overlay.height : 690) * 0.8)
+        height: scroller.implicitHeight
         contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -278,7 +278,7 @@ Popup {
             Item {
                 id: holdFoot
                 width: content.width
-                height: panel.controller.holdThisBillButtonVisible ? 52 * panel.t : 0
+                height: panel.controller.holdThisBillButtonVisible ? (panel.landscape ? 36 : 52) * panel.t : 0
                 visible: panel.controller.holdThisBillButtonVisible
                 Rectangle {
                     objectName: "holdThisBillButton"
@@ -294,7 +294,7 @@ Popup {
                         color: "white"
                         font.family: ThemeConfig.fontFamily
                         font.bold: true
-                        font.pixelSize: 16 * panel.t
+                        font.pixelSize: (panel.landscape ? 12 : 16) * panel.t
                     }
                     MouseArea {
                         anchors.fill: parent
