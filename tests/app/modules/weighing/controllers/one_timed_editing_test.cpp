@@ -183,6 +183,23 @@ TEST_F(OneTimedEditing, CancelPutsMaterialDeductionAndCustomerBackAndSendsNothin
   EXPECT_FALSE(w.hasAnyWeighingItemEdited());
 }
 
+TEST_F(OneTimedEditing, ALaterCancelKeepsTheBuyOrSellModeAnEarlierConfirmStored) {
+  WeighingController& w = withSavedItems(1);
+  enterEditing();
+  w.toggleBuyingAndSellingMode(Report{});
+  ASSERT_TRUE(w.isSellingMode());
+  ASSERT_TRUE(w.cachedIsSellingMode().has_value());
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmedAnswer(), DismissReason::Ok);
+  pressBack();
+  EXPECT_FALSE(w.cachedIsSellingMode().has_value()) << "leaving editing forgets the mode it began with";
+  EXPECT_EQ(rows("SELECT type FROM sim_bills")[0]["type"], "SELL");
+
+  enterEditing();
+  w.setSelectedMaterialForCurrentWeighingItem(pricier(2));
+  w.revertEditingOneTimedWeighingTransactionProperties();
+  EXPECT_TRUE(w.isSellingMode()) << "the confirmed sale stays a sale";
+}
+
 TEST_F(OneTimedEditing, CancelOfANamelessCustomerShowsNoCustomerSpecified) {
   WeighingController& w = withSavedItems(1);
   w.setCustomer(customer(1, ""));
