@@ -1,12 +1,24 @@
 // Holding bills: saving 10 held bills of 30 lines each and listing them back, as the weighing screen does
-// when the cashier parks bills and opens the list of held ones.
+// when the cashier parks bills and opens the list of held ones; and the switch between two held bills of
+// 30 lines on the weighing screen (the bill on screen held, the other rebuilt), on the GUI thread.
+// Goals of the switch: the work beyond its fixed 1 s dialog under 100 ms ("beyond_dialog_ms"), and no
+// stall of the GUI thread longer than one 60 Hz frame, 16.7 ms ("longest_stall_ms").
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
+#include "app/core/controller.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
+#include "bench_navigator.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shop_session.h"
 
 namespace {
 
@@ -70,9 +82,85 @@ void BM_ListTenHeldBills(benchmark::State& state) {
 }
 BENCHMARK(BM_ListTenHeldBills)->Unit(benchmark::kMillisecond);
 
+// ---- the switch on the weighing screen ------------------------------------------------------------------
+
+void BM_SwitchBetweenTwoHeldBills(benchmark::State& state) {
+  using namespace vantora;
+  QTemporaryDir dir;
+  VaultService vault(dir.path());
+  FakeShopSession home;
+  home.branch = Branch{};
+  home.holdCodes = QList<QString>{QStringLiteral("WB-1"), QStringLiteral("WB-2")};
+  test::FakeDialogs dialogs;
+  bench::StayingNavigator navigator{QVariant(QVariantMap{{"isCarNumberRequire", false}})};
+  for (int i = 1; i <= 2; ++i) QCoro::waitFor(vault.saveReport(heldBill(i)));
+  WeighingControllerServices s;
+  s.main = [&home]() -> IShopSession* { return &home; };
+  s.dialogs = &dialogs;
+  s.navigator = &navigator;
+  WeighingController controller(s);
+  WeighingController::SavingServices saving;
+  saving.vault = &vault;
+  controller.setSavingServices(saving);
+  LifecycleAccess::start(controller);
+  QCoro::waitFor(controller.heldBills()->reload());
+  if (controller.heldBills()->records().size() != 2) {
+    state.SkipWithError("the held bills are not listed");
+    return;
+  }
+  controller.loadReportFromItem(controller.heldBills()->records().at(0));
+  QTest::qWait(10);
+
+  // The GUI thread's longest gap between two ticks of a 1 ms timer while a switch runs.
+  double longestStall = 0.0, beyond = 0.0;
+  for (auto _ : state) {
+    const qint64 target = controller.currentReport().id == 1 ? 2 : 1;
+    ReportVault held;
+    for (const ReportVault& r : controller.heldBills()->records())
+      if (r.id == target) held = r;
+    QElapsedTimer ticks;
+    qint64 lastTick = 0, gap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const qint64 now = ticks.nsecsElapsed();
+      gap = std::max(gap, now - lastTick);
+      lastTick = now;
+    });
+    bool done = false;
+    auto switching = [](WeighingController& c, ReportVault r, bool* finished) -> QCoro::Task<> {
+      co_await c.onSelectedBillItem(std::move(r));
+      *finished = true;
+    }(controller, held, &done);
+    ticks.start();
+    ticker.start(1);
+    QElapsedTimer wall;
+    wall.start();
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = wall.nsecsElapsed() / 1e6;
+    ticker.stop();
+    state.SetIterationTime(ms / 1000.0);
+    beyond = std::max(beyond, ms - double(WeighingController::kSwitchingDialogMs));
+    longestStall = std::max(longestStall, gap / 1e6);
+    if (controller.currentReport().id != target || controller.weighingItemCount() != kLines + 1) {
+      state.SkipWithError("the switch did not load the held bill");
+      break;
+    }
+    // The switching dialog waits in the scripted dialogs; it is let go between iterations.
+    while (dialogs.finish(QVariant())) {
+    }
+  }
+  state.counters["beyond_dialog_ms"] = beyond;
+  state.counters["longest_stall_ms"] = longestStall;
+  state.counters["lines"] = kLines;
+  LifecycleAccess::close(controller);
+}
+BENCHMARK(BM_SwitchBetweenTwoHeldBills)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The switch runs a weighing screen's controller, whose parts expect the GUI application.
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -31,6 +31,7 @@
 #include "app/middleware/serial/usb.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
@@ -264,6 +265,17 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
       ASSERT_NE(ui.waitShown(QStringLiteral("materialPicker")), nullptr);
       ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialPickerItem_") + u8(name))));
     }
+    ASSERT_TRUE(ui.waitUntil([&] { return w->productNameText() == u8(name); })) << w->productNameText().toStdString();
+  }
+
+  // A material for an earlier item in correction: the product card's menu (landscape) or the material
+  // row's picker, whichever view the grid is in.
+  void pickEarlierMaterial(UiHarness& ui, const char* name) {
+    const QString tile = GetParam().landscape ? QStringLiteral("materialTile_") : QStringLiteral("materialPickerItem_");
+    ASSERT_TRUE(ui.click(ui.waitShown(GetParam().landscape ? QStringLiteral("productCard") : QStringLiteral("materialSection"))));
+    if (GetParam().landscape && !ui.lastShown(tile + u8(name)))
+      ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialPopularSwitch"))));
+    ASSERT_TRUE(ui.click(ui.waitShown(tile + u8(name))));
     ASSERT_TRUE(ui.waitUntil([&] { return w->productNameText() == u8(name); })) << w->productNameText().toStdString();
   }
 
@@ -928,6 +940,161 @@ TEST_P(WeighingDrive, ACashPaymentWhoseAnswerIsLostIsPaidOnce) {
   EXPECT_EQ(router.arguments().toMap().value(QStringLiteral("paymentMethodIds")).toList(), QVariantList{qint64(1)});
   EXPECT_TRUE(sim.pendingFaults().isEmpty());
   ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Three saved items and the fourth on the scale: "รายการก่อนหน้า" in the footer opens item 3 for
+// correction (its material and price, no app-bar back), the item-index menu moves to item 1, and a change
+// taken back with Back's "ยกเลิก" is restored; the preview (portrait), the pending-edit question of a hold,
+// the held-bill panel, the hold and the switch to the held bill, each in its picture.
+TEST_P(WeighingDrive, SavedItemsAreCorrectedFromTheFooterAndHeldBillsSwitched) {
+  const bool landscape = GetParam().landscape;
+  const QString layout = QString::fromLatin1(GetParam().name);
+  auto shot = [&](const char* name) { return QString::fromLatin1(name) + QLatin1Char('-') + layout; };
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+  for (int stored : {2, 3}) {
+    ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+    ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+    ASSERT_NO_FATAL_FAILURE(waitStored(ui, stored));
+  }
+  const auto storedMaterials = [this] {
+    QList<qint64> ids;
+    for (const Json& r : sim.storage().queryRows("SELECT vanto_material_id FROM sim_bill_lines WHERE deleted = 0 ORDER BY position"))
+      ids << r["vanto_material_id"].get<qint64>();
+    return ids;
+  };
+  const QList<qint64> before = storedMaterials();
+  ASSERT_EQ(before.size(), 3);
+  const auto putsBefore = sim.journalFor(QStringLiteral("/kivra/weighing/transaction")).size();
+
+  // State C on item 3.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("footerPreviousItem"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return textOf(ui, "title") == u8("รายการก่อนหน้า"); })) << textOf(ui, "title").toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.lastShown(QStringLiteral("backButton")), nullptr) << "no app-bar back while correcting";
+  EXPECT_EQ(w->currentWeighingItemIndex(), 3);
+  EXPECT_EQ(w->productNameText(), u8(kMaterialA));
+  EXPECT_NE(ui.findText(u8(kMaterialA)), nullptr);
+  EXPECT_TRUE(w->priceBoxText().contains(QStringLiteral("285.00"))) << w->priceBoxText().toStdString();
+  ASSERT_NE(ui.waitShown(QStringLiteral("footerBack")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("footerDeleteItem")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("footerPreview")) != nullptr, !landscape) << "the preview is portrait's";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("footerSaveItemAt")), nullptr);
+  ui.capture(shot("weighing-state-c"));
+
+  // The item-index menu moves to item 1, of the other material.
+  ASSERT_TRUE(ui.click(ui.waitShown(landscape ? QStringLiteral("indexRow1") : QStringLiteral("itemIndexButton_1"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->currentWeighingItemIndex() == 1; }));
+  EXPECT_EQ(w->productNameText(), u8(kMaterialB));
+  EXPECT_NE(ui.findText(u8(kMaterialB)), nullptr);
+
+  if (!landscape) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("footerPreview"))));
+    ASSERT_NE(ui.waitShown(QStringLiteral("billPreviewScroller")), nullptr);
+    ASSERT_TRUE(ui.waitUntilSettled());
+    EXPECT_NE(ui.findText(u8(kMaterialB)), nullptr);
+    EXPECT_NE(ui.findText(QStringLiteral("3.")), nullptr) << "the three saved lines";
+    EXPECT_EQ(ui.findText(QStringLiteral("4.")), nullptr) << "not the line on the scale";
+    EXPECT_EQ(ui.findText(u8("คงเหลือ")), nullptr) << "lines without deductions show no remainder row";
+    ui.capture(shot("dialog-bill-preview"));
+    // A tap outside closes it.
+    QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("billPreviewScroller")) == nullptr; }));
+    EXPECT_TRUE(w->isCurrentlyOneTimedEditingMode());
+  }
+
+  // A change, then Back asks; "ยกเลิก" restores item 1 and sends nothing.
+  ASSERT_NO_FATAL_FAILURE(pickEarlierMaterial(ui, kMaterialA));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("footerBack"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("confirmMessage")), nullptr);
+  EXPECT_EQ(textOf(ui, "confirmMessage"), u8("ยืนยันการแก้ไข"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogCancel"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->isCurrentlyOneTimedEditingMode(); }));
+  EXPECT_EQ(w->currentReport().weighing->at(0)->materialName, u8(kMaterialB));
+  EXPECT_EQ(w->currentWeighingItemIndex(), 4);
+  EXPECT_EQ(storedMaterials(), before);
+  EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing/transaction")).size(), putsBefore) << "a cancel sends nothing";
+  EXPECT_NE(ui.waitShown(QStringLiteral("backButton")), nullptr);
+
+  // A hold while a correction is pending asks about it first; "ยกเลิก" reverts and holds nothing.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("footerPreviousItem"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->isCurrentlyOneTimedEditingMode(); }));
+  ASSERT_TRUE(ui.click(ui.waitShown(landscape ? QStringLiteral("indexRow1") : QStringLiteral("itemIndexButton_1"))));
+  ASSERT_NO_FATAL_FAILURE(pickEarlierMaterial(ui, kMaterialA));
+  ASSERT_TRUE(w->hasAnyWeighingItemEdited());
+  w->preventClosingPage();
+  w->pressHoldThisBill();
+  ASSERT_TRUE(ui.waitUntil([&] { return textOf(ui, "confirmMessage") == u8("ตรวจพบความเปลี่ยนแปลงยืนยันการแก้ไข?"); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(shot("dialog-hold-pending-edit"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogCancel"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->currentReport().weighing->at(0)->materialName == u8(kMaterialB); }));
+  EXPECT_FALSE(w->isPreventClosingPage());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("footerBack"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->isCurrentlyOneTimedEditingMode(); }));
+
+  // The held-bill panel lists the bill on screen; its hold button holds it and a new bill starts.
+  const qint64 first = w->currentReport().id.value_or(-1);
+  ASSERT_TRUE(ui.waitUntil([&] { return w->heldBills()->count() == 1; }, 20000)) << w->heldBills()->count();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("holdThisBillButton")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("currentBillPill")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(shot("weighing-held-panel"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdThisBillButton"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return textOf(ui, "confirmTitle") == u8("คุณต้องการพักการทำรายการ"); }));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->weighingItemCount() == 1 && !w->currentReport().id.has_value(); }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->isPreventClosingPage(); }));
+  // The panel stays open and lists the held bill; a tap above it closes it.
+  ASSERT_NE(ui.waitShown(QStringLiteral("holdBillEntry_0")), nullptr);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, {}, QPoint(ui.view().width() / 2, 90));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("holdBillList")) == nullptr; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // A second bill with one saved item; a tap on the held bill switches, the dialog naming its customer.
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_TRUE(ui.waitUntil([&] {
+    return storedLines() == 4 && !w->isProcessing() && !w->isSubmitting() && w->weighingItemCount() == 2;
+  }, 20000));
+  const qint64 second = w->currentReport().id.value_or(-1);
+  ASSERT_TRUE(ui.waitUntil([&] { return w->heldBills()->count() == 2; }, 20000)) << w->heldBills()->count();
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
+  int row = -1;
+  ASSERT_TRUE(ui.waitUntil([&] {
+    for (int i = 0; i < w->heldBills()->rows().count(); ++i)
+      if (w->heldBills()->rows().at(i).billId == first) row = i;
+    return row >= 0 && ui.lastShown(QStringLiteral("holdBillEntry_%1").arg(row)) != nullptr;
+  }));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("holdBillEntry_%1").arg(row))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("switchingBillTitle")), nullptr);
+  EXPECT_EQ(textOf(ui, "switchingBillName"), u8("ของ ไม่ระบุลูกค้า"));
+  ui.capture(shot("dialog-switching-bill"));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->currentReport().id == first; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("switchingBillTitle")) == nullptr; }));
+  EXPECT_EQ(w->weighingItemCount(), 4);
+  EXPECT_EQ(w->currentWeighingItemIndex(), 4);
+  EXPECT_EQ(w->currentReport().weighing->at(0)->materialName, u8(kMaterialB));
+  EXPECT_FALSE(w->isPreventClosingPage());
+  ASSERT_TRUE(ui.waitUntil([&] {
+    return std::any_of(w->heldBills()->records().begin(), w->heldBills()->records().end(),
+                       [&](const ReportVault& r) { return r.id == second; });
+  })) << "the bill that was on screen is held";
+
+  // The limit message of the hold, as the panel's grey button shows it at ten held bills.
+  auto limit = w->showMsgMaxHoldBill();
+  ASSERT_NE(ui.waitShown(QStringLiteral("dialogMessage")), nullptr);
+  EXPECT_EQ(textOf(ui, "dialogMessage"), u8("สามารถพักบิลได้ไม่เกิน 10 บิล!"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(shot("dialog-hold-limit"));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  QCoro::waitFor(std::move(limit));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

@@ -137,7 +137,10 @@ class WeighingPortrait : public ::testing::Test {
     expectInside(ui, QStringLiteral("รายการปัจจุบัน"), "holdBillEntry_1");
     ui.capture(shot + QStringLiteral("-end"));
 
-    // Tapping the bill on screen only closes the panel, which releases the guard.
+    // Tapping the bill on screen only closes the panel, which releases the guard. The hold button under
+    // the list leaves less room: the row is scrolled into view first.
+    QMetaObject::invokeMethod(ui.findObject(QStringLiteral("holdBillList")), "positionViewAtIndex", Q_ARG(int, 1), Q_ARG(int, 2));
+    ASSERT_TRUE(ui.waitForFrame());
     ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("holdBillEntry_1"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isPreventClosingPage(); }, 5000));
     EXPECT_TRUE(ui.qmlWarnings().isEmpty());

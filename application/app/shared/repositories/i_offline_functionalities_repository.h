@@ -27,6 +27,8 @@ class IOfflineFunctionalitiesRepository {
   virtual QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(
       OfflineTransactionEdit edit) = 0;
   virtual QCoro::Task<bool> removeTransaction(qint64 transactionId) = 0;
+  // One line of a queued bill; false when refused or absent.
+  virtual QCoro::Task<bool> removeTransactionItem(qint64, qint64) { co_return false; }
   virtual QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64 transactionItemId) = 0;
   virtual QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64 transactionItemId) = 0;
 

@@ -99,7 +99,7 @@ class OfflineFunctionalitiesRepository : public ScopedRepository<OfflineFunction
   QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions options = {}) override;
   QCoro::Task<bool> removeTransaction(qint64 transactionId) override;
   QCoro::Task<bool> clearCurrentTransaction(qint64 transactionId);
-  QCoro::Task<bool> removeTransactionItem(qint64 transactionId, qint64 transactionItemId);
+  QCoro::Task<bool> removeTransactionItem(qint64 transactionId, qint64 transactionItemId) override;
   QCoro::Task<bool> replaceWeighingImage(QByteArray image, bool forWeighingOut, qint64 transactionItemId);
   QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64 transactionItemId) override;
   QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64 transactionItemId) override;

@@ -72,16 +72,41 @@ QCoro::Task<void> HeldBills::reload() {
   QSet<QString> open;
   if (session)
     for (const QString& code : session->holdBillCodes().value_or(QList<QString>{})) open.insert(code);
+  // Built apart and put in place whole: reloads that overlap (a save's backup and the list opening) each
+  // leave the full list, never one appended to the other.
+  QList<ReportVault> listed;
   for (const ReportVault& record : stored) {
     // The manual screen keeps its own; a record without lines has nothing left to take up again.
     if (!record.weighingType || *record.weighingType == QStringLiteral("MANUAL")) continue;
     if (!record.weighingVault || record.weighingVault->empty()) continue;
     if (!record.code || !open.contains(*record.code)) continue;
-    records_.append(record);
+    listed.append(record);
   }
+  records_ = std::move(listed);
   recordCount_ = records_.size();
   emit recordsChanged();
+  setSummaries(summariesOf(records_));
   isLoading_ = false;
+}
+
+QList<HeldBillSummary> HeldBills::summariesOf(const QList<ReportVault>& records) {
+  QList<HeldBillSummary> bills;
+  for (const ReportVault& record : records) {
+    HeldBillSummary bill;
+    bill.id = record.id.value_or(0);
+    bill.code = record.code.value_or(QString());
+    bill.date = record.date.value_or(QString());
+    bill.reportType = record.reportType.value_or(QString());
+    bill.totalPrice = record.totalPrice;
+    bill.customerName = record.customerVault ? record.customerVault->name : std::nullopt;
+    if (record.weighingVault)
+      for (const WeighingVault& line : *record.weighingVault) {
+        bill.materialNames << line.materialName.value_or(QString());
+        bill.materialImages << line.materialImage.value_or(QString());
+      }
+    bills << std::move(bill);
+  }
+  return bills;
 }
 
 QCoro::Task<bool> HeldBills::store(ReportVault record) {
@@ -144,6 +169,7 @@ void HeldBills::rebuildRows() {
     row.totalText = formatMoney(bill.totalPrice.value_or(0.0)) + QLatin1Char(' ') +
                     tr3(QStringLiteral("บาท"), QStringLiteral("Baht"), QStringLiteral("ဘတ်"));
     row.chips = bill.materialNames;
+    row.pictures = bill.materialImages;
     rows.push_back(std::move(row));
   }
   rows_.setValues(std::move(rows));

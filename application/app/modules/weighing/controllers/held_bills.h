@@ -63,6 +63,8 @@ class HeldBills : public QObject {
   // ---- the panel
   // The paused bills of this device, in list order (the held-bill store's loader sets them).
   void setSummaries(QList<HeldBillSummary> bills);
+  // The panel's entries of the listed records, in their order.
+  static QList<HeldBillSummary> summariesOf(const QList<ReportVault>& records);
   const QList<HeldBillSummary>& summaries() const { return summaries_.value(); }
   // The bill on the scale: its row shows the "current" pill. None: -1.
   void setCurrentBillId(qint64 id) { currentBillId_ = id; }

@@ -199,6 +199,12 @@ void UnitPrices::setPricePerUnitForMaterial(const Product& material, double pric
   emit pricePerUnitModificationsChanged();
 }
 
+void UnitPrices::setHeldPricePerUnit(qint64 materialId, double price) {
+  _prepareSavedPricePerUnitModification();
+  putPriceEntryOrdered(modifiedPricePerUnits_, modifiedPricePerUnitsOrder_, materialId, std::max(price, 0.0));
+  emit pricePerUnitModificationsChanged();
+}
+
 void UnitPrices::turnOfPricePerUnitForOutWeighingModificationState() { setKeepModifiedPriceForWeighingOut(false); }
 
 void UnitPrices::checkEditPriceExist(qint64 materialId) {

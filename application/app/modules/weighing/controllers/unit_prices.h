@@ -80,6 +80,8 @@ class UnitPrices : public QObject {
   bool isUsingModifiedPricePerUnitForMaterial(const std::optional<Product>& material);
   void setUseModifiedPricePerUnitForMaterials(Product& material, bool value);
   void setPricePerUnitForMaterial(const Product& material, double price);
+  // A held bill taken up again: its hand-edited price of the material, not counted as a change.
+  void setHeldPricePerUnit(qint64 materialId, double price);
   bool _isLowPriceBranch() const;
   std::optional<double> overriddenPricePerUnit() const;
   std::optional<bool> overriddenUseModifiedPricePerUnit() const;

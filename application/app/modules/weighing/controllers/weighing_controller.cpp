@@ -7,6 +7,7 @@
 #include "app/core/money.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/user/services/i_user_service.h"
 
 #include <stdexcept>
 #include "app/shared/repositories/i_offline_functionalities_repository.h"

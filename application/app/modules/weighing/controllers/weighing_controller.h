@@ -710,7 +710,9 @@ class WeighingController : public Controller {
   // The home controller's offer of the offline mode; true: it was shown and the caller stops.
   virtual QCoro::Task<bool> showOfflineModeDialogIfNoInternet();
   virtual bool isOfflineModeEnabled() const;
-  virtual QCoro::Task<> doEditingOneTimedWeighingTransactionFetch(bool) { co_return; }
+  // Sends every saved line again (the confirm of a correction); true when stored. The final save's
+  // pre-step sends only a pending correction.
+  virtual QCoro::Task<bool> doEditingOneTimedWeighingTransactionFetch(std::optional<bool> isQcPending);
   // The final save keeps the weight it was handed: the countdown only checks that it holds.
   virtual QCoro::Task<bool> showCountdownWeighing() { return showCountdownWeighing(nullptr); }
   virtual void playSaveSuccess();
@@ -1222,6 +1224,101 @@ class WeighingController : public Controller {
 
   QList<Camera> cameras_;
   Camera selectedCamera_;
+  // one-timed editing
+  // Correcting or deleting the saved items of a one-time bill, and the footer's state C that does it.
+  Q_PROPERTY(bool hasAnyWeighingItemEdited READ hasAnyWeighingItemEdited NOTIFY updated)
+  Q_PROPERTY(QString backLabel READ backLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(QString deleteItemLabel READ deleteItemLabel NOTIFY viewStateChanged)
+  Q_PROPERTY(bool previewButtonVisible READ previewButtonVisible NOTIFY viewStateChanged)
+
+ public:
+  bool hasAnyWeighingItemEdited() const { return isAnyOneOfOneTimedWeighingItemBeingEdited_; }
+  QString backLabel() const { return tr3(QStringLiteral("กลับ"), QStringLiteral("Back"), QStringLiteral("နောက်သို့")); }
+  QString deleteItemLabel() const {
+    return tr3(QStringLiteral("ลบรายการนี้"), QStringLiteral("Delete item"), QStringLiteral("ပစ္စည်းဖျက်မည်"));
+  }
+  bool previewButtonVisible() const { return !isLandscapeLayout(); }
+  const std::map<qint64, Product>& cachedSelectedMaterials() const { return cachedSelectedMaterials_; }
+
+  // Entering caches the materials, price flags and deductions of the saved items, holds the page and makes
+  // the last saved item current; leaving makes the item on the scale current and releases the page.
+  Q_INVOKABLE void setOneTimedEditingMode(bool on);
+  void onOneTimedEditingModeOn();
+  void onOneTimedEditingModeOff();
+  QCoro::Task<> enterPreviousItemEditingMode(QString code, qint64 materialId);
+  // Cancel: deductions, the earlier items' materials, buy/sell and the customer as they were on entry.
+  void revertEditingOneTimedWeighingTransactionProperties();
+  // Deletes the item on screen; exactly one of the callbacks runs at the end.
+  QCoro::Task<> deleteOneTimedCurrentWeighingItem(std::function<void()> onAlreadyBilled, std::function<void()> onFailed,
+                                                  std::function<void()> onSuccess);
+  void resetOneTimedReportStateAfterDeletingLastItem();
+  void onDeleteOneTimedCurrentWeighingItemAtLast();
+  QCoro::Task<> removeAlreadyBilledOneTimedReport(std::optional<qint64> billId);
+  // A line left the bill on the server: it leaves the held copy; a copy without lines goes.
+  QCoro::Task<> onDeleteWeighingFromBillHold(std::optional<qint64> billId, std::optional<qint64> itemId);
+  bool isOneTimedWeighingSaveButtonEnabled() const;
+
+  // The footer's state C.
+  Q_INVOKABLE void pressFooterBack();
+  Q_INVOKABLE void pressFooterDelete();
+  Q_INVOKABLE void pressFooterPreview();
+  QCoro::Task<> footerBack();
+  QCoro::Task<> _onOneTimedWeighingBackButtonPressed();
+  QCoro::Task<> footerDeleteItem();
+  QCoro::Task<> footerPreview();
+  // The preview's rows of the bill as it stands (its saved lines).
+  QVariantList billPreviewRows();
+
+ protected:
+  void _cacheSelectedMaterialForReversion();
+  void _revertSelectedMaterialForNotLastWeighingItem();
+  void _revertBuyAndSellMode();
+  void _revertCustomer();
+  void _resetOneTimedWeighingItemBeingEdited();
+  void transferDataToCurrentReport(const Report& edited);
+  // The refusal of a confirm: the earlier materials and deductions back, then the server's reason.
+  QCoro::Task<> _showEditFailure(ApiResponse answer);
+  // The line the server no longer has: true when a fresh read of the bill lacks it.
+  QCoro::Task<bool> _isLineGoneFromServer(qint64 itemId);
+  void _leaveEditing();
+  // The confirm of a pending correction under the busy overlay; the snackbar when it was not stored.
+  QCoro::Task<bool> _saveCorrectionUnderOverlay();
+  // The held copy of a bill the server no longer takes goes, the held bills are read again; false when
+  // the screen closed meanwhile.
+  QCoro::Task<bool> _dropHeldCopy(std::optional<qint64> billId);
+  // held-bill switching
+  // Taking up a held bill in place of the bill on screen, and the hold button of the held-bill panel.
+  Q_PROPERTY(bool holdThisBillButtonVisible READ holdThisBillButtonVisible NOTIFY viewStateChanged)
+  Q_PROPERTY(bool holdThisBillButtonEnabled READ holdThisBillButtonEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(QString holdThisBillLabel READ holdThisBillLabel NOTIFY viewStateChanged)
+
+ public:
+  static constexpr qint64 kSwitchingDialogMs = 1000;
+  static QString heldBillCustomerName(const ReportVault& record);
+  // The switch: the bill on screen is held first (or, at the limit, deleted when the cashier agrees),
+  // then the held bill is rebuilt on screen. A declined switch leaves everything as it was.
+  QCoro::Task<> onSelectedBillItem(ReportVault held);
+  // The rebuild without the price and QC steps, shown at once.
+  void loadReportFromItem(const ReportVault& record);
+  QCoro::Task<Report> rebuildReportFromHeld(ReportVault record, bool withPriceAndQc);
+  // A tap on a row of the panel: true when the panel is to close.
+  Q_INVOKABLE bool selectHeldBill(int row);
+  bool holdThisBillButtonVisible() const;
+  bool holdThisBillButtonEnabled() const;
+  QString holdThisBillLabel() const;
+  Q_INVOKABLE void pressHoldThisBill();
+  QCoro::Task<> onHoldBillProcess();
+  QCoro::Task<bool> _hasAnyWeighingItemEditedDialog();
+  QCoro::Task<> showMsgMaxHoldBill();
+  QCoro::Task<bool> _showMsgMaxHoldBill(QString name);
+  QCoro::Task<bool> _doRemovingTransaction();
+
+ signals:
+  // The switching dialog closes.
+  void switchingBillDone();
+
+ protected:
+  void _showRebuiltReport(Report bill);
 };
 
 #undef VANTORA_OBSERVABLE

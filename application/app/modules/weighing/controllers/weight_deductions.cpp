@@ -152,6 +152,25 @@ void WeightDeductions::_clearCachedWeightDeduction() {
   changed();
 }
 
+void WeightDeductions::cacheSavedForReversion() {
+  for (const auto& [key, lists] : saved_) cachedSaved_[key] = lists;
+}
+
+void WeightDeductions::revertCachedSaved() {
+  for (const auto& [key, lists] : cachedSaved_) saved_[key] = lists;
+  cachedSaved_.clear();
+  changed();
+}
+
+void WeightDeductions::removeSaved(qint64 key) {
+  if (saved_.erase(key) > 0) changed();
+}
+
+void WeightDeductions::setSaved(qint64 key, DeductionsByMaterial lists) {
+  saved_[key] = std::move(lists);
+  changed();
+}
+
 void WeightDeductions::_saveCurrentWeightDeduction(qint64 key, qint64 materialId) {
   const auto it = working_.find(materialId);
   saved_[key] = DeductionsByMaterial{{materialId, it != working_.end() ? it->second : DeductionList{}}};

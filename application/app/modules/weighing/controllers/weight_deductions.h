@@ -69,6 +69,13 @@ class WeightDeductions : public QObject {
   void _clearSavedWeightDeductionListFromCurrentWeighingItemWhileChangingMaterialInEditingMode();
   // The screen closes: nothing is kept.
   void clearAll();
+  // Correcting earlier items: the saved lists are copied on entry; a cancel puts the copied entries back
+  // (entries not copied stay) and empties the copy.
+  void cacheSavedForReversion();
+  void revertCachedSaved();
+  const std::map<qint64, DeductionsByMaterial>& cachedSavedWeightDeductions() const { return cachedSaved_; }
+  void removeSaved(qint64 itemKey);
+  void setSaved(qint64 itemKey, DeductionsByMaterial lists);
   QString getCurrentWeightDeductionText() { return _generateWeightDeductionText(getCurrentWeightDeductionList()); }
   // The item's deduction name and amount follow its list, unless its QC is complete.
   void updateCurrentWeightDeductionToWeighingList();
@@ -111,6 +118,7 @@ class WeightDeductions : public QObject {
   DeductionsByMaterial working_;
   DeductionList current_;
   std::map<qint64, DeductionsByMaterial> saved_;
+  std::map<qint64, DeductionsByMaterial> cachedSaved_;
   DeductionList scratch_;  // the fresh list handed out where none is kept
   double remainingWeight_ = 0.0;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeightDeductions, int, revision_, 0)

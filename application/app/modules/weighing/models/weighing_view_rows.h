@@ -21,6 +21,8 @@ struct HeldBillRow {
   Q_PROPERTY(QString customerName MEMBER customerName)
   Q_PROPERTY(QString totalText MEMBER totalText)
   Q_PROPERTY(QStringList chips MEMBER chips)
+  // One picture address per line ("" for a line without one), in line order.
+  Q_PROPERTY(QStringList pictures MEMBER pictures)
 
  public:
   qint64 billId = 0;
@@ -33,6 +35,7 @@ struct HeldBillRow {
   QString customerName;
   QString totalText;
   QStringList chips;
+  QStringList pictures;
 };
 
 // One saved item of the bill in the item-index menu: its lines of weight, deduction, remainder and amount.
@@ -73,6 +76,7 @@ struct HeldBillSummary {
   std::optional<double> totalPrice;
   std::optional<QString> customerName;
   QStringList materialNames;
+  QStringList materialImages = {};  // one per line, "" without a picture
   bool operator==(const HeldBillSummary&) const = default;
 };
 

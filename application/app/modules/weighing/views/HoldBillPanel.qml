@@ -64,7 +64,7 @@ Popup {
                     color: "white"
                     font.family: ThemeConfig.fontFamily
                     font.bold: true
-                    font.pixelSize: panel.landscape ? 20 * panel.u * 0.5 : 36 * panel.u * 0.5
+                    font.pixelSize: panel.landscape ? 20 * panel.u * 0.5 : 36 * panel.u
                 }
                 Text {
                     objectName: "holdPanelCount"
@@ -83,7 +83,7 @@ Popup {
                 objectName: "holdPanelEmpty"
                 visible: panel.controller.heldBills.count === 0
                 width: content.width
-                height: content.height - heading.height - 30
+                height: content.height - heading.height - 30 - holdFoot.height
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: "ไม่มีรายการพัก"
@@ -97,7 +97,7 @@ Popup {
                 objectName: "holdBillList"
                 visible: panel.controller.heldBills.count > 0
                 width: content.width
-                height: content.height - heading.height - 30
+                height: content.height - heading.height - 30 - holdFoot.height
                 clip: true
                 model: panel.controller.heldBills.rows
                 delegate: Column {
@@ -111,6 +111,7 @@ Popup {
                     required property string customerName
                     required property string totalText
                     required property var chips
+                    required property var pictures
 
                     width: list.width
                     Text {
@@ -136,7 +137,7 @@ Popup {
                             Image {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 // Landscape: 60 units of the screen height.
-                                height: panel.landscape ? SizeHelper.scaledHeight(60) : 40 * panel.u * 0.6
+                                height: panel.landscape ? SizeHelper.scaledHeight(60) : 40 * panel.u
                                 width: height
                                 sourceSize.height: height
                                 source: "qrc:/Vantora/assets/images/weighing_icon.svg"
@@ -206,6 +207,38 @@ Popup {
                                     }
                                 }
                             }
+                            Flow {
+                                id: pictureRow
+                                objectName: "holdBillPictures_" + entry.index
+                                visible: entry.pictures.length > 0
+                                width: middle.width
+                                spacing: 2.5
+                                Repeater {
+                                    model: entry.pictures
+                                    delegate: Rectangle {
+                                        id: circle
+                                        required property string modelData
+                                        width: 18 * panel.t
+                                        height: width
+                                        radius: width / 2
+                                        color: "white"
+                                        border.color: ThemeConfig.primary
+                                        border.width: 1
+                                        clip: true
+                                        Image {
+                                            anchors.fill: parent
+                                            anchors.margins: 2
+                                            visible: circle.modelData !== ""
+                                            fillMode: Image.PreserveAspectFit
+                                            sourceSize.width: width
+                                            sourceSize.height: height
+                                            source: circle.modelData === "" ? ""
+                                                  : circle.modelData.startsWith("http") ? "image://network/" + encodeURIComponent(circle.modelData)
+                                                  : circle.modelData
+                                        }
+                                    }
+                                }
+                            }
                         }
                         Column {
                             id: right
@@ -232,12 +265,41 @@ Popup {
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
-                                if (panel.controller.heldBills.tapBill(entry.index))
+                                if (panel.controller.selectHeldBill(entry.index))
                                     panel.close()
                             }
                         }
                     }
                     Rectangle { width: entry.width; height: 1; color: "white" }
+                }
+            }
+
+            // The hold button: absent while a saved item is corrected; grey when nothing can be held.
+            Item {
+                id: holdFoot
+                width: content.width
+                height: panel.controller.holdThisBillButtonVisible ? (panel.landscape ? 36 : 52) * panel.t : 0
+                visible: panel.controller.holdThisBillButtonVisible
+                Rectangle {
+                    objectName: "holdThisBillButton"
+                    anchors.fill: parent
+                    anchors.topMargin: 8
+                    radius: 8
+                    color: panel.controller.holdThisBillButtonEnabled ? ThemeConfig.primary : ThemeConfig.disabled
+                    border.color: "white"
+                    border.width: 1
+                    Text {
+                        anchors.centerIn: parent
+                        text: panel.controller.holdThisBillLabel
+                        color: "white"
+                        font.family: ThemeConfig.fontFamily
+                        font.bold: true
+                        font.pixelSize: (panel.landscape ? 12 : 16) * panel.t
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: panel.controller.pressHoldThisBill()
+                    }
                 }
             }
         }

@@ -2,6 +2,7 @@
 // page guard it holds, over a held-bill store in memory and a fake shop session.
 #include "memory_vault.h"
 
+#include "app/core/async.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "support/fake_shop_session.h"
@@ -117,6 +118,48 @@ class FailingVault final : public IVaultService {
   QCoro::Task<bool> updateWeighingImage(qint64, qint64, QString) override { co_return false; }
   QCoro::Task<bool> updateDeductAfterQc(QString, qint64, double) override { co_return false; }
 };
+
+// A store that answers a little later, so that two reloads overlap.
+class SlowVault final : public IVaultService {
+ public:
+  explicit SlowVault(const MemoryVault& inner) : inner_(inner) {}
+  QCoro::Task<> saveReport(ReportVault) override { co_return; }
+  QCoro::Task<std::vector<ReportVault>> getAllReport() override {
+    co_await sleepFor(5);
+    std::vector<ReportVault> all;
+    for (const auto& [key, r] : inner_.records) all.push_back(r);
+    co_return all;
+  }
+  QCoro::Task<bool> deleteReport(qint64) override { co_return false; }
+  QCoro::Task<bool> deleteWeighing(qint64) override { co_return false; }
+  QCoro::Task<bool> updateWeighingImage(qint64, qint64, QString) override { co_return false; }
+  QCoro::Task<bool> updateDeductAfterQc(QString, qint64, double) override { co_return false; }
+
+ private:
+  const MemoryVault& inner_;
+};
+
+TEST_F(HeldBillsFixture, OverlappingReloadsListEachBillOnce) {
+  SlowVault slow(vault);
+  HeldBills::Dependencies d;
+  d.session = [this]() -> IShopSession* { return &session; };
+  d.vault = [&]() -> IVaultService* { return &slow; };
+  HeldBills b(std::move(d));
+  vault.records[1] = record(1, "B1", "ONE_TIME", 1);
+  vault.records[2] = record(2, "B2", "ONE_TIME", 3);
+  hold({"B1", "B2"});
+  auto asBool = [](HeldBills& bills) -> QCoro::Task<bool> {
+    co_await bills.reload();
+    co_return true;
+  };
+  Running<bool> first(asBool(b));
+  Running<bool> second(asBool(b));
+  first.wait();
+  second.wait();
+  EXPECT_EQ(ids(b), (QList<qint64>{1, 2}));
+  EXPECT_EQ(b.count(), 2) << "the panel's entries too";
+  EXPECT_FALSE(b.isMaximum());
+}
 
 TEST_P(Reloads, OfflineKeepsTheListAMissingOrFailingStoreEmptiesIt) {
   const ReloadCase& c = GetParam();

@@ -24,7 +24,17 @@ class MemoryVault final : public IVaultService {
     co_return all;
   }
   QCoro::Task<bool> deleteReport(qint64 key) override { co_return records.erase(key) > 0; }
-  QCoro::Task<bool> deleteWeighing(qint64) override { co_return false; }
+  // As the store does: the lines of that id leave the first bill that has one.
+  QCoro::Task<bool> deleteWeighing(qint64 id) override {
+    for (auto& [key, record] : records) {
+      if (!record.weighingVault) continue;
+      auto& lines = *record.weighingVault;
+      const auto before = lines.size();
+      std::erase_if(lines, [id](const WeighingVault& line) { return line.transactionItemId == id || line.id == id; });
+      if (lines.size() != before) co_return true;
+    }
+    co_return false;
+  }
   QCoro::Task<bool> updateWeighingImage(qint64 key, qint64 line, QString address) override {
     imageUpdates.push_back({key, line, address});
     co_return true;

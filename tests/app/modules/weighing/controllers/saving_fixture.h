@@ -77,6 +77,22 @@ class FakePhotos final : public IWeighingPhotos {
   QString folder_;
 };
 
+// A fault of the simulator for the next `count` calls of `method` on `path`.
+inline sim::Fault simFault(sim::Fault::Kind kind, const char* method, const QString& path, int count = 1, int status = 0,
+                           const char* message = "") {
+  sim::Fault f;
+  f.kind = kind;
+  f.method = method;
+  f.path = path;
+  f.count = count;
+  f.status = status;
+  f.message = QString::fromUtf8(message);
+  return f;
+}
+
+// The answer of a confirmation dialog whose confirming button was pressed.
+inline QVariant confirmedAnswer() { return QVariantMap{{QStringLiteral("confirmed"), true}}; }
+
 class SavingFixture : public WeighingFixture {
  protected:
   void SetUp() override {

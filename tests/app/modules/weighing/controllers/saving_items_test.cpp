@@ -27,18 +27,6 @@ QString savedBillText(const WeighingController& c) {
   return QString::fromStdString(all.dump());
 }
 
-sim::Fault simFault(sim::Fault::Kind kind, const char* method, const char* path, int count = 1, int status = 0,
-                 const char* message = "") {
-  sim::Fault f;
-  f.kind = kind;
-  f.method = method;
-  f.path = QString::fromLatin1(path);
-  f.count = count;
-  f.status = status;
-  f.message = QString::fromUtf8(message);
-  return f;
-}
-
 constexpr char kSaveTransactionPath[] = "/kivra/weighing/transaction";
 
 // ---- the countdown --------------------------------------------------------------------------------------

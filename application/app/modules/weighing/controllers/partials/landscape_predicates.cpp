@@ -11,6 +11,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantora {
@@ -246,13 +247,24 @@ QString WeighingController::packFieldText() const {
 
 // ---- item-index menu ---------------------------------------------------------------------------------------
 
+namespace {
+
+// What a saved line deducts, by the rule its stored amount follows (a count of 0 adds nothing), so that
+// the menu, the line's amount, the preview and the receipt agree; never more than the line weighed.
+double storedDeduction(const Weighing& item) {
+  if (!item.deductList || item.deductList->isEmpty()) return item.deductionWeight();
+  return std::min(item.netDeductVolume(), item.netWeight());
+}
+
+}  // namespace
+
 QVariantList WeighingController::indexMenuRows() const {
   QVariantList rows;
   const int listed = indexMenuCount();
   for (int i = 0; i < listed; ++i) {
     const Weighing& item = *currentReport_.weighing->at(i);
     const double net = std::fabs(item.weighingIn.value_or(0.0) - item.weighingOut.value_or(0.0));
-    const double deducted = item.deductionWeight();
+    const double deducted = storedDeduction(item);
     const bool hasDeduction = item.deductVolume && *item.deductVolume != 0.0;
     const double amount = (std::fabs(item.weighingIn.value_or(0.0)) - deducted) * item.price.value_or(0.0);
     const QString unit = item.unit ? convertUnitType(item.unit) : QStringLiteral("-");
@@ -285,7 +297,7 @@ QString WeighingController::indexMenuTotalText() const {
   const int listed = indexMenuCount();
   for (int i = 0; i < listed; ++i) {
     const Weighing& item = *currentReport_.weighing->at(i);
-    total += (std::fabs(item.weighingIn.value_or(0.0)) - item.deductionWeight()) * item.price.value_or(0.0);
+    total += (std::fabs(item.weighingIn.value_or(0.0)) - storedDeduction(item)) * item.price.value_or(0.0);
   }
   return formatDecimal(total, 2);
 }

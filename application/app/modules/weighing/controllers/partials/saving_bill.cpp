@@ -860,19 +860,8 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
       reason = co_await showing;
     }
     if (!guard.alive() || reason != DismissReason::Ok) co_return;
-    if (copy.id && saving_.vault) {
-      auto deleting = saving_.vault->deleteReport(*copy.id);
-      co_await deleting;
-      if (!guard.alive()) co_return;
-    }
-    if (home) {
-      auto reloading = home->fetchHoldBill();
-      co_await reloading;
-      if (!guard.alive()) co_return;
-    }
-    auto listing = heldBills_->reload();
-    co_await listing;
-    if (!guard.alive()) co_return;
+    auto dropping = _dropHeldCopy(copy.id);
+    if (!co_await dropping) co_return;
     // The bill is gone on the server: the screen starts a new one.
     Report fresh;
     fresh.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});

@@ -776,16 +776,12 @@ QCoro::Task<> WeighingController::footerGenerateBill() {
 }
 
 QCoro::Task<> WeighingController::footerPreviousItem() {
-  if (!callByName("setOneTimedEditingMode", Q_ARG(bool, true))) co_return;
+  unitPrices_->setIsManagerPriceChange(true);
+  setOneTimedEditingMode(true);
   const std::shared_ptr<Weighing> item = currentWeighingItem();
-  const QString code = currentReport_.code.value_or(QString());
-  const qint64 materialId = item && item->materialId ? *item->materialId : -1;
-  const QMetaObject* meta = metaObject();
-  if (meta->indexOfMethod("enterPreviousItemEditingMode(QString,qint64)") >= 0)
-    QMetaObject::invokeMethod(this, "enterPreviousItemEditingMode", Q_ARG(QString, code), Q_ARG(qint64, materialId));
-  else
-    qWarning().noquote() << "weighing screen: enterPreviousItemEditingMode is not available yet";
-  co_return;
+  auto entering = enterPreviousItemEditingMode(currentReport_.code.value_or(QString()),
+                                               item && item->materialId ? *item->materialId : -1);
+  co_await entering;
 }
 
 void WeighingController::pressFooterSave() {

@@ -4,7 +4,8 @@ import QtQuick
 import Vantora
 
 // The footer of a one-time bill built item by item. A: one save button; B: previous item, save the item
-// at N, generate bill (k). Buttons stand one pixel apart; blue is the sell tint in sell mode.
+// at N, generate bill (k); C, while a saved item is corrected: back, preview (portrait), delete item.
+// Buttons stand one pixel apart; blue is the sell tint in sell mode.
 Item {
     id: footer
 
@@ -85,6 +86,50 @@ Item {
             tint: ThemeConfig.connectedGreen
             label: footer.controller.generateBillLabel
             onPressed: footer.controller.pressGenerateBill()
+        }
+    }
+
+    Row {
+        id: stateC
+        visible: footer.state_ === WeighingController.FooterEditing
+        spacing: 1
+        // Portrait: back 4, preview 1, delete a fixed width; landscape: back 3, delete 1.
+        readonly property bool withPreview: footer.controller.previewButtonVisible
+        readonly property real lastWidth: footer.landscape ? (footer.width - 1) / 4 : 96 * footer.u
+        readonly property real rest: footer.width - (stateC.withPreview ? 2 : 1) - stateC.lastWidth
+        readonly property real backWidth: stateC.withPreview ? stateC.rest * 4 / 5 : stateC.rest
+
+        FooterButton {
+            objectName: "footerBack"
+            width: stateC.backWidth
+            label: footer.controller.backLabel
+            onPressed: footer.controller.pressFooterBack()
+        }
+        Rectangle {
+            objectName: "footerPreview"
+            visible: stateC.withPreview
+            width: stateC.rest - stateC.backWidth
+            height: footer.height
+            color: footer.blue
+            Image {
+                anchors.centerIn: parent
+                width: Math.min(parent.width, parent.height) * 0.5
+                height: width
+                sourceSize.width: width
+                sourceSize.height: width
+                source: "qrc:/Vantora/assets/images/one_timed_transaction_preview_icon.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: footer.controller.pressFooterPreview()
+            }
+        }
+        FooterButton {
+            objectName: "footerDeleteItem"
+            width: stateC.lastWidth
+            tint: ThemeConfig.alertRed
+            label: footer.controller.deleteItemLabel
+            onPressed: footer.controller.pressFooterDelete()
         }
     }
 }
