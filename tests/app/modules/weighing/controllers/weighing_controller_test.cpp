@@ -5,6 +5,7 @@
 
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "support/recording_offline_store.h"
 
 #include <QUuid>
 
@@ -292,27 +293,7 @@ TEST_F(WeighingControllerTest, ItemIndexIsClampedAndOutOfRangeGivesNoItem) {
   EXPECT_EQ(w.firstWeighingItem()->id, 900);
 }
 
-// An offline store that records removals.
-class RecordingStore : public IOfflineFunctionalitiesRepository {
- public:
-  bool isEnabled() const override { return enabled; }
-  int transactionCount() const override { return 0; }
-  QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(OfflineTransactionEdit) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<bool> removeTransaction(qint64 id) override {
-    removed << id;
-    co_return true;
-  }
-  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> uploadStates() override { co_return std::nullopt; }
-  QCoro::Task<bool> saveUploadState(qint64, OfflineUploadState) override { co_return true; }
-  QDateTime saveLatestSyncDateTime() override { return {}; }
-  bool enabled = true;
-  QList<qint64> removed;
-};
+using RecordingStore = vantora::test::RecordingOfflineStore;
 
 class ExitPage : public WeighingFixture {
  protected:
