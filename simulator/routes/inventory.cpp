@@ -53,7 +53,12 @@ double packedVolume(const Call& call, qint64 branch, qint64 materialId) {
   return row ? (*row)["v"].get<double>() : 0.0;
 }
 
-QString imageUrl(qint64 materialId) { return QStringLiteral("http://127.0.0.1/materials/%1.png").arg(materialId); }
+// The demo's materials have no pictures (the catalogue gives none): an address nobody serves would only
+// make every stock screen fail to load it.
+QString imageUrl(qint64 materialId) {
+  Q_UNUSED(materialId);
+  return QString();
+}
 
 Response stockOf(const Call& call) {
   const BranchCheck branch = checkBranch(call, BranchRule::Required);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -57,6 +59,27 @@ class StockScreens : public SignedInScreens {
     ASSERT_TRUE(openedRoute(QString::fromLatin1(route)));
     ASSERT_TRUE(ui.waitUntilSettled());
   }
+  // Scrolls the page's list so that the item is on screen, as a user would before tapping it.
+  static void reveal(UiHarness& ui, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+      if (!p->inherits("QQuickFlickable")) continue;
+      const QPointF at = item->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+      const qreal most = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+      p->setProperty("contentY", std::clamp<qreal>(at.y() - 60, 0, most));
+      break;
+    }
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  void tap(UiHarness& ui, const QString& name) {
+    QQuickItem* item = ui.waitShown(name);
+    reveal(ui, item);
+    ASSERT_TRUE(ui.click(item)) << name.toStdString();
+  }
+  void opened(UiHarness& ui, const char* route) {
+    ASSERT_TRUE(openedRoute(QString::fromLatin1(route)));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
   void backTo(UiHarness& ui, const char* route) {
     Router::instance().back();
     ASSERT_TRUE(openedRoute(QString::fromLatin1(route)));
@@ -74,8 +97,8 @@ TEST_P(StockScreens, LossAndTransformThroughThePicker) {
   EXPECT_NE(ui.findText(QStringLiteral("เลือกสินค้า")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("นิยม")), nullptr);
   ui.capture(png("inventory-product-search"));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryMaterial_ทองแดงเส้นใหญ่"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-out")));
+  tap(ui, QStringLiteral("inventoryMaterial_ทองแดงเส้นใหญ่"));
+  opened(ui, "/inventory-out");
   ASSERT_TRUE(QTest::qWaitFor([c] { return c->inventoryResult() && c->inventoryResult()->productId == 101 && !c->isLoading(); }, 10000));
   type(ui, QStringLiteral("inventoryOutVolumeField"), QStringLiteral("2.555"));
   EXPECT_EQ(c->inventoryOutVolume(), QStringLiteral("2.55")) << "the field keeps two decimals";
@@ -91,20 +114,22 @@ TEST_P(StockScreens, LossAndTransformThroughThePicker) {
   backTo(ui, "/inventory-product-search");
   backTo(ui, "/inventory-menu");
   tile(ui, 1, "/inventory-product-search");
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryMaterial_ทองแดงเส้นใหญ่"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-transform")));
+  tap(ui, QStringLiteral("inventoryMaterial_ทองแดงเส้นใหญ่"));
+  opened(ui, "/inventory-transform");
   ASSERT_TRUE(QTest::qWaitFor([c] { return c->inventoryResult() && c->inventoryResult()->productId == 101 && !c->isLoading(); }, 10000));
   type(ui, QStringLiteral("inventoryTransformVolumeField"), QStringLiteral("10"));
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryAddOutput"))));
-    ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-transform-search")));
+    tap(ui, QStringLiteral("inventoryAddOutput"));
+    opened(ui, "/inventory-transform-search");
+    c->onToggleProductMode(false);  // every material, not only the bookmarked ones
     ASSERT_TRUE(ui.waitUntilSettled());
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryMaterial_กระดาษลัง"))));
-    ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-transform")));
-    ASSERT_TRUE(ui.waitUntilSettled());
+    tap(ui, QStringLiteral("inventoryMaterial_กระดาษลัง"));
+    opened(ui, "/inventory-transform");
   }
   ASSERT_EQ(c->inventoryInList().size(), 2) << "the same material twice is two rows";
+  reveal(ui, ui.waitShown(QStringLiteral("inventoryOutputVolume0")));
   type(ui, QStringLiteral("inventoryOutputVolume0"), QStringLiteral("6"));
+  reveal(ui, ui.waitShown(QStringLiteral("inventoryOutputVolume1")));
   type(ui, QStringLiteral("inventoryOutputVolume1"), QStringLiteral("3"));
   EXPECT_EQ(c->inventoryInValues(), (QStringList{QStringLiteral("1900"), QStringLiteral("950")}));
   EXPECT_NE(ui.findText(QString::fromUtf8("คำเตือน : ปริมาณก่อนและหลังแปรสภาพ ไม่ตรงกัน")), nullptr);
@@ -128,13 +153,13 @@ TEST_P(StockScreens, PacksHistoryAndTheStockCardsPrintButton) {
   ASSERT_TRUE(QTest::qWaitFor([c] { return !c->isLoadingPackList() && !c->packSections().isEmpty(); }, 10000));
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("inventory-pack"));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryPackRow_ทองแดงเส้นใหญ่"))));
+  tap(ui, QStringLiteral("inventoryPackRow_ทองแดงเส้นใหญ่"));
   ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-pack-product")));
   ASSERT_TRUE(QTest::qWaitFor([c] { return !c->isLoadingPackDetail() && c->packProductList().size() == 2; }, 10000));
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(c->packNumbers().at(2), QStringLiteral("35"));
   ui.capture(png("inventory-pack-product"));
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryPackAdd"))));
+  tap(ui, QStringLiteral("inventoryPackAdd"));
   ASSERT_NE(ui.waitShown(QStringLiteral("inventoryPackDialogTitle")), nullptr);
   type(ui, QStringLiteral("inventoryPackVolume"), QStringLiteral("0"));
   EXPECT_EQ(textOf(ui, QStringLiteral("inventoryPackError")), QStringLiteral("ปริมาณต้องมากกว่า 0"));
@@ -155,7 +180,7 @@ TEST_P(StockScreens, PacksHistoryAndTheStockCardsPrintButton) {
   EXPECT_NE(ui.lastShown(QStringLiteral("inventoryHistoryEntry_SO0009002")), nullptr);
   ui.capture(png("inventory-history-days"));
 
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inventoryHistoryEntry_SO0009002"))));
+  tap(ui, QStringLiteral("inventoryHistoryEntry_SO0009002"));
   ASSERT_TRUE(openedRoute(QStringLiteral("/inventory-out-bill")));
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(c->stockCards().size(), 2) << "a transform shows both cards";

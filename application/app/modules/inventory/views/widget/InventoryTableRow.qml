@@ -12,7 +12,7 @@ Item {
     property bool editable: false
     property var edit: null  // function(text) -> kept text
     property string fieldName
-    implicitHeight: Math.max(valueText.implicitHeight, row.editable ? 36 : 0, 24)
+    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight, row.editable ? 36 : 0, 24)
 
     Text {
         id: labelText
@@ -67,7 +67,7 @@ Item {
         id: unitText
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: 40
+        width: Math.max(40, unitText.implicitWidth)
         text: row.unit
         horizontalAlignment: Text.AlignRight
         color: ThemeConfig.primary
