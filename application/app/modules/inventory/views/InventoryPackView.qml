@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Vantora
 
 // "/inventory-pack-product": one material's total, loose and packed quantities and its packs; the tile
@@ -117,27 +118,24 @@ ScreenPage {
                     height: 64
                     radius: 10
                     color: ThemeConfig.landscapePanelFill
-                    Row {
+                    RowLayout {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 24 - deleteIcon.width
-                        spacing: 10
+                        width: parent.width - 24 - deleteIcon.width - 8
+                        spacing: 8
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             text: line.modelData.date
                             color: ThemeConfig.primary
                             font.family: ThemeConfig.fontFamily
                             font.pixelSize: 13
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             text: line.modelData.typeName
                             color: ThemeConfig.primary
                             font.family: ThemeConfig.fontFamily
                             font.pixelSize: 13
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             text: line.modelData.volumeText + " " + page.controller.packUnit
                             color: ThemeConfig.primary
                             font.family: ThemeConfig.fontFamily
@@ -145,8 +143,7 @@ ScreenPage {
                             font.bold: true
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, line.width * 0.2)
+                            Layout.fillWidth: true
                             text: line.modelData.remark
                             elide: Text.ElideRight
                             color: ThemeConfig.primary
@@ -154,9 +151,8 @@ ScreenPage {
                             font.pixelSize: 13
                         }
                         Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 44
-                            height: 44
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
                             radius: 6
                             color: ThemeConfig.grey300
                             clip: true
