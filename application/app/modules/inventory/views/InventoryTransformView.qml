@@ -146,8 +146,7 @@ ScreenPage {
                     required property int index
                     objectName: "inventoryOutput" + output.index
                     width: body.width
-                    height: outputColumn.height + 24
-                    padding: 0
+                    height: implicitHeight
                     background: Rectangle { radius: 12; color: ThemeConfig.landscapePanelFill }
                     swipe.right: Rectangle {
                         width: 90
@@ -164,48 +163,45 @@ ScreenPage {
                         }
                     }
                     swipe.onCompleted: page.controller.removeInventoryInAt(output.index)
-                    contentItem: Item {
-                        Column {
-                            id: outputColumn
-                            x: 12
-                            y: 12
-                            width: output.width - 24
-                            spacing: 8
-                            Item {
-                                width: outputColumn.width
-                                height: Math.max(outputMaterial.height, outputPhoto.height)
-                                InventoryMaterialCard {
-                                    id: outputMaterial
-                                    name: output.modelData.name
-                                    image: output.modelData.image
-                                    showPicture: page.controller.imageIconEnabled && !page.controller.offline
-                                }
-                                InventoryPhotoTile {
-                                    id: outputPhoto
-                                    anchors.right: parent.right
-                                    controller: page.controller
-                                    path: output.modelData.photo
-                                    target: output.index
-                                }
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 12
+                    bottomPadding: 12
+                    // No ids below: the content is a deferred property.
+                    contentItem: Column {
+                        spacing: 8
+                        Item {
+                            width: parent.width
+                            height: 100
+                            InventoryMaterialCard {
+                                name: output.modelData.name
+                                image: output.modelData.image
+                                showPicture: page.controller.imageIconEnabled && !page.controller.offline
                             }
-                            InventoryTableRow {
-                                width: outputColumn.width
-                                label: Localizations.local.txtInventoryVolume
-                                editable: true
-                                fieldName: "inventoryOutputVolume" + output.index
-                                value: output.modelData.volume
-                                unit: output.modelData.unit
-                                edit: (text) => page.controller.setInventoryInVolume(output.index, text)
+                            InventoryPhotoTile {
+                                anchors.right: parent.right
+                                controller: page.controller
+                                path: output.modelData.photo
+                                target: output.index
                             }
-                            InventoryTableRow {
-                                width: outputColumn.width
-                                label: Localizations.local.txtInventoryStockValue
-                                editable: true
-                                fieldName: "inventoryOutputValue" + output.index
-                                value: output.modelData.value
-                                unit: Localizations.local.txtInventoryBaht
-                                edit: (text) => page.controller.setInventoryInValue(output.index, text)
-                            }
+                        }
+                        InventoryTableRow {
+                            width: parent.width
+                            label: Localizations.local.txtInventoryVolume
+                            editable: true
+                            fieldName: "inventoryOutputVolume" + output.index
+                            value: output.modelData.volume
+                            unit: output.modelData.unit
+                            edit: (text) => page.controller.setInventoryInVolume(output.index, text)
+                        }
+                        InventoryTableRow {
+                            width: parent.width
+                            label: Localizations.local.txtInventoryStockValue
+                            editable: true
+                            fieldName: "inventoryOutputValue" + output.index
+                            value: output.modelData.value
+                            unit: Localizations.local.txtInventoryBaht
+                            edit: (text) => page.controller.setInventoryInValue(output.index, text)
                         }
                     }
                 }

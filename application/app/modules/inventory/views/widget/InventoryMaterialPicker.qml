@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vantora
 
 // The stock pickers' body: the offline strip, the search row with the popular switch, and per category a
