@@ -147,8 +147,8 @@ ControllerTask<> InventoryController::fetchDataBookmark() {
   isLoadingProduct_ = false;
   emit catalogueChanged();
   if (!connected) {
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
   }
 }
 
@@ -176,9 +176,14 @@ ControllerTask<> InventoryController::getInventoryHistory() {
   auto checking = s_.connected();
   const bool connected = co_await checking;
   if (!connected) {
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
   }
+}
+
+ControllerTask<> InventoryController::offerOfflineMode() {
+  auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
+  if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
 }
 
 bool InventoryController::isSaveGuarded() const { return saveGuardTimer_ && saveGuardTimer_->isActive(); }

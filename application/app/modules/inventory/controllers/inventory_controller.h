@@ -368,6 +368,8 @@ class InventoryController : public Controller {
   void layOutStockCards();
   void clearTransform();
   ControllerTask<> refreshAfterPause();
+  // The change-to-offline offer; taken, it opens the offline settings.
+  ControllerTask<> offerOfflineMode();
   ControllerTask<> refreshHistoryAfterPause();
   ControllerTask<> refreshPacksAfterPause();
   ControllerTask<> askDeletePack(qint64 id);

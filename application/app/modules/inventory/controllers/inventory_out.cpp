@@ -136,8 +136,8 @@ ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
     empty.value = 0.0;
     inventoryResult_ = empty;
     emit outChanged();
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
     co_return;
   }
   if (inventoryResult_->volume && inventoryResult_->productId) {
@@ -303,8 +303,8 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
   }
   isLoading_ = false;
   emit loadingChanged();
-  auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-  if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+  auto offering = offerOfflineMode();
+  co_await offering;
 }
 
 }  // namespace vantora

@@ -97,8 +97,8 @@ ControllerTask<> InventoryController::getInventoryPack(bool showLoading) {
   emit packChanged();
   auto checking = s_.connected();
   if (!co_await checking) {
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
   }
 }
 
@@ -245,8 +245,8 @@ ControllerTask<> InventoryController::createInventoryPack() {
       co_return;
     }
     if (*answer.statusCode != 200) {
-      auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-      if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+      auto offering = offerOfflineMode();
+      co_await offering;
       co_return;
     }
     PackProductDetailResponses line;
@@ -264,8 +264,8 @@ ControllerTask<> InventoryController::createInventoryPack() {
     logger().d(QStringLiteral("The pack was not created: ") + QString::fromUtf8(e.what()));
   }
   done();
-  auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-  if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+  auto offering = offerOfflineMode();
+  co_await offering;
 }
 
 void InventoryController::confirmDeletePack(int line) {
@@ -301,8 +301,8 @@ ControllerTask<> InventoryController::deleteInventoryPackByID(qint64 id) {
       co_return;
     }
     if (*answer.statusCode != 200) {
-      auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-      if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+      auto offering = offerOfflineMode();
+      co_await offering;
       co_return;
     }
     launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));

@@ -233,8 +233,8 @@ ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
   isLoading_ = false;
   emit loadingChanged();
   if (offerOffline) {
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
   }
 }
 
