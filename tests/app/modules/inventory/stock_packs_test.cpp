@@ -150,6 +150,17 @@ TEST_F(StockPacks, CreateReloadAndDeleteRoundTripUnderTheSaveGuard) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(QStringLiteral("/kivra/inventory/packProduct/history")).size() == 2; }, 5000));
 }
 
+TEST_F(StockPacks, TheDialogsVolumeKeepsTheLeadingNumberOfAPasteAndChecksAgainstTheLooseQuantity) {
+  seedPack(0, QStringLiteral("ACTIVE"));  // listed in the history; all 120 still loose
+  InventoryController& c = openDetail();
+  EXPECT_EQ(c.filterPackVolume(QString(), QStringLiteral("12abc")), QStringLiteral("12"));
+  EXPECT_EQ(c.filterPackVolume(QString(), QStringLiteral("-5")), QString());
+  EXPECT_EQ(c.filterPackVolume(QString(), QStringLiteral("1.2.3")), QStringLiteral("1.2"));
+  EXPECT_EQ(c.packVolumeLiveError(QStringLiteral("120")), QString()) << "the whole loose quantity may be packed";
+  EXPECT_EQ(c.packVolumeLiveError(QStringLiteral("120.5")), QStringLiteral("ปริมาณต้องไม่เกิน 120"));
+  EXPECT_EQ(c.packValidate(QStringLiteral("0.0"), QStringLiteral("sack")), QStringLiteral("ปริมาณต้องมากกว่า 0"));
+}
+
 TEST_F(StockPacks, AnUnknownPackIsNotFoundAndABadBodyIsRefused) {
   InventoryPackRequestModel bad;
   bad.productId = 101;
