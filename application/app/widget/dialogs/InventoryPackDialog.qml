@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantora
 
-// A new pack. Arguments: "controller" (the stock controller: its checks, types, filter and save),
+// A new pack. Arguments: "controller" (the stock controller: its checks, types, filter, photo and save),
 // "maxVolumeText", "landscape". Save checks the whole form and hands the pack to the controller, then
 // closes; invalid input keeps the dialog open with its message. A tap beside it does not close it.
 AppDialog {
@@ -11,7 +11,7 @@ AppDialog {
     readonly property var controller: pack.dialogArguments.controller ?? null
     property string errorText: ""
     property string selectedType: ""
-    property string picked: ""
+    readonly property string photo: pack.controller ? pack.controller.packPhotoPath : ""
     dismissOnOutside: false
     dismissOnBack: true
     width: pack.Overlay.overlay ? Math.round(pack.Overlay.overlay.width * (pack.landscape ? 0.5 : 0.85)) : 320
@@ -26,7 +26,7 @@ AppDialog {
         pack.errorText = pack.controller.packValidate(volume.text, pack.selectedType)
         if (pack.errorText.length > 0)
             return
-        pack.controller.savePack(Number(volume.text), remark.text, pack.selectedType, pack.picked)
+        pack.controller.savePack(Number(volume.text), remark.text, pack.selectedType, pack.controller.packPhotoPath)
         pack.finish("ok", true)
     }
 
@@ -105,6 +105,27 @@ AppDialog {
             color: "#9E9E9E"
             font.family: "K2D"
             font.pixelSize: 13
+        }
+        Label2 { text: Localizations.local.txtInventoryPackPhoto }
+        Rectangle {
+            objectName: "inventoryPackPhoto"
+            Layout.preferredWidth: 64
+            Layout.preferredHeight: 64
+            radius: 8
+            color: pack.photo.length > 0 ? "white" : "#DCE8F5"
+            border.color: "#E0E0E0"
+            clip: true
+            Image {
+                anchors.centerIn: parent
+                width: pack.photo.length > 0 ? parent.width : 32
+                height: pack.photo.length > 0 ? parent.height : 32
+                fillMode: Image.PreserveAspectCrop
+                source: pack.photo.length > 0 ? "file://" + pack.photo : "qrc:/Vantora/assets/images/image_add_icon.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: pack.controller.pickPackPhoto()
+            }
         }
         Label {
             objectName: "inventoryPackError"

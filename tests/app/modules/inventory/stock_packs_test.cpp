@@ -12,7 +12,11 @@
 #include "support/recording_navigator.h"
 #include "simulator/core/faults.h"
 #include "support/simulator_fixture.h"
+#include "support/test_images.h"
+#include "app/widget/photo_chooser.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +25,16 @@ namespace vantora::test {
 namespace stock_packs_test_cases {
 
 using Nav = RecordingNavigator::Kind;
+
+// Answers the photo chooser with one file.
+class OnePhoto : public IPhotoChooser {
+ public:
+  QString path;
+  QCoro::Task<std::optional<QString>> choosePhoto() override {
+    QString chosen = path;
+    co_return chosen;
+  }
+};
 
 class StockPacks : public SimulatorFixture {
  protected:
@@ -44,6 +58,7 @@ class StockPacks : public SimulatorFixture {
   InventoryController& openDetail() {
     InventoryController::Services s{service, shop, shop, dialogs, navigation};
     s.connected = []() -> QCoro::Task<bool> { co_return true; };
+    s.photos = &photos;
     auto* c = deps.put(new InventoryController(s));
     c->pressMenu(2);
     EXPECT_TRUE(QTest::qWaitFor([c] { return !c->isLoadingPackList(); }, 5000));
@@ -69,7 +84,9 @@ class StockPacks : public SimulatorFixture {
   FakeShopSession shop;
   FakeDialogs dialogs;
   RecordingNavigator navigation;
+  OnePhoto photos;
   Dependencies deps;
+  QTemporaryDir dir;
 };
 
 TEST_F(StockPacks, TheDetailShowsActiveLinesInAnyCaseAndLinesWithoutStatus) {
@@ -159,6 +176,26 @@ TEST_F(StockPacks, TheDialogsVolumeKeepsTheLeadingNumberOfAPasteAndChecksAgainst
   EXPECT_EQ(c.packVolumeLiveError(QStringLiteral("120")), QString()) << "the whole loose quantity may be packed";
   EXPECT_EQ(c.packVolumeLiveError(QStringLiteral("120.5")), QStringLiteral("ปริมาณต้องไม่เกิน 120"));
   EXPECT_EQ(c.packValidate(QStringLiteral("0.0"), QStringLiteral("sack")), QStringLiteral("ปริมาณต้องมากกว่า 0"));
+}
+
+TEST_F(StockPacks, ThePhotoPickedInTheDialogIsUploadedFirstAndNamedInThePack) {
+  seedPack(0, QStringLiteral("ACTIVE"));
+  InventoryController& c = openDetail();
+  photos.path = dir.filePath(QStringLiteral("pack.png"));
+  QFile file(photos.path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(encodedImage(20, 20));
+  file.close();
+  c.openPackDialog();
+  EXPECT_EQ(c.packPhotoPath(), QString());
+  c.pickPackPhoto();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.packPhotoPath() == photos.path; }, 5000));
+  EXPECT_TRUE(c.inventoryOutImagePath().isEmpty()) << "the loss photo is not touched";
+  c.savePack(3, QString(), QStringLiteral("pallet"), c.packPhotoPath());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return packPosts() == 1; }, 5000));
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/image/inventory")).size(), 1);
+  const QString body = QString::fromUtf8(sim().journalFor(QStringLiteral("/kivra/inventory/packProduct")).last().body);
+  EXPECT_TRUE(body.startsWith(QStringLiteral(R"({"image":"http://127.0.0.1/stock-images/)"))) << body.toStdString();
 }
 
 TEST_F(StockPacks, AnUnknownPackIsNotFoundAndABadBodyIsRefused) {

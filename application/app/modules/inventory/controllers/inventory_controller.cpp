@@ -37,7 +37,9 @@ InventoryController::InventoryController(Services services, QObject* parent)
   imagePicker_ = new UploadInventoryImage(*s_.photos, this);
   connect(imagePicker_, &UploadInventoryImage::picked, this, [this](const QString& path) {
     if (assign(pickedImagePath_, path)) emit pickedImagePathChanged();
-    if (photoTarget_ < 0)
+    if (photoTarget_ == kPackPhoto) {
+      if (assign(packPhotoPath_, path)) emit packChanged();
+    } else if (photoTarget_ < 0)
       setInventoryOutImagePath(path);
     else
       setInventoryInImagePath(photoTarget_, path);

@@ -65,6 +65,8 @@ class InventoryController : public Controller {
   Q_PROPERTY(QStringList packNumbers READ packNumbers NOTIFY packChanged)
   Q_PROPERTY(QVariantList packLines READ packLines NOTIFY packChanged)
   Q_PROPERTY(double packMaxVolume READ packMaxVolume NOTIFY packChanged)
+  // The photo picked in the creation dialog; empty when none.
+  Q_PROPERTY(QString packPhotoPath READ packPhotoPath NOTIFY packChanged)
   Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory NOTIFY loadingChanged)
   Q_PROPERTY(bool isShow30Days READ isShow30Days NOTIFY historyChanged)
   // The history as the list shows it: [{"date", "entries": [{"outCode", "inCode", "transform", "outProducts",
@@ -115,6 +117,7 @@ class InventoryController : public Controller {
 
  public:
   static constexpr qint64 kSaveGuardMs = 2000;
+  static constexpr int kPackPhoto = -2;  // the photo target of the pack dialog
   // The connection check of the catalogue grouping; none: the platform's.
   using ConnectivityCheck = std::function<QCoro::Task<bool>()>;
   // The bytes of the branch logo at `url`, or (offline) of the copy saved for offline mode.
@@ -272,6 +275,9 @@ class InventoryController : public Controller {
   Q_INVOKABLE QString packValidate(const QString& volumeText, const QString& type) const;
   Q_INVOKABLE QString filterPackVolume(const QString& previous, const QString& text) const;
   Q_INVOKABLE QVariantList packTypes() const;
+  QString packPhotoPath() const { return packPhotoPath_; }
+  // The dialog's photo tile: the photo chooser, whose photo becomes the new pack's.
+  Q_INVOKABLE void pickPackPhoto();
   // The dialog's save: the draft, then the pack is created (the 2 s guard applies).
   Q_INVOKABLE void savePack(double volume, const QString& remark, const QString& type, const QString& imagePath);
   ControllerTask<> createInventoryPack();
@@ -427,6 +433,7 @@ class InventoryController : public Controller {
   std::optional<InventoryPackDetailResultModel> inventoryPackDetail_;
   bool isLoadingPackDetail_ = false;
   PackProductDetailResponses packDraft_;
+  QString packPhotoPath_;
   std::vector<PrinterTool> printerToolList_;
   PrinterTool selectedPrinterTool_;
   bool statusDialogOpen_ = false;

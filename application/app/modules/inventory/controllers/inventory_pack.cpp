@@ -164,7 +164,14 @@ void InventoryController::leavePackDetail() {
   s_.navigator.back();
 }
 
+void InventoryController::pickPackPhoto() {
+  photoTarget_ = kPackPhoto;
+  imagePicker_->pick();
+}
+
 void InventoryController::openPackDialog() {
+  // Each opening starts without a photo.
+  if (assign(packPhotoPath_, QString())) emit packChanged();
   launch(s_.dialogs.open(QStringLiteral("InventoryPackDialog"),
                          {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)},
                           {QStringLiteral("maxVolume"), packMaxVolume()},
