@@ -376,6 +376,8 @@ class InventoryController : public Controller {
   ControllerTask<> refreshAfterPause();
   // The change-to-offline offer; taken, it opens the offline settings.
   ControllerTask<> offerOfflineMode();
+  void setIsLoading(bool loading);
+  void openStockCard();
   ControllerTask<> refreshHistoryAfterPause();
   ControllerTask<> refreshPacksAfterPause();
   ControllerTask<> askDeletePack(qint64 id);

@@ -86,8 +86,7 @@ void InventoryController::chooseProduct(const Product& product) {
 }
 
 void InventoryController::clearData() {
-  isLoading_ = false;
-  emit loadingChanged();
+  setIsLoading(false);
   inventoryOutResponse_ = ReportCreateResponse{};
   inventoryInResponse_ = ReportCreateResponse{};
   inventoryOutVolume_.clear();
@@ -118,8 +117,7 @@ void InventoryController::onProductInSelected(QString name, QString image, QStri
 }
 
 ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
-  isLoading_ = true;
-  emit loadingChanged();
+  setIsLoading(true);
   bool unreadable = false;
   try {
     auto loading = s_.inventory.getInventoryById(productId);
@@ -128,8 +126,7 @@ ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
     logger().d(QStringLiteral("The stock of a material could not be read: ") + QString::fromUtf8(e.what()));
     unreadable = true;
   }
-  isLoading_ = false;
-  emit loadingChanged();
+  setIsLoading(false);
   if (unreadable) {
     InventoryResultModel empty;
     empty.price = 0.0;
@@ -158,6 +155,17 @@ ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
 }
 
 // ---- the loss ----------------------------------------------------------------------------------------------
+
+void InventoryController::setIsLoading(bool loading) {
+  isLoading_ = loading;
+  emit loadingChanged();
+}
+
+void InventoryController::openStockCard() {
+  layOutStockCards();
+  // The saved screen gives way to its card, once.
+  if (s_.navigator.currentRoute() != routes::kInventoryOutBill) s_.navigator.replace(routes::kInventoryOutBill);
+}
 
 QString InventoryController::unitLabel() const { return stock::unitLabel(selectedProduct_.unit); }
 
@@ -225,14 +233,12 @@ ControllerTask<> InventoryController::showRemarkDialog() {
 
 ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
   if (!takeSaveGuard()) co_return;
-  isLoading_ = true;
-  emit loadingChanged();
+  setIsLoading(true);
   if (sendOut && savedTransformOutId_ && !inventoryInList_.isEmpty()) {
     // The OUT bill of this transform is already saved: posting it again would book the loss twice.
     auto in = createInventoryIn(*savedTransformOutId_);
     co_await in;
-    isLoading_ = false;
-    emit loadingChanged();
+    setIsLoading(false);
     co_return;
   }
   try {
@@ -243,8 +249,7 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
       const std::optional<UploadImageResultModel> uploaded = co_await uploading;
       const QString url = uploaded ? uploaded->url.value_or(QString()) : QString();
       if (url.isEmpty()) {
-        isLoading_ = false;
-        emit loadingChanged();
+        setIsLoading(false);
         auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString::fromUtf8(stock::kImageUploadFailed));
         co_await showing;
         co_return;
@@ -269,8 +274,7 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
     const ReportCreateResponse response = co_await sending;
     const int status = response.statusCode.value_or(0);
     if (status == 401) {
-      isLoading_ = false;
-      emit loadingChanged();
+      setIsLoading(false);
       auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
       co_await showing;
       co_return;
@@ -283,15 +287,12 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
         auto in = createInventoryIn(*outId);
         co_await in;
       } else {
-        layOutStockCards();
-        if (s_.navigator.currentRoute() != routes::kInventoryOutBill) s_.navigator.replace(routes::kInventoryOutBill);
+        openStockCard();
       }
-      isLoading_ = false;
-      emit loadingChanged();
+      setIsLoading(false);
       co_return;
     }
-    isLoading_ = false;
-    emit loadingChanged();
+    setIsLoading(false);
     // No answer at all: the failure's own words ("บันทึกไม่สำเร็จ (...)") say more than the offline offer.
     if (!response.statusCode && response.message() && !response.message()->isEmpty()) {
       auto showing = MessageUtil::showErrorMessage(s_.dialogs, *response.message());
@@ -301,8 +302,7 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
   } catch (const std::exception& e) {
     logger().d(QStringLiteral("The stock bill was not saved: ") + QString::fromUtf8(e.what()));
   }
-  isLoading_ = false;
-  emit loadingChanged();
+  setIsLoading(false);
   auto offering = offerOfflineMode();
   co_await offering;
 }

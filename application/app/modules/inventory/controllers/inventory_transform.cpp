@@ -179,8 +179,7 @@ ControllerTask<> InventoryController::uploadProductImageList() {
 }
 
 ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
-  isLoading_ = true;
-  emit loadingChanged();
+  setIsLoading(true);
   bool offerOffline = false;
   try {
     auto uploading = uploadProductImageList();
@@ -212,8 +211,7 @@ ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
     const ReportCreateResponse response = co_await sending;
     const int status = response.statusCode.value_or(0);
     if (status == 401) {
-      isLoading_ = false;
-      emit loadingChanged();
+      setIsLoading(false);
       auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
       co_await showing;
       co_return;
@@ -221,8 +219,7 @@ ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
     if (status == 200) {
       savedTransformOutId_.reset();
       inventoryInResponse_ = response;
-      layOutStockCards();
-      if (s_.navigator.currentRoute() != routes::kInventoryOutBill) s_.navigator.replace(routes::kInventoryOutBill);
+      openStockCard();
     } else {
       offerOffline = true;
     }
@@ -230,8 +227,7 @@ ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
     logger().d(QStringLiteral("The IN bill was not saved: ") + QString::fromUtf8(e.what()));
     offerOffline = true;
   }
-  isLoading_ = false;
-  emit loadingChanged();
+  setIsLoading(false);
   if (offerOffline) {
     auto offering = offerOfflineMode();
     co_await offering;
