@@ -2,7 +2,7 @@
 // or the OUT and IN halves of a transform) sent to POST /kivra/weighing, the stock history built from them,
 // packs, and stock photos. A stock bill's body is checked key by key, in the order the app writes it; the
 // stock moves once per stored bill. Controls: POST /__sim/inventory/controls {"volumeAsText": bool,
-// "uploadWithoutUrl": bool}.
+// "uploadWithoutUrl": bool, "packWithoutTotal": bool}.
 #include "simulator/core/multipart.h"
 #include "simulator/core/records.h"
 #include "simulator/core/route_table.h"
@@ -53,7 +53,12 @@ double packedVolume(const Call& call, qint64 branch, qint64 materialId) {
   return row ? (*row)["v"].get<double>() : 0.0;
 }
 
-QString imageUrl(qint64 materialId) { return QStringLiteral("http://127.0.0.1/materials/%1.png").arg(materialId); }
+// The demo's materials have no pictures (the catalogue gives none): an address nobody serves would only
+// make every stock screen fail to load it.
+QString imageUrl(qint64 materialId) {
+  Q_UNUSED(materialId);
+  return QString();
+}
 
 Response stockOf(const Call& call) {
   const BranchCheck branch = checkBranch(call, BranchRule::Required);
@@ -95,6 +100,8 @@ std::optional<QString> invalidLine(const Call& call, qint64 branch, const Json& 
   if (textOf(line["inputType"]) != type) return QStringLiteral("inputType must be the bill's type");
   return std::nullopt;
 }
+
+Response billAnswer(const Call& call, qint64 branchId, qint64 billId);
 
 bool stockBill(const Json& body) {
   if (!body.is_object() || body.contains("carNumber")) return false;
@@ -143,6 +150,13 @@ Response createStock(const Call& call) {
     }
   }
 
+  // One IN bill per OUT bill: a repeated IN (a resend after a lost answer, a retry) gets the stored one,
+  // so the outputs are booked once.
+  if (outId) {
+    if (const auto stored = call.storage.queryInteger("SELECT id FROM sim_stock_bills WHERE out_id = ? AND type = 'IN'", {*outId}))
+      return billAnswer(call, *branch.branchId, *stored);
+  }
+
   call.storage.execScript("BEGIN IMMEDIATE;");
   const qint64 at = QDateTime::currentMSecsSinceEpoch();
   call.storage.execute(
@@ -168,29 +182,35 @@ Response createStock(const Call& call) {
                          {type == QLatin1String("OUT") ? -weight : weight, *branch.branchId, material});
   }
   call.storage.execScript("COMMIT;");
+  return billAnswer(call, *branch.branchId, billId);
+}
 
+Response billAnswer(const Call& call, qint64 branchId, qint64 billId) {
+  const auto stored = call.storage.queryRow("SELECT code, type, staff, comment, created_at FROM sim_stock_bills WHERE id = ?", {billId});
+  const Json& row = *stored;
+  const std::string type = row["type"].get<std::string>();
   Json data = Json::object();
   data["id"] = billId;
-  data["code"] = code.toStdString();
-  data["type"] = type.toStdString();
-  data["weightType"] = type.toStdString();
-  data["staff"] = b["staff"];
-  data["comment"] = b["comment"];
+  data["code"] = row["code"];
+  data["type"] = type;
+  data["weightType"] = type;
+  data["staff"] = row["staff"];
+  data["comment"] = row["comment"];
   data["success"] = true;
-  data["createdAt"] = at;
+  data["createdAt"] = row["created_at"];
   // The bill's lines as the platform answers them: the material's name and unit from the catalogue.
   Json items = Json::array();
   for (const Json& line : call.storage.queryRows(
            "SELECT l.material_id AS id, l.weight AS weight, l.price AS price, m.name AS name, m.unit AS unit"
            " FROM sim_stock_lines l LEFT JOIN catalogue_materials m ON m.id = l.material_id AND m.branch_id = ?"
            " WHERE l.bill_id = ? ORDER BY l.position",
-           {*branch.branchId, billId})) {
+           {branchId, billId})) {
     Json item = Json::object();
     item["vantoMaterialId"] = line["id"];
     item["materialName"] = line["name"];
     item["weighingIn"] = line["weight"].get<double>();
     item["unit"] = line["unit"];
-    item["inputType"] = type.toStdString();
+    item["inputType"] = type;
     items.push_back(std::move(item));
   }
   data["weighingItemResponseList"] = std::move(items);
@@ -266,6 +286,12 @@ Response packDetail(const Call& call) {
   const double packed = packedVolume(call, *branch.branchId, *id);
   Json body = Json::object();
   body["productId"] = *id;
+  if (control(call, "packWithoutTotal")) {
+    // A material the platform has no pack figures for: only its id and the packs.
+    body["message"] = nullptr;
+    body["packProductDetailResponses"] = packs;
+    return jsonResponse(200, body);
+  }
   body["totalVolume"] = total;
   body["subVolume"] = total - packed;
   body["packVolume"] = packed;
@@ -367,13 +393,29 @@ Response uploadPhoto(const Call& call) {
 
 Response setControls(const Call& call) {
   if (!call.body || !call.body->is_object()) return messageResponse(400, QStringLiteral("an object is required"));
-  for (const char* name : {"volumeAsText", "uploadWithoutUrl"}) {
+  for (const char* name : {"volumeAsText", "uploadWithoutUrl", "packWithoutTotal"}) {
     if (!call.body->contains(name)) continue;
     if (!(*call.body)[name].is_boolean()) return messageResponse(400, QStringLiteral("%1 must be a boolean").arg(QLatin1String(name)));
     call.storage.execute("INSERT OR REPLACE INTO sim_inventory_controls (name, value) VALUES (?, ?)",
                          {name, (*call.body)[name].get<bool>()});
   }
   return messageResponse(200, QStringLiteral("OK"));
+}
+
+// A pack of any status (null included) for a test: {"productId", "type", "volume", "status"}.
+Response seedPack(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  if (!call.body || !call.body->is_object()) return messageResponse(400, QStringLiteral("an object is required"));
+  const Json& b = *call.body;
+  if (!b.contains("productId") || !b["productId"].is_number_integer() || !b.contains("volume") || !b["volume"].is_number())
+    return messageResponse(400, QStringLiteral("productId and volume are required"));
+  call.storage.execute("INSERT INTO sim_stock_packs (branch_id, material_id, type, volume, status, image, remark, created_at)"
+                       " VALUES (?, ?, ?, ?, ?, NULL, NULL, ?)",
+                       {*branch.branchId, b["productId"].get<qint64>(), textOf(b.value("type", Json("SACK"))),
+                        b["volume"].get<double>(), b.contains("status") && b["status"].is_string() ? SqlValue(textOf(b["status"])) : SqlValue(),
+                        QDateTime::currentMSecsSinceEpoch()});
+  return jsonResponse(200, Json::object({{"id", call.storage.lastInsertId()}}));
 }
 
 }  // namespace inventory_routes
@@ -417,6 +459,7 @@ INSERT OR IGNORE INTO sim_stock (branch_id, material_id, volume)
   r.del(QStringLiteral("/kivra/inventory/packProduct/{id}"), i::deletePack);
   r.post(QStringLiteral("/kivra/weighing/image/inventory"), i::uploadPhoto, RouteOptions{false, true});
   r.post(QStringLiteral("/__sim/inventory/controls"), i::setControls, RouteOptions{true, false});
+  r.post(QStringLiteral("/__sim/inventory/packs"), i::seedPack);
 }
 
 }  // namespace vantora::sim::routes

@@ -10,7 +10,8 @@ import Vantora
 // it, only the close icon once the print has ended.
 AppDialog {
     id: status
-    readonly property WeighingSummaryController controller: status.dialogArguments.controller ?? null
+    // A bill summary or the stock controller: both offer the same status properties.
+    readonly property var controller: status.dialogArguments.controller ?? null
     readonly property bool busy: status.controller !== null && status.controller.printStatusBusy
 
     dismissOnBack: false

@@ -165,6 +165,8 @@ TEST_F(InventoryControllerTest, EachTileStartsItsLoadOpensItsScreenAndKeepsItsIn
   loss.weighingRequestsList = {line};
   ASSERT_EQ(await(service.createWeighingInventory(loss, 1)).statusCode, 200);
 
+  // The history opens on today: the clock stands on the day the bill was stored.
+  clock->setNow(QDateTime::currentDateTime());
   c.pressMenu(3);
   EXPECT_EQ(c.selectedMenuIndex(), 3);
   EXPECT_TRUE(c.isLoadingHistory());

@@ -9,9 +9,16 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/branch_logo_source.h"
+#include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/repositories/transaction_page_setting.h"
+#include "printer_connection/printer_manager.h"
 
 namespace vantora {
+
+void inventoryServices() {
+  Dependencies& d = Dependencies::instance();
+  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
+}
 
 ControllerFactory inventoryController() {
   return controllerFactory<InventoryController>([](const QVariant&) -> InventoryController* {
@@ -27,6 +34,15 @@ ControllerFactory inventoryController() {
     services.offline = &shop;
     services.transactionPage = TransactionPageSetting::configured();
     services.logoBytes = branchLogoBytes;
+    services.printerState = &shop.printer();
+    services.printerTools = &require<IPrinterToolsRepository>();
+    services.printerConnection.connect = [](const BasePrinterInput& input, PrinterType type) {
+      return PrinterManager::instance().connect(input, type);
+    };
+    services.printerConnection.send = [](QByteArray bytes, PrinterType type) {
+      return PrinterManager::instance().send(std::move(bytes), type);
+    };
+    services.printerConnection.disconnect = [](PrinterType type) { return PrinterManager::instance().disconnect(type); };
     return new InventoryController(std::move(services));
   });
 }

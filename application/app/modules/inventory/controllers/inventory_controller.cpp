@@ -1,6 +1,7 @@
 #include "app/modules/inventory/controllers/inventory_controller.h"
 
 #include "app/modules/inventory/controllers/upload_inventory_image.h"
+#include "app/modules/shop_session/printer_state.h"
 #include "app/widget/photo_chooser.h"
 
 #include "app/core/i_dialogs.h"
@@ -36,8 +37,15 @@ InventoryController::InventoryController(Services services, QObject* parent)
   imagePicker_ = new UploadInventoryImage(*s_.photos, this);
   connect(imagePicker_, &UploadInventoryImage::picked, this, [this](const QString& path) {
     if (assign(pickedImagePath_, path)) emit pickedImagePathChanged();
+    if (photoTarget_ == kPackPhoto) {
+      if (assign(packPhotoPath_, path)) emit packChanged();
+    } else if (photoTarget_ < 0)
+      setInventoryOutImagePath(path);
+    else
+      setInventoryInImagePath(photoTarget_, path);
   });
   buildMenu();
+  if (s_.printerState) connect(s_.printerState, &IPrinterState::changed, this, &InventoryController::onPrintStateChanged);
 }
 
 InventoryController::~InventoryController() = default;
@@ -82,13 +90,15 @@ void InventoryController::buildMenu() {
       {QStringLiteral("แพ็คสินค้า"), image("inventory_menu3.svg"),
        [this] {
          inventoryPackList_.clear();
-         launch(getInventoryPack());
+         emit packChanged();
+         launch(getInventoryPack(true));
          s_.navigator.push(routes::kInventoryPack);
        }},
       {QStringLiteral("ประวัติ"), image("inventory_menu4.svg"),
        [this] {
          isShow30Days_ = false;
-         inventoryHistoryList_.clear();
+         _clearHistory();
+         historySearch_.clear();
          emit historyChanged();
          launch(getInventoryHistory());
          s_.navigator.push(routes::kInventoryHistory);
@@ -139,19 +149,11 @@ ControllerTask<> InventoryController::fetchDataBookmark() {
   isLoadingProduct_ = false;
   emit catalogueChanged();
   if (!connected) {
-    auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
-    if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
+    auto offering = offerOfflineMode();
+    co_await offering;
   }
 }
 
-ControllerTask<> InventoryController::getInventoryPack() {
-  isLoadingPackList_ = true;
-  emit loadingChanged();
-  auto asking = s_.inventory.getInventoryPack();
-  inventoryPackList_ = co_await asking;
-  isLoadingPackList_ = false;
-  emit loadingChanged();
-}
 
 ControllerTask<> InventoryController::getInventoryHistory() {
   isLoadingHistory_ = true;
@@ -160,13 +162,30 @@ ControllerTask<> InventoryController::getInventoryHistory() {
   try {
     auto asking = s_.inventory.getInventoryHistory();
     days = co_await asking;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A refusal whose body is no history day: nothing to show.
+    logger().d(QStringLiteral("getInventoryHistory fail: ") + QString::fromUtf8(e.what()));
   }
-  inventoryHistoryList_ = std::move(days);
+  inventoryHistoryList_ = days;
+  inventoryHistory30Days_ = std::move(days);
+  if (inventoryHistory30Days_.isEmpty())
+    _clearHistory();
+  else if (!isShow30Days_)
+    filterToday();
   isLoadingHistory_ = false;
   emit loadingChanged();
   emit historyChanged();
+  auto checking = s_.connected();
+  const bool connected = co_await checking;
+  if (!connected) {
+    auto offering = offerOfflineMode();
+    co_await offering;
+  }
+}
+
+ControllerTask<> InventoryController::offerOfflineMode() {
+  auto asking = MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
+  if (co_await asking) s_.navigator.push(routes::kOfflineModeSettings);
 }
 
 bool InventoryController::isSaveGuarded() const { return saveGuardTimer_ && saveGuardTimer_->isActive(); }
@@ -230,10 +249,13 @@ std::vector<ReceiptLayout> InventoryController::stockCardLayouts(bool forPrint) 
 }
 
 void InventoryController::printStockCards() {
-  if (!s_.printCards) return;
-  std::vector<QImage> images;
-  for (const ReceiptLayout& card : stockCardLayouts(true)) images.push_back(paintReceipt(card));
-  s_.printCards(std::move(images));
+  if (s_.printCards) {
+    std::vector<QImage> images;
+    for (const ReceiptLayout& card : stockCardLayouts(true)) images.push_back(paintReceipt(card));
+    s_.printCards(std::move(images));
+    return;
+  }
+  if (printAvailable()) launch(showPopUpConnectPrinter());
 }
 
 void InventoryController::layOutStockCards() {

@@ -8,6 +8,8 @@ Item {
     required property UploadInventoryImage picker
     // None given: white at 38 % opacity.
     property color backgroundColor: Qt.rgba(1, 1, 1, 0.38)
+    // Just before the chooser opens, so that the owner knows which photo the tap is for.
+    signal tapped()
     implicitWidth: 64
     implicitHeight: 64
 
@@ -28,6 +30,9 @@ Item {
     MouseArea {
         objectName: "uploadInventoryImageTap"
         anchors.fill: parent
-        onClicked: tile.picker.pick()
+        onClicked: {
+            tile.tapped()
+            tile.picker.pick()
+        }
     }
 }
