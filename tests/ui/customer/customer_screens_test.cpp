@@ -183,8 +183,9 @@ TEST_P(CustomerScreens, TheRegisterListsFiltersAndOpensTheFormInBothModes) {
     return -1;
   }();
   ASSERT_GE(row, 0);
+  ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("customerRow_%1").arg(row))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add-item")));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add-item"))) << Router::instance().currentRoute().toStdString();
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_NE(ui.findText(u8("แก้ไขรายชื่อ")), nullptr);
   EXPECT_NE(ui.lastShown(QStringLiteral("customerDeleteButton")), nullptr);
@@ -256,7 +257,7 @@ class WeighingCustomerPicker : public CustomerScreens {
     QQuickItem* keypad = ui.waitShown(QStringLiteral("customerKeypad"));
     ASSERT_NE(keypad, nullptr);
     ASSERT_TRUE(ui.click(below(keypad, QStringLiteral("keypadAll"))));
-    ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add"))) << Router::instance().currentRoute().toStdString();
     ASSERT_NE(ui.waitShown(QStringLiteral("customerRow_0")), nullptr);
     ASSERT_TRUE(ui.waitUntilSettled());
   }
@@ -283,7 +284,10 @@ TEST_P(WeighingCustomerPicker, TheKeypadsAllButtonPicksACustomerOrAddsOneForTheB
   ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
   ASSERT_TRUE(ui.waitUntil([&] { return weighing->selectedCustomer().id == first.id; }));
 
-  // A customer added from the picker reaches the weighing screen the same way.
+  // A customer added from the picker reaches the weighing screen the same way (after the weighing
+  // screen's short guard against opening a second page).
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QTest::qWait(1500);
   ASSERT_NO_FATAL_FAILURE(openPicker(ui));
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("customerAddButton"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add-item")));

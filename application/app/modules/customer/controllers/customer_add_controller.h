@@ -47,6 +47,8 @@ class CustomerAddController : public Controller {
   Q_PROPERTY(int customerCount READ customerCount NOTIFY customerListChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE debounceRefreshData NOTIFY searchTextChanged)
   Q_PROPERTY(QList<int> selectedTabIndexes READ selectedTabIndexes NOTIFY selectedTabIndexesChanged)
+  // The same kinds as a list the view can search.
+  Q_PROPERTY(QVariantList selectedKinds READ selectedKinds NOTIFY selectedTabIndexesChanged)
   Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
   Q_PROPERTY(int filterCount READ filterCount NOTIFY filterSelectionChanged)
   Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled CONSTANT)
@@ -81,6 +83,11 @@ class CustomerAddController : public Controller {
   int customerCount() const { return static_cast<int>(customerList_.size()); }
   QString searchText() const { return searchText_; }
   QList<int> selectedTabIndexes() const { return selectedTabIndexes_; }
+  QVariantList selectedKinds() const {
+    QVariantList kinds;
+    for (int kind : selectedTabIndexes_) kinds << kind;
+    return kinds;
+  }
   QStringList tabs() const;
   const CustomerFilterSelection& filterSelection() const { return filterSelection_; }
   int filterCount() const { return filterSelection_.activeCount(); }

@@ -43,6 +43,8 @@ class CustomerAddItemController : public Controller {
   Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY formChanged)
   Q_PROPERTY(QString customerGradeText READ customerGradeText WRITE setCustomerGradeText NOTIFY formChanged)
   Q_PROPERTY(QList<int> selectedTabIndexes READ selectedTabIndexes NOTIFY formChanged)
+  // The same kinds as a list the view can search.
+  Q_PROPERTY(QVariantList selectedKinds READ selectedKinds NOTIFY formChanged)
   Q_PROPERTY(bool isSaveButtonEnabled READ isSaveButtonEnabled NOTIFY formChanged)
   Q_PROPERTY(bool showsFieldMessages READ showsFieldMessages NOTIFY formChanged)
   Q_PROPERTY(QStringList groupNames READ groupNames NOTIFY groupsChanged)
@@ -106,6 +108,11 @@ class CustomerAddItemController : public Controller {
   QString customerType() const { return customerType_; }
   QString customerGradeText() const { return customerGradeText_; }
   QList<int> selectedTabIndexes() const { return selectedTabIndexes_; }
+  QVariantList selectedKinds() const {
+    QVariantList kinds;
+    for (int kind : selectedTabIndexes_) kinds << kind;
+    return kinds;
+  }
   bool isSaveButtonEnabled() const { return isSaveButtonEnabled_; }
   bool showsFieldMessages() const { return showsFieldMessages_; }
   const std::vector<CustomerGroup>& groups() const { return groups_; }

@@ -198,7 +198,8 @@ ScreenPage {
                         id: kind
                         required property int index
                         required property string modelData
-                        readonly property bool selected: page.controller.selectedTabIndexes.indexOf(kind.index) >= 0
+                        // Read through the list so that the binding follows its changes.
+                        readonly property bool selected: page.controller.selectedKinds.length >= 0 && page.controller.isTabSelected(kind.index)
                         objectName: "customerKind_" + kind.index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -221,7 +222,7 @@ ScreenPage {
             }
             Label {
                 objectName: "customerKindsMissing"
-                visible: page.controller.selectedTabIndexes.length === 0
+                visible: page.controller.selectedKinds.length === 0
                 text: Localizations.local.txtCustomerFormKindsMissing
                 color: ThemeConfig.alertRed
                 font.family: ThemeConfig.fontFamily

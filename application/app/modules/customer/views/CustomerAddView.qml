@@ -81,7 +81,8 @@ ScreenPage {
                     id: tab
                     required property int index
                     required property string modelData
-                    readonly property bool selected: page.controller.selectedTabIndexes.indexOf(tab.index) >= 0
+                    // Read through the list so that the binding follows its changes.
+                    readonly property bool selected: page.controller.selectedKinds.length >= 0 && page.controller.isTabSelected(tab.index)
                     objectName: "customerTab_" + tab.index
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -109,7 +110,7 @@ ScreenPage {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            visible: heading.visible || noCustomer.visible
+            visible: page.controller.customerCount > 0 || page.controller.showsNoCustomerButton
             Label {
                 id: heading
                 objectName: "customerListHeading"
@@ -122,7 +123,7 @@ ScreenPage {
                 font.pixelSize: page.textSize
                 font.bold: true
             }
-            Item { Layout.fillWidth: true; visible: !heading.visible }
+            Item { Layout.fillWidth: true; visible: page.controller.customerCount === 0 }
             Button {
                 id: noCustomer
                 objectName: "customerNoCustomerButton"
@@ -139,14 +140,13 @@ ScreenPage {
     }
 
     // The opener's text found nothing: the field takes the focus with its text selected, so typing replaces it.
-    Connections {
-        target: page.controller
-        function onSelectSearchTextRequested() {
+    Component.onCompleted: {
+        page.controller.selectSearchTextRequested.connect(() => {
             search.forceActiveFocus()
             search.selectAll()
-        }
+        })
         // After the frame that drew the page: rows that do not fill the view ask for the next page.
-        function onPageShown() { afterFrame.restart() }
+        page.controller.pageShown.connect(() => afterFrame.restart())
     }
     Timer {
         id: afterFrame
@@ -162,7 +162,6 @@ ScreenPage {
         anchors.rightMargin: 12
         visible: page.showsList
         clip: true
-        reuseItems: true
         model: page.controller.rows
         // The next page once the end is within 200 px.
         onContentYChanged: {

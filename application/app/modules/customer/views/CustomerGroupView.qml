@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantora
@@ -85,6 +86,8 @@ ScreenPage {
                     font.bold: true
                 }
                 Chevron {
+                    rotation: -90  // pointing right: the row opens the group's members
+                    color: ThemeConfig.grey500
                     Layout.preferredWidth: 16
                     Layout.preferredHeight: 16
                 }
@@ -119,30 +122,21 @@ ScreenPage {
         }
     }
 
-    Connections {
-        target: page.controller
-        function onIsAddDialogOpenChanged() {
-            if (page.controller.isAddDialogOpen) {
-                nameField.text = ""
-                addDialog.open()
-            } else {
-                addDialog.close()
-            }
-        }
-    }
-
     Popup {
         id: addDialog
         objectName: "addGroupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        visible: page.controller.isAddDialogOpen
         width: Math.min(page.width - 48, 420)
         modal: true
-        closePolicy: Popup.CloseOnEscape
+        // Closed by its buttons only: the controller keeps it open while a group is being made.
+        closePolicy: Popup.NoAutoClose
         padding: 20
-        onClosed: page.controller.closeAddDialog()
+        onAboutToShow: nameField.text = ""
         background: Rectangle { radius: 12; color: "white" }
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 12
             Label {
                 text: Localizations.local.txtCustomerGroupAdd
