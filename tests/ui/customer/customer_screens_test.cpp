@@ -16,6 +16,7 @@
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/customer_controller.h"
 #include "app/modules/customer/controllers/customer_group_controller.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
@@ -133,8 +134,22 @@ TEST_P(WasteBankCustomerScreens, TheGroupsAreListedSearchedAndANewOneIsMadeBehin
   // A group's members: the deposit member list, a member, and the staff withdrawal behind the passcode.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("groupRow_0"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("memberCard0")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(Dependencies::instance().find<DepositController>(), nullptr) << "the member system is not below";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("memberCard0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
+  ASSERT_TRUE(ui.waitUntil([&ui] { return ui.lastShown(QStringLiteral("memberWithdraw")) &&
+                                          ui.lastShown(QStringLiteral("memberWithdraw"))->isEnabled(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("memberWithdraw"))));
+  ASSERT_NO_FATAL_FAILURE(typePin(ui));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-withdraw")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("withdrawAmount")), nullptr);
+  EXPECT_FALSE(textOf(ui, QStringLiteral("withdrawFormBalance")).isEmpty()) << "the form reads the member's balance";
+  EXPECT_TRUE(Router::instance().stack().contains(QStringLiteral("/customer-group"))) << "reached from the groups";
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/deposit-member-detail")));
 }
 
 TEST_P(CustomerScreens, TheRegisterListsFiltersAndOpensTheFormInBothModes) {
@@ -192,6 +207,12 @@ TEST_P(CustomerScreens, TheRegisterListsFiltersAndOpensTheFormInBothModes) {
   EXPECT_EQ(ui.lastShown(QStringLiteral("customerSaveBar")), nullptr) << "edit mode: the footer under the form";
   EXPECT_NE(ui.lastShown(QStringLiteral("customerBankSection")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("customerBankNumberFieldInput")), QStringLiteral("123-4-56789-0"));
+  // The bank section in view.
+  QQuickItem* scroll = ui.lastShown(QStringLiteral("customerFormScroll"));
+  ASSERT_NE(scroll, nullptr);
+  QQuickItem* bank = ui.lastShown(QStringLiteral("customerBankSection"));
+  scroll->setProperty("contentY", std::max(0.0, bank->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 80));
+  ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("customer-add-item-edit-bank"));
 }
 
@@ -298,6 +319,29 @@ TEST_P(WeighingCustomerPicker, TheKeypadsAllButtonPicksACustomerOrAddsOneForTheB
   ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
   ASSERT_TRUE(ui.waitUntil([&] { return weighing->selectedCustomer().name == u8("ลูกค้าหน้าชั่ง"); }));
   EXPECT_TRUE(weighing->selectedCustomer().id.has_value()) << "the stored record, with its id";
+}
+
+// The landscape weighing screen searches in its own result box; the picker it opens on an ambiguous
+// search is the same route with the same arguments.
+TEST_P(CustomerScreens, ThePickerWithTheWeighingScreensArgumentsOffersNoCustomer) {
+  if (!GetParam().landscape) GTEST_SKIP() << "the portrait picker is reached from the keypad above";
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("customer-add-picker-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  CustomerAddArguments fromWeighing;
+  fromWeighing.previousRoute = QStringLiteral("/weighing");
+  fromWeighing.needFocusOnFirstEmptySearchResult = true;
+  fromWeighing.searchText = QStringLiteral("08");
+  Router::instance().push(QStringLiteral("/customer-add"), fromWeighing.toVariant());
+  ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("customerRow_0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.lastShown(QStringLiteral("customerNoCustomerButton")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("customerSearch")), QStringLiteral("08"));
+  ui.capture(png("customer-add-picker"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("customerNoCustomerButton"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Portrait, WeighingCustomerPicker, ::testing::Values(kPortraitAndLandscape[0]),
