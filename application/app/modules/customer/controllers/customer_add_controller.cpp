@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/customer/models/customer_kinds.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/shared/enum/customer_grade_type.h"
@@ -26,19 +27,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCustomerList, "vantora.customer.list")
 
-QList<int> sellIndexesOf(const QVariant& value) {
-  if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::LongLong)
-    return {value.toInt()};
-  if (value.metaType().id() == QMetaType::QVariantList) {
-    QList<int> indexes;
-    for (const QVariant& v : value.toList())
-      if (v.canConvert<int>()) indexes << v.toInt();
-    return indexes;
-  }
-  if (value.metaType() == QMetaType::fromType<QList<int>>()) return value.value<QList<int>>();
-  return {0};
-}
-
 }  // namespace
 
 CustomerListArguments CustomerListArguments::fromVariant(const QVariant& value) {
@@ -54,7 +42,7 @@ CustomerListArguments CustomerListArguments::fromVariant(const QVariant& value) 
   if (value.metaType().id() != QMetaType::QVariantMap) return a;
   const QVariantMap map = value.toMap();
   a.previousRoute = map.value(QStringLiteral("previousRoute")).toString();
-  if (map.contains(QStringLiteral("sellIndex"))) a.sellIndexes = sellIndexesOf(map.value(QStringLiteral("sellIndex")));
+  if (map.contains(QStringLiteral("sellIndex"))) a.sellIndexes = customerKindsFromArgument(map.value(QStringLiteral("sellIndex")));
   a.searchText = map.value(QStringLiteral("searchText")).toString();
   a.needFocusOnFirstEmptySearchResult = map.value(QStringLiteral("needFocusOnFirstEmptySearchResult")).toBool();
   return a;

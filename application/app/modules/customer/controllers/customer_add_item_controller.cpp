@@ -9,6 +9,7 @@
 #include "app/core/route_names.h"
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/upload_image_response.h"
+#include "app/modules/customer/models/customer_kinds.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/services/customer_group_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
@@ -42,19 +43,6 @@ void reportUnanswered(const char* what, const std::exception& error) {
   qCWarning(lcCustomerForm).noquote() << what << "failed:" << error.what();
 }
 
-QList<int> kindsOf(const QVariant& value) {
-  const int type = value.metaType().id();
-  if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double) return {value.toInt()};
-  if (type == QMetaType::QVariantList) {
-    QList<int> kinds;
-    for (const QVariant& v : value.toList())
-      if (v.canConvert<int>() && !kinds.contains(v.toInt())) kinds << v.toInt();
-    return kinds;
-  }
-  if (value.metaType() == QMetaType::fromType<QList<int>>()) return value.value<QList<int>>();
-  return {0};
-}
-
 QString clean(const QString& text) { return CustomerUtil::removeHiddenCharacters(text); }
 
 }  // namespace
@@ -85,7 +73,7 @@ void CustomerAddItemController::onInit() {
   const QVariantMap map = arguments_.metaType().id() == QMetaType::QVariantMap ? arguments_.toMap() : QVariantMap();
   mode_ = map.value(QStringLiteral("mode")).toString() == kEdit ? kEdit : kAdd;
   previousRoute_ = map.value(QStringLiteral("previousRoute")).toString();
-  selectedTabIndexes_ = map.contains(QStringLiteral("sellIndex")) ? kindsOf(map.value(QStringLiteral("sellIndex")))
+  selectedTabIndexes_ = map.contains(QStringLiteral("sellIndex")) ? customerKindsFromArgument(map.value(QStringLiteral("sellIndex")))
                                                                   : QList<int>{0};
   isOpenedInAddMode_ = mode_ == kAdd;
   isScanningCustomerQrCodeButtonEnabled_ = true;
