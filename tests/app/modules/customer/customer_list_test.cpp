@@ -7,6 +7,7 @@
 #include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/services/customer_service.h"
+#include "app/middleware/api/upload_image_response.h"
 #include "app/shared/services/customer_tag_service.h"
 #include "app/widget/customer_filter.h"
 #include "simulator/core/seed_sets.h"
@@ -84,6 +85,9 @@ TEST_F(CustomerListTest, TheLargeShopPagesAThousandAtATimeUntilAShortPage) {
   EXPECT_EQ(c.customerCount(), 500);
   EXPECT_TRUE(c.hasMore()) << "a full page of 1000 records";
   EXPECT_EQ(c.page(), 1);
+  c.loadMoreIfNotScrollable(true);
+  Running<void>::settle();
+  EXPECT_EQ(searches().size(), 1) << "rows that fill the view wait for the scroll";
   c.loadMore();
   c.loadMore();  // one load at a time
   settle();
@@ -238,6 +242,110 @@ TEST_F(CustomerListTest, TheAddFlowPassesTheFormsCustomerOn) {
   ASSERT_EQ(navigation.count(Nav::Back), 1);
   EXPECT_EQ(CustomerAddResult::fromVariant(navigation.argumentsOf(Nav::Back).back()).customer->id, 42);
 }
+
+TEST_F(CustomerListTest, APullStartsTheListAgainASecondLater) {
+  CustomerAddController& c = open();
+  const qsizetype before = searches().size();
+  c.pullToRefresh();
+  clock->advance(CustomerAddController::kPullRefreshMs - 1);
+  settle();
+  EXPECT_EQ(searches().size(), before);
+  clock->advance(1);
+  settle();
+  ASSERT_EQ(searches().size(), before + 1);
+  EXPECT_FALSE(searches().last().hasQuery(QStringLiteral("page"))) << "from the first page";
+}
+
+TEST_F(CustomerListTest, NewTagsReplaceTheRowsTagsAndARefusalSaysWhy) {
+  CustomerAddController& c = open();
+  ASSERT_GE(c.customerCount(), 1);
+  ASSERT_FALSE(c.usableTags().empty());
+  dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{1, 2}, DismissReason::Ok);
+  runTask(c, c.openTagDialog(0));
+  ASSERT_EQ(c.customerList().front().tags.size(), 2u);
+  EXPECT_EQ(c.rows()->get(0).value(QStringLiteral("tagCount")).toInt(), 2) << "the row shows the new count";
+  EXPECT_TRUE(dialogs.notices().isEmpty());
+  dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{99}, DismissReason::Ok);  // no such tag
+  runTask(c, c.openTagDialog(0));
+  ASSERT_EQ(dialogs.notices().size(), 1);
+  EXPECT_EQ(dialogs.notices().front(), CustomerAddController::kTagSnackTitle + QStringLiteral("\nไม่พบป้ายกำกับ"));
+  EXPECT_EQ(c.customerList().front().tags.size(), 2u) << "the tags stay as they were";
+  Fault drop;
+  drop.kind = Fault::Kind::Drop;
+  drop.path = QStringLiteral("/kivra/customer/%1/tags").arg(*c.customerList().front().id);
+  drop.count = 2;
+  sim().addFault(drop);
+  dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{1}, DismissReason::Ok);
+  runTask(c, c.openTagDialog(0));
+  EXPECT_EQ(dialogs.notices().last(), CustomerAddController::kTagSnackTitle + QStringLiteral("\nเชื่อมต่อไม่สำเร็จ"));
+}
+
+// Pages as a test hands them out, for page sizes the simulator's shops do not give.
+class ScriptedPages final : public ICustomerService {
+ public:
+  QCoro::Task<CustomerSearchResponse> searchCustomer(QString, CustomerSearchOptions options) override {
+    asked << options.page.value_or(0);
+    CustomerSearchResponse r;
+    QList<Customer> content;
+    const int n = sizes.value(asked.size() - 1, 0);
+    for (int i = 0; i < n; ++i) content << person(asked.size() * 10000 + i, "ก", nullptr);
+    r.content = content;
+    co_return r;
+  }
+  QCoro::Task<ApiResponse> addCustomer(Customer) override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> editCustomer(Customer) override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> deleteCustomer(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<UploadImageResponse> uploadCustomerImage(QString) override { co_return UploadImageResponse(); }
+  QCoro::Task<ApiResponse> scanIdCard(QString) override { co_return ApiResponse(); }
+  QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64) override { co_return std::shared_ptr<const Json>(); }
+  QList<int> sizes;
+  QList<qint64> asked;
+};
+
+class NoTags final : public ICustomerTagService {
+ public:
+  QCoro::Task<std::vector<CustomerTag>> getUsableTags() override { co_return std::vector<CustomerTag>{}; }
+  QCoro::Task<CustomerTagSetResult> setTagsOfCustomer(qint64, std::vector<qint64>) override {
+    co_return CustomerTagSetResult{};
+  }
+};
+
+struct PagingCase {
+  const char* name;
+  QList<int> sizes;
+  int loads;  // loadMore calls after the first page
+  QList<qint64> asked;
+  bool hasMore;
+};
+
+class CustomerPaging : public ::testing::TestWithParam<PagingCase> {};
+
+TEST_P(CustomerPaging, StopsAtTheFirstPageThatIsNotFull) {
+  ScopedFakeClock clock;
+  ScriptedPages pages;
+  pages.sizes = GetParam().sizes;
+  NoTags tags;
+  RecordingNavigator navigation;
+  FakeDialogs dialogs;
+  CustomerAddController c(pages, tags, {[] { return false; }, [] { return std::vector<Customer>(); }, [] { return false; }},
+                          navigation, dialogs, QVariant());
+  LifecycleAccess::start(c);
+  for (int i = 0; i < GetParam().loads; ++i) {
+    Running<void>::settle();
+    c.loadMore();
+  }
+  Running<void>::settle();
+  EXPECT_EQ(pages.asked, GetParam().asked);
+  EXPECT_EQ(c.hasMore(), GetParam().hasMore);
+  LifecycleAccess::close(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CustomerPaging,
+                         ::testing::Values(PagingCase{"full_then_999", {1000, 999}, 2, {0, 1}, false},
+                                           PagingCase{"only_999", {999}, 1, {0}, false},
+                                           PagingCase{"full_then_empty", {1000, 0}, 2, {0, 1}, false},
+                                           PagingCase{"full_then_full", {1000, 1000}, 1, {0, 1}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the kind tabs over a page of records -----------------------------------------------------------------
 
