@@ -119,7 +119,7 @@ Response saved(const Call& call, qint64 id) {
   row.bind(1, id);
   row.next();
   Json body = Json::object();
-  body["message"] = "success";
+  body["message"] = "Success";  // the text the shop app takes for a stored record
   body["data"] = customerJson(row);
   return jsonResponse(200, body);
 }

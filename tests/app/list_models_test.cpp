@@ -10,7 +10,9 @@
 #include "app/core/paged_list.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car.h"
+#include "app/modules/customer/models/customer_row.h"
 #include "app/modules/customer_add/models/customer.h"
+#include "app/modules/customer_add/models/customer_group.h"
 #include "app/modules/language/models/language_choice.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/modules/notification_inbox/models/notification_card.h"
@@ -70,6 +72,11 @@ void exercise(std::vector<T> rows) {
   model.replace(0, rows.back());
   model.remove(1);
   EXPECT_EQ(model.rowCount(), static_cast<int>(rows.size()));
+  expectPlainRoles(model);
+  // A page of rows at the end in one insertion, and an empty page that inserts nothing.
+  model.appendAll(rows);
+  model.appendAll({});
+  EXPECT_EQ(model.rowCount(), 2 * static_cast<int>(rows.size()));
   expectPlainRoles(model);
   model.setValues({});
   EXPECT_EQ(model.rowCount(), 0);
@@ -140,6 +147,11 @@ const ModelCase kModels[] = {
        named.isBuyer = true;
        exercise(std::vector<Customer>{named, Customer{}});
      }},
+    {"CustomerRows", [] {
+       exercise(std::vector<CustomerRow>{row<CustomerRow>({{"name", "Somchai"}, {"gradeKey", "VIP"}, {"tagCount", 2}}),
+                                         row<CustomerRow>({{"isMember", true}, {"canTag", true}})});
+     }},
+    {"CustomerGroups", [] { exercise(std::vector<CustomerGroup>{CustomerGroup{1, QStringLiteral("ก")}, CustomerGroup{}}); }},
     {"CarRecords", [] {
        Car car;
        car.prefix = QStringLiteral("1กข");

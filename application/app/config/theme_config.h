@@ -56,6 +56,10 @@ class ThemeConfig : public QObject {
   Q_PROPERTY(QColor switchDisabled READ switchDisabled CONSTANT)
   Q_PROPERTY(QColor grey600 READ grey600 CONSTANT)
   Q_PROPERTY(QColor signedGreen READ signedGreen CONSTANT)
+  Q_PROPERTY(QColor gradeRecurring READ gradeRecurring CONSTANT)
+  Q_PROPERTY(QColor gradeVip READ gradeVip CONSTANT)
+  Q_PROPERTY(QColor gradeNormal READ gradeNormal CONSTANT)
+  Q_PROPERTY(QColor memberApp READ memberApp CONSTANT)
   Q_PROPERTY(QColor slateText READ slateText CONSTANT)
   Q_PROPERTY(QColor primaryDark READ primaryDark CONSTANT)
   Q_PROPERTY(QColor shadow20 READ shadow20 CONSTANT)
@@ -119,6 +123,11 @@ class ThemeConfig : public QObject {
   static QColor switchDisabled() { return QColor::fromRgba(0xFF889ABD); }  // a switch that takes no input
   static QColor grey600() { return QColor::fromRgba(0xFF757575); }  // hints
   static QColor signedGreen() { return QColor::fromRgba(0xFF6CC04A); }  // a signed document
+  // The customer grade chips: recurring, VIP and normal customers (the list's rows and the form).
+  static QColor gradeRecurring() { return QColor::fromRgba(0xFFE2B40A); }
+  static QColor gradeVip() { return QColor::fromRgba(0xFF8282C8); }
+  static QColor gradeNormal() { return QColor::fromRgba(0xFF707070); }
+  static QColor memberApp() { return QColor::fromRgba(0xFF6CC04A); }  // the member app's buttons and frames
   static QColor slateText() { return QColor::fromRgba(0xFF5F6B7A); }  // explanations on settings pages
   static QColor primaryDark() { return QColor::fromRgba(0xFF1B2A45); }  // texts on light primary chips
   static QColor shadow20() { return QColor::fromRgba(0x33000000); }  // soft shadows

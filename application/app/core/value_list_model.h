@@ -64,6 +64,14 @@ class ValueListModel final : public ValueListModelBase {
     endInsertRows();
     emit countChanged();
   }
+  // Several rows at the end in one insertion: a view keeps its place.
+  void appendAll(std::vector<T> values) {
+    if (values.empty()) return;
+    beginInsertRows(QModelIndex(), size(), size() + static_cast<int>(values.size()) - 1);
+    for (T& value : values) values_.push_back(std::move(value));
+    endInsertRows();
+    emit countChanged();
+  }
   void replace(int row, T value) {
     if (row < 0 || row >= size()) return;
     values_[static_cast<std::size_t>(row)] = std::move(value);

@@ -45,6 +45,9 @@
 #include "app/modules/advance/bindings/advance_binding.h"
 #include "app/modules/advance_delete/bindings/advance_delete_binding.h"
 #include "app/modules/advance_download/bindings/advance_download_binding.h"
+#include "app/modules/customer/bindings/customer_binding.h"
+#include "app/modules/customer/bindings/customer_add_binding.h"
+#include "app/modules/customer/bindings/customer_add_item_binding.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -136,6 +139,12 @@ std::vector<Route> appPages() {
                 VIEW("weighing_manual_product_search", "WeighingManualProductSearchView"),
                 weighingManualProductSearchController(), {weighingManualProductSearchServices}),
       routePage(routes::kWeighingManual, VIEW("weighing_manual", "WeighingManualView"), weighingManualController()),
+      routePage(routes::kCustomer, VIEW("customer", "CustomerView"), customerController()),
+      routePage(routes::kCustomerAdd, VIEW("customer", "CustomerAddView"), customerAddController(), {customerAddServices}),
+      routePage(routes::kCustomerAddItem, VIEW("customer", "CustomerAddItemView"), customerAddItemController(),
+                {customerAddItemServices}),
+      routePage(routes::kCustomerGroup, VIEW("customer", "CustomerGroupView"), customerGroupController(),
+                {customerAddItemServices}),
   };
 }
 

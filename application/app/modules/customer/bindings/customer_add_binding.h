@@ -1,0 +1,11 @@
+#pragma once
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+// "/customer-add": the customer register, or a picker when opened with a previous route.
+ControllerFactory customerAddController();
+// The route's own tag client and the member sign-up client.
+void customerAddServices();
+
+}  // namespace vantora

@@ -1,0 +1,548 @@
+#include "app/modules/customer/controllers/customer_add_item_controller.h"
+
+#include "app/core/failures.h"
+#include "app/core/i_dialogs.h"
+#include "app/core/json.h"
+
+#include <nlohmann/json.hpp>
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
+#include "app/middleware/api/http_client.h"
+#include "app/middleware/api/upload_image_response.h"
+#include "app/modules/customer/models/customer_kinds.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
+#include "app/modules/customer_add/services/customer_group_service.h"
+#include "app/modules/customer_add/services/i_customer_service.h"
+#include "app/shared/enum/customer_grade_type.h"
+#include "app/shared/services/i_manager_pin_check.h"
+#include "app/shared/utils/label_utils.h"
+#include "app/widget/kit_dialogs.h"
+#include "app/widget/message_util.h"
+#include "app/widget/photo_chooser.h"
+#include "app/widget/watermark_confirm_dialog.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace vantora {
+
+namespace {
+
+constexpr int kStatusOk = 200;
+const QString kEdit = QStringLiteral("edit");
+const QString kAdd = QStringLiteral("add");
+const QString kNoAnswer = QStringLiteral("เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง");
+
+Q_LOGGING_CATEGORY(lcCustomerForm, "vantora.customer.form")
+
+// An expected failure of the platform (no answer, a bad body): logged, the user is told by the caller.
+void reportUnanswered(const char* what, const std::exception& error) {
+  qCWarning(lcCustomerForm).noquote() << what << "failed:" << error.what();
+}
+
+QString clean(const QString& text) { return CustomerUtil::removeHiddenCharacters(text); }
+
+}  // namespace
+
+CustomerAddItemController::CustomerAddItemController(Services services, Shop shop, const QVariant& arguments,
+                                                     QObject* parent)
+    : Controller(parent), s_(std::move(services)), shop_(std::move(shop)), arguments_(arguments) {}
+
+bool CustomerAddItemController::isWasteBank() const { return shop_.isWasteBank && shop_.isWasteBank(); }
+bool CustomerAddItemController::isOfflineModeEnabled() const {
+  return shop_.isOfflineModeEnabled && shop_.isOfflineModeEnabled();
+}
+bool CustomerAddItemController::landscapeLayout() const {
+  return shop_.isLandscapeImageEnabled && shop_.isLandscapeImageEnabled();
+}
+
+QStringList CustomerAddItemController::tabs() const {
+  return {QStringLiteral("ลูกค้า"), QStringLiteral("ผู้ซื้อ"), QStringLiteral("ซัพพลายเออร์")};
+}
+
+QStringList CustomerAddItemController::gradeTexts() const {
+  return {displayText(CustomerGradeType::RECURRING), displayText(CustomerGradeType::VIP),
+          displayText(CustomerGradeType::NORMAL)};
+}
+
+void CustomerAddItemController::onInit() {
+  launch(loadGroups());
+  const QVariantMap map = arguments_.metaType().id() == QMetaType::QVariantMap ? arguments_.toMap() : QVariantMap();
+  mode_ = map.value(QStringLiteral("mode")).toString() == kEdit ? kEdit : kAdd;
+  previousRoute_ = map.value(QStringLiteral("previousRoute")).toString();
+  selectedTabIndexes_ = map.contains(QStringLiteral("sellIndex")) ? customerKindsFromArgument(map.value(QStringLiteral("sellIndex")))
+                                                                  : QList<int>{0};
+  isOpenedInAddMode_ = mode_ == kAdd;
+  isScanningCustomerQrCodeButtonEnabled_ = true;
+  if (isEditMode()) {
+    const QVariant data = map.value(QStringLiteral("data"));
+    const Customer c = data.metaType() == QMetaType::fromType<Customer>() ? data.value<Customer>() : Customer{};
+    id_ = c.id.value_or(0);
+    customerNumber_ = c.customerNumber;
+    name_ = c.name.value_or(QString());
+    address_ = c.address.value_or(QString());
+    tax_ = c.tax.value_or(QString());
+    tel_ = c.tel.value_or(QString());
+    savedImageUrl_ = c.img.value_or(QString());
+    if (c.type) customerType_ = *c.type;
+    customerGradeText_ = CustomerUtil::getCustomerGradeDisplayText(c.grade);
+    selectedGroupId_ = c.groupId && *c.groupId != 0 ? c.groupId : std::nullopt;
+    bankAccount_ = c.bankAccount.value_or(QString());
+    bankName_ = c.bankName.value_or(QString());
+    bankNumber_ = formatBankNumber(c.bankNumber.value_or(QString()));
+    // Present is enough, even when empty.
+    isBankAccountEnabled_ = c.bankAccount && c.bankName && c.bankNumber;
+    savedAppUserId_ = c.appUserId;
+    isLinkedToMember_ = c.appUserId && *c.appUserId != 0;
+  }
+  emit modeChanged();
+  checkSaveButtonState();
+  changed();
+}
+
+void CustomerAddItemController::setLoading(bool value) {
+  if (assign(isLoading_, value)) emit isLoadingChanged();
+}
+
+void CustomerAddItemController::changed() { emit formChanged(); }
+
+#define FORM_SETTER(name, member)                         \
+  void CustomerAddItemController::name(const QString& text) { \
+    if (member == text) return;                           \
+    member = text;                                        \
+    checkSaveButtonState();                               \
+    changed();                                            \
+  }
+FORM_SETTER(setCustomerName, name_)
+FORM_SETTER(setCustomerAddress, address_)
+FORM_SETTER(setCustomerTaxNumber, tax_)
+FORM_SETTER(setCustomerTel, tel_)
+FORM_SETTER(setBankName, bankName_)
+FORM_SETTER(setBankAccount, bankAccount_)
+#undef FORM_SETTER
+
+void CustomerAddItemController::setBankNumber(const QString& text) {
+  const QString shown = formatBankNumber(text);
+  bankNumber_ = shown;
+  checkSaveButtonState();
+  changed();  // also when unchanged: the field shows the formatted text in place of what was typed
+}
+
+void CustomerAddItemController::setBankAccountEnabled(bool on) {
+  if (isOfflineModeEnabled() || !assign(isBankAccountEnabled_, on)) return;
+  checkSaveButtonState();
+  changed();
+}
+
+void CustomerAddItemController::setCustomerType(const QString& type) {
+  if (type != QLatin1String("ORDIRADY") && type != QLatin1String("JURISTIC")) return;
+  if (assign(customerType_, type)) changed();
+}
+
+void CustomerAddItemController::setCustomerGradeText(const QString& text) {
+  if (assign(customerGradeText_, text)) changed();
+}
+
+QStringList CustomerAddItemController::groupNames() const {
+  QStringList names{kNoGroup};
+  for (const CustomerGroup& g : groups_) names << g.name;
+  return names;
+}
+
+int CustomerAddItemController::selectedGroupIndex() const {
+  if (!selectedGroupId_) return 0;
+  for (std::size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i].id == *selectedGroupId_) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void CustomerAddItemController::setSelectedGroupIndex(int index) {
+  if (index <= 0 || index > static_cast<int>(groups_.size()))
+    setSelectedGroupId(std::nullopt);
+  else
+    setSelectedGroupId(groups_[static_cast<std::size_t>(index - 1)].id);
+}
+
+void CustomerAddItemController::setSelectedGroupId(std::optional<qint64> id) {
+  if (id && *id == 0) id.reset();
+  if (assign(selectedGroupId_, id)) changed();
+}
+
+void CustomerAddItemController::toggleTab(int index) {
+  if (index < 0 || index > 2) return;
+  if (selectedTabIndexes_.contains(index))
+    selectedTabIndexes_.removeAll(index);
+  else
+    selectedTabIndexes_ << index;
+  checkSaveButtonState();
+  changed();
+}
+
+void CustomerAddItemController::setPickedImage(const QString& path) {
+  if (isOfflineModeEnabled() || path.isEmpty()) return;
+  pickedImagePath_ = path;
+  previewImagePath_ = path;
+  changed();
+}
+
+QString CustomerAddItemController::formatBankNumber(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  QString shown;
+  for (int i = 0; i < digits.size(); ++i) {
+    shown += digits.at(i);
+    const int count = i + 1;
+    if ((count == 3 || count == 4 || count == 9) && count != digits.size()) shown += QLatin1Char('-');
+  }
+  return shown;
+}
+
+bool CustomerAddItemController::checkSaveButtonState() {
+  const bool enabled = !name_.trimmed().isEmpty() && tel_.trimmed().size() <= kTelLimit &&
+                       !selectedTabIndexes_.isEmpty() &&
+                       (!isBankAccountEnabled_ || (!bankName_.trimmed().isEmpty() && !bankAccount_.trimmed().isEmpty() &&
+                                                   !bankNumber_.trimmed().isEmpty()));
+  if (assign(isSaveButtonEnabled_, enabled)) changed();
+  return enabled;
+}
+
+QString CustomerAddItemController::requiredMessage(const QString& field) const {
+  if (!showsFieldMessages_) return {};
+  const auto missing = [](const QString& text, const char* label) {
+    return text.trimmed().isEmpty() ? QStringLiteral("กรุณาระบุ") + QString::fromUtf8(label) : QString();
+  };
+  if (field == QLatin1String("name")) return missing(name_, "ชื่อลูกค้า");
+  if (!isBankAccountEnabled_) return {};
+  if (field == QLatin1String("bankName")) return missing(bankName_, "ชื่อธนาคาร");
+  if (field == QLatin1String("bankAccount")) return missing(bankAccount_, "ชื่อบัญชีธนาคาร");
+  if (field == QLatin1String("bankNumber")) return missing(bankNumber_, "เลขบัญชีธนาคาร");
+  return {};
+}
+
+bool CustomerAddItemController::fieldsValid() const {
+  if (name_.trimmed().isEmpty()) return false;
+  if (isBankAccountEnabled_ &&
+      (bankName_.trimmed().isEmpty() || bankAccount_.trimmed().isEmpty() || bankNumber_.trimmed().isEmpty()))
+    return false;
+  return true;
+}
+
+Customer CustomerAddItemController::buildRecord() const {
+  Customer c;
+  if (!isOpenedInAddMode_ || isEditMode()) c.id = id_;
+  c.type = customerType_;
+  c.tax = clean(tax_);
+  c.name = clean(name_);
+  c.address = clean(address_);
+  c.tel = clean(tel_);
+  const std::optional<CustomerGradeType> grade = customerGradeTypeFromDisplay(customerGradeText_);
+  c.grade = enumName(grade && *grade != CustomerGradeType::NORMAL ? *grade : CustomerGradeType::NORMAL);
+  c.img = !previewImagePath_.isEmpty() ? previewImagePath_ : savedImageUrl_;
+  c.customerNumber = customerNumber_;
+  c.appUserId = savedAppUserId_;
+  c.isCustomer = selectedTabIndexes_.contains(0);
+  c.isBuyer = selectedTabIndexes_.contains(1);
+  c.isSupplier = selectedTabIndexes_.contains(2);
+  if (isBankAccountEnabled_) {
+    if (!bankAccount_.isEmpty()) c.bankAccount = clean(bankAccount_);
+    if (!bankName_.isEmpty()) c.bankName = clean(bankName_);
+    if (!bankNumber_.isEmpty()) c.bankNumber = QString(bankNumber_).remove(QLatin1Char('-'));
+  }
+  c.isBankActive = isBankAccountEnabled_ && (!bankAccount_.isEmpty() || !bankName_.isEmpty() || !bankNumber_.isEmpty());
+  c.groupId = selectedGroupId_.value_or(0);
+  return c;
+}
+
+ControllerTask<> CustomerAddItemController::loadGroups() {
+  auto loading = s_.groups.getGroups();
+  std::vector<CustomerGroup> groups = co_await loading;
+  groups_ = std::move(groups);
+  emit groupsChanged();
+  changed();
+}
+
+ControllerTask<> CustomerAddItemController::showError(QString message) {
+  auto showing = MessageUtil::showErrorMessage(s_.dialogs, message);
+  co_await showing;
+}
+
+void CustomerAddItemController::save() {
+  if (isOfflineModeEnabled()) return;
+  if (isEditMode())
+    launch(showAskManagerPinDialog(Action::Save));
+  else
+    launch(editCustomer());
+}
+
+void CustomerAddItemController::remove() {
+  if (isOfflineModeEnabled() || !isEditMode()) return;
+  launch(showAskManagerPinDialog(Action::Delete));
+}
+
+void CustomerAddItemController::scanIdCard() { launch(scanIdCardAndFill()); }
+
+void CustomerAddItemController::pickDocumentPhoto() {
+  if (isOfflineModeEnabled()) return;
+  launch(chooseDocumentPhoto());
+}
+
+ControllerTask<> CustomerAddItemController::chooseDocumentPhoto() {
+  auto choosing = s_.photos.choosePhoto();
+  const std::optional<QString> path = co_await choosing;
+  if (path) setPickedImage(*path);
+}
+
+void CustomerAddItemController::back() { launch(handleBackPressed()); }
+
+ControllerTask<> CustomerAddItemController::handleBackPressed() {
+  if (isEditMode() && hasUnsavedMemberLink_) {
+    auto asking = MessageUtil::showRequestAcceptanceDialog(
+        s_.dialogs, QStringLiteral("เชื่อม Moravel แล้วแต่ยังไม่ได้บันทึกข้อมูลลูกค้า ต้องการออกจากหน้านี้ใช่หรือไม่ ?"));
+    if (!co_await asking) co_return;
+  }
+  s_.navigator.back();
+}
+
+ControllerTask<> CustomerAddItemController::editCustomer() {
+  showsFieldMessages_ = true;
+  changed();
+  if (!fieldsValid()) co_return;
+  if (!checkSaveButtonState()) co_return;
+  Customer record = buildRecord();
+  if (!isEditMode() && isWasteBank() && record.appUserId.value_or(0) == 0) {
+    auto showing = showError(kWasteBankNeedsMember);
+    co_await showing;
+    co_return;
+  }
+  bool addWatermark = false;
+  if (!pickedImagePath_.isEmpty()) {
+    auto asking = showWatermarkConfirmDialog(s_.dialogs);
+    const std::optional<bool> answer = co_await asking;
+    if (!answer) co_return;  // dismissed: nothing is saved
+    addWatermark = *answer;
+  }
+  setLoading(true);
+  try {
+    // An earlier add got no answer: it may have been stored, and a second add would double the customer.
+    if (!isEditMode() && unansweredAdd_) {
+      auto looking = _findSavedCustomer(*unansweredAdd_);
+      const std::optional<Customer> stored = co_await looking;
+      if (stored) {
+        unansweredAdd_.reset();
+        auto finishing = saved(*stored);
+        co_await finishing;
+        setLoading(false);
+        co_return;
+      }
+    }
+    if (!pickedImagePath_.isEmpty()) {
+      bool uploaded = false;
+      try {
+        auto building = s_.uploadFile(addWatermark, shop_.vantoName ? shop_.vantoName() : std::nullopt, pickedImagePath_);
+        const QString file = co_await building;
+        auto uploading = s_.customers.uploadCustomerImage(file);
+        const UploadImageResponse answer = co_await uploading;
+        if (answer.statusCode == kStatusOk && answer.url) {
+          record.img = *answer.url;
+          uploaded = true;
+        }
+      } catch (const std::exception& error) {
+        reportUnanswered("customer photo upload", error);
+      }
+      if (!uploaded) {
+        // Never the local path as the image address: the stored photo stays (or none).
+        record.img = savedImageUrl_.isEmpty() ? std::optional<QString>() : std::optional<QString>(savedImageUrl_);
+        auto showing = showError(kPhotoNotSaved);
+        co_await showing;
+      }
+    }
+    ApiResponse answer;
+    try {
+      auto sending = isEditMode() ? s_.customers.editCustomer(record) : s_.customers.addCustomer(record);
+      answer = co_await sending;
+    } catch (const HttpError& error) {
+      reportUnanswered("customer save", error);
+    }
+    if (!answer.statusCode) {
+      if (!isEditMode()) unansweredAdd_ = record;
+      setLoading(false);
+      auto showing = showError(kNoAnswer);
+      co_await showing;
+      co_return;
+    }
+    if (*answer.statusCode != kStatusOk) {
+      setLoading(false);
+      auto expired = handleSessionExpired(s_.dialogs, answer.statusCode);
+      if (co_await expired) co_return;
+      auto showing = showError(answer.message().value_or(kSaveError));
+      co_await showing;
+      co_return;
+    }
+    const std::optional<QString> message = answer.message();
+    if (message && *message != QLatin1String("Success")) {
+      static const QRegularExpression linked(QStringLiteral("Customer appUserId = \\d+ already exists"));
+      setLoading(false);
+      auto showing = showError(linked.match(*message).hasMatch() ? kAlreadyLinked : kSaveError);
+      co_await showing;
+      co_return;
+    }
+    unansweredAdd_.reset();
+    auto finishing = saved(record);
+    co_await finishing;
+  } catch (...) {
+    setLoading(false);
+    throw;
+  }
+  setLoading(false);
+}
+
+ControllerTask<> CustomerAddItemController::saved(Customer record) {
+  if (s_.refreshList) s_.refreshList();
+  if (isEditMode()) {
+    hasUnsavedMemberLink_ = false;
+    isLinkedToMember_ = true;
+  }
+  auto handing = backWithSavedCustomer(record);
+  if (!co_await handing) closeForm();
+}
+
+ControllerTask<bool> CustomerAddItemController::backWithSavedCustomer(Customer record) {
+  if (previousRoute_.isEmpty() || !isOpenedInAddMode_) co_return false;
+  auto looking = _findSavedCustomer(record);
+  const std::optional<Customer> found = co_await looking;
+  if (!found) co_return false;
+  CustomerAddResult result;
+  result.customer = *found;
+  closeForm(result.toVariant());
+  co_return true;
+}
+
+void CustomerAddItemController::closeForm(const QVariant& result) {
+  s_.navigator.popUntil({routes::kCustomerAddItem});
+  s_.navigator.back(result);
+}
+
+QCoro::Task<std::optional<Customer>> CustomerAddItemController::_findSavedCustomer(Customer record) {
+  const QString name = record.name.value_or(QString()).trimmed();
+  const QString tel = record.tel.value_or(QString()).trimmed();
+  try {
+    auto searching = s_.customers.searchCustomer(tel.isEmpty() ? name : tel);
+    const CustomerSearchResponse page = co_await searching;
+    std::optional<Customer> best;
+    for (const Customer& c : page.content.value_or(QList<Customer>())) {
+      bool matches = false;
+      if (record.id && *record.id != 0)
+        matches = c.id == record.id;
+      else
+        matches = c.name.value_or(QString()).trimmed() == name &&
+                  (tel.isEmpty() || c.tel.value_or(QString()).trimmed() == tel);
+      if (!matches || !c.id || *c.id <= 0) continue;
+      if (!best || *c.id > *best->id) best = c;
+    }
+    co_return best;
+  } catch (const std::exception& error) {
+    reportUnanswered("saved customer lookup", error);
+  }
+  co_return std::nullopt;
+}
+
+ControllerTask<> CustomerAddItemController::showAskManagerPinDialog(Action action) {
+  auto asking = MessageUtil::showAskManagerPinDialog(s_.dialogs, landscapeLayout());
+  const std::optional<QString> pin = co_await asking;
+  if (!pin) co_return;
+  // One check at a time: a PIN completed while another is checked is dropped.
+  if (isCheckingManagerPin_) co_return;
+  isCheckingManagerPin_ = true;
+  setLoading(true);
+  s_.navigator.popUntil({routes::kCustomerAddItem});
+  bool passed = false;
+  std::optional<ApiResponse> refused;
+  try {
+    auto checking = s_.pins.checkManagerPin(*pin);
+    const ApiResponse answer = co_await checking;
+    passed = answer.statusCode == kStatusOk;
+    if (!passed) refused = answer;
+  } catch (const std::exception&) {
+    // Without the failure's text: nothing of the request (the PIN travels in its query) may be logged.
+    qCWarning(lcCustomerForm) << "manager PIN check got no answer";
+  }
+  isCheckingManagerPin_ = false;
+  setLoading(false);
+  if (refused) {
+    auto expired = handleSessionExpired(s_.dialogs, refused->statusCode);
+    if (co_await expired) co_return;
+    auto showing = showError(refused->statusCode ? refused->message().value_or(QString()) : kNoAnswer);
+    co_await showing;
+    co_return;
+  }
+  if (!passed) co_return;
+  auto running = run(action);
+  co_await running;
+}
+
+ControllerTask<> CustomerAddItemController::run(Action action) {
+  if (action == Action::Save)
+    co_await editCustomer();
+  else
+    co_await deleteCustomer();
+}
+
+ControllerTask<> CustomerAddItemController::deleteCustomer() {
+  auto asking = MessageUtil::showDeleteDataDialog(s_.dialogs);
+  const bool confirmed = co_await asking;
+  if (!confirmed || !id_) co_return;
+  ApiResponse answer;
+  try {
+    auto sending = s_.customers.deleteCustomer(*id_);
+    answer = co_await sending;
+  } catch (const HttpError& error) {
+    reportUnanswered("customer delete", error);
+  }
+  if (answer.statusCode == kStatusOk) {
+    if (s_.refreshList) s_.refreshList();
+    closeForm();
+    co_return;
+  }
+  auto expired = handleSessionExpired(s_.dialogs, answer.statusCode);
+  if (co_await expired) co_return;
+  auto showing = showError(answer.statusCode ? answer.message().value_or(kSaveError) : kNoAnswer);
+  co_await showing;
+}
+
+ControllerTask<> CustomerAddItemController::scanIdCardAndFill() {
+  if (isOfflineModeEnabled()) co_return;
+  auto choosing = s_.photos.choosePhoto();
+  const std::optional<QString> path = co_await choosing;
+  if (!path) co_return;
+  pickedImagePath_ = *path;
+  previewImagePath_ = *path;
+  changed();
+  setLoading(true);
+  bool filled = false;
+  try {
+    auto reading = s_.customers.scanIdCard(*path);
+    const ApiResponse answer = co_await reading;
+    if (answer.statusCode == kStatusOk && answer.data && answer.data->is_object()) {
+      const ScanIdCardResult card = ScanIdCardResult::fromJson(*answer.data);
+      if (!card.name.isEmpty()) name_ = card.name;
+      if (!card.address.isEmpty()) address_ = card.address;
+      if (!card.idCardNumber.isEmpty()) tax_ = card.idCardNumber;
+      checkSaveButtonState();
+      changed();
+      filled = true;
+    }
+  } catch (const std::exception& error) {
+    reportUnanswered("ID card reading", error);
+  }
+  setLoading(false);
+  if (!filled) {
+    auto showing = showError(kReaderUnavailable);
+    co_await showing;
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,159 @@
+// The customer list's own view with 2,500 customers (the large shop's count; offline, from the home's
+// list), scrolled from top to bottom one step per frame in a real window: the longest frame of the scroll
+// (the gap between two frames shown) and the median. Goal: no frame over 16.7 ms (one 60 Hz frame).
+//   build/bench_customer_list_scroll --benchmark_counters_tabular=true   (under xvfb-run)
+#include "app/core/i_dialogs.h"
+#include "app/helper/size_helper.h"
+#include "app/middleware/api/upload_image_response.h"
+#include "app/modules/customer/controllers/customer_add_controller.h"
+#include "app/modules/customer_add/services/i_customer_service.h"
+#include "app/shared/services/customer_tag_service.h"
+#include "bench_navigator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+using namespace vantora;
+
+const char kPage[] = R"(
+import QtQuick
+import Vantora
+Item {
+    id: page
+    required property CustomerAddController controller
+    CustomerAddView { anchors.fill: parent; controller: page.controller }
+}
+)";
+
+// Offline the list asks nothing of these.
+class NoCustomers final : public ICustomerService {
+ public:
+  QCoro::Task<CustomerSearchResponse> searchCustomer(QString, CustomerSearchOptions) override { co_return {}; }
+  QCoro::Task<ApiResponse> addCustomer(Customer) override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> editCustomer(Customer) override { co_return ApiResponse(); }
+  QCoro::Task<ApiResponse> deleteCustomer(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<UploadImageResponse> uploadCustomerImage(QString) override { co_return UploadImageResponse(); }
+  QCoro::Task<ApiResponse> scanIdCard(QString) override { co_return ApiResponse(); }
+  QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64) override { co_return std::shared_ptr<const Json>(); }
+};
+class NoTags final : public ICustomerTagService {
+ public:
+  QCoro::Task<std::vector<CustomerTag>> getUsableTags() override { co_return std::vector<CustomerTag>{}; }
+  QCoro::Task<CustomerTagSetResult> setTagsOfCustomer(qint64, std::vector<qint64>) override { co_return {}; }
+};
+class NoDialogs final : public IDialogs {
+ public:
+  QCoro::Task<QVariant> open(const QString&, const QVariantMap&) override { co_return QVariant(); }
+  void snack(const QString&) override {}
+};
+
+std::vector<Customer> customers(int n) {
+  static const char* const grades[] = {"NORMAL", "RECURRING", "VIP"};
+  std::vector<Customer> all;
+  for (int i = 1; i <= n; ++i) {
+    Customer c;
+    c.id = i;
+    c.name = QStringLiteral("ลูกค้า %1 ถนนเพชรบุรี").arg(i);
+    c.tel = QStringLiteral("08%1").arg(i, 8, 10, QLatin1Char('0'));
+    c.grade = QString::fromLatin1(grades[i % 3]);
+    c.isCustomer = true;
+    if (i % 7 == 0) c.appUserId = 9000 + i;
+    all.push_back(std::move(c));
+  }
+  return all;
+}
+
+double percentile(std::vector<double> values, int p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
+}
+
+void BM_ScrollTheCustomerList(benchmark::State& state) {
+  NoCustomers service;
+  NoTags tags;
+  NoDialogs dialogs;
+  bench::StayingNavigator navigator;
+  const std::vector<Customer> all = customers(2500);
+  CustomerAddController controller(service, tags, {[] { return true; }, [&all] { return all; }, [] { return false; }},
+                                   navigator, dialogs, QVariant());
+  LifecycleAccess::start(controller);
+
+  QTemporaryDir dir;
+  QFile qml(dir.path() + QStringLiteral("/Page.qml"));
+  qml.open(QIODevice::WriteOnly);
+  qml.write(kPage);
+  qml.close();
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/"));
+  view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)}});
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.resize(360, 690);
+  SizeHelper::setWindow(&view);
+  view.setSource(QUrl::fromLocalFile(qml.fileName()));
+  if (view.status() != QQuickView::Ready) {
+    state.SkipWithError("the list did not load");
+    return;
+  }
+  view.show();
+  QQuickItem* list = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("customerList"));
+  if (!list || controller.customerCount() != 2500) {
+    state.SkipWithError("the 2,500 rows are not on the list");
+    return;
+  }
+  QElapsedTimer warm;
+  warm.start();
+  while (warm.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  std::vector<double> gaps;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) gaps.push_back(static_cast<double>(now - last) / 1e6);
+    last = now;
+    // One step a frame: a brisk flick's speed.
+    const double y = list->property("contentY").toDouble() + 40;
+    list->setProperty("contentY", y);
+  });
+  for (auto _ : state) {
+    list->setProperty("contentY", 0.0);
+    last = -1;
+    clock.start();
+    const double end = list->property("contentHeight").toDouble() - list->height();
+    while (list->property("contentY").toDouble() < end && clock.elapsed() < 60000) {
+      view.update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+  }
+  state.counters["rows"] = controller.customerCount();
+  state.counters["frames"] = static_cast<double>(gaps.size());
+  state.counters["frame_median_ms"] = percentile(gaps, 50);
+  state.counters["frame_max_ms"] = gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end());
+  LifecycleAccess::close(controller);
+}
+BENCHMARK(BM_ScrollTheCustomerList)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
