@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/core/async.h"
 #include "app/core/clock.h"
@@ -75,6 +76,25 @@ std::optional<QString> RtspMediaPlayer::propertyText(const char* name) const {
   QString out = QString::fromUtf8(text);
   mpv_free(text);
   return out;
+}
+
+std::optional<QByteArray> RtspMediaPlayer::screenshotRaw() const {
+  if (!handle_) throw std::runtime_error("the player is gone");
+  const char* command[] = {"screenshot-raw", "video", nullptr};
+  mpv_node result{};
+  if (mpv_command_ret(handle_, command, &result) < 0) return std::nullopt;
+  std::optional<QByteArray> bytes;
+  if (result.format == MPV_FORMAT_NODE_MAP) {
+    const mpv_node_list* map = result.u.list;
+    for (int i = 0; i < map->num; ++i) {
+      if (std::string_view(map->keys[i]) == "data" && map->values[i].format == MPV_FORMAT_BYTE_ARRAY) {
+        const mpv_byte_array* data = map->values[i].u.ba;
+        bytes = QByteArray(static_cast<const char*>(data->data), qsizetype(data->size));
+      }
+    }
+  }
+  mpv_free_node_contents(&result);
+  return bytes;
 }
 
 void RtspMediaPlayer::open(const QString& url) {

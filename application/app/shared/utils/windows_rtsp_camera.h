@@ -42,6 +42,9 @@ class RtspMediaPlayer : public QObject {
   // Creates the software render context (the "video output"); throws on failure.
   void createVideoOutput();
   QImage currentFrame() const { return frame_; }
+  // The decoded frame as raw pixels (blue, green, red, one ignored byte; rows as the player lays them out);
+  // none without a frame.
+  std::optional<QByteArray> screenshotRaw() const;
   qint64 renderedFrames() const { return rendered_; }
   void dispose();
 
