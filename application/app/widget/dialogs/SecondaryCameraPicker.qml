@@ -49,7 +49,7 @@ ModalBottomSheet {
             color: "#324C7B"
             wrapMode: Text.Wrap
             font.family: "K2D"
-            font.pixelSize: SizeHelper.detailFontSize
+            font.pixelSize: Math.max(11, SizeHelper.detailFontSize)
         }
         Repeater {
             model: picker.candidates

@@ -236,6 +236,7 @@ Item {
 
             Rectangle {
                 objectName: "cameraBoxWaiting"
+                property string overlapReason: "the parked veil darkens the picture and its prompt below it"
                 anchors.fill: parent
                 visible: box.isWaitingForWeight
                 color: "#8A000000"

@@ -26,8 +26,11 @@ Item {
             font.bold: true
         }
     }
+    // At least a finger's 32 px, around the smaller circle of the landscape screens.
     MouseArea {
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: Math.max(32, reconnect.size)
+        height: width
         onClicked: reconnect.tapped()
     }
 }
