@@ -33,6 +33,11 @@ bool runUntil(FakeClock& clock, Predicate done, qint64 fakeLimitMs, qint64 stepM
   return done();
 }
 
+QCoro::Task<> markDone(QCoro::Task<> task, bool* done) {
+  co_await std::move(task);
+  *done = true;
+}
+
 void pass(FakeClock& clock, qint64 fakeMs) { (void)runUntil(clock, [] { return false; }, fakeMs); }
 
 class ExtraStream : public ::testing::Test {
@@ -52,7 +57,7 @@ class ExtraStream : public ::testing::Test {
 };
 
 TEST_F(ExtraStream, APlayingPictureIsFreshAndAStalledOneStaleAfter3000Ms) {
-  RtspSim sim({QStringLiteral("--size"), QStringLiteral("320x180")});
+  RtspSim sim({QStringLiteral("--size"), QStringLiteral("320x240")});
   ASSERT_TRUE(sim.started());
   bool ready = false;
   auto stream = SecondaryCameraStream::create(sim.url(QStringLiteral("/stream1")), QStringLiteral("[CAM-SECONDARY][t] yard"),
@@ -71,7 +76,8 @@ TEST_F(ExtraStream, APlayingPictureIsFreshAndAStalledOneStaleAfter3000Ms) {
   EXPECT_LE(playing->pictureAgeMs, SecondaryCameraStream::kMaxPictureAgeMs);
   const std::optional<QByteArray> jpeg = QCoro::waitFor(stream->capture());
   ASSERT_TRUE(jpeg.has_value());
-  EXPECT_EQ(QImage::fromData(*jpeg, "JPEG").size(), QSize(320, 180));
+  EXPECT_EQ(QImage::fromData(*jpeg, "JPEG").size(), QSize(320, 240));
+  EXPECT_TRUE(logged(" captured grab ")) << "the raw frame was not used: " << lines.join(QLatin1Char('\n')).toStdString();
 
   ASSERT_TRUE(sim.command("stall"));
   ASSERT_TRUE(runUntil(*clock, [&] { return stream->stats()->pictureAgeMs > SecondaryCameraStream::kMaxPictureAgeMs; }, 8000));
@@ -115,8 +121,10 @@ TEST_F(ExtraStream, TheHealthCheckRecreatesAStalledExtraCamera) {
   EXPECT_TRUE(logged(" stalled, picture age "));
   ASSERT_TRUE(sim.command("flow"));
   ASSERT_TRUE(runUntil(*clock, [&] { return service.cameraSlots()[0]->status() == Status::ready; }, 60000));
-  QCoro::waitFor(service.disconnect());
-  pass(*clock, 300);
+  // The disposal waits 50 ms of the clock.
+  bool disconnected = false;
+  auto disconnecting = markDone(service.disconnect(), &disconnected);
+  EXPECT_TRUE(runUntil(*clock, [&] { return disconnected; }, 2000));
 }
 
 }  // namespace
