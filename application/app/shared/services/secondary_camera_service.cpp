@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QVideoSink>
 
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
@@ -108,6 +109,8 @@ void SecondaryCameraSlot::setController(IDeviceCameraController* controller) {
 
 QVideoSink* SecondaryCameraSlot::previewSink() const { return controller_ ? controller_->previewSink() : nullptr; }
 
+QObject* SecondaryCameraSlot::previewSinkObject() const { return previewSink(); }
+
 // ---- pending collages ----
 
 struct SecondaryCameraService::Pending {
@@ -189,9 +192,9 @@ SecondaryCameraService::~SecondaryCameraService() {
   }
 }
 
-QList<QObject*> SecondaryCameraService::slotObjects() const {
-  QList<QObject*> objects;
-  for (const SlotPtr& slot : slots_) objects << slot.get();
+QVariantList SecondaryCameraService::slotObjects() const {
+  QVariantList objects;
+  for (const SlotPtr& slot : slots_) objects << QVariant::fromValue(static_cast<QObject*>(slot.get()));
   return objects;
 }
 

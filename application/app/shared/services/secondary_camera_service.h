@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroFwd>
@@ -40,9 +41,8 @@ class SecondaryCameraSlot : public QObject {
   Q_PROPERTY(bool network READ isNetwork CONSTANT)
   Q_PROPERTY(bool parked READ isParked NOTIFY statusChanged)
   Q_PROPERTY(vantora::RtspMediaPlayer* videoPlayer READ videoPlayer NOTIFY streamChanged)
-  Q_PROPERTY(QVideoSink* previewSink READ previewSink NOTIFY controllerChanged)
+  Q_PROPERTY(QObject* previewSink READ previewSinkObject NOTIFY controllerChanged)
   Q_MOC_INCLUDE("app/shared/utils/windows_rtsp_camera.h")
-  Q_MOC_INCLUDE(<QVideoSink>)
 
  public:
   enum class Kind { network, usb, internal };
@@ -66,6 +66,7 @@ class SecondaryCameraSlot : public QObject {
   IDeviceCameraController* controller() const { return controller_; }
   void setController(IDeviceCameraController* controller);
   QVideoSink* previewSink() const;
+  QObject* previewSinkObject() const;
 
   QStringList urls;
   int urlIndex = 0;
@@ -95,7 +96,7 @@ class SecondaryCameraService : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("owned by the screen's controller")
-  Q_PROPERTY(QList<QObject*> slots READ slotObjects NOTIFY slotsChanged)
+  Q_PROPERTY(QVariantList slots READ slotObjects NOTIFY slotsChanged)
   Q_PROPERTY(bool hasSlots READ hasSlots NOTIFY slotsChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
 
@@ -150,7 +151,7 @@ class SecondaryCameraService : public QObject {
                                                             QList<SecondaryCameraSlot::Kind> kinds);
 
   const QList<std::shared_ptr<SecondaryCameraSlot>>& cameraSlots() const { return slots_; }
-  QList<QObject*> slotObjects() const;
+  QVariantList slotObjects() const;
   bool hasSlots() const { return !slots_.isEmpty(); }
   bool armed() const { return armed_; }
   bool isConnected() const { return ticking_; }

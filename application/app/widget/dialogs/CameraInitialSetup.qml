@@ -13,6 +13,7 @@ AppDialog {
     readonly property bool showPermission: setup.args.showPermissionSettings === true
     readonly property color accent: setup.args.sellingMode === true ? "#77A1C7" : "#324C7B"
     readonly property real sp: SizeHelper.unitWidth
+    readonly property real buttonSize: Math.max(12, (setup.landscape ? 6 : 13) * setup.sp)
     dismissOnOutside: false
     dismissOnBack: false
     leftPadding: 20
@@ -25,13 +26,22 @@ AppDialog {
     component ChoiceButton: AbstractButton {
         id: choice
         property bool filled: false
+        property color accent: "#324C7B"
+        property real fontSize: 13
         Layout.fillWidth: true
-        implicitHeight: Math.max(44, label.implicitHeight + 16)
+        implicitHeight: Math.max(44, (choice.contentItem ? choice.contentItem.implicitHeight : labelMetrics.height) + 16)
+        TextMetrics {
+            id: labelMetrics
+            font.family: "K2D"
+            font.weight: Font.Medium
+            font.pixelSize: choice.fontSize
+            text: choice.text
+        }
         background: Rectangle {
             radius: 12 * SizeHelper.unitHeight
-            color: choice.filled ? setup.accent : "white"
+            color: choice.filled ? choice.accent : "white"
             border.width: choice.filled ? 0 : 1.5
-            border.color: setup.accent
+            border.color: choice.accent
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
@@ -40,17 +50,14 @@ AppDialog {
             }
         }
         contentItem: Text {
-            id: label
             text: choice.text
-            color: choice.filled ? "white" : setup.accent
+            color: choice.filled ? "white" : choice.accent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.family: "K2D"
-            font.weight: Font.Medium
-            font.pixelSize: Math.max(12, (setup.landscape ? 6 : 13) * setup.sp)
+            font: labelMetrics.font
         }
     }
 
@@ -83,12 +90,16 @@ AppDialog {
         ChoiceButton {
             objectName: "cameraSetupAddExternal"
             filled: true
+            accent: setup.accent
+            fontSize: setup.buttonSize
             text: Localizations.local.txtCameraSetupAddExternal
             onClicked: setup.finish("ok", "addExternal")
         }
         Item { implicitHeight: 8 * SizeHelper.unitHeight }
         ChoiceButton {
             objectName: "cameraSetupUseDevice"
+            accent: setup.accent
+            fontSize: setup.buttonSize
             text: Localizations.local.txtCameraSetupUseDevice
             onClicked: setup.finish("ok", "useDevice")
         }
@@ -99,6 +110,8 @@ AppDialog {
         ChoiceButton {
             objectName: "cameraSetupPermission"
             visible: setup.showPermission
+            accent: setup.accent
+            fontSize: setup.buttonSize
             text: Localizations.local.txtCameraSetupPermission
             onClicked: setup.finish("ok", "permissionSettings")
         }

@@ -70,7 +70,8 @@ Item {
                 anchors.centerIn: parent
                 width: (box.landscape ? 8 : 25) * box.u
                 height: width
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                    sourceSize.height: height
                 source: "qrc:/Vantora/assets/images/camera_icon.svg"
             }
         }
@@ -280,7 +281,8 @@ Item {
                     visible: box.savedLayer === "noPhoto"
                     width: (box.landscape ? 24 : 45) * box.u
                     height: width
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                     source: "qrc:/Vantora/assets/images/no_photography_icon.svg"
                 }
             }
