@@ -17,6 +17,9 @@ namespace vantora {
 
 namespace {
 
+// The live view of an extra camera is a thumbnail; captures take the decoded frame at full size.
+const QSize kThumbnailSize(480, 270);
+
 qint64 intProperty(const RtspMediaPlayer& player, const char* name) {
   bool ok = false;
   const qint64 value = player.propertyText(name).value_or(QString()).toLongLong(&ok);
@@ -53,6 +56,7 @@ class PlayerSecondaryStream final : public QObject, public SecondaryCameraStream
       try {
         if (!self->player_->isValid()) throw std::runtime_error("libmpv did not start");
         WindowsRtspCamera::configurePlayer(*self->player_);
+        self->player_->setMaxRenderSize(kThumbnailSize);
         self->player_->createVideoOutput();
       } catch (const std::exception& e) {
         logger().w(self->label_ + QStringLiteral(" configure failed: ") + RtspPlayerConfig::maskUrlsIn(QString::fromUtf8(e.what())));

@@ -9,6 +9,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <algorithm>
 #include <clocale>
 #include <stdexcept>
 #include <string_view>
@@ -128,6 +129,11 @@ void RtspMediaPlayer::renderFrame() {
   mpv_get_property(handle_, "dwidth", MPV_FORMAT_INT64, &width);
   mpv_get_property(handle_, "dheight", MPV_FORMAT_INT64, &height);
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+  if (maxRender_.isValid() && (width > maxRender_.width() || height > maxRender_.height())) {
+    const QSize fitted = QSize(int(width), int(height)).scaled(maxRender_, Qt::KeepAspectRatio);
+    width = std::max(1, fitted.width());
+    height = std::max(1, fitted.height());
+  }
   QImage image(int(width), int(height), QImage::Format_RGBX8888);
   int size[2] = {int(width), int(height)};
   size_t stride = size_t(image.bytesPerLine());
