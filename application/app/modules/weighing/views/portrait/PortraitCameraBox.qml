@@ -16,8 +16,8 @@ Item {
         id: cameraBox
         width: box.width
         visible: box.shown
-        connectionStateTool: box.controller.isCameraConnectSuccess
-        isCameraConnected: box.controller.isCameraConnectSuccess
+        connectionStateTool: box.controller.cameraConnectionStatus === "Connected"
+        isCameraConnected: box.controller.cameraConnectionStatus === "Connected"
         isConnecting: box.controller.isCameraConnecting
         isHighlighted: box.controller.highlightCameraSection
         onTapped: box.controller.selectSection(WeighingController.Section.Camera)
