@@ -7,6 +7,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/secondary_camera_service.h"
 #include "support/log_capture.h"
+#include "support/started_task.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -148,30 +149,9 @@ Camera usb(const QString& name, const QString& deviceId) {
 
 QString unique(const char* base) { return QString::fromLatin1(base) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8); }
 
-template <typename T>
-struct Started {
-  bool ended = false;
-  std::optional<T> value;
-};
-struct Detached {
-  struct promise_type {
-    Detached get_return_object() { return {}; }
-    std::suspend_never initial_suspend() { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception() { std::terminate(); }
-  };
-};
-template <typename T>
-Detached drive(QCoro::Task<T> task, std::shared_ptr<Started<T>> state) {
-  state->value.emplace(co_await std::move(task));
-  state->ended = true;
-}
-Detached driveVoid(QCoro::Task<> task, std::shared_ptr<Started<bool>> state) {
-  co_await std::move(task);
-  state->value.emplace(true);
-  state->ended = true;
-}
+using test::drive;
+using test::driveVoid;
+using test::Started;
 
 class SecondaryCameras : public ::testing::Test {
  protected:
