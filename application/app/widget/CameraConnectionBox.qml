@@ -261,9 +261,8 @@ Item {
 
             Rectangle {
                 objectName: "cameraBoxSaved"
-                anchors.centerIn: parent
-                width: Math.min(stack.width, stack.height * box.ratio)
-                height: width / box.ratio
+                // Over the whole frame, so that nothing of the live picture or the strip shows beside it.
+                anchors.fill: parent
                 visible: box.savedLayer !== "none"
                 color: box.isEditingSavedItem || !box.connectionStateTool ? "white" : "black"
                 Image {
