@@ -28,6 +28,7 @@
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/middleware/app_permission/app_permission.h"
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/dialog_host.h"
@@ -104,6 +105,8 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IPhotoChooser>([&dependencies] {
     return new PickerPhotoChooser(dependencies.require<IDialogs>(), dependencies.require<IImageFileChooser>());
   }, appWide);
+  // The camera permission the camera box asks for (granted on this platform).
+  dependencies.lazyPut<ICameraPermission>([] { return new DesktopCameraPermission; }, appWide);
 }
 
 }  // namespace vantora

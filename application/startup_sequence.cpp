@@ -24,6 +24,7 @@
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/user_session_repository.h"
 #include "app/shared/services/force_update/i_force_update_service.h"
+#include "app/shared/services/camera_migration_service.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/windows_updater/windows_app_updater_service.h"
 #include "app/shared/utils/platform_support.h"
@@ -102,7 +103,20 @@ QCoro::Task<StartupResult> StartupSequence::run() {
   if (auto* inbox = Dependencies::instance().find<NotificationService>()) co_await inbox->init();
   step("error-hooks");
   if (options_.prepareProcess) installErrorHooks(options_.engine);
-  step("camera-migration");  // no older camera settings exist on this system
+  step("camera-migration");
+  QString migrationError;
+  try {
+    auto migrating = CameraMigrationService::migrate();
+    co_await migrating;
+  } catch (const std::exception& e) {
+    migrationError = QStringLiteral("camera migration: ") + QString::fromUtf8(e.what());
+  }
+  if (!migrationError.isEmpty()) {
+    // Settings of an earlier version that cannot be read must not stop the start.
+    logger().e(migrationError);
+    auto recording = CrashReportService::recordError(migrationError);
+    co_await recording;
+  }
 
   step("stores");
   if (auto offline = OfflineFunctionalitiesRepository::getCurrentRepository()) co_await offline->waitUntilDataStoresReady();

@@ -1,6 +1,9 @@
 // The start-up sequence against the simulator on the fake clock: its order (the app's trace and the
 // simulator's journal), the 5 s bounds of the three checks, and the first-route table.
 #include "app/core/clock.h"
+#include "app/core/paths.h"
+#include "app/middleware/log/crash_report_service.h"
+#include "app/shared/repositories/camera_tools_repository.h"
 #include "app/core/dependencies.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
@@ -242,6 +245,31 @@ TEST_F(StartupSequenceTest, TheErrorHooksComeAtTheirStepAndTheInstallerCleanupLe
   EXPECT_FALSE(QFileInfo::exists(leftOver));
   uninstallErrorHooks();
   Dependencies::instance().reset();
+}
+
+}  // namespace
+}  // namespace vantora::test
+
+namespace vantora::test {
+namespace {
+
+TEST_F(StartupSequenceTest, AMalformedStoredCameraChoiceIsRecordedAndTheStartGoesOn) {
+  // An earlier version's list: a camera without an id, and a choice whose entry is no object.
+  await(KeyValueContainer::defaultContainer().write(QString::fromLatin1(kCamerasKey), Json::parse(R"([{"name":"Gate","ip":"10.0.0.1"}])")));
+  const Json choices = Json::parse(R"({"name:Gate":[7]})");
+  await(KeyValueContainer::defaultContainer().write(QStringLiteral("weighing_secondary_cameras"), choices));
+  const StartupResult result = await(StartupSequence(options()).run());
+  EXPECT_FALSE(result.isLoggedIn);
+  EXPECT_TRUE(trace.contains(QStringLiteral("camera-migration")));
+  EXPECT_EQ(trace.last(), QStringLiteral("root-view")) << "the start went on";
+  const std::vector<Json> cameras = CameraToolsRepository().getCameras();
+  ASSERT_EQ(cameras.size(), 1u);
+  EXPECT_FALSE(cameras[0]["id"].get<std::string>().empty()) << "the repaired list written before the stop stays";
+  EXPECT_EQ(*KeyValueContainer::defaultContainer().read(QStringLiteral("weighing_secondary_cameras")), choices);
+  await(CrashReportService::waitForPendingWrites());
+  QFile log(applicationSupportFolder() + QStringLiteral("/logs/") + CrashReportService::fileName(Clock::instance().now()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("ERROR: camera migration: ")));
 }
 
 }  // namespace

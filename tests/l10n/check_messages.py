@@ -17,6 +17,8 @@ THAI_AND_ENGLISH_ONLY = {
     "loadingFirstTime", "storeLoadFailed", "homeScaleConnectionError", "miscCameraWasteBankNote",
     "summaryCashInDrawer", "summaryCashTopUp", "materialPopular", "keypadSearch", "homeScalePortBusyTitle",
     "homeScalePortBusyMessage",
+    "secondaryCameraWaiting", "secondaryCameraAdd", "secondaryCameraPickerTitle", "secondaryCameraPickerHint",
+    "secondaryCameraNoCandidate",
 }
 
 # A Latin letter directly followed by a Thai above/below vowel or tone mark.

@@ -303,5 +303,28 @@ TEST_F(WeighingPortrait, TheHeldBillFixtureShowsOnePriceInBothLayouts) {
 // The same panel over the landscape layout, its texts scaled to the window.
 TEST_F(WeighingPortrait, HeldBillPanelInALandscapeWindow) { heldBillPanelWithThreeBillsOverTwoDays(true); }
 
+// With photos taken at weighing, the camera box stands in the screen's column; a tap on it selects the
+// camera section.
+TEST_F(WeighingPortrait, TheCameraBoxShowsWhilePhotosAreTakenAtWeighing) {
+  UiHarness ui;
+  WeighingController* w = openScreen(ui, "camera");
+  ASSERT_NE(w, nullptr);
+  QQuickItem* box = ui.findObject(QStringLiteral("cameraConnectionBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isVisible()) << "no photos at weighing: no box";
+  w->setIsCameraEnabledOnWeighSetting(true);
+  ASSERT_TRUE(ui.waitForFrame());
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_TRUE(ui.findObject(QStringLiteral("cameraBoxPrompt"))->isVisible()) << "no camera connected yet";
+  EXPECT_EQ(ui.findObject(QStringLiteral("cameraBoxFrame"))->property("color").value<QColor>(), QColor(Qt::white));
+  EXPECT_EQ(ui.findObject(QStringLiteral("cameraBoxDot"))->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
+  EXPECT_GT(box->height(), 100);
+  ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("cameraBoxFrame"))));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_TRUE(w->highlightCameraSection());
+  ui.capture(QStringLiteral("weighing-camera-box-portrait"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace vantora::test

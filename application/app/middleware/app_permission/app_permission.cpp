@@ -13,3 +13,10 @@ QCoro::Task<bool> AppPermission::requestForCamera() {
 }
 
 }  // namespace vantora
+
+namespace vantora {
+
+QCoro::Task<PermissionStatus> DesktopCameraPermission::status() { co_return PermissionStatus::Granted; }
+QCoro::Task<PermissionStatus> DesktopCameraPermission::request() { co_return PermissionStatus::Granted; }
+
+}  // namespace vantora

@@ -9,8 +9,10 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <algorithm>
 #include <clocale>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/core/async.h"
 #include "app/core/clock.h"
@@ -77,6 +79,25 @@ std::optional<QString> RtspMediaPlayer::propertyText(const char* name) const {
   return out;
 }
 
+std::optional<QByteArray> RtspMediaPlayer::screenshotRaw() const {
+  if (!handle_) throw std::runtime_error("the player is gone");
+  const char* command[] = {"screenshot-raw", "video", nullptr};
+  mpv_node result{};
+  if (mpv_command_ret(handle_, command, &result) < 0) return std::nullopt;
+  std::optional<QByteArray> bytes;
+  if (result.format == MPV_FORMAT_NODE_MAP) {
+    const mpv_node_list* map = result.u.list;
+    for (int i = 0; i < map->num; ++i) {
+      if (std::string_view(map->keys[i]) == "data" && map->values[i].format == MPV_FORMAT_BYTE_ARRAY) {
+        const mpv_byte_array* data = map->values[i].u.ba;
+        bytes = QByteArray(static_cast<const char*>(data->data), qsizetype(data->size));
+      }
+    }
+  }
+  mpv_free_node_contents(&result);
+  return bytes;
+}
+
 void RtspMediaPlayer::open(const QString& url) {
   if (!handle_) throw std::runtime_error("the player is gone");
   const QByteArray u = url.toUtf8();
@@ -108,6 +129,11 @@ void RtspMediaPlayer::renderFrame() {
   mpv_get_property(handle_, "dwidth", MPV_FORMAT_INT64, &width);
   mpv_get_property(handle_, "dheight", MPV_FORMAT_INT64, &height);
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+  if (maxRender_.isValid() && (width > maxRender_.width() || height > maxRender_.height())) {
+    const QSize fitted = QSize(int(width), int(height)).scaled(maxRender_, Qt::KeepAspectRatio);
+    width = std::max(1, fitted.width());
+    height = std::max(1, fitted.height());
+  }
   QImage image(int(width), int(height), QImage::Format_RGBX8888);
   int size[2] = {int(width), int(height)};
   size_t stride = size_t(image.bytesPerLine());

@@ -42,6 +42,12 @@ class RtspMediaPlayer : public QObject {
   // Creates the software render context (the "video output"); throws on failure.
   void createVideoOutput();
   QImage currentFrame() const { return frame_; }
+  // Frames for the screen are rendered no larger than this (kept in proportion); empty: the stream's size.
+  // A thumbnail needs no full-size frame, and each one is rendered on the GUI thread.
+  void setMaxRenderSize(QSize size) { maxRender_ = size; }
+  // The decoded frame as raw pixels (blue, green, red, one ignored byte; rows as the player lays them out);
+  // none without a frame.
+  std::optional<QByteArray> screenshotRaw() const;
   qint64 renderedFrames() const { return rendered_; }
   void dispose();
 
@@ -58,6 +64,7 @@ class RtspMediaPlayer : public QObject {
   mpv_render_context* render_ = nullptr;
   QImage frame_;
   qint64 rendered_ = 0;
+  QSize maxRender_;
 };
 
 class WindowsRtspCamera {

@@ -7,6 +7,7 @@
 #include "app/shared/utils/uvc_camera_platform.h"
 #include "support/fake_device_cameras.h"
 #include "support/log_capture.h"
+#include "support/started_task.h"
 #include "app/middleware/api/task_runner.h"
 
 #include <QFileInfo>
@@ -21,53 +22,8 @@ namespace {
 
 using test::FakeCameraScript;
 using test::FakeDeviceCameras;
+using test::start;
 using Facing = DeviceCameraDescription::Facing;
-
-// Runs a task to its end without waiting for it; tells whether it ended and with what.
-template <typename T>
-struct Started {
-  bool ended = false;
-  std::optional<T> value;
-  std::exception_ptr error;
-};
-struct Detached {
-  struct promise_type {
-    Detached get_return_object() { return {}; }
-    std::suspend_never initial_suspend() { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception() { std::terminate(); }
-  };
-};
-template <typename T>
-Detached drive(QCoro::Task<T> task, std::shared_ptr<Started<T>> state) {
-  try {
-    state->value.emplace(co_await std::move(task));
-  } catch (...) {
-    state->error = std::current_exception();
-  }
-  state->ended = true;
-}
-Detached driveVoid(QCoro::Task<> task, std::shared_ptr<Started<bool>> state) {
-  try {
-    co_await std::move(task);
-    state->value.emplace(true);
-  } catch (...) {
-    state->error = std::current_exception();
-  }
-  state->ended = true;
-}
-template <typename T>
-std::shared_ptr<Started<T>> start(QCoro::Task<T> task) {
-  auto state = std::make_shared<Started<T>>();
-  drive(std::move(task), state);
-  return state;
-}
-std::shared_ptr<Started<bool>> start(QCoro::Task<> task) {
-  auto state = std::make_shared<Started<bool>>();
-  driveVoid(std::move(task), state);
-  return state;
-}
 
 class CameraModulesTest : public ::testing::Test {
  protected:
