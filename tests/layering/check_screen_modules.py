@@ -33,6 +33,7 @@ KNOWN = {
     ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
     ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state through the weighing screen's service",
+    ("bill_list", "weighing"): "the bill list loads its pages through the weighing screen's service",
 }
 
 
