@@ -21,13 +21,21 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 6
         Item { Layout.fillWidth: true }
-        Image {
+        // A navy icon keeps a white ground on the filled (selected) button.
+        Rectangle {
             visible: button.iconSource.length > 0
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
-            sourceSize.width: 18
-            sourceSize.height: 18
-            source: button.iconSource
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            radius: 4
+            color: button.filled ? "white" : "transparent"
+            Image {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                sourceSize.width: 18
+                sourceSize.height: 18
+                source: button.iconSource
+            }
         }
         Label {
             visible: button.text.length > 0
