@@ -33,3 +33,77 @@ bool seedCustomersAndCars(Storage& storage, qint64 accountId, int customers, int
 }
 
 }  // namespace vantora::sim
+
+namespace vantora::sim {
+
+std::vector<qint64> seedBills(Storage& storage, qint64 accountId, qint64 branchId, const std::vector<SeedBill>& bills) {
+  std::vector<qint64> ids;
+  for (const SeedBill& b : bills) {
+    const auto flag = [](const std::optional<bool>& v) { return v ? SqlValue(qint64(*v ? 1 : 0)) : SqlValue(); };
+    if (storage.execute("INSERT INTO sim_bills (account_id, branch_id, code, car_number, customer_id, type, weight_type,"
+                        " success, round_off, created_at, updated_at, body) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '{}')",
+                        {accountId, branchId, b.code, b.carNumber ? SqlValue(*b.carNumber) : SqlValue(),
+                         b.customerId ? SqlValue(*b.customerId) : SqlValue(), b.type, b.weightType, flag(b.success),
+                         qint64(b.roundOff ? 1 : 0), b.createdAt, b.createdAt}) < 0)
+      return {};
+    const qint64 id = storage.lastInsertId();
+    int position = 0;
+    for (const SeedLine& l : b.lines) {
+      const auto text = [](const std::optional<QString>& v) { return v ? SqlValue(*v) : SqlValue(); };
+      if (storage.execute("INSERT INTO sim_bill_lines (bill_id, position, vanto_material_id, price, deduct_volume, weight,"
+                          " weight_in, weight_out, image_in, input_type, qc_status, qc_result_status, qc_request_reason,"
+                          " qc_request_by, created_at, body) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'weighing', ?, ?, ?, ?, ?, '{}')",
+                          {id, qint64(position++), l.materialId, l.price, l.deduct, l.weightIn, l.weightIn,
+                           l.weightOut ? SqlValue(*l.weightOut) : SqlValue(), text(l.weightInImage), text(l.qcStatus),
+                           text(l.qcResult), text(l.qcRequestReason),
+                           l.qcStatus ? SqlValue(QStringLiteral("สมชาย ชั่งดี")) : SqlValue(), b.createdAt}) < 0)
+        return {};
+    }
+    if (b.paidWith) {
+      if (storage.execute("INSERT INTO sim_payments (account_id, payment_type_id, amount, note, category, voucher, created_at, body, reference)"
+                          " VALUES (?, ?, '0', '', 'BILL', 0, ?, '{}', ?)", {accountId, *b.paidWith, b.createdAt, b.code}) < 0)
+        return {};
+      const qint64 payment = storage.lastInsertId();
+      if (storage.execute("INSERT INTO sim_payment_refs (payment_id, reference) VALUES (?, ?)", {payment, b.code}) < 0) return {};
+    }
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<qint64> seedBillHistory(Storage& storage, qint64 nowMs) {
+  constexpr qint64 kHour = 3600 * 1000, kDay = 24 * kHour;
+  const QString pending = QStringLiteral("PENDING");
+  std::vector<SeedBill> bills;
+  // Three days ago, yesterday, today: oldest first, so that ids rise with the time.
+  bills.push_back({QStringLiteral("BL-0001"), nowMs - 3 * kDay, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), std::nullopt,
+                   true, false, std::nullopt, std::nullopt, {{502, 250, std::nullopt, 8}}});
+  bills.push_back({QStringLiteral("BL-0002"), nowMs - kDay - 2 * kHour, QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 1,
+                   true, false, std::nullopt, QStringLiteral("1กข 1234"), {{501, 1000, 400, 215.5}}});
+  bills.push_back({QStringLiteral("BL-0003"), nowMs - kDay - kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 2,
+                   true, false, std::nullopt, std::nullopt,
+                   {{503, 40, std::nullopt, 45, 0, QStringLiteral("COMPLETE"), QStringLiteral("APPROVE")}}});
+  bills.push_back({QStringLiteral("BL-0004"), nowMs - 3 * kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+                   true, false, std::nullopt, std::nullopt, {{501, 100.5, std::nullopt, 215.5}, {509, 3, std::nullopt, 50}}});
+  bills.push_back({QStringLiteral("BL-0005"), nowMs - 2 * kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+                   true, true, std::nullopt, std::nullopt, {{506, 120.25, std::nullopt, 3.5}}});
+  bills.push_back({QStringLiteral("BL-0006"), nowMs - 2 * kHour + 60000, QStringLiteral("SELL"), QStringLiteral("ONE_TIME"), 3,
+                   true, false, std::nullopt, std::nullopt, {{502, 800, std::nullopt, 10}}});
+  bills.push_back({QStringLiteral("BL-0007"), nowMs - 90 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 4,
+                   true, false, std::nullopt, std::nullopt,
+                   {{511, 80, std::nullopt, 60, 0, pending, std::nullopt, QStringLiteral("สีไม่สม่ำเสมอ"),
+                     QStringLiteral("https://files.vantora-platform.invalid/weighing/bl-0007.jpg")},
+                    {510, 120.5, std::nullopt, 95, 0, pending}}});
+  bills.push_back({QStringLiteral("BL-0008"), nowMs - 80 * 60000, QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 2,
+                   true, false, std::nullopt, QStringLiteral("2กข 5678"),
+                   {{501, 1000, 400, 215.5, 0, pending, std::nullopt, QStringLiteral("ความชื้นสูง")}}});
+  bills.push_back({QStringLiteral("BL-0009"), nowMs - 70 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+                   true, false, 1, std::nullopt, {{504, 30, std::nullopt, 40}}});
+  bills.push_back({QStringLiteral("BL-0010"), nowMs - 60 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), std::nullopt,
+                   true, false, std::nullopt, std::nullopt, {{507, 15, std::nullopt, 6}}});
+  bills.push_back({QStringLiteral("BL-0011"), nowMs - 30 * 60000, QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 3,
+                   false, false, std::nullopt, QStringLiteral("3กข 9012"), {{502, 1500, std::nullopt, 8}}});
+  return seedBills(storage, 1, 1, bills);
+}
+
+}  // namespace vantora::sim

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -822,6 +823,112 @@ Response setHoldBillShape(const Call& call) {
   return messageResponse(200, QStringLiteral("OK"));
 }
 
+// ---- the quality check ---------------------------------------------------------------------------------
+
+// A bill as the QC calls send it: "amount" a number, each line's packs as text and its unit as "materialUnit".
+Json qcBillJson(Storage& storage, qint64 billId) {
+  Json bill = billJson(storage, billId);
+  const Json amount = member(bill, "amount");
+  bill["amount"] = amount.is_string() ? Json(QString::fromStdString(amount.get<std::string>()).toDouble()) : Json(nullptr);
+  for (Json& line : bill["weighingItemResponseList"]) {
+    const Json packs = member(line, "packProductIds");
+    line["packProductIds"] = packs.is_array() && !packs.empty() ? Json(packs.dump()) : Json(nullptr);
+    line["materialUnit"] = member(line, "unit").is_string() ? line["unit"] : Json("");
+  }
+  return bill;
+}
+
+// Bills with a line waiting for QC, by day; a bare list, or inside "data" after POST /__sim/weighing/qc-list-shape.
+Response qcWaitingList(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  Statement rows(call.storage.handle(),
+                 "SELECT id FROM sim_bills WHERE account_id = ? AND branch_id = ? AND deleted = 0 AND EXISTS (SELECT 1"
+                 " FROM sim_bill_lines l WHERE l.bill_id = sim_bills.id AND l.deleted = 0 AND l.qc_status = 'PENDING')"
+                 " ORDER BY created_at DESC, id DESC");
+  rows.bindAll({call.session->accountId, *branch.branchId});
+  std::vector<qint64> ids;
+  while (rows.next()) ids.push_back(rows.integer(0));
+  Json days = dayGroups(call.storage, ids);
+  for (Json& day : days)
+    for (Json& bill : day["weighingResponseList"]) bill = qcBillJson(call.storage, bill["id"].get<std::int64_t>());
+  const bool wrapped = call.storage.queryInteger("SELECT value FROM sim_weighing_settings WHERE name = 'qc_list_wrapped'").value_or(0) != 0;
+  return jsonResponse(200, wrapped ? success(std::move(days)) : days);
+}
+
+// The code is the rest of the path as sent, decoded once: a "/" in it arrives as %2F.
+Response qcBill(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const QString prefix = QStringLiteral("/kivra/weighing/getQcTransaction/");
+  const QString raw = call.request.rawPath.startsWith(prefix) ? call.request.rawPath.mid(prefix.size()) : QString();
+  const QString code = QUrl::fromPercentEncoding(raw.toUtf8());
+  const auto bill = call.storage.queryInteger("SELECT id FROM sim_bills WHERE code = ? AND account_id = ? AND deleted = 0",
+                                              {code, call.session->accountId});
+  if (!bill) return messageResponse(404, QStringLiteral("TRANSACTION_NOT_FOUND"));
+  return jsonResponse(200, success(qcBillJson(call.storage, *bill)));
+}
+
+// One QC result as multipart: "data" (data.json, application/json; charset=utf-8) and an "images" part per
+// photo. Stored on the line; every accepted result is a row of sim_qc_results.
+Response submitQcResult(const Call& call) {
+  const std::vector<FormPart> parts = parseMultipart(call.request);
+  const QByteArray dataType = parts.empty() ? QByteArray() : QByteArray(parts.front().contentType).replace(" ", "").toLower();
+  if (parts.empty() || parts.front().name != "data" || parts.front().fileName != "data.json" ||
+      dataType != "application/json;charset=utf-8")
+    return messageResponse(400, QStringLiteral("the first part must be \"data\" (data.json, application/json; charset=utf-8)"));
+  QStringList names;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].name != "images" || parts[i].fileName.isEmpty() || parts[i].contentType != "application/octet-stream")
+      return messageResponse(400, QStringLiteral("every further part must be \"images\" with a file name, application/octet-stream"));
+    names << QString::fromUtf8(parts[i].fileName);
+  }
+  std::optional<Json> data;
+  try {
+    data = Json::parse(parts.front().bytes.toStdString());
+  } catch (const std::exception&) {
+  }
+  if (!data || !data->is_object() || !member(*data, "transactionItemId").is_number_integer() ||
+      !member(*data, "qcResultStatus").is_string() || !member(*data, "inspector").is_string() ||
+      !member(*data, "qcComment").is_string() || !member(*data, "imageUrls").is_array())
+    return messageResponse(400, QStringLiteral("transactionItemId, qcResultStatus, inspector, qcComment and imageUrls are required"));
+  const std::string result = (*data)["qcResultStatus"].get<std::string>();
+  if (result != "APPROVE" && result != "OBSERVE" && result != "REJECT")
+    return messageResponse(400, QStringLiteral("qcResultStatus must be APPROVE, OBSERVE or REJECT"));
+  const qint64 lineId = (*data)["transactionItemId"].get<std::int64_t>();
+  const auto line = call.storage.queryInteger(
+      "SELECT l.id FROM sim_bill_lines l JOIN sim_bills b ON b.id = l.bill_id WHERE l.id = ? AND l.deleted = 0 AND b.account_id = ?",
+      {lineId, call.session->accountId});
+  if (!line) return messageResponse(404, QStringLiteral("ไม่พบรายการชั่ง"));
+  Json urls = (*data)["imageUrls"];
+  for (const QString& name : names) urls.push_back(("https://files.vantora-platform.invalid/qc/" + name).toStdString());
+  call.storage.execute("UPDATE sim_bill_lines SET qc_status = 'COMPLETE', qc_result_status = ?, qc_comment = ?, inspector = ?,"
+                       " qc_image_urls = ? WHERE id = ?",
+                       {QString::fromStdString(result), textValue((*data)["qcComment"]), textValue((*data)["inspector"]),
+                        QString::fromStdString(urls.dump()), lineId});
+  call.storage.execute("INSERT INTO sim_qc_results (line_id, result, photos, created_at) VALUES (?, ?, ?, ?)",
+                       {lineId, QString::fromStdString(result), names.join(u'|'), now()});
+  return messageResponse(200, QStringLiteral("success"));
+}
+
+Response confirmQc(const Call& call) {
+  const QString code = call.request.queryValue(QStringLiteral("code"));
+  const auto bill = call.storage.queryInteger("SELECT id FROM sim_bills WHERE code = ? AND account_id = ? AND deleted = 0",
+                                              {code, call.session->accountId});
+  if (!bill) return messageResponse(404, QStringLiteral("TRANSACTION_NOT_FOUND"));
+  call.storage.execute("UPDATE sim_bills SET qc_confirmed = 1 WHERE id = ?", {*bill});
+  return messageResponse(200, QStringLiteral("success"));
+}
+
+// POST /__sim/weighing/qc-list-shape {"wrapped": boolean}: the waiting list inside "data" or bare.
+Response setQcListShape(const Call& call) {
+  if (!call.body || !call.body->is_object() || !member(*call.body, "wrapped").is_boolean())
+    return messageResponse(400, QStringLiteral("wrapped (boolean) is required"));
+  call.storage.execute("INSERT OR REPLACE INTO sim_weighing_settings (name, value) VALUES ('qc_list_wrapped', ?)",
+                       {qint64((*call.body)["wrapped"].get<bool>() ? 1 : 0)});
+  return messageResponse(200, QStringLiteral("OK"));
+}
+
 }  // namespace
 
 void install_weighing(Domain& domain) {
@@ -973,6 +1080,20 @@ INSERT OR IGNORE INTO sim_activity_materials VALUES (1, 104), (2, 108), (3, 101)
   domain.routes.get(QStringLiteral("/kivra/lastsync/getLastSync/{kivraUserId}"), lastSync);
   domain.routes.post(QStringLiteral("/__sim/weighing/qc"), recordQcResult, RouteOptions{true, false});
   domain.routes.post(QStringLiteral("/__sim/weighing/hold-bill-shape"), setHoldBillShape, RouteOptions{true, false});
+  domain.storage.execScript(
+      "CREATE TABLE IF NOT EXISTS sim_qc_results (id INTEGER PRIMARY KEY, line_id INTEGER NOT NULL, result TEXT NOT NULL,"
+      " photos TEXT NOT NULL, created_at INTEGER NOT NULL);");
+  {
+    QString ignored;
+    domain.storage.execScript("ALTER TABLE sim_bills ADD COLUMN qc_confirmed INTEGER NOT NULL DEFAULT 0;", &ignored);
+  }
+  domain.routes.get(QStringLiteral("/kivra/weighing/getAllQcTransaction"), qcWaitingList);
+  domain.routes.get(QStringLiteral("/kivra/weighing/getQcTransaction/{code}"), qcBill);
+  // A code with "/" (sent as %2F) decodes to more segments; the handler reads the path as sent.
+  domain.routes.get(QStringLiteral("/kivra/weighing/getQcTransaction/{a}/{b}"), qcBill);
+  domain.routes.post(QStringLiteral("/kivra/weighing/qc"), submitQcResult, RouteOptions{false, true});
+  domain.routes.post(QStringLiteral("/kivra/weighing/qc/confirmed"), confirmQc);
+  domain.routes.post(QStringLiteral("/__sim/weighing/qc-list-shape"), setQcListShape, RouteOptions{true, false});
 }
 
 }  // namespace vantora::sim::routes

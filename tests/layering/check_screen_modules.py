@@ -37,6 +37,7 @@ KNOWN = {
     ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state through the weighing screen's service",
     ("advance_delete", "weighing"): "a bill line is deleted through the weighing screen's service",
+    ("bill_list", "weighing"): "the bill list loads its pages through the weighing screen's service",
 }
 
 

@@ -34,6 +34,8 @@
 #include "app/modules/car_add/bindings/car_add_binding.h"
 #include "app/modules/car_add_item/bindings/car_add_item_binding.h"
 #include "app/modules/merging_bill/bindings/merging_bill_binding.h"
+#include "app/modules/bill_list/bindings/report_binding.h"
+#include "app/modules/qc/bindings/qc_binding.h"
 #include "app/modules/product_bookmark/bindings/product_bookmark_binding.h"
 #include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_binding.h"
 #include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
@@ -127,6 +129,8 @@ std::vector<Route> appPages() {
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),
       routePage(routes::kCarAddItem, VIEW("car_add_item", "CarAddItemView"), carAddItemController()),
       routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
+      routePage(routes::kReport, VIEW("bill_list", "ReportView"), reportController(), {reportServices}),
+      routePage(routes::kQc, VIEW("qc", "QcView"), qcController()),
       routePage(routes::kProductBookmark, VIEW("product_bookmark", "ProductBookmarkView"), productBookmarkController(),
                 {productBookmarkServices}),
       routePage(routes::kDeductWeightAdd, VIEW("deduct_weight_add_item", "DeductWeightAddView"), deductWeightAddController()),

@@ -1,6 +1,7 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/modules/report/models/bill_list_reload.h"
 #include "app/core/i_navigator.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/network/network.h"
@@ -52,6 +53,8 @@ WeighingSummaryServices applicationServices() {
       auto& registry = Dependencies::instance();
       if (registry.isRegistered<SignatureReportController>()) registry.remove<SignatureReportController>();
     }, Qt::QueuedConnection);
+    // Opened over the bill list: the list reads its bills again.
+    if (Dependencies::instance().isRegistered<IBillListReload>()) Dependencies::instance().find<IBillListReload>()->reloadBillList();
   };
   return s;
 }
