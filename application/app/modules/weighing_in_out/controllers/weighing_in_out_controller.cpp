@@ -337,10 +337,12 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
   // One question at a time: a second swipe while the PIN is asked or checked is ignored.
   if (deleting_) co_return;
   deleting_ = true;
+  emit deletingChanged();
   struct Done {
     WeighingInOutController* self;
     ~Done() {
       self->deleting_ = false;
+      emit self->deletingChanged();
       emit self->deleteFinished();
     }
   } done{this};

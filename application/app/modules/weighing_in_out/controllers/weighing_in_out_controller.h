@@ -39,6 +39,8 @@ class WeighingInOutController : public Controller {
   Q_PROPERTY(QVariantList daySections READ daySections NOTIFY weighingInListChanged)
   Q_PROPERTY(QVariantList weighingSummaryList READ weighingSummaryList NOTIFY weighingSummaryListChanged)
   Q_PROPERTY(QStringList weighingCarMenus READ weighingCarMenus CONSTANT)
+  // The manager's PIN or the confirmation of a deletion is being asked.
+  Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
 
  public:
   static constexpr qint64 kSearchDebounceMs = 600;
@@ -68,6 +70,7 @@ class WeighingInOutController : public Controller {
   ~WeighingInOutController() override;
 
   bool isLoading() const { return isLoading_; }
+  bool deleting() const { return deleting_; }
   QString searchText() const { return searchText_; }
   bool isOfflineModeEnabled() const;
   bool isOpeningNextPageDisabled() const;
@@ -118,6 +121,7 @@ class WeighingInOutController : public Controller {
   void refreshed();
   // The swipe's question has ended: the card slides back.
   void deleteFinished();
+  void deletingChanged();
 
  protected:
   void onInit() override;

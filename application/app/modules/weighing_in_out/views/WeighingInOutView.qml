@@ -38,8 +38,24 @@ ScreenPage {
             font.pixelSize: page.textSize
             Material.background: ThemeConfig.primary
             Material.foreground: "white"
-            Material.roundedScale: Material.FullScale
             onClicked: page.controller.addInOutWeighing(page.landscape)
+        }
+    }
+
+    // A weigh-in photo; nothing shows for a line without one or a picture that does not load.
+    component Thumb: Rectangle {
+        id: thumb
+        required property string modelData
+        width: page.landscape ? 24 : 44
+        height: thumb.width
+        radius: 5
+        color: ThemeConfig.grey300
+        visible: thumb.modelData !== ""
+        clip: true
+        Image {
+            anchors.fill: parent
+            source: thumb.modelData
+            fillMode: Image.PreserveAspectCrop
         }
     }
 
@@ -58,7 +74,7 @@ ScreenPage {
                 wrapMode: Text.Wrap
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: page.textSize
-                background: Rectangle { color: "#FFF4E0"; border.color: ThemeConfig.grey300 }
+                background: Rectangle { color: ThemeConfig.summaryBackground; border.color: ThemeConfig.grey300 }
             }
         }
     }
@@ -102,7 +118,7 @@ ScreenPage {
         anchors.right: parent.right
         width: page.landscape ? parent.width / 2 : parent.width
         height: parent.height - banner.height
-        color: page.landscape ? "#E8F1FB" : "transparent"
+        color: page.landscape ? ThemeConfig.summaryBackground : "transparent"
 
         ColumnLayout {
             anchors.fill: parent
@@ -213,10 +229,9 @@ ScreenPage {
                                     }
                                 }
                                 swipe.onCompleted: page.controller.deleteBill(section.index, card.index)
-                                Connections {
-                                    target: page.controller
-                                    function onDeleteFinished() { card.swipe.close() }
-                                }
+                                readonly property bool deleting: page.controller.deleting
+                                // The card slides back once the question has ended; a deleted bill leaves with the reload.
+                                onDeletingChanged: if (!card.deleting) card.swipe.close()
                                 contentItem: RowLayout {
                                     spacing: 8
                                     ColumnLayout {
@@ -238,7 +253,7 @@ ScreenPage {
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        Layout.horizontalStretchFactor: 2
+                                        Layout.preferredWidth: 2
                                         spacing: 2
                                         Label {
                                             objectName: "inOutNumber"
@@ -274,21 +289,7 @@ ScreenPage {
                                         spacing: 8
                                         Repeater {
                                             model: card.modelData.photos
-                                            delegate: Rectangle {
-                                                id: thumb
-                                                required property string modelData
-                                                width: page.landscape ? 24 : 44
-                                                height: width
-                                                radius: 5
-                                                color: ThemeConfig.grey300
-                                                visible: thumb.modelData !== ""
-                                                clip: true
-                                                Image {
-                                                    anchors.fill: parent
-                                                    source: thumb.modelData
-                                                    fillMode: Image.PreserveAspectCrop
-                                                }
-                                            }
+                                            delegate: Thumb {}
                                         }
                                     }
                                     Label {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Vantora
 
 // "/weighing-preload": an empty page under the loading veil until the continuous weigh-in opens.
@@ -15,7 +14,7 @@ ScreenPage {
     Rectangle {
         objectName: "preloadBody"
         anchors.fill: parent
-        color: "#E8F1FB"
+        color: ThemeConfig.summaryBackground
     }
 
     Connections {
