@@ -51,5 +51,14 @@ struct SeedBill {
 std::vector<qint64> seedBills(Storage& storage, qint64 accountId, qint64 branchId, const std::vector<SeedBill>& bills);
 // The demo shop's history: bills in every state over several days before `nowMs`, some waiting for QC.
 std::vector<qint64> seedBillHistory(Storage& storage, qint64 nowMs);
+// Pending in/out weigh-ins (weighed in, not yet out) on the last day of `newYear`'s previous year and its
+// first day (shop time, UTC+7), newest first:
+//   1 Jan 09:15  BUY  "กข 1234"  truck 7 "70-1234", photo `photoUrl` on its line, customer `customerId`;
+//   1 Jan 08:00  SELL "ขค 5678"  truck 9 without number, no photo;
+//  31 Dec 16:40  BUY  "กข 9999"  two lines: the first with a finished QC ("complete " and a deduction),
+//                                 the second without QC entry; photo on the first line.
+// Each bill gets a code "P" + its id. Answers the ids in that order (empty when the insert failed).
+std::vector<qint64> seedPendingWeighIns(Storage& storage, qint64 accountId, qint64 branchId, int newYear,
+                                        const QString& photoUrl, std::optional<qint64> customerId);
 
 }  // namespace vantora::sim

@@ -38,6 +38,9 @@ KNOWN = {
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state through the weighing screen's service",
     ("advance_delete", "weighing"): "a bill line is deleted through the weighing screen's service",
     ("bill_list", "weighing"): "the bill list loads its pages through the weighing screen's service",
+    ("weighing_in_out", "weighing"): "the in/out list loads and deletes the pending bills through the weighing screen's service",
+    ("weighing_preload", "weighing"): "the transit page reloads the in/out list below it through the weighing screen's pending list",
+    ("weighing_in_out", "car_add"): "the in/out list answers the car list's question about pending car numbers",
 }
 
 

@@ -33,6 +33,7 @@ inline const QString kWeighingInOut = QStringLiteral("/weighing-in-out");
 inline const QString kWeighingManual = QStringLiteral("/weighing-manual");
 inline const QString kWeighingManualProductSearch = QStringLiteral("/weighing-manual-product-search");
 inline const QString kWeighingPreload = QStringLiteral("/weighing-preload");
+inline const QString kWeighingOtherType = QStringLiteral("/weighing-other-type");
 inline const QString kWeighingDetail = QStringLiteral("/weighing-detail");
 inline const QString kCustomerAdd = QStringLiteral("/customer-add");
 inline const QString kCarAdd = QStringLiteral("/car-add");

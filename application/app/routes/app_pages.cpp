@@ -29,6 +29,9 @@
 #include "app/modules/bill_detail/bindings/bill_detail_binding.h"
 #include "app/modules/store_setting/bindings/bill_binding.h"
 #include "app/modules/truck/bindings/truck_binding.h"
+#include "app/modules/weighing_in_out/bindings/weighing_in_out_binding.h"
+#include "app/modules/weighing_other_type/bindings/weighing_other_type_binding.h"
+#include "app/modules/weighing_preload/bindings/weighing_preload_binding.h"
 #include "app/modules/inventory/bindings/setting_binding.h"
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
 #include "app/modules/car_add/bindings/car_add_binding.h"
@@ -127,6 +130,11 @@ std::vector<Route> appPages() {
       routePage(routes::kProductBookmarkSearch, VIEW("product_bookmark_search", "ProductBookmarkSearchView"),
                 productBookmarkSearchController(), {productBookmarkSearchServices}),
       routePage(routes::kCarAdd, VIEW("car_add", "CarAddView"), carAddController()),
+      routePage(routes::kWeighingInOut, VIEW("weighing_in_out", "WeighingInOutView"), weighingInOutController(),
+                {weighingInOutServices}),
+      routePage(routes::kWeighingOtherType, VIEW("weighing_other_type", "WeighingOtherTypeView"),
+                weighingOtherTypeController()),
+      routePage(routes::kWeighingPreload, VIEW("weighing_preload", "WeighingPreloadView"), weighingPreloadController()),
       routePage(routes::kCarAddItem, VIEW("car_add_item", "CarAddItemView"), carAddItemController()),
       routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
       routePage(routes::kReport, VIEW("bill_list", "ReportView"), reportController(), {reportServices}),

@@ -21,6 +21,7 @@
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/modules/weighing/services/i_pending_weigh_ins.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/repositories/weighing_tools_repository.h"
@@ -58,6 +59,11 @@ WeighingControllerServices applicationServices() {
     }
   };
   s.deviceCameras = &require<IDeviceCameras>();
+  s.pendingWeighIns = []() -> std::optional<QList<Report>> {
+    Dependencies& registry = Dependencies::instance();
+    if (!registry.isRegistered<IPendingWeighIns>()) return std::nullopt;
+    return registry.find<IPendingWeighIns>()->pendingWeighIns();
+  };
   return s;
 }
 

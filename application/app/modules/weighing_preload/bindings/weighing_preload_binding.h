@@ -1,0 +1,8 @@
+#pragma once
+#include "app/core/controller_factory.h"
+
+namespace vantora {
+
+ControllerFactory weighingPreloadController();
+
+}  // namespace vantora

@@ -1,0 +1,474 @@
+// The in/out list over the real weighing and user services and the simulator's pending bills: the days
+// across New Year, the debounced search, failures of the list, the QC merge of a weigh-out, the five
+// launches and the guard, the deletion after the manager's PIN, and the offline queue's list and deletion.
+#include "app/core/clock.h"
+#include "app/core/route_names.h"
+#include "app/modules/offline_mode_settings/sync_fixture.h"
+#include "app/modules/user/services/user_service.h"
+#include "app/modules/weighing/services/weighing_service.h"
+#include "app/modules/weighing_in_out/controllers/partials/offline_weighing_in_out.h"
+#include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
+#include "simulator/core/demo_shop.h"
+#include "simulator/core/seed_sets.h"
+#include "support/controller_run.h"
+#include "support/fake_dialogs.h"
+#include "support/recording_navigator.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTimeZone>
+#include <QTest>
+
+#include <memory>
+
+namespace vantora::test {
+namespace {
+
+using Nav = RecordingNavigator::Kind;
+using sim::Fault;
+
+const QString kList = QString::fromLatin1(IWeighingService::kWeighingInPath);
+const QString kPin = QString::fromLatin1(UserService::kManagerPath);
+constexpr int kNewYear = 2026;
+
+QVariantMap confirmed(bool value) { return {{QStringLiteral("confirmed"), value}}; }
+
+class WeighingInOutTest : public SyncFixture {
+ protected:
+  void SetUp() override {
+    SyncFixture::SetUp();
+    sim().storage().execute("INSERT OR REPLACE INTO customer_records (id, account_id, type, name) VALUES (8, 1, 'ORDIRADY', ?)",
+                            {QStringLiteral("สมศรี ค้าเหล็ก")});
+    ids = sim::seedPendingWeighIns(sim().storage(), 1, 1, kNewYear, QStringLiteral("http://127.0.0.1:9/in.jpg"), 8);
+    ASSERT_EQ(ids.size(), 3u);
+    main.branchId = 1;
+    main.landscape = false;
+  }
+  void TearDown() override {
+    if (controller) LifecycleAccess::close(*controller);
+    controller.reset();
+    SyncFixture::TearDown();
+  }
+  WeighingInOutController& open(bool offline = false) {
+    WeighingInOutController::Services s;
+    s.weighing = &service;
+    s.users = &users;
+    s.dialogs = &dialogs;
+    s.navigator = &navigation;
+    s.shop = &main;
+    s.offlineStore = [this, offline]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
+      return offline ? std::static_pointer_cast<IOfflineFunctionalitiesRepository>(store) : nullptr;
+    };
+    s.summaryList = [this] { return summary; };
+    s.recordFailure = [this](QString text) { crashLog << text; };
+    s.carMenus = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    s.languageCode = [] { return QStringLiteral("en"); };
+    controller = std::make_unique<WeighingInOutController>(std::move(s), QVariant());
+    LifecycleAccess::start(*controller);
+    settle();
+    return *controller;
+  }
+  void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading(); }, 15000));
+    QTest::qWait(20);
+  }
+  QList<qint64> listedIds() const {
+    QList<qint64> listed;
+    for (const Report& r : controller->pendingBills()) listed << r.id.value_or(-1);
+    return listed;
+  }
+  QStringList dayTitles() const {
+    QStringList titles;
+    for (const QVariant& s : controller->daySections()) titles << s.toMap().value(QStringLiteral("title")).toString();
+    return titles;
+  }
+  int countOf(const QString& name) const {
+    return static_cast<int>(std::count_if(dialogs.opened().begin(), dialogs.opened().end(),
+                                          [&](const auto& o) { return o.name == name; }));
+  }
+
+  ScopedFakeClock clock;
+  FakeMain main;
+  WeighingService service{tokens, lookup()};
+  UserService users{tokens, ApiClient::instance()};
+  FakeDialogs dialogs;
+  RecordingNavigator navigation;
+  QVariantList summary;
+  QStringList crashLog;
+  std::vector<qint64> ids;
+  std::unique_ptr<WeighingInOutController> controller;
+};
+
+TEST_F(WeighingInOutTest, ListsThePendingBillsByDayEachDayWithItsOwnYear) {
+  WeighingInOutController& c = open();
+  ASSERT_EQ(listedIds(), (QList<qint64>{ids[0], ids[1], ids[2]}));
+  ASSERT_EQ(c.weighingInList().size(), 2);
+  // The Buddhist year of each group's own date: 31 December stays in the year before.
+  EXPECT_EQ(dayTitles(), (QStringList{QStringLiteral("1 January 2569"), QStringLiteral("31 December 2568")}));
+  const QVariantList firstDay = c.daySections()[0].toMap().value(QStringLiteral("bills")).toList();
+  EXPECT_EQ(firstDay[0].toMap().value(QStringLiteral("number")), QStringLiteral("70-1234")) << "truck number";
+  EXPECT_EQ(firstDay[1].toMap().value(QStringLiteral("number")), QStringLiteral("ขค 5678"))
+      << "a truck without number shows the car number";
+  EXPECT_TRUE(firstDay[1].toMap().value(QStringLiteral("isTruck")).toBool());
+  EXPECT_EQ(firstDay[0].toMap().value(QStringLiteral("customerName")), QStringLiteral("สมศรี ค้าเหล็ก"));
+  // The device's own clock time of 09:15 at the shop (UTC+7).
+  const QString time = QDateTime(QDate(kNewYear, 1, 1), QTime(9, 15), QTimeZone(7 * 3600)).toLocalTime().toString(QStringLiteral("HH:mm"));
+  EXPECT_EQ(firstDay[0].toMap().value(QStringLiteral("time")).toString(), time);
+  EXPECT_EQ(c.pendingCarNumbers(), (QStringList{QStringLiteral("กข 1234"), QStringLiteral("ขค 5678"), QStringLiteral("กข 9999")}));
+  const auto sent = sim().journalFor(kList);
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0].query, (sim::QueryList{{QStringLiteral("keyword"), QString()}, {QStringLiteral("size"), QStringLiteral("100")}}));
+}
+
+TEST_F(WeighingInOutTest, TheSearchLoadsOnce600MsAfterTheLastKeystroke) {
+  WeighingInOutController& c = open();
+  sim().clearJournal();
+  c.setSearchText(QStringLiteral("9"));
+  clock->advance(300);
+  c.setSearchText(QStringLiteral("99"));
+  clock->advance(300);
+  c.setSearchText(QStringLiteral("999"));
+  clock->advance(599);
+  QTest::qWait(30);
+  EXPECT_TRUE(sim().journalFor(kList).isEmpty()) << "no load before the wait has passed";
+  clock->advance(1);
+  settle();
+  const auto sent = sim().journalFor(kList);
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0].query.value(0), qMakePair(QStringLiteral("keyword"), QStringLiteral("999")));
+  EXPECT_EQ(listedIds(), QList<qint64>{ids[2]});
+
+  c.setSearchText(QStringLiteral("nothing like it"));
+  clock->advance(WeighingInOutController::kSearchDebounceMs);
+  settle();
+  EXPECT_TRUE(c.weighingInList().isEmpty());
+  c.setSearchText(QString());
+  clock->advance(WeighingInOutController::kSearchDebounceMs);
+  settle();
+  EXPECT_EQ(listedIds().size(), 3) << "clearing the text loads the full list again";
+}
+
+struct ListFault {
+  const char* name;
+  Fault fault;
+};
+
+class ListFailures : public WeighingInOutTest, public ::testing::WithParamInterface<ListFault> {};
+
+TEST_P(ListFailures, KeepTheListWithOneCrashLogEntryAndNoDialog) {
+  WeighingInOutController& c = open();
+  ASSERT_EQ(listedIds().size(), 3);
+  Fault fault = GetParam().fault;
+  fault.path = kList;
+  sim().addFault(fault);
+  c.refresh();
+  clock->advance(WeighingInOutController::kPullRefreshMs);
+  QSignalSpy refreshed(&c, &WeighingInOutController::refreshed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !crashLog.isEmpty(); }, 20000));
+  settle();
+  EXPECT_FALSE(c.isLoading());
+  EXPECT_EQ(listedIds().size(), 3) << "the list keeps what it held";
+  EXPECT_EQ(crashLog.size(), 1);
+  EXPECT_TRUE(dialogs.opened().empty());
+  EXPECT_EQ(refreshed.count(), 0) << "a failed load does not complete the refresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ListFailures,
+    ::testing::Values(ListFault{"status500", Fault{.kind = Fault::Kind::Status, .status = 500}},
+                      ListFault{"unauthorized", Fault{.kind = Fault::Kind::Status, .status = 401}},
+                      ListFault{"dropTwice", Fault{.kind = Fault::Kind::Drop, .count = 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeighingInOutTest, ARefreshThatLoadsCompletes) {
+  WeighingInOutController& c = open();
+  QSignalSpy refreshed(&c, &WeighingInOutController::refreshed);
+  c.refresh();
+  clock->advance(WeighingInOutController::kPullRefreshMs - 1);
+  QTest::qWait(30);
+  EXPECT_EQ(refreshed.count(), 0) << "a second's wait first";
+  clock->advance(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 10000));
+}
+
+// ---- the QC merge of a weigh-out
+
+std::shared_ptr<Weighing> line(std::optional<qint64> id, std::optional<qint64> itemId) {
+  auto w = std::make_shared<Weighing>();
+  w->id = id;
+  w->transactionItemId = itemId;
+  w->deductName = QStringLiteral("old");
+  w->deductVolume = 1.0;
+  return w;
+}
+
+WeighingItemResponse entry(qint64 id, std::optional<QString> status, std::optional<QString> result = {}) {
+  WeighingItemResponse e;
+  e.id = id;
+  e.qcStatus = std::move(status);
+  e.qcResultStatus = std::move(result);
+  e.qcComment = QStringLiteral("comment %1").arg(id);
+  e.inspector = QStringLiteral("inspector %1").arg(id);
+  e.qcImageUrls = QList<QString>{QStringLiteral("qc%1.jpg").arg(id)};
+  e.deductName = QStringLiteral("deduct %1").arg(id);
+  e.deductVolume = double(id);
+  return e;
+}
+
+struct MergeCase {
+  const char* name;
+  std::optional<qint64> lineId, lineItemId;
+  QList<WeighingItemResponse> entries;
+  std::optional<QString> comment;  // none: the line is unchanged
+  QString deductName;
+};
+
+class QcMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(QcMerge, TakesTheRightEntry) {
+  const MergeCase& t = GetParam();
+  Report bill;
+  bill.weighing = std::make_shared<WeighingList>(WeighingList{line(t.lineId, t.lineItemId)});
+  WeighingInOutController::mergeQcEntries(bill, t.entries);
+  const Weighing& w = *bill.weighing->front();
+  EXPECT_EQ(w.qcComment, t.comment);
+  EXPECT_EQ(w.deductName, t.deductName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QcMerge,
+    ::testing::Values(
+        MergeCase{"ownEntryByItemId", 1, 20, {entry(9, "COMPLETE"), entry(20, "PENDING")}, "comment 20", "old"},
+        MergeCase{"ownEntryById", 5, std::nullopt, {entry(9, "COMPLETE"), entry(5, "PENDING")}, "comment 5", "old"},
+        MergeCase{"firstFinishedByResult", 5, 6, {entry(7, "PENDING"), entry(8, "PENDING", "PASS"), entry(9, "COMPLETE")},
+                  "comment 8", "old"},
+        MergeCase{"lowerCaseCompleteWithBlanks", 5, 6, {entry(7, "PENDING"), entry(9, " complete ")}, "comment 9",
+                  "deduct 9"},
+        MergeCase{"blankResultIsNotFinished", 5, 6, {entry(7, "PENDING", "  ")}, std::nullopt, "old"},
+        MergeCase{"noEntryLeavesTheLine", 5, 6, {}, std::nullopt, "old"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeighingInOutTest, AWeighOutMergesTheBillsQcResultsIntoACopy) {
+  WeighingInOutController& c = open();
+  const Report listed = c.pendingBills()[2];
+  ASSERT_EQ(listed.weighing->size(), 2);
+  const Report out = runTask(c, c.prepareOutReportArguments(listed));
+  ASSERT_EQ(out.weighing->size(), 2);
+  EXPECT_EQ((*out.weighing)[0]->qcResultStatus, QStringLiteral("PASS"));
+  EXPECT_EQ((*out.weighing)[0]->deductName, QStringLiteral("ความชื้น")) << "\" complete \" copies the deduction";
+  EXPECT_FALSE((*out.weighing)[1]->qcResultStatus.has_value()) << "the second line's own (blank) entry wins";
+  EXPECT_NE((*out.weighing)[0].get(), (*listed.weighing)[0].get()) << "the copy has lines of its own";
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/getQcTransactionKIVRA/P%1").arg(ids[2])).size(), 1);
+}
+
+TEST_F(WeighingInOutTest, AWeighOutAsksNoQcWithoutCodeOrBranchAndGoesOnWhenTheLookupFails) {
+  WeighingInOutController& c = open();
+  const QString qcPath = QStringLiteral("/kivra/weighing/getQcTransactionKIVRA/P%1").arg(ids[2]);
+  Report noCode = c.pendingBills()[2];
+  noCode.code.reset();
+  EXPECT_FALSE((*runTask(c, c.prepareOutReportArguments(noCode)).weighing)[1]->qcResultStatus.has_value());
+  main.branchId.reset();
+  EXPECT_FALSE((*runTask(c, c.prepareOutReportArguments(c.pendingBills()[2])).weighing)[1]->qcResultStatus.has_value());
+  EXPECT_TRUE(sim().journalFor(qcPath).isEmpty()) << "no lookup without code or branch";
+  main.branchId = 1;
+  sim().addFault(Fault{.kind = Fault::Kind::Status, .path = qcPath, .status = 500});
+  const Report out = runTask(c, c.prepareOutReportArguments(c.pendingBills()[2]));
+  EXPECT_EQ(sim().journalFor(qcPath).size(), 1);
+  EXPECT_FALSE((*out.weighing)[1]->qcResultStatus.has_value()) << "500: the unchanged copy";
+  EXPECT_EQ(out.id, c.pendingBills()[2].id);
+}
+
+// ---- the launches
+
+struct Launch {
+  const char* name;
+  std::function<void(WeighingInOutController&, FakeDialogs&)> start;
+  ReportWeighType type;
+  int oneTimeType;
+  const char* argument;
+  bool guarded;
+};
+
+class Launches : public WeighingInOutTest, public ::testing::WithParamInterface<Launch> {};
+
+TEST_P(Launches, SetTheWeighTypesAndOpenTheWeighingScreen) {
+  const Launch& t = GetParam();
+  WeighingInOutController& c = open();
+  main.weighType = ReportWeighType::MOCK;
+  main.oneTimeType = 9;
+  t.start(c, dialogs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !navigation.calls.empty(); }, 10000));
+  settle();  // the reload after the weighing route
+  const auto& call = navigation.calls.back();
+  EXPECT_EQ(call.route, routes::kWeighing);
+  EXPECT_EQ(main.weighType, t.type);
+  EXPECT_EQ(main.oneTimeType, t.oneTimeType);
+  const QVariantMap arguments = call.arguments.toMap();
+  ASSERT_TRUE(arguments.contains(QString::fromLatin1(t.argument))) << arguments.keys().join(',').toStdString();
+  if (QLatin1String(t.argument) == QLatin1String("report"))
+    EXPECT_EQ(arguments.value(QStringLiteral("report")).value<Report>().id, ids[0]);
+  else
+    EXPECT_EQ(arguments.value(QStringLiteral("isDeductRequire")).toBool(), t.oneTimeType <= 1);
+}
+
+TEST_P(Launches, TheGuardBlocksTheButtonAndTheCardButNotTheDialog) {
+  const Launch& t = GetParam();
+  WeighingInOutController& c = open();
+  main.openingDisabled = true;
+  main.weighType = ReportWeighType::MOCK;
+  sim().clearJournal();
+  t.start(c, dialogs);
+  QTest::qWait(200);
+  settle();
+  EXPECT_EQ(navigation.calls.empty(), t.guarded);
+  if (QLatin1String(t.name) == QLatin1String("weighOut")) {
+    EXPECT_EQ(main.weighType, ReportWeighType::MOCK) << "a blocked card changes nothing";
+    EXPECT_TRUE(sim().journalFor(QStringLiteral("/kivra/weighing/getQcTransactionKIVRA/P%1").arg(ids[0])).isEmpty());
+  }
+}
+
+void choose(WeighingInOutController& c, FakeDialogs& d, int index) {
+  d.answer(QStringLiteral("TypeChoice"), index, DismissReason::Ok);
+  c.showWeighingCarDialog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Launches,
+    ::testing::Values(
+        Launch{"addPortrait", [](auto& c, auto&) { c.addInOutWeighing(false); }, ReportWeighType::IN, 0, "isDeductRequire", true},
+        Launch{"addLandscape", [](auto& c, auto&) { c.addInOutWeighing(true); }, ReportWeighType::IN, 0, "isDeductRequire", true},
+        Launch{"weighOut", [](auto& c, auto&) { c.weighOut(0, 0); }, ReportWeighType::OUT, 0, "report", true},
+        Launch{"oneTimeVehicle", [](auto& c, auto& d) { choose(c, d, 0); }, ReportWeighType::IN_OUT_ONLY, 1, "isDeductRequire", false},
+        Launch{"oneTimeNoProduct", [](auto& c, auto& d) { choose(c, d, 1); }, ReportWeighType::IN, 2, "isDeductRequire", false},
+        Launch{"inOutNoProduct", [](auto& c, auto& d) { choose(c, d, 2); }, ReportWeighType::IN, 3, "isDeductRequire", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- deleting a pending bill
+
+class Deleting : public WeighingInOutTest {
+ protected:
+  QString deletePath(qint64 id) const { return QString::fromLatin1(IWeighingService::kBackTransactionPath) + QString::number(id); }
+  void swipeFirst(WeighingInOutController& c) {
+    QSignalSpy finished(&c, &WeighingInOutController::deleteFinished);
+    c.deleteBill(0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 15000));
+    settle();
+  }
+};
+
+TEST_F(Deleting, ClosingThePinDialogOrDecliningDeletesNothing) {
+  WeighingInOutController& c = open();
+  dialogs.answer(QStringLiteral("ManagerPin"), QVariant());
+  swipeFirst(c);
+  EXPECT_TRUE(sim().journalFor(kPin).isEmpty());
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(false), DismissReason::Cancel);
+  swipeFirst(c);
+  EXPECT_EQ(sim().journalFor(kPin).size(), 1);
+  EXPECT_TRUE(sim().journalFor(deletePath(ids[0])).isEmpty());
+  EXPECT_EQ(listedIds().size(), 3);
+}
+
+TEST_F(Deleting, AWrongPinThenTheRightOneDeletesAfterTheConfirmationAndReloads) {
+  WeighingInOutController& c = open();
+  dialogs.answer(QStringLiteral("ManagerPin"), QStringLiteral("000000"));
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  swipeFirst(c);
+  EXPECT_EQ(sim().journalFor(kPin).size(), 2);
+  ASSERT_EQ(countOf(QStringLiteral("CustomConfirm")), 1);
+  const auto confirm = std::find_if(dialogs.opened().begin(), dialogs.opened().end(),
+                                    [](const auto& o) { return o.name == QLatin1String("CustomConfirm"); });
+  EXPECT_EQ(confirm->arguments.value(QStringLiteral("title")), QStringLiteral("คำเตือน"));
+  EXPECT_EQ(confirm->arguments.value(QStringLiteral("message")), QStringLiteral("คุณต้องการลบรายการชั่งหรือไม่?"));
+  EXPECT_EQ(sim().journalFor(deletePath(ids[0])).size(), 1);
+  EXPECT_EQ(listedIds(), (QList<qint64>{ids[1], ids[2]})) << "reloaded without the deleted bill";
+}
+
+TEST_F(Deleting, TwoQuickSwipesAskAndDeleteOnce) {
+  WeighingInOutController& c = open();
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  c.deleteBill(0, 0);
+  c.deleteBill(0, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(deletePath(ids[0])).isEmpty(); }, 15000));
+  QTest::qWait(300);
+  settle();
+  EXPECT_EQ(sim().journalFor(kPin).size(), 1);
+  EXPECT_EQ(sim().journalFor(deletePath(ids[0])).size(), 1);
+}
+
+TEST_F(Deleting, ARefusedDeletionKeepsTheBillAndShowsNothing) {
+  WeighingInOutController& c = open();
+  sim().addFault(Fault{.kind = Fault::Kind::Status, .path = deletePath(ids[0]), .status = 500});
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  swipeFirst(c);
+  EXPECT_EQ(sim().journalFor(deletePath(ids[0])).size(), 1);
+  EXPECT_EQ(listedIds().size(), 3);
+  EXPECT_EQ(countOf(QStringLiteral("Message")), 0);
+}
+
+// ---- offline
+
+TEST(OfflineWeighingInMatch, FollowsTheShopsRules) {
+  struct Case {
+    const char* name;
+    QString customer, car, search;
+    bool matches;
+  } cases[] = {
+      {"emptySearch", "", "", "", true},
+      {"customerName", "สมศรี ค้าเหล็ก", "กข 1", "สมศรี", true},
+      {"walkInText", "", "กข 1", "ลูกค้า", true},
+      {"walkInNeedsNoName", "สมศรี", "กข 1", "ลูกค้าทั่วไป", false},
+      {"carPart", "", "กข 1234", "1234", true},
+      {"caseSensitive", "Steel Co", "", "steel", false},
+      {"noCarNoMatch", "", "", "9", false},
+  };
+  for (const Case& t : cases)
+    EXPECT_EQ(offlineWeighingInMatches(t.customer, t.car, t.search), t.matches) << t.name;
+}
+
+TEST_F(WeighingInOutTest, OfflineListsTheQueuedInOutBillsAndDeletesOneOnlyFromTheQueue) {
+  await(store->setOfflineModeEnabledAndWait());
+  Customer known;
+  known.id = 7;
+  known.name = QStringLiteral("สมศรี ค้าเหล็ก");
+  main.customerList = {known};
+  const auto [pending, line] = queueBill(QStringLiteral("กข 1234"), QStringLiteral("IN_OUT"), false);
+  (void)line;
+  queueBill(QStringLiteral("ขค 5678"), QStringLiteral("ONE_TIME"), false);
+  sim().clearJournal();
+  WeighingInOutController& c = open(true);
+  ASSERT_EQ(listedIds(), QList<qint64>{pending}) << "only the unfinished in/out bill";
+  EXPECT_EQ(c.pendingBills()[0].customer->name, QStringLiteral("สมศรี ค้าเหล็ก"));
+  EXPECT_TRUE(sim().journalFor(kList).isEmpty());
+
+  c.setSearchText(QStringLiteral("ลูกค้า"));
+  clock->advance(WeighingInOutController::kSearchDebounceMs);
+  settle();
+  EXPECT_TRUE(listedIds().isEmpty()) << "a known customer is no walk-in";
+
+  c.setSearchText(QString());
+  clock->advance(WeighingInOutController::kSearchDebounceMs);
+  settle();
+  dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin));
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  QSignalSpy finished(&c, &WeighingInOutController::deleteFinished);
+  c.deleteBill(0, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 15000));
+  settle();
+  EXPECT_TRUE(listedIds().isEmpty());
+  const auto left = await(store->listTransaction(OfflineListOptions{}));
+  ASSERT_TRUE(left.has_value());
+  ASSERT_EQ(left->size(), 1u);
+  EXPECT_EQ(left->front().second.front().carNumber(), QStringLiteral("ขค 5678")) << "the queued bill is gone";
+  for (const auto& r : sim().journal())
+    EXPECT_FALSE(r.path.startsWith(QString::fromLatin1(IWeighingService::kBackTransactionPath))) << "nothing deleted on the server";
+}
+
+}  // namespace
+}  // namespace vantora::test

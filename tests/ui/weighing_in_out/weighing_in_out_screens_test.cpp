@@ -1,0 +1,120 @@
+// The in/out list, the menu of vehicle weighing kinds and the continuous weigh-in's transit page in a real
+// window, from the app's own routes over the simulator's demo shop, in both layouts.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/core/dependencies.h"
+#include "app/core/json.h"
+#include "app/core/router.h"
+#include "app/modules/main/controllers/main_controller.h"
+#include "app/modules/report/models/report.h"
+#include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/weighing_summary_list.h"
+#include "simulator/core/seed_sets.h"
+#include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
+
+namespace vantora::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+class InOutScreens : public SignedInScreens {
+ protected:
+  void open(UiHarness& ui, const char* start) {
+    const ScreenLayout& layout = GetParam();
+    ASSERT_TRUE(ui.open(png(start), layout.width, layout.height));
+    ASSERT_NE(shop.showHome(ui), nullptr);
+  }
+  void openList(UiHarness& ui) {
+    Router::instance().push(QStringLiteral("/weighing-in-out"));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-in-out")));
+    auto* list = Dependencies::instance().find<WeighingInOutController>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isLoading(); }, 15000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  void seedBills() {
+    ASSERT_EQ(sim::seedPendingWeighIns(sim.storage(), 1, 1, 2026, QString(), 1).size(), 3u);
+  }
+  static void storeNoProduct() {
+    Json entry = Json::object();
+    entry["carPlate"] = "ฮฮ 4321";
+    Json list = Json::array();
+    list.push_back(entry);
+    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(kWeighingSummaryListKey), list));
+  }
+};
+
+TEST_P(InOutScreens, TheListShowsDaysAcrossNewYearAndTheNoProductWeighingsAtTheTop) {
+  UiHarness ui;
+  open(ui, "weighing-in-out-start");
+  seedBills();
+  storeNoProduct();
+  openList(ui);
+  EXPECT_NE(ui.findText(u8("70-1234")), nullptr) << "the truck's number";
+  EXPECT_NE(ui.findText(u8("ขค 5678")), nullptr) << "a truck without number shows the car number";
+  EXPECT_NE(ui.findText(u8("วันที่ 31 ธันวาคม 2568")), nullptr) << "last year's day keeps its year";
+  EXPECT_NE(ui.findText(u8("วันที่ 1 มกราคม 2569")), nullptr);
+  QQuickItem* noProduct = ui.waitShown(QStringLiteral("inOutNoProduct_0"));
+  QQuickItem* firstBar = ui.waitShown(QStringLiteral("inOutDayBar_0"));
+  ASSERT_NE(noProduct, nullptr);
+  ASSERT_NE(firstBar, nullptr);
+  EXPECT_LT(noProduct->mapToScene({0, 0}).y(), firstBar->mapToScene({0, 0}).y()) << "above the first day bar";
+  if (GetParam().landscape) {
+    QQuickItem* panel = ui.lastShown(QStringLiteral("inOutListPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_DOUBLE_EQ(panel->width(), ui.view().width() / 2.0) << "the right panel is half the width";
+  }
+  ui.capture(png("weighing-in-out-both"));
+}
+
+TEST_P(InOutScreens, EmptyNoProductOnlyAndTheTypeDialog) {
+  UiHarness ui;
+  open(ui, "weighing-in-out-start");
+  auto removed = KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingSummaryListKey));
+  QCoro::waitFor(removed);
+  openList(ui);
+  EXPECT_NE(ui.waitShown(QStringLiteral("inOutEmpty")), nullptr);
+  EXPECT_NE(ui.findText(u8("ไม่มีข้อมูล")), nullptr);
+  ui.capture(png("weighing-in-out-empty"));
+
+  storeNoProduct();
+  Router::instance().back();
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
+  openList(ui);
+  EXPECT_NE(ui.waitShown(QStringLiteral("inOutNoProduct_0")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("inOutDayBar_0")), nullptr) << "no day bars without bills";
+  ui.capture(png("weighing-in-out-no-product"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("inOutTypesButton"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.findText(u8("ชั่งรถครั้งเดียว")) != nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(u8("ชั่งเข้าออกไม่ระบุสินค้า*")), nullptr);
+  ui.capture(png("weighing-in-out-dialog-types"));
+}
+
+TEST_P(InOutScreens, TheOtherTypeMenuPushedByName) {
+  UiHarness ui;
+  open(ui, "weighing-other-type-start");
+  Router::instance().push(QStringLiteral("/weighing-other-type"));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-other-type")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("otherTypeMenu_1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(u8("ชั่งใส่น้ำหนักรถ + ไม่ระบุสินค้า")), nullptr);
+  ui.capture(png("weighing-other-type-menu"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InOutScreens, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
