@@ -37,7 +37,7 @@ std::map<QString, SecondaryRetryWait>& retryWaits() {
 QDateTime now() { return Clock::instance().now(); }
 qint64 monotonic() { return Clock::instance().monotonicMs(); }
 
-QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
+QString textOf(const std::optional<QString>& value) { return value.value_or(QString()); }
 
 Json selectionEntry(const Camera& camera) {
   const auto put = [](const std::optional<QString>& value) {
@@ -121,16 +121,16 @@ struct SecondaryCameraService::Pending {
 // ---- the saved choice ----
 
 QString SecondaryCameraService::mainKeyOf(const Camera& main) {
-  if (!text(main.id).isEmpty()) return QStringLiteral("id:") + *main.id;
-  if (!text(main.deviceId).isEmpty()) return text(main.sourceType) + QLatin1Char(':') + *main.deviceId;
-  return QStringLiteral("name:") + text(main.name);
+  if (!textOf(main.id).isEmpty()) return QStringLiteral("id:") + *main.id;
+  if (!textOf(main.deviceId).isEmpty()) return textOf(main.sourceType) + QLatin1Char(':') + *main.deviceId;
+  return QStringLiteral("name:") + textOf(main.name);
 }
 
 bool SecondaryCameraService::canBeSecondary(const Camera& candidate, const Camera& main) {
   if (candidate.isSameCamera(main)) return false;
-  const bool bothUsb = text(candidate.sourceType) == Camera::kExternal && text(main.sourceType) == Camera::kExternal;
-  if (bothUsb && !text(candidate.deviceId).isEmpty() && candidate.deviceId == main.deviceId) return false;
-  const auto builtIn = [](const Camera& c) { return c.isDeviceCamera() && text(c.sourceType) != Camera::kExternal; };
+  const bool bothUsb = textOf(candidate.sourceType) == Camera::kExternal && textOf(main.sourceType) == Camera::kExternal;
+  if (bothUsb && !textOf(candidate.deviceId).isEmpty() && candidate.deviceId == main.deviceId) return false;
+  const auto builtIn = [](const Camera& c) { return c.isDeviceCamera() && textOf(c.sourceType) != Camera::kExternal; };
   if (builtIn(candidate) && builtIn(main)) return false;
   return true;
 }
@@ -459,7 +459,7 @@ QCoro::Task<> SecondaryCameraService::connectDevice(SlotPtr slot) {
   co_await listing;
   if (!self || slot->generation != g) co_return;
   const std::optional<DeviceCameraDescription> found = CameraModulesUtils::findCameraByDeviceId(slot->camera().deviceId);
-  if (text(slot->camera().sourceType) == Camera::kExternal && !found) {
+  if (textOf(slot->camera().sourceType) == Camera::kExternal && !found) {
     slot->setStatus(Status::failed);
     co_return;
   }
