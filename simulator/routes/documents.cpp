@@ -1,6 +1,6 @@
 // Accounting documents: numbers per series and branch, expense and VAT documents kept as the bodies sent,
-// their histories per day, the cost categories, evidence images, a canned receipt scan, and the bills that
-// VAT documents are built from (a bill line on a VAT document is marked "hasTaxDocument").
+// their histories per day, the cost categories, evidence images and a canned receipt scan. The bills that VAT
+// documents are built from come from the weighing routes' day list, which marks a line on a VAT document.
 #include "simulator/core/multipart.h"
 #include "simulator/core/records.h"
 #include "simulator/core/route_table.h"
@@ -302,78 +302,6 @@ Response removeDocument(const Call& call, const char* idKey, bool line) {
   return jsonResponse(static_cast<int>(status), Json::object({{"message", "success"}}));
 }
 
-// Bills of the branch between two days, grouped by day, with their lines as VAT documents read them.
-Response vatBillList(const Call& call) {
-  const BranchCheck branch = checkBranch(call, BranchRule::Required);
-  if (!branch.ok) return branch.error;
-  const Request& r = call.request;
-  qint64 size = 0;
-  if (!parseWholeNumber(r.queryValue(QStringLiteral("size")), &size) || size < 1)
-    return messageResponse(400, QStringLiteral("size must be a positive integer"));
-  const QDate from = QDate::fromString(r.queryValue(QStringLiteral("dateFrom")), Qt::ISODate);
-  const QDate to = QDate::fromString(r.queryValue(QStringLiteral("dateTo")), Qt::ISODate);
-  if (!from.isValid() || !to.isValid()) return messageResponse(400, QStringLiteral("dateFrom and dateTo are days"));
-  const qint64 start = QDateTime(from, QTime(0, 0)).toMSecsSinceEpoch();
-  const qint64 end = QDateTime(to.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
-  const QString keyword = r.queryValue(QStringLiteral("keyword"));
-  Statement bills(call.storage.handle(),
-                  "SELECT b.id, b.code, b.type, b.weight_type, b.created_at, b.customer_id, c.name FROM sim_bills b"
-                  " LEFT JOIN customers c ON c.id = b.customer_id WHERE b.account_id = ? AND b.branch_id = ? AND"
-                  " b.deleted = 0 AND b.created_at >= ? AND b.created_at < ? AND (? = '' OR instr(COALESCE(b.code, ''), ?) > 0)"
-                  " ORDER BY b.created_at DESC, b.id DESC LIMIT ?");
-  bills.bindAll({call.session->accountId, *branch.branchId, start, end, keyword, keyword, size});
-  Json days = Json::array();
-  QString currentDay;
-  qint64 count = 0;
-  while (bills.next()) {
-    ++count;
-    const qint64 billId = bills.integer(0);
-    const QString day = QDateTime::fromMSecsSinceEpoch(bills.integer(4)).date().toString(Qt::ISODate);
-    if (day != currentDay) {
-      days.push_back(Json::object({{"date", day.toStdString()}, {"weighingResponseList", Json::array()}}));
-      currentDay = day;
-    }
-    Json bill = Json::object();
-    bill["id"] = billId;
-    bill["code"] = bills.textOrNull(1);
-    bill["type"] = bills.textOrNull(2);
-    bill["weightType"] = bills.textOrNull(3);
-    bill["createdAt"] = bills.integer(4);
-    if (!bills.isNull(5))
-      bill["customer"] = Json::object({{"name", bills.textOrNull(6)}, {"id", bills.integer(5)}});
-    Statement lines(call.storage.handle(),
-                    "SELECT l.id, l.vanto_material_id, m.name, l.price, l.deduct_volume, l.weight_in, l.weight_out, m.unit,"
-                    " l.weight, (SELECT COUNT(*) FROM sim_tax_document_lines t WHERE t.line_id = l.id) FROM sim_bill_lines l"
-                    " LEFT JOIN catalogue_materials m ON m.id = l.vanto_material_id WHERE l.bill_id = ? AND l.deleted = 0"
-                    " ORDER BY l.position");
-    lines.bindAll({billId});
-    Json items = Json::array();
-    double sum = 0;
-    while (lines.next()) {
-      Json item = Json::object();
-      item["id"] = lines.integer(0);
-      item["materialId"] = lines.integerOrNull(1);
-      item["materialName"] = lines.isNull(2) ? Json("-") : lines.textOrNull(2);
-      const double price = lines.isNull(3) ? 0.0 : lines.real(3);
-      const double weight = lines.isNull(8) ? 0.0 : lines.real(8);
-      item["price"] = price;
-      item["deductVolume"] = lines.real(4);
-      item["weighingIn"] = lines.isNull(5) ? 0.0 : lines.real(5);
-      item["weighingOut"] = lines.isNull(6) ? 0.0 : lines.real(6);
-      item["materialUnit"] = lines.textOrNull(7);
-      item["sumPriceItem"] = price * weight;
-      item["hasTaxDocument"] = lines.integer(9) > 0;
-      sum += price * weight;
-      items.push_back(item);
-    }
-    bill["sumPrice"] = sum;
-    bill["weighingItemResponseList"] = items;
-    days.back()["weighingResponseList"].push_back(bill);
-  }
-  Json data = pageObject(days, 0, size, count);
-  return jsonResponse(200, Json::object({{"data", data}, {"message", "success"}}));
-}
-
 Response setDeleteStatus(const Call& call) {
   if (!call.body || !call.body->contains("status") || !(*call.body)["status"].is_number_integer())
     return messageResponse(400, QStringLiteral("status must be an integer"));
@@ -425,7 +353,6 @@ INSERT OR IGNORE INTO sim_cost_categories VALUES (3, 'ค่าซ่อมบ�
   r.post(QStringLiteral("/kivra/vatDocument/adj"), document_routes::createVatAdj);
   r.post(QStringLiteral("/kivra/vatDocument/receive"), document_routes::createReceipt);
   r.del(QStringLiteral("/kivra/vatDocument/{id}"), [](const Call& c) { return document_routes::removeDocument(c, "vatDocumentId", false); });
-  r.get(QStringLiteral("/kivra/weighing/getAllTransaction"), document_routes::vatBillList);
   r.post(QStringLiteral("/v1/ai/scan-receipt"), document_routes::scanReceipt, RouteOptions{false, true});
   r.post(QStringLiteral("/__sim/documents/delete-status"), document_routes::setDeleteStatus, RouteOptions{true, false});
 }

@@ -680,19 +680,31 @@ Response billsByDay(const Call& call) {
   const QString to = call.request.queryValue(QStringLiteral("dateTo"));
   if (!day.match(from).hasMatch() || !day.match(to).hasMatch())
     return messageResponse(400, QStringLiteral("dateFrom and dateTo must be yyyy-MM-dd"));
+  // The VAT document form asks the same list with a bill-code keyword and a page size.
+  const QString keyword = call.request.queryValue(QStringLiteral("keyword"));
+  qint64 size = -1;
+  if (!call.request.queryValue(QStringLiteral("size")).isEmpty() &&
+      (!parseWholeNumber(call.request.queryValue(QStringLiteral("size")), &size) || size < 1))
+    return messageResponse(400, QStringLiteral("size must be a positive integer"));
   Statement rows(call.storage.handle(),
                  "SELECT id FROM sim_bills WHERE account_id = ? AND deleted = 0 AND (? < 0 OR branch_id = ?)"
                  " AND date(created_at / 1000, 'unixepoch', '+7 hours') BETWEEN ? AND ?"
-                 " ORDER BY created_at DESC, id DESC");
+                 " AND (? = '' OR instr(COALESCE(code, ''), ?) > 0)"
+                 " ORDER BY created_at DESC, id DESC LIMIT ?");
   const qint64 branchId = branch.branchId.value_or(-1);
-  rows.bindAll({call.session->accountId, branchId, branchId, from, to});
+  rows.bindAll({call.session->accountId, branchId, branchId, from, to, keyword, keyword, size});
   std::vector<qint64> ids;
   while (rows.next()) ids.push_back(rows.integer(0));
   Json days = dayGroups(call.storage, ids);
   for (Json& d : days) {
     for (Json& bill : d["weighingResponseList"]) {
-      // This list names a line's unit "materialUnit".
-      for (Json& line : bill["weighingItemResponseList"]) line["materialUnit"] = line["unit"];
+      for (Json& line : bill["weighingItemResponseList"]) {
+        // This list names a line's unit "materialUnit", and marks a line already on a VAT document.
+        line["materialUnit"] = line["unit"];
+        const qint64 lineId = line["id"].get<std::int64_t>();
+        line["hasTaxDocument"] =
+            call.storage.queryInteger("SELECT COUNT(*) FROM sim_tax_document_lines WHERE line_id = ?", {lineId}).value_or(0) > 0;
+      }
       const auto it = bill.find("paymentList");
       if (it == bill.end() || !it->is_array() || it->empty()) continue;
       bill["paymentTypeId"] = (*it)[0]["paymentTypeId"];

@@ -63,4 +63,32 @@ MainController* SignedInShop::showHome(UiHarness& ui) {
   return main;
 }
 
+MainController* SignedInShop::showHomeOffline(UiHarness& ui) {
+  if (!showHome(ui)) return nullptr;
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  if (!store) {
+    ADD_FAILURE() << "the home made no offline store";
+    return nullptr;
+  }
+  QCoro::waitFor(store->setOfflineModeEnabled(true));
+  MainController* home = showHome(ui);
+  if (!home) return nullptr;
+  if (!ui.waitUntil([home] { return home->isOfflineModeEnabled(); }) || !ui.waitUntilSettled()) {
+    ADD_FAILURE() << "the home never took offline mode";
+    return nullptr;
+  }
+  // The first offline home of a run tells that offline mode is on, before its loads end; "ตกลง" closes it.
+  const QString notice = QString::fromUtf8("เปิดการใช้งานโหมดออฟไลน์");
+  if (ui.findText(notice)) {
+    if (!ui.click(ui.findText(QString::fromUtf8("ตกลง"))) ||
+        !ui.waitUntil([&ui, notice] { return ui.findText(notice) == nullptr; }) || !ui.waitUntilSettled()) {
+      ADD_FAILURE() << "the offline notice never closed";
+      return nullptr;
+    }
+  }
+  // The account's store, current again for the screens after the new home.
+  if (!OfflineFunctionalitiesRepository::getCurrentRepository()) QCoro::waitFor(store->setAsCurrentRepository());
+  return home;
+}
+
 }  // namespace vantora::test

@@ -26,6 +26,9 @@ class SignedInShop {
   // Puts the home on screen and waits until its loads and its loading dialog are over; null (and a
   // failure) when it never gets there.
   MainController* showHome(UiHarness& ui);
+  // The home shown again with the account's offline mode switched on, its notice closed and the account's
+  // offline store current; null (and a failure) when it never gets there.
+  MainController* showHomeOffline(UiHarness& ui);
   sim::PlatformSimulator& sim() { return sim_; }
   QString directory() const { return dir_.path(); }
 

@@ -121,20 +121,10 @@ TEST_P(CarScreens, TheRegisterShowsTheCarsWithTheirOwnersAndSearchesDownToTheEmp
 TEST_P(CarScreens, OfflineTheHomesCarsAreFilteredOnTheDeviceWithoutTheAddAction) {
   UiHarness ui;
   ASSERT_NE(openHome(ui), nullptr);
+  // The home started anew finds offline mode on and takes the shop's cars from the offline snapshot.
+  ASSERT_NE(shop.showHomeOffline(ui), nullptr);
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
   ASSERT_NE(store, nullptr);
-  QCoro::waitFor(store->setOfflineModeEnabled(true));
-  // The home started anew finds offline mode on and takes the shop's cars from the offline snapshot.
-  MainController* home = shop.showHome(ui);
-  ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); }));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  // The first offline home of a run tells that offline mode is on, before its loads end; "ตกลง" closes it.
-  if (ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์"))) {
-    ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
-    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์")) == nullptr; }));
-    ASSERT_TRUE(ui.waitUntilSettled());
-  }
   const qsizetype before = sim.journalFor(QStringLiteral("/kivra/car/search")).size();
 
   Router::instance().push(QStringLiteral("/car-add"));

@@ -163,22 +163,8 @@ TEST_P(ReportScreens, OfflineTheQueuedBillsShowWithoutTheServer) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("report-offline-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
+  ASSERT_NE(shop.showHomeOffline(ui), nullptr);
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
-  ASSERT_NE(store, nullptr);
-  QCoro::waitFor(store->setOfflineModeEnabled(true));
-  MainController* home = shop.showHome(ui);
-  ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); }));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  if (ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์"))) {
-    ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
-    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์")) == nullptr; }));
-    ASSERT_TRUE(ui.waitUntilSettled());
-  }
-  // The account's store, current again for the screens after the new home.
-  if (!OfflineFunctionalitiesRepository::getCurrentRepository()) QCoro::waitFor(store->setAsCurrentRepository());
-  store = OfflineFunctionalitiesRepository::getCurrentRepository();
   ASSERT_NE(store, nullptr);
   ASSERT_TRUE(store->isEnabled());
   OfflineNewTransaction queued;

@@ -220,19 +220,9 @@ TEST_P(CustomerScreens, OfflineTheListFiltersOnTheDeviceAndTheFormIsReadOnly) {
   const ScreenLayout& layout = GetParam();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("customer-offline-start"), layout.width, layout.height));
-  ASSERT_NE(shop.showHome(ui), nullptr);
+  ASSERT_NE(shop.showHomeOffline(ui), nullptr);
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
   ASSERT_NE(store, nullptr);
-  QCoro::waitFor(store->setOfflineModeEnabled(true));
-  MainController* home = shop.showHome(ui);
-  ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); }));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  if (ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์"))) {
-    ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
-    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เปิดการใช้งานโหมดออฟไลน์")) == nullptr; }));
-    ASSERT_TRUE(ui.waitUntilSettled());
-  }
   const qsizetype before = sim.journalFor(QStringLiteral("/kivra/customer/search")).size();
   Router::instance().push(QStringLiteral("/customer-add"));
   ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));

@@ -166,7 +166,8 @@ TEST_F(DocumentServiceTest, VatDocumentsMarkTheirBillLinesAndTakeAReceipt) {
 }
 
 TEST_F(DocumentServiceTest, BillLinesOnAVatDocumentComeBackMarked) {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  // 01:00 UTC of today: the same day on this machine's clock and in the shop's time, by which the list groups.
+  const qint64 now = QDateTime(QDate::currentDate(), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
   ASSERT_EQ(sim().storage().execute("INSERT INTO sim_bills (id, account_id, branch_id, code, type, weight_type, round_off,"
                                     " created_at, body) VALUES (900, 1, 1, 'B-900', 'BUY', 'MANUAL', 0, ?, '{}')",
                                     {now}),
