@@ -191,6 +191,17 @@ class ManualSaving : public ::testing::Test {
     return found;
   }
   Json rows(const char* sql) { return simulator.storage().queryRows(sql); }
+  // The lines of every bill in the offline queue (-1 when the queue does not list).
+  int queuedLines() {
+    clock.reset();
+    const auto listed = QCoro::waitFor(offline->listTransaction({}));
+    clock.emplace();
+    if (!listed) return -1;
+    int lines = 0;
+    for (const auto& [day, bills] : *listed)
+      for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
+    return lines;
+  }
   int backs() const { return navigation.count(RecordingNavigator::Kind::Back); }
   QStringList messages() const {
     QStringList list;
@@ -556,14 +567,7 @@ TEST_F(ManualSaving, OfflineTheFirstAndFurtherLinesGoToTheQueueWithTheirRowIds) 
   EXPECT_NE(secondRow, firstRow);
   EXPECT_TRUE(simulator.journal().isEmpty() || calls("POST", kCreatePath).isEmpty()) << "nothing sent";
   EXPECT_EQ(offline->transactionCount(), 1);
-  clock.reset();
-  const auto listed = QCoro::waitFor(offline->listTransaction({}));
-  clock.emplace();
-  ASSERT_TRUE(listed.has_value());
-  int lines = 0;
-  for (const auto& [day, bills] : *listed)
-    for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
-  EXPECT_EQ(lines, 2) << "nothing lost, nothing doubled";
+  EXPECT_EQ(queuedLines(), 2) << "nothing lost, nothing doubled";
   EXPECT_EQ(sounds, 2);
   EXPECT_EQ(backs(), 2);
 }
@@ -840,14 +844,7 @@ TEST_F(ManualLineDeletion, OfflineOneOfTwoKeepsTheOtherQueuedLine) {
   deleteRow(0);
   ASSERT_EQ(bill.itemCount(), 1);
   EXPECT_EQ(lineIdAt(0), kept);
-  clock.reset();
-  const auto listed = QCoro::waitFor(offline->listTransaction({}));
-  clock.emplace();
-  ASSERT_TRUE(listed.has_value());
-  int lines = 0;
-  for (const auto& [day, bills] : *listed)
-    for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
-  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(queuedLines(), 1);
 }
 
 

@@ -325,23 +325,9 @@ QCoro::Task<> WeighingManualProductSearchController::onDeleteWeighingFromBillHol
                                                                                   qint64 itemId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (shop_.isOfflineModeEnabled() || !saving_.vault) co_return;
-  auto deleting = saving_.vault->deleteWeighing(itemId);
-  co_await deleting;
+  auto removing = removeHeldLine(*saving_.vault, billId, itemId);
+  co_await removing;
   if (!guard.alive()) co_return;
-  if (billId) {
-    auto reading = saving_.vault->getAllReport();
-    const std::vector<ReportVault> records = co_await reading;
-    if (!guard.alive()) co_return;
-    for (const ReportVault& record : records) {
-      if (record.id != billId) continue;
-      if (!record.weighingVault || record.weighingVault->empty()) {
-        auto dropping = saving_.vault->deleteReport(*billId);
-        co_await dropping;
-        if (!guard.alive()) co_return;
-      }
-      break;
-    }
-  }
   auto reloading = shop_.fetchHoldBill();
   co_await reloading;
 }
