@@ -336,6 +336,75 @@ TEST_P(ManualScreens, TheWeightRuleOfTheBranchPricesTheTypedWeightAndAShopOnlyMa
   ui.capture(png("weighing-manual-shop-only-material"));
 }
 
+
+TEST_P(ManualScreens, TheFooterListsTheLinesShowsADeductionAndDeletesALine) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-product-search-lines"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  EXPECT_EQ(ui.findObject(QStringLiteral("viewItemsButton"))->isVisible(), false) << "no footer without lines";
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const QList<Product> materials = bill->productCategories().front().materialList.value_or(QList<Product>{});
+  ASSERT_GE(materials.size(), 2);
+  const std::vector<std::vector<const char*>> typed{{"key_1", "key_2"}, {"key_3", "key_0"}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*materials[i].materialId))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* item = Dependencies::instance().find<WeighingManualController>();
+    ASSERT_NE(item, nullptr);
+    typeAndSave(ui, *item, typed[i]);
+    ASSERT_TRUE(QTest::qWaitFor([bill, i] { return bill->itemCount() == i + 1; }, 10000));
+  }
+  // The deduction the item page would have sent, on the first line as the bill holds it.
+  DeductWeight bag;
+  bag.name = u8("ถุง");
+  bag.type = QStringLiteral("VOLUME");
+  bag.volume = 0.5;
+  bag.count = 2;
+  bill->currentReport().weighing->first()->deductList = std::make_shared<QList<DeductWeight>>(QList<DeductWeight>{bag});
+  bill->forceRefreshCurrentReport();
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("viewItemsButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("billLine_1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("-1.00")), nullptr) << "the deduction badge";
+  EXPECT_NE(ui.findText(QStringLiteral("12.00")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("30.00")), nullptr);
+  ui.capture(png("weighing-manual-product-search-material-list"));
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billLine_0"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("deductionAmount")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(u8("หัก ถุง * 2")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("11.00")), nullptr) << "12 less 2 × 0.5";
+  ui.capture(png("weighing-manual-product-search-deduction-popup"));
+  QQuickItem* amount = ui.findObject(QStringLiteral("deductionAmount"));
+  QTest::keyClick(amount->window(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("deductionAmount")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // The delete icon opens the row's actions; "ลบรายการ" asks, "ยืนยัน" deletes it on the platform.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billLineDeleteIcon_1"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSlidableOpen() && bill->openedSlidableIndex() == 1; }, 5000));
+  ASSERT_TRUE(ui.waitUntilStill(ui.waitShown(QStringLiteral("billLineFace_1"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-line-actions"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billLineDelete_1"))));
+  QQuickItem* confirm = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&ui, &confirm] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.findText(u8("ยืนยัน"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1 && !bill->isDeletingLine(); }, 10000));
+  EXPECT_EQ(sim.storage().queryRows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 1u);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.findText(QStringLiteral("30.00")), nullptr) << "the deleted row is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 

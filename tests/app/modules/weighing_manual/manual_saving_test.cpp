@@ -7,6 +7,7 @@
 #include "app/core/controller.h"
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/http_client.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
@@ -110,7 +111,9 @@ class ManualSaving : public ::testing::Test {
     Branch branch;
     branch.enableQC = true;
     shop.branch = branch;
-    bill.setSavingServices({&service, &vault});
+    ManualBillSavingServices billSaving{&service, &vault, &dialogs};
+    billSaving.offlineStore = [this]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return offline; };
+    bill.setSavingServices(std::move(billSaving));
     LifecycleAccess::start(bill);
     captureLog([this](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
     clock.emplace();
@@ -188,6 +191,17 @@ class ManualSaving : public ::testing::Test {
     return found;
   }
   Json rows(const char* sql) { return simulator.storage().queryRows(sql); }
+  // The lines of every bill in the offline queue (-1 when the queue does not list).
+  int queuedLines() {
+    clock.reset();
+    const auto listed = QCoro::waitFor(offline->listTransaction({}));
+    clock.emplace();
+    if (!listed) return -1;
+    int lines = 0;
+    for (const auto& [day, bills] : *listed)
+      for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
+    return lines;
+  }
   int backs() const { return navigation.count(RecordingNavigator::Kind::Back); }
   QStringList messages() const {
     QStringList list;
@@ -553,14 +567,7 @@ TEST_F(ManualSaving, OfflineTheFirstAndFurtherLinesGoToTheQueueWithTheirRowIds) 
   EXPECT_NE(secondRow, firstRow);
   EXPECT_TRUE(simulator.journal().isEmpty() || calls("POST", kCreatePath).isEmpty()) << "nothing sent";
   EXPECT_EQ(offline->transactionCount(), 1);
-  clock.reset();
-  const auto listed = QCoro::waitFor(offline->listTransaction({}));
-  clock.emplace();
-  ASSERT_TRUE(listed.has_value());
-  int lines = 0;
-  for (const auto& [day, bills] : *listed)
-    for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
-  EXPECT_EQ(lines, 2) << "nothing lost, nothing doubled";
+  EXPECT_EQ(queuedLines(), 2) << "nothing lost, nothing doubled";
   EXPECT_EQ(sounds, 2);
   EXPECT_EQ(backs(), 2);
 }
@@ -660,6 +667,287 @@ TEST(ManualPriceHarmonisation, EveryLineOfAMaterialTakesItsLastLinesPrice) {
   EXPECT_DOUBLE_EQ(lines[0]->totalPrice.value_or(0), 120.0) << "recalculated";
   EXPECT_DOUBLE_EQ(lines[1]->price.value_or(0), 5.0);
   EXPECT_DOUBLE_EQ(lines[2]->price.value_or(0), 3.0) << "a line without a material is left alone";
+}
+
+
+// ---- deleting a saved line from the bill's sheet ---------------------------------------------------------
+
+constexpr char kLinePath[] = "/kivra/weighing/backTransactionItem/";
+constexpr char kBillPath[] = "/kivra/weighing/backTransaction/";
+
+class ManualLineDeletion : public ManualSaving {
+ protected:
+  void confirmNext() {
+    dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), true}}, DismissReason::Ok);
+  }
+  void deleteRow(int index) {
+    closePage();
+    RunningTask<> running(bill, bill.deleteLineAsked(index));
+    running.wait();
+  }
+  qint64 lineIdAt(int index) const { return bill.currentReport().weighing->at(index)->transactionItemId.value_or(-1); }
+  size_t heldLines(qint64 billId) const {
+    const auto found = vault.records.find(billId);
+    return found == vault.records.end() ? 0 : found->second.weighingVault.value_or(std::vector<WeighingVault>{}).size();
+  }
+  QStringList deletePaths() const {
+    QStringList paths;
+    for (const sim::Request& r : simulator.journal())
+      if (r.method == "DELETE") paths << r.path;
+    return paths;
+  }
+};
+
+TEST_F(ManualLineDeletion, TheOnlyLineGoesWithItsBillAndAFreshBuyBillStarts) {
+  save(material(1), QStringLiteral("20"));
+  const qint64 billId = bill.currentReport().id.value_or(-1);
+  const qint64 lineId = lineIdAt(0);
+  ASSERT_TRUE(QTest::qWaitFor([this, billId] { return vault.records.count(billId) == 1; }, 2000));
+  {
+    RunningTask<> opening(bill, bill.openLineList());
+    opening.wait();
+  }
+  ASSERT_TRUE(bill.isLineListOpen());
+  confirmNext();
+  deleteRow(0);
+
+  EXPECT_EQ(deletePaths(), (QStringList{kLinePath + QString::number(lineId), kBillPath + QString::number(billId)}))
+      << "the line first, then its emptied bill";
+  EXPECT_EQ(rows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 0u);
+  EXPECT_EQ(rows("SELECT id FROM sim_bills WHERE deleted = 0").size(), 0u);
+  EXPECT_EQ(bill.itemCount(), 0) << "no footer";
+  EXPECT_FALSE(bill.currentReport().id.has_value());
+  EXPECT_EQ(bill.currentReport().reportType, QStringLiteral("BUY"));
+  EXPECT_FALSE(bill.isSellingMode());
+  EXPECT_FALSE(bill.isBillStarted());
+  EXPECT_FALSE(bill.isLineListOpen()) << "the sheet closes";
+  EXPECT_TRUE(bill.billLines().isEmpty());
+  EXPECT_EQ(bill.billTotalWeightText(), QStringLiteral("0.00"));
+  EXPECT_EQ(bill.billTotalPriceText(), QStringLiteral("0.00"));
+  EXPECT_TRUE(QTest::qWaitFor([this, billId] { return vault.records.count(billId) == 0; }, 2000)) << "no held copy";
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ManualLineDeletion, OneOfThreeLeavesTwoRowsAndTheHeldCopyWithoutIt) {
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  save(material(3), QStringLiteral("7"));
+  ASSERT_EQ(bill.itemCount(), 3);
+  const qint64 billId = bill.currentReport().id.value_or(-1);
+  const qint64 middle = lineIdAt(1);
+  ASSERT_TRUE(QTest::qWaitFor([this, billId] { return heldLines(billId) == 3; }, 2000));
+  confirmNext();
+  deleteRow(1);
+
+  ASSERT_EQ(bill.itemCount(), 2);
+  EXPECT_NE(lineIdAt(0), middle);
+  EXPECT_NE(lineIdAt(1), middle);
+  EXPECT_EQ(bill.billLines().size(), 2);
+  EXPECT_EQ(bill.slidableCount(), 2);
+  EXPECT_EQ(deletePaths(), QStringList{kLinePath + QString::number(middle)}) << "the bill stays";
+  EXPECT_EQ(rows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([this, billId] { return heldLines(billId) == 2; }, 2000));
+  for (const WeighingVault& held : *vault.records.at(billId).weighingVault) EXPECT_NE(held.transactionItemId, middle);
+}
+
+TEST_F(ManualLineDeletion, BackOrALineWithoutIdsDeletesNothing) {
+  save(material(1), QStringLiteral("20"));
+  dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), false}}, DismissReason::Cancel);
+  deleteRow(0);
+  ASSERT_EQ(bill.itemCount(), 1);
+  bill.currentReport().weighing->first()->transactionItemId.reset();
+  bill.currentReport().weighing->first()->id.reset();
+  confirmNext();
+  deleteRow(0);
+  EXPECT_EQ(bill.itemCount(), 1);
+  EXPECT_TRUE(deletePaths().isEmpty());
+}
+
+TEST_F(ManualLineDeletion, AnAlreadyBilledLineStaysUntilOkThenTheBillAndItsHeldCopyGo) {
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  const qint64 billId = bill.currentReport().id.value_or(-1);
+  ASSERT_TRUE(QTest::qWaitFor([this, billId] { return heldLines(billId) == 2; }, 2000));
+  simulator.addFault(fault(sim::Fault::Kind::Status, "DELETE", "/kivra/weighing/backTransactionItem/*", 1, 400,
+                           "TRANSACTION_ALREADY_BILLED"));
+  confirmNext();
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  deleteRow(0);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("บิลนี้ถูกออกบิลแล้ว")});
+  EXPECT_EQ(rows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 2u) << "the platform kept the line";
+  EXPECT_EQ(bill.itemCount(), 0) << "an empty bill after OK";
+  EXPECT_FALSE(bill.currentReport().id.has_value());
+  EXPECT_EQ(vault.records.count(billId), 0u) << "no held copy";
+}
+
+struct LineFaultCase {
+  const char* name;
+  sim::Fault::Kind kind;
+  int status;
+  const char* message;
+  int linesLeftOnScreen;
+  int linesLeftOnPlatform;
+  QStringList shown;
+};
+
+class LineDeletionFaults : public ManualLineDeletion, public ::testing::WithParamInterface<LineFaultCase> {};
+
+TEST_P(LineDeletionFaults, TheBillFollowsWhatThePlatformKept) {
+  const LineFaultCase& c = GetParam();
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  const qint64 billId = bill.currentReport().id.value_or(-1);
+  simulator.addFault(fault(c.kind, "DELETE", "/kivra/weighing/backTransactionItem/*", 1, c.status, c.message));
+  confirmNext();
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  deleteRow(0);
+  EXPECT_EQ(bill.itemCount(), c.linesLeftOnScreen);
+  EXPECT_EQ(rows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), size_t(c.linesLeftOnPlatform));
+  EXPECT_EQ(bill.currentReport().id, billId) << "the bill itself is intact";
+  EXPECT_EQ(rows("SELECT id FROM sim_bills WHERE deleted = 0").size(), 1u);
+  EXPECT_EQ(messages(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LineDeletionFaults,
+    ::testing::Values(
+        LineFaultCase{"Refused", sim::Fault::Kind::Status, 500, "ระบบขัดข้อง", 2, 2, {QStringLiteral("ระบบขัดข้อง")}},
+        LineFaultCase{"RefusedWithoutMessage", sim::Fault::Kind::NonJson, 502, "", 2, 2, {QStringLiteral("ลบรายการไม่สำเร็จ")}},
+        // Qt sends the DELETE again after the closed connection; the second finds the line gone (404).
+        LineFaultCase{"LostAnswer", sim::Fault::Kind::DropAfter, 0, "", 1, 1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ManualLineDeletion, OfflineTheLastLineLeavesTheQueueAndTheHeldCopyAlone) {
+  enableOffline();
+  save(material(1), QStringLiteral("20"));
+  ASSERT_EQ(offline->transactionCount(), 1);
+  vault.records[77] = ReportVault{};  // another bill's held copy
+  vault.records[77].id = 77;
+  const int writes = vault.saves;
+  confirmNext();
+  deleteRow(0);
+  EXPECT_EQ(offline->transactionCount(), 0) << "the queued bill and its row are gone";
+  EXPECT_EQ(bill.itemCount(), 0);
+  EXPECT_FALSE(bill.currentReport().id.has_value());
+  EXPECT_EQ(vault.records.size(), 1u);
+  EXPECT_EQ(vault.saves, writes);
+  EXPECT_TRUE(deletePaths().isEmpty()) << "nothing sent";
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ManualLineDeletion, OfflineOneOfTwoKeepsTheOtherQueuedLine) {
+  enableOffline();
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  const qint64 kept = lineIdAt(1);
+  confirmNext();
+  deleteRow(0);
+  ASSERT_EQ(bill.itemCount(), 1);
+  EXPECT_EQ(lineIdAt(0), kept);
+  EXPECT_EQ(queuedLines(), 1);
+}
+
+
+// ---- the inspector's results on the bill ------------------------------------------------------------------
+
+class ManualBillQc : public ManualSaving {
+ protected:
+  template <typename T>
+  void await(QCoro::Task<T> task) {
+    clock.reset();
+    QCoro::waitFor(std::move(task));
+    clock.emplace();
+  }
+  void recordQc(qint64 lineId, const char* result, const char* comment) {
+    HttpRequest control;
+    control.method = "POST";
+    control.path = QStringLiteral("/__sim/weighing/qc");
+    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
+    clock.reset();
+    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
+    clock.emplace();
+  }
+  qsizetype qcCalls() const {
+    qsizetype n = 0;
+    for (const sim::Request& r : simulator.journal()) n += r.path.startsWith(QLatin1String("/kivra/weighing/getQcTransactionKIVRA/"));
+    return n;
+  }
+};
+
+TEST_F(ManualBillQc, AFinishedCheckIsTakenOverAndOnlyTheRefreshReplacesDeductions) {
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  ASSERT_EQ(bill.itemCount(), 2);
+  ASSERT_TRUE(bill.currentReport().code.has_value());
+  const qint64 first = bill.currentReport().weighing->at(0)->transactionItemId.value_or(-1);
+  recordQc(first, "REJECT", "มีน้ำปน");
+  simulator.storage().execute("UPDATE sim_bill_lines SET deduct_name = 'น้ำ', deduct_volume = 1.5 WHERE id = ?", {first});
+  bill.currentReport().weighing->at(1)->qcComment = QStringLiteral("จดไว้ก่อน");
+
+  // The bill the platform would answer with: lines without QC fields, a deduction of its own.
+  await(bill.getQcTransactionByCode(*bill.currentReport().code));
+  ASSERT_TRUE(bill.qcTransaction());
+  Report answered = bill.currentReport();
+  auto lines = std::make_shared<WeighingList>();
+  for (const auto& line : *answered.weighing) {
+    auto copy = std::make_shared<Weighing>(*line);
+    copy->qcStatus.reset();
+    copy->qcResultStatus.reset();
+    copy->qcComment.reset();
+    copy->deductName = QStringLiteral("ถุง");
+    lines->append(copy);
+  }
+  answered.weighing = lines;
+  const Report completed = bill._reportWithQc(answered);
+  EXPECT_EQ(completed.weighing->at(0)->qcStatus, QStringLiteral("NOT_REQUIRED")) << "the line on screen before the results";
+  EXPECT_EQ(completed.weighing->at(0)->qcResultStatus, QStringLiteral("REJECT")) << "missing on screen: the results";
+  EXPECT_EQ(completed.weighing->at(0)->deductName, QStringLiteral("ถุง")) << "deductions are not QC fields here";
+  EXPECT_EQ(completed.weighing->at(1)->qcComment, QStringLiteral("จดไว้ก่อน")) << "the line on screen comes first";
+
+  int notified = 0;
+  QObject::connect(&bill, &WeighingManualProductSearchController::reportChanged, [&notified] { ++notified; });
+  await(bill.refreshCurrentReportFromQc());
+  const auto& shown = *bill.currentReport().weighing;
+  EXPECT_EQ(shown[0]->qcStatus, QStringLiteral("COMPLETE"));
+  EXPECT_EQ(shown[0]->qcResultStatus, QStringLiteral("REJECT"));
+  EXPECT_EQ(shown[0]->qcComment, QStringLiteral("มีน้ำปน"));
+  EXPECT_EQ(shown[0]->deductName, QStringLiteral("น้ำ")) << "the inspector's deduction";
+  EXPECT_DOUBLE_EQ(shown[0]->deductVolume.value_or(0), 1.5);
+  EXPECT_FALSE(shown[1]->qcComment.has_value()) << "overwritten, also with nothing";
+  EXPECT_GE(notified, 1);
+
+  // A bill without code asks nothing and redraws nothing.
+  const qsizetype asked = qcCalls();
+  notified = 0;
+  bill.currentReport().code.reset();
+  await(bill.refreshCurrentReportFromQc());
+  EXPECT_EQ(qcCalls(), asked);
+  EXPECT_EQ(notified, 0);
+}
+
+TEST_F(ManualBillQc, AFailedLoadKeepsTheLastAnswerAndALaterAnswerWins) {
+  save(material(1), QStringLiteral("20"));
+  const QString code = *bill.currentReport().code;
+  await(bill.getQcTransactionByCode(code));
+  const auto kept = bill.qcTransaction();
+  ASSERT_TRUE(kept);
+  simulator.addFault(fault(sim::Fault::Kind::Status, "GET", "/kivra/weighing/getQcTransactionKIVRA/*", 1, 500));
+  await(bill.getQcTransactionByCode(code));
+  EXPECT_EQ(bill.qcTransaction(), kept) << "a failure keeps the one before";
+  EXPECT_FALSE(bill.isLoading());
+  recordQc(bill.currentReport().weighing->at(0)->transactionItemId.value_or(-1), "PASS", "");
+  await(bill.getQcTransactionByCode(code));
+  ASSERT_NE(bill.qcTransaction(), kept);
+  EXPECT_EQ(bill.qcTransaction()->data->weighingItemResponseList->at(0).qcResultStatus, QStringLiteral("PASS"));
+}
+
+TEST_F(ManualBillQc, OfflineNothingIsAsked) {
+  enableOffline();
+  save(material(1), QStringLiteral("20"));
+  bill.currentReport().code = QStringLiteral("Q-1");
+  await(bill.refreshCurrentReportFromQc());
+  EXPECT_EQ(qcCalls(), 0);
+  EXPECT_FALSE(bill.qcTransaction());
 }
 
 }  // namespace

@@ -375,5 +375,118 @@ INSTANTIATE_TEST_SUITE_P(
                       BillCustomerRow{"the_bills_customer_without_a_grade", true, std::nullopt, std::nullopt, 3.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---- the sheet of the bill's lines
+
+std::shared_ptr<Weighing> typedLine(qint64 id, double weighed, double price, QList<DeductWeight> deductions = {}) {
+  auto line = std::make_shared<Weighing>();
+  line->id = id;
+  line->transactionItemId = id;
+  line->materialId = id;
+  line->materialName = QStringLiteral("วัสดุ %1").arg(id);
+  line->unit = QStringLiteral("KG");
+  line->weighingIn = weighed;
+  line->price = price;
+  line->isEditPrice = true;  // the line keeps its own price
+  line->product = material(id, "วัสดุ", false);
+  if (!deductions.isEmpty()) line->deductList = std::make_shared<QList<DeductWeight>>(deductions);
+  return line;
+}
+
+DeductWeight deduction(const char* name, const char* type, double volume, qint64 count) {
+  DeductWeight d;
+  d.name = QString::fromUtf8(name);
+  d.type = QString::fromLatin1(type);
+  d.volume = volume;
+  d.count = count;
+  return d;
+}
+
+Report billOf(QList<std::shared_ptr<Weighing>> lines) {
+  Report bill;
+  bill.id = 9;
+  bill.reportType = QStringLiteral("BUY");
+  bill.weighing = std::make_shared<WeighingList>(WeighingList(lines.begin(), lines.end()));
+  return bill;
+}
+
+TEST_F(ManualBill, TheSheetTotalsTheNetWeightsAndTheirAmountsGrouped) {
+  WeighingManualProductSearchController& c = open();
+  EXPECT_TRUE(c.billLines().isEmpty());
+  EXPECT_EQ(c.billTotalWeightText(), QStringLiteral("0.00"));
+  // 100 kg less 2 × 1.5 kg and 10 %: 87 kg at 12.50; then 1,000 kg at 2.00 without deductions.
+  c.setCurrentReport(billOf({typedLine(1, 100.0, 12.5, {deduction("ถุง", "VOLUME", 1.5, 2), deduction("ความชื้น", "PERCENT", 10, 1)}),
+                             typedLine(2, 1000.0, 2.0)}));
+  EXPECT_EQ(c.billTotalWeightText(), QStringLiteral("1,087.00"));
+  EXPECT_EQ(c.billTotalPriceText(), QStringLiteral("3,087.50"));
+  const QVariantList rows = c.billLines();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toMap().value(QStringLiteral("deductionText")).toString(), QStringLiteral("-13.00"));
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("deductionText")).toString(), QString()) << "no badge";
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("weightText")).toString(), QStringLiteral("1,000.00"));
+}
+
+TEST_F(ManualBill, TheDeductionPopUpCountsEachEntryAndNamesTheCountFromTwo) {
+  WeighingManualProductSearchController& c = open();
+  c.setCurrentReport(billOf({typedLine(1, 100.0, 12.5, {deduction("ถุง", "VOLUME", 1.5, 2), deduction("ความชื้น", "PERCENT", 10, 1)}),
+                             typedLine(2, 4.0, 3.0, {deduction("ถัง", "VOLUME", 5.0, 1)})}));
+  const QVariantMap first = c.deductionDetail(0);
+  const QVariantList entries = first.value(QStringLiteral("rows")).toList();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("หัก"));
+  EXPECT_EQ(entries[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("ถุง * 2"));
+  EXPECT_EQ(entries[0].toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("3.00"));
+  EXPECT_EQ(entries[1].toMap().value(QStringLiteral("label")).toString(), QString());
+  EXPECT_EQ(entries[1].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("ความชื้น")) << "no * 1";
+  EXPECT_EQ(entries[1].toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("10.00"));
+  EXPECT_EQ(first.value(QStringLiteral("netText")).toString(), QStringLiteral("87.00"));
+  EXPECT_EQ(first.value(QStringLiteral("priceText")).toString(), QStringLiteral("@ 12.50"));
+  EXPECT_EQ(first.value(QStringLiteral("amountText")).toString(), QStringLiteral("1,087.50"));
+  EXPECT_EQ(first.value(QStringLiteral("title")).toString(), QStringLiteral("วัสดุ"));
+  const QVariantMap second = c.deductionDetail(1);
+  EXPECT_EQ(second.value(QStringLiteral("netText")).toString(), QStringLiteral("0.00")) << "never below zero";
+  EXPECT_EQ(second.value(QStringLiteral("amountText")).toString(), QStringLiteral("0.00"));
+  EXPECT_TRUE(c.deductionDetail(2).isEmpty());
+  c.currentReport().weighing->at(1)->product->name.reset();
+  EXPECT_EQ(c.deductionDetail(1).value(QStringLiteral("title")).toString(), QStringLiteral("รายละเอียดการหักน้ำหนัก"))
+      << "a product without a name";
+}
+
+TEST_F(ManualBill, TheDeleteIconsKeepOneRowOpenAtATime) {
+  WeighingManualProductSearchController& c = open();
+  c.setCurrentReport(billOf({typedLine(1, 1, 1), typedLine(2, 1, 1), typedLine(3, 1, 1)}));
+  c.initSlidableController();
+  struct Tap {
+    int index;
+    int opened;
+    bool open;
+  };
+  for (const Tap& t : {Tap{1, 1, true}, Tap{1, 1, false}, Tap{1, 1, true}, Tap{2, 2, true}, Tap{5, 2, true},
+                       Tap{-1, 2, true}, Tap{0, 0, true}, Tap{0, 0, false}}) {
+    c.onSlidableTap(t.index);
+    EXPECT_EQ(c.openedSlidableIndex(), t.opened) << "tap " << t.index;
+    EXPECT_EQ(c.isSlidableOpen(), t.open) << "tap " << t.index;
+  }
+}
+
+TEST_F(ManualBill, AnEditOpensTheItemPageWithTheLineAndItsPriceAndMarksTheEdit) {
+  WeighingManualProductSearchController& c = open();
+  c.setCurrentReport(billOf({typedLine(1, 10, 4.0), typedLine(2, 20, 6.5)}));
+  c.tapEditLine(1);
+  pump();
+  const QVariantMap a = openedArguments();
+  EXPECT_EQ(navigation.routesOf(Nav::ToNamed).back(), routes::kWeighingManual);
+  EXPECT_TRUE(a.value(QStringLiteral("isEdit")).toBool());
+  EXPECT_DOUBLE_EQ(a.value(QStringLiteral("price")).toDouble(), 6.5);
+  EXPECT_TRUE(a.value(QStringLiteral("isEditPrice")).toBool());
+  EXPECT_EQ(a.value(QStringLiteral("currentWeighingItem")).value<Weighing>().transactionItemId, 2);
+  EXPECT_TRUE(c.isEditingItem());
+  shop.openingDisabled = true;
+  const auto before = navigation.argumentsOf(Nav::ToNamed).size();
+  c.tapEditLine(0);
+  pump();
+  EXPECT_EQ(navigation.argumentsOf(Nav::ToNamed).size(), before) << "the double-tap guard";
+}
+
 }  // namespace
 }  // namespace vantora::test

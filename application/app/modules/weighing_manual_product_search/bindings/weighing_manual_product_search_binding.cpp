@@ -1,12 +1,14 @@
 #include "app/modules/weighing_manual_product_search/bindings/weighing_manual_product_search_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 
 namespace vantora {
@@ -26,7 +28,11 @@ ControllerFactory weighingManualProductSearchController() {
         auto* bill = new WeighingManualProductSearchController(
             require<IShopSession>(), require<IProductCategoryService>(),
             require<IPricePerUnitMaterialsModificationRepository>(), require<INavigator>());
-        bill->setSavingServices({&require<IWeighingService>(), &require<IVaultService>()});
+        ManualBillSavingServices saving{&require<IWeighingService>(), &require<IVaultService>(), &require<IDialogs>()};
+        saving.offlineStore = []() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
+          return OfflineFunctionalitiesRepository::getCurrentRepository();
+        };
+        bill->setSavingServices(std::move(saving));
         return bill;
       });
 }

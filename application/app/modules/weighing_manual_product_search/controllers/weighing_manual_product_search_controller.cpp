@@ -344,15 +344,6 @@ ControllerTask<> WeighingManualProductSearchController::navigateToTruckList() {
 
 qint64 WeighingManualProductSearchController::currentBranchId() const { return shop_.currentBranchId().value_or(-1); }
 
-QCoro::Task<> WeighingManualProductSearchController::getQcTransactionByCode(QString code) {
-  const LifetimeGuard guard = lifetimeGuard();
-  if (!saving_.weighing) co_return;
-  auto asking = saving_.weighing->getQcStatusTransactionByCode(currentBranchId(), std::move(code));
-  std::optional<QcTransactionResponse> answer = co_await asking;
-  if (!guard.alive()) co_return;
-  qcTransaction_ = answer ? std::make_shared<const QcTransactionResponse>(std::move(*answer)) : nullptr;
-}
-
 QCoro::Task<> WeighingManualProductSearchController::doHoldManualWeighingTransaction(bool backupMode) {
   Q_UNUSED(backupMode)  // the hold that parks the bill comes with the held-bill list
   if (shop_.isOfflineModeEnabled() || !saving_.vault || !currentReport_.id) co_return;

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace vantora {
@@ -23,6 +24,8 @@ class IProductCategoryService;
 class IPricePerUnitMaterialsModificationRepository;
 class IVaultService;
 class IWeighingService;
+class IDialogs;
+class IOfflineFunctionalitiesRepository;
 class Weighing;
 struct QcTransactionResponse;
 
@@ -30,6 +33,9 @@ struct QcTransactionResponse;
 struct ManualBillSavingServices {
   IWeighingService* weighing = nullptr;
   IVaultService* vault = nullptr;
+  IDialogs* dialogs = nullptr;
+  // The offline queue as it is now (none or disabled: the line deletions go to the platform).
+  std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
 };
 
 class WeighingManualProductSearchController : public Controller {
@@ -56,6 +62,14 @@ class WeighingManualProductSearchController : public Controller {
   Q_PROPERTY(QString customerGradeText READ customerGradeText NOTIFY customerChanged)
   Q_PROPERTY(QColor customerGradeColor READ customerGradeColor NOTIFY customerChanged)
   Q_PROPERTY(bool isCustomerMember READ isCustomerMember NOTIFY customerChanged)
+  // The bill's lines for the footer's sheet: [{name, weightText, unitText, deductionText, categoryId,
+  // materialId, image}], and the sheet's totals ("#,##0.00").
+  Q_PROPERTY(QVariantList billLines READ billLines NOTIFY reportChanged)
+  Q_PROPERTY(QString billTotalWeightText READ billTotalWeightText NOTIFY reportChanged)
+  Q_PROPERTY(QString billTotalPriceText READ billTotalPriceText NOTIFY reportChanged)
+  Q_PROPERTY(bool isSlidableOpen READ isSlidableOpen NOTIFY slidableChanged)
+  Q_PROPERTY(bool isDeletingLine READ isDeletingLine NOTIFY deletingLineChanged)
+  Q_PROPERTY(bool isLineListOpen READ isLineListOpen NOTIFY lineListChanged)
 
  public:
   WeighingManualProductSearchController(IShopSession& shop, IProductCategoryService& search,
@@ -103,8 +117,13 @@ class WeighingManualProductSearchController : public Controller {
 
   // ---- the saves' side of the bill
   void setSavingServices(ManualBillSavingServices services) { saving_ = services; }
-  // Loads the bill's QC state by its code and keeps the last answer (none on failure).
+  // Loads the bill's QC state by its code (online only); the last answer wins, a failure keeps the one before.
   QCoro::Task<> getQcTransactionByCode(QString code);
+  // The inspector's results, deductions too, over the bill's lines of the same ids.
+  QCoro::Task<> refreshCurrentReportFromQc();
+  // A bill (the one the platform answered with) whose lines lack QC fields gets them from the bill on
+  // screen and the loaded results; its deductions stay as they are.
+  Report _reportWithQc(const Report& bill) const;
   const std::shared_ptr<const QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
   // Writes the held copy of the bill as it stands (nothing offline or for a bill the server has not given an id).
   QCoro::Task<> doHoldManualWeighingTransaction(bool backupMode);
@@ -126,6 +145,33 @@ class WeighingManualProductSearchController : public Controller {
   Q_INVOKABLE void tapTruck();
 
   ControllerTask<> openMaterial(int categoryIndex, int materialIndex);
+
+  // ---- the bill's lines (the footer's sheet)
+  QVariantList billLines() const;
+  double billTotalWeight() const;
+  double billTotalPrice() const;
+  QString billTotalWeightText() const;
+  QString billTotalPriceText() const;
+  bool isSlidableOpen() const { return isSlidableOpen_; }
+  bool isDeletingLine() const { return isDeletingLine_; }
+  bool isLineListOpen() const { return isLineListOpen_; }
+  // The sheet was closed on screen ("ตกลง", a tap outside).
+  Q_INVOKABLE void closeLineList();
+  // The delete icon of a row: that row's actions open or close; another open row closes.
+  Q_INVOKABLE void onSlidableTap(int index);
+  // The deduction pop-up of a line: {title, photo, weighedText, rows: [{label, name, valueText}], netText,
+  // priceText, amountText}.
+  Q_INVOKABLE QVariantMap deductionDetail(int index) const;
+  Q_INVOKABLE void tapEditLine(int index);
+  // "ดูรายการ": one swipe row per line, the inspector's latest results, then the sheet opens.
+  Q_INVOKABLE void tapViewLines();
+  ControllerTask<> openLineList();
+  Q_INVOKABLE void tapDeleteLine(int index);
+  // Asks "ลบรายการนี้"; on "ยืนยัน" deletes the line on the platform or from the offline queue.
+  ControllerTask<> deleteLineAsked(int index);
+  ControllerTask<> editLine(int index);
+  // The held copy loses the line; an emptied copy goes; the held list is read again.
+  QCoro::Task<> onDeleteWeighingFromBillHold(std::optional<qint64> billId, qint64 itemId);
   ControllerTask<> goToCustomerPage();
   ControllerTask<> navigateToTruckList();
 
@@ -140,6 +186,8 @@ class WeighingManualProductSearchController : public Controller {
   void truckChanged();
   void slidableChanged();
   void shopChanged();
+  void deletingLineChanged();
+  void lineListChanged();
 
  protected:
   void onInit() override;
@@ -153,6 +201,12 @@ class WeighingManualProductSearchController : public Controller {
   // The item page's arguments for a material: with the last bill line of its id, that line's price flags.
   QVariantMap itemPageArguments(const Product& product, bool withExistingLine) const;
   ControllerTask<> openItemPage(QVariantMap arguments);
+  QCoro::Task<> _deleteManualWeighingItem(std::shared_ptr<Weighing> item, qint64 key);
+  QCoro::Task<> _deleteQueuedLine(IOfflineFunctionalitiesRepository& store, std::shared_ptr<Weighing> item, qint64 key);
+  QCoro::Task<bool> _isLineGoneFromBill(qint64 key);
+  void _removeLine(const std::shared_ptr<Weighing>& item);
+  void _resetToNewBill();
+  void setDeletingLine(bool value);
 
   IShopSession& shop_;
   IProductCategoryService& search_;
@@ -175,6 +229,9 @@ class WeighingManualProductSearchController : public Controller {
   ManualBillSavingServices saving_;
   std::shared_ptr<const QcTransactionResponse> qcTransaction_;
   bool isEditingItem_ = false;
+  bool isSlidableOpen_ = false;
+  bool isDeletingLine_ = false;
+  bool isLineListOpen_ = false;
 };
 
 }  // namespace vantora

@@ -13,6 +13,55 @@ Page {
 
     background: Rectangle { color: ThemeConfig.pageBackground }
 
+    // The bill's footer: nothing for a bill without lines.
+    footer: Item {
+        objectName: "manualFooter"
+        visible: page.controller.itemCount > 0
+        height: visible ? 60 : 0
+        Rectangle {
+            objectName: "viewItemsButton"
+            anchors.fill: parent
+            color: page.controller.primaryColor
+            Text {
+                anchors.centerIn: parent
+                text: Localizations.local.txtWeighingManualViewItems + " (" + page.controller.itemCount + ")"
+                color: "white"
+                font.family: ThemeConfig.fontFamily
+                font.pixelSize: 16
+                font.bold: true
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: page.controller.tapViewLines()
+            }
+        }
+    }
+
+    ManualBillLineSheet {
+        id: lineSheet
+        objectName: "lineSheet"
+        controller: page.controller
+        onLineTapped: (index) => deductionPopup.showLine(index)
+    }
+
+    ManualDeductionPopup {
+        id: deductionPopup
+        objectName: "deductionPopup"
+        controller: page.controller
+    }
+
+    // The deletion runs under a dimmed screen with the loading mark.
+    Popup {
+        parent: Overlay.overlay
+        visible: page.controller.isDeletingLine
+        width: parent ? parent.width : 360
+        height: parent ? parent.height : 690
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        background: Rectangle { color: ThemeConfig.shadow20 }
+        LoadingWidget { anchors.centerIn: parent }
+    }
+
     header: ToolBar {
         height: 56
         background: Rectangle { color: page.controller.primaryColor }

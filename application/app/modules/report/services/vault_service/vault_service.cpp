@@ -156,4 +156,17 @@ QCoro::Task<bool> VaultService::updateDeductAfterQc(QString deductName, qint64 t
   co_return false;
 }
 
+QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, std::optional<qint64> billId, qint64 itemId) {
+  HeldLineRemoval result;
+  result.removed = co_await vault.deleteWeighing(itemId);
+  if (!result.removed || !billId) co_return result;
+  const std::vector<ReportVault> records = co_await vault.getAllReport();
+  for (const ReportVault& record : records) {
+    if (record.id != billId) continue;
+    if (!record.weighingVault || record.weighingVault->empty()) result.billDropped = co_await vault.deleteReport(*billId);
+    break;
+  }
+  co_return result;
+}
+
 }  // namespace vantora

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantora {
@@ -29,6 +30,14 @@ class IVaultService {
   // False (and a console line) on any error.
   virtual QCoro::Task<bool> updateDeductAfterQc(QString deductName, qint64 transactionItemId, double deductVolume) = 0;
 };
+
+// A saved line leaves the held copies; the bill's copy goes too once it holds no line. Whether the line was
+// found, and whether the emptied copy was dropped.
+struct HeldLineRemoval {
+  bool removed = false;
+  bool billDropped = false;
+};
+QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, std::optional<qint64> billId, qint64 itemId);
 
 class VaultService : public IVaultService {
  public:

@@ -398,25 +398,13 @@ QCoro::Task<> WeighingController::onDeleteWeighingFromBillHold(std::optional<qin
     if (item) itemId = item->transactionItemId ? item->transactionItemId : item->id;
   }
   if (!itemId) co_return;
-  auto deleting = saving_.vault->deleteWeighing(*itemId);
-  const bool removed = co_await deleting;
-  if (!guard.alive() || !removed) co_return;
-  if (billId) {
-    auto reading = saving_.vault->getAllReport();
-    const std::vector<ReportVault> records = co_await reading;
-    if (!guard.alive()) co_return;
-    for (const ReportVault& record : records) {
-      if (record.id != billId) continue;
-      if (!record.weighingVault || record.weighingVault->empty()) {
-        auto dropping = saving_.vault->deleteReport(*billId);
-        co_await dropping;
-        if (!guard.alive()) co_return;
-        unsetCustomer();
-        hasSavedWeighingItem_ = false;
-        setIsSellingMode(false);
-      }
-      break;
-    }
+  auto removing = removeHeldLine(*saving_.vault, billId, *itemId);
+  const HeldLineRemoval removal = co_await removing;
+  if (!guard.alive() || !removal.removed) co_return;
+  if (removal.billDropped) {
+    unsetCustomer();
+    hasSavedWeighingItem_ = false;
+    setIsSellingMode(false);
   }
   auto listing = heldBills_->reload();
   co_await listing;
