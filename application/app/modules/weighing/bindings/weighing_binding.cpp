@@ -8,6 +8,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
@@ -58,6 +59,7 @@ WeighingControllerServices applicationServices() {
     }
   };
   s.deviceCameras = &require<IDeviceCameras>();
+  s.inventoryService = [] { return &require<IInventoryService>(); };
   return s;
 }
 
