@@ -14,26 +14,18 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "screen_geometry.h"
+#include "signed_in_screens.h"
 
 namespace vantora::test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-class PackPage : public ::testing::TestWithParam<ScreenLayout> {
+class PackPage : public SignedInScreens {
  protected:
-  void SetUp() override { ASSERT_TRUE(shop.start(GetParam().landscape)); }
-  void TearDown() override { shop.finish(); }
-  QString png(const char* screen) const {
-    return QString::fromLatin1(screen) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
-  }
   static bool onRoute(UiHarness& ui, const char* route) {
-    return ui.waitUntil([route] { return Router::instance().currentRoute() == QLatin1String(route); }) &&
-           ui.waitUntilSettled();
+    return openedRoute(QString::fromLatin1(route)) && ui.waitUntilSettled();
   }
-
-  SignedInShop shop;
-  sim::PlatformSimulator& sim = shop.sim();
 };
 
 TEST_P(PackPage, TheWeighingScreensPackFieldOpensThePageOverTheSameController) {
