@@ -29,6 +29,7 @@ KNOWN = {
     ("printer_setting", "store_setting"): "the print settings read the shop's copy mode through the bill-setting screen's service",
     ("weighing", "print_helper"): "the weighing screen offers the preset texts as chips through the preset screen's service",
     ("weighing", "truck"): "the weighing screen's picked truck is the truck list's full record",
+    ("weighing", "inventory"): "the weighing screen sells stock packs through the stock screen's pack read and its pack records",
     ("main", "car_add"): "the home loads the shop's cars through the car list's record and service",
     ("car_add_item", "car_add"): "the car form edits the car list's record through its car service and shop reads",
     ("car_add_item", "truck"): "the car form offers the provinces through the truck form's reader of the same asset",

@@ -87,7 +87,7 @@ std::vector<Route> appPages() {
       routePage(routes::kWeighingBluetooth, VIEW("weighing_bluetooth", "WeighingBluetoothView"),
                 weighingBluetoothController()),
       routePage(routes::kWeighing, VIEW("weighing", "WeighingView"), weighingController(), {weighingServices}),
-      routePage(routes::kPackWeighing, VIEW("weighing", "WeighingView"), weighingController(), {weighingServices}),
+      routePage(routes::kPackWeighing, VIEW("weighing", "WeighingPackPage"), weighingController(), {weighingServices}),
       routePage(routes::kDocumentMenu, VIEW("document", "DocumentMenuView"), documentController()),
       routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
       routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),

@@ -13,6 +13,7 @@ Page {
 
     // `title` is the Page's own.
     property bool landscape: false
+    property color barColor: ThemeConfig.appBarBackground
     property bool backVisible: true
     // When set, back (the bar's button and the back key) emits `backRequested` instead of popping the route;
     // the page's controller pops it when it may (a screen that saves on leaving).
@@ -38,7 +39,7 @@ Page {
 
     header: ToolBar {
         height: screen.landscape ? 60 : 56
-        background: Rectangle { color: ThemeConfig.appBarBackground }
+        background: Rectangle { color: screen.barColor }
 
         MRVBackButton {
             objectName: "backButton"

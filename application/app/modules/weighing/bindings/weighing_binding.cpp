@@ -8,6 +8,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
+#include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
@@ -64,6 +65,7 @@ WeighingControllerServices applicationServices() {
     if (!registry.isRegistered<IPendingWeighIns>()) return std::nullopt;
     return registry.find<IPendingWeighIns>()->pendingWeighIns();
   };
+  s.inventoryService = [] { return &require<IInventoryService>(); };
   return s;
 }
 

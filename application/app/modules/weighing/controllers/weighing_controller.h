@@ -21,6 +21,10 @@
 #include "app/core/value_list_model.h"
 #include "app/modules/weighing/models/truck_result_model.h"
 #include "app/modules/weighing/models/weighing_view_rows.h"
+#include "app/modules/weighing/models/pack_page_row.h"
+#include "app/modules/inventory/models/inventory_data.h"
+#include "app/modules/inventory/models/inventory_models.h"
+#include "app/shared/enum/product_unit_type.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/shared/models/camera.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
@@ -57,6 +61,8 @@ class IVaultService;
 class SettingsRepository;
 class WeightScale;
 
+class IInventoryService;
+
 struct WeighingControllerServices {
   ShopSessionLookup main;  // the shop session, or null
   IDialogs* dialogs = nullptr;
@@ -77,6 +83,8 @@ struct WeighingControllerServices {
   // The saved camera maps; none when no camera repository is registered.
   std::function<std::optional<std::vector<Json>>()> storedCameras;
   IDeviceCameras* deviceCameras = nullptr;  // none: the computer offers no camera
+  // The stock service the pack reads go to; none: no pack is ever offered.
+  std::function<IInventoryService*()> inventoryService;
 };
 
 // Getter and notifying setter of one observable field `name_`.
@@ -423,11 +431,8 @@ class WeighingController : public Controller {
   // Rebuilds the cameras offered (built-in, network, USB), chooses the main one and connects it.
   virtual void setCameras();
   virtual void disconnectCameras() {}
-  virtual QCoro::Task<> fetchPackIfSellingEnabled() {
-    setPackTotalText(QString());
-    co_return;
-  }
-  virtual void computePackTotal(const Weighing&) {}
+  virtual QCoro::Task<> fetchPackIfSellingEnabled();
+  virtual void computePackTotal(const Weighing& item) { calculateTotalPack(item.packProductData); }
   virtual QCoro::Task<> clearCurrentTransaction(qint64 billId);
 
  signals:
@@ -1319,6 +1324,57 @@ class WeighingController : public Controller {
 
  protected:
   void _showRebuiltReport(Report bill);
+
+  // packs
+  // The packs of the current item's material; the pack page works on a copy and commits it.
+  Q_PROPERTY(vantora::ValueListModelBase* packPageRows READ packPageRowsModel CONSTANT)
+  Q_PROPERTY(QString packPageTitle READ packPageTitle NOTIFY packListsChanged)
+  Q_PROPERTY(bool hasPackProducts READ hasPackProducts NOTIFY packListsChanged)
+  Q_PROPERTY(bool hasTickedTempPack READ hasTickedTempPack NOTIFY packListsChanged)
+  Q_PROPERTY(bool lockedPackIdsSet READ lockedPackIdsSet NOTIFY packListsChanged)
+
+ public:
+  const std::vector<PackProductDetailResponses>& packProducts() const { return packProducts_; }
+  const std::vector<PackProductDetailResponses>& tempPackProducts() const { return tempPackProducts_; }
+  const std::optional<InventoryPackDetailResultModel>& inventoryPackDetail() const { return inventoryPackDetail_; }
+  // Packs already sold with the item (manual bill screen): the page lists only the ticked ones, taps do nothing.
+  QList<qint64> lockedPackIds;
+  ProductsPack productsPack;
+
+  // Loads the packs and ticks `preSelectedIds`; only the newest load's answer reaches the lists.
+  virtual QCoro::Task<> getInventoryPackByID(qint64 materialId, std::optional<QList<qint64>> preSelectedIds = std::nullopt);
+  void calculatePackTotal();
+  void calculateTotalPack(const SharedList<PackProductIds>& packs);
+  QList<qint64> getCheckedPackProductIds() const;
+  Q_INVOKABLE void initTemp();
+  Q_INVOKABLE virtual void onCheckboxChangePack(int index, bool ticked);
+  Q_INVOKABLE void saveSelection();
+  void uncheckAllPack();
+  // A row tap of the pack page: toggles unless the list is locked or the pack is pending.
+  Q_INVOKABLE void tapPackPageRow(int index);
+  // The pack type of a pack's key (ignoring case), else "big_bag", else the first type.
+  static ItemModel convertInventoryType(const QString& type);
+  static QString convertUnitType(ProductUnitType unit, bool fullType);
+
+  ValueListModelBase* packPageRowsModel() { return &packPageRows_; }
+  const ValueListModel<PackPageRow>& packPageRows() const { return packPageRows_; }
+  QString packPageTitle();
+  bool hasPackProducts() const { return !packProducts_.empty(); }
+  bool hasTickedTempPack() const;
+  bool lockedPackIdsSet() const { return !lockedPackIds.isEmpty(); }
+
+ signals:
+  void packListsChanged();
+
+ protected:
+  void _rebuildPackPageRows();
+  std::optional<Product> _packMaterial();
+
+  std::vector<PackProductDetailResponses> packProducts_;
+  std::vector<PackProductDetailResponses> tempPackProducts_;
+  std::optional<InventoryPackDetailResultModel> inventoryPackDetail_;
+  ValueListModel<PackPageRow> packPageRows_;
+  quint64 packLoadGeneration_ = 0;
 };
 
 #undef VANTORA_OBSERVABLE

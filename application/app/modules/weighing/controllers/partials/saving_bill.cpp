@@ -114,7 +114,6 @@ void WeighingController::clearOfflineWeighingTransaction() {
   offlineWeighingTransactionItemIds_.clear();
 }
 
-QList<qint64> WeighingController::_tickedPackIds() const { return {}; }
 
 void WeighingController::_fillReportHeader(Report& copy, bool create, bool finalize) {
   const ReportWeighType type = weighingType();

@@ -384,9 +384,8 @@ QString WeighingController::inputWeightShownText() const {
   return in ? plainDecimal(*in) : QString();
 }
 
-bool WeighingController::scalePickerVisible() const {
-  return highlightScaleSection_ && !weighingTypeInOut() && weighingType() != ReportWeighType::IN_OUT_ONLY;
-}
+// One rule for both layouts: no picker on any weighing of a vehicle.
+bool WeighingController::scalePickerVisible() const { return isScalePickerShown(); }
 
 // ---- pickers ------------------------------------------------------------------------------------------
 
