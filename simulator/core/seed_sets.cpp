@@ -1,5 +1,7 @@
 #include "simulator/core/seed_sets.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -137,6 +139,13 @@ std::vector<qint64> seedBills(Storage& storage, qint64 accountId, qint64 branchI
 std::vector<qint64> seedBillHistory(Storage& storage, qint64 nowMs) {
   constexpr qint64 kHour = 3600 * 1000, kDay = 24 * kHour;
   const QString pending = QStringLiteral("PENDING");
+  // Today's bills lie up to three hours back; early in the day they are drawn closer together, so that they
+  // stay on today both in the shop's zone (UTC+7), where the days are grouped, and in the local zone.
+  const qint64 dayStart = std::max(QDateTime::fromMSecsSinceEpoch(nowMs).date().startOfDay().toMSecsSinceEpoch(),
+                                   QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone(7 * 3600))
+                                       .date().startOfDay(QTimeZone(7 * 3600)).toMSecsSinceEpoch());
+  const qint64 room = nowMs - dayStart - 60000;
+  const auto ago = [&](qint64 ms) { return room >= 3 * kHour ? nowMs - ms : nowMs - ms * std::max<qint64>(room, 0) / (3 * kHour); };
   std::vector<SeedBill> bills;
   // Three days ago, yesterday, today: oldest first, so that ids rise with the time.
   bills.push_back({QStringLiteral("BL-0001"), nowMs - 3 * kDay, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), std::nullopt,
@@ -146,25 +155,25 @@ std::vector<qint64> seedBillHistory(Storage& storage, qint64 nowMs) {
   bills.push_back({QStringLiteral("BL-0003"), nowMs - kDay - kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 2,
                    true, false, std::nullopt, std::nullopt,
                    {{503, 40, std::nullopt, 45, 0, QStringLiteral("COMPLETE"), QStringLiteral("APPROVE")}}});
-  bills.push_back({QStringLiteral("BL-0004"), nowMs - 3 * kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+  bills.push_back({QStringLiteral("BL-0004"), ago(3 * kHour), QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
                    true, false, std::nullopt, std::nullopt, {{501, 100.5, std::nullopt, 215.5}, {509, 3, std::nullopt, 50}}});
-  bills.push_back({QStringLiteral("BL-0005"), nowMs - 2 * kHour, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+  bills.push_back({QStringLiteral("BL-0005"), ago(2 * kHour), QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
                    true, true, std::nullopt, std::nullopt, {{506, 120.25, std::nullopt, 3.5}}});
-  bills.push_back({QStringLiteral("BL-0006"), nowMs - 2 * kHour + 60000, QStringLiteral("SELL"), QStringLiteral("ONE_TIME"), 3,
+  bills.push_back({QStringLiteral("BL-0006"), ago(2 * kHour - 60000), QStringLiteral("SELL"), QStringLiteral("ONE_TIME"), 3,
                    true, false, std::nullopt, std::nullopt, {{502, 800, std::nullopt, 10}}});
-  bills.push_back({QStringLiteral("BL-0007"), nowMs - 90 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 4,
+  bills.push_back({QStringLiteral("BL-0007"), ago(90 * 60000), QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 4,
                    true, false, std::nullopt, std::nullopt,
                    {{511, 80, std::nullopt, 60, 0, pending, std::nullopt, QStringLiteral("สีไม่สม่ำเสมอ"),
                      QStringLiteral("https://files.vantora-platform.invalid/weighing/bl-0007.jpg")},
                     {510, 120.5, std::nullopt, 95, 0, pending}}});
-  bills.push_back({QStringLiteral("BL-0008"), nowMs - 80 * 60000, QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 2,
+  bills.push_back({QStringLiteral("BL-0008"), ago(80 * 60000), QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 2,
                    true, false, std::nullopt, QStringLiteral("2กข 5678"),
                    {{501, 1000, 400, 215.5, 0, pending, std::nullopt, QStringLiteral("ความชื้นสูง")}}});
-  bills.push_back({QStringLiteral("BL-0009"), nowMs - 70 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
+  bills.push_back({QStringLiteral("BL-0009"), ago(70 * 60000), QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), 1,
                    true, false, 1, std::nullopt, {{504, 30, std::nullopt, 40}}});
-  bills.push_back({QStringLiteral("BL-0010"), nowMs - 60 * 60000, QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), std::nullopt,
+  bills.push_back({QStringLiteral("BL-0010"), ago(60 * 60000), QStringLiteral("BUY"), QStringLiteral("ONE_TIME"), std::nullopt,
                    true, false, std::nullopt, std::nullopt, {{507, 15, std::nullopt, 6}}});
-  bills.push_back({QStringLiteral("BL-0011"), nowMs - 30 * 60000, QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 3,
+  bills.push_back({QStringLiteral("BL-0011"), ago(30 * 60000), QStringLiteral("BUY"), QStringLiteral("IN_OUT"), 3,
                    false, false, std::nullopt, QStringLiteral("3กข 9012"), {{502, 1500, std::nullopt, 8}}});
   return seedBills(storage, 1, 1, bills);
 }

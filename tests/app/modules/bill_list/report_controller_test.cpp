@@ -120,6 +120,12 @@ class ReportControllerTest : public SimulatorControllerFixture {
     for (const auto& d : controller->reportGroups()) out << d.date;
     return out;
   }
+  // 09:00 in the shop's zone (UTC+7) of today's shop date: bills an hour apart from here fall on one day
+  // in the shop's zone and in UTC, whatever the hour the test runs at (bills merge only within a day).
+  qint64 shopMorning() const {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(now, QTimeZone(7 * 3600)).date();
+    return QDateTime(day, QTime(9, 0), QTimeZone(7 * 3600)).toMSecsSinceEpoch();
+  }
   static QString dayKey(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(7 * 3600)).toString(QStringLiteral("yyyy-MM-dd"));
   }
@@ -382,9 +388,9 @@ struct PaymentAnswerCase {
 class MergedPayment : public ReportControllerTest, public ::testing::WithParamInterface<PaymentAnswerCase> {};
 
 TEST_P(MergedPayment, PickedBillsGoInPickOrderAndOnlyRefreshReloads) {
-  sim::SeedBill a = bill("M-1", now - 3 * kOneHour);
+  sim::SeedBill a = bill("M-1", shopMorning());
   a.lines = {{501, 100, std::nullopt, 12.505}};  // 1,250.50
-  sim::SeedBill b = bill("M-2", now - 2 * kOneHour);
+  sim::SeedBill b = bill("M-2", shopMorning() + kOneHour);
   seed({a, b});
   if (GetParam().answer) navigation.results[routes::kReportMergingPayment] = *GetParam().answer;
   ReportController& c = open();
@@ -429,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MergedPayment,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportControllerTest, MergedPrintNeedsTwoBillsAndEndsTheMode) {
-  seed({bill("N-1", now - 3 * kOneHour), bill("N-2", now - 2 * kOneHour)});
+  seed({bill("N-1", shopMorning()), bill("N-2", shopMorning() + kOneHour)});
   ReportController& c = open();
   ASSERT_TRUE(waitPages(1));
   ASSERT_TRUE(waitIdle());

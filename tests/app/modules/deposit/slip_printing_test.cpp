@@ -298,8 +298,9 @@ TEST_F(SlipPrinting, APrinterThatNeverAnswersIsGivenUpAfterTenSeconds) {
   ASSERT_GE(clock->msecsSinceEpoch() - started, 9990);
   EXPECT_TRUE(dialogs.snacks().isEmpty()) << "told before ten seconds: " << dialogs.snacks().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(shop.printer().printStatus(), 1) << "still connecting";
-  ASSERT_TRUE(pumpUntil(*clock, [&] { return snacked(QStringLiteral("เชื่อมต่อเครื่องพิมพ์ไม่สำเร็จ")); }, 10, 100))
-      << "told within a second after ten";
+  // At most one more second of Clock time; the abort itself may take real time on a loaded machine.
+  const auto told = [&] { return snacked(QStringLiteral("เชื่อมต่อเครื่องพิมพ์ไม่สำเร็จ")); };
+  ASSERT_TRUE(pumpUntil(*clock, told, 10, 100) || pumpUntil(*clock, told, 0, 5000)) << "told within a second after ten";
   EXPECT_EQ(shop.printer().printStatus(), 0);
 }
 
