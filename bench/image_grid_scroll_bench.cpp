@@ -147,9 +147,12 @@ struct Scene {
   }
 };
 
+// Owned by main(), so that its window and images go before the application object does.
+std::unique_ptr<Scene> sceneInstance;
+
 Scene& scene() {
-  static Scene s;
-  return s;
+  if (!sceneInstance) sceneInstance = std::make_unique<Scene>();
+  return *sceneInstance;
 }
 
 void BM_GridScrollDecodedOnWorkers(benchmark::State& state) {
@@ -187,5 +190,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sceneInstance.reset();
   return 0;
 }

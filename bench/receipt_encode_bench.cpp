@@ -1,7 +1,11 @@
-// Threshold and ESC/POS encoding of one 80 mm receipt of 50 item lines (576 dots wide; the captured
-// image is 2.5× the 229-unit strip, about 1440 px wide). Goal: well under 30 ms together with rendering.
+// Threshold and ESC/POS encoding of one 80 mm receipt of 50 item lines (576 dots wide), from a capture of the
+// size printing takes: 2.5 pixels per unit of the 229-unit strip, 573 px wide. Goal: well under 30 ms
+// together with rendering.
 #include "app/shared/utils/esc_pos_job.h"
 #include "app/shared/utils/printer_util.h"
+#include "app/shared/utils/receipt_paint.h"
+
+#include <cmath>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,15 +14,19 @@
 namespace {
 
 QImage capturedReceipt() {
-  // A header of 8 lines and 50 item lines of 2 rows each, at about 30 dots per row once scaled.
+  // A header of 8 lines and 50 item lines of 2 rows each, 12 strip units a row (about 30 dots once scaled).
   const int rows = 8 + 50 * 2 + 6;
-  QImage image(1440, rows * 75, QImage::Format_ARGB32);
+  const double ratio = vantora::kReceiptCaptureRatio;
+  const int width = static_cast<int>(std::ceil(229 * ratio));
+  const int rowHeight = static_cast<int>(std::lround(12 * ratio));
+  QImage image(width, rows * rowHeight, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   QFont font;
-  font.setPixelSize(48);
+  font.setPixelSize(static_cast<int>(std::lround(8 * ratio)));
   p.setFont(font);
-  for (int r = 0; r < rows; ++r) p.drawText(20, r * 75 + 60, QStringLiteral("PET ใส 12.35 kg @ 8.50 = 104.98  %1").arg(r));
+  for (int r = 0; r < rows; ++r)
+    p.drawText(4, r * rowHeight + rowHeight * 4 / 5, QStringLiteral("PET ใส 12.35 kg @ 8.50 = 104.98  %1").arg(r));
   p.end();
   return image;
 }
@@ -35,6 +43,7 @@ void BM_ThresholdAndEncode(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["job_bytes"] = static_cast<double>(bytes);
+  state.counters["captured_px"] = captured.width();
 }
 BENCHMARK(BM_ThresholdAndEncode)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 #include <memory>
@@ -78,12 +78,24 @@ class BenchController : public WeighingController {
   }
 };
 
+// Waits on the event loop itself: QTest::qWaitFor sleeps 10 ms between its checks, longer than most saves.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(timeoutMs);  // its firing wakes the wait below
+  while (!done() && deadline.isActive()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return done();
+}
+
 template <typename T>
 T run(QCoro::Task<T> task) {
   std::optional<T> value;
   auto wrapper = [](QCoro::Task<T> inner, std::optional<T>* out) -> QCoro::Task<> { out->emplace(co_await std::move(inner)); };
   auto running = wrapper(std::move(task), &value);
-  QTest::qWaitFor([&] { return value.has_value(); }, 60000);
+  waitUntil([&] { return value.has_value(); }, 60000);
   if (!value) throw std::runtime_error("the save did not finish");
   return *value;
 }
@@ -248,7 +260,7 @@ struct ManualBench {
     for (const QChar key : QString::number(10 + n)) page.appendNumber(QString(key));
     bool ended = false;
     vantora::launch(saveManual(page, &ended));
-    QTest::qWaitFor([&] { return ended; }, 60000);
+    waitUntil([&] { return ended; }, 60000);
     LifecycleAccess::close(page);
     return ended && bill.itemCount() == before + 1;
   }
