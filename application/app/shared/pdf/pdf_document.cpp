@@ -32,9 +32,15 @@ class LaidText {
       formats.append({int(all.size()), int(span.text.size()), format});
       all += span.text;
     }
-    const QFont base = paragraph_.spans.empty() ? QFont() : paragraph_.spans.front().font;
+    QFont base = paragraph_.spans.empty() ? QFont() : paragraph_.spans.front().font;
+    // One span needs no format ranges: the font and the pen carry it, and drawing is much cheaper.
+    single_ = paragraph_.spans.size() == 1;
+    if (single_) {
+      base.setUnderline(paragraph_.spans.front().underline);
+      color_ = paragraph_.spans.front().color;
+    }
     layout_ = std::make_unique<QTextLayout>(all, base, device);
-    layout_->setFormats(formats);
+    if (!single_) layout_->setFormats(formats);
     QTextOption option;
     option.setAlignment(paragraph_.align == Align::left    ? Qt::AlignLeft
                         : paragraph_.align == Align::right ? Qt::AlignRight
@@ -61,13 +67,17 @@ class LaidText {
   double naturalWidth() const { return natural_; }
   double height() const { return height_; }
   void paint(QPainter& painter, const QPointF& at) const {
-    if (layout_) layout_->draw(&painter, at);
+    if (!layout_) return;
+    if (single_) painter.setPen(color_);
+    layout_->draw(&painter, at);
   }
 
  private:
   Paragraph paragraph_;
   std::unique_ptr<QTextLayout> layout_;
   double width_ = 0, natural_ = 0, height_ = 0;
+  bool single_ = false;
+  QColor color_;
 };
 
 class TextBlock final : public Block {

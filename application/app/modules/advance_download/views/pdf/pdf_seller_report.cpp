@@ -1,6 +1,8 @@
 #include "app/modules/advance_download/views/pdf/pdf_seller_report.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 
 #include <algorithm>
 
@@ -44,18 +46,20 @@ QString PdfSellerReport::dayOf(const std::optional<QString>& date) {
 
 std::vector<PdfSellerReport::Entry> PdfSellerReport::entriesOf(const std::vector<WeighingReportResponseList>& rows) {
   std::vector<Entry> entries;
+  QHash<QPair<QString, QString>, size_t> index;  // (material, day) → entry: one pass over the rows
   for (const WeighingReportResponseList& r : rows) {
     const QString day = dayOf(r.date);
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const Entry& e) { return e.productName == r.materialName && e.day == day; });
-    if (it == entries.end()) {
+    const QPair<QString, QString> key(r.materialName, day);
+    auto found = index.constFind(key);
+    if (found == index.constEnd()) {
       Entry e;
       e.categoryName = r.categoryName;
       e.productName = r.materialName;
       e.day = day;
       entries.push_back(e);
-      it = entries.end() - 1;
+      found = index.insert(key, entries.size() - 1);
     }
+    Entry* it = &entries[*found];
     const QString customer = r.customerName.value_or(QString());
     if (r.type == QStringLiteral("BUY")) {
       it->totalBuyWeight += r.netWeight;
