@@ -108,6 +108,52 @@ Response paymentRows(const Call& call) {
   return jsonResponse(200, body);
 }
 
+// The server's daily payment figures: a test stores the computed body as a 'daily' row of a day and gets
+// it back as written (a count written 3.0 included); a range without one answers zeros.
+Response dailyPayments(const Call& call) {
+  QString from, to;
+  if (auto refused = refuseRange(call, &from, &to)) return *refused;
+  Json stored = storedRows(call, "daily", from, to, 100000);
+  Json data;
+  if (!stored.empty()) {
+    data = stored.back();
+  } else {
+    const auto bill = [] {
+      Json b = Json::object();
+      b["billCount"] = 0;
+      b["amount"] = 0.0;
+      return b;
+    };
+    const auto channel = [&] {
+      Json c = Json::object();
+      c["inDay"] = bill();
+      c["crossDay"] = bill();
+      return c;
+    };
+    const auto method = [] {
+      Json m = Json::object();
+      m["singleChannel"] = 0;
+      m["coPayChannel"] = 0;
+      m["amount"] = 0.0;
+      return m;
+    };
+    data = Json::object();
+    data["summary"] = Json::object();
+    data["summary"]["totalBillBuy"] = bill();
+    data["summary"]["billNotPaidYet"] = bill();
+    data["summary"]["singleChannelPayment"] = channel();
+    data["summary"]["multiChannelPayment"] = channel();
+    data["summary"]["cancelPayment"] = Json::object();
+    data["summary"]["cancelPayment"]["cancelBillList"] = Json::array();
+    data["paymentMethod"] = Json::object();
+    for (const char* m : {"kestrelPay", "cash", "transfer"}) data["paymentMethod"][m] = method();
+  }
+  Json body = Json::object();
+  body["message"] = "success";
+  body["data"] = std::move(data);
+  return jsonResponse(200, body);
+}
+
 Response stock(const Call& call) {
   const BranchCheck branch = checkBranch(call, BranchRule::Required);
   if (!branch.ok) return branch.error;
@@ -192,6 +238,7 @@ INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES
   r.get(QStringLiteral("/kivra/weighing/getAllTransactionKIVRA"), rr::weighingRows);
   r.get(QStringLiteral("/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA"), rr::paymentRows);
   r.get(QStringLiteral("/kivra/inventory/kivra"), rr::stock);
+  r.get(QStringLiteral("/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"), rr::dailyPayments);
   r.get(QStringLiteral("/kivra/customer/getAllCustomerKIVRA"), rr::customers);
 }
 

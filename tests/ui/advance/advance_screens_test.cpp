@@ -112,15 +112,36 @@ TEST_P(AdvanceScreens, TheMenuOffersBothToolsAndTheDownloadScreenShowsEachKindsB
   EXPECT_EQ(ui.findText(QStringLiteral("วันที่")), nullptr);
   ui.capture(png("advance-download-customer"));
 
-  // The comparison report's boxes, as its kind will show them once it is offered.
-  d->selectReportKind(DownloadReportType::compareTrading);
+  pick("downloadKindBox", 4);
   ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::trade);
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกช่วงวันที่")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("แสดงรายการที่ไม่มีการซื้อขาย")), nullptr);
+  EXPECT_EQ(ui.findText(QStringLiteral("รูปแบบกำไร")), nullptr);
+  ui.capture(png("advance-download-trade"));
+
+  pick("downloadKindBox", 5);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::compareTrading);
   pick("downloadProfitModeBox", 1);
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_TRUE(d->showsForecastBranch());
   for (const char* label : {"แสดงรายการที่ไม่มีการซื้อขาย", "รูปแบบกำไร", "ใช้ราคาขายของสาขา"})
     EXPECT_NE(ui.findText(QString::fromUtf8(label)), nullptr) << label;
   ui.capture(png("advance-download-compare"));
+
+  pick("downloadKindBox", 6);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::seller);
+  EXPECT_EQ(ui.findText(QStringLiteral("รูปแบบกำไร")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกช่วงวันที่")), nullptr);
+  ui.capture(png("advance-download-seller"));
+
+  pick("downloadKindBox", 7);
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::dailyPayment);
+  EXPECT_EQ(ui.findText(QStringLiteral("แสดงรายการที่ไม่มีการซื้อขาย")), nullptr);
+  ui.capture(png("advance-download-daily-payment"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

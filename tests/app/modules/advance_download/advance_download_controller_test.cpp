@@ -8,7 +8,9 @@
 #include "app/core/number_format.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/advance_download/services/advance_download_service.h"
+#include "app/modules/product_add/services/product_service.h"
 #include "app/modules/advance_download/xlsx_read.h"
+#include "app/shared/pdf/pdf_read.h"
 #include "app/shared/utils/desktop_platform.h"
 #include "support/controller_run.h"
 #include "support/fake_shop_session.h"
@@ -92,7 +94,7 @@ class DownloadTest : public SimulatorControllerFixture {
     SimulatorControllerFixture::TearDown();
   }
   AdvanceDownloadController& open() {
-    controller = std::make_unique<AdvanceDownloadController>(AdvanceDownloadController::Services{service, shop, dialogs});
+    controller = std::make_unique<AdvanceDownloadController>(AdvanceDownloadController::Services{service, shop, dialogs, shop, products});
     LifecycleAccess::start(*controller);
     return *controller;
   }
@@ -106,6 +108,7 @@ class DownloadTest : public SimulatorControllerFixture {
   QStringList noticeTexts() const { return dialogs.notices(); }
 
   AdvanceDownloadService service{tokens, ApiClient::instance()};
+  ProductService products{tokens, ApiClient::instance()};
   FakeShopSession shop;
   QTemporaryDir downloads;
   FolderDesktop desktop{downloads.path()};
@@ -172,7 +175,10 @@ TEST_F(DownloadTest, StartsOnTodayAndAsksForAKindBeforeAnything) {
   EXPECT_EQ(d.dateRangeText(), QStringLiteral("15 มกราคม 2569 - 15 มกราคม 2569"));
   EXPECT_EQ(d.dateText(), QStringLiteral("15 มกราคม 2569"));
   EXPECT_EQ(d.reportLabels(), (QStringList{QStringLiteral("รายการชั่ง (.xls)"), QStringLiteral("รายการจ่ายเงิน (.xls)"),
-                                           QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"), QStringLiteral("รายชื่อลูกค้า (.xls)")}));
+                                           QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"), QStringLiteral("รายชื่อลูกค้า (.xls)"),
+                                           QStringLiteral("รายงานซื้อ/ขาย (.pdf)"), QStringLiteral("รายงานเปรียบเทียบซื้อ-ขาย (.pdf)"),
+                                           QStringLiteral("รายงานสมุดบัญชีค้าของเก่า (.pdf)"),
+                                           QStringLiteral("รายงานยอดเงินประจำวัน (.pdf)")}));
   EXPECT_FALSE(d.canSubmit());
   EXPECT_EQ(d.getSubmitButtonColor(), QColor(0x9E, 0x9E, 0x9E));
   dialogs.answer(QStringLiteral("Message"), QVariant());
@@ -367,6 +373,185 @@ TEST_F(DownloadTest, TapsWhileTheOverlayShowsDoNothing) {
   EXPECT_EQ(files().size(), 1);
 }
 
+// ---- the PDF reports --------------------------------------------------------------------------------
+
+class PdfDownloadTest : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    shop.branch->billName = QStringLiteral("ร้านทดสอบ");
+    shop.branch->logo = url(kLogo).toString();
+    Product copper;
+    copper.name = QStringLiteral("ทองแดง");
+    copper.categories = QStringLiteral("โลหะ");
+    shop.bookmarked = {copper};
+    seed("weighing", "2025-01-05", R"({"type":"BUY","categoryName":"โลหะ","materialName":"ทองแดง","netWeight":10,"amount":50})");
+    seed("weighing", "2025-01-05", R"({"type":"BUY","categoryName":"โลหะ","materialName":"ทองแดง","netWeight":30,"amount":90})");
+  }
+  QString pdfPath(const QString& name) const { return QDir(downloads.path()).filePath(name); }
+  static inline const QString kLogo = QStringLiteral("/files/branch-logo/1");
+};
+
+TEST_F(PdfDownloadTest, TheTradeReportIsWrittenFromTheRowsOfTheRangeWithTheShopsLogo) {
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายงานซื้อ/ขาย (.pdf)"));
+  EXPECT_TRUE(d.showsZeroItemOption());
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  runTask(d, d.submit());
+  EXPECT_FALSE(d.isLoading());
+  const QString name = QStringLiteral("รายงานซื้อขาย_050125_050125.pdf");
+  ASSERT_EQ(files(), QStringList{name});
+  const PdfText text = squeezed(pdfText(pdfPath(name)));
+  EXPECT_TRUE(text.contains(QStringLiteral("ทองแดง 40.00 3.50 140.00"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("ร้านทดสอบ")));
+  EXPECT_TRUE(text.contains(QStringLiteral("ประจำวันที่ 5 มกราคม 2568\n")));
+  EXPECT_EQ(desktop.started.size(), 1);
+  // The logo came from its host by a plain GET: no API header goes with it.
+  const auto logo = sim().journalFor(kLogo);
+  ASSERT_EQ(logo.size(), 1);
+  EXPECT_TRUE(logo.first().header("Authorization").isEmpty());
+  EXPECT_TRUE(logo.first().header("branchId").isEmpty());
+  EXPECT_EQ(sim().journalFor(kRows).first().header("Authorization"), tokens.token->toUtf8());
+  EXPECT_TRUE(noticeTexts().isEmpty());
+}
+
+TEST_F(PdfDownloadTest, ALogoHostThatNeverAnswersDelaysTheFileByTenSecondsAndNoMore) {
+  Fault hang;
+  hang.kind = Fault::Kind::Delay;
+  hang.path = kLogo;
+  hang.ms = 600000;
+  sim().addFault(hang);
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(Kind::trade);
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  RunningTask<> run(d, d.submit());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(kLogo).isEmpty(); }, 10000));
+  QTest::qWait(50);
+  EXPECT_TRUE(d.isLoading()) << "the overlay shows while the logo is awaited";
+  EXPECT_TRUE(files().isEmpty());
+  clock->advance(9000);
+  QTest::qWait(50);
+  EXPECT_TRUE(files().isEmpty()) << "still within the bound";
+  clock->advance(1001);
+  run.wait();
+  ASSERT_EQ(files(), QStringList{QStringLiteral("รายงานซื้อขาย_050125_050125.pdf")});
+  EXPECT_FALSE(d.isLoading());
+  EXPECT_TRUE(squeezed(pdfText(pdfPath(files().first()))).contains(QStringLiteral("ร้านทดสอบ")));
+}
+
+TEST_F(PdfDownloadTest, ABranchWithoutALogoAsksForNoneAndALogoOf404LeavesItOut) {
+  shop.branch->logo = std::nullopt;
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(Kind::trade);
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  runTask(d, d.submit());
+  EXPECT_TRUE(sim().journalFor(kLogo).isEmpty());
+  shop.branch->logo = url(QStringLiteral("/files/branch-logo/999")).toString();
+  runTask(d, d.submit());
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/files/branch-logo/999")).size(), 1);
+  EXPECT_EQ(files().size(), 2) << files().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PdfDownloadTest, TheForecastComparisonReadsTheChosenBranchsSellPrices) {
+  Product copper;
+  copper.name = QStringLiteral("ทองแดงเส้นใหญ่");
+  copper.categories = QStringLiteral("โลหะ");
+  shop.bookmarked = {copper};
+  seed("weighing", "2025-01-06", R"({"type":"BUY","categoryName":"โลหะ","materialName":"ทองแดงเส้นใหญ่","netWeight":100,"amount":800})");
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายงานเปรียบเทียบซื้อ-ขาย (.pdf)"));
+  d.selectProfitMode(QStringLiteral("กำไรคาดการณ์"));
+  d.selectForecastBranch(QStringLiteral("สาขาสอง"));
+  d.setRange(QDate(2025, 1, 6), QDate(2025, 1, 6));
+  runTask(d, d.submit());
+  const QString name = QStringLiteral("รายงานเปรียบเทียบซื้อขาย_060125_060125.pdf");
+  ASSERT_EQ(files(), QStringList{name});
+  const auto asked = sim().journalFor(QStringLiteral("/kivra/bookmark/myBookmark"));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked.first().header("branchId"), QByteArray("2"));
+  // Branch 2 sells it at 309.50: 309.50 × 100 − 800.
+  const PdfText text = squeezed(pdfText(pdfPath(name)));
+  EXPECT_TRUE(text.contains(QStringLiteral("100.00 8.00 800.00 0.00 0.00 0.00 30,150.00"))) << text.toStdString();
+
+  // The prices answered 500: no file, the no-data notice.
+  Fault broken;
+  broken.kind = Fault::Kind::Status;
+  broken.status = 500;
+  broken.path = QStringLiteral("/kivra/bookmark/myBookmark");
+  sim().addFault(broken);
+  runTask(d, d.submit());
+  EXPECT_EQ(files(), QStringList{name});
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")});
+  EXPECT_FALSE(d.isLoading());
+}
+
+TEST_F(PdfDownloadTest, TheLedgerIsWrittenWithoutAskingForTheLogo) {
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายงานสมุดบัญชีค้าของเก่า (.pdf)"));
+  EXPECT_FALSE(d.showsZeroItemOption());
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 6));
+  runTask(d, d.submit());
+  const QString name = QStringLiteral("รายงานสมุดบัญชีค้าของเก่า_050125_060125.pdf");
+  ASSERT_EQ(files(), QStringList{name});
+  EXPECT_TRUE(sim().journalFor(kLogo).isEmpty());
+  EXPECT_TRUE(squeezed(pdfText(pdfPath(name))).contains(QStringLiteral("วันที่ 5 มกราคม 2568 ถึง 6 มกราคม 2568")));
+}
+
+const char kDaily[] = R"({"summary":{"totalBillBuy":{"billCount":12,"amount":45678.5},"billNotPaidYet":{"billCount":0,"amount":0},
+ "singleChannelPayment":{"inDay":{"billCount":7,"amount":30000},"crossDay":{"billCount":2,"amount":5000.25}},
+ "multiChannelPayment":{"inDay":{"billCount":3,"amount":10678.25},"crossDay":{}},
+ "cancelPayment":{"cancelBillList":["A1","B2"]}},
+ "paymentMethod":{"kestrelPay":{"singleChannel":1,"coPayChannel":0,"amount":1000},"cash":{"singleChannel":2,"coPayChannel":1,"amount":2500.5},
+ "transfer":{"singleChannel":0,"coPayChannel":3,"amount":300}}})";
+
+TEST_F(PdfDownloadTest, TheDailyPaymentReportSetsTheServersFiguresInTwoSections) {
+  sim().storage().execute("INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES (1, 'daily', '2025-01-05', ?)",
+                          {QString::fromUtf8(kDaily)});
+  AdvanceDownloadController& d = open();
+  d.selectReportType(QStringLiteral("รายงานยอดเงินประจำวัน (.pdf)"));
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  runTask(d, d.submit());
+  const QString name = QStringLiteral("รายงานยอดเงินประจำวัน_050125_050125.pdf");
+  ASSERT_EQ(files(), QStringList{name});
+  const auto asked = sim().journalFor(QStringLiteral("/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked.first().header("Authorization"), tokens.token->toUtf8());
+  const QString pdf = pdfPath(name);
+  EXPECT_EQ(pdfPages(pdf), 2) << "each section from a new page";
+  const PdfText bills = squeezed(pdfText(pdf, 1)), slips = squeezed(pdfText(pdf, 2));
+  for (const char* line : {"รายงานการจ่ายเงินตามบิลซื้อ", "ประจำวันที่ 5 มกราคม 2568\n", "จำนวนบิล รวมเงิน", "บิลยังไม่ได้จ่ายเงิน - 0.00",
+                           "จ่ายภายในวัน 7 30,000.00", "จ่ายข้ามวัน 2 5,000.25", "จ่ายภายในวัน 3 10,678.25", "จ่ายข้ามวัน - 0.00",
+                           "บิลซื้อทั้งหมด 12 45,678.50", "การจ่ายเงิน:\nA1, B2", "ร้านทดสอบ"})
+    EXPECT_TRUE(bills.contains(QString::fromUtf8(line))) << line << "\n" << bills.toStdString();
+  for (const char* line : {"รายงานใบจ่ายเงิน", "วิธีการจ่ายเงิน", "จำนวนใบจ่ายเงิน", "ช่องทางเดียว หลายช่องทาง", "Kestrel Pay 1 0 1,000.00",
+                           "เงินสด 2 1 2,500.50", "โอน 0 3 300.00", "ใบจ่ายเงินทั้งหมด 7 3,800.50"})
+    EXPECT_TRUE(slips.contains(QString::fromUtf8(line))) << line << "\n" << slips.toStdString();
+  EXPECT_FALSE(bills.contains(QStringLiteral("หน้า")));
+  EXPECT_FALSE(pdfPicture(pdf, 1, QStringLiteral("report-daily-payment-p1.png")).isNull());
+  pdfPicture(pdf, 2, QStringLiteral("report-daily-payment-p2.png"));
+}
+
+TEST_F(PdfDownloadTest, ADailyReportOfTheWrongShapeWritesNoFile) {
+  QString noTransfer = QString::fromUtf8(kDaily);
+  noTransfer.replace(QStringLiteral(",\n \"transfer\":{\"singleChannel\":0,\"coPayChannel\":3,\"amount\":300}"), QString());
+  ASSERT_NE(noTransfer, QString::fromUtf8(kDaily));
+  QString realCount = QString::fromUtf8(kDaily);
+  realCount.replace(QStringLiteral("\"billCount\":12"), QStringLiteral("\"billCount\":3.0"));
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(Kind::dailyPayment);
+  int day = 10;
+  for (const QString& body : {noTransfer, realCount}) {
+    sim().storage().execute("INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES (1, 'daily', ?, ?)",
+                            {QStringLiteral("2025-01-%1").arg(day), body});
+    d.setRange(QDate(2025, 1, day), QDate(2025, 1, day));
+    runTask(d, d.submit());
+    EXPECT_FALSE(d.dailyPaymentReport().has_value()) << day;
+    ++day;
+  }
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(noticeTexts(), (QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง"), QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")}));
+}
+
 // ---- failures of each data call ---------------------------------------------------------------------------
 
 struct FailureCase {
@@ -412,9 +597,13 @@ std::vector<FailureCase> failureCases() {
       {"weighing", Kind::weighing, "/kivra/weighing/getAllTransactionKIVRA"},
       {"payment", Kind::payment, "/kivra/weighing/getAllTransactionPaymentByDateOnKIVRA"},
       {"inventory", Kind::inventory, "/kivra/inventory/kivra"},
-      {"customer", Kind::customer, "/kivra/customer/getAllCustomerKIVRA"}};
+      {"customer", Kind::customer, "/kivra/customer/getAllCustomerKIVRA"},
+      {"trade", Kind::trade, "/kivra/weighing/getAllTransactionKIVRA"},
+      {"compare", Kind::compareTrading, "/kivra/weighing/getAllTransactionKIVRA"},
+      {"seller", Kind::seller, "/kivra/weighing/getAllTransactionKIVRA"},
+      {"daily_payment", Kind::dailyPayment, "/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"}};
   static std::vector<std::string> names;
-  names.reserve(16);
+  names.reserve(32);
   for (const auto& [call, kind, path] : calls) {
     const std::tuple<const char*, Fault::Kind, int, int> faults[] = {{"unauthorized", Fault::Kind::Status, 401, 1},
                                                                      {"server_error", Fault::Kind::Status, 500, 1},

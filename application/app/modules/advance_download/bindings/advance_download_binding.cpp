@@ -6,6 +6,7 @@
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/advance_download/controllers/advance_download_controller.h"
 #include "app/modules/advance_download/services/advance_download_service.h"
+#include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 
 namespace vantora {
@@ -17,7 +18,8 @@ void advanceDownloadServices() {
 
 ControllerFactory advanceDownloadController() {
   return controllerFactory<AdvanceDownloadController>([](const QVariant&) -> AdvanceDownloadController* {
-    return new AdvanceDownloadController({require<IAdvanceDownloadService>(), require<IShopSession>(), require<IDialogs>()});
+    return new AdvanceDownloadController({require<IAdvanceDownloadService>(), require<IShopSession>(), require<IDialogs>(),
+                                          require<IShopSession>(), require<IProductService>()});
   });
 }
 

@@ -6,6 +6,12 @@
 #include "app/middleware/worker/background_call.h"
 #include "app/modules/advance_download/services/i_advance_download_service.h"
 #include "app/modules/advance_download/services/report_workbooks.h"
+#include "app/modules/advance_download/views/pdf/pdf_compare_trading_report.h"
+#include "app/modules/advance_download/views/pdf/pdf_daily_payment_report.h"
+#include "app/modules/advance_download/views/pdf/pdf_seller_report.h"
+#include "app/modules/advance_download/views/pdf/pdf_trade_report.h"
+#include "app/modules/product_add/services/i_product_service.h"
+#include "app/shared/pdf/pdf_images.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/date_time_util.h"
 #include "app/shared/utils/desktop_platform.h"
@@ -25,6 +31,7 @@ namespace vantora {
 namespace {
 
 const QString kXlsxMime = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+const QString kPdfMime = QStringLiteral("application/pdf");
 const QColor kBarGrey(0x9E, 0x9E, 0x9E);
 const QColor kBarBlue(0x32, 0x4C, 0x7B);
 constexpr int kLongestRangeDays = 61;  // calendar days from the first to the last, both counted
@@ -52,7 +59,9 @@ AdvanceDownloadController::AdvanceDownloadController(Services services, QObject*
 
 const std::vector<DownloadReportType>& AdvanceDownloadController::offeredKinds() {
   static const std::vector<DownloadReportType> kinds = {DownloadReportType::weighing, DownloadReportType::payment,
-                                                        DownloadReportType::inventory, DownloadReportType::customer};
+                                                        DownloadReportType::inventory, DownloadReportType::customer,
+                                                        DownloadReportType::trade, DownloadReportType::compareTrading,
+                                                        DownloadReportType::seller, DownloadReportType::dailyPayment};
   return kinds;
 }
 
@@ -86,7 +95,13 @@ void AdvanceDownloadController::onInit() {
   endDate_ = now;
   dateText_ = formatThaiDate(now);
   rewriteRangeText();
+  fetchDataBookmark();
   emit changed();
+}
+
+void AdvanceDownloadController::fetchDataBookmark() {
+  materials_.clear();
+  for (const Product& p : s_.master.bookmarkedProducts()) materials_.append(p);
 }
 
 bool AdvanceDownloadController::landscape() const { return s_.shop.isLandscapeImageEnabled(); }
@@ -263,7 +278,47 @@ ControllerTask<> AdvanceDownloadController::submit() {
       co_await exporting;
       break;
     }
-    default: break;  // the PDF reports are not offered yet
+    case DownloadReportType::trade: {
+      auto fetching = fetchTradeReport();
+      co_await fetching;
+      auto exporting = exportTradeReportToPdf(zeroItemOption_ == ReportZeroItemOption::skip);
+      co_await exporting;
+      break;
+    }
+    case DownloadReportType::compareTrading: {
+      auto fetching = fetchCompareTradingReport();
+      co_await fetching;
+      const AdvanceReportPdfOptions options = currentPdfOptions();
+      QHash<QString, double> prices;
+      if (options.profitMode == ReportProfitMode::forecast) {
+        auto pricing = fetchForecastSellPrices();
+        std::optional<QHash<QString, double>> found = co_await pricing;
+        if (!found) {
+          showNoData();
+          break;
+        }
+        prices = std::move(*found);
+      }
+      auto exporting = exportCompareTradingToPdf(std::move(prices), options.profitMode,
+                                                 options.zeroItemOption == ReportZeroItemOption::skip);
+      co_await exporting;
+      break;
+    }
+    case DownloadReportType::seller: {
+      auto fetching = fetchSellerReport();
+      co_await fetching;
+      auto exporting = exportSellerToPdf();
+      co_await exporting;
+      break;
+    }
+    case DownloadReportType::dailyPayment: {
+      auto fetching = fetchDailyPaymentReport();
+      co_await fetching;
+      auto exporting = exportDailyPaymentReportToPdf();
+      co_await exporting;
+      break;
+    }
+    default: break;  // not offered
   }
 }
 
@@ -276,6 +331,161 @@ ControllerTask<> AdvanceDownloadController::fetchWeighingReport() {
   else
     weighingReportList_ = std::make_shared<std::vector<WeighingReportResponseList>>();
   setLoading(false);
+}
+
+ControllerTask<> AdvanceDownloadController::fetchReportRows() {
+  setLoading(true);
+  const QDate now = today();
+  auto fetching = s_.service.getAllTransactionKIVRA(serverDate(startDate_.value_or(now)), serverDate(endDate_.value_or(now)));
+  TransactionModel model = co_await fetching;
+  weighingReportList_ = std::make_shared<std::vector<WeighingReportResponseList>>(
+      model.weighingReportResponseList ? std::move(*model.weighingReportResponseList) : std::vector<WeighingReportResponseList>());
+  setLoading(false);
+}
+
+ControllerTask<> AdvanceDownloadController::fetchTradeReport() {
+  auto fetching = fetchReportRows();
+  co_await fetching;
+}
+
+QString AdvanceDownloadController::pdfDayText(const std::optional<QDate>& day) const {
+  return report_pdf::reportDayText(day.value_or(today()));
+}
+
+ControllerTask<> AdvanceDownloadController::exportTradeReportToPdf(bool skipZeroItems) {
+  if (weighingReportList_->empty()) co_return showNoData();
+  auto input = std::make_shared<PdfTradeReport::Input>();
+  input->branch = s_.shop.currentBranch().value_or(Branch());
+  input->rows = *weighingReportList_;
+  input->materials = materials_;
+  input->firstDay = pdfDayText(startDate_);
+  input->lastDay = pdfDayText(endDate_);
+  input->skipZeroItems = skipZeroItems;
+  PdfWriter write = [input](const QString& path, const report_pdf::ReportFonts& fonts, const std::optional<QImage>& logo,
+                            QString* error) {
+    input->logo = logo;
+    const pdf::WriteResult r = PdfTradeReport::generatePdf(*input, fonts, path);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+  };
+  auto exporting = exportPdf(DownloadReportType::trade, input->branch.logo, std::move(write));
+  co_await exporting;
+}
+
+ControllerTask<> AdvanceDownloadController::fetchCompareTradingReport() {
+  auto fetching = fetchReportRows();
+  co_await fetching;
+}
+
+ControllerTask<std::optional<QHash<QString, double>>> AdvanceDownloadController::fetchForecastSellPrices() {
+  std::optional<qint64> branchId;
+  if (const auto b = selectedForecastBranch()) branchId = b->id;
+  if (!branchId) branchId = s_.shop.currentBranchId();
+  if (!branchId) co_return QHash<QString, double>();
+  setLoading(true);
+  std::optional<QHash<QString, double>> prices;
+  try {
+    auto asking = s_.products.getBookmarkProduct(*branchId);
+    const ProductCategoriesResponse catalogue = co_await asking;
+    prices = PdfCompareTradingReport::sellPricesOf(catalogue.productCategories);
+  } catch (const std::exception& e) {
+    // The report ends without a file, as when its rows fail.
+    logger().d(QStringLiteral("The forecast prices could not be read: ") + QString::fromUtf8(e.what()));
+  }
+  setLoading(false);
+  co_return prices;
+}
+
+ControllerTask<> AdvanceDownloadController::exportCompareTradingToPdf(QHash<QString, double> sellPrices, ReportProfitMode mode,
+                                                                      bool skipZeroItems) {
+  if (weighingReportList_->empty()) co_return showNoData();
+  auto input = std::make_shared<PdfCompareTradingReport::Input>();
+  input->branch = s_.shop.currentBranch().value_or(Branch());
+  input->rows = *weighingReportList_;
+  input->materials = materials_;
+  input->firstDay = pdfDayText(startDate_);
+  input->lastDay = pdfDayText(endDate_);
+  input->sellPrices = std::move(sellPrices);
+  input->profitMode = mode;
+  input->skipZeroItems = skipZeroItems;
+  PdfWriter write = [input](const QString& path, const report_pdf::ReportFonts& fonts, const std::optional<QImage>& logo,
+                            QString* error) {
+    input->logo = logo;
+    const pdf::WriteResult r = PdfCompareTradingReport::generatePdf(*input, fonts, path);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+  };
+  auto exporting = exportPdf(DownloadReportType::compareTrading, input->branch.logo, std::move(write));
+  co_await exporting;
+}
+
+ControllerTask<> AdvanceDownloadController::fetchSellerReport() {
+  auto fetching = fetchReportRows();
+  co_await fetching;
+}
+
+ControllerTask<> AdvanceDownloadController::exportSellerToPdf() {
+  if (weighingReportList_->empty()) co_return showNoData();
+  auto input = std::make_shared<PdfSellerReport::Input>();
+  input->branch = s_.shop.currentBranch().value_or(Branch());
+  input->rows = *weighingReportList_;
+  input->firstDay = pdfDayText(startDate_);
+  input->lastDay = pdfDayText(endDate_);
+  // The ledger has no company block: no logo is fetched.
+  PdfWriter write = [input](const QString& path, const report_pdf::ReportFonts& fonts, const std::optional<QImage>&, QString* error) {
+    const pdf::WriteResult r = PdfSellerReport::generatePdf(*input, fonts, path);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+  };
+  auto exporting = exportPdf(DownloadReportType::seller, std::nullopt, std::move(write));
+  co_await exporting;
+}
+
+ControllerTask<> AdvanceDownloadController::fetchDailyPaymentReport() {
+  setLoading(true);
+  const QDate now = today();
+  auto fetching = s_.service.getDailyPaymentReport(serverDate(startDate_.value_or(now)), serverDate(endDate_.value_or(now)));
+  dailyPaymentReport_ = co_await fetching;
+  setLoading(false);
+}
+
+ControllerTask<> AdvanceDownloadController::exportDailyPaymentReportToPdf() {
+  if (!dailyPaymentReport_) co_return showNoData();
+  auto input = std::make_shared<PdfDailyPaymentReport::Input>();
+  input->branch = s_.shop.currentBranch().value_or(Branch());
+  input->report = *dailyPaymentReport_;
+  input->fromText = formatThaiDate(startDate_.value_or(today()));
+  input->toText = formatThaiDate(endDate_.value_or(today()));
+  PdfWriter write = [input](const QString& path, const report_pdf::ReportFonts& fonts, const std::optional<QImage>& logo,
+                            QString* error) {
+    input->logo = logo;
+    const pdf::WriteResult r = PdfDailyPaymentReport::generatePdf(*input, fonts, path);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+  };
+  auto exporting = exportPdf(DownloadReportType::dailyPayment, input->branch.logo, std::move(write));
+  co_await exporting;
+}
+
+ControllerTask<> AdvanceDownloadController::exportPdf(DownloadReportType kind, std::optional<QString> logoUrl, PdfWriter write) {
+  setLoading(true);
+  QString fontError;
+  const std::optional<report_pdf::ReportFonts> fonts = report_pdf::ReportFonts::load(&fontError);
+  if (!fonts) {
+    logger().d(QStringLiteral("The report could not be written: ") + fontError);
+    setLoading(false);
+    s_.dialogs.notice(texts().txtDownloadSaveFailedTitle(), texts().txtDownloadSaveFailedText());
+    co_return;
+  }
+  std::optional<QImage> logo;
+  if (logoUrl && !logoUrl->trimmed().isEmpty()) {
+    auto fetching = pdf::fetchNetworkImage(*logoUrl);
+    logo = co_await fetching;
+  }
+  const QDate now = today();
+  Writer file = [write, fonts = *fonts, logo](const QString& path, QString* error) { return write(path, fonts, logo, error); };
+  auto exporting = exportFile(fileNameOf(kind, startDate_.value_or(now), endDate_.value_or(now), dateText_), std::move(file));
+  co_await exporting;
 }
 
 ControllerTask<> AdvanceDownloadController::fetchPaymentReport() {
@@ -345,8 +555,11 @@ ControllerTask<> AdvanceDownloadController::exportCustomerToExcel(QString dateTe
 ControllerTask<> AdvanceDownloadController::exportFile(QString fileName, Writer write) {
   setLoading(true);
   auto folder = std::make_shared<QTemporaryDir>();
-  const QString path = folder->isValid() ? folder->filePath(ShareFileUtil::safeFileName(fileName, QStringLiteral("report.xlsx")))
-                                         : QString();
+  const bool isPdf = fileName.endsWith(QStringLiteral(".pdf"));
+  const QString path =
+      folder->isValid()
+          ? folder->filePath(ShareFileUtil::safeFileName(fileName, isPdf ? QStringLiteral("report.pdf") : QStringLiteral("report.xlsx")))
+          : QString();
   BackgroundCall<std::pair<bool, QString>> writing(&startOnPool, [write, path] {
     QString error;
     const bool ok = !path.isEmpty() && write(path, &error);
@@ -359,7 +572,7 @@ ControllerTask<> AdvanceDownloadController::exportFile(QString fileName, Writer 
     s_.dialogs.notice(texts().txtDownloadSaveFailedTitle(), texts().txtDownloadSaveFailedText());
     co_return;
   }
-  const FileItem item{path, kXlsxMime, std::nullopt};
+  const FileItem item{path, isPdf ? kPdfMime : kXlsxMime, std::nullopt};
   auto sharing = ShareFileUtil::saveToDownloadsAndReveal({item});
   const SavedFiles saved = co_await sharing;
   if (saved.paths.isEmpty()) {

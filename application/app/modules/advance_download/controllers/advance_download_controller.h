@@ -5,6 +5,7 @@
 // into the Downloads folder. The overlay covers the fetch and the writing; taps under it do nothing.
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -16,10 +17,13 @@
 
 #include "app/core/controller_task.h"
 #include "app/modules/advance_download/models/customer_item.h"
+#include "app/modules/advance_download/models/daily_payment_report_model.h"
 #include "app/modules/advance_download/models/inventory_model.h"
 #include "app/modules/advance_download/models/payment_report_model.h"
 #include "app/modules/advance_download/models/report_pdf_options.h"
 #include "app/modules/advance_download/models/transaction_model.h"
+#include "app/modules/advance_download/views/pdf/pdf_report_frame.h"
+#include "app/modules/product_add/models/product.h"
 #include "app/modules/user/models/branch.h"
 #include "app/shared/enum/download_report_type.h"
 
@@ -27,6 +31,8 @@ namespace vantora {
 
 class IAdvanceDownloadService;
 class IDialogs;
+class IMasterData;
+class IProductService;
 class IShopContext;
 
 class AdvanceDownloadController : public Controller {
@@ -57,10 +63,12 @@ class AdvanceDownloadController : public Controller {
     IAdvanceDownloadService& service;
     IShopContext& shop;
     IDialogs& dialogs;
+    IMasterData& master;  // the bookmarked catalogue of the trade and comparison reports
+    IProductService& products;  // another branch's sell prices for the forecast
   };
   explicit AdvanceDownloadController(Services services, QObject* parent = nullptr);
 
-  // The kinds the dropdown offers: the spreadsheets (the PDF reports join when they are written).
+  // The kinds the dropdown offers: the spreadsheets and the PDF reports that are written.
   static const std::vector<DownloadReportType>& offeredKinds();
   static QString fileNameOf(DownloadReportType kind, const QDate& start, const QDate& end, const QString& dateText);
 
@@ -111,6 +119,7 @@ class AdvanceDownloadController : public Controller {
   const std::vector<PaymentReportModel>& paymentReportList() const { return *paymentReportList_; }
   const std::optional<InventoryResponse>& inventoryResponse() const { return *inventoryResponse_; }
   const std::vector<CustomerItem>& customerList() const { return *customerList_; }
+  const QList<Product>& productMaterialList() const { return materials_; }
 
   ControllerTask<> fetchWeighingReport();
   ControllerTask<> fetchPaymentReport();
@@ -120,6 +129,19 @@ class AdvanceDownloadController : public Controller {
   ControllerTask<> exportPaymentReportToExcel();
   ControllerTask<> exportInventoryReportToExcel(QString dateText);
   ControllerTask<> exportCustomerToExcel(QString dateText);
+  // Copies the bookmarked catalogue (the screen's start does it).
+  void fetchDataBookmark();
+  ControllerTask<> fetchTradeReport();
+  ControllerTask<> exportTradeReportToPdf(bool skipZeroItems);
+  ControllerTask<> fetchCompareTradingReport();
+  ControllerTask<> fetchSellerReport();
+  ControllerTask<> fetchDailyPaymentReport();
+  ControllerTask<> exportDailyPaymentReportToPdf();
+  const std::optional<DailyPaymentReportModel>& dailyPaymentReport() const { return dailyPaymentReport_; }
+  ControllerTask<> exportSellerToPdf();
+  // The forecast branch's sell prices by trimmed name and common name; none when the call failed.
+  ControllerTask<std::optional<QHash<QString, double>>> fetchForecastSellPrices();
+  ControllerTask<> exportCompareTradingToPdf(QHash<QString, double> sellPrices, ReportProfitMode mode, bool skipZeroItems);
 
  signals:
   void changed();
@@ -132,6 +154,12 @@ class AdvanceDownloadController : public Controller {
   // The common end: writes the file in a temporary folder off the GUI thread, then copies it into the
   // Downloads folder under a name that overwrites nothing.
   ControllerTask<> exportFile(QString fileName, Writer write);
+  // The PDF end: the fonts and the shop's logo first (the overlay shows), then the file as above.
+  using PdfWriter = std::function<bool(const QString& path, const report_pdf::ReportFonts& fonts,
+                                       const std::optional<QImage>& logo, QString* error)>;
+  ControllerTask<> exportPdf(DownloadReportType kind, std::optional<QString> logoUrl, PdfWriter write);
+  QString pdfDayText(const std::optional<QDate>& day) const;
+  ControllerTask<> fetchReportRows();
   void showNoData();
   void setLoading(bool loading);
   void rewriteRangeText();
@@ -150,6 +178,8 @@ class AdvanceDownloadController : public Controller {
   std::shared_ptr<std::vector<PaymentReportModel>> paymentReportList_;
   std::shared_ptr<std::optional<InventoryResponse>> inventoryResponse_;
   std::shared_ptr<std::vector<CustomerItem>> customerList_;
+  QList<Product> materials_;
+  std::optional<DailyPaymentReportModel> dailyPaymentReport_;
 };
 
 }  // namespace vantora

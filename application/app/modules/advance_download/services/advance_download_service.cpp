@@ -113,4 +113,19 @@ QCoro::Task<CustomerItemResponse> AdvanceDownloadService::getCustomerListItem() 
   co_return CustomerItemResponse{};
 }
 
+QCoro::Task<std::optional<DailyPaymentReportModel>> AdvanceDownloadService::getDailyPaymentReport(QString dateFrom, QString dateTo) {
+  const QString query = QStringLiteral("dateFrom=%1&dateTo=%2").arg(dateFrom, dateTo);
+  auto fetching = fetch(QStringLiteral("/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"), query);
+  const std::shared_ptr<const Json> body = co_await fetching;
+  if (!body) co_return std::nullopt;
+  try {
+    const Json* data = member(*body, "data");
+    if (!data) co_return std::nullopt;
+    co_return DailyPaymentReportModel::fromJson(*data);
+  } catch (const std::exception& error) {
+    logFailure("getAllTransactionPaymentReportOnKIVRA", error);
+  }
+  co_return std::nullopt;
+}
+
 }  // namespace vantora

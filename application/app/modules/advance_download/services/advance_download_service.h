@@ -18,6 +18,7 @@ class AdvanceDownloadService final : public IAdvanceDownloadService {
   QCoro::Task<std::vector<PaymentReportModel>> getAllTransactionPaymentByDate(QString dateFrom, QString dateTo) override;
   QCoro::Task<std::optional<InventoryResponse>> getInventory() override;
   QCoro::Task<CustomerItemResponse> getCustomerListItem() override;
+  QCoro::Task<std::optional<DailyPaymentReportModel>> getDailyPaymentReport(QString dateFrom, QString dateTo) override;
 
   static constexpr int kReportRows = 10000;
 

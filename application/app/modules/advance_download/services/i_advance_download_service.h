@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/modules/advance_download/models/customer_item.h"
+#include "app/modules/advance_download/models/daily_payment_report_model.h"
 #include "app/modules/advance_download/models/inventory_model.h"
 #include "app/modules/advance_download/models/payment_report_model.h"
 #include "app/modules/advance_download/models/transaction_model.h"
@@ -24,6 +25,8 @@ class IAdvanceDownloadService {
   virtual QCoro::Task<std::optional<InventoryResponse>> getInventory() = 0;
   // An empty list on failure.
   virtual QCoro::Task<CustomerItemResponse> getCustomerListItem() = 0;
+  // None on failure, a count that is not a JSON integer or a missing block included.
+  virtual QCoro::Task<std::optional<DailyPaymentReportModel>> getDailyPaymentReport(QString dateFrom, QString dateTo) = 0;
 };
 
 }  // namespace vantora
