@@ -23,6 +23,7 @@ ScreenPage {
         text: "+"
         font.pixelSize: page.landscape ? 30 : 26
         font.bold: true
+        Material.foreground: "white"
         onClicked: page.controller.addCamera()
     }
 

@@ -316,7 +316,7 @@ ControllerTask<> CameraAddItemController::runTest() {
     auto previewing = initializeUsbPreview();
     const bool shown = co_await previewing;
     if (shown) co_return;
-    auto telling = MessageUtil::showErrorMessage(s_.dialogs, cameraText(usbDevices_.isEmpty() ? "noUsb" : "chooseUsb"));
+    auto telling = MessageUtil::showErrorMessage(s_.dialogs, cameraText(usbDevices_.isEmpty() ? "noUsb" : "pleaseChooseUsb"));
     co_await telling;
     co_return;
   }
@@ -481,7 +481,7 @@ ControllerTask<> CameraAddItemController::editCamera() {
     auto resolving = resolveUsbDeviceId();
     device = co_await resolving;
     if (!device) {
-      auto telling = MessageUtil::showErrorMessage(s_.dialogs, cameraText("chooseUsb"));
+      auto telling = MessageUtil::showErrorMessage(s_.dialogs, cameraText("pleaseChooseUsb"));
       co_await telling;
       co_return;
     }

@@ -23,6 +23,7 @@ const QVariantMap& cameraTexts() {
       {QStringLiteral("path"), QStringLiteral("Path")},
       {QStringLiteral("usbCamera"), QString::fromUtf8("กล้อง USB")},
       {QStringLiteral("chooseUsb"), QString::fromUtf8("เลือกกล้อง USB")},
+      {QStringLiteral("pleaseChooseUsb"), QString::fromUtf8("กรุณาเลือกกล้อง USB")},
       {QStringLiteral("noUsb"), QString::fromUtf8("ไม่พบกล้อง USB")},
       {QStringLiteral("test"), QString::fromUtf8("ทดสอบ")},
       {QStringLiteral("delete"), QString::fromUtf8("ลบ")},
