@@ -12,6 +12,7 @@ ScreenPage {
     required property CameraAddController controller
 
     readonly property real textSize: page.landscape ? 18 : 15
+    readonly property var texts: page.controller.texts
 
     title: Localizations.local.txtToolCameras
     landscape: page.controller.landscapeLayout
@@ -151,7 +152,7 @@ ScreenPage {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: page.controller.texts.listEmpty
+            text: page.texts.listEmpty
             color: ThemeConfig.textColor
             font.family: ThemeConfig.fontFamily
             font.pixelSize: page.textSize + 2
@@ -160,7 +161,7 @@ ScreenPage {
             objectName: "cameraEmptyAddButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.minimumWidth: 140
-            text: page.controller.texts.listAdd
+            text: page.texts.listAdd
             fontSize: page.textSize
             onClicked: page.controller.addCamera()
         }
