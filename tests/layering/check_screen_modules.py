@@ -16,6 +16,7 @@ KNOWN = {
     ("main", "store_setting"): "the home loads the bill settings through the bill-setting screen's service and record",
     ("tool", "store"): "the tools menu is built with the store menu's services (MenuScreenServices)",
     ("weighing_add", "weighing_add_item"): "the scale list opens the scale editor with its argument record",
+    ("camera_add", "camera_add_item"): "the camera list opens the camera form with its argument record",
     ("weighing_add_item", "weighing"): "a removed scale is dropped from the open weighing screen's controller",
     ("weighing_bluetooth", "weighing_add_item"): "the Bluetooth picker hands its scale to the scale editor's controller",
     ("weighing_bluetooth", "weighing_serial"): "the Bluetooth picker lists its devices in the serial picker's rows",

@@ -36,6 +36,10 @@
 #include "app/modules/product_bookmark_search/bindings/product_bookmark_search_binding.h"
 #include "app/modules/car_add/bindings/car_add_binding.h"
 #include "app/modules/car_add_item/bindings/car_add_item_binding.h"
+#include "app/modules/camera_add/bindings/camera_add_binding.h"
+#include "app/modules/camera_add_item/bindings/camera_add_item_binding.h"
+#include "app/modules/camera_search/bindings/camera_search_binding.h"
+#include "app/modules/camera_add_item/models/camera_form_arguments.h"
 #include "app/modules/merging_bill/bindings/merging_bill_binding.h"
 #include "app/modules/bill_list/bindings/report_binding.h"
 #include "app/modules/qc/bindings/qc_binding.h"
@@ -95,6 +99,11 @@ std::vector<Route> appPages() {
       routePage(routes::kPrinterSetting, VIEW("printer_setting", "PrinterSettingView"), printerSettingController()),
       routePage(routes::kBill, VIEW("store_setting", "BillView"), billController()),
       routePage(routes::kPrinterAdd, VIEW("printer_add", "PrinterAddView"), printerAddController()),
+      routePage(routes::kCameraAdd, VIEW("camera_add", "CameraAddView"), cameraAddController(), {cameraAddServices}),
+      routePage(routes::kCameraAddItem, VIEW("camera_add_item", "CameraAddItemView"), cameraAddItemController(),
+                {cameraAddItemServices}),
+      routePage(routes::kCameraSearch, VIEW("camera_search", "CameraSearchView"), cameraSearchController(),
+                {cameraSearchServices}),
       routePage(routes::kPrinterAddItem, VIEW("printer_add", "PrinterAddItemView"), printerAddItemController(),
                 {printerAddItemServices}),
       routePage(routes::kPrinterConnectionNew, VIEW("printer_add", "PrinterConnectionNewView"), printerConnectionController()),
