@@ -259,7 +259,7 @@ class CameraSearchScreen : public ::testing::TestWithParam<ScreenLayout> {};
 TEST_P(CameraSearchScreen, TheHostsThatAnswerAreListedAndATapHandsTheAddressBack) {
   const ScreenLayout& layout = GetParam();
   ScopedNetworkNamespace ns({QStringLiteral("127.0.0.5"), QStringLiteral("127.0.0.7")});
-  ASSERT_TRUE(ns.ready());
+  if (!ns.ready()) GTEST_SKIP() << "a network namespace of the test's own needs root and iproute2";
   QTcpServer listener;
   ASSERT_TRUE(listener.listen(QHostAddress(QStringLiteral("127.0.0.5")), 0));
   UiHarness ui;
