@@ -9,6 +9,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
+
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
@@ -42,6 +44,18 @@ class DocumentManage : public SignedInScreens {
     }
     ASSERT_TRUE(ui.waitForFrame());
   }
+  // Scrolls the form so that `objectName` is in view, and answers it.
+  static QQuickItem* reveal(UiHarness& ui, const QString& objectName) {
+    QQuickItem* item = ui.waitShown(objectName);
+    QQuickItem* scroll = ui.lastShown(QStringLiteral("documentManageScroll"));
+    if (!item || !scroll) return item;
+    auto* content = scroll->property("contentItem").value<QQuickItem*>();
+    const double top = item->mapToItem(content, QPointF(0, 0)).y();
+    const double most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
+    scroll->setProperty("contentY", std::clamp(top - 40, 0.0, most));
+    (void)ui.waitForFrame();
+    return item;
+  }
   // Chooses entry `index` of a combo box as a tap in its list does.
   static void choose(UiHarness& ui, const QString& objectName, int index) {
     QQuickItem* box = ui.waitShown(objectName);
@@ -65,8 +79,8 @@ class DocumentManage : public SignedInScreens {
   }
   // Adds a line through the dialog; the picture of the dialog is taken once.
   void addLine(UiHarness& ui, const QString& name, const QString& price, bool expense, bool asset, const char* picture) {
-    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentAddLine"))));
-    ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr);
+    ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentAddLine"))));
+    ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(ui.waitUntilSettled());
     if (!name.isEmpty()) typeText(ui, QStringLiteral("lineName"), name);
     typeText(ui, QStringLiteral("linePrice"), price);
@@ -113,7 +127,7 @@ TEST_P(DocumentManage, AVoucherIsFilledAndSavedFromTheExpenseMenu) {
   EXPECT_EQ(c->documentItems().size(), 1u);
   EXPECT_DOUBLE_EQ(c->documentItems()[0].unitPrice, 1500);
   // The counterparty comes from the customer page.
-  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentCounterpartyField"))));
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentCounterpartyField"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));
   ASSERT_TRUE(ui.waitUntilSettled());
   Customer seller;
@@ -150,14 +164,21 @@ TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return c->documentType() == DocumentType::invoiceVat; }, 5000));
-  // The bill list is not built yet: its skip path starts the invoice.
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("documentTypeTitle")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // The bill list is not built yet: the refusal is told, and its skip path starts the invoice.
+  ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("dialogOk")) == nullptr; }, 5000));
   c->startWithoutBills();
   ASSERT_TRUE(formOpened(ui, c, "IT"));
   EXPECT_NE(ui.findText(QStringLiteral("ผู้ซื้อ")), nullptr);
   c->setCustomerName(QStringLiteral("บริษัท ก"));
+  ASSERT_TRUE(ui.waitUntilSettled());
   addLine(ui, QStringLiteral("ทองแดง"), QStringLiteral("107"), false, false, nullptr);
   // A second line starts with the name of the last one.
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentAddLine"))));
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentAddLine"))));
   ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("lineName")), QStringLiteral("ทองแดง"));
@@ -189,8 +210,9 @@ TEST_P(DocumentManage, EachKindShowsItsOwnFormAndAssetLinesGetCards) {
   ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณาเพิ่มรายการ")) != nullptr; }, 5000));
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("dialogOk")) == nullptr; }, 5000));
   ASSERT_TRUE(ui.waitUntilSettled());
-  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
   ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("คุณต้องการออกจากหน้าจัดการเอกสารหรือไม่ ?")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());

@@ -126,7 +126,7 @@ ScreenPage {
             }
         }
         Rectangle {
-            Layout.preferredWidth: 130
+            Layout.preferredWidth: page.landscape ? 130 : 96
             Layout.preferredHeight: 32
             radius: 6
             color: row.highlight ? ThemeConfig.documentGrey : ThemeConfig.documentBlue
@@ -369,6 +369,7 @@ ScreenPage {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
                         text: "หัก ณ ที่จ่าย"
                         color: ThemeConfig.primary
                         font.family: ThemeConfig.fontFamily
@@ -377,7 +378,7 @@ ScreenPage {
                     ComboBox {
                         id: withholding
                         objectName: "documentWithholdingChoice"
-                        Layout.preferredWidth: 110
+                        Layout.preferredWidth: page.landscape ? 110 : 92
                         model: page.form.withholdingChoices
                         textRole: "label"
                         valueRole: "value"
@@ -386,7 +387,7 @@ ScreenPage {
                         onActivated: page.controller.chooseWithholding(withholding.currentValue)
                     }
                     Rectangle {
-                        Layout.preferredWidth: 130
+                        Layout.preferredWidth: page.landscape ? 130 : 96
                         Layout.preferredHeight: 32
                         radius: 6
                         color: page.form.withholdingTyped ? "white" : ThemeConfig.documentGrey
