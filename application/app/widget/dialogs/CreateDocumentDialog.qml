@@ -85,7 +85,8 @@ AppDialog {
         }
     }
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

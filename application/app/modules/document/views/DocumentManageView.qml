@@ -251,7 +251,11 @@ ScreenPage {
                         wrapMode: Text.Wrap
                     }
                 }
-                Label { text: "บาท"; color: "transparent"; font.pixelSize: 13 }
+                Label {
+                    opacity: 0
+                    text: "บาท"
+                    font.pixelSize: 13
+                }
             }
             Repeater {
                 model: page.form.lines
