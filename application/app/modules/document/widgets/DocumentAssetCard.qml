@@ -130,6 +130,7 @@ Rectangle {
         UploadImageButton {
             visible: (root.card.image ?? "") === ""
             Layout.fillWidth: true
+            Layout.preferredHeight: 130
             onImagePicked: (path) => { if (root.pictureEnabled) root.controller.setAssetImage(root.cardIndex, path) }
         }
         Image {
