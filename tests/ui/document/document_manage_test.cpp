@@ -182,6 +182,8 @@ TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
   ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(textOf(ui, QStringLiteral("lineName")), QStringLiteral("ทองแดง"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("lineVat"))->property("displayText").toString(), QStringLiteral("VAT 7%"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("lineExpenseType")), nullptr) << "no expense type on the sale side";
   ui.capture(png("document-manage-dialog-item-vat"));
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("lineDialogClose"))));
   ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("lineDialogTitle")) == nullptr; }, 5000));

@@ -158,7 +158,7 @@ AppDialog {
                     model: [{key: "0", name: "ไม่มี VAT"}, {key: "7", name: "VAT 7%"}]
                     textRole: "name"
                     valueRole: "key"
-                    currentIndex: vat.indexOfValue(dialog.vatKey)
+                    currentIndex: dialog.vatKey === "7" ? 1 : 0
                     font.family: ThemeConfig.fontFamily
                     onActivated: dialog.vatKey = vat.currentValue
                 }
