@@ -23,7 +23,7 @@ void BM_DocumentSummaryPerKeystroke(benchmark::State& state) {
   (void)app;
   test::FixedTokenSource tokens;
   DocumentService service(tokens, ApiClient::instance());
-  test::FakeShopSession shop;
+  FakeShopSession shop;
   test::FakeDialogs dialogs;
   test::RecordingNavigator navigation;
   // Never initialised: nothing is asked of the server.
