@@ -372,13 +372,10 @@ TEST_F(DocumentForm, AnAnswerLostAfterTheDocumentWasStoredCountsAsSaved) {
   save(c);
   EXPECT_EQ(stored(), 1);
   EXPECT_FALSE(messages().contains(QStringLiteral("เลขที่เอกสารซ้ำกรุณาตรวจสอบ")));
-  // Whether the client resent the request or gave up, the user is told what happened to the one document.
-  if (posts(QStringLiteral("/kivra/expenseDocument")).size() == 2) {
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("บันทึกสำเร็จ")});
-    EXPECT_EQ(navigation.count(Nav::Back), 1);
-  } else {
-    EXPECT_EQ(messages().size(), 1);
-  }
+  // The client resends the request whose answer was lost; the second is refused as a used number.
+  EXPECT_EQ(posts(QStringLiteral("/kivra/expenseDocument")).size(), 2);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("บันทึกสำเร็จ")});
+  EXPECT_EQ(navigation.count(Nav::Back), 1);
 }
 
 TEST_F(DocumentForm, ASecondTapDuringASlowUploadStoresOneDocument) {
