@@ -48,6 +48,10 @@ class ThemeConfig : public QObject {
   Q_PROPERTY(QColor editableFill READ editableFill CONSTANT)
   Q_PROPERTY(QColor sectionHeaderFill READ sectionHeaderFill CONSTANT)
   Q_PROPERTY(QColor summaryBackground READ summaryBackground CONSTANT)
+  Q_PROPERTY(QColor documentGrey READ documentGrey CONSTANT)
+  Q_PROPERTY(QColor documentBlue READ documentBlue CONSTANT)
+  Q_PROPERTY(QColor documentRed READ documentRed CONSTANT)
+  Q_PROPERTY(QColor fieldBorder READ fieldBorder CONSTANT)
   Q_PROPERTY(QColor green50 READ green50 CONSTANT)
   Q_PROPERTY(QColor landscapePanelFill READ landscapePanelFill CONSTANT)
   Q_PROPERTY(QColor divider READ divider CONSTANT)
@@ -115,6 +119,11 @@ class ThemeConfig : public QObject {
   static QColor editableFill() { return QColor::fromRgba(0xFFEEF3FB); }  // a field that may be edited
   static QColor sectionHeaderFill() { return QColor::fromRgba(0xFFEEF3F9); }  // heads of landscape sections
   static QColor summaryBackground() { return QColor::fromRgba(0xFFEEF1F5); }  // the background of the bill summary
+  // The document form: greyed fields and sum boxes, line bands and sum rows, destructive actions and warnings.
+  static QColor documentGrey() { return QColor::fromRgba(0xFFD9D9D9); }
+  static QColor documentBlue() { return QColor::fromRgba(0xFFAAC5FA); }
+  static QColor documentRed() { return QColor::fromRgba(0xFFFF6C6C); }
+  static QColor fieldBorder() { return QColor::fromRgba(0xDDC9C9C9); }  // the outline of a form field
   static QColor green50() { return QColor::fromRgba(0xFFE8F5E9); }  // the back of switched-on chips
   static QColor landscapePanelFill() { return QColor::fromRgba(0xFFD9E6F2); }  // the landscape side panel
   static QColor divider() { return QColor::fromRgba(0xFFD0D5DD); }  // lines between settings

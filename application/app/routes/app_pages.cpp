@@ -95,6 +95,7 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentMenu, VIEW("document", "DocumentMenuView"), documentController()),
       routePage(routes::kDocumentExpenseMenu, VIEW("document", "DocumentExpenseMenuView"), documentController()),
       routePage(routes::kDocumentVatSale, VIEW("document", "DocumentVatMenuView"), documentController()),
+      routePage(routes::kDocumentManage, VIEW("document", "DocumentManageView"), documentController()),
       routePage(routes::kPrintHelper, VIEW("print_helper", "PrintHelperView"), printHelperController()),
       routePage(routes::kPrinterSetting, VIEW("printer_setting", "PrinterSettingView"), printerSettingController()),
       routePage(routes::kBill, VIEW("store_setting", "BillView"), billController()),

@@ -12,7 +12,8 @@ namespace vantora {
 ControllerFactory documentController() {
   return controllerFactory<DocumentController>([](const QVariant&) -> DocumentController* {
     return new DocumentController(
-        {require<IDocumentService>(), require<IShopSession>(), require<IDialogs>(), require<INavigator>()});
+        {require<IDocumentService>(), require<IShopSession>(), require<IDialogs>(), require<INavigator>(),
+         &require<IShopSession>()});
   });
 }
 

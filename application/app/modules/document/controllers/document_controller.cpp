@@ -19,8 +19,9 @@ const QString kImages = QStringLiteral("qrc:/Vantora/assets/images/");
 
 QString image(const char* name) { return kImages + QString::fromLatin1(name); }
 
-// The short code of a kind ("PV", "IT", ...), the series its numbers come from.
-QString shortName(DocumentType type) {
+}  // namespace
+
+QString documentShortName(DocumentType type) {
   switch (type) {
     case DocumentType::paymentVoucher: return QStringLiteral("PV");
     case DocumentType::certificateInReceipt: return QStringLiteral("CR");
@@ -34,6 +35,8 @@ QString shortName(DocumentType type) {
     default: return QString();
   }
 }
+
+namespace {
 
 QVariantList dialogChoices(const std::vector<DocumentController::Choice>& choices) {
   QVariantList list;
@@ -188,7 +191,7 @@ ControllerTask<> DocumentController::showCreateDialog() {
   documentType_ = choice.type;
   documentTitle_ = choice.label;
   clearData();  // the title stays; the number asked for next lands after the reset
-  launch(getDocumentNumber(shortName(choice.type)));
+  launch(getDocumentNumber(documentShortName(choice.type)));
   launch(navigateToManagePage());
 }
 
@@ -257,15 +260,39 @@ ControllerTask<> DocumentController::navigateToManagePageFromVatList() {
 }
 
 void DocumentController::clearData(bool clearItemList, bool setDate) {
-  (void)clearItemList;  // the form's lines and assets live with the form
+  if (clearItemList) {
+    items_.clear();
+    customerName_.clear();
+  }
+  assets_.clear();
+  assetNames_.clear();
+  assetPurchaseTexts_.clear();
+  assetSalvageTexts_.clear();
+  assetUsefulLives_.clear();
+  assetImagePaths_.clear();
   documentNumber_.clear();
+  numberFailed_ = false;
+  withholdingTaxPercent_ = 0;
+  withholdingText_.clear();
+  submitted_ = false;
+  scanRequirementMet_ = true;
+  skipTransaction_ = false;
+  applyWatermark_.reset();
+  refDocument_.clear();
+  refTotalBeforeVat_ = 0;
+  refVatDocumentId_ = 0;
   customerId_.reset();
   selectedCustomerId_.reset();
+  priceType_ = 0;
+  evidenceImagePath_.clear();
+  canCreate_ = false;
+  // The date shown is the date saved, whatever day the history showed before.
   if (setDate) {
     selectedDate_ = Clock::instance().now();
     documentDate_ = todayText();
   }
   emit documentChanged();
+  emit formChanged();
 }
 
 ControllerTask<> DocumentController::getDocumentNumber(QString shortCode) {
@@ -273,8 +300,25 @@ ControllerTask<> DocumentController::getDocumentNumber(QString shortCode) {
   auto asking = s_.documents.getDocumentNumber(branch(), shortCode);
   const DocumentNumberResultModel number = co_await asking;
   setBusy(-1);
+  takeNumber(number);
+}
+
+ControllerTask<> DocumentController::getDocumentVatNumber(QString shortCode) {
+  setBusy(+1);
+  auto asking = s_.documents.getDocumentVatNumber(branch(), shortCode);
+  const DocumentNumberResultModel number = co_await asking;
+  setBusy(-1);
+  takeNumber(number);
+}
+
+// "-" is the mark of a request that got no usable answer: no number, so the save stays off and the user
+// is told.
+void DocumentController::takeNumber(const DocumentNumberResultModel& number) {
   documentNumber_ = number.documentId.value_or(QString());
+  numberFailed_ = documentNumber_ == QLatin1String("-");
   emit documentChanged();
+  formTouched();
+  if (numberFailed_) launch(showError(QStringLiteral("An error occurred. Please try again.")));
 }
 
 ControllerTask<> DocumentController::getDocumentCost() {

@@ -4,6 +4,8 @@
 // that created it leaves the stack, so entering the module again starts afresh.
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/middleware/api/api_response.h"
+#include "app/modules/document/controllers/partials/expense_arithmetic.h"
 #include "app/modules/document/models/document_results.h"
 #include "app/modules/document/models/expense_models.h"
 #include "app/modules/document/models/vat_models.h"
@@ -16,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +28,11 @@ class IDialogs;
 class IDocumentService;
 class INavigator;
 class IShopContext;
+class IShopSession;
+class ClockTimer;
+
+// The short code of a kind ("PV", "IT", ...), the series its numbers come from; empty for the others.
+QString documentShortName(DocumentType type);
 
 class DocumentController : public Controller {
   Q_OBJECT
@@ -44,6 +52,12 @@ class DocumentController : public Controller {
   Q_PROPERTY(QString documentDate READ documentDate NOTIFY documentChanged)
   Q_PROPERTY(QString searchDateText READ searchDateText NOTIFY documentChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  // The document form: everything the form page shows, rebuilt on each change (see formView()).
+  Q_PROPERTY(QVariantMap form READ formView NOTIFY formChanged)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY formChanged)
+  Q_PROPERTY(QString withholdingTaxAmountText READ withholdingTaxAmountText NOTIFY formChanged)
+  Q_PROPERTY(bool canCreateDocument READ canCreateDocument NOTIFY formChanged)
+  Q_PROPERTY(bool submitted READ submitted NOTIFY formChanged)
 
  public:
   struct Services {
@@ -51,6 +65,9 @@ class DocumentController : public Controller {
     const IShopContext& shop;
     IDialogs& dialogs;
     INavigator& navigator;
+    // What the form reads of the signed-in shop beyond its context: the catalogue, offline mode, the bill
+    // name of the watermark. Absent in tests that do not need them.
+    const IShopSession* session = nullptr;
   };
   // A choice of the type dialog.
   struct Choice {
@@ -114,6 +131,7 @@ class DocumentController : public Controller {
   // The form state the paths into the form reset, and the fetches they start.
   void clearData(bool clearItemList = true, bool setDate = true);
   ControllerTask<> getDocumentNumber(QString shortCode);
+  ControllerTask<> getDocumentVatNumber(QString shortCode);
   ControllerTask<> getDocumentCost();
   ControllerTask<> getDocumentHistory();
   ControllerTask<> getDocumentVatHistory();
@@ -122,9 +140,123 @@ class DocumentController : public Controller {
   // Today's date text of the date fields ("16 ธันวาคม 2569").
   static QString todayText();
 
+  // ---- The document form (expense and VAT sale documents) ----
+  const std::vector<DocumentItem>& documentItems() const { return items_; }
+  const QList<Asset>& assets() const { return assets_; }
+  int priceType() const { return priceType_; }
+  double withholdingTaxPercent() const { return withholdingTaxPercent_; }
+  QString customerName() const { return customerName_; }
+  QString withholdingTaxAmountText() const { return withholdingText_; }
+  QString evidenceImagePath() const { return evidenceImagePath_; }
+  bool canCreateDocument() const { return canCreate_; }
+  bool submitted() const { return submitted_; }
+  bool isScanRequirementMet() const { return scanRequirementMet_; }
+  bool isSkipTransaction() const { return skipTransaction_; }
+  QVariantMap formView() const;
+  ExpenseFigures figures() const;
+
+  Q_INVOKABLE void setDocumentNumber(const QString& text);
+  Q_INVOKABLE void setCustomerName(const QString& name);
+  Q_INVOKABLE void setCustomer(qint64 id, const QString& name);
+  Q_INVOKABLE void setPriceType(int type);
+  Q_INVOKABLE void chooseWithholding(double percent);
+  // The typed withholding amount; answers the text the field must show (cut back to the total).
+  Q_INVOKABLE QString typeWithholding(const QString& text);
+  Q_INVOKABLE void setEvidenceImagePath(const QString& path);
+  // A picked evidence photo: reduced and written to a new temporary JPEG, which becomes the evidence.
+  Q_INVOKABLE void takeEvidencePicture(const QString& pickedPath);
+  void setSelectedDate(const QDateTime& date);
+  void setSkipTransaction(bool skip);
+  void setDocumentType(DocumentType type, const QString& title);
+
+  // Lines, as the line dialog answers them. The unit price is the text as typed (separators included).
+  struct LineInput {
+    double quantity = 1;
+    QString name;
+    QString expenseType;
+    QString expenseCategory;
+    QString unitPriceText;
+    QString description;
+    double vat = 0;
+    bool isAsset = false;
+    std::optional<qint64> expenseProductId;
+    std::optional<qint64> expenseTypeId;
+    static LineInput fromVariant(const QVariant& answer);
+  };
+  void addLine(const LineInput& line);
+  void editLine(int index, const LineInput& line);
+  Q_INVOKABLE void removeLine(int index);
+  // The line dialog, opened in add mode (index -1) or to edit a line; its answer adds or replaces the line.
+  Q_INVOKABLE void openLineDialog(int index = -1);
+  Q_INVOKABLE void confirmRemoveLine(int index);
+  QVariantMap lineDialogArguments(int index) const;
+
+  // Asset cards.
+  void addAssetItem();
+  Q_INVOKABLE void addAssetCard() { addAssetItem(); }
+  void addAssetFirstItem(const DocumentItem& item);
+  Q_INVOKABLE void setAssetName(int index, const QString& text);
+  Q_INVOKABLE void setAssetPurchaseValue(int index, const QString& text);
+  Q_INVOKABLE void setAssetSalvageValue(int index, const QString& text);
+  Q_INVOKABLE void setAssetUsefulLife(int index, const QString& years);
+  Q_INVOKABLE void setAssetImage(int index, const QString& path);
+  // The card's field messages ("" when it passes), as the form shows them.
+  Q_INVOKABLE QString assetSalvageMessage(int index) const;
+  static QStringList usefulLifeOptions();
+
+  // Readiness.
+  bool checkAssetTotal() const;
+  void checkDocumentCreateButton();
+  void checkScanImgVat();
+  bool hasNewScanImage() const;
+  bool hasDocumentNumber() const;
+  double calculateVatAdjustedTotal() const;
+  bool isCTTypeAdjTotalValid() const;
+  double referencedTotalBeforeVat() const;
+  void setReferencedDocument(const QString& number, double totalValueBeforeVat, qint64 vatDocumentId);
+
+  // Saving. saveTapped() is the page's save button: checks, confirmation, then the create of the kind.
+  Q_INVOKABLE void saveTapped();
+  Q_INVOKABLE void pickDate();
+  Q_INVOKABLE void pickCounterparty();
+  Q_INVOKABLE void backTapped();
+  ControllerTask<> createDocumentExpense();
+  ControllerTask<> createDocumentVat();
+  // The body of the document on the form, with the evidence URL and asset pictures already uploaded.
+  DocumentExpenseRequestModel expenseBody(const QString& evidenceUrl) const;
+  DocumentVatRequestModel vatBody() const;
+  // The form's date text as "yyyy-MM-dd" ("" when it cannot be read).
+  QString convertToIsoDate() const;
+  static QString convertToIsoDate(const QString& thaiDate);
+  // The VAT sale document started without bills.
+  void startWithoutBills();
+  bool isSaving() const { return saving_; }
+
+  // ---- VAT notes, receipts and the bills they are built from ----
+  ControllerTask<> createDocumentVatAdj();
+  DocumentVatAdjRequestModel vatAdjBody() const;
+  // The receipt of the opened tax invoice (`selectedVatHistory`), numbered after it.
+  ControllerTask<> createDocumentReceipt();
+  DocumentReceiveModel receiptBody() const;
+  void setSelectedVatHistory(std::optional<DocumentVatHistoryResultModel> document);
+  void setReceiveDate(std::optional<QDate> day) { receiveDate_ = day; }
+  // The day window of the bill list: 1, 7 or 30 days ending on `base` (1: the picked day when there is one).
+  struct DayWindow {
+    QDate from;
+    QDate to;
+  };
+  static DayWindow transactionWindow(int selectedDay, QDate base, std::optional<QDate> searchDay);
+  int selectedDay() const { return selectedDay_; }
+  void setSelectedDay(int days) { selectedDay_ = days; }
+  // A burst of changes gives one fetch, 500 ms of the Clock after the last.
+  void getDocumentTransWithDebounce(QString keyword = {});
+  ControllerTask<> getDocumentTransactionList(std::optional<QDate> dateFrom, std::optional<QDate> dateTo, QString keyword);
+  const DocumentVatListResultModel& documentVatList() const { return documentVatList_; }
+
  signals:
   void documentChanged();
   void loadingChanged();
+  void formChanged();
 
  protected:
   void onInit() override;
@@ -140,6 +272,29 @@ class DocumentController : public Controller {
   qint64 branch() const;
   QString todayIso() const;
   void setBusy(int step);
+  void formTouched();
+  void takeNumber(const DocumentNumberResultModel& number);
+  ControllerTask<> confirmAndSave();
+  ControllerTask<> sendExpense(bool watermark);
+  ControllerTask<> sendVat();
+  ControllerTask<> sendVatAdj();
+  ControllerTask<> askLine(int index);
+  ControllerTask<> askRemoveLine(int index);
+  ControllerTask<> askExit();
+  ControllerTask<> pickCustomer();
+  ControllerTask<> askDate();
+  ControllerTask<> keepEvidence(QString pickedPath);
+  ControllerTask<> showError(QString message);
+  ControllerTask<> showDuplicate();
+  ControllerTask<> showSaved();
+  // The create answer: true when the document is stored (also when a resent request found it stored).
+  ControllerTask<bool> handleCreateAnswer(ApiResponse answer, QString documentId, double total);
+  ControllerTask<bool> storedAlready(QString documentId, double total);
+  bool guardRunning() const;
+  void startGuard();
+  bool isSaleVat() const;
+  bool isNote() const;
+  QString shortCode() const;
 
   Services s_;
   std::vector<MenuEntry> menuMain_;
@@ -167,6 +322,32 @@ class DocumentController : public Controller {
   QList<ExpenseHistoryData> expenseHistory_;
   QList<DocumentVatHistoryResultModel> vatHistory_;
   QList<DocumentVatHistoryResultModel> vatSaleHistory_;
+
+  std::vector<DocumentItem> items_;
+  QList<Asset> assets_;
+  QStringList assetNames_, assetPurchaseTexts_, assetSalvageTexts_, assetUsefulLives_, assetImagePaths_;
+  int priceType_ = 0;
+  double withholdingTaxPercent_ = 0;
+  QString withholdingText_;
+  QString customerName_;
+  QString evidenceImagePath_;
+  QString refDocument_;
+  double refTotalBeforeVat_ = 0;
+  qint64 refVatDocumentId_ = 0;
+  bool canCreate_ = false;
+  bool submitted_ = false;
+  bool scanRequirementMet_ = true;
+  bool skipTransaction_ = false;
+  bool numberFailed_ = false;
+  std::optional<bool> applyWatermark_;
+  qint64 guardUntilMs_ = 0;
+  bool saving_ = false;
+  std::optional<DocumentVatHistoryResultModel> selectedVatHistory_;
+  std::optional<QDate> receiveDate_;
+  int selectedDay_ = 1;
+  DocumentVatListResultModel documentVatList_;
+  std::unique_ptr<ClockTimer> transactionDebounce_;
+  bool loadingTransaction_ = false;
 };
 
 }  // namespace vantora

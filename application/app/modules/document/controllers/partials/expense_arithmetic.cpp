@@ -211,3 +211,19 @@ double ExpenseArithmetic::calculateTotalAmountOnEdit() const {
 QString ExpenseArithmetic::getPriceType() const { return priceTypeCode(f_.priceType); }
 
 }  // namespace vantora
+
+namespace vantora {
+
+double sentVatValue(double total, double vatRate, int priceType) {
+  if (priceType == price_type::kIncludedVat && vatRate > 0) return roundByCents(total - roundByCents(total - total / kVatDivisor));
+  return roundByCents(total);
+}
+
+QString receiptNumber(const QString& invoiceNumber) {
+  QString number = invoiceNumber;
+  const qsizetype at = number.indexOf(QLatin1String("IT"));
+  if (at >= 0) number.replace(at, 2, QStringLiteral("RE"));
+  return number;
+}
+
+}  // namespace vantora

@@ -113,3 +113,13 @@ struct TypedWithholding {
 TypedWithholding clampTypedWithholding(const QString& text, double documentTotal);
 
 }  // namespace vantora
+
+namespace vantora {
+
+// The "value" a VAT sale line is sent with: under INCLUDED_VAT a VAT line goes without the VAT it holds;
+// otherwise the line total. By cents either way; a 0 % line is never reduced.
+double sentVatValue(double total, double vatRate, int priceType);
+// The receipt number of a tax invoice: its first "IT" becomes "RE" (IT6700012 -> RE6700012).
+QString receiptNumber(const QString& invoiceNumber);
+
+}  // namespace vantora

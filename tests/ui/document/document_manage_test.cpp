@@ -1,0 +1,276 @@
+// The document form on its real route, reached from the accounting menus of the demo shop, in both
+// layouts: a voucher and an invoice filled and saved as a user does, the other kinds' forms, the asset
+// cards and the line dialog, each pictured and audited.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <algorithm>
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/customer_add/models/customer_add_route.h"
+#include "app/modules/document/controllers/document_controller.h"
+#include "simulator/platform_simulator.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
+
+namespace vantora::test {
+namespace {
+
+class DocumentManage : public SignedInScreens {
+ protected:
+  std::function<void(sim::PlatformSimulator&)> seed() const override {
+    return [](sim::PlatformSimulator& s) {
+      ASSERT_GE(s.storage().execute("UPDATE device_users SET account_enable = 1, account_staff = 1"), 1);
+    };
+  }
+  // Types any text (Thai too) into the focused field, key by key.
+  static void typeText(UiHarness& ui, const QString& objectName, const QString& text) {
+    QQuickItem* field = ui.waitShown(objectName);
+    ASSERT_NE(field, nullptr) << objectName.toStdString();
+    field->forceActiveFocus();
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QGuiApplication::sendEvent(&ui.view(), &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QGuiApplication::sendEvent(&ui.view(), &release);
+    }
+    ASSERT_TRUE(ui.waitForFrame());
+  }
+  // Scrolls the form so that `objectName` is in view, and answers it.
+  static QQuickItem* reveal(UiHarness& ui, const QString& objectName) {
+    QQuickItem* item = ui.waitShown(objectName);
+    QQuickItem* scroll = ui.lastShown(QStringLiteral("documentManageScroll"));
+    if (!item || !scroll) return item;
+    auto* content = scroll->property("contentItem").value<QQuickItem*>();
+    const double top = item->mapToItem(content, QPointF(0, 0)).y();
+    const double most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
+    scroll->setProperty("contentY", std::clamp(top - 40, 0.0, most));
+    (void)ui.waitForFrame();
+    return item;
+  }
+  // Chooses entry `index` of a combo box as a tap in its list does.
+  static void choose(UiHarness& ui, const QString& objectName, int index) {
+    QQuickItem* box = ui.waitShown(objectName);
+    ASSERT_NE(box, nullptr) << objectName.toStdString();
+    box->setProperty("currentIndex", index);
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+    ASSERT_TRUE(ui.waitForFrame());
+  }
+  DocumentController* enterExpenseMenu(UiHarness& ui) {
+    shop.showHome(ui);
+    if (!ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))) || !openedRoute(QStringLiteral("/document_menu"))) return nullptr;
+    if (!ui.waitUntilSettled() || !ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))) ||
+        !openedRoute(QStringLiteral("/document_expense_menu")) || !ui.waitUntilSettled())
+      return nullptr;
+    return Dependencies::instance().find<DocumentController>();
+  }
+  bool formOpened(UiHarness& ui, DocumentController* c, const char* series) {
+    return openedRoute(QStringLiteral("/document_manage")) &&
+           QTest::qWaitFor([&] { return c->documentNumber().startsWith(QString::fromLatin1(series)); }, 15000) &&
+           ui.waitUntilSettled();
+  }
+  // Adds a line through the dialog; the picture of the dialog is taken once.
+  void addLine(UiHarness& ui, const QString& name, const QString& price, bool expense, bool asset, const char* picture) {
+    ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentAddLine"))));
+    ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(ui.waitUntilSettled());
+    if (!name.isEmpty()) typeText(ui, QStringLiteral("lineName"), name);
+    typeText(ui, QStringLiteral("linePrice"), price);
+    if (price == QStringLiteral("1500")) EXPECT_EQ(textOf(ui, QStringLiteral("linePrice")), QStringLiteral("1,500"));
+    if (expense) choose(ui, QStringLiteral("lineExpenseType"), 1);
+    if (asset) ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("lineAsset"))));
+    if (picture) {
+      ASSERT_TRUE(ui.waitUntilSettled());
+      ui.capture(png(picture));
+    }
+    ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("lineSave"))));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("lineDialogTitle")) == nullptr; }, 5000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
+  // The save as a user does it: the button, "ยืนยัน", then the success message's button.
+  void saveAndConfirm(UiHarness& ui) {
+    ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentSave"))));
+    ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+    ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("บันทึกสำเร็จ")) != nullptr; }, 15000));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  }
+  qint64 stored(const char* type) {
+    return sim.storage()
+        .queryInteger("SELECT COUNT(*) FROM sim_documents WHERE type = ? AND deleted = 0", {QString::fromLatin1(type)})
+        .value_or(-1);
+  }
+};
+
+TEST_P(DocumentManage, AVoucherIsFilledAndSavedFromTheExpenseMenu) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("document-manage-start"), GetParam().width, GetParam().height));
+  DocumentController* c = enterExpenseMenu(ui);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice1"))));
+  ASSERT_TRUE(formOpened(ui, c, "PV"));
+  EXPECT_NE(ui.findText(QStringLiteral("จัดการเอกสาร")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("ผู้ขาย")), nullptr);
+
+  addLine(ui, QStringLiteral("ค่าขนส่ง"), QStringLiteral("1500"), true, false, "document-manage-dialog-item-expense");
+  EXPECT_EQ(c->documentItems().size(), 1u);
+  EXPECT_DOUBLE_EQ(c->documentItems()[0].unitPrice, 1500);
+  // The counterparty comes from the customer page.
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentCounterpartyField"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  Customer seller;
+  seller.id = 3;
+  seller.name = QStringLiteral("ร้านรับซื้อ");
+  CustomerAddResult picked;
+  picked.customer = seller;
+  Router::instance().back(picked.toVariant());
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_manage")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c->customerName() == QStringLiteral("ร้านรับซื้อ"); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(c->canCreateDocument());
+  ui.capture(png("document-manage-pv"));
+
+  saveAndConfirm(ui);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentRoute() != QStringLiteral("/document_manage"); }, 15000));
+  EXPECT_EQ(stored("PAYMENT_VOCHER"), 1);
+  // The expense history is not built yet: the menu stays.
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/document_expense_menu"));
+}
+
+TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("document-manage-it-start"), GetParam().width, GetParam().height));
+  shop.showHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_sale")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* c = Dependencies::instance().find<DocumentController>();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c->documentType() == DocumentType::invoiceVat; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("documentTypeTitle")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // The bill list is not built yet: the refusal is told, and its skip path starts the invoice.
+  ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("dialogOk")) == nullptr; }, 5000));
+  c->startWithoutBills();
+  ASSERT_TRUE(formOpened(ui, c, "IT"));
+  EXPECT_NE(ui.findText(QStringLiteral("ผู้ซื้อ")), nullptr);
+  c->setCustomerName(QStringLiteral("บริษัท ก"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  addLine(ui, QStringLiteral("ทองแดง"), QStringLiteral("107"), false, false, nullptr);
+  // A second line starts with the name of the last one.
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentAddLine"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("lineDialogTitle")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(textOf(ui, QStringLiteral("lineName")), QStringLiteral("ทองแดง"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("lineVat"))->property("displayText").toString(), QStringLiteral("VAT 7%"));
+  EXPECT_EQ(ui.lastShown(QStringLiteral("lineExpenseType")), nullptr) << "no expense type on the sale side";
+  ui.capture(png("document-manage-dialog-item-vat"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("lineDialogClose"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("lineDialogTitle")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("คำเตือน: การออก VAT ขาย ไม่อ้างอิงกับสินค้าจะทำให้คลังสินค้าผิดพลาด")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("100.00")), nullptr) << "the value before VAT of 107 with VAT inside";
+  ui.capture(png("document-manage-it"));
+  saveAndConfirm(ui);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored("INVOICE_VAT") == 1; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentRoute() != QStringLiteral("/document_manage"); }, 15000));
+}
+
+TEST_P(DocumentManage, EachKindShowsItsOwnFormAndAssetLinesGetCards) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("document-manage-kinds-start"), GetParam().width, GetParam().height));
+  DocumentController* c = enterExpenseMenu(ui);
+  ASSERT_NE(c, nullptr);
+  // The receipt record: the price type and the evidence box, both required to scan.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  ASSERT_TRUE(formOpened(ui, c, "UR"));
+  EXPECT_NE(ui.findText(QStringLiteral("ประเภทราคา")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("สแกนเอกสารหลักฐาน")), nullptr);
+  ui.capture(png("document-manage-ur"));
+  // A save without lines says so; back asks first, "ยืนยัน" leaves.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentSave"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("กรุณาเพิ่มรายการ")) != nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("dialogOk")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("คุณต้องการออกจากหน้าจัดการเอกสารหรือไม่ ?")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_expense_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // The certificate: no counterparty, only the net row.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
+  ASSERT_TRUE(formOpened(ui, c, "CR"));
+  EXPECT_EQ(ui.findText(QStringLiteral("ผู้ขาย")), nullptr);
+  addLine(ui, QStringLiteral("ตาชั่ง"), QStringLiteral("1500"), true, true, nullptr);
+  addLine(ui, QStringLiteral("ชั้นวาง"), QStringLiteral("600"), true, true, nullptr);
+  ASSERT_EQ(c->assets().size(), 1);
+  EXPECT_DOUBLE_EQ(c->assets()[0].purchaseValue.value_or(0), 2100);
+  EXPECT_NE(ui.lastShown(QStringLiteral("documentAddAsset")), nullptr) << "two asset lines allow a second card";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("documentTotalRow")), nullptr);
+  // A save marks the empty card fields.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentSave"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_FALSE(c->canCreateDocument());
+  QQuickItem* scroll = ui.lastShown(QStringLiteral("documentManageScroll"));
+  ASSERT_NE(scroll, nullptr);
+  scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("กรุณากรอกชื่อสินทรัพย์")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("กรุณาเลือกอายุการใช้งาน")), nullptr);
+  ui.capture(png("document-manage-assets"));
+  scroll->setProperty("contentY", 0);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("document-manage-cr"));
+
+  // A credit note on a document of 1000.00 whose lines come to more: the negative warning.
+  c->clearData();
+  c->setDocumentType(DocumentType::creditNoteTax, QStringLiteral("ใบลดหนี้ / ใบกำกับภาษี"));
+  c->setDocumentNumber(QStringLiteral("CT0001"));
+  c->setPriceType(2);
+  c->setCustomerName(QStringLiteral("บริษัท ก"));
+  c->setReferencedDocument(QStringLiteral("IT202601-0001"), 1000, 1);
+  DocumentController::LineInput back;
+  back.name = QStringLiteral("คืนทองแดง");
+  back.unitPriceText = QStringLiteral("1,200");
+  back.vat = 7;
+  c->addLine(back);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("มูลค่าติดลบ จะไม่สามารถบันทึกรายการได้")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("เอกสารอ้างอิง")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("-200.00")), nullptr);
+  EXPECT_FALSE(c->canCreateDocument());
+  ui.capture(png("document-manage-ct"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DocumentManage, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
