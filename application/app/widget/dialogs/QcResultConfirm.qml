@@ -8,9 +8,9 @@ import Vantora
 // outside does not close it.
 AppDialog {
     id: qcConfirm
-    readonly property string result: qcConfirm.dialogArguments.result ?? "APPROVE"
-    readonly property color boxColor: qcConfirm.result === "REJECT" ? "#FF6C6C"
-                                      : qcConfirm.result === "OBSERVE" ? "#FAE705" : "#2FA45B"
+    readonly property string outcome: qcConfirm.dialogArguments.result ?? "APPROVE"
+    readonly property color boxColor: qcConfirm.outcome === "REJECT" ? "#FF6C6C"
+                                      : qcConfirm.outcome === "OBSERVE" ? "#FAE705" : "#2FA45B"
     dismissOnOutside: false
     dismissOnBack: true
     padding: 20
@@ -42,9 +42,9 @@ AppDialog {
                 objectName: "qcConfirmResult"
                 anchors.fill: parent
                 anchors.margins: 8
-                text: qcConfirm.result === "REJECT" ? Localizations.local.txtQcFail
-                      : qcConfirm.result === "OBSERVE" ? Localizations.local.txtQcObserve : Localizations.local.txtQcPass
-                color: qcConfirm.result === "OBSERVE" ? "#324C7B" : "white"
+                text: qcConfirm.outcome === "REJECT" ? Localizations.local.txtQcFail
+                      : qcConfirm.outcome === "OBSERVE" ? Localizations.local.txtQcObserve : Localizations.local.txtQcPass
+                color: qcConfirm.outcome === "OBSERVE" ? "#324C7B" : "white"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

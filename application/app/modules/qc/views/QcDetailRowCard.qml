@@ -61,7 +61,10 @@ Item {
     component SmallButton: Button {
         id: button
         property color fill: ThemeConfig.primary
-        implicitWidth: 64
+        padding: 0
+        leftPadding: 12
+        rightPadding: 12
+        implicitWidth: Math.max(64, button.contentItem.implicitWidth + 24)
         implicitHeight: 36
         font.family: ThemeConfig.fontFamily
         font.pixelSize: 14
