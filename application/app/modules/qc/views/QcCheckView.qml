@@ -327,7 +327,9 @@ ScreenPage {
         RowLayout {
             objectName: "qcCheckBar"
             Layout.fillWidth: true
-            Layout.preferredHeight: 60
+            Layout.fillHeight: false
+            Layout.minimumHeight: 60
+            Layout.maximumHeight: 60
             spacing: 0
             ResultButton {
                 large: page.landscape

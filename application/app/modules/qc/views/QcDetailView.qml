@@ -33,7 +33,7 @@ ScreenPage {
                     objectName: "qcDetailCode"
                     text: Localizations.local.txtQcDetailBill + " " + page.controller.billCode
                     elide: Text.ElideRight
-                    Layout.maximumWidth: parent.width * 0.55
+                    Layout.fillWidth: true
                     color: ThemeConfig.primary
                     font.family: ThemeConfig.fontFamily
                     font.bold: true
@@ -41,7 +41,7 @@ ScreenPage {
                 }
                 Label {
                     objectName: "qcDetailStaff"
-                    Layout.fillWidth: true
+                    Layout.maximumWidth: 170
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                     text: Localizations.local.txtQcDetailStaff + " " + page.controller.staffName
