@@ -70,6 +70,8 @@ class ThemeConfig : public QObject {
   Q_PROPERTY(QColor veil40 READ veil40 CONSTANT)
   Q_PROPERTY(QColor scrim54 READ scrim54 CONSTANT)
   Q_PROPERTY(QColor glass40 READ glass40 CONSTANT)
+  Q_PROPERTY(QColor qcPass READ qcPass CONSTANT)
+  Q_PROPERTY(QColor qcObserve READ qcObserve CONSTANT)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
   Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
   Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -143,6 +145,8 @@ class ThemeConfig : public QObject {
   static QColor veil40() { return QColor::fromRgba(0x66000000); }  // the veil behind a busy page
   static QColor scrim54() { return QColor::fromRgba(0x8A000000); }  // the scrim behind a card
   static QColor glass40() { return QColor::fromRgba(0x66FFFFFF); }  // light glass over a picture
+  static QColor qcPass() { return QColor::fromRgba(0xFF2FA45B); }  // a passed quality check and its button
+  static QColor qcObserve() { return QColor::fromRgba(0xFFFAE705); }  // passed with an observation
   // The family of the bundled K2D files ("K2D-Regular" and its weights).
   static QString fontFamily() { return QStringLiteral("K2D"); }
 

@@ -43,6 +43,7 @@
 #include "app/modules/merging_bill/bindings/merging_bill_binding.h"
 #include "app/modules/bill_list/bindings/report_binding.h"
 #include "app/modules/qc/bindings/qc_binding.h"
+#include "app/modules/qc/models/qc_check_arguments.h"
 #include "app/modules/product_bookmark/bindings/product_bookmark_binding.h"
 #include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_binding.h"
 #include "app/modules/deduct_weight_add_item/bindings/deduct_weight_add_item_binding.h"
@@ -149,6 +150,8 @@ std::vector<Route> appPages() {
       routePage(routes::kReportMergingPayment, VIEW("merging_bill", "MergingBillView"), mergingBillController()),
       routePage(routes::kReport, VIEW("bill_list", "ReportView"), reportController(), {reportServices}),
       routePage(routes::kQc, VIEW("qc", "QcView"), qcController()),
+      routePage(routes::kQcDetail, VIEW("qc", "QcDetailView"), qcDetailController()),
+      routePage(routes::kQcCheck, VIEW("qc", "QcCheckView"), qcCheckController()),
       routePage(routes::kProductBookmark, VIEW("product_bookmark", "ProductBookmarkView"), productBookmarkController(),
                 {productBookmarkServices}),
       routePage(routes::kDeductWeightAdd, VIEW("deduct_weight_add_item", "DeductWeightAddView"), deductWeightAddController()),

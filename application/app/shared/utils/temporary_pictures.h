@@ -1,5 +1,5 @@
 #pragma once
-// Picture copies in the temporary folder ("picked_", "webcam_", "evidence_wm_"): named with a prefix and the
+// Picture copies in the temporary folder ("picked_", "webcam_", "evidence_wm_", "qc_"): named with a prefix and the
 // Clock's time in milliseconds, deleted once their caller has used them, and those older than a day swept
 // away at start-up (ID-card photos among them must not stay behind for good).
 #include <QByteArray>
@@ -11,7 +11,8 @@ namespace vantora {
 class TemporaryPictures {
  public:
   static inline const QStringList kPrefixes = {QStringLiteral("picked_"), QStringLiteral("webcam_"),
-                                               QStringLiteral("evidence_wm_"), QStringLiteral("capture_")};
+                                               QStringLiteral("evidence_wm_"), QStringLiteral("capture_"),
+                                               QStringLiteral("qc_")};
 
   // <temp>/<prefix><ms><extension>; a name that exists already gets "_2", "_3"... before the extension.
   static QString newPath(const QString& prefix, const QString& extension, const QString& folder = {});

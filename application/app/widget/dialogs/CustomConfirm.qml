@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vantora
 
 // A two-button confirmation. Arguments: "title", "message", "cancelLabel", "confirmLabel", "confirmColor",
-// "landscape"; "watermarkChoice" shows the watermark question instead of the title and message, and with
+// "landscape", "keepOnOutside" (a tap outside does not close it); "watermarkChoice" shows the watermark question instead of the title and message, and with
 // "hasWatermark" the radios start from "watermark" and write into the answer (without it they stay on
 // "ไม่ใส่ลายน้ำ"). Confirm answers {confirmed: true, watermark}; cancel answers {confirmed: false, watermark}.
 AppDialog {
@@ -17,7 +17,7 @@ AppDialog {
     readonly property bool both: (confirm.args.title ?? "") !== "" && confirm.messageText !== ""
     readonly property bool wide: Overlay.overlay ? Overlay.overlay.width > 600 : false
     property bool watermark: confirm.hasWatermark && confirm.args.watermark === true
-    dismissOnOutside: true
+    dismissOnOutside: confirm.args.keepOnOutside !== true
     dismissOnBack: true
     padding: 16
     width: Overlay.overlay ? (confirm.landscape ? Math.round(Overlay.overlay.width / 2) : Math.min(Overlay.overlay.width - 48, 560)) : 320

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Vantora
 
 // The two sources of a photo: answers "camera" or "library"; closing the sheet otherwise answers null.
+// Arguments "cameraText" and "libraryText" name the entries in the caller's words.
 ModalBottomSheet {
     id: sources
 
@@ -13,8 +14,8 @@ ModalBottomSheet {
         spacing: 0
         Repeater {
             model: [
-                {key: "camera", icon: "qrc:/Vantora/assets/images/camera_icon.svg", text: Localizations.local.txtImageSourceCamera},
-                {key: "library", icon: "qrc:/Vantora/assets/images/photo_library_icon.svg", text: Localizations.local.txtImageSourceLibrary}
+                {key: "camera", icon: "qrc:/Vantora/assets/images/camera_icon.svg", text: sources.dialogArguments.cameraText ?? Localizations.local.txtImageSourceCamera},
+                {key: "library", icon: "qrc:/Vantora/assets/images/photo_library_icon.svg", text: sources.dialogArguments.libraryText ?? Localizations.local.txtImageSourceLibrary}
             ]
             delegate: ItemDelegate {
                 id: row

@@ -4,5 +4,7 @@
 namespace vantora {
 
 ControllerFactory qcController();
+ControllerFactory qcDetailController();
+ControllerFactory qcCheckController();
 
 }  // namespace vantora

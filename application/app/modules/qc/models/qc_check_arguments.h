@@ -1,0 +1,30 @@
+#pragma once
+// The QC check's route arguments: the line and its bill, handed over from the QC detail.
+#include "app/modules/qc/models/qc_records.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(vantora::QcWeighingItem)
+Q_DECLARE_METATYPE(vantora::QcWeighingResponse)
+
+namespace vantora {
+
+namespace routes {
+// The QC check of one line; opened only by the QC detail.
+inline const QString kQcCheck = QStringLiteral("/qc-check");
+}  // namespace routes
+
+struct QcCheckArguments {
+  std::optional<QcWeighingItem> qcItem;
+  std::optional<QcWeighingResponse> weighingResponse;
+
+  QVariant toVariant() const;
+  // A map whose entries are of another type leaves them unset.
+  static QcCheckArguments fromVariant(const QVariant& value);
+};
+
+}  // namespace vantora
