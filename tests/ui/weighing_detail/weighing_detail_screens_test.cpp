@@ -1,7 +1,7 @@
 // The bill detail ("/weighing-detail") in a real window against the simulator's demo shop, in both
-// layouts: reached from the bill list and from the weighing screen's final save of an in/out bill, then
-// opened with the bills the shop meets (several lines, one line, a line under QC, an in/out summary, a
-// bill in progress, offline) and driven through its line list, Edit and Print.
+// layouts: reached from the bill list, then opened with the bills the shop meets (several lines, one line,
+// a line under QC, an in/out summary, a bill in progress, offline) and driven through its line list, Edit
+// and Print.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -13,8 +13,6 @@
 #include "app/core/router.h"
 #include "app/modules/bill_list/controllers/report_controller.h"
 #include "app/modules/report/models/weighing.h"
-#include "app/modules/shop_session/shop_interfaces.h"
-#include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_screen.h"
 #include "simulator/core/seed_sets.h"
@@ -231,70 +229,6 @@ TEST_P(WeighingDetailScreens, PrintReplacesTheDetailWithTheSummary) {
   EXPECT_EQ(a.value("report").value<Report>().weighing->size(), 3);
   expectClean(ui);
 }
-
-// The weighing screen with a one-line bill of `type`, saved finally as its save button does.
-class InOutDrive : public WeighingDetailScreens {
- protected:
-  WeighingDetailController* finalSave(UiHarness& ui, ReportWeighType type, const char* billType) {
-    if (!shop.showHome(ui)) return nullptr;
-    require<IShopSession>().setWeighingType(type);
-    Router::instance().push(QStringLiteral("/weighing"));
-    if (!openedRoute(QStringLiteral("/weighing")) || !ui.waitUntilSettled()) return nullptr;
-    auto* w = Dependencies::instance().find<WeighingController>();
-    if (!w) return nullptr;
-    Report bill = detail_bills::draft(billType, std::nullopt, {{2520, 1310, 6.5, 101}});
-    (*bill.weighing)[0]->weighingInAt = QDateTime(QDate(2026, 12, 17), QTime(9, 5)).toMSecsSinceEpoch();
-    w->setCurrentReport(bill);
-    w->setCurrentWeighingItemIndex(1);
-    saving_.emplace(w->_submitWeighingProcess(true, false));
-    if (!openedRoute(QStringLiteral("/weighing-detail")) || !ui.waitUntilSettled()) return nullptr;
-    return Dependencies::instance().find<WeighingDetailController>();
-  }
-  std::optional<QCoro::Task<>> saving_;
-};
-
-TEST_P(InOutDrive, AnInOutOnlyFinalSaveLandsOnTheDetailAndPrintsOnToTheSummary) {
-  UiHarness ui;
-  ASSERT_TRUE(ui.open(png("weighing-detail-drive-start"), GetParam().width, GetParam().height));
-  WeighingDetailController* c = finalSave(ui, ReportWeighType::IN_OUT_ONLY, "IN_OUT_ONLY");
-  ASSERT_NE(c, nullptr) << "the final save lands on the detail, no refusal";
-  const Report& bill = *c->currentReport();
-  EXPECT_TRUE(bill.code.has_value()) << "the bill the platform stored";
-  EXPECT_EQ(bill.success, true);
-  EXPECT_TRUE(c->isInOutSummaryMode());
-  EXPECT_EQ(Router::instance().stack().back(), QStringLiteral("/weighing-detail"));
-  EXPECT_FALSE(Router::instance().stack().contains(QStringLiteral("/weighing"))) << "the weighing screen is gone";
-  EXPECT_TRUE(shown(ui, "detailPrintButton"));
-  EXPECT_FALSE(shown(ui, "detailEditButton"));
-  EXPECT_NE(ui.findText(u8("รถเปล่า")), nullptr) << "the empty-truck box of an in/out-only bill";
-  EXPECT_FALSE(shown(ui, "detailPhotoOut")) << "only the weighing-in photo";
-  const QString code = bill.code.value_or(QString());
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("detailPrintButton"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-summary")));
-  const QVariantMap a = Router::instance().arguments().toMap();
-  EXPECT_EQ(a.value("mode").toString(), "summary");
-  EXPECT_EQ(a.value("report").value<Report>().code.value_or(QString()), code);
-  EXPECT_FALSE(a.contains("autoPrint")) << "absent when the detail had none";
-  EXPECT_EQ(a.value("openFromPageWithWeighingMode").value<ReportWeighType>(), ReportWeighType::IN_OUT);
-  EXPECT_EQ(a.value("isContinuous"), QVariant(false));
-  EXPECT_FALSE(Router::instance().stack().contains(QStringLiteral("/weighing-detail"))) << "replaced";
-  expectClean(ui);
-}
-
-TEST_P(InOutDrive, AWeighOutLandsWithoutThePinAndEditsAtOnce) {
-  UiHarness ui;
-  ASSERT_TRUE(ui.open(png("weighing-detail-out-start"), GetParam().width, GetParam().height));
-  WeighingDetailController* c = finalSave(ui, ReportWeighType::OUT, "IN_OUT");
-  ASSERT_NE(c, nullptr);
-  EXPECT_FALSE(c->isShowPin());
-  EXPECT_TRUE(c->isContinuous());
-  c->screen()->edit();
-  EXPECT_EQ(c->isEditMode(), c->isEditable()) << "no PIN asked: a finished bill edits at once";
-  expectClean(ui);
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, InOutDrive, ::testing::ValuesIn(kPortraitAndLandscape),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDetailScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });

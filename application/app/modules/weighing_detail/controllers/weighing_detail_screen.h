@@ -68,7 +68,7 @@ class WeighingDetailScreen : public QObject, public ProductSearchHost {
   Q_PROPERTY(QVariant productMaterialId READ productMaterialId NOTIFY changed)
   Q_PROPERTY(bool priceBoxShown READ priceBoxShown NOTIFY changed)
   Q_PROPERTY(QString priceText READ priceText NOTIFY changed)
-  Q_PROPERTY(QVariantMap deduction READ deduction NOTIFY changed)
+  Q_PROPERTY(QVariant deduction READ deductionValue NOTIFY changed)
   Q_PROPERTY(QString netWeightText READ netWeightText NOTIFY changed)
   Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
   Q_PROPERTY(bool footerShown READ footerShown NOTIFY changed)
@@ -139,6 +139,7 @@ class WeighingDetailScreen : public QObject, public ProductSearchHost {
   bool priceBoxShown() const;
   QString priceText() const;
   QVariantMap deduction() const;
+  QVariant deductionValue() const { return deduction(); }
   QString netWeightText() const;
   QString amountText() const;
   bool footerShown() const;

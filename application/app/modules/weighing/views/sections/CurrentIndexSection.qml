@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Vantora
 
 // One line about the current bill line (the bill detail puts its date there), shrunk to fit its box.

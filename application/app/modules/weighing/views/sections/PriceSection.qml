@@ -23,7 +23,7 @@ Item {
             width: 40 * section.u
             height: 40 * section.u
             AvatarIcon {
-                visible: section.icon.toString() !== ""
+                visible: String(section.icon) !== ""
                 source: section.icon
             }
         }

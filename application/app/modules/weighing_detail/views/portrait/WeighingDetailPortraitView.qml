@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Material
 import Vantora
 
 // The bill detail on portrait screens: the sections of the current line beside the hot-menu panel, the
