@@ -20,6 +20,7 @@
 #include "app/modules/weighing_add_item/bindings/weighing_add_item_binding.h"
 #include "app/modules/weighing_bluetooth/bindings/weighing_bluetooth_binding.h"
 #include "app/modules/weighing_serial/bindings/weighing_serial_binding.h"
+#include "app/modules/weighing_detail/bindings/weighing_detail_binding.h"
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
@@ -82,6 +83,7 @@ std::vector<Route> appPages() {
       routePage(routes::kSignature, VIEW("signature_report", "SignatureReportView"), signatureReportController()),
       routePage(routes::kWeighingSummary, VIEW("weighing_summary", "WeighingSummaryView"), weighingSummaryController(),
                 {weighingSummaryServices}),
+      routePage(routes::kWeighingDetail, VIEW("weighing_detail", "WeighingDetailView"), weighingDetailController()),
       routePage(routes::kNotificationInbox, VIEW("notification_inbox", "NotificationInboxView"),
                 notificationInboxController()),
       routePage(routes::kWeighingAdd, VIEW("weighing_add", "WeighingAddView"), weighingAddController(),

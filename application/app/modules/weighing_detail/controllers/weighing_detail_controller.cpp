@@ -8,6 +8,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/modules/weighing_detail/controllers/weighing_detail_screen.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/widget/message_util.h"
@@ -34,6 +35,7 @@ WeighingDetailController::WeighingDetailController(std::shared_ptr<Report> bill,
   pinController_ = new TextFieldModel({}, this);
   deductCustomTextController_ = new TextFieldModel({}, this);
   deductCustomVolumeController_ = new TextFieldModel({}, this);
+  screen_ = new WeighingDetailScreen(*this, this);
 }
 
 WeighingDetailController::~WeighingDetailController() = default;

@@ -35,6 +35,7 @@ class IWeighingContext;
 class IWeighingService;
 class TextFieldModel;
 class Weighing;
+class WeighingDetailScreen;
 
 // The answer to a wrong manager PIN that names no reason.
 inline const QString kWrongManagerPin = QStringLiteral("รหัสผู้จัดการไม่ถูกต้อง");
@@ -44,6 +45,8 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/text_field_model.h")
+  Q_MOC_INCLUDE("app/modules/weighing_detail/controllers/weighing_detail_screen.h")
+  Q_PROPERTY(vantora::WeighingDetailScreen* screen READ screen CONSTANT)
   Q_PROPERTY(bool isHotMenuLoading READ isHotMenuLoading NOTIFY stateChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
   Q_PROPERTY(bool isHotMenuVisible READ isHotMenuVisible NOTIFY stateChanged)
@@ -224,6 +227,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   const QString& qcResultStatus() const { return qcResultStatus_; }
   int reportRevision() const { return reportRevision_; }
   int imageSectionRevision() const { return imageSectionRevision_; }
+  WeighingDetailScreen* screen() const { return screen_; }
   TextFieldModel* customerController() const { return customerController_; }
   TextFieldModel* carNumberController() const { return carNumberController_; }
   TextFieldModel* productPriceController() const { return productPriceController_; }
@@ -237,6 +241,8 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   void imageSectionChanged();
 
  private:
+  // The layouts' values and taps; it works on this state as the layouts' own steps do.
+  friend class WeighingDetailScreen;
   void prepareBill();
   void copyAnswer(const Report& returned);
   void refreshReport();
@@ -265,6 +271,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   std::optional<QDateTime> voucherIssueAt_;
   std::optional<QDateTime> voucherExpiredDate_;
   std::optional<double> voucherAmount_;
+  WeighingDetailScreen* screen_ = nullptr;
   TextFieldModel* customerController_ = nullptr;
   TextFieldModel* carNumberController_ = nullptr;
   TextFieldModel* productPriceController_ = nullptr;
