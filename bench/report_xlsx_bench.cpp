@@ -9,6 +9,7 @@
 #include "app/modules/advance_download/controllers/advance_download_controller.h"
 #include "app/modules/advance_download/services/advance_download_service.h"
 #include "app/modules/advance_download/services/xlsx_writer.h"
+#include "app/modules/product_add/services/product_service.h"
 #include "app/shared/utils/desktop_platform.h"
 #include "simulator/core/seed_sets.h"
 #include "simulator/platform_simulator.h"
@@ -159,12 +160,13 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
   FolderDesktop desktop(dir.filePath(QStringLiteral("Downloads")));
   DesktopPlatform::install(&desktop);
   AdvanceDownloadService service(token, ApiClient::instance());
+  ProductService products(token, ApiClient::instance());  // asked only by the forecast report
   FakeShopSession shop;
   test::FakeDialogs dialogs;
   double worstWall = 0, worstGap = 0;
   bool overlayShown = true;
   for (auto _ : state) {
-    AdvanceDownloadController controller({service, shop, dialogs});
+    AdvanceDownloadController controller({service, shop, dialogs, shop, products});
     LifecycleAccess::start(controller);
     controller.selectReportKind(DownloadReportType::weighing);
     bool sawOverlay = false;
