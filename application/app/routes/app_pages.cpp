@@ -77,6 +77,8 @@ std::vector<Route> appPages() {
       routePage(routes::kSignature, VIEW("signature_report", "SignatureReportView"), signatureReportController()),
       routePage(routes::kWeighingSummary, VIEW("weighing_summary", "WeighingSummaryView"), weighingSummaryController(),
                 {weighingSummaryServices}),
+      routePage(routes::kWeighingSummaryCar, VIEW("weighing_summary", "WeighingSummaryCarView"),
+                weighingSummaryCarController(), {weighingSummaryServices}),
       routePage(routes::kNotificationInbox, VIEW("notification_inbox", "NotificationInboxView"),
                 notificationInboxController()),
       routePage(routes::kWeighingAdd, VIEW("weighing_add", "WeighingAddView"), weighingAddController(),
