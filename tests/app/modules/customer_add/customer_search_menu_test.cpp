@@ -282,11 +282,9 @@ TEST_F(CustomerMenuTest, ATagSaveAnswered500IsToldAndLeavesTheTagsAndARetryChang
   EXPECT_EQ(m.visibleCustomers().front().tags.size(), 2u);
   EXPECT_EQ(m.rowValues().front().tagCount, 2);
   EXPECT_EQ(sim().journalFor(path).size(), 2) << "the refused save and the one that went through";
-  // What the platform now holds for that customer.
-  menu.reset();
-  CustomerSearchMenu& again = open();
-  EXPECT_EQ(again.visibleCustomers().front().id, first.id);
-  EXPECT_EQ(again.visibleCustomers().front().tags.size(), 2u);
+  // What the platform now holds for that customer: the two tags, once.
+  EXPECT_EQ(sim().storage().queryInteger("SELECT COUNT(*) FROM sim_customer_tag_links WHERE customer_id = ?", {*first.id}),
+            2);
 }
 
 TEST_F(CustomerMenuTest, TheAddFormGetsTheTypedTextThenTheListsReloadAndItsCustomerIsPicked) {

@@ -183,6 +183,7 @@ QCoro::Task<> CustomerSearchMenu::refreshCustomers() {
     co_return;
   }
   setFetching(false);
+  visible_.clear();  // the home's list may hold other customers at the same places now
   // The home's list is taken once per refresh, with its lower-case texts, so a keystroke only compares.
   if (services_.shopCustomers)
     for (const Customer& customer : services_.shopCustomers()) loaded_.push_back(entryOf(customer, false));

@@ -39,6 +39,9 @@ class NoProductSaving : public WeighingFixture {
   NoProductSubmitCounting& openAs(ReportWeighType type, int oneTime) {
     home.weighType = type;
     home.oneTime = oneTime;
+    // A connected scale, so that a reading is the live weight.
+    savedScales = std::vector<Json>{scaleMap("A")};
+    scale.connects = true;
     counting = std::make_unique<NoProductSubmitCounting>(services());
     LifecycleAccess::start(*counting);
     return *counting;
