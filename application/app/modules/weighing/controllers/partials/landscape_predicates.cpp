@@ -13,6 +13,8 @@
 #include "app/widget/message_util.h"
 
 #include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -94,10 +96,17 @@ void WeighingController::_syncVehicleSearchMenus() {
 
   const bool carShown = highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed();
   if (!carShown && carSearchMenu_) {
-    CarSearchMenu* old = carSearchMenu_;
-    carSearchMenu_ = nullptr;
-    emit carSearchMenuChanged();
-    old->deleteLater();
+    QPointer<CarSearchMenu> old = carSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || carSearchMenu_ != old) return;
+          if (highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed()) return;
+          carSearchMenu_ = nullptr;
+          emit carSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
   } else if (carShown && !carSearchMenu_) {
     CarSearchMenu::Services s;
     s.host = host;
@@ -120,10 +129,17 @@ void WeighingController::_syncVehicleSearchMenus() {
 
   const bool truckShown = highlightTruckSection_ && !isClosed();
   if (!truckShown && truckSearchMenu_) {
-    TruckSearchMenu* old = truckSearchMenu_;
-    truckSearchMenu_ = nullptr;
-    emit truckSearchMenuChanged();
-    old->deleteLater();
+    QPointer<TruckSearchMenu> old = truckSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || truckSearchMenu_ != old) return;
+          if (highlightTruckSection_ && !isClosed()) return;
+          truckSearchMenu_ = nullptr;
+          emit truckSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
   } else if (truckShown && !truckSearchMenu_) {
     TruckSearchMenu::Services s;
     s.host = host;
@@ -157,10 +173,19 @@ void WeighingController::_syncCustomerSearchMenu() {
   const bool shown = highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed();
   if (shown == (customerSearchMenu_ != nullptr)) return;
   if (!shown) {
-    CustomerSearchMenu* old = customerSearchMenu_;
-    customerSearchMenu_ = nullptr;
-    emit customerSearchMenuChanged();
-    old->deleteLater();
+    // The panel has already let go of the list (it follows the flags); the menu goes after this turn of
+    // the event loop, so no view reads it half gone.
+    QPointer<CustomerSearchMenu> old = customerSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || customerSearchMenu_ != old) return;
+          if (highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed()) return;  // open again
+          customerSearchMenu_ = nullptr;
+          emit customerSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
     return;
   }
   CustomerSearchMenu::Services services;

@@ -43,11 +43,13 @@ ColumnLayout {
         imageIconEnabled: menus.controller.isProductImageIconEnabled
     }
     Loader {
+        id: carLoader
         objectName: "carSearchHotMenuLoader"
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: active
-        active: menus.controller.highlightCarNumberSection && menus.controller.carSearchMenu !== null
+        active: menus.controller.highlightCarNumberSection && menus.controller.highlightCarSearchResult
+                && menus.controller.carSearchMenu !== null
         sourceComponent: CarSearchLandscapeHotMenu {
             objectName: "carSearchHotMenu"
             menu: menus.controller.carSearchMenu
@@ -57,7 +59,7 @@ ColumnLayout {
         objectName: "carHotMenu"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        visible: menus.controller.highlightCarNumberSection && menus.controller.carSearchMenu === null
+        visible: menus.controller.highlightCarNumberSection && !carLoader.active
         allButtonColor: menus.tint
         onDigit: (keyIndex) => menus.controller.pressCarKey(keyIndex)
         onAll: menus.controller.openCarList()
@@ -77,11 +79,13 @@ ColumnLayout {
     }
     // The customer section's list, while it is open; the keypad otherwise.
     Loader {
+        id: customerLoader
         objectName: "customerSearchHotMenuLoader"
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: active
-        active: menus.controller.highlightCustomerSection && menus.controller.customerSearchMenu !== null
+        active: menus.controller.highlightCustomerSection && menus.controller.highlightCustomerSearchResult
+                && menus.controller.customerSearchMenu !== null
         sourceComponent: CustomerSearchLandscapeHotMenu {
             objectName: "customerSearchHotMenu"
             menu: menus.controller.customerSearchMenu
@@ -92,7 +96,7 @@ ColumnLayout {
         objectName: "customerHotMenu"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        visible: menus.controller.highlightCustomerSection && menus.controller.customerSearchMenu === null
+        visible: menus.controller.highlightCustomerSection && !customerLoader.active
         allButtonColor: menus.tint
         onDigit: (keyIndex) => menus.controller.pressCustomerKey(keyIndex)
         onAll: menus.controller.openCustomerList()
