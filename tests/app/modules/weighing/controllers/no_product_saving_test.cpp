@@ -25,8 +25,9 @@ class NoProductSubmitCounting : public WeighingController {
 class NoProductSaving : public WeighingFixture {
  protected:
   void SetUp() override {
-    WeighingFixture::SetUp();
+    // Before the fixture opens its price container: a new scope closes every container open at its start.
     containers.emplace();
+    WeighingFixture::SetUp();
     await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingSummaryListKey)));
     home.landscape = false;
   }
