@@ -12,12 +12,14 @@
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer/models/customer_row.h"
 #include "app/modules/customer_add/models/customer.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/customer_add/models/customer_group.h"
 #include "app/modules/language/models/language_choice.h"
 #include "app/shared/models/home_menu_entry.h"
 #include "app/modules/notification_inbox/models/notification_card.h"
 #include "app/modules/payment/models/payment_method_card.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
+#include "app/modules/weighing/controllers/vehicle_search_menus.h"
 #include "app/modules/weighing/models/weighing_view_rows.h"
 #include "app/modules/weighing_add/controllers/weighing_add_controller.h"
 #include "app/modules/weighing_serial/models/scale_device_row.h"
@@ -150,6 +152,17 @@ const ModelCase kModels[] = {
     {"CustomerRows", [] {
        exercise(std::vector<CustomerRow>{row<CustomerRow>({{"name", "Somchai"}, {"gradeKey", "VIP"}, {"tagCount", 2}}),
                                          row<CustomerRow>({{"isMember", true}, {"canTag", true}})});
+     }},
+    {"CustomerSearchRows", [] {
+       exercise(std::vector<CustomerSearchRow>{
+           row<CustomerSearchRow>({{"name", "Somchai"}, {"gradeText", "VIP"}, {"gradeKey", "VIP"}, {"tagCount", 1}}),
+           row<CustomerSearchRow>({{"tel", "081"}, {"isMember", true}, {"canTag", true}})});
+     }},
+    {"VehicleSearchRows", [] {
+       exercise(std::vector<CarSearchRow>{row<CarSearchRow>({{"plate", "กข - 1 กรุงเทพมหานคร"}, {"owner", "ก"}}),
+                                          CarSearchRow{}});
+       exercise(std::vector<TruckSearchRow>{row<TruckSearchRow>({{"license", "70-1"}, {"imageUrl", "http://127.0.0.1/t.png"}}),
+                                            TruckSearchRow{}});
      }},
     {"CustomerGroups", [] { exercise(std::vector<CustomerGroup>{CustomerGroup{1, QStringLiteral("ก")}, CustomerGroup{}}); }},
     {"CarRecords", [] {

@@ -84,6 +84,8 @@ std::vector<Route> appPages() {
       routePage(routes::kWeighingSummary, VIEW("weighing_summary", "WeighingSummaryView"), weighingSummaryController(),
                 {weighingSummaryServices}),
       routePage(routes::kWeighingDetail, VIEW("weighing_detail", "WeighingDetailView"), weighingDetailController()),
+      routePage(routes::kWeighingSummaryCar, VIEW("weighing_summary", "WeighingSummaryCarView"),
+                weighingSummaryCarController(), {weighingSummaryServices}),
       routePage(routes::kNotificationInbox, VIEW("notification_inbox", "NotificationInboxView"),
                 notificationInboxController()),
       routePage(routes::kWeighingAdd, VIEW("weighing_add", "WeighingAddView"), weighingAddController(),

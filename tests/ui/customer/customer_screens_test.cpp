@@ -16,6 +16,7 @@
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/customer_controller.h"
 #include "app/modules/customer/controllers/customer_group_controller.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/deposit/controllers/deposit_controller.h"
 #include "app/modules/main/controllers/main_controller.h"
@@ -334,7 +335,46 @@ TEST_P(CustomerScreens, ThePickerWithTheWeighingScreensArgumentsOffersNoCustomer
   ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
 }
 
+// The landscape weighing screen's customer keypad: "ทั้งหมด" opens the list in the right panel (no route);
+// a tapped row becomes the bill's customer and the keypad comes back.
+class WeighingCustomerMenu : public CustomerScreens {};
+
+TEST_P(WeighingCustomerMenu, TheKeypadsAllButtonOpensTheListInThePanelAndARowIsTheBillsCustomer) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("hotmenu-customer-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* weighing = Dependencies::instance().find<WeighingController>();
+  ASSERT_NE(weighing, nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("customerCard"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("padAll"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("customerSearchHotMenu")), nullptr);
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing")) << "no route is pushed";
+  ASSERT_NE(ui.waitShown(QStringLiteral("customerMenuRow_1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_NE(weighing->customerSearchMenu(), nullptr);
+  ui.capture(QStringLiteral("hotmenu-customer-landscape"));
+
+  const Customer first = weighing->customerSearchMenu()->visibleCustomers().front();
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("customerMenuRow_0"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return weighing->selectedCustomer().id == first.id; }));
+  EXPECT_EQ(weighing->customerController()->text(), first.name.value_or(QString()));
+  ASSERT_TRUE(ui.waitUntil([&] { return weighing->customerSearchMenu() == nullptr; }));
+  EXPECT_NE(ui.waitShown(QStringLiteral("customerHotMenu")), nullptr) << "the keypad again";
+
+  // "No customer" from a new list leaves the bill without one.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("padAll"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("customerMenuNoCustomer"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return !weighing->selectedCustomer().id.has_value(); }));
+  EXPECT_EQ(weighing->customerController()->text(), u8("ไม่ระบุลูกค้า"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Portrait, WeighingCustomerPicker, ::testing::Values(kPortraitAndLandscape[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Landscape, WeighingCustomerMenu, ::testing::Values(kPortraitAndLandscape[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Layouts, CustomerScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -46,11 +46,12 @@ class InOutScreens : public SignedInScreens {
     ASSERT_EQ(sim::seedPendingWeighIns(sim.storage(), 1, 1, 2026, QString(), 1).size(), 3u);
   }
   static void storeNoProduct() {
-    Json entry = Json::object();
-    entry["carPlate"] = "ฮฮ 4321";
-    Json list = Json::array();
-    list.push_back(entry);
-    QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(kWeighingSummaryListKey), list));
+    QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingSummaryListKey)));
+    WeighingSummaryEntry entry;
+    entry.carName = u8("ฮฮ 4321");
+    entry.weighingIn = 8200;
+    entry.timestamp = QStringLiteral("2026-01-01T08:30:00.000");
+    QCoro::waitFor(appendWeighingSummaryEntry(entry));
   }
 };
 

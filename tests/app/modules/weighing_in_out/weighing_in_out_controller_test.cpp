@@ -8,6 +8,9 @@
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/modules/weighing_in_out/controllers/partials/offline_weighing_in_out.h"
 #include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/weighing_summary_list.h"
+#include "app/middleware/api/task_runner.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/core/seed_sets.h"
 #include "support/controller_run.h"
@@ -47,6 +50,7 @@ class WeighingInOutTest : public SyncFixture {
   void TearDown() override {
     if (controller) LifecycleAccess::close(*controller);
     controller.reset();
+    containers.reset();
     SyncFixture::TearDown();
   }
   WeighingInOutController& open(bool offline = false) {
@@ -59,7 +63,8 @@ class WeighingInOutTest : public SyncFixture {
     s.offlineStore = [this, offline]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
       return offline ? std::static_pointer_cast<IOfflineFunctionalitiesRepository>(store) : nullptr;
     };
-    s.summaryList = [this] { return summary; };
+    s.summaryList = [this] { return parkedInStore ? storedWeighingSummaryList() : summary; };
+    s.removeSummaryVehicle = [](QString key, int index) { return removeWeighingSummaryVehicle(std::move(key), index); };
     s.recordFailure = [this](QString text) { crashLog << text; };
     s.carMenus = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
     s.languageCode = [] { return QStringLiteral("en"); };
@@ -94,6 +99,8 @@ class WeighingInOutTest : public SyncFixture {
   FakeDialogs dialogs;
   RecordingNavigator navigation;
   QVariantList summary;
+  bool parkedInStore = false;
+  std::optional<KeyValueContainer::Scope> containers;
   QStringList crashLog;
   std::vector<qint64> ids;
   std::unique_ptr<WeighingInOutController> controller;
@@ -468,6 +475,95 @@ TEST_F(WeighingInOutTest, OfflineListsTheQueuedInOutBillsAndDeletesOneOnlyFromTh
   EXPECT_EQ(left->front().second.front().carNumber(), QStringLiteral("ขค 5678")) << "the queued bill is gone";
   for (const auto& r : sim().journal())
     EXPECT_FALSE(r.path.startsWith(QString::fromLatin1(IWeighingService::kBackTransactionPath))) << "nothing deleted on the server";
+}
+
+// The pending vehicle weighings without material: parked as the weighing screen parks them.
+class NoProductWeighingsTest : public WeighingInOutTest {
+ protected:
+  void SetUp() override {
+    WeighingInOutTest::SetUp();
+    containers.emplace();
+    await(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(kWeighingSummaryListKey)));
+    parkedInStore = true;
+  }
+  static void park(const char* car, const char* truck, double in, const char* at, const char* customer = "") {
+    WeighingSummaryEntry e;
+    e.carName = QString::fromUtf8(car);
+    e.truckName = QString::fromUtf8(truck);
+    e.truckId = e.truckName;
+    e.isTruckMode = !e.truckName.isEmpty();
+    e.weighingIn = in;
+    e.timestamp = QString::fromLatin1(at);
+    e.customerName = QString::fromUtf8(customer);
+    await(appendWeighingSummaryEntry(e));
+  }
+  QStringList rowVehicles() const {
+    QStringList v;
+    for (const QVariant& r : controller->noProductRows()) v << r.toMap().value(QStringLiteral("vehicle")).toString();
+    return v;
+  }
+  static QStringList storedKeys() {
+    QStringList v;
+    for (const QVariant& e : storedWeighingSummaryList()) v << WeighingSummaryEntry::fromVariant(e.toMap()).vehicleKey();
+    return v;
+  }
+};
+
+TEST_F(NoProductWeighingsTest, TheNewestIsFirstAndATapWeighsThatVehicleOutWithoutMaterialOrDeduction) {
+  park("กข 1234", "", 12000.0, "2026-01-15T07:05:00.000", "สมชาย");
+  park("", "70-9", 15000.0, "2026-01-15T08:10:00.000");
+  park("ขค 5", "", 9000.0, "");
+  WeighingInOutController& c = open();
+  EXPECT_EQ(rowVehicles(), (QStringList{QStringLiteral("ขค 5"), QStringLiteral("70-9"), QStringLiteral("กข 1234")}));
+  const QVariantMap truckRow = c.noProductRows().at(1).toMap();
+  EXPECT_TRUE(truckRow.value(QStringLiteral("isTruck")).toBool());
+  EXPECT_EQ(truckRow.value(QStringLiteral("time")).toString(), QStringLiteral("08:10"));
+  EXPECT_EQ(c.noProductRows().at(0).toMap().value(QStringLiteral("time")).toString(), QString()) << "no timestamp";
+
+  c.weighOutNoProduct(c.noProductRows().at(2).toMap().value(QStringLiteral("index")).toInt());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigation.count(Nav::ToNamed) == 1; }, 5000));
+  EXPECT_EQ(main.weighType, ReportWeighType::OUT);
+  EXPECT_EQ(main.oneTimeType, 3);
+  EXPECT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{routes::kWeighing});
+  const QVariantMap a = navigation.argumentsOf(Nav::ToNamed).front().toMap();
+  EXPECT_FALSE(a.value(QStringLiteral("isDeductRequire")).toBool());
+  EXPECT_FALSE(a.value(QStringLiteral("isProductRequire")).toBool());
+  const Report bill = a.value(QStringLiteral("report")).value<Report>();
+  EXPECT_EQ(bill.carPlate, QStringLiteral("กข 1234"));
+  EXPECT_EQ(bill.truckId, 0);
+  ASSERT_TRUE(bill.weighing && bill.weighing->size() == 1);
+  EXPECT_DOUBLE_EQ(bill.weighing->front()->weighingIn.value_or(0), 12000.0);
+  EXPECT_EQ(bill.customer->name, QStringLiteral("สมชาย"));
+  ASSERT_TRUE(bill.date && bill.date->is_number());
+  EXPECT_EQ(bill.date->get<qint64>(), QDateTime(QDate(2026, 1, 15), QTime(7, 5)).toMSecsSinceEpoch());
+  EXPECT_EQ(storedKeys().size(), 3) << "the entry stays until the weigh-out";
+}
+
+TEST_F(NoProductWeighingsTest, ASwipeAsksThenRemovesEveryEntryOfThatVehicleAndOneWithoutVehicleAlone) {
+  park("กข 1234", "", 12000.0, "2026-01-15T07:05:00.000");
+  park("", "", 500.0, "2026-01-15T07:30:00.000");
+  park("", "70-9", 15000.0, "2026-01-15T08:10:00.000");
+  park("", "", 600.0, "2026-01-15T08:20:00.000");
+  park("กข 1234", "", 12100.0, "2026-01-15T09:00:00.000");
+  WeighingInOutController& c = open();
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(false), DismissReason::Cancel);
+  runTask(c, c.confirmNoProductDelete(0));
+  EXPECT_EQ(storedKeys().size(), 5) << "cancelled: kept";
+  ASSERT_EQ(countOf(QStringLiteral("CustomConfirm")), 1);
+  const auto& asked = dialogs.opened().back().arguments;
+  EXPECT_EQ(asked.value(QStringLiteral("title")).toString(), QStringLiteral("คำเตือน"));
+  EXPECT_EQ(asked.value(QStringLiteral("message")).toString(), QStringLiteral("คุณต้องการลบรายการชั่งหรือไม่?"));
+
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  runTask(c, c.confirmNoProductDelete(4));
+  EXPECT_EQ(storedKeys(), (QStringList{QString(), QStringLiteral("70-9"), QString()})) << "both of that plate";
+  EXPECT_EQ(c.noProductRows().size(), 3) << "the list on screen follows";
+
+  dialogs.answer(QStringLiteral("CustomConfirm"), confirmed(true), DismissReason::Ok);
+  runTask(c, c.confirmNoProductDelete(2));
+  const QVariantList left = storedWeighingSummaryList();
+  ASSERT_EQ(left.size(), 2) << "an entry without vehicle goes alone";
+  EXPECT_DOUBLE_EQ(WeighingSummaryEntry::fromVariant(left.front().toMap()).weighingIn, 500.0);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/services/customer_tag_service.h"
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
+#include "app/modules/truck/services/i_truck_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing/services/i_pending_weigh_ins.h"
@@ -66,6 +68,9 @@ WeighingControllerServices applicationServices() {
     return registry.find<IPendingWeighIns>()->pendingWeighIns();
   };
   s.inventoryService = [] { return &require<IInventoryService>(); };
+  s.customerService = [] { return &require<ICustomerService>(); };
+  s.customerTagService = [] { return &require<ICustomerTagService>(); };
+  s.truckService = [] { return &require<ITruckService>(); };
   return s;
 }
 
@@ -78,6 +83,7 @@ void weighingServices() {
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
   registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
   registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
+  registry.lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
 }
 
 WeighingController::SavingServices weighingSavingServices() {

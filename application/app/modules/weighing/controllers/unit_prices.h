@@ -94,14 +94,14 @@ class UnitPrices : public QObject {
   static void unifyPrices(const Items& items);
 
   // The manager-PIN step (the server checks the PIN), then the change-price step.
-  QCoro::Task<> showAskManagerPinDialog();
+  QCoro::Task<void> showAskManagerPinDialog();
   // A tap on the material's price box, in either layout: offline nothing; a manager price in use is
   // offered for cancelling; otherwise the manager PIN, then the new price.
   Q_INVOKABLE void tapPriceBox();
-  QCoro::Task<> cancelManagerPrice();
+  QCoro::Task<void> cancelManagerPrice();
   // Saving the change-price dialog: false when the text is no price (the dialog stays open).
   bool savePriceOfChangePriceDialog(const QString& text);
-  QCoro::Task<> showChangeProductPriceDialog();
+  QCoro::Task<void> showChangeProductPriceDialog();
   void updateAllPrice(double price);
   void _prepareSavedPricePerUnitModification();
   QCoro::Task<bool> _savePricePerUnitModificationToRepository();

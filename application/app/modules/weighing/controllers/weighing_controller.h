@@ -62,6 +62,12 @@ class SettingsRepository;
 class WeightScale;
 
 class IInventoryService;
+class ICustomerService;
+class ICustomerTagService;
+class CustomerSearchMenu;
+class CarSearchMenu;
+class TruckSearchMenu;
+class ITruckService;
 
 struct WeighingControllerServices {
   ShopSessionLookup main;  // the shop session, or null
@@ -85,6 +91,11 @@ struct WeighingControllerServices {
   IDeviceCameras* deviceCameras = nullptr;  // none: the computer offers no camera
   // The stock service the pack reads go to; none: no pack is ever offered.
   std::function<IInventoryService*()> inventoryService;
+  // The landscape customer list's services; none: the list pages nothing and tags nothing.
+  std::function<ICustomerService*()> customerService;
+  std::function<ICustomerTagService*()> customerTagService;
+  // The landscape truck list's; none: it lists no truck.
+  std::function<ITruckService*()> truckService;
 };
 
 // Getter and notifying setter of one observable field `name_`.
@@ -103,6 +114,8 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
+  Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -1093,8 +1106,22 @@ class WeighingController : public Controller {
   // Opens the screens that stand in for the customer and car lists of the landscape panel.
   QCoro::Task<> openCustomerListScreen();
   QCoro::Task<> openCarListScreen();
+  // The customer list of the right panel: there while the customer section shows its list, a new one at
+  // each opening.
+  Q_PROPERTY(vantora::CustomerSearchMenu* customerSearchMenu READ customerSearchMenu NOTIFY customerSearchMenuChanged)
+  CustomerSearchMenu* customerSearchMenu() const { return customerSearchMenu_; }
+  // The car and truck lists of the panel, likewise.
+  Q_PROPERTY(vantora::CarSearchMenu* carSearchMenu READ carSearchMenu NOTIFY carSearchMenuChanged)
+  Q_PROPERTY(vantora::TruckSearchMenu* truckSearchMenu READ truckSearchMenu NOTIFY truckSearchMenuChanged)
+  CarSearchMenu* carSearchMenu() const { return carSearchMenu_; }
+  TruckSearchMenu* truckSearchMenu() const { return truckSearchMenu_; }
+  // A truck picked in the panel: one already waiting to be weighed out asks first.
+  QCoro::Task<> selectTruckFromHotMenu(TruckResultModel truck);
 
  signals:
+  void customerSearchMenuChanged();
+  void carSearchMenuChanged();
+  void truckSearchMenuChanged();
   void landscapeChanged();
   void scaleBoxWeightChanged();
   void saveButtonEnabledChanged();
@@ -1109,6 +1136,32 @@ class WeighingController : public Controller {
   void _selectSection(void (WeighingController::*setFlag)(bool));
   QObject* productSearchHost() const { return productSearchHost_; }
   QObject* productSearchHost_ = nullptr;
+  void _syncCustomerSearchMenu();
+  // A route pushed from the panel: the page stays open (no exit check) until it comes back.
+  QCoro::Task<QVariant> _openRouteKeepingPage(QString route, QVariant arguments);
+
+ public:
+  // The Save action of every weigh type but ONE_TIME (both layouts), by the home's one-time type.
+  QCoro::Task<> onSavePressed();
+  QCoro::Task<> _handleDefaultSubmit();
+  void _handleNoProductType2Submit();
+  QCoro::Task<> _handleNoProductType3InSubmit();
+  QCoro::Task<> _handleNoProductType3OutSubmit();
+  QCoro::Task<> _navigateToSummaryCarOutAndCleanup();
+  QCoro::Task<> _removeVehicleFromWeighingStorage();
+  // The vehicle ticket's arguments: one weighing with the given weigh-in; the weigh-out adds the weigh-in
+  // time ("timestamp", ms) and the live weight ("weighing_out").
+  QVariantMap _buildSummaryCarArgs(double weighingIn) const;
+  QVariantMap _buildSummaryCarOutArgs() const;
+  QString _vehicleName() const;
+  // The registered weight of the truck (truck mode) or the car; 0 without one.
+  double _vehicleWeight() const;
+
+ protected:
+  CustomerSearchMenu* customerSearchMenu_ = nullptr;
+  void _syncVehicleSearchMenus();
+  CarSearchMenu* carSearchMenu_ = nullptr;
+  TruckSearchMenu* truckSearchMenu_ = nullptr;
   // adding and saving items
 
  public:

@@ -66,6 +66,7 @@ ControllerFactory weighingInOutController() {
       return OfflineFunctionalitiesRepository::getCurrentRepository();
     };
     s.summaryList = [] { return storedWeighingSummaryList(); };
+    s.removeSummaryVehicle = [](QString key, int index) { return removeWeighingSummaryVehicle(std::move(key), index); };
     s.recordFailure = [](QString text) { launch(CrashReportService::recordError(text), "WeighingInOutController"); };
     s.carMenus = {l.txtInOutCarOneTime(), l.txtInOutCarOneTimeNoProduct(), l.txtInOutCarInOutNoProduct()};
     s.typeDialogTitle = l.txtInOutTypeTitle();

@@ -38,6 +38,9 @@ class WeighingInOutController : public Controller {
   // One map a day: "title" (the day bar's text) and "bills" (a map a bill, see billRow).
   Q_PROPERTY(QVariantList daySections READ daySections NOTIFY weighingInListChanged)
   Q_PROPERTY(QVariantList weighingSummaryList READ weighingSummaryList NOTIFY weighingSummaryListChanged)
+  // The pending no-product weighings as rows, newest first: {"index" (in the stored list), "isTruck",
+  // "time" ("HH:mm" or empty), "vehicle"}.
+  Q_PROPERTY(QVariantList noProductRows READ noProductRows NOTIFY weighingSummaryListChanged)
   Q_PROPERTY(QStringList weighingCarMenus READ weighingCarMenus CONSTANT)
   // The manager's PIN or the confirmation of a deletion is being asked.
   Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
@@ -56,6 +59,9 @@ class WeighingInOutController : public Controller {
     std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
     // The pending no-product weighings as stored; empty when nothing is.
     std::function<QVariantList()> summaryList;
+    // Removes a vehicle's pending no-product weighings (an empty key: the entry at the index) and gives
+    // the list stored after it.
+    std::function<QCoro::Task<QVariantList>(QString key, int index)> removeSummaryVehicle;
     // A failure of the list for the crash log (the screen shows none).
     std::function<void(QString)> recordFailure;
     // The three choice labels of the new weigh-in dialog, the title and the note.
@@ -108,6 +114,16 @@ class WeighingInOutController : public Controller {
   ControllerTask<> startWeighOut(int day, int row);
   // The swipe of bill `row` of day `day`: the manager's PIN, the confirmation, then the deletion.
   Q_INVOKABLE void deleteBill(int day, int row);
+  QVariantList noProductRows() const;
+  // The weigh-out bill of a pending no-product weighing: its plate or licence, weigh-in weight and time
+  // (`now` without one), its customer's name, and one line with the weigh-in.
+  static Report noProductWeighOutBill(const QVariantMap& entry, const QDateTime& now);
+  // A tap: the weighing screen weighs that vehicle out (OUT, one-time type 3).
+  Q_INVOKABLE void weighOutNoProduct(int index);
+  ControllerTask<> startNoProductWeighOut(int index);
+  // A swipe: asked first; every entry of that vehicle goes.
+  Q_INVOKABLE void deleteNoProduct(int index);
+  ControllerTask<> confirmNoProductDelete(int index);
   ControllerTask<> askManagerPinForDelete(qint64 billId);
   void setNoProductTypeAndWeighingType();
 

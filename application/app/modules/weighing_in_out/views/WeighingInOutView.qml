@@ -59,26 +59,6 @@ ScreenPage {
         }
     }
 
-    component SummaryList: Column {
-        width: parent ? parent.width : 0
-        Repeater {
-            model: page.controller.weighingSummaryList
-            delegate: Label {
-                id: entry
-                required property var modelData
-                required property int index
-                objectName: "inOutNoProduct_" + entry.index
-                width: parent ? parent.width : 0
-                padding: 10
-                text: (entry.modelData.carPlate || entry.modelData.carNumber || "-")
-                wrapMode: Text.Wrap
-                font.family: ThemeConfig.fontFamily
-                font.pixelSize: page.textSize
-                background: Rectangle { color: ThemeConfig.summaryBackground; border.color: ThemeConfig.grey300 }
-            }
-        }
-    }
-
     Rectangle {
         objectName: "offlineBanner"
         id: banner
@@ -184,7 +164,12 @@ ScreenPage {
                         required property var modelData
                         width: list.width
 
-                        SummaryList { visible: section.index === 0 && page.hasSummary }
+                        WeighingInOutNoProductWidget {
+                            width: section.width
+                            visible: section.index === 0 && page.hasSummary
+                            controller: page.controller
+                            textSize: page.textSize
+                        }
 
                         Rectangle {
                             objectName: "inOutDayBar_" + section.index

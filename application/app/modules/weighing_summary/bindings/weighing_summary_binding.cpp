@@ -96,4 +96,14 @@ ControllerFactory weighingSummaryController() {
   });
 }
 
+ControllerFactory weighingSummaryCarController() {
+  return controllerFactory<WeighingSummaryController>([](const QVariant& arguments) -> WeighingSummaryController* {
+    WeighingSummaryServices services = applicationServices();
+    services.routeArguments = arguments;
+    auto* controller = new WeighingSummaryController(std::move(services));
+    controller->setVehicleTicket(true);
+    return controller;
+  });
+}
+
 }  // namespace vantora

@@ -8,5 +8,6 @@ namespace vantora {
 
 void weighingSummaryServices();
 ControllerFactory weighingSummaryController();
+ControllerFactory weighingSummaryCarController();
 
 }  // namespace vantora

@@ -47,4 +47,6 @@ std::optional<QString> ShopSummaryHost::defaultStaffName() const {
   return user ? user->deviceUser() : std::nullopt;
 }
 
+int ShopSummaryHost::storedOneTimeType() const { return session_.storedOneTimeType(); }
+
 }  // namespace vantora

@@ -26,6 +26,7 @@ class ShopSummaryHost final : public SummaryHost {
   bool isPaymentFeatureEnabled() const override;
   QList<ProductCategory> productCategories() const override;
   std::optional<QString> defaultStaffName() const override;
+  int storedOneTimeType() const override;
 
  private:
   IShopSession& session_;

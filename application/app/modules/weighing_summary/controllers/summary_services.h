@@ -59,6 +59,8 @@ class SummaryHost : public QObject {
   virtual QList<ProductCategory> productCategories() const { return {}; }
   // The device user's name, for a bill without staff; none while it is not loaded.
   virtual std::optional<QString> defaultStaffName() const { return std::nullopt; }
+  // The home's one-time type (0 without a home).
+  virtual int storedOneTimeType() const { return 0; }
 
  signals:
   void printStateChanged();

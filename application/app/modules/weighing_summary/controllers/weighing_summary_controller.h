@@ -87,6 +87,11 @@ class WeighingSummaryController : public Controller {
 
   // The route arguments onInit reads, when they are not the services' own.
   void setRouteArguments(const QVariant& arguments) { routeArguments_ = arguments; }
+  // The vehicle ticket's route: the form is the ticket, not a bill's receipt.
+  void setVehicleTicket(bool value) { vehicleTicket_ = value; }
+  bool isVehicleTicket() const { return vehicleTicket_; }
+  // The one-time type as the home keeps it (3: the ticket's third row is the weigh-out).
+  int storedOneTimeType() const;
 
   // ---- route state
   const Report& report() const { return report_; }
@@ -330,6 +335,7 @@ class WeighingSummaryController : public Controller {
   QString countPrint_ = QStringLiteral("NO_COPY");
   QString countPrintType_ = QStringLiteral("NO_COPY");
   bool isPrinting_ = false;
+  bool vehicleTicket_ = false;
   bool isPrintCompleted_ = false;
   bool isLoading_ = false;
   std::vector<std::pair<QString, QString>> receiptKeys_;
@@ -419,6 +425,8 @@ class WeighingSummaryController : public Controller {
   void connectReceiptSections();
   void markReceiptDirty();
   void layoutReceiptForm();
+  // "/weighing-summary_car": the one area is the vehicle ticket ("unspecified_product").
+  void layoutVehicleTicketForm();
   ReceiptSignatureInput signatureInput() const;
   ControllerTask<> loadBranchLogo();
   // Returns once the logo has loaded or failed, or kLogoWaitMs have passed.

@@ -1,5 +1,6 @@
 // The landscape layout's rules: which sections and menus show for each kind of weighing, the selection of
 // a section, the keypads, the typed-quantity box, the empty-vehicle line and the item-index menu.
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "weighing_fixture.h"
 
 #include "app/modules/weighing/controllers/product_search_menu.h"
@@ -244,25 +245,28 @@ TEST_F(WeighingFixture, TheCarKeypadHasNoLimitAndItsDeleteClearsTheCustomer) {
   EXPECT_FALSE(w.selectedCustomer().id.has_value());
 }
 
-TEST_F(WeighingFixture, AllAndASearchWithSeveralMatchesOpenTheListScreens) {
+TEST_F(WeighingFixture, AllAndASearchWithSeveralMatchesOpenTheListsInThePanel) {
   home.customerList = {Customer{}, Customer{}};
   home.customerList[0].id = 1;
   home.customerList[0].tel = QStringLiteral("0812000001");
   home.customerList[1].id = 2;
   home.customerList[1].tel = QStringLiteral("0812000002");
   WeighingController& w = open();
+  w.setHighlightCustomerSection(true);
   w.openCustomerList();
+  EXPECT_TRUE(w.highlightCustomerSearchResult());
+  ASSERT_NE(w.customerSearchMenu(), nullptr) << "the list is made in the panel";
+  w.setHighlightCustomerSearchResult(false);
   w.customerController()->setText(QStringLiteral("0812"));
   w.searchCustomerFromKeypad();
+  EXPECT_TRUE(w.highlightCustomerSearchResult()) << "several matches open the list";
   w.openCarList();
-  EXPECT_EQ(navigation.routesOf(Nav::ToNamed), (QStringList{QStringLiteral("/customer-add"), QStringLiteral("/customer-add"),
-                                           QStringLiteral("/car-add")}));
-  EXPECT_EQ(CustomerAddArguments::fromVariant(navigation.argumentsOf(Nav::ToNamed)[1]).searchText, QStringLiteral("0812"));
-  EXPECT_FALSE(w.highlightCustomerSearchResult()) << "no list flag is left set";
-  // One match is chosen at once, no screen opens.
+  EXPECT_TRUE(w.highlightCarSearchResult());
+  EXPECT_TRUE(navigation.routesOf(Nav::ToNamed).isEmpty()) << "the landscape pushes no list screen";
+  // One match is chosen at once.
   w.customerController()->setText(QStringLiteral("0812000002"));
   w.searchCustomerFromKeypad();
-  EXPECT_EQ(navigation.routesOf(Nav::ToNamed).size(), 3);
+  EXPECT_TRUE(navigation.routesOf(Nav::ToNamed).isEmpty());
   EXPECT_EQ(w.selectedCustomer().id, 2);
 }
 

@@ -4,12 +4,17 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
+#include "app/modules/truck/services/i_truck_service.h"
+#include "app/modules/weighing/controllers/vehicle_search_menus.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/models/weighing_tool.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +76,155 @@ void WeighingController::_prepareLandscapePredicates() {
     connect(this, signal, this, &WeighingController::scaleBoxWeightChanged);
   }
   connect(this, &WeighingController::weightScaleValueChanged, this, &WeighingController::saveButtonEnabledChanged);
+  for (auto signal : {&WeighingController::highlightCustomerSectionChanged,
+                      &WeighingController::highlightCustomerSearchResultChanged}) {
+    connect(this, signal, this, &WeighingController::_syncCustomerSearchMenu);
+  }
+  for (auto signal : {&WeighingController::highlightCarNumberSectionChanged,
+                      &WeighingController::highlightCarSearchResultChanged,
+                      &WeighingController::highlightTruckSectionChanged}) {
+    connect(this, signal, this, &WeighingController::_syncVehicleSearchMenus);
+  }
+}
+
+void WeighingController::_syncVehicleSearchMenus() {
+  VehicleMenuHost host;
+  host.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
+    return _openRouteKeepingPage(std::move(route), std::move(arguments));
+  };
+  host.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
+
+  const bool carShown = highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed();
+  if (!carShown && carSearchMenu_) {
+    QPointer<CarSearchMenu> old = carSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || carSearchMenu_ != old) return;
+          if (highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed()) return;
+          carSearchMenu_ = nullptr;
+          emit carSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
+  } else if (carShown && !carSearchMenu_) {
+    CarSearchMenu::Services s;
+    s.host = host;
+    s.cars = [this] {
+      IShopSession* home = main();
+      return home ? home->cars() : QList<Car>();
+    };
+    s.fetchDataCar = [this]() -> QCoro::Task<> {
+      if (IShopSession* home = main()) return home->fetchDataCar();
+      return []() -> QCoro::Task<> { co_return; }();
+    };
+    s.previousRoute = kWeighingRoute;
+    s.onSelected = [this](const Car& car) {
+      launch(selectCarFromHotMenu(car));
+      setHighlightCarSearchResult(false);
+    };
+    carSearchMenu_ = new CarSearchMenu(std::move(s), carNumberController_ ? carNumberController_->text() : QString(), this);
+    emit carSearchMenuChanged();
+  }
+
+  const bool truckShown = highlightTruckSection_ && !isClosed();
+  if (!truckShown && truckSearchMenu_) {
+    QPointer<TruckSearchMenu> old = truckSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || truckSearchMenu_ != old) return;
+          if (highlightTruckSection_ && !isClosed()) return;
+          truckSearchMenu_ = nullptr;
+          emit truckSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
+  } else if (truckShown && !truckSearchMenu_) {
+    TruckSearchMenu::Services s;
+    s.host = host;
+    s.truckService = [this]() -> ITruckService* { return services_.truckService ? services_.truckService() : nullptr; };
+    s.memberId = [this]() -> qint64 {
+      IShopSession* home = main();
+      return home ? home->vantoId().value_or(0) : 0;
+    };
+    s.showFailure = [this](QString text) {
+      if (dialogs()) launch(MessageUtil::showErrorMessageDialog(*dialogs(), text));
+    };
+    s.onSelected = [this](const TruckResultModel& truck) { launch(selectTruckFromHotMenu(truck)); };
+    truckSearchMenu_ = new TruckSearchMenu(std::move(s), this);
+    emit truckSearchMenuChanged();
+    truckSearchMenu_->start();
+  }
+}
+
+QCoro::Task<> WeighingController::selectTruckFromHotMenu(TruckResultModel truck) {
+  const LifetimeGuard guard = lifetimeGuard();
+  const QString number = truck.fullLicense.value_or(QString());
+  if (checkDuplicateTruckNumber(number) && dialogs()) {
+    auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), number);
+    const bool go = co_await asking;
+    if (!guard || !go) co_return;
+  }
+  applyTruckSelection(truck.id.value_or(0), number, truck);
+}
+
+void WeighingController::_syncCustomerSearchMenu() {
+  const bool shown = highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed();
+  if (shown == (customerSearchMenu_ != nullptr)) return;
+  if (!shown) {
+    // The panel has already let go of the list (it follows the flags); the menu goes after this turn of
+    // the event loop, so no view reads it half gone.
+    QPointer<CustomerSearchMenu> old = customerSearchMenu_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+          if (!old || customerSearchMenu_ != old) return;
+          if (highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed()) return;  // open again
+          customerSearchMenu_ = nullptr;
+          emit customerSearchMenuChanged();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  CustomerSearchMenu::Services services;
+  services.customers = services_.customerService ? services_.customerService() : nullptr;
+  services.tags = services_.customerTagService ? services_.customerTagService() : nullptr;
+  services.dialogs = dialogs();
+  services.isOfflineModeEnabled = [this] { return isOfflineModeEnabled(); };
+  services.shopCustomers = [this] {
+    IShopSession* home = main();
+    return home ? home->customers() : std::vector<Customer>();
+  };
+  services.fetchDataCustomer = [this]() -> QCoro::Task<> {
+    if (IShopSession* home = main()) return home->fetchDataCustomer();
+    return []() -> QCoro::Task<> { co_return; }();
+  };
+  services.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
+    return _openRouteKeepingPage(std::move(route), std::move(arguments));
+  };
+  services.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
+  CustomerSearchMenu::Inputs inputs;
+  inputs.startOnBuyerTab = isSellingMode_;
+  inputs.initialSearchText = customerController_ ? customerController_->text() : QString();
+  inputs.previousRoute = kWeighingRoute;
+  inputs.onSelected = [this](const Customer& customer) {
+    setCustomer(customer);
+    setHighlightCustomerSearchResult(false);
+  };
+  customerSearchMenu_ = new CustomerSearchMenu(std::move(services), std::move(inputs), this);
+  emit customerSearchMenuChanged();
+  customerSearchMenu_->start();
+}
+
+QCoro::Task<QVariant> WeighingController::_openRouteKeepingPage(QString route, QVariant arguments) {
+  const LifetimeGuard guard = lifetimeGuard();
+  preventClosingPage();
+  auto opening = navigator().toNamed(route, arguments);
+  const QVariant answer = co_await opening;
+  if (guard.alive()) allowClosingPage();
+  co_return answer;
 }
 
 void WeighingController::_connectLandscapeFields() {
@@ -393,7 +547,8 @@ void WeighingController::pressCustomerKey(int keyIndex) {
 
 void WeighingController::deleteCustomerKeys() { unsetCustomer(); }
 
-void WeighingController::openCustomerList() { launch(openCustomerListScreen()); }
+// The keypad's "all": the list opens in the panel.
+void WeighingController::openCustomerList() { setHighlightCustomerSearchResult(true); }
 
 QCoro::Task<> WeighingController::openCustomerListScreen() {
   const QString text = customerController_ ? customerController_->text() : QString();
@@ -404,13 +559,10 @@ QCoro::Task<> WeighingController::openCustomerListScreen() {
 void WeighingController::searchCustomerFromKeypad() {
   auto search = [](WeighingController* self) -> QCoro::Task<> {
     const LifetimeGuard guard = self->lifetimeGuard();
+    // One match is chosen; several or none open the panel's list (the flag it sets).
     auto searching = self->fetchDataSearchCustomer();
     co_await searching;
-    if (!guard.alive() || !self->highlightCustomerSearchResult_) co_return;
-    // Several or no matches: the customer screen stands in for the list.
-    self->setHighlightCustomerSearchResult(false);
-    auto opening = self->openCustomerListScreen();
-    co_await opening;
+    (void)guard;
   };
   launch(search(this));
 }
@@ -430,7 +582,8 @@ void WeighingController::deleteCarKeys() {
   unsetCarNumber();
 }
 
-void WeighingController::openCarList() { launch(openCarListScreen()); }
+// The keypad's "all": the list opens in the panel.
+void WeighingController::openCarList() { setHighlightCarSearchResult(true); }
 
 QCoro::Task<> WeighingController::openCarListScreen() {
   const QString text = carNumberController_ ? carNumberController_->text() : QString();
@@ -441,12 +594,10 @@ QCoro::Task<> WeighingController::openCarListScreen() {
 void WeighingController::searchCarFromKeypad() {
   auto search = [](WeighingController* self) -> QCoro::Task<> {
     const LifetimeGuard guard = self->lifetimeGuard();
+    // One match is chosen; several or none open the panel's list (the flag it sets).
     auto searching = self->fetchDataSearchCar();
     co_await searching;
-    if (!guard.alive() || !self->highlightCarSearchResult_) co_return;
-    self->setHighlightCarSearchResult(false);
-    auto opening = self->openCarListScreen();
-    co_await opening;
+    (void)guard;
   };
   launch(search(this));
 }
@@ -463,10 +614,6 @@ void WeighingController::selectMaterialFromHotMenu(const Product& material) {
   launch(fetchPackIfSellingEnabled());
   unitPrices_->checkEditPriceExist(material.materialId.value_or(-1));
   update();
-}
-
-void WeighingController::landscapeSavePressed() {
-  if (isSaveButtonEnabled()) emit savePressed();
 }
 
 void WeighingController::selectIndexMenuRow(int row) {

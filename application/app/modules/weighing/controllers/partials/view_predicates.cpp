@@ -668,11 +668,6 @@ QString WeighingController::packRowText() const {
   return QString();
 }
 
-void WeighingController::pressSave() {
-  // The Save action of the other weigh types belongs to the no-product and in/out flows.
-  callByName("onSaveButtonPressed");
-}
-
 // ---- keypads ------------------------------------------------------------------------------------------
 
 QString WeighingController::keypadDigit(int index) { return QString::number((index + 1) % 10); }

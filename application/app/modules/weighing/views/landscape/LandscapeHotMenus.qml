@@ -42,22 +42,61 @@ ColumnLayout {
         usePlaceholderImages: menus.controller.isOfflineModeEnabled
         imageIconEnabled: menus.controller.isProductImageIconEnabled
     }
+    Loader {
+        id: carLoader
+        objectName: "carSearchHotMenuLoader"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: active
+        active: menus.controller.highlightCarNumberSection && menus.controller.highlightCarSearchResult
+                && menus.controller.carSearchMenu !== null
+        sourceComponent: CarSearchLandscapeHotMenu {
+            objectName: "carSearchHotMenu"
+            menu: menus.controller.carSearchMenu
+        }
+    }
     LandscapeNumberPad {
         objectName: "carHotMenu"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        visible: menus.controller.highlightCarNumberSection
+        visible: menus.controller.highlightCarNumberSection && !carLoader.active
         allButtonColor: menus.tint
         onDigit: (keyIndex) => menus.controller.pressCarKey(keyIndex)
         onAll: menus.controller.openCarList()
         onSearch: menus.controller.searchCarFromKeypad()
         onRemove: menus.controller.deleteCarKeys()
     }
+    Loader {
+        objectName: "truckSearchHotMenuLoader"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: active
+        active: menus.controller.highlightTruckSection && menus.controller.truckSearchMenu !== null
+        sourceComponent: TruckSearchLandscapeHotMenu {
+            objectName: "truckSearchHotMenu"
+            menu: menus.controller.truckSearchMenu
+        }
+    }
+    // The customer section's list, while it is open; the keypad otherwise.
+    Loader {
+        id: customerLoader
+        objectName: "customerSearchHotMenuLoader"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: active
+        active: menus.controller.highlightCustomerSection && menus.controller.highlightCustomerSearchResult
+                && menus.controller.customerSearchMenu !== null
+        sourceComponent: CustomerSearchLandscapeHotMenu {
+            objectName: "customerSearchHotMenu"
+            menu: menus.controller.customerSearchMenu
+            accentColor: menus.tint
+        }
+    }
     LandscapeNumberPad {
         objectName: "customerHotMenu"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        visible: menus.controller.highlightCustomerSection
+        visible: menus.controller.highlightCustomerSection && !customerLoader.active
         allButtonColor: menus.tint
         onDigit: (keyIndex) => menus.controller.pressCustomerKey(keyIndex)
         onAll: menus.controller.openCustomerList()
@@ -86,6 +125,7 @@ ColumnLayout {
         visible: !menus.controller.isScalePickerShown && !menus.controller.isCameraPickerShown
                  && !menus.controller.highlightProductSection
                  && !menus.controller.highlightCarNumberSection && !menus.controller.highlightCustomerSection
+                 && !menus.controller.highlightTruckSection
                  && !menus.controller.highlightItemIndexSection && !menus.controller.highlightDeductionSection
     }
 }

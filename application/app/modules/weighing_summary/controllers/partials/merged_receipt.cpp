@@ -2,6 +2,11 @@
 // laid out again whenever something they show changes, and the whole preview as one picture.
 #include "app/helper/size_helper.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
+#include "app/core/clock.h"
+#include "app/modules/weighing_summary/views/receipt_form.h"
+#include "app/modules/weighing_summary/views/vehicle_ticket_layout.h"
+#include "l10n/localizations.h"
+#include "service/localization_service.h"
 
 #include <QPainter>
 
@@ -88,11 +93,55 @@ ReceiptFormInput WeighingSummaryController::receiptFormInput() const {
 }
 
 void WeighingSummaryController::layoutReceiptForm() {
+  if (vehicleTicket_) {
+    layoutVehicleTicketForm();
+    return;
+  }
   const ReceiptAreaKeys keys{[this](const QString& name) { return getPrintingAreaWidgetKey(name); },
                              [this](const QString& name) { return getPaymentBillPrintingAreaWidgetKeyList(name); }};
   receiptForm_ = buildReceiptForm(receiptFormInput(), keys, areas_);
   receiptCustomer_ = receiptForm_.receiptCustomer;
   for (const Report& bill : receiptForm_.shownBills) addReport(bill);
+  receiptDirty_ = false;
+}
+
+int WeighingSummaryController::storedOneTimeType() const { return s_.host ? s_.host->storedOneTimeType() : 0; }
+
+void WeighingSummaryController::layoutVehicleTicketForm() {
+  VehicleTicketInput in;
+  const QDateTime now = Clock::instance().now();
+  in.today = now.date();
+  in.now = now;
+  const QString staff = report_.staff.value_or(QString()).trimmed();
+  in.staff = !staff.isEmpty() ? staff : getDefaultStaffName().value_or(QStringLiteral("ไม่ระบุ"));
+  if (in.staff.trimmed().isEmpty()) in.staff = QStringLiteral("ไม่ระบุ");
+  const std::optional<Branch> branch = s_.host ? s_.host->branch() : std::nullopt;
+  const QString address = branch && branch->address ? branch->address->trimmed() : QString();
+  in.address = address.isEmpty() ? QStringLiteral("-") : address;
+  in.customer = customerName_.trimmed().isEmpty() ? LocalizationService::local().txtCustomerNoCustomer() : customerName_;
+  in.plate = car_;
+  in.weighInTime = timestamp_;
+  in.weighingIn = weighingIn_;
+  in.weighOut = storedOneTimeType() == 3;
+  in.weighingOut = weighingOut_;
+  in.weighingCar = weighingCar_;
+  in.fontScale = billPrintFontScale_;
+  const auto picture = [](const std::optional<QByteArray>& drawn, const std::optional<QString>& stored) {
+    QImage image;
+    if (drawn && image.loadFromData(*drawn)) return image;
+    if (stored && !stored->trimmed().isEmpty()) image.loadFromData(QByteArray::fromBase64(stored->trimmed().toLatin1()));
+    return image;
+  };
+  in.staffSignature = picture(staffSignatureImage, report_.staffSignature);
+  in.customerSignature = picture(customerSignatureImage, report_.customerSignature);
+  ReceiptFormArea area;
+  area.kind = ReceiptFormArea::Kind::Receipt;
+  area.name = QStringLiteral("unspecified_product");
+  area.key = getPrintingAreaWidgetKey(area.name);
+  area.layout = layoutVehicleTicket(in);
+  areas_.setArea(area.key, area.layout);
+  receiptForm_ = ReceiptForm{};
+  receiptForm_.areas.push_back(std::move(area));
   receiptDirty_ = false;
 }
 
