@@ -172,15 +172,13 @@ Page {
         controller: page.controller
     }
 
-    Connections {
-        target: page.controller
-        function onHeldSheetRequested(open) {
-            if (open)
-                holdPanel.open()
-            else
-                holdPanel.close()
-        }
-    }
+    // The controller opens the sheet after the list was read again, and closes it after a hold.
+    Component.onCompleted: page.controller.heldSheetRequested.connect((open) => {
+        if (open)
+            holdPanel.open()
+        else
+            holdPanel.close()
+    })
 
     Column {
         id: top
