@@ -62,6 +62,7 @@ std::optional<Fault> Fault::fromJson(const Json& json, QString* error) {
     return true;
   };
   if (!readInt("count", fault.count, 1, 1'000'000)) return fail("\"count\" must be an integer of at least 1");
+  if (!readInt("after", fault.after, 0, 1'000'000)) return fail("\"after\" must be an integer of at least 0");
   if (!readInt("ms", fault.ms, 0, 600'000)) return fail("\"ms\" must be an integer from 0 to 600000");
   if (!readInt("status", fault.status, 100, 599)) return fail("\"status\" must be an HTTP status from 100 to 599");
   if (fault.kind == Kind::Delay && !json.contains("ms")) return fail("a delay needs \"ms\"");
@@ -87,6 +88,7 @@ Json Fault::toJson() const {
   json["path"] = path.toStdString();
   json["kind"] = kindName(kind).toStdString();
   json["count"] = count;
+  if (after > 0) json["after"] = after;
   if (!method.isEmpty()) json["method"] = method.toStdString();
   if (kind == Kind::Delay) json["ms"] = ms;
   if (status != 0) json["status"] = status;
@@ -102,6 +104,10 @@ void FaultPlan::add(const Fault& fault) {
 std::optional<Fault> FaultPlan::take(const QByteArray& method, const QString& path) {
   for (qsizetype i = 0; i < faults_.size(); ++i) {
     if (!faults_[i].matches(method, path)) continue;
+    if (faults_[i].after > 0) {
+      --faults_[i].after;
+      return std::nullopt;
+    }
     Fault taken = faults_[i];
     if (--faults_[i].count <= 0) faults_.removeAt(i);
     taken.count = 1;

@@ -26,6 +26,7 @@ struct Fault {
   QString path;
   QByteArray method;  // empty: any method
   int count = 1;      // how many matching calls it applies to
+  int after = 0;      // how many matching calls pass untouched before it applies
   int ms = 0;         // Delay only
   int status = 0;     // 0: the kind's default
   QString message;    // Status: the message; empty gives the status's reason phrase

@@ -72,6 +72,22 @@ Response pay(const Call& call, bool voucher) {
   if (!b.contains("ref_num") || !b["ref_num"].is_array()) return messageResponse(400, QStringLiteral("ref_num must be a list"));
   if (!b.contains("createPayCheckedRequest") || !b["createPayCheckedRequest"].is_array())
     return messageResponse(400, QStringLiteral("createPayCheckedRequest must be a list"));
+  // Each bill is paid as it was last read: a bill changed since (its "updatedAt" moved on) is refused.
+  for (const Json& entry : b["createPayCheckedRequest"]) {
+    if (!entry.is_object() || !entry.contains("code") || !entry["code"].is_string())
+      return messageResponse(400, QStringLiteral("each createPayCheckedRequest entry needs a code text"));
+    const QString code = QString::fromStdString(entry["code"].get<std::string>());
+    if (code.isEmpty()) continue;
+    const auto bill = call.storage.queryRow("SELECT updated_at FROM sim_bills WHERE code = ? AND account_id = ? AND deleted = 0",
+                                            {code, call.session->accountId});
+    if (!bill) continue;  // a reference that names no stored bill is the shop's own
+    const Json& stored = bill->at("updated_at");
+    const Json sent = entry.contains("weighingLastUpdatedAt") ? entry["weighingLastUpdatedAt"] : Json(nullptr);
+    // A bill sent without its "updatedAt" cannot be compared; a stamp that is not the stored one is stale.
+    if (!stored.is_number_integer() || sent.is_null()) continue;
+    if (!sent.is_number_integer() || sent.get<std::int64_t>() != stored.get<std::int64_t>())
+      return messageResponse(400, QStringLiteral("WEIGHING_TRANSACTION_CHANGED: bill %1 was changed after it was read").arg(code));
+  }
   // A repeated key is the same payment: its stored answer again, nothing paid twice.
   const QString key = QString::fromUtf8(call.request.header("Idempotency-Key"));
   if (!key.isEmpty()) {

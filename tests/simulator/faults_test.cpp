@@ -209,6 +209,20 @@ TEST_F(FaultTest, FaultsPlannedOverHttpApplyToTheirPathOnly) {
   EXPECT_TRUE(isNormalProfile(me()));
 }
 
+// "after" lets that many matching calls through first: the second of two calls fails, the third passes.
+TEST_F(FaultTest, AFaultPlannedAfterACallTakesTheNextOne) {
+  const HttpResult planned = httpSend(network, "POST", url("/__sim/faults"), {{"Content-Type", "application/json"}},
+                                      R"([{"path": "/kivra/users/me", "kind": "status", "status": 503, "count": 1, "after": 1}])");
+  ASSERT_EQ(planned.status, 201) << planned.body.toStdString();
+  const auto listed = httpSend(network, "GET", url("/__sim/faults")).json();
+  ASSERT_TRUE(listed && listed->size() == 1);
+  EXPECT_EQ((*listed)[0]["after"], 1);
+  EXPECT_TRUE(isNormalProfile(me()));
+  EXPECT_EQ(me().status, 503);
+  EXPECT_TRUE(isNormalProfile(me()));
+  EXPECT_TRUE(sim().pendingFaults().isEmpty());
+}
+
 TEST_F(FaultTest, ClearingFaultsOverHttpRemovesThem) {
   sim().addFault(fault(Fault::Kind::Status, QStringLiteral("/kivra/*"), 5));
   EXPECT_EQ(httpSend(network, "DELETE", url("/__sim/faults")).status, 200);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <cmath>
 #include <QQuickView>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -17,6 +18,7 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/payment_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
@@ -403,6 +405,111 @@ TEST_P(ManualScreens, TheFooterListsTheLinesShowsADeductionAndDeletesALine) {
   EXPECT_EQ(sim.storage().queryRows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 1u);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(ui.findText(QStringLiteral("30.00")), nullptr) << "the deleted row is gone";
+}
+
+// The drive as a new cashier tries it: two typed items (one with a deduction), "ออกบิล", the confirmation
+// with the activity the first material joins, cash and the transfer sharing the total, and the summary;
+// leaving the summary opens a fresh manual bill.
+TEST_P(ManualScreens, TheBillIsIssuedPaidInCashAndByTransferAndTheSummaryOpens) {
+  const ScreenLayout& layout = GetParam();
+  auto payments = PaymentRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(1, true));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(2, true));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-issue"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const QList<Product> materials = bill->productCategories().front().materialList.value_or(QList<Product>{});
+  ASSERT_GE(materials.size(), 2);
+  const std::vector<std::vector<const char*>> typed{{"key_1", "key_2"}, {"key_3", "key_0"}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*materials[i].materialId))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* item = Dependencies::instance().find<WeighingManualController>();
+    ASSERT_NE(item, nullptr);
+    typeAndSave(ui, *item, typed[i]);
+    ASSERT_TRUE(QTest::qWaitFor([bill, i] { return bill->itemCount() == i + 1; }, 10000));
+  }
+  // The deduction the item page would have sent, on the first line as the bill holds it.
+  DeductWeight bag;
+  bag.name = u8("ถุง");
+  bag.type = QStringLiteral("VOLUME");
+  bag.volume = 0.5;
+  bag.count = 2;
+  bill->currentReport().weighing->first()->deductList = std::make_shared<QList<DeductWeight>>(QList<DeductWeight>{bag});
+  bill->forceRefreshCurrentReport();
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // The bill on screen is held as it is saved: the app bar's button lists it as the current one. The sheet
+  // is drawn for portrait only (the manual screens' landscape side is not built).
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isHoldBillButtonVisible(); }, 10000));
+  if (layout.width < layout.height) {
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("holdThisBillButton")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(bill->heldBills()->currentBillPillText()), nullptr);
+  ui.capture(png("weighing-manual-product-search-held-sheet"));
+  // A tap on the bill's own row closes the sheet (taking up another held bill is not offered yet).
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillEntry_0"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("holdThisBillButton")) == nullptr; }));
+  ASSERT_TRUE(ui.waitUntil([bill] { return !bill->isClosingPagePrevented(); })) << "closing the sheet frees the page";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  }
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("issueBillButton"))));
+  QQuickItem* confirm = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return (confirm = ui.findText(u8("ยืนยัน"))) != nullptr && confirm->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_FALSE(bill->activities().isEmpty()) << "the demo's first material joins an activity";
+  ui.capture(png("weighing-manual-product-search-confirm-activities"));
+  ASSERT_TRUE(ui.click(confirm));
+  QQuickItem* sure = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("doubleCheckQuestion")) != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return (sure = ui.findText(u8("ยืนยัน"))) != nullptr && sure->isVisible(); }));
+  ASSERT_TRUE(ui.click(sure));
+
+  ASSERT_NE(ui.waitShown(QStringLiteral("paymentRow1"), 30000), nullptr) << "the payment dialog";
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("paymentTick1"))));
+  QQuickItem* cash = ui.waitShown(QStringLiteral("paymentAmount0"));
+  QQuickItem* transfer = ui.waitShown(QStringLiteral("paymentAmount1"));
+  ASSERT_TRUE(cash && transfer);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-payment-split"));
+  QQuickItem* pay = ui.lastShown(QStringLiteral("paymentConfirm"));
+  ASSERT_NE(pay, nullptr);
+  Router& router = Router::instance();
+  ASSERT_TRUE(ui.click(pay));
+  ASSERT_TRUE(ui.waitUntil([&] { return router.currentRoute() == QStringLiteral("/weighing-summary"); }, 30000))
+      << router.currentRoute().toStdString();
+  const QVariantMap args = router.arguments().toMap();
+  EXPECT_EQ(args.value(QStringLiteral("openFromPageWithWeighingMode")).value<ReportWeighType>(), ReportWeighType::MANUAL);
+  EXPECT_EQ(args.value(QStringLiteral("paymentMethodIds")).toList(), (QVariantList{qint64(1), qint64(2)}));
+  const Json issued = sim.storage().queryRows("SELECT code FROM sim_bills WHERE success = 1 AND deleted = 0");
+  ASSERT_EQ(issued.size(), 1u) << "one issued bill";
+  const Json paid = sim.storage().queryRows("SELECT amount FROM sim_payments ORDER BY id");
+  ASSERT_EQ(paid.size(), 2u);
+  double sum = 0;
+  for (const Json& p : paid) sum += QString::fromStdString(p.at("amount").get<std::string>()).toDouble();
+  const Report shown = args.value(QStringLiteral("report")).value<Report>();
+  double total = 0;
+  for (const auto& line : *shown.weighing) total += line->totalPrice.value_or(0.0);
+  EXPECT_NEAR(sum, std::floor(total * 100 + 0.5) / 100, 0.005) << "the two payments make the bill's total";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QCoro::waitFor(payments->setPaymentMethodEnabled(1, false));
+  QCoro::waitFor(payments->setPaymentMethodEnabled(2, false));
+
+  // Leaving the summary opens a fresh manual bill.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+  auto* fresh = Dependencies::instance().find<WeighingManualProductSearchController>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->itemCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

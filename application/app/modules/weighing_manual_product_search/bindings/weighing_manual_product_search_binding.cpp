@@ -8,6 +8,7 @@
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 
@@ -29,6 +30,7 @@ ControllerFactory weighingManualProductSearchController() {
             require<IShopSession>(), require<IProductCategoryService>(),
             require<IPricePerUnitMaterialsModificationRepository>(), require<INavigator>());
         ManualBillSavingServices saving{&require<IWeighingService>(), &require<IVaultService>(), &require<IDialogs>()};
+        saving.roundedTotal = []() -> std::optional<bool> { return require<IBillSetttingRepository>().getRoundedTotal(); };
         saving.offlineStore = []() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
           return OfflineFunctionalitiesRepository::getCurrentRepository();
         };

@@ -8,15 +8,18 @@
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/report/models/vault_database/held_record.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/catalogue_grouping.h"
+#include "app/modules/weighing_manual_product_search/controllers/manual_held_bills.h"
 #include "app/modules/weighing_manual_product_search/controllers/manual_price_rules.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/shared/utils/branch_price_rule.h"
+#include "service/localization_service.h"
 
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -29,6 +32,8 @@ std::optional<qint64> lineMaterialId(const Weighing& line) {
   if (line.materialId) return line.materialId;
   return line.product ? line.product->materialId : std::nullopt;
 }
+
+}  // namespace
 
 // The held record of a manual bill: its stored lines, each with the deductions it carries.
 ReportVault heldRecordOf(const Report& bill) {
@@ -73,13 +78,22 @@ ReportVault heldRecordOf(const Report& bill) {
   return record;
 }
 
-}  // namespace
 
 WeighingManualProductSearchController::WeighingManualProductSearchController(
     IShopSession& shop, IProductCategoryService& search, IPricePerUnitMaterialsModificationRepository& priceOverrides,
     INavigator& navigator, QObject* parent)
     : Controller(parent), shop_(shop), search_(search), priceOverrides_(priceOverrides), navigator_(navigator) {
   selectedCustomer_.name = QString();
+  heldBills_ = new HeldBills(HeldBills::Dependencies{[this]() -> IShopSession* { return &shop_; },
+                                                     [this] { return saving_.vault; },
+                                                     [] { return LocalizationService::currentLanguageCode(); },
+                                                     [this] {
+                                                       if (isSubmitting_) return false;
+                                                       isClosingPagePrevented_ = true;
+                                                       return true;
+                                                     },
+                                                     [this] { isClosingPagePrevented_ = false; }},
+                             this);
   ShopChanges& changes = shop_.changes();
   for (auto signal : {&ShopChanges::shopChanged, &ShopChanges::offlineChanged, &ShopChanges::layoutChanged})
     connect(&changes, signal, this, &WeighingManualProductSearchController::shopChanged);
@@ -111,7 +125,7 @@ QColor WeighingManualProductSearchController::customerGradeColor() const {
 }
 
 bool WeighingManualProductSearchController::confirmRemovingTransactionOnExitingPage() {
-  if (itemCount() > 0) return false;  // the held-bill exit dialog comes with the bill's list
+  if (isClosingPagePrevented_ || itemCount() > 0) return false;  // the held-bill exit dialog comes with the bill's list
   launch(priceOverrides_.deleteList());
   return true;
 }
@@ -160,6 +174,7 @@ void WeighingManualProductSearchController::onInit() {
   navigatorKeyIndex_ = shop_.pushNewNavigatorKey();
   initSlidableController();
   fetchDataBookmark();
+  launch(getAllReportFromVault());
   // The last-sync check waits for the first frame: its dialogs need the page on screen.
   QTimer::singleShot(0, this, [this] {
     if (isClosed()) return;
@@ -344,14 +359,6 @@ ControllerTask<> WeighingManualProductSearchController::navigateToTruckList() {
 
 qint64 WeighingManualProductSearchController::currentBranchId() const { return shop_.currentBranchId().value_or(-1); }
 
-QCoro::Task<> WeighingManualProductSearchController::doHoldManualWeighingTransaction(bool backupMode) {
-  Q_UNUSED(backupMode)  // the hold that parks the bill comes with the held-bill list
-  if (shop_.isOfflineModeEnabled() || !saving_.vault || !currentReport_.id) co_return;
-  // The record is taken now: the copy holds the bill as its save answered.
-  auto writing = saving_.vault->saveReport(heldRecordOf(currentReport_));
-  co_await writing;
-}
-
 QCoro::Task<> WeighingManualProductSearchController::removeAlreadyBilledReport(std::optional<qint64> billId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (billId && saving_.vault) {
@@ -359,10 +366,18 @@ QCoro::Task<> WeighingManualProductSearchController::removeAlreadyBilledReport(s
     co_await deleting;
     if (!guard.alive()) co_return;
   }
-  auto reloading = shop_.fetchHoldBill();
+  auto reloading = getAllReportFromVault();
   co_await reloading;
   if (!guard.alive()) co_return;
-  setCurrentReport(Report());
+  Report fresh;
+  fresh.reportType = QStringLiteral("BUY");
+  setCurrentReport(std::move(fresh));
+  setSellingMode(false);
+  selectedCustomer_ = Customer();
+  selectedCustomer_.name = QString();
+  emit customerChanged();
+  comment_.clear();
+  isClosingPagePrevented_ = false;
   setIsBillStarted(false);
   initSlidableController();
 }

@@ -5,6 +5,10 @@
 #include "app/core/controller_task.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/report/models/vault_database/report_vault.h"
+#include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/models/weighing_responses.h"
+#include "app/shared/services/payment_run.h"
 
 #include <QColor>
 #include <QHash>
@@ -36,6 +40,8 @@ struct ManualBillSavingServices {
   IDialogs* dialogs = nullptr;
   // The offline queue as it is now (none or disabled: the line deletions go to the platform).
   std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
+  // The bill setting "round the total down to whole baht" (none: not set).
+  std::function<std::optional<bool>()> roundedTotal;
 };
 
 class WeighingManualProductSearchController : public Controller {
@@ -70,6 +76,16 @@ class WeighingManualProductSearchController : public Controller {
   Q_PROPERTY(bool isSlidableOpen READ isSlidableOpen NOTIFY slidableChanged)
   Q_PROPERTY(bool isDeletingLine READ isDeletingLine NOTIFY deletingLineChanged)
   Q_PROPERTY(bool isLineListOpen READ isLineListOpen NOTIFY lineListChanged)
+  // The held-bill sheet (the weighing screen's panel reads the same names).
+  Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
+  Q_PROPERTY(bool isHoldBillButtonVisible READ isHoldBillButtonVisible NOTIFY heldBillsChanged)
+  Q_PROPERTY(int visibleHoldBillCount READ visibleHoldBillCount NOTIFY heldBillsChanged)
+  Q_PROPERTY(bool holdThisBillButtonVisible READ holdThisBillButtonVisible CONSTANT)
+  Q_PROPERTY(bool holdThisBillButtonEnabled READ holdThisBillButtonEnabled NOTIFY heldBillsChanged)
+  Q_PROPERTY(QString holdThisBillLabel READ holdThisBillLabel CONSTANT)
+  Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY submissionChanged)
+  Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submissionChanged)
+  Q_PROPERTY(bool isActivityLoading READ isActivityLoading NOTIFY submissionChanged)
 
  public:
   WeighingManualProductSearchController(IShopSession& shop, IProductCategoryService& search,
@@ -92,6 +108,11 @@ class WeighingManualProductSearchController : public Controller {
   int openedSlidableIndex() const { return openedSlidableIndex_; }
   int slidableCount() const { return slidableCount_; }
   const Customer& selectedCustomer() const { return selectedCustomer_; }
+  // The customer of the bill (the picker's answer, a held bill taken up).
+  void setSelectedCustomer(const Customer& customer) {
+    selectedCustomer_ = customer;
+    emit customerChanged();
+  }
   bool isSellModeEnable() const;
   bool isOfflineMode() const;
   bool isProductImageIconEnabled() const;
@@ -125,8 +146,38 @@ class WeighingManualProductSearchController : public Controller {
   // screen and the loaded results; its deductions stay as they are.
   Report _reportWithQc(const Report& bill) const;
   const std::shared_ptr<const QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
-  // Writes the held copy of the bill as it stands (nothing offline or for a bill the server has not given an id).
-  QCoro::Task<> doHoldManualWeighingTransaction(bool backupMode);
+  // ---- held bills
+  static constexpr int kMaxHoldBill = 10;
+  // Writes the held copy of `target` (the bill on screen without it); nothing offline or for a bill the
+  // server has not given an id. A hold (not a backup) waits 500 ms, then the page moves on to an empty
+  // bill, a fresh buy bill when `isNewBill`. The held list is read again in every case.
+  QCoro::Task<> doHoldManualWeighingTransaction(bool backupMode, bool isNewBill = true,
+                                                std::optional<Report> target = std::nullopt);
+  // The platform's list of open bills, then the store's copies kept by it.
+  QCoro::Task<> refreshHoldBillList();
+  QCoro::Task<> getAllReportFromVault();
+  const QList<ReportVault>& holdBillReports() const { return holdBillReports_; }
+  bool isMaximumBillHold() const;
+  // With a fresh list only the copies it names; otherwise every copy.
+  QList<ReportVault> visibleHoldBillReports() const;
+  bool isHoldBillLoading() const { return isHoldBillLoading_; }
+  QCoro::Task<> _onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId);
+  HeldBills* heldBills() const { return heldBills_; }
+  // Online with a held copy; a thin outline without badge when none of them is visible.
+  bool isHoldBillButtonVisible() const;
+  int visibleHoldBillCount() const;
+  bool holdThisBillButtonVisible() const { return true; }
+  bool holdThisBillButtonEnabled() const { return !isMaximumBillHold() && itemCount() > 0; }
+  QString holdThisBillLabel() const;
+  // The app bar's button: the list asked again, then the sheet opens (true); nothing while a submission runs.
+  QCoro::Task<bool> openHeldBills();
+  Q_INVOKABLE void tapHoldBillButton();
+  // A row of the sheet: the sheet closes.
+  Q_INVOKABLE bool selectHeldBill(int row);
+  // Blocked: the snack bar (fewer than 10 held) or the limit message; otherwise the hold confirmation.
+  Q_INVOKABLE void pressHoldThisBill();
+  QCoro::Task<> _onHoldBillProcess();
+  QCoro::Task<> showMsgMaxHoldBill();
   // The server says the bill is already billed: its held copy goes and a new empty bill starts.
   QCoro::Task<> removeAlreadyBilledReport(std::optional<qint64> billId);
   bool isEditingItem() const { return isEditingItem_; }
@@ -175,6 +226,30 @@ class WeighingManualProductSearchController : public Controller {
   ControllerTask<> goToCustomerPage();
   ControllerTask<> navigateToTruckList();
 
+  // ---- issuing the bill ("ออกบิล")
+  bool isSavingBill() const { return isSavingBill_; }
+  bool isSubmitting() const { return isSubmitting_; }
+  bool isActivityLoading() const { return isActivityLoading_; }
+  bool isClosingPagePrevented() const { return isClosingPagePrevented_; }
+  const QList<ActivityResultModel>& activities() const { return activities_; }
+  const QList<qint64>& activityMaterialIds() const { return activityMaterialIds_; }
+  int selectedActivityIndex() const { return selectedActivityIndex_; }
+  const QString& comment() const { return comment_; }
+  void setComment(QString text) { comment_ = std::move(text); }
+  const std::optional<Report>& submittedReport() const { return submittedReport_; }
+  Q_INVOKABLE void tapIssueBill();
+  // The checks, the activities, the confirmation; the save and the payment follow the confirmation.
+  QCoro::Task<> submitBill();
+  QCoro::Task<bool> checkMismatchedPricesBeforeSubmit();
+  QCoro::Task<> getActivity();
+  QCoro::Task<> showPopUpSummitWeighing();
+  // The final save of the whole bill, the payment and the summary (or a fresh bill while QC is pending).
+  QCoro::Task<> _submitWeighingProcess(bool pendingQc);
+  // The summary's arguments for `bill` (the payment handed over too, except offline).
+  QVariantMap summaryArguments(const Report& bill, bool offline) const;
+  // The stored price overrides of this bill go.
+  void clearRepo();
+
  signals:
   void isLoadingChanged();
   void isPopularModeChanged();
@@ -188,6 +263,10 @@ class WeighingManualProductSearchController : public Controller {
   void shopChanged();
   void deletingLineChanged();
   void lineListChanged();
+  void submissionChanged();
+  void heldBillsChanged();
+  // The sheet is to open (after the list was read again) or to close (after a hold).
+  void heldSheetRequested(bool open);
 
  protected:
   void onInit() override;
@@ -207,6 +286,13 @@ class WeighingManualProductSearchController : public Controller {
   void _removeLine(const std::shared_ptr<Weighing>& item);
   void _resetToNewBill();
   void setDeletingLine(bool value);
+  QCoro::Task<> _confirmSubmission();
+  QCoro::Task<> _showSaveRefusal(int status, QString message, std::optional<qint64> billId);
+  QCoro::Task<> _payIssuedBill();
+  void _leaveAfterIssue(bool pending, bool offline);
+  void setSubmissionFlag(bool& flag, bool value);
+  void setHoldBillLoading(bool value);
+  void refreshHeldRows();
 
   IShopSession& shop_;
   IProductCategoryService& search_;
@@ -232,6 +318,28 @@ class WeighingManualProductSearchController : public Controller {
   bool isSlidableOpen_ = false;
   bool isDeletingLine_ = false;
   bool isLineListOpen_ = false;
+  // the submission
+  bool isSavingBill_ = false;
+  bool isSubmitting_ = false;
+  bool isActivityLoading_ = false;
+  bool submitCompleter_ = false;
+  bool isClosingPagePrevented_ = false;
+  QList<ActivityResultModel> activities_;
+  QList<qint64> activityMaterialIds_;
+  int selectedActivityIndex_ = -1;
+  QString comment_;
+  std::optional<Report> submittedReport_;
+  // What the payment dialog handed over for the summary.
+  struct PaymentOutcome {
+    PaymentRunState run;
+    std::optional<double> outstanding;
+    QVariantMap selectedPayments;
+    QVariantList paymentMethodIds;
+  };
+  std::optional<PaymentOutcome> payment_;
+  QList<ReportVault> holdBillReports_;
+  bool isHoldBillLoading_ = false;
+  HeldBills* heldBills_ = nullptr;
 };
 
 }  // namespace vantora

@@ -18,21 +18,51 @@ Page {
         objectName: "manualFooter"
         visible: page.controller.itemCount > 0
         height: visible ? 60 : 0
-        Rectangle {
-            objectName: "viewItemsButton"
+        Row {
             anchors.fill: parent
-            color: page.controller.primaryColor
-            Text {
-                anchors.centerIn: parent
-                text: Localizations.local.txtWeighingManualViewItems + " (" + page.controller.itemCount + ")"
-                color: "white"
-                font.family: ThemeConfig.fontFamily
-                font.pixelSize: 16
-                font.bold: true
+            Rectangle {
+                objectName: "viewItemsButton"
+                width: parent.width / 2
+                height: parent.height
+                color: page.controller.primaryColor
+                Text {
+                    anchors.centerIn: parent
+                    text: Localizations.local.txtWeighingManualViewItems + " (" + page.controller.itemCount + ")"
+                    color: "white"
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.tapViewLines()
+                }
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: page.controller.tapViewLines()
+            // Stays pressable while the bill is saved: the save itself refuses a second run.
+            Rectangle {
+                objectName: "issueBillButton"
+                width: parent.width / 2
+                height: parent.height
+                color: ThemeConfig.green800
+                Text {
+                    anchors.centerIn: parent
+                    visible: !page.controller.isSavingBill
+                    text: Localizations.local.txtSummaryTitle + " (" + page.controller.itemCount + ")"
+                    color: "white"
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                BouncingDots {
+                    anchors.centerIn: parent
+                    visible: page.controller.isSavingBill
+                    running: visible
+                    color: "white"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.tapIssueBill()
+                }
             }
         }
     }
@@ -87,7 +117,68 @@ Page {
             font.pixelSize: 20
             font.weight: Font.Medium
         }
+        // The held bills: none offline or without a held copy; a badge only while some are listed open.
+        Item {
+            id: holdButton
+            objectName: "holdBillButton"
+            visible: page.controller.isHoldBillButtonVisible
+            width: 45
+            height: 45
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.color: "white"
+                border.width: page.controller.visibleHoldBillCount > 0 ? 2 : 0.5
+                Image {
+                    anchors.centerIn: parent
+                    width: parent.width * 0.55
+                    height: width
+                    sourceSize.width: width
+                    source: "qrc:/Vantora/assets/images/hand_icon.svg"
+                }
+            }
+            Rectangle {
+                id: badge
+                objectName: "holdBillBadge"
+                visible: page.controller.visibleHoldBillCount > 0
+                width: Math.max(height, badgeText.implicitWidth + 6)
+                height: 16
+                radius: height / 2
+                color: "white"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: page.controller.visibleHoldBillCount
+                    color: ThemeConfig.primary
+                    font.pixelSize: 11
+                    font.bold: true
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: page.controller.tapHoldBillButton()
+            }
+        }
     }
+
+    ManualHoldBillPanel {
+        id: holdPanel
+        controller: page.controller
+    }
+
+    // The controller opens the sheet after the list was read again, and closes it after a hold.
+    Component.onCompleted: page.controller.heldSheetRequested.connect((open) => {
+        if (open)
+            holdPanel.open()
+        else
+            holdPanel.close()
+    })
 
     Column {
         id: top
