@@ -134,6 +134,17 @@ class MemberLinkTest : public SimulatorControllerFixture {
     if (answer.statusCode != 200 || !answer.body || !answer.body->is_object()) return {};
     return QString::fromStdString(answer.body->at("code").get<std::string>());
   }
+  QString waitCode(const QString& tel) {
+    QString code;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(code = currentCode(tel)).isEmpty(); }, 10000)) << "no code for " << tel.toStdString();
+    return code;
+  }
+  void waitLoaded(CustomerAddItemController& f) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isLoadingAppUserInfo(); }, 10000));
+  }
+  void okMessages(int n = 1) {
+    for (int i = 0; i < n; ++i) dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  }
   bool autoSave(qint64 user, const char* name, std::optional<QString> tel, std::optional<TempMemberCard> card = {}) {
     return runTask(*form, form->autoSaveAddCustomer(user, u8("ลูกค้าประจำ"), true, card.has_value(), u8(name), tel,
                                                     QStringLiteral("JURISTIC"), std::nullopt, card));
@@ -227,6 +238,7 @@ TEST_F(MemberLinkTest, AMemberTakenInWhileEditingAnUnlinkedRecordWaitsForTheMana
 
 TEST_F(MemberLinkTest, AStoredRecordShowsItsMemberOrTheBannerOfItsUnclaimedCard) {
   CustomerAddItemController& linked = openForm(editing(stored(2)));
+  ASSERT_NO_FATAL_FAILURE(waitLoaded(linked));
   EXPECT_EQ(linked.memberArea(), QStringLiteral("member"));
   EXPECT_EQ(linked.appUserInfoName(), u8("มาลี ขายดี"));
   EXPECT_EQ(linked.appUserInfoAvatar(), QStringLiteral("https://images.vantora.invalid/avatar/9001.png"));
@@ -247,11 +259,12 @@ TEST_F(MemberLinkTest, AStoredRecordShowsItsMemberOrTheBannerOfItsUnclaimedCard)
   const CustomerSearchResponse found = Running<CustomerSearchResponse>(customers.searchCustomer(u8("ไม่มีโทรศัพท์"))).wait();
   ASSERT_TRUE(found.content && !found.content->isEmpty());
   CustomerAddItemController& f = openForm(editing(found.content->front()));
+  ASSERT_NO_FATAL_FAILURE(waitLoaded(f));
   EXPECT_EQ(f.memberArea(), QStringLiteral("tempCard"));
   ASSERT_TRUE(f.tempMemberCard());
   EXPECT_EQ(f.tempMemberCard()->code, card.code);
   f.openTempMemberCard();
-  Running<void>::settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigation.count(Nav::Push) == 1; }, 10000));
   ASSERT_EQ(navigation.routesOf(Nav::Push), QStringList{routes::kMrvTempMemberCard});
   const QVariantMap arguments = navigation.argumentsOf(Nav::Push).front().toMap();
   EXPECT_EQ(arguments.value(QStringLiteral("storeName")).toString(), u8("ร้านทดสอบ"));
@@ -450,7 +463,7 @@ TEST_F(MemberLinkTest, ASignUpWithoutPhoneStoresTheCustomerWithTheCardAndOpensTh
 
 TEST_F(MemberLinkTest, TheCountdownRunsOnTheClockAndAResendWaitsForItsRequest) {
   MRVVerifyOtpController& o = openOtp(QStringLiteral("0898765432"));
-  Running<void>::settle();
+  waitCode(QStringLiteral("0898765432"));
   EXPECT_EQ(calls(kRequest), 1) << "the code is asked for at opening";
   EXPECT_EQ(sim().journalFor(kRequest).back().json()->at("registeredByShop"), true);
   EXPECT_EQ(o.formattedTime(), QStringLiteral("05:00"));
@@ -480,16 +493,15 @@ TEST_F(MemberLinkTest, OnlyDigitsEnterTheCellsAndTheSixthVerifiesOnceEvenWithNex
   CustomerAddItemController& f = openForm();
   f.setCustomerName(u8("ลูกค้าใหม่"));
   MRVVerifyOtpController& o = openOtp(QStringLiteral("0861112222"));
-  Running<void>::settle();
+  const QString code = waitCode(QStringLiteral("0861112222"));
   o.setOtp(QStringLiteral("12a"));
   EXPECT_EQ(o.otp(), QStringLiteral("12"));
   EXPECT_FALSE(o.isOtpCompleted());
-  const QString code = currentCode(QStringLiteral("0861112222"));
   ASSERT_EQ(code.size(), 6);
+  okMessages();
   o.setOtp(code);  // pasted whole
   o.verify();      // "ต่อไป" at once
   ASSERT_TRUE(QTest::qWaitFor([&] { return !o.isLoading() && !navigation.calls.empty(); }, 10000));
-  Running<void>::settle();
   EXPECT_EQ(verifications(), 1) << "the code is spent once";
   // Member 9002 holds customer 4 already.
   EXPECT_EQ(messages(), QStringList{CustomerAddItemController::kAlreadyLinked});
@@ -504,15 +516,15 @@ TEST_F(MemberLinkTest, AVerifiedNewMemberIsSavedAndTheSuccessScreenTakesThePlace
                                                                          u8("สมาชิกใหม่"), QStringLiteral("0823334444"))).wait();
   ASSERT_EQ(made.statusCode, 200);
   MRVVerifyOtpController& o = openOtp(QStringLiteral("0823334444"));
-  Running<void>::settle();
-  const QString right = currentCode(QStringLiteral("0823334444"));
+  const QString right = waitCode(QStringLiteral("0823334444"));
+  okMessages(2);
   o.setOtp(right == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
-  Running<void>::settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() == 1 && !o.isLoading(); }, 10000));
   EXPECT_EQ(messages(), QStringList{MRVVerifyOtpController::kWrongCode});
   EXPECT_FALSE(o.isOtpCompleted()) << "grey again until the sixth cell";
   o.setOtp(QStringLiteral("12345"));
   o.setOtp(right);
-  Running<void>::settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigation.count(Nav::Replace) == 1 && !o.isLoading(); }, 10000));
   ASSERT_EQ(navigation.routesOf(Nav::Replace), QStringList{routes::kMrvVerifySuccess});
   const qint64 member = sim().storage().queryInteger("SELECT app_user_id FROM app_members WHERE tel = '0823334444'").value_or(0);
   EXPECT_EQ(recordsOf(member), 1);
@@ -520,14 +532,14 @@ TEST_F(MemberLinkTest, AVerifiedNewMemberIsSavedAndTheSuccessScreenTakesThePlace
   EXPECT_EQ(f.customerName(), u8("สมาชิกใหม่"));
   // The code is used: a second verification of it is refused.
   o.verify();
-  Running<void>::settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() == 2 && !o.isLoading(); }, 10000));
   EXPECT_EQ(messages().last(), MRVVerifyOtpController::kWrongCode);
 }
 
 TEST_F(MemberLinkTest, AVerificationWithoutAnswerIsLoggedAndTheScreenIsUsableAgain) {
   openForm();
   MRVVerifyOtpController& o = openOtp(QStringLiteral("0861112222"));
-  Running<void>::settle();
+  waitCode(QStringLiteral("0861112222"));
   Fault slow;
   slow.kind = Fault::Kind::Delay;
   slow.path = QString::fromLatin1(IMRVVerifyOTPService::kVerifyPath) + QStringLiteral("*");

@@ -81,9 +81,16 @@ ScreenPage {
                 maximumLength: 6
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
-                text: page.controller.otp
                 onTextEdited: page.controller.otp = code.text
                 Component.onCompleted: code.forceActiveFocus()
+            }
+            // The controller's code (cleared or filtered) shows in the input too.
+            Connections {
+                target: page.controller
+                function onChangedState() {
+                    if (code.text !== page.controller.otp)
+                        code.text = page.controller.otp
+                }
             }
             Row {
                 id: cells
