@@ -92,9 +92,4 @@ inline const QString kDeductWeightAddItem = QStringLiteral("/deduct-weight-add-i
 inline const QString kProductAdd = QStringLiteral("/product-add");
 inline const QString kProductAddItem = QStringLiteral("/product-add-item");
 
-inline const QString kMrvRegistration = QStringLiteral("/mrv-registration");
-inline const QString kMrvVerifyOtp = QStringLiteral("/mrv-verify-otp");
-inline const QString kMrvVerifySuccess = QStringLiteral("/mrv-verify-success");
-inline const QString kMrvTempMemberCard = QStringLiteral("/mrv-temp-member-card");
-
 }  // namespace vantora::routes

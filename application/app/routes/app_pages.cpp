@@ -54,6 +54,7 @@
 #include "app/modules/customer/bindings/customer_add_binding.h"
 #include "app/modules/customer/bindings/customer_add_item_binding.h"
 #include "app/modules/customer/bindings/mrv_binding.h"
+#include "app/modules/customer/models/member_routes.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
