@@ -21,7 +21,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSignUp, "vantora.customer.signup")
 
-constexpr int kStatusOk = 200;
+constexpr int kSignUpAnswered = 200;
 constexpr int kTelLength = 10;
 
 }  // namespace
@@ -130,7 +130,7 @@ ControllerTask<> MRVRegistrationController::createMRVAccount() {
     co_return;
   }
   const bool registered = answer.message().value_or(QString()) == kAlreadyRegistered;
-  if (*answer.statusCode != kStatusOk && !registered) {
+  if (*answer.statusCode != kSignUpAnswered && !registered) {
     setLoading(false);
     co_return;
   }
@@ -149,7 +149,7 @@ ControllerTask<> MRVRegistrationController::createMRVTempMember() {
   const std::optional<qint64> branch = shop_.branchId ? shop_.branchId() : std::nullopt;
   auto sending = s_.members.createMRVTempMember(branch.value_or(-1), vanto.value_or(-1), name_.trimmed());
   const ApiResponse answer = co_await sending;
-  if (answer.statusCode != kStatusOk || !answer.data || !answer.data->is_object()) {
+  if (answer.statusCode != kSignUpAnswered || !answer.data || !answer.data->is_object()) {
     if (!answer.statusCode) qCWarning(lcSignUp) << "temporary member: no answer";
     setLoading(false);
     co_return;

@@ -22,7 +22,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOtp, "vantora.customer.otp")
 
-constexpr int kStatusOk = 200;
+constexpr int kCodeAccepted = 200;
 constexpr qint64 kTickMs = 1000;
 
 }  // namespace
@@ -93,7 +93,7 @@ ControllerTask<> MRVVerifyOtpController::requestOtp(QString phoneNumber) {
   // The answer is not shown: the cashier can ask again when the countdown has run out.
   if (!answer.statusCode)
     qCWarning(lcOtp) << "code request got no answer";
-  else if (*answer.statusCode != kStatusOk)
+  else if (*answer.statusCode != kCodeAccepted)
     qCWarning(lcOtp) << "code request refused with status" << *answer.statusCode;
 }
 
@@ -116,7 +116,7 @@ ControllerTask<> MRVVerifyOtpController::verifyOtp() {
     setLoading(false);
     co_return;
   }
-  if (*answer.statusCode != kStatusOk) {
+  if (*answer.statusCode != kCodeAccepted) {
     auto showing = MessageUtil::showErrorMessage(s_.dialogs, kWrongCode);
     co_await showing;
     isOtpCompleted_ = false;
