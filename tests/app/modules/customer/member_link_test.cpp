@@ -50,8 +50,8 @@ namespace {
 using Nav = RecordingNavigator::Kind;
 using sim::Fault;
 
-const QString kAdd = QStringLiteral("/kivra/customer/addCustomer");
-const QString kEdit = QStringLiteral("/kivra/customer/updateCustomer");
+const QString kMemberAdd = QStringLiteral("/kivra/customer/addCustomer");
+const QString kMemberEdit = QStringLiteral("/kivra/customer/updateCustomer");
 const QString kCreate = QString::fromLatin1(IMRVRegistrationService::kCreateAccountPath);
 const QString kRequest = QString::fromLatin1(IMRVVerifyOTPService::kRequestPath);
 
@@ -173,7 +173,7 @@ TEST_F(MemberLinkTest, AMemberVerifiedInAddModeIsStoredAndTheFormGoesOnEditingTh
   f.setCustomerTel(QStringLiteral("0800000000"));
   ASSERT_TRUE(autoSave(9003, "สุดา ยังไม่ผูก", QStringLiteral("0873334444")));
   EXPECT_EQ(recordsOf(9003), 1);
-  const auto sent = sim().journalFor(kAdd).back().json();
+  const auto sent = sim().journalFor(kMemberAdd).back().json();
   EXPECT_EQ(sent->at("name"), "สุดา ยังไม่ผูก") << "the member's name replaces the typed one";
   EXPECT_EQ(sent->at("tel"), "0873334444");
   EXPECT_EQ(sent->at("grade"), "RECURRING");
@@ -212,7 +212,7 @@ TEST_F(MemberLinkTest, NothingIsStoredWhenTheFormMayNotSave) {
   wasteBank = true;
   f.toggleTab(0);
   EXPECT_FALSE(autoSave(0, "ไม่มีบัญชี", std::nullopt)) << "a waste-bank shop needs a member id";
-  EXPECT_EQ(calls(kAdd), 0);
+  EXPECT_EQ(calls(kMemberAdd), 0);
   EXPECT_FALSE(f.isEditMode());
 }
 
@@ -220,7 +220,7 @@ TEST_F(MemberLinkTest, AMemberTakenInWhileEditingAnUnlinkedRecordWaitsForTheMana
   CustomerAddItemController& f = openForm(editing(stored(7)));
   EXPECT_EQ(f.memberArea(), QStringLiteral("buttons")) << "a record without a member loads nothing";
   EXPECT_FALSE(autoSave(9003, "สุดา ยังไม่ผูก", QStringLiteral("0873334444")));
-  EXPECT_EQ(calls(kAdd), 0);
+  EXPECT_EQ(calls(kMemberAdd), 0);
   EXPECT_TRUE(f.hasUnsavedMemberLink());
   EXPECT_EQ(f.customerName(), u8("นายวิชัย รับซื้อ")) << "edit mode keeps the fields";
   EXPECT_EQ(f.memberArea(), QStringLiteral("member"));
@@ -231,8 +231,8 @@ TEST_F(MemberLinkTest, AMemberTakenInWhileEditingAnUnlinkedRecordWaitsForTheMana
   // The manager-PIN save stores the link.
   dialogs.answer(QStringLiteral("ManagerPin"), QString::fromLatin1(sim::demo::kManagerPin), DismissReason::Ok);
   runTask(f, f.showAskManagerPinDialog(CustomerAddItemController::Action::Save));
-  ASSERT_EQ(calls(kEdit), 1);
-  EXPECT_EQ(sim().journalFor(kEdit).back().json()->at("appUserId"), 9003);
+  ASSERT_EQ(calls(kMemberEdit), 1);
+  EXPECT_EQ(sim().journalFor(kMemberEdit).back().json()->at("appUserId"), 9003);
   EXPECT_EQ(stored(7).appUserId, 9003);
   EXPECT_FALSE(f.hasUnsavedMemberLink());
 }
@@ -453,7 +453,7 @@ TEST_F(MemberLinkTest, ASignUpWithoutPhoneStoresTheCustomerWithTheCardAndOpensTh
   EXPECT_EQ(card.branchId, 1);
   EXPECT_EQ(arguments.value(QStringLiteral("storeName")).toString(), u8("ร้านทดสอบ"));
   EXPECT_EQ(recordsOf(card.userId), 1);
-  EXPECT_EQ(sim().journalFor(kAdd).back().json()->at("tel"), "0865554444") << "the form's own phone";
+  EXPECT_EQ(sim().journalFor(kMemberAdd).back().json()->at("tel"), "0865554444") << "the form's own phone";
   EXPECT_TRUE(f.isEditMode()) << "the form edits the stored record";
   EXPECT_EQ(arguments.value(QStringLiteral("shouldCloseCustomerAddPage")), QVariant(false))
       << "the form found the stored record, so it stays";
@@ -764,7 +764,12 @@ TEST_P(CardPaperPrint, TheDefaultPrinterGetsTheThresholdedCardAtItsDots) {
   const int w = GetParam().dots;
   const QByteArray head = QByteArray("\x1B\x40\x1C\x2E\x1B\x33\x00\x1B\x2A\x21", 10) + char(w & 0xFF) + char(w >> 8);
   EXPECT_TRUE(received.startsWith(head)) << "ESC @, FS ., ESC 3 0, then ESC * 33 at " << w << " dots";
-  EXPECT_TRUE(received.endsWith(QByteArray("\x1B\x32\n\n\n\n\n\x1D\x56\x30", 10))) << "ESC 2, five feeds, GS V 0";
+  // The job ends with ESC 2, five feeds and GS V 0 (the connection may carry the printer layer's status
+  // queries after it).
+  const QByteArray end("\x1B\x32\n\n\n\n\n\x1D\x56\x30", 10);
+  ASSERT_GT(received.indexOf(end), 0);
+  EXPECT_EQ(received.count(QByteArray("\x1D\x56", 2)), 1) << "one cut";
+  EXPECT_EQ(received.indexOf(QByteArray("\x1B\x32", 2)), received.indexOf(end)) << "the default line spacing only at the end";
   EXPECT_EQ(received.count(QByteArray("\x1B\x61", 2)), 0) << "no alignment command";
   EXPECT_FALSE(printer.decodeFailed());
   // What the printer decoded is the card's thresholded render, dot for dot.
