@@ -163,7 +163,8 @@ std::vector<Route> appPages() {
                 {mrvServices}),
       routePage(routes::kMrvVerifyOtp, VIEW("customer", "MRVVerifyOtpView"), mrvVerifyOtpController(), {mrvServices}),
       routePage(routes::kMrvVerifySuccess, VIEW("customer", "MRVVerifySuccessView"), mrvVerifySuccessController()),
-      routePage(routes::kMrvTempMemberCard, VIEW("customer", "TempMemberCardView"), tempMemberCardController()),
+      routePage(routes::kMrvTempMemberCard, VIEW("customer", "TempMemberCardView"), tempMemberCardController(),
+                {tempMemberCardServices}),
   };
 }
 

@@ -9,6 +9,7 @@ void mrvServices();
 ControllerFactory mrvRegistrationController();
 ControllerFactory mrvVerifyOtpController();
 ControllerFactory mrvVerifySuccessController();
+void tempMemberCardServices();
 ControllerFactory tempMemberCardController();
 
 }  // namespace vantora
