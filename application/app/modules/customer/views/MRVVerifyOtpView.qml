@@ -81,16 +81,11 @@ ScreenPage {
                 maximumLength: 6
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
+                // The controller's code (cleared or filtered) shows in the input too.
+                readonly property string shownCode: page.controller.otp
+                onShownCodeChanged: if (code.text !== code.shownCode) code.text = code.shownCode
                 onTextEdited: page.controller.otp = code.text
                 Component.onCompleted: code.forceActiveFocus()
-            }
-            // The controller's code (cleared or filtered) shows in the input too.
-            Connections {
-                target: page.controller
-                function onChangedState() {
-                    if (code.text !== page.controller.otp)
-                        code.text = page.controller.otp
-                }
             }
             Row {
                 id: cells
