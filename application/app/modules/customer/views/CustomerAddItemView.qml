@@ -217,8 +217,8 @@ ScreenPage {
                             anchors.fill: parent
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
-                            source: page.controller.appUserInfoAvatar.length > 0 ? page.controller.appUserInfoAvatar
-                                                                                 : "qrc:/Vantora/assets/images/moravel_icon.svg"
+                            // The member's picture goes through the image cache once it has one; the icon until then.
+                            source: "qrc:/Vantora/assets/images/moravel_icon.svg"
                             sourceSize.width: 128
                             sourceSize.height: 128
                         }
