@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QRandomGenerator>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,63 @@ Response tempMember(const Call& call) {
   return jsonResponse(200, cardOf(row));
 }
 
+QString bodyText(const Call& call, const char* key) {
+  if (!call.body || !call.body->is_object() || !call.body->contains(key) || !(*call.body)[key].is_string()) return {};
+  return QString::fromStdString((*call.body)[key].get<std::string>());
+}
+
+// A new six-digit code for the phone; the earlier one is no longer valid.
+Response requestCode(const Call& call) {
+  const QString phone = bodyText(call, "phoneNumber").trimmed();
+  if (phone.isEmpty()) return messageResponse(400, QStringLiteral("phoneNumber is required"));
+  if (!call.body->contains("registeredByShop") || (*call.body)["registeredByShop"] != Json(true))
+    return messageResponse(400, QStringLiteral("registeredByShop must be true"));
+  const QString code = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+  call.storage.execute("INSERT OR REPLACE INTO sim_otp_codes (phone, code, used) VALUES (?, ?, 0)", {phone, code});
+  return messageResponse(200, QStringLiteral("Success"));
+}
+
+Response verifyCode(const Call& call) {
+  const QString otp = call.param(QStringLiteral("otp"));
+  const QString tel = bodyText(call, "tel").trimmed();
+  static const char* const keys[] = {"checkOtp", "deviceId", "deviceName", "fcmToken", "lang", "tel"};
+  if (!call.body || !call.body->is_object() || call.body->size() != 6)
+    return messageResponse(400, QStringLiteral("body must be checkOtp,deviceId,deviceName,fcmToken,lang,tel"));
+  std::size_t i = 0;
+  for (auto it = call.body->begin(); it != call.body->end(); ++it, ++i)
+    if (it.key() != keys[i]) return messageResponse(400, QStringLiteral("body must be checkOtp,deviceId,deviceName,fcmToken,lang,tel"));
+  Statement row(call.storage.handle(), "SELECT code FROM sim_otp_codes WHERE phone = ? AND used = 0");
+  row.bind(1, tel);
+  if (tel.isEmpty() || !row.next() || row.text(0) != otp) return messageResponse(400, QStringLiteral("OTP ไม่ถูกต้อง"));
+  call.storage.execute("UPDATE sim_otp_codes SET used = 1 WHERE phone = ?", {tel});
+  if (!call.storage.queryInteger("SELECT app_user_id FROM app_members WHERE tel = ?", {tel})) {
+    const qint64 id = call.storage.queryInteger("SELECT COALESCE(MAX(app_user_id), 9000) + 1 FROM app_members").value_or(9001);
+    call.storage.execute("INSERT INTO app_members (app_user_id, name, avatar, tel) VALUES (?, ?, NULL, ?)", {id, tel, tel});
+  }
+  Statement member(call.storage.handle(), "SELECT app_user_id, name, avatar, tel FROM app_members WHERE tel = ?");
+  member.bind(1, tel);
+  if (!member.next()) return messageResponse(500, QStringLiteral("member not stored"));
+  Json data = Json::object();
+  data["userId"] = static_cast<std::int64_t>(member.integer(0));
+  data["name"] = member.text(1).toStdString();
+  data["tel"] = member.text(3).toStdString();
+  if (!member.isNull(2)) data["imageUrl"] = member.text(2).toStdString();
+  Json body = Json::object();
+  body["message"] = "Success";
+  body["data"] = data;
+  return jsonResponse(200, body);
+}
+
+// Tests read the code the member would get by SMS.
+Response currentCode(const Call& call) {
+  Statement row(call.storage.handle(), "SELECT code FROM sim_otp_codes WHERE phone = ?");
+  row.bind(1, call.param(QStringLiteral("phone")));
+  if (!row.next()) return messageResponse(404, QStringLiteral("no code for this phone"));
+  Json body = Json::object();
+  body["code"] = row.text(0).toStdString();
+  return jsonResponse(200, body);
+}
+
 }  // namespace
 
 void install_member_signup(Domain& domain) {
@@ -116,10 +174,14 @@ CREATE TABLE IF NOT EXISTS sim_temp_member_cards (
   branch_id INTEGER NOT NULL, ref_code TEXT NOT NULL, user_id INTEGER NOT NULL, claim INTEGER NOT NULL,
   created_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS sim_otp_codes (phone TEXT PRIMARY KEY, code TEXT NOT NULL, used INTEGER NOT NULL);
 )sql");
   domain.routes.post(QStringLiteral("/v1/login/create/phoneNumber"), createAccount);
   domain.routes.post(QStringLiteral("/v1/login/createTempMember"), createTempMember);
   domain.routes.get(QStringLiteral("/v1/login/getTempMember/{appUserId}"), tempMember);
+  domain.routes.post(QStringLiteral("/v1/login/user/verifyPhoneNumber"), requestCode);
+  domain.routes.post(QStringLiteral("/v1/login/verifyLoginByMobileNumber/{otp}"), verifyCode);
+  domain.routes.get(QStringLiteral("/__sim/otp/{phone}"), currentCode, RouteOptions{true, false});
 }
 
 }  // namespace vantora::sim::routes

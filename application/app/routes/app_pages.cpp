@@ -59,6 +59,8 @@
 #include "app/modules/customer/bindings/customer_binding.h"
 #include "app/modules/customer/bindings/customer_add_binding.h"
 #include "app/modules/customer/bindings/customer_add_item_binding.h"
+#include "app/modules/customer/bindings/mrv_binding.h"
+#include "app/modules/customer/models/member_routes.h"
 
 // A module's page in the application's QML module.
 #define VIEW(module, page) "qrc:/Vantora/app/modules/" module "/views/" page ".qml"
@@ -174,6 +176,12 @@ std::vector<Route> appPages() {
                 {customerAddItemServices}),
       routePage(routes::kCustomerGroup, VIEW("customer", "CustomerGroupView"), customerGroupController(),
                 {customerAddItemServices}),
+      routePage(routes::kMrvRegistration, VIEW("customer", "MRVRegistrationView"), mrvRegistrationController(),
+                {mrvServices}),
+      routePage(routes::kMrvVerifyOtp, VIEW("customer", "MRVVerifyOtpView"), mrvVerifyOtpController(), {mrvServices}),
+      routePage(routes::kMrvVerifySuccess, VIEW("customer", "MRVVerifySuccessView"), mrvVerifySuccessController()),
+      routePage(routes::kMrvTempMemberCard, VIEW("customer", "TempMemberCardView"), tempMemberCardController(),
+                {tempMemberCardServices}),
   };
 }
 

@@ -41,7 +41,12 @@ ControllerFactory customerAddItemController() {
           Dependencies& d = Dependencies::instance();
           if (d.isRegistered<CustomerAddController>()) d.find<CustomerAddController>()->startRefresh();
         },
-        &EvidenceWatermarkUtil::buildUploadFile};
+        &EvidenceWatermarkUtil::buildUploadFile,
+        &require<IMRVRegistrationService>(),
+        [] {
+          Dependencies& d = Dependencies::instance();
+          return d.isRegistered<CustomerAddController>() ? d.find<CustomerAddController>() : nullptr;
+        }};
     CustomerAddItemController::Shop reads{[&shop] { return shop.isWasteBankShop(); },
                                           [&shop] { return shop.isOfflineModeEnabled(); },
                                           [&shop] { return shop.isLandscapeImageEnabled(); },

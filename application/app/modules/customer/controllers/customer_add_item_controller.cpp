@@ -7,12 +7,16 @@
 #include <nlohmann/json.hpp>
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/customer/models/member_routes.h"
 #include "app/middleware/api/http_client.h"
+#include "app/middleware/api/json_reading.h"
 #include "app/middleware/api/upload_image_response.h"
 #include "app/modules/customer/models/customer_kinds.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/services/customer_group_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
+#include "app/modules/customer_add/services/mrv_registration_service.h"
+#include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/shared/enum/customer_grade_type.h"
 #include "app/shared/services/i_manager_pin_check.h"
 #include "app/shared/utils/label_utils.h"
@@ -44,6 +48,46 @@ void reportUnanswered(const char* what, const std::exception& error) {
 }
 
 QString clean(const QString& text) { return CustomerUtil::removeHiddenCharacters(text); }
+
+// The member's data as the form keeps it: the scalar members of the answer (nested ones are not read).
+QVariantMap variantMapOf(const Json& object) {
+  QVariantMap map;
+  if (!object.is_object()) return map;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const QString key = QString::fromStdString(it.key());
+    const Json& v = it.value();
+    if (v.is_string())
+      map.insert(key, QString::fromStdString(v.get<std::string>()));
+    else if (v.is_number_integer())
+      map.insert(key, QVariant::fromValue<qint64>(v.get<qint64>()));
+    else if (v.is_number())
+      map.insert(key, v.get<double>());
+    else if (v.is_boolean())
+      map.insert(key, v.get<bool>());
+    else if (v.is_null())
+      map.insert(key, QVariant());
+  }
+  return map;
+}
+
+// The map's integer, none for any other kind (a text of digits included).
+std::optional<qint64> integerOf(const QVariantMap& map, const QString& key) {
+  const QVariant v = map.value(key);
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return v.toLongLong();
+    default:
+      return std::nullopt;
+  }
+}
+
+QString textOf(const QVariantMap& map, const QString& key) {
+  const QVariant v = map.value(key);
+  return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
 
 }  // namespace
 
@@ -97,7 +141,10 @@ void CustomerAddItemController::onInit() {
     isBankAccountEnabled_ = c.bankAccount && c.bankName && c.bankNumber;
     savedAppUserId_ = c.appUserId;
     isLinkedToMember_ = c.appUserId && *c.appUserId != 0;
+    if (c.appUserId) launch(loadStoredMember(*c.appUserId));
   }
+  if (!isEditMode() || !savedAppUserId_) isLoadingAppUserInfo_ = false;
+  emit memberChanged();
   emit modeChanged();
   checkSaveButtonState();
   changed();
@@ -243,7 +290,9 @@ Customer CustomerAddItemController::buildRecord() const {
   c.grade = enumName(grade && *grade != CustomerGradeType::NORMAL ? *grade : CustomerGradeType::NORMAL);
   c.img = !previewImagePath_.isEmpty() ? previewImagePath_ : savedImageUrl_;
   c.customerNumber = customerNumber_;
-  c.appUserId = savedAppUserId_;
+  // A member taken in and not saved yet goes with the next save.
+  const std::optional<qint64> linked = appUserInfo_ ? integerOf(*appUserInfo_, QStringLiteral("appUserId")) : std::nullopt;
+  c.appUserId = hasUnsavedMemberLink_ || (linked && !savedAppUserId_) ? linked : savedAppUserId_;
   c.isCustomer = selectedTabIndexes_.contains(0);
   c.isBuyer = selectedTabIndexes_.contains(1);
   c.isSupplier = selectedTabIndexes_.contains(2);
@@ -403,8 +452,9 @@ ControllerTask<> CustomerAddItemController::editCustomer() {
 ControllerTask<> CustomerAddItemController::saved(Customer record) {
   if (s_.refreshList) s_.refreshList();
   if (isEditMode()) {
-    hasUnsavedMemberLink_ = false;
-    isLinkedToMember_ = true;
+    savedAppUserId_ = record.appUserId;
+    isLinkedToMember_ = record.appUserId.value_or(0) != 0;
+    if (assign(hasUnsavedMemberLink_, false)) emit memberChanged();
   }
   auto handing = backWithSavedCustomer(record);
   if (!co_await handing) closeForm();
@@ -543,6 +593,254 @@ ControllerTask<> CustomerAddItemController::scanIdCardAndFill() {
     auto showing = showError(kReaderUnavailable);
     co_await showing;
   }
+}
+
+// ---- the linked member -------------------------------------------------------------------------------------
+
+QString CustomerAddItemController::memberArea() const {
+  if (isLoadingAppUserInfo_) return QStringLiteral("loading");
+  if (isScanningCustomerQrCodeButtonEnabled_ && !appUserInfo_) return QStringLiteral("buttons");
+  if (appUserInfo_ && isTempMemberCardUnclaimed_ != true) return QStringLiteral("member");
+  if (appUserInfo_) return QStringLiteral("tempCard");
+  return QStringLiteral("none");
+}
+
+QString CustomerAddItemController::appUserInfoName() const {
+  return appUserInfo_ ? textOf(*appUserInfo_, QStringLiteral("name")) : QString();
+}
+
+QString CustomerAddItemController::appUserInfoAvatar() const {
+  return appUserInfo_ ? textOf(*appUserInfo_, QStringLiteral("avatar")) : QString();
+}
+
+void CustomerAddItemController::setAppUserInfo(const QVariantMap& info) {
+  isScanningCustomerQrCodeButtonEnabled_ = false;
+  if (isEditMode() && !isLinkedToMember_ && integerOf(info, QStringLiteral("appUserId"))) hasUnsavedMemberLink_ = true;
+  appUserInfo_ = info;
+  if (!isEditMode()) {
+    name_ = textOf(info, QStringLiteral("name"));
+    tel_ = textOf(info, QStringLiteral("tel"));
+  }
+  const QVariant unclaimed = info.value(QStringLiteral("isUnClaim"));
+  isTempMemberCardUnclaimed_ = unclaimed.typeId() == QMetaType::Bool && unclaimed.toBool();
+  checkSaveButtonState();
+  emit memberChanged();
+  changed();
+}
+
+ControllerTask<bool> CustomerAddItemController::autoSaveAddCustomer(qint64 appUserId, QString customerGrade,
+                                                                    bool isCustomer, bool isUnClaim, QString name,
+                                                                    std::optional<QString> tel, QString customerType,
+                                                                    std::optional<QString> avatar,
+                                                                    std::optional<TempMemberCard> tempMemberCard) {
+  isMemberAlreadyLinked_ = false;
+  QVariantMap info;
+  info.insert(QStringLiteral("appUserId"), QVariant::fromValue<qint64>(appUserId));
+  info.insert(QStringLiteral("isUnClaim"), isUnClaim);
+  info.insert(QStringLiteral("name"), name);
+  info.insert(QStringLiteral("tel"), tel ? QVariant(*tel) : QVariant());
+  if (avatar) info.insert(QStringLiteral("avatar"), *avatar);
+  info.insert(QStringLiteral("isCustomer"), isCustomer);
+  info.insert(QStringLiteral("customerGrade"), customerGrade);
+  info.insert(QStringLiteral("customerType"), customerType);
+  if (tempMemberCard) {
+    info.insert(QStringLiteral("tempMemberCard"), QVariant::fromValue(*tempMemberCard));
+    tempMemberCard_ = tempMemberCard;
+  }
+  setAppUserInfo(info);
+  setCustomerGradeText(customerGrade);
+  setCustomerType(customerType);
+  // In edit mode the link waits for the manager-PIN save.
+  if (isEditMode() || !fieldsValid() || !isSaveButtonEnabled_ || (isWasteBank() && appUserId == 0)) co_return false;
+
+  setLoading(true);
+  bool stored = false;
+  try {
+    Customer record = buildRecord();
+    record.id.reset();
+    record.groupId.reset();
+    record.name = clean(name);
+    record.tel = clean(tel.value_or(tel_));
+    record.isCustomer = isCustomer;
+    record.appUserId = appUserId;
+    const std::optional<CustomerGradeType> grade = customerGradeTypeFromDisplay(customerGrade);
+    record.grade = enumName(grade.value_or(CustomerGradeType::NORMAL));
+    record.type = customerType;
+    // Never the local path as the image address.
+    record.img = std::nullopt;
+    if (!pickedImagePath_.isEmpty()) {
+      auto uploading = s_.customers.uploadCustomerImage(pickedImagePath_);
+      const UploadImageResponse answer = co_await uploading;
+      if (answer.statusCode == kStatusOk && answer.url) record.img = *answer.url;
+    }
+    auto sending = s_.customers.addCustomer(record);
+    const ApiResponse answer = co_await sending;
+    if (answer.statusCode == kStatusOk) {
+      const std::optional<QString> message = answer.message();
+      if (message && *message != QLatin1String("Success")) {
+        static const QRegularExpression linked(QStringLiteral("Customer appUserId = \\d+ already exists"));
+        if (linked.match(*message).hasMatch()) {
+          if (CustomerAddController* list = s_.list ? s_.list() : nullptr) {
+            auto refreshing = list->refreshData();
+            co_await refreshing;
+          }
+          auto looking = _findSavedCustomerByAppUserId(appUserId, name, tel.value_or(QString()));
+          const std::optional<Customer> holder = co_await looking;
+          if (holder) _switchToEditMode(*holder);
+          isMemberAlreadyLinked_ = true;
+        }
+      } else {
+        stored = true;
+        std::optional<Customer> saved;
+        if (CustomerAddController* list = s_.list ? s_.list() : nullptr) {
+          auto refreshing = list->refreshData();
+          co_await refreshing;
+          for (const Customer& c : list->customerList())
+            if (c.appUserId == appUserId) {
+              saved = c;
+              break;
+            }
+        }
+        if (!saved) {
+          auto looking = _findSavedCustomerByAppUserId(appUserId, name, tel.value_or(QString()));
+          saved = co_await looking;
+        }
+        if (saved) _switchToEditMode(*saved);
+      }
+    }
+  } catch (const std::exception& error) {
+    reportUnanswered("member's automatic save", error);
+  }
+  setLoading(false);
+  co_return stored;
+}
+
+QCoro::Task<std::optional<Customer>> CustomerAddItemController::findByKeyword(qint64 appUserId, QString keyword,
+                                                                            int maxPages) {
+  for (int p = 0; p < maxPages; ++p) {
+    CustomerSearchOptions options;
+    options.size = 1000;
+    options.page = p;
+    auto searching = s_.customers.searchCustomer(keyword, options);
+    const CustomerSearchResponse page = co_await searching;
+    if (!page.content || page.content->isEmpty()) break;
+    for (const Customer& c : *page.content)
+      if (c.appUserId == appUserId) co_return c;
+    if (page.last.value_or(false)) break;
+    if (page.totalPages && p >= *page.totalPages - 1) break;
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Customer>> CustomerAddItemController::_findSavedCustomerByAppUserId(qint64 appUserId,
+                                                                                            QString name, QString tel) {
+  const QString byTel = tel.trimmed();
+  const QString byName = name.trimmed();
+  if (!byTel.isEmpty()) {
+    auto searching = findByKeyword(appUserId, byTel, 5);
+    if (std::optional<Customer> found = co_await searching) co_return found;
+  }
+  if (!byName.isEmpty() && byName != byTel) {
+    auto searching = findByKeyword(appUserId, byName, 3);
+    if (std::optional<Customer> found = co_await searching) co_return found;
+  }
+  auto searching = findByKeyword(appUserId, QString(), 2);
+  std::optional<Customer> found = co_await searching;
+  co_return found;
+}
+
+QList<int> CustomerAddItemController::_getSelectedTabIndexesFromCustomer(const Customer& record) {
+  QList<int> kinds;
+  if (record.isCustomer.value_or(false)) kinds << 0;
+  if (record.isBuyer.value_or(false)) kinds << 1;
+  if (record.isSupplier.value_or(false)) kinds << 2;
+  return kinds;
+}
+
+void CustomerAddItemController::_switchToEditMode(const Customer& record) {
+  mode_ = kEdit;
+  id_ = record.id;
+  customerNumber_ = record.customerNumber;
+  name_ = record.name.value_or(QString());
+  address_ = record.address.value_or(QString());
+  tax_ = record.tax.value_or(QString());
+  tel_ = record.tel.value_or(QString());
+  previewImagePath_.clear();
+  savedImageUrl_ = record.img.value_or(QString());
+  pickedImagePath_.clear();
+  if (record.type) customerType_ = *record.type;
+  customerGradeText_ = CustomerUtil::getCustomerGradeDisplayText(record.grade);
+  bankAccount_ = record.bankAccount.value_or(QString());
+  bankName_ = record.bankName.value_or(QString());
+  bankNumber_ = formatBankNumber(record.bankNumber.value_or(QString()));
+  const auto filled = [](const std::optional<QString>& v) { return v && !v->trimmed().isEmpty(); };
+  isBankAccountEnabled_ = filled(record.bankAccount) || filled(record.bankName) || filled(record.bankNumber);
+  savedAppUserId_ = record.appUserId;
+  isLinkedToMember_ = record.appUserId.value_or(0) != 0;
+  hasUnsavedMemberLink_ = false;
+  selectedGroupId_ = record.groupId && *record.groupId != 0 ? record.groupId : std::nullopt;
+  selectedTabIndexes_ = _getSelectedTabIndexesFromCustomer(record);
+  checkSaveButtonState();
+  emit modeChanged();
+  emit memberChanged();
+  changed();
+}
+
+ControllerTask<> CustomerAddItemController::getMRVTempMember() {
+  try {
+    const std::optional<qint64> id = appUserInfo_ ? integerOf(*appUserInfo_, QStringLiteral("appUserId")) : std::nullopt;
+    if (!id) throw JsonFormatError("no linked member with an integer appUserId");
+    if (!s_.members) throw std::logic_error("no member sign-up service");
+    auto asking = s_.members->getMRVTempMember(*id);
+    const std::optional<ApiResponse> answer = co_await asking;
+    if (!answer || answer->statusCode != kStatusOk || !answer->data) {
+      isTempMemberCardUnclaimed_ = false;
+    } else {
+      const TempMemberCard card = TempMemberCard::fromJson(*answer->data);
+      tempMemberCard_ = card;
+      isTempMemberCardUnclaimed_ = !card.claim;
+    }
+  } catch (const std::exception& error) {
+    reportUnanswered("temporary member card lookup", error);
+  }
+  emit memberChanged();
+}
+
+ControllerTask<> CustomerAddItemController::loadStoredMember(qint64 appUserId) {
+  auto asking = s_.customers.getMRVAppUserInfo(appUserId);
+  const std::shared_ptr<const Json> info = co_await asking;
+  if (info && info->is_object()) appUserInfo_ = variantMapOf(*info);
+  emit memberChanged();
+  if (appUserInfo_) {
+    auto checking = getMRVTempMember();
+    co_await checking;
+  }
+  isLoadingAppUserInfo_ = false;
+  emit memberChanged();
+}
+
+QVariantMap CustomerAddItemController::registrationArguments() const {
+  return {{QStringLiteral("tel"), tel_.trimmed()},
+          {QStringLiteral("name"), name_.trimmed()},
+          {QStringLiteral("isCustomer"), selectedTabIndexes_.contains(0)}};
+}
+
+void CustomerAddItemController::openMemberRegistration() {
+  if (isOfflineModeEnabled()) return;
+  s_.navigator.push(routes::kMrvRegistration, registrationArguments());
+}
+
+void CustomerAddItemController::openTempMemberCard() { launch(showTempMemberCard()); }
+
+ControllerTask<> CustomerAddItemController::showTempMemberCard() {
+  auto checking = getMRVTempMember();
+  co_await checking;
+  QVariantMap arguments{{QStringLiteral("storeName"), shop_.vantoName ? shop_.vantoName().value_or(QStringLiteral("-"))
+                                                                        : QStringLiteral("-")},
+                        {QStringLiteral("fromCustomerPage"), true}};
+  arguments.insert(QStringLiteral("tempMemberCard"),
+                   tempMemberCard_ ? QVariant::fromValue(*tempMemberCard_) : QVariant());
+  s_.navigator.push(routes::kMrvTempMemberCard, arguments);
 }
 
 }  // namespace vantora

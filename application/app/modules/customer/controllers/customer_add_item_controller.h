@@ -6,10 +6,12 @@
 #include "app/middleware/api/api_response.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/customer_add/models/customer_group.h"
+#include "app/modules/customer_add/models/temp_member_card.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -18,7 +20,9 @@
 
 namespace vantora {
 
+class CustomerAddController;
 class ICustomerGroupService;
+class IMRVRegistrationService;
 class ICustomerService;
 class IDialogs;
 class IManagerPinCheck;
@@ -54,7 +58,12 @@ class CustomerAddItemController : public Controller {
   Q_PROPERTY(bool isWasteBank READ isWasteBank CONSTANT)
   Q_PROPERTY(bool isOfflineModeEnabled READ isOfflineModeEnabled CONSTANT)
   Q_PROPERTY(bool landscapeLayout READ landscapeLayout CONSTANT)
-  Q_PROPERTY(bool isScanningCustomerQrCodeButtonEnabled READ isScanningCustomerQrCodeButtonEnabled CONSTANT)
+  Q_PROPERTY(bool isScanningCustomerQrCodeButtonEnabled READ isScanningCustomerQrCodeButtonEnabled NOTIFY memberChanged)
+  // The member area: which of its cases shows (see memberArea()).
+  Q_PROPERTY(QString memberArea READ memberArea NOTIFY memberChanged)
+  Q_PROPERTY(QString appUserInfoName READ appUserInfoName NOTIFY memberChanged)
+  Q_PROPERTY(QString appUserInfoAvatar READ appUserInfoAvatar NOTIFY memberChanged)
+  Q_PROPERTY(bool hasUnsavedMemberLink READ hasUnsavedMemberLink NOTIFY memberChanged)
   Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
   Q_PROPERTY(QStringList gradeTexts READ gradeTexts CONSTANT)
 
@@ -85,6 +94,10 @@ class CustomerAddItemController : public Controller {
     std::function<void()> refreshList;
     // The picked photo's upload file (the photo itself, or a watermarked copy).
     std::function<QCoro::Task<QString>(bool addWatermark, std::optional<QString> shopName, QString path)> uploadFile;
+    // The member side of the platform (the temporary card of a linked member).
+    IMRVRegistrationService* members = nullptr;
+    // The open customer list, or none: the member's automatic save refreshes it and reads the new record.
+    std::function<CustomerAddController*()> list = {};
   };
 
   // `arguments`: {"mode", "previousRoute", "sellIndex" (an int or a list), "data" (edit mode)}.
@@ -128,6 +141,40 @@ class CustomerAddItemController : public Controller {
   bool isScanningCustomerQrCodeButtonEnabled() const { return isScanningCustomerQrCodeButtonEnabled_; }
   QStringList tabs() const;
   QStringList gradeTexts() const;
+
+  // ---- the linked member ----
+  // "loading" (a stored record's member is asked for), "buttons" (from the member app, the ID card),
+  // "member" (the member's picture and name), "tempCard" (the unclaimed temporary card's banner) or "none".
+  QString memberArea() const;
+  bool hasAppUserInfo() const { return appUserInfo_.has_value(); }
+  const std::optional<QVariantMap>& appUserInfo() const { return appUserInfo_; }
+  QString appUserInfoName() const;
+  QString appUserInfoAvatar() const;
+  std::optional<qint64> savedAppUserId() const { return savedAppUserId_; }
+  bool isLinkedToMember() const { return isLinkedToMember_; }
+  bool isLoadingAppUserInfo() const { return isLoadingAppUserInfo_; }
+  bool hasUnsavedMemberLink() const { return hasUnsavedMemberLink_; }
+  std::optional<bool> isTempMemberCardUnclaimed() const { return isTempMemberCardUnclaimed_; }
+  const std::optional<TempMemberCard>& tempMemberCard() const { return tempMemberCard_; }
+  bool isMemberAlreadyLinked() const { return isMemberAlreadyLinked_; }
+
+  // Takes in a member: in add mode the member's name and phone replace the typed ones; in edit mode of a
+  // record without a member the link waits for the next save.
+  void setAppUserInfo(const QVariantMap& info);
+  // A member made or verified by the sign-up screens: in add mode the customer is stored at once and the
+  // form goes on editing the stored record. True only when a new customer was stored.
+  ControllerTask<bool> autoSaveAddCustomer(qint64 appUserId, QString customerGrade, bool isCustomer, bool isUnClaim,
+                                           QString name, std::optional<QString> tel, QString customerType,
+                                           std::optional<QString> avatar = std::nullopt,
+                                           std::optional<TempMemberCard> tempMemberCard = std::nullopt);
+  ControllerTask<> getMRVTempMember();
+  QCoro::Task<std::optional<Customer>> _findSavedCustomerByAppUserId(qint64 appUserId, QString name, QString tel);
+  void _switchToEditMode(const Customer& record);
+  static QList<int> _getSelectedTabIndexesFromCustomer(const Customer& record);
+  // The view's buttons of the member area.
+  Q_INVOKABLE QVariantMap registrationArguments() const;
+  Q_INVOKABLE void openMemberRegistration();
+  Q_INVOKABLE void openTempMemberCard();
 
   void setCustomerName(const QString& text);
   void setCustomerAddress(const QString& text);
@@ -178,6 +225,7 @@ class CustomerAddItemController : public Controller {
   void isLoadingChanged();
   void formChanged();
   void groupsChanged();
+  void memberChanged();
 
  protected:
   void onInit() override;
@@ -192,6 +240,9 @@ class CustomerAddItemController : public Controller {
   void closeForm(const QVariant& result = {});
   ControllerTask<> showError(QString message);
   ControllerTask<> chooseDocumentPhoto();
+  ControllerTask<> loadStoredMember(qint64 appUserId);
+  ControllerTask<> showTempMemberCard();
+  QCoro::Task<std::optional<Customer>> findByKeyword(qint64 appUserId, QString keyword, int maxPages);
 
   Services s_;
   Shop shop_;
@@ -218,6 +269,11 @@ class CustomerAddItemController : public Controller {
   bool isLinkedToMember_ = false;
   bool hasUnsavedMemberLink_ = false;
   bool isScanningCustomerQrCodeButtonEnabled_ = false;
+  std::optional<QVariantMap> appUserInfo_;
+  bool isLoadingAppUserInfo_ = true;
+  std::optional<bool> isTempMemberCardUnclaimed_;
+  std::optional<TempMemberCard> tempMemberCard_;
+  bool isMemberAlreadyLinked_ = false;
   // An add whose answer never came: before another is sent, the platform is asked whether it was stored.
   std::optional<Customer> unansweredAdd_;
 };

@@ -164,10 +164,11 @@ ScreenPage {
             width: scroll.width - 32
             spacing: 8
 
-            // The member area: in this build the two buttons of a form without a linked member.
+            // The member area: the two buttons of a form without a member, the linked member, or the
+            // banner of the member's unclaimed temporary card; empty while a stored record's member loads.
             RowLayout {
                 objectName: "customerMemberArea"
-                visible: page.controller.isScanningCustomerQrCodeButtonEnabled && !page.editing && !page.offline
+                visible: page.controller.memberArea === "buttons" && !page.offline
                 Layout.fillWidth: true
                 spacing: 8
                 OutlineButton {
@@ -177,6 +178,7 @@ ScreenPage {
                     text: Localizations.local.txtCustomerFormFromMember
                     ink: ThemeConfig.memberApp
                     iconSource: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                    onClicked: page.controller.openMemberRegistration()
                 }
                 OutlineButton {
                     objectName: "customerScanCardButton"
@@ -185,6 +187,95 @@ ScreenPage {
                     text: Localizations.local.txtCustomerFormScanCard
                     iconSource: "qrc:/Vantora/assets/images/person_ic.svg"
                     onClicked: page.controller.scanIdCard()
+                }
+            }
+            Rectangle {
+                id: memberCard
+                objectName: "customerMemberCard"
+                visible: page.controller.memberArea === "member"
+                Layout.fillWidth: true
+                implicitHeight: memberRow.implicitHeight + 20
+                radius: 12
+                color: "white"
+                border.width: 1
+                border.color: ThemeConfig.memberApp
+                readonly property real side: Math.min(128, form.width * 0.175)
+                RowLayout {
+                    id: memberRow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 10
+                    spacing: 12
+                    Rectangle {
+                        Layout.preferredWidth: memberCard.side
+                        Layout.preferredHeight: memberCard.side
+                        radius: memberCard.side / 2
+                        clip: true
+                        color: "white"
+                        Image {
+                            anchors.fill: parent
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            // The member's picture goes through the image cache once it has one; the icon until then.
+                            source: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                            sourceSize.width: 128
+                            sourceSize.height: 128
+                        }
+                    }
+                    Label {
+                        objectName: "customerMemberName"
+                        Layout.fillWidth: true
+                        text: page.controller.appUserInfoName
+                        wrapMode: Text.Wrap
+                        color: ThemeConfig.primary
+                        font.family: ThemeConfig.fontFamily
+                        font.bold: true
+                        font.pixelSize: page.textSize + 2
+                    }
+                }
+            }
+            Rectangle {
+                id: tempCardBanner
+                objectName: "customerTempCardBanner"
+                visible: page.controller.memberArea === "tempCard"
+                Layout.fillWidth: true
+                implicitHeight: page.landscape ? 52 : 46
+                radius: 8
+                color: "white"
+                border.width: 1
+                border.color: ThemeConfig.memberApp
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 8
+                    Image {
+                        source: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                        sourceSize.width: 22
+                        sourceSize.height: 22
+                        Layout.preferredWidth: 22
+                        Layout.preferredHeight: 22
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: Localizations.local.txtCustomerFormTempCard
+                        elide: Text.ElideRight
+                        color: ThemeConfig.memberApp
+                        font.family: ThemeConfig.fontFamily
+                        font.pixelSize: page.textSize
+                    }
+                    Image {
+                        source: "qrc:/Vantora/assets/images/person_ic.svg"
+                        sourceSize.width: 20
+                        sourceSize.height: 20
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.openTempMemberCard()
                 }
             }
 
