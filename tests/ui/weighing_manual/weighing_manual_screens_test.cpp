@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <cmath>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
@@ -288,6 +289,11 @@ TEST_P(ManualScreens, OfflineTheHomeTileOpensTheBillAndALineGoesToTheQueue) {
 // The demo's second branch prices by weight, and one of its materials comes without a platform id.
 TEST_P(ManualScreens, TheWeightRuleOfTheBranchPricesTheTypedWeightAndAShopOnlyMaterialOpens) {
   const ScreenLayout& layout = GetParam();
+  // The stored branch outlives the case in this process: the later cases sign in to the branch stored before.
+  const std::optional<qint64> storedBranch = SettingsRepository::instance(QStringLiteral("1"))->getBranchId();
+  const auto branchBack = qScopeGuard([storedBranch] {
+    QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setBranchId(storedBranch));
+  });
   QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setBranchId(2));
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-low-price"), layout.width, layout.height));

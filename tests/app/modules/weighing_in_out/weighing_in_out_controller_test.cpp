@@ -537,6 +537,7 @@ TEST_F(NoProductWeighingsTest, TheNewestIsFirstAndATapWeighsThatVehicleOutWithou
   ASSERT_TRUE(bill.date && bill.date->is_number());
   EXPECT_EQ(bill.date->get<qint64>(), QDateTime(QDate(2026, 1, 15), QTime(7, 5)).toMSecsSinceEpoch());
   EXPECT_EQ(storedKeys().size(), 3) << "the entry stays until the weigh-out";
+  settle();  // the reload after the weighing route, before the simulator goes
 }
 
 TEST_F(NoProductWeighingsTest, ASwipeAsksThenRemovesEveryEntryOfThatVehicleAndOneWithoutVehicleAlone) {

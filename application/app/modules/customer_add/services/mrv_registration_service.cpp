@@ -4,18 +4,13 @@
 
 namespace vantora {
 
-namespace {
-
-// A body whose "message" is not text still gives the answer, without a message.
-ApiResponse responseOf(const HttpAnswer& answer) {
+ApiResponse memberPlatformResponse(const HttpAnswer& answer) {
   try {
     return ApiResponse::fromJson(answer);
   } catch (const std::exception&) {
     return ApiResponse(answer.statusCode, std::nullopt, answer.body);
   }
 }
-
-}  // namespace
 
 QCoro::Task<ApiResponse> MRVRegistrationService::createMRVAccount(qint64 createdVantoId, QString deviceId,
                                                                   QString deviceName, QString fcmToken, QString lang,
@@ -31,7 +26,7 @@ QCoro::Task<ApiResponse> MRVRegistrationService::createMRVAccount(qint64 created
   form.addField(QStringLiteral("createdVantoId"), QString::number(createdVantoId));
   auto sending = client_.postFormData(QString::fromLatin1(kCreateAccountPath), std::move(form));
   const HttpAnswer answer = co_await sending;
-  co_return responseOf(answer);
+  co_return memberPlatformResponse(answer);
 }
 
 QCoro::Task<ApiResponse> MRVRegistrationService::createMRVTempMember(qint64 branchId, qint64 vantoId, QString name) {
@@ -41,13 +36,13 @@ QCoro::Task<ApiResponse> MRVRegistrationService::createMRVTempMember(qint64 bran
   form.addField(QStringLiteral("branchId"), QString::number(branchId));
   auto sending = client_.postFormData(QString::fromLatin1(kCreateTempMemberPath), std::move(form));
   const HttpAnswer answer = co_await sending;
-  co_return responseOf(answer);
+  co_return memberPlatformResponse(answer);
 }
 
 QCoro::Task<std::optional<ApiResponse>> MRVRegistrationService::getMRVTempMember(qint64 appUserId) {
   auto asking = client_.get(QString::fromLatin1(kTempMemberPath) + QString::number(appUserId));
   const HttpAnswer answer = co_await asking;
-  ApiResponse response = responseOf(answer);
+  ApiResponse response = memberPlatformResponse(answer);
   if (response.message().value_or(QString()).contains(QLatin1String(kNoTempCard))) co_return std::nullopt;
   co_return response;
 }

@@ -12,6 +12,10 @@
 namespace vantora {
 
 class ApiClient;
+struct HttpAnswer;
+
+// The member platform's answer; a body whose "message" is not text still gives the answer, without a message.
+ApiResponse memberPlatformResponse(const HttpAnswer& answer);
 
 class IMRVRegistrationService {
  public:

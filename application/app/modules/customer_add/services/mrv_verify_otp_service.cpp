@@ -2,6 +2,7 @@
 
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
+#include "app/modules/customer_add/services/mrv_registration_service.h"
 
 #include <QUrl>
 
@@ -9,17 +10,6 @@
 
 namespace vantora {
 
-namespace {
-
-ApiResponse responseOf(const HttpAnswer& answer) {
-  try {
-    return ApiResponse::fromJson(answer);
-  } catch (const std::exception&) {
-    return ApiResponse(answer.statusCode, std::nullopt, answer.body);
-  }
-}
-
-}  // namespace
 
 QCoro::Task<ApiResponse> MRVVerifyOTPService::requestOTP(QString phoneNumber) {
   Json body = Json::object();
@@ -27,7 +17,7 @@ QCoro::Task<ApiResponse> MRVVerifyOTPService::requestOTP(QString phoneNumber) {
   body["registeredByShop"] = true;
   auto sending = client_.post(QString::fromLatin1(kRequestPath), body);
   const HttpAnswer answer = co_await sending;
-  co_return responseOf(answer);
+  co_return memberPlatformResponse(answer);
 }
 
 QCoro::Task<ApiResponse> MRVVerifyOTPService::verifyOTP(bool checkOtp, QString deviceId, QString deviceName,
@@ -46,7 +36,7 @@ QCoro::Task<ApiResponse> MRVVerifyOTPService::verifyOTP(bool checkOtp, QString d
   const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(otp));
   auto sending = client_.post(QString::fromLatin1(kVerifyPath) + segment, body);
   const HttpAnswer answer = co_await sending;
-  co_return responseOf(answer);
+  co_return memberPlatformResponse(answer);
 }
 
 }  // namespace vantora

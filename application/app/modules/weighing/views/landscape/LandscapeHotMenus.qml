@@ -50,10 +50,12 @@ ColumnLayout {
         visible: active
         active: menus.controller.highlightCarNumberSection && menus.controller.highlightCarSearchResult
                 && menus.controller.carSearchMenu !== null
+        // qmllint disable unqualified
         sourceComponent: CarSearchLandscapeHotMenu {
             objectName: "carSearchHotMenu"
             menu: menus.controller.carSearchMenu
         }
+        // qmllint enable unqualified
     }
     LandscapeNumberPad {
         objectName: "carHotMenu"
@@ -72,12 +74,15 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: active
         active: menus.controller.highlightTruckSection && menus.controller.truckSearchMenu !== null
+        // qmllint disable unqualified
         sourceComponent: TruckSearchLandscapeHotMenu {
             objectName: "truckSearchHotMenu"
             menu: menus.controller.truckSearchMenu
         }
+        // qmllint enable unqualified
     }
-    // The customer section's list, while it is open; the keypad otherwise.
+    // The customer section's list, while it is open; the keypad otherwise. (The lists read this file's ids
+    // unqualified: Qt 6.4's Loader cannot create a bound inline component.)
     Loader {
         id: customerLoader
         objectName: "customerSearchHotMenuLoader"
@@ -86,11 +91,13 @@ ColumnLayout {
         visible: active
         active: menus.controller.highlightCustomerSection && menus.controller.highlightCustomerSearchResult
                 && menus.controller.customerSearchMenu !== null
+        // qmllint disable unqualified
         sourceComponent: CustomerSearchLandscapeHotMenu {
             objectName: "customerSearchHotMenu"
             menu: menus.controller.customerSearchMenu
             accentColor: menus.tint
         }
+        // qmllint enable unqualified
     }
     LandscapeNumberPad {
         objectName: "customerHotMenu"
