@@ -2,6 +2,7 @@
 // and the card's raster job over the printer layer.
 #include "app/modules/customer/controllers/temp_member_card_controller.h"
 
+#include "app/shared/utils/print_status.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -213,22 +214,11 @@ QString TempMemberCardController::currentPrinterName() const {
   return {};
 }
 
-QString TempMemberCardController::printStatusText() const {
-  const int status = s_.printer ? s_.printer->printStatus() : 0;
-  if (status == 1 || status == 2) return QStringLiteral("กำลังพิมพ์บิลของคุณ");
-  if (status == 3) return QStringLiteral("พิมพ์สำเร็จ");
-  return QStringLiteral("การพิมพ์ล้มเหลว กรุณาลองใหม่อีกครั้ง");
-}
+QString TempMemberCardController::printStatusText() const { return printStatusDialogText(s_.printer ? s_.printer->printStatus() : 0); }
 
-bool TempMemberCardController::printStatusFailed() const {
-  const int status = s_.printer ? s_.printer->printStatus() : 0;
-  return status != 1 && status != 2 && status != 3;
-}
+bool TempMemberCardController::printStatusFailed() const { return isPrintStatusFailed(s_.printer ? s_.printer->printStatus() : 0); }
 
-bool TempMemberCardController::printStatusBusy() const {
-  const int status = s_.printer ? s_.printer->printStatus() : 0;
-  return status == 1 || status == 2;
-}
+bool TempMemberCardController::printStatusBusy() const { return isPrintStatusBusy(s_.printer ? s_.printer->printStatus() : 0); }
 
 void TempMemberCardController::onPrintStateChanged() {
   emit printDialogChanged();

@@ -2,6 +2,7 @@
 // countdown, and the job of StockCardPrinter.
 #include "app/modules/inventory/controllers/inventory_controller.h"
 
+#include "app/shared/utils/print_status.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -116,22 +117,11 @@ QString InventoryController::currentPrinterName() const {
   return selectedPrinterTool_.name.value_or(QString());
 }
 
-QString InventoryController::printStatusText() const {
-  const int status = s_.printerState ? s_.printerState->printStatus() : 0;
-  if (status == 1 || status == 2) return QStringLiteral("กำลังพิมพ์บิลของคุณ");
-  if (status == 3) return QStringLiteral("พิมพ์สำเร็จ");
-  return QStringLiteral("การพิมพ์ล้มเหลว กรุณาลองใหม่อีกครั้ง");
-}
+QString InventoryController::printStatusText() const { return printStatusDialogText(s_.printerState ? s_.printerState->printStatus() : 0); }
 
-bool InventoryController::printStatusFailed() const {
-  const int status = s_.printerState ? s_.printerState->printStatus() : 0;
-  return status != 1 && status != 2 && status != 3;
-}
+bool InventoryController::printStatusFailed() const { return isPrintStatusFailed(s_.printerState ? s_.printerState->printStatus() : 0); }
 
-bool InventoryController::printStatusBusy() const {
-  const int status = s_.printerState ? s_.printerState->printStatus() : 0;
-  return status == 1 || status == 2;
-}
+bool InventoryController::printStatusBusy() const { return isPrintStatusBusy(s_.printerState ? s_.printerState->printStatus() : 0); }
 
 void InventoryController::onPrintStateChanged() {
   emit printDialogChanged();
