@@ -1,6 +1,9 @@
 #include "support/simulator_fixture.h"
 
+#include "app/middleware/api/http_in_flight.h"
+
 #include <QDir>
+#include <QTest>
 
 namespace vantora::test {
 
@@ -14,6 +17,9 @@ void SimulatorFixture::SetUp() {
 
 void SimulatorFixture::TearDown() {
   if (sim_) sim_->stop();
+  // The closed server fails every request still on its way. Their answers must resume the waiting code
+  // now, while the test's services live, not in the next test after they were freed.
+  QTest::qWaitFor([] { return httpRequestsInFlight() == 0; }, 5000);
   sim_.reset();
   dir_.reset();
 }

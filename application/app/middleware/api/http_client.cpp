@@ -1,4 +1,5 @@
 #include "app/middleware/api/http_client.h"
+#include "app/middleware/api/http_in_flight.h"
 
 #include "app/core/clock.h"
 #include "app/middleware/api/api_interceptors.h"
@@ -279,6 +280,22 @@ void HttpRequest::setJsonBody(const Json& value) { body = dumpJsonBytes(value); 
 
 // ---- HttpClient -------------------------------------------------------------------------------------------
 
+namespace {
+
+// GUI thread only, like the clients themselves.
+qsizetype httpInFlightCount = 0;
+
+struct HttpInFlightMark {
+  HttpInFlightMark() { ++httpInFlightCount; }
+  ~HttpInFlightMark() { --httpInFlightCount; }
+  HttpInFlightMark(const HttpInFlightMark&) = delete;
+  HttpInFlightMark& operator=(const HttpInFlightMark&) = delete;
+};
+
+}  // namespace
+
+qsizetype httpRequestsInFlight() { return httpInFlightCount; }
+
 struct HttpClient::Impl {
   QNetworkAccessManager network;
   QUrl baseUrl;
@@ -499,7 +516,10 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
   for (;;) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(d_->issue(request, url, headers));
     TransferWatch watch(reply.get(), connectMs, receiveMs, request.onReceiveProgress, request.onRequestSent);
-    co_await qCoro(reply.get()).waitForFinished();
+    {
+      const HttpInFlightMark counted;
+      co_await qCoro(reply.get()).waitForFinished();
+    }
 
     if (const auto timeout = watch.timedOut()) throw fail(HttpError(*timeout, kindText(*timeout)));
     const QNetworkReply::NetworkError error = reply->error();

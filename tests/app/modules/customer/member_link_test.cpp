@@ -792,8 +792,10 @@ INSTANTIATE_TEST_SUITE_P(Papers, CardPaperPrint,
                          ::testing::Values(CardPaper{"FiftyEight", "58mm", 384}, CardPaper{"NoSize", nullptr, 576}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Flaky when run after the other printing cases in one process (status not 4 in time); left off until mended.
-TEST_F(CardPrinting, DISABLED_APrinterThatNeverReadsEndsAtStatusFourAfterElevenSeconds) {
+// A printer that takes the connection but never reads: the connector gives up once the kernel's buffers are
+// full and nothing more is taken for its stall time, or the 10 s countdown runs out first; either way the
+// dialog ends as a failed print with its close icon, and nothing was printed.
+TEST_F(CardPrinting, APrinterThatNeverReadsEndsAsAFailedPrint) {
   printersim::StandInOptions silent;
   silent.mode = printersim::StandInOptions::Mode::NeverRead;
   printersim::PrinterStandIn printer(silent);
@@ -802,9 +804,15 @@ TEST_F(CardPrinting, DISABLED_APrinterThatNeverReadsEndsAtStatusFourAfterElevenS
   TempMemberCardController& c = openPrintable();
   dialogs.answer(QStringLiteral("PrinterPicker"), 1);
   c.print();
-  ASSERT_TRUE(pumpUntil(*clock, [&] { return shop.printer().printStatus() == 4; }, 20, 3000)) << shop.printer().printStatus();
+  const auto ended = [&] {
+    const int status = shop.printer().printStatus();
+    return statuses.contains(2) && (status == 0 || status == 4);  // after the send began
+  };
+  // Clock time first (stall time and countdown), then real time for the socket on a loaded machine.
+  ASSERT_TRUE(pumpUntil(*clock, ended, 20, 1000) || pumpUntil(*clock, ended, 0, 5000)) << shop.printer().printStatus();
   EXPECT_EQ(c.printStatusText(), u8("การพิมพ์ล้มเหลว กรุณาลองใหม่อีกครั้ง"));
   EXPECT_TRUE(c.printStatusFailed()) << "the close icon shows";
+  EXPECT_TRUE(printer.pages().empty());
   EXPECT_TRUE(c.statusDialogOpen());
   c.closeStatusDialogByHand();
   EXPECT_FALSE(c.statusDialogOpen());
