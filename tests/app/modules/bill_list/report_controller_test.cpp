@@ -126,6 +126,14 @@ class ReportControllerTest : public SimulatorControllerFixture {
     const QDate day = QDateTime::fromMSecsSinceEpoch(now, QTimeZone(7 * 3600)).date();
     return QDateTime(day, QTime(9, 0), QTimeZone(7 * 3600)).toMSecsSinceEpoch();
   }
+  // `ms` before now, squeezed into the part of today (in the shop's zone) that has gone, so that bills a few
+  // hours apart stay on one day and in their order even just after midnight.
+  qint64 ago(qint64 ms) const {
+    constexpr qint64 kSpan = 3 * kOneHour;
+    const QDate day = QDateTime::fromMSecsSinceEpoch(now, QTimeZone(7 * 3600)).date();
+    const qint64 room = now - QDateTime(day, QTime(0, 0), QTimeZone(7 * 3600)).toMSecsSinceEpoch();
+    return room >= kSpan ? now - ms : now - ms * room / kSpan;
+  }
   static QString dayKey(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(7 * 3600)).toString(QStringLiteral("yyyy-MM-dd"));
   }
@@ -150,7 +158,7 @@ class ReportControllerTest : public SimulatorControllerFixture {
 };
 
 TEST_F(ReportControllerTest, StartsWithTheFirstPageOfTodayAndTheBranchTitle) {
-  seed({bill("RC-1", now - kOneHour)});
+  seed({bill("RC-1", ago(kOneHour))});
   ReportController& c = open();
   EXPECT_EQ(c.reportTitle(), u8("รายงาน สาขา สาขาหลัก"));
   ASSERT_TRUE(waitPages(1));
@@ -161,7 +169,7 @@ TEST_F(ReportControllerTest, StartsWithTheFirstPageOfTodayAndTheBranchTitle) {
   EXPECT_EQ(query(first, "is7Days"), QStringLiteral("false"));
   EXPECT_EQ(query(first, "keyword"), QString());
   EXPECT_EQ(first.header("branchId"), QByteArray("1"));
-  EXPECT_EQ(days(), QStringList{dayKey(now - kOneHour)});
+  EXPECT_EQ(days(), QStringList{dayKey(ago(kOneHour))});
   EXPECT_EQ(c.pageCounter(), 1);
 }
 
@@ -234,7 +242,7 @@ class LateAnswers : public ReportControllerTest, public ::testing::WithParamInte
 
 TEST_P(LateAnswers, ALateTodayAnswerIsDroppedOnlyAcrossTheSevenDaySwitch) {
   // A bill of ten days ago comes only in the answer without the 7-day flag.
-  seed({bill("OLD-1", now - 10 * kOneDay), bill("NEW-1", now - kOneHour, GetParam().switchTo7Days ? true : false)});
+  seed({bill("OLD-1", now - 10 * kOneDay), bill("NEW-1", ago(kOneHour), GetParam().switchTo7Days ? true : false)});
   service.holds = {5000, 0};
   ReportController& c = open();
   ASSERT_TRUE(waitPages(1));
@@ -243,7 +251,7 @@ TEST_P(LateAnswers, ALateTodayAnswerIsDroppedOnlyAcrossTheSevenDaySwitch) {
   else
     c.setStatus(false, true);
   ASSERT_TRUE(waitAnswered(1));
-  EXPECT_EQ(days(), QStringList{dayKey(now - kOneHour)});
+  EXPECT_EQ(days(), QStringList{dayKey(ago(kOneHour))});
   clock->advance(5000);
   ASSERT_TRUE(waitAnswered(2));
   QTest::qWait(20);
@@ -256,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LateAnswers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportControllerTest, TheNextPageComesOnlyAtTheEndAndOneAtATime) {
-  seed({bill("P-1", now - kOneHour), bill("P-2", now - 2 * kOneHour)});
+  seed({bill("P-1", ago(kOneHour)), bill("P-2", ago(2 * kOneHour))});
   ReportController& c = open();
   ASSERT_TRUE(waitPages(1));
   ASSERT_TRUE(waitIdle());
@@ -278,7 +286,7 @@ TEST_F(ReportControllerTest, TheNextPageComesOnlyAtTheEndAndOneAtATime) {
   EXPECT_EQ(query(pages()[1], "size"), QStringLiteral("60"));
   clock->advance(2000);
   ASSERT_TRUE(waitIdle());
-  EXPECT_EQ(days(), QStringList{dayKey(now - kOneHour)}) << "an empty page changes nothing";
+  EXPECT_EQ(days(), QStringList{dayKey(ago(kOneHour))}) << "an empty page changes nothing";
   c.listStopped(0);
   ASSERT_TRUE(waitPages(3));
   EXPECT_EQ(query(pages()[2], "page"), QStringLiteral("2"));
@@ -286,7 +294,7 @@ TEST_F(ReportControllerTest, TheNextPageComesOnlyAtTheEndAndOneAtATime) {
 }
 
 TEST_F(ReportControllerTest, InProgressAsksPageZeroAgainAndShowsARepeatedBillOnce) {
-  seed({bill("W-1", now - kOneHour, false), bill("W-2", now - 2 * kOneHour, false)});
+  seed({bill("W-1", ago(kOneHour), false), bill("W-2", ago(2 * kOneHour), false)});
   ReportController& c = open();
   ASSERT_TRUE(waitPages(1));
   ASSERT_TRUE(waitIdle());
@@ -332,7 +340,7 @@ struct FailedLoadCase {
 class FailedLoads : public ReportControllerTest, public ::testing::WithParamInterface<FailedLoadCase> {};
 
 TEST_P(FailedLoads, AFailedLoadLeavesAnEmptyUsableList) {
-  seed({bill("F-1", now - kOneHour)});
+  seed({bill("F-1", ago(kOneHour))});
   const FailedLoadCase& p = GetParam();
   sim::Fault fault;
   fault.kind = p.kind;
@@ -361,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedLoads,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportControllerTest, AnExpiredSessionShowsOneDialogAndAnEmptyList) {
-  seed({bill("S-1", now - kOneHour)});
+  seed({bill("S-1", ago(kOneHour))});
   sim::Fault fault;
   fault.kind = sim::Fault::Kind::Status;
   fault.status = 401;
@@ -471,16 +479,16 @@ TEST_F(ReportControllerTest, MergedPrintNeedsTwoBillsAndEndsTheMode) {
 // ---- rows -----------------------------------------------------------------------------------------------
 
 TEST_F(ReportControllerTest, TheRowsShowTheModesBillsWithTheirTexts) {
-  sim::SeedBill units = bill("U-1", now - kOneHour);
+  sim::SeedBill units = bill("U-1", ago(kOneHour));
   units.lines = {{509, 3, std::nullopt, 50}};  // pieces only
-  sim::SeedBill rounded = bill("R-1", now - kOneHour + 1000);
+  sim::SeedBill rounded = bill("R-1", ago(kOneHour - 1000));
   rounded.roundOff = true;
   rounded.lines = {{501, 100, std::nullopt, 12.3475}};  // 1,234.75
-  sim::SeedBill exact = bill("E-1", now - kOneHour + 2000);
+  sim::SeedBill exact = bill("E-1", ago(kOneHour - 2000));
   exact.lines = {{501, 100, std::nullopt, 12.3475}};
-  sim::SeedBill pending = bill("Q-1", now - kOneHour + 3000);
+  sim::SeedBill pending = bill("Q-1", ago(kOneHour - 3000));
   pending.lines = {{501, 10, std::nullopt, 5, 0, QStringLiteral("PENDING")}};
-  sim::SeedBill done = bill("Q-2", now - kOneHour + 4000);
+  sim::SeedBill done = bill("Q-2", ago(kOneHour - 4000));
   done.lines = {{501, 10, std::nullopt, 5, 0, QStringLiteral("COMPLETE"), QStringLiteral("APPROVE")}};
   sim::SeedBill open1 = bill("H-1", now - 2 * kOneDay, false);  // a day of unfinished bills only
   seed({open1, units, rounded, exact, pending, done});
