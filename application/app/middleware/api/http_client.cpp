@@ -141,20 +141,22 @@ QString queryString(const QueryParameters& query) {
 }
 
 // Restarts the time-outs as the transfer moves on: the connect time-out runs until the request is on
-// the wire, the receive time-out from then on and afresh with every chunk that arrives.
+// the wire, the receive time-out from then on and afresh with every chunk that arrives. A chunk only moves
+// the deadline; the one timer is re-armed when it fires early, so a busy transfer does not make a timer
+// per signal.
 class TransferWatch {
  public:
   TransferWatch(QNetworkReply* reply, qint64 connectMs, qint64 receiveMs,
                 std::function<void(qint64, qint64)> onProgress, std::function<void()> onSent)
       : reply_(reply), connectMs_(connectMs), receiveMs_(receiveMs) {
-    arm();
+    moveDeadline();
     connections_ = {
         QObject::connect(reply, &QNetworkReply::requestSent, reply,
                          [this, onSent] {
                            received();
                            if (onSent) onSent();
                          }),
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64, qint64) { arm(); }),
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64, qint64) { moveDeadline(); }),
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { received(); }),
         // Qt chokes downloadProgress in real time; readyRead comes with every chunk. The body is read
         // only at the end, so what is buffered is what has arrived.
@@ -166,8 +168,6 @@ class TransferWatch {
                              onProgress(reply_->bytesAvailable(), length.isValid() ? length.toLongLong() : -1);
                            }
                          }),
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64, qint64) { received(); }),
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this] { timer_.reset(); }),
     };
   }
   ~TransferWatch() {
@@ -184,34 +184,57 @@ class TransferWatch {
  private:
   void received() {
     sent_ = true;
-    arm();
+    moveDeadline();
   }
-  void arm() {
+  void moveDeadline() {
     if (reply_->isFinished()) return;
     const qint64 ms = sent_ ? receiveMs_ : connectMs_;
-    timer_.reset();
-    if (ms <= 0) return;
-    const bool phaseSent = sent_;
+    if (ms <= 0) {
+      timer_.reset();
+      deadline_.reset();
+      return;
+    }
     // The clock of this moment, not of the request's start: a test's clock may have been replaced while an
     // abandoned request still finishes.
-    timer_ = Clock::instance().startTimer(
-        ms,
-        [this, phaseSent] {
-          timedOut_ = phaseSent ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
-          // Aborted from the event loop, not from inside the timer's own callback.
-          QMetaObject::invokeMethod(
-              reply_, [reply = QPointer<QNetworkReply>(reply_)] {
-                if (reply && !reply->isFinished()) reply->abort();
-              },
-              Qt::QueuedConnection);
+    Clock& clock = Clock::instance();
+    const qint64 deadline = clock.monotonicMs() + ms;
+    const bool later = timer_ && timer_->isActive() && firesAt_ <= deadline && clock_ == &clock;
+    deadline_ = deadline;
+    phaseSent_ = sent_;
+    if (!later) arm(clock, ms);
+  }
+  void arm(Clock& clock, qint64 ms) {
+    clock_ = &clock;
+    firesAt_ = clock.monotonicMs() + ms;
+    timer_ = clock.startTimer(ms, [this] { fired(); }, reply_);
+  }
+  void fired() {
+    // The timer that fires now is kept until the next one or the end: not destroyed inside its own call.
+    firedTimer_ = std::move(timer_);
+    if (!deadline_ || reply_->isFinished()) return;
+    Clock& clock = Clock::instance();
+    const qint64 left = *deadline_ - clock.monotonicMs();
+    if (left > 0) {
+      arm(clock, left);
+      return;
+    }
+    timedOut_ = phaseSent_ ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
+    // Aborted from the event loop, not from inside the timer's own callback.
+    QMetaObject::invokeMethod(
+        reply_, [reply = QPointer<QNetworkReply>(reply_)] {
+          if (reply && !reply->isFinished()) reply->abort();
         },
-        reply_);
+        Qt::QueuedConnection);
   }
   QNetworkReply* reply_;
   qint64 connectMs_;
   qint64 receiveMs_;
   bool sent_ = false;
-  std::unique_ptr<ClockTimer> timer_;
+  bool phaseSent_ = false;
+  std::optional<qint64> deadline_;
+  qint64 firesAt_ = 0;
+  Clock* clock_ = nullptr;
+  std::unique_ptr<ClockTimer> timer_, firedTimer_;
   std::optional<HttpError::Kind> timedOut_;
   QList<QMetaObject::Connection> connections_;
 };
