@@ -122,7 +122,7 @@ TEST_F(ReportRoutes, TheWasteBankReportAndTheShopsProfileWithItsHostedPicture) {
   ASSERT_EQ(profile.status, 200);
   const Json p = *profile.json();
   EXPECT_EQ(p["id"], 4101);
-  EXPECT_EQ(p["name"], "ร้านรับซื้อของเก่า วันทอง");
+  EXPECT_EQ(p["name"], "วันทองรีไซเคิล") << "the shop's vanto name";
   const QUrl picture(QString::fromStdString(p["image"].get<std::string>()));
   EXPECT_EQ(picture.path(), QStringLiteral("/images/profile.png"));
   EXPECT_EQ(get(QStringLiteral("/v1/vanto/detail/999"), token).status, 404);

@@ -607,16 +607,17 @@ TEST_F(WasteBankTest, TheOverviewNamesTheShopByItsProfileAndShowsTotalsSharesMem
   EXPECT_TRUE(picture.first().header("Authorization").isEmpty());
   EXPECT_TRUE(picture.first().header("branchId").isEmpty());
   ASSERT_TRUE(d.shopProfile().has_value());
-  EXPECT_EQ(d.shopProfile()->name, QStringLiteral("ร้านรับซื้อของเก่า วันทอง"));
+  EXPECT_EQ(d.shopProfile()->name, QStringLiteral("วันทองรีไซเคิล"));
 
   const QString pdf = pdfPath(name);
-  EXPECT_EQ(pdfPages(pdf), 1);
+  EXPECT_EQ(pdfPages(pdf), 2) << "eleven legend lines push the top ten onto a second page, with no page number";
   const PdfText text = squeezed(pdfText(pdf));
-  for (const char* line : {"รายงานภาพรวม", "ร้านรับซื้อของเก่า วันทอง", "ประจำวันที่ 5 มกราคม 2568\n", "ซื้อขยะรีไซเคิล", "1,234.50",
+  for (const char* line : {"รายงานภาพรวม", "วันทองรีไซเคิล", "ประจำวันที่ 5 มกราคม 2568\n", "ซื้อขยะรีไซเคิล", "1,234.50",
                            "5,000.00", "61.30", "กิโลกรัมคาร์บอน", "สัดส่วนสินค้าตามปริมาณ", "วัสดุ11 1,244.50 กก. (10.00%)",
                            "สมาชิกทั้งหมด: 1200 ราย", "สมาชิกที่ขาย: 3 ราย", "สมาชิกยอดขายสูงสุด 10 อันดับ", "1 สมาชิก1 50.25 กิโลกรัม",
                            "2 สมาชิก2 -", "3 สมาชิก3 52.25 กิโลกรัม", "4 - -", "10 - -"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+  pdfPicture(pdf, 2, QStringLiteral("report-waste-bank-p2.png"), 72);
   EXPECT_FALSE(text.contains(QStringLiteral("ถึง")));
   EXPECT_FALSE(text.contains(QStringLiteral("หน้า")));
   const QImage page = pdfPicture(pdf, 1, QStringLiteral("report-waste-bank-p1.png"), 72);
@@ -644,7 +645,7 @@ TEST_F(WasteBankTest, PercentsSummingToZeroDrawAnEmptyRingAndEmptySharesTheNoDat
   const PdfText text = squeezed(pdfText(pdfPath(none)));
   EXPECT_TRUE(text.contains(QStringLiteral("ไม่มีข้อมูลสัดส่วนสินค้า")));
   EXPECT_FALSE(text.contains(QStringLiteral("สัดส่วนสินค้าตามปริมาณ")));
-  EXPECT_TRUE(text.contains(QStringLiteral("10 สมาชิก10 59.25 กิโลกรัม")));
+  EXPECT_TRUE(text.contains(QStringLiteral("10 สมาชิก10 59.25 กิโลกรัม"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("สมาชิก11"))) << "only the first ten received";
   EXPECT_TRUE(noticeTexts().isEmpty());
 }
@@ -680,7 +681,7 @@ TEST_F(WasteBankTest, AProfilePictureHostThatNeverAnswersDelaysTheFileByTenSecon
   clock->advance(pdf::kImageTimeoutMs + 1);
   run.wait();
   ASSERT_EQ(files(), QStringList{QStringLiteral("รายงานภาพรวม_050125_050125.pdf")});
-  EXPECT_TRUE(squeezed(pdfText(pdfPath(files().first()))).contains(QStringLiteral("ร้านรับซื้อของเก่า วันทอง")));
+  EXPECT_TRUE(squeezed(pdfText(pdfPath(files().first()))).contains(QStringLiteral("วันทองรีไซเคิล")));
 }
 
 // ---- failures of each data call ---------------------------------------------------------------------------

@@ -393,10 +393,11 @@ TEST_F(PdfButtons, TheInOutTicketWithTheTrackingQrAndThePhotos) {
   ASSERT_TRUE(pressAndWait(c, true, 1));
   EXPECT_EQ(saved(), QStringList{QStringLiteral("IO-7.pdf")});
   const QString pdf = savedPath(saved().first());
-  const PdfText text = squeezed(pdfText(pdf));
+  // Line breaks count for nothing here: poppler splits shaped words of the table's boxes at times.
+  const PdfText text = squeezed(pdfText(pdf).remove(QLatin1Char('\n')));
   // 2000 − 765.5 = 1,234.50 kg at 1.00: 1,234.50 baht, cut to 1,234.
   for (const char* s : {"ร้านทดสอบ", "วันที่ 5 มกราคม 2568", "สาขา สาขาหลัก", "เลขบิล IO-7", "ลูกค้า นายสมชาย ใจดี", "ผู้ชั่ง พนักงาน",
-                        "ทะเบียนรถ", "กข 1234", "ทองแดงปอกสายไฟฟ้าเบอร์...", "ชั่งเข้า", "ชั่งออก", "2,000.00", "765.50",
+                        "ทะเบียนรถ", "กข 1234", "ทองแดงปอกสายไฟฟ้าเบอร์...", "ชั่งเข้า 5 มกราคม 2568 07:00:00", "ออก 5 มกราคม 2568 07:30:00", "2,000.00", "765.50",
                         "หมายเหตุ : ส่งด่วน", "ดูบิลออนไลน์", "(ความชื้น)", "1,234.50", "1,234 บาท"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("1,234.50บาท")));
@@ -420,9 +421,9 @@ TEST_F(PdfButtons, AnEmptyCarTicketWithoutTheQrAsksForNoPhoto) {
   ASSERT_TRUE(waitFor([&] { return c.showWeigherSignature() && !c.qrTracking(); }));
   ASSERT_TRUE(pressAndWait(c, true, 1));
   const QString pdf = savedPath(saved().first());
-  const PdfText text = squeezed(pdfText(pdf));
+  const PdfText text = squeezed(pdfText(pdf).remove(QLatin1Char('\n')));
   EXPECT_TRUE(text.contains(QStringLiteral("ใช้น้ำหนักรถเปล่าที่บันทึกไว้"))) << text.toStdString();
-  EXPECT_FALSE(text.contains(QStringLiteral("ชั่งออก")));
+  EXPECT_FALSE(text.contains(QStringLiteral("07:30:00"))) << "no out time";
   EXPECT_FALSE(text.contains(QStringLiteral("ดูบิลออนไลน์")));
   EXPECT_FALSE(text.contains(QStringLiteral("ผู้ชั่ง พนักงาน"))) << "the weigher signs instead";
   EXPECT_TRUE(text.contains(QStringLiteral("พนักงานชั่ง")));

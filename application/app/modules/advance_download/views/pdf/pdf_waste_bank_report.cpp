@@ -342,7 +342,7 @@ pdf::WriteResult PdfWasteBankReport::generatePdf(const Input& in, const ReportFo
     const QString who = m && !m->customerName.isEmpty() ? m->customerName : QStringLiteral("-");
     const QString weight = m && m->totalNetWeight > 0 ? amountText(m->totalNetWeight) + QStringLiteral(" กิโลกรัม") : QStringLiteral("-");
     b.push_back(std::make_unique<Indented>(
-        kIndent, std::make_unique<SpenderRowBlock>(line(QString::number(n), row),
+        kIndent, std::make_unique<SpenderRowBlock>(pdf::Paragraph{{pdf::Span{QString::number(n), row}}, pdf::Align::left, false},
                                                    pdf::mixedScriptText(who, {row}, fonts.myanmar.bold(), 0.5),
                                                    pdf::Paragraph{{pdf::Span{weight, row}}, pdf::Align::left, false})));
   }
