@@ -2,7 +2,11 @@
 // four cells a page) through our layer, and the same texts drawn by plain QPdfWriter + QPainter at the same
 // places, alternating in one loop (goal: ours within 1.5× of the plain drawing). BM_Ledger: the dealer's
 // ledger of 10,000 and 20,000 bill lines (goal: time linear in rows, 20,000 within 2.2× of 10,000).
+// BM_MergedInvoice: the summary's one-time invoice of 20 merged bills of 10 lines each, separate items on
+// and off (goal: under 1 s).
 #include "app/modules/advance_download/views/pdf/pdf_seller_report.h"
+#include "app/modules/weighing_summary/views/pdf/pdf_invoice.h"
+#include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/pdf/pdf_document.h"
 #include "app/shared/pdf/pdf_fonts.h"
 
@@ -108,6 +112,44 @@ void BM_Ledger(benchmark::State& state) {
   state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(BM_Ledger)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MergedInvoice(benchmark::State& state) {
+  const auto fonts = pdf::PdfFonts::load(nullptr);
+  if (!fonts) return state.SkipWithError("the invoice fonts are not among the built assets");
+  QList<Report> bills;
+  for (int b = 0; b < 20; ++b) {
+    Report bill;
+    bill.code = QStringLiteral("KVR-%1").arg(b + 1);
+    auto lines = std::make_shared<WeighingList>();
+    for (int l = 0; l < 10; ++l) {
+      auto w = std::make_shared<Weighing>();
+      w->materialName = QStringLiteral("วัสดุรีไซเคิล %1").arg((b + l) % 15);
+      w->weighingIn = 10 + l;
+      w->weighingOut = 0;
+      w->price = 4.5 + l;
+      w->sumPriceItem = (10 + l) * (4.5 + l);
+      lines->append(w);
+    }
+    bill.weighing = lines;
+    bills << bill;
+  }
+  const Report merged = mergedSummaryReport(bills);
+  PdfInvoice::Input in;
+  in.bill = merged;
+  for (const auto& w : *merged.weighing) in.lines << *w;
+  in.separateItems = state.range(0) != 0;
+  in.showReceiverSignature = in.showWeigherSignature = true;
+  QTemporaryDir dir;
+  int pages = 0;
+  for (auto _ : state) {
+    const pdf::WriteResult r = PdfInvoice::generatePdf(in, *fonts, dir.filePath(QStringLiteral("invoice.pdf")));
+    if (!r.ok) state.SkipWithError("no invoice");
+    pages = r.pages;
+  }
+  state.counters["lines"] = double(in.lines.size());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_MergedInvoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

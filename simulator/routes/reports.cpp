@@ -154,6 +154,57 @@ Response dailyPayments(const Call& call) {
   return jsonResponse(200, body);
 }
 
+// The waste-bank overview of a range: a test stores the computed body as a 'wastebank' row of a day and
+// gets it back as written; a range without one answers zero totals and empty lists.
+Response wasteBank(const Call& call) {
+  QString from, to;
+  if (auto refused = refuseRange(call, &from, &to)) return *refused;
+  Json stored = storedRows(call, "wastebank", from, to, 100000);
+  Json data;
+  if (!stored.empty()) {
+    data = stored.back();
+  } else {
+    data = Json::object();
+    data["volumeWeight"] = 0.0;
+    data["totalAmount"] = 0.0;
+    data["totalReduceCarbon"] = 0.0;
+    data["materialShares"] = Json::array();
+    data["totalMembers"] = 0;
+    data["sellingMembers"] = 0;
+    data["topSpenders"] = Json::array();
+  }
+  Json body = Json::object();
+  body["message"] = "success";
+  body["data"] = std::move(data);
+  return jsonResponse(200, body);
+}
+
+// The member platform's profile of a shop: the account whose vanto id is asked for; its picture is the
+// hosted "profile.png" unless sim_vanto_profiles names another address (or none, as NULL).
+Response vantoDetail(const Call& call) {
+  bool ok = false;
+  const qint64 id = call.param(QStringLiteral("id")).toLongLong(&ok);
+  if (!ok) return messageResponse(400, QStringLiteral("id must be an integer"));
+  const auto account = call.storage.queryRow("SELECT vanto_name, email, tel FROM accounts WHERE vanto_id = ?", {id});
+  if (!account) return messageResponse(404, QStringLiteral("no such shop"));
+  Json p = Json::object();
+  p["id"] = id;
+  p["email"] = (*account)["email"];
+  p["vantoType"] = "WASTE_BANK";
+  p["name"] = (*account)["vanto_name"];
+  p["tel"] = (*account)["tel"];
+  p["status"] = "ACTIVE";
+  p["active"] = true;
+  const QString origin = QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host"));
+  if (const auto image = call.storage.queryRow("SELECT image FROM sim_vanto_profiles WHERE vanto_id = ?", {id}))
+    p["image"] = (*image)["image"];
+  else
+    p["image"] = (origin + QStringLiteral("/images/profile.png")).toStdString();
+  p["pictures"] = Json::array();
+  p["private"] = false;
+  return jsonResponse(200, p);
+}
+
 Response stock(const Call& call) {
   const BranchCheck branch = checkBranch(call, BranchRule::Required);
   if (!branch.ok) return branch.error;
@@ -223,6 +274,7 @@ void install_reports(Domain& domain) {
 CREATE TABLE IF NOT EXISTS sim_report_rows (
   id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, kind TEXT NOT NULL, day TEXT NOT NULL, body TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS sim_vanto_profiles (vanto_id INTEGER PRIMARY KEY, image TEXT);
 )sql");
   // The demo shop's lines and payments of the day the database was made, so that a demo run has a report.
   if (domain.storage.queryInteger("SELECT COUNT(*) FROM sim_report_rows").value_or(0) == 0) {
@@ -230,7 +282,8 @@ CREATE TABLE IF NOT EXISTS sim_report_rows (
 INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES
  (1, 'weighing', date('now', 'localtime'), '{"id":1,"code":"D0001","date":"' || date('now', 'localtime') || 'T09:12:00","billingDate":"' || date('now', 'localtime') || 'T09:20:00","branchName":"สาขาหลัก","branchId":1,"categoryName":"โลหะ","materialName":"ทองแดง","customerName":"นายสมศักดิ์ เก็บของ","weighIn":12.5,"weighOut":0.0,"netWeight":12.5,"price":250.0,"deductVolume":0.0,"amount":3125.0,"type":"BUY","weightType":"ONE_TIME","staff":"พนักงาน","isActive":true,"success":true,"billItemCount":2,"isPaid":true,"carNumber":null}'),
  (1, 'weighing', date('now', 'localtime'), '{"id":2,"code":"D0001","date":"' || date('now', 'localtime') || 'T09:15:00","billingDate":"' || date('now', 'localtime') || 'T09:20:00","branchName":"สาขาหลัก","branchId":1,"categoryName":"กระดาษ","materialName":"กระดาษลัง","customerName":"นายสมศักดิ์ เก็บของ","weighIn":40.0,"weighOut":0.0,"netWeight":39.0,"price":3.75,"deductVolume":1.0,"amount":146.25,"type":"BUY","weightType":"ONE_TIME","staff":"พนักงาน","isActive":true,"success":true,"billItemCount":2,"isPaid":true,"carNumber":null}'),
- (1, 'payment', date('now', 'localtime'), '{"date":"' || date('now', 'localtime') || 'T09:21:00","billCodes":["D0001"],"customerName":"นายสมศักดิ์ เก็บของ","paymentTypeId":2,"payAmount":3271.25,"multiChannel":false,"totalBillAmount":3271.25,"success":true}');
+ (1, 'payment', date('now', 'localtime'), '{"date":"' || date('now', 'localtime') || 'T09:21:00","billCodes":["D0001"],"customerName":"นายสมศักดิ์ เก็บของ","paymentTypeId":2,"payAmount":3271.25,"multiChannel":false,"totalBillAmount":3271.25,"success":true}'),
+ (1, 'wastebank', date('now', 'localtime'), '{"volumeWeight":52.5,"totalAmount":3271.25,"totalReduceCarbon":61.3,"materialShares":[{"name":"ทองแดง","weight":12.5,"percent":23.81},{"name":"กระดาษลัง","weight":40.0,"percent":76.19}],"totalMembers":12,"sellingMembers":1,"topSpenders":[{"appUserId":"U1","customerName":"นายสมศักดิ์ เก็บของ","totalAmount":3271.25,"totalNetWeight":51.5,"totalReduceCarbon":61.3,"rank":1,"transactionCount":1}]}');
 )sql");
   }
   RouteTable& r = domain.routes;
@@ -240,6 +293,8 @@ INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES
   r.get(QStringLiteral("/kivra/inventory/kivra"), rr::stock);
   r.get(QStringLiteral("/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"), rr::dailyPayments);
   r.get(QStringLiteral("/kivra/customer/getAllCustomerKIVRA"), rr::customers);
+  r.get(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA"), rr::wasteBank);
+  r.get(QStringLiteral("/v1/vanto/detail/{id}"), rr::vantoDetail);
 }
 
 }  // namespace vantora::sim::routes

@@ -6,6 +6,7 @@
 #include "support/simulator_fixture.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTimeZone>
 #include <nlohmann/json.hpp>
 
@@ -100,6 +101,46 @@ TEST_F(ReportRoutes, TheDaysBillsMarkThePaidOnesAndAnyBranchWithMinusOne) {
   EXPECT_EQ((*any.json())["data"]["content"][0]["weighingResponseList"].size(), 2u);
   const HttpResult otherDay = get(QStringLiteral("/kivra/weighing/getAllTransaction?dateFrom=2026-01-16&dateTo=2026-01-16"), token);
   EXPECT_TRUE((*otherDay.json())["data"]["content"].empty());
+}
+
+TEST_F(ReportRoutes, TheWasteBankReportAndTheShopsProfileWithItsHostedPicture) {
+  const QByteArray token = demo();
+  sim().storage().execute("INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES (1, 'wastebank', '2025-01-05', ?)",
+                          {QStringLiteral(R"({"totalMembers":3.0,"materialShares":[]})")});
+  const HttpResult stored = get(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA?size=10000&dateFrom=2025-01-05&dateTo=2025-01-05"
+                                               "&isActive=true&success=true"), token);
+  ASSERT_EQ(stored.status, 200);
+  EXPECT_TRUE((*stored.json())["data"]["totalMembers"].is_number_float()) << "as stored";
+  const HttpResult zeros = get(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA?size=10000&dateFrom=2024-01-05&dateTo=2024-01-05"), token);
+  ASSERT_EQ(zeros.status, 200);
+  EXPECT_EQ((*zeros.json())["data"]["totalMembers"], 0);
+  EXPECT_TRUE((*zeros.json())["data"]["topSpenders"].empty());
+  EXPECT_EQ(get(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA?dateFrom=5/1/2025&dateTo=2025-01-05"), token).status, 400);
+  EXPECT_EQ(get(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA?dateFrom=2025-01-05&dateTo=2025-01-05"), "wrong").status, 401);
+
+  const HttpResult profile = get(QStringLiteral("/v1/vanto/detail/4101"), token);
+  ASSERT_EQ(profile.status, 200);
+  const Json p = *profile.json();
+  EXPECT_EQ(p["id"], 4101);
+  EXPECT_EQ(p["name"], "วันทองรีไซเคิล") << "the shop's vanto name";
+  const QUrl picture(QString::fromStdString(p["image"].get<std::string>()));
+  EXPECT_EQ(picture.path(), QStringLiteral("/images/profile.png"));
+  EXPECT_EQ(get(QStringLiteral("/v1/vanto/detail/999"), token).status, 404);
+  EXPECT_EQ(get(QStringLiteral("/v1/vanto/detail/4101"), "wrong").status, 401);
+
+  // The hosted pictures answer without a token; a stored one is served as it is.
+  const HttpResult image = httpSend(network, "GET", picture, {});
+  ASSERT_EQ(image.status, 200);
+  EXPECT_EQ(image.contentType, "image/png");
+  EXPECT_FALSE(QImage::fromData(image.body).isNull());
+  for (const char* name : {"logo.png", "weigh-in.png", "weigh-out.png"})
+    EXPECT_FALSE(QImage::fromData(httpSend(network, "GET", url(QStringLiteral("/images/") + QString::fromLatin1(name)), {}).body).isNull()) << name;
+  sim().storage().execute("INSERT INTO sim_images (name, content_type, body) VALUES ('broken.png', 'image/png', ?)",
+                          {QString::fromLatin1(QByteArray("not a picture").toBase64())});
+  const HttpResult broken = httpSend(network, "GET", url(QStringLiteral("/images/broken.png")), {});
+  EXPECT_EQ(broken.status, 200);
+  EXPECT_EQ(broken.body, "not a picture");
+  EXPECT_EQ(httpSend(network, "GET", url(QStringLiteral("/images/none.png")), {}).status, 404);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QDir>
+#include <algorithm>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/core/dependencies.h"
@@ -12,6 +15,7 @@
 #include "app/modules/weighing_summary/controllers/summary_services.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
+#include "app/shared/utils/desktop_platform.h"
 #include "support/ui_harness.h"
 
 #include <nlohmann/json.hpp>
@@ -162,6 +166,78 @@ TEST(SummaryViewSignature, ATapOnTheSignatureFieldOpensThePad) {
   ui.capture(QStringLiteral("weighing-summary-signature-pad"));
   Dependencies::instance().remove<SummaryHost>({}, true);
 }
+
+// The PDF buttons on the real route: the invoice button on every bill, the in/out one only for an in/out
+// bill and never for merged bills; a tap on the invoice button writes the file into Downloads.
+struct ButtonsCase {
+  const char* name;
+  std::function<QVariantMap()> arguments;
+  bool inOut;
+  Layout layout;
+};
+void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name << "-" << c.layout.name; }
+
+QVariantMap inOutArguments() {
+  Report bill = paidBill(31, QStringLiteral("IO31"), 2000);
+  bill.weighingType = QStringLiteral("IN_OUT");
+  (*bill.weighing)[0]->weighingOut = 765.5;
+  (*bill.weighing)[0]->calculateWeightAndPrice();
+  bill.carPlate = QStringLiteral("กข 1234");
+  return QVariantMap{{"report", QVariant::fromValue(bill)}};
+}
+
+// Downloads in a test folder; the file manager is never started.
+class TestDownloads final : public DesktopPlatform {
+ public:
+  explicit TestDownloads(QString folder) : folder_(std::move(folder)) {}
+  std::optional<QString> downloadsFolder() override { return folder_; }
+  bool startDetached(const QString&, const QStringList&) override { return true; }
+  QString findExecutable(const QString& name) override { return QStringLiteral("/usr/bin/") + name; }
+
+ private:
+  QString folder_;
+};
+
+class SummaryPdfButtons : public ::testing::TestWithParam<ButtonsCase> {};
+
+TEST_P(SummaryPdfButtons, TheButtonsShowForTheirBillsAndTheInvoiceLandsInDownloads) {
+  const ButtonsCase& c = GetParam();
+  const QString name = QStringLiteral("weighing-summary-pdf-buttons-%1-%2").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.layout.name));
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(name + QStringLiteral("-start"), c.layout.width, c.layout.height));
+  QTemporaryDir folder;
+  const QString downloads = folder.path();
+  TestDownloads desktop(downloads);
+  DesktopPlatform::install(&desktop);
+  Dependencies::instance().replace<SummaryHost>(new ShopHost, {.permanent = true});
+  Router::instance().push(QStringLiteral("/weighing-summary"), c.arguments());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* pdf = ui.findObject(QStringLiteral("pdfInvoiceButton"));
+  QQuickItem* inOut = ui.findObject(QStringLiteral("inOutInvoiceButton"));
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_NE(inOut, nullptr);
+  EXPECT_TRUE(pdf->isVisible());
+  EXPECT_EQ(inOut->isVisible(), c.inOut);
+  ui.capture(name);
+  QTest::mouseClick(&ui.view(), Qt::LeftButton, Qt::NoModifier, pdf->mapToScene(QPointF(pdf->width() / 2, pdf->height() / 2)).toPoint());
+  const auto written = [&] { return !QDir(downloads).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); };
+  EXPECT_TRUE(QTest::qWaitFor(written, 30000)) << downloads.toStdString();
+  Dependencies::instance().remove<SummaryHost>({}, true);
+  DesktopPlatform::install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SummaryPdfButtons,
+                         ::testing::Values(ButtonsCase{"one-time", kSingle.arguments, false, {"portrait", 360, 690}},
+                                           ButtonsCase{"one-time", kSingle.arguments, false, {"landscape", 1280, 720}},
+                                           ButtonsCase{"merged", kMerged.arguments, false, {"portrait", 360, 690}},
+                                           ButtonsCase{"merged", kMerged.arguments, false, {"landscape", 1280, 720}},
+                                           ButtonsCase{"in-out", inOutArguments, true, {"portrait", 360, 690}},
+                                           ButtonsCase{"in-out", inOutArguments, true, {"landscape", 1280, 720}}),
+                         [](const ::testing::TestParamInfo<ButtonsCase>& info) {
+                           std::string n = std::string(info.param.name) + "_" + info.param.layout.name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, SummaryView,
                          ::testing::Values(Case{kSingle, {"landscape", 1280, 720}}, Case{kSingle, {"small", 1024, 600}},

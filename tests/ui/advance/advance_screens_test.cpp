@@ -139,6 +139,13 @@ TEST_P(AdvanceScreens, TheMenuOffersBothToolsAndTheDownloadScreenShowsEachKindsB
 
   pick("downloadKindBox", 7);
   ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(d->selectedReportType(), DownloadReportType::wasteBank);
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกช่วงวันที่")), nullptr);
+  EXPECT_EQ(ui.findText(QStringLiteral("แสดงรายการที่ไม่มีการซื้อขาย")), nullptr);
+  ui.capture(png("advance-download-waste-bank"));
+
+  pick("downloadKindBox", 8);
+  ASSERT_TRUE(ui.waitForFrame());
   EXPECT_EQ(d->selectedReportType(), DownloadReportType::dailyPayment);
   EXPECT_EQ(ui.findText(QStringLiteral("แสดงรายการที่ไม่มีการซื้อขาย")), nullptr);
   ui.capture(png("advance-download-daily-payment"));

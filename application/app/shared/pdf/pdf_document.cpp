@@ -15,71 +15,6 @@ namespace vantora::pdf {
 
 namespace {
 
-// One paragraph laid out once: the measuring pass makes it, every page that shows it paints it.
-class LaidText {
- public:
-  void setParagraph(Paragraph p) { paragraph_ = std::move(p); }
-  const Paragraph& paragraph() const { return paragraph_; }
-
-  double layout(double width, QPaintDevice* device) {
-    QString all;
-    QList<QTextLayout::FormatRange> formats;
-    for (const Span& span : paragraph_.spans) {
-      QTextCharFormat format;
-      format.setFont(span.font, QTextCharFormat::FontPropertiesAll);
-      format.setForeground(span.color);
-      format.setFontUnderline(span.underline);
-      formats.append({int(all.size()), int(span.text.size()), format});
-      all += span.text;
-    }
-    QFont base = paragraph_.spans.empty() ? QFont() : paragraph_.spans.front().font;
-    // One span needs no format ranges: the font and the pen carry it, and drawing is much cheaper.
-    single_ = paragraph_.spans.size() == 1;
-    if (single_) {
-      base.setUnderline(paragraph_.spans.front().underline);
-      color_ = paragraph_.spans.front().color;
-    }
-    layout_ = std::make_unique<QTextLayout>(all, base, device);
-    if (!single_) layout_->setFormats(formats);
-    QTextOption option;
-    option.setAlignment(paragraph_.align == Align::left    ? Qt::AlignLeft
-                        : paragraph_.align == Align::right ? Qt::AlignRight
-                                                           : Qt::AlignHCenter);
-    option.setWrapMode(paragraph_.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout_->setTextOption(option);
-    layout_->setCacheEnabled(true);
-    layout_->beginLayout();
-    double y = 0;
-    width_ = width;
-    natural_ = 0;
-    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
-      line.setLineWidth(width);
-      line.setPosition(QPointF(0, y));
-      y += line.height();
-      natural_ = std::max(natural_, line.naturalTextWidth());
-    }
-    layout_->endLayout();
-    if (all.isEmpty()) y = QFontMetricsF(base, device).height();
-    height_ = y;
-    return y;
-  }
-  // The widest line, for blocks that place something beside the text.
-  double naturalWidth() const { return natural_; }
-  double height() const { return height_; }
-  void paint(QPainter& painter, const QPointF& at) const {
-    if (!layout_) return;
-    if (single_) painter.setPen(color_);
-    layout_->draw(&painter, at);
-  }
-
- private:
-  Paragraph paragraph_;
-  std::unique_ptr<QTextLayout> layout_;
-  double width_ = 0, natural_ = 0, height_ = 0;
-  bool single_ = false;
-  QColor color_;
-};
-
 class TextBlock final : public Block {
  public:
   explicit TextBlock(Paragraph p) { text_.setParagraph(std::move(p)); }
@@ -281,6 +216,54 @@ struct SectionGeometry {
 };
 
 }  // namespace
+
+double LaidText::layout(double width, QPaintDevice* device) {
+    QString all;
+    QList<QTextLayout::FormatRange> formats;
+    for (const Span& span : paragraph_.spans) {
+      QTextCharFormat format;
+      format.setFont(span.font, QTextCharFormat::FontPropertiesAll);
+      format.setForeground(span.color);
+      format.setFontUnderline(span.underline);
+      formats.append({int(all.size()), int(span.text.size()), format});
+      all += span.text;
+    }
+    QFont base = paragraph_.spans.empty() ? QFont() : paragraph_.spans.front().font;
+    // One span needs no format ranges: the font and the pen carry it, and drawing is much cheaper.
+    single_ = paragraph_.spans.size() == 1;
+    if (single_) {
+      base.setUnderline(paragraph_.spans.front().underline);
+      color_ = paragraph_.spans.front().color;
+    }
+    layout_ = std::make_shared<QTextLayout>(all, base, device);
+    if (!single_) layout_->setFormats(formats);
+    QTextOption option;
+    option.setAlignment(paragraph_.align == Align::left    ? Qt::AlignLeft
+                        : paragraph_.align == Align::right ? Qt::AlignRight
+                                                           : Qt::AlignHCenter);
+    option.setWrapMode(paragraph_.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    layout_->beginLayout();
+    double y = 0;
+    natural_ = 0;
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+      natural_ = std::max(natural_, line.naturalTextWidth());
+    }
+    layout_->endLayout();
+    if (all.isEmpty()) y = QFontMetricsF(base, device).height();
+    height_ = y;
+    return y;
+}
+
+void LaidText::paint(QPainter& painter, const QPointF& at) const {
+    if (!layout_) return;
+    if (single_) painter.setPen(color_);
+    layout_->draw(&painter, at);
+}
 
 Paragraph plain(const QString& text, const QFont& font, QColor color, Align align) {
   return Paragraph{{Span{text, font, color, false}}, align, true};

@@ -19,6 +19,7 @@ class QPainter;
 class QPaintDevice;
 class QPointF;
 class QRectF;
+class QTextLayout;
 
 namespace vantora::pdf {
 
@@ -43,6 +44,29 @@ struct Paragraph {
 
 // A paragraph of one span.
 Paragraph plain(const QString& text, const QFont& font, QColor color = Qt::black, Align align = Align::left);
+
+// One paragraph laid out once (the measuring pass) and painted from that layout wherever a block puts it;
+// blocks of their own (a chart's legend, a row of mixed cells) use it too.
+class LaidText {
+ public:
+  LaidText() = default;
+  explicit LaidText(Paragraph p) : paragraph_(std::move(p)) {}
+  void setParagraph(Paragraph p) { paragraph_ = std::move(p); }
+  const Paragraph& paragraph() const { return paragraph_; }
+  // Lays the text out `width` points wide and gives its height.
+  double layout(double width, QPaintDevice* device);
+  // The widest line, for blocks that place something beside the text.
+  double naturalWidth() const { return natural_; }
+  double height() const { return height_; }
+  void paint(QPainter& painter, const QPointF& at) const;
+
+ private:
+  Paragraph paragraph_;
+  std::shared_ptr<QTextLayout> layout_;
+  double natural_ = 0, height_ = 0;
+  bool single_ = false;
+  QColor color_;
+};
 
 class Block {
  public:

@@ -10,6 +10,7 @@
 #include "app/modules/advance_download/services/advance_download_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/advance_download/xlsx_read.h"
+#include "app/shared/pdf/pdf_images.h"
 #include "app/shared/pdf/pdf_read.h"
 #include "app/shared/utils/desktop_platform.h"
 #include "support/controller_run.h"
@@ -552,6 +553,137 @@ TEST_F(PdfDownloadTest, ADailyReportOfTheWrongShapeWritesNoFile) {
   EXPECT_EQ(noticeTexts(), (QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง"), QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")}));
 }
 
+// ---- the waste-bank overview ---------------------------------------------------------------------------------
+
+QString wasteBankBody(int shares, int spenders, double percent = 10) {
+  QStringList list, top;
+  for (int i = 0; i < shares; ++i)
+    list << QStringLiteral(R"({"name":"วัสดุ%1","weight":%2,"percent":%3})").arg(i + 1).arg(1234.5 + i).arg(percent);
+  for (int i = 0; i < spenders; ++i)
+    top << QStringLiteral(R"({"appUserId":"U%1","customerName":"สมาชิก%1","totalAmount":100,"totalNetWeight":%2,"rank":%1})")
+               .arg(i + 1)
+               .arg(i == 1 ? 0.0 : 50.25 + i);
+  return QStringLiteral(R"({"volumeWeight":1234.5,"totalAmount":5000,"totalReduceCarbon":61.3,"materialShares":[%1],)"
+                        R"("totalMembers":1200,"sellingMembers":3,"topSpenders":[%2]})")
+      .arg(list.join(QLatin1Char(',')), top.join(QLatin1Char(',')));
+}
+
+class WasteBankTest : public PdfDownloadTest {
+ protected:
+  void SetUp() override {
+    PdfDownloadTest::SetUp();
+    shop.vanto = 4101;
+  }
+  void store(const QString& day, const QString& body) {
+    sim().storage().execute("INSERT INTO sim_report_rows (account_id, kind, day, body) VALUES (1, 'wastebank', ?, ?)", {day, body});
+  }
+  QString exportOf(const QDate& from, const QDate& to) {
+    AdvanceDownloadController& d = controller ? *controller : open();
+    d.selectReportKind(Kind::wasteBank);
+    d.setRange(from, to);
+    runTask(d, d.submit());
+    EXPECT_FALSE(d.isLoading());
+    return AdvanceDownloadController::fileNameOf(Kind::wasteBank, from, to, QString());
+  }
+};
+
+TEST_F(WasteBankTest, TheOverviewNamesTheShopByItsProfileAndShowsTotalsSharesMembersAndTheTopTen) {
+  store(QStringLiteral("2025-01-05"), wasteBankBody(11, 3));
+  AdvanceDownloadController& d = open();
+  EXPECT_TRUE(d.reportLabels().contains(QStringLiteral("รายงานภาพรวม (.pdf)"))) << d.reportLabels().join(QLatin1Char('|')).toStdString();
+  const QString name = exportOf(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  EXPECT_EQ(name, QStringLiteral("รายงานภาพรวม_050125_050125.pdf"));
+  ASSERT_EQ(files(), QStringList{name});
+  // The calls in the Part's order, each with the session; the picture without any API header.
+  const auto profile = sim().journalFor(QStringLiteral("/v1/vanto/detail/4101"));
+  const auto report = sim().journalFor(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA"));
+  ASSERT_EQ(profile.size(), 1);
+  ASSERT_EQ(report.size(), 1);
+  EXPECT_EQ(report.first().header("Authorization"), tokens.token->toUtf8());
+  EXPECT_EQ(report.first().queryValue(QStringLiteral("size")), QStringLiteral("10000"));
+  EXPECT_EQ(report.first().queryValue(QStringLiteral("dateFrom")), QStringLiteral("2025-01-05"));
+  const auto picture = sim().journalFor(QStringLiteral("/images/profile.png"));
+  ASSERT_EQ(picture.size(), 1);
+  EXPECT_TRUE(picture.first().header("Authorization").isEmpty());
+  EXPECT_TRUE(picture.first().header("branchId").isEmpty());
+  ASSERT_TRUE(d.shopProfile().has_value());
+  EXPECT_EQ(d.shopProfile()->name, QStringLiteral("วันทองรีไซเคิล"));
+
+  const QString pdf = pdfPath(name);
+  EXPECT_EQ(pdfPages(pdf), 2) << "eleven legend lines push the top ten onto a second page, with no page number";
+  const PdfText text = squeezed(pdfText(pdf));
+  for (const char* line : {"รายงานภาพรวม", "วันทองรีไซเคิล", "ประจำวันที่ 5 มกราคม 2568\n", "ซื้อขยะรีไซเคิล", "1,234.50",
+                           "5,000.00", "61.30", "กิโลกรัมคาร์บอน", "สัดส่วนสินค้าตามปริมาณ", "วัสดุ11 1,244.50 กก. (10.00%)",
+                           "สมาชิกทั้งหมด: 1200 ราย", "สมาชิกที่ขาย: 3 ราย", "สมาชิกยอดขายสูงสุด 10 อันดับ", "1 สมาชิก1 50.25 กิโลกรัม",
+                           "2 สมาชิก2 -", "3 สมาชิก3 52.25 กิโลกรัม", "4 - -", "10 - -"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+  pdfPicture(pdf, 2, QStringLiteral("report-waste-bank-p2.png"), 72);
+  EXPECT_FALSE(text.contains(QStringLiteral("ถึง")));
+  EXPECT_FALSE(text.contains(QStringLiteral("หน้า")));
+  const QImage page = pdfPicture(pdf, 1, QStringLiteral("report-waste-bank-p1.png"), 72);
+  ASSERT_FALSE(page.isNull());
+  // The eleventh legend square takes the first colour again: two squares of #EA8683 in the legend.
+  int firstColour = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = page.width() / 2; x < page.width(); ++x)
+      if (page.pixelColor(x, y) == QColor(0xEA, 0x86, 0x83)) ++firstColour;
+  EXPECT_GE(firstColour, 2 * 25) << "the first and the eleventh legend squares";
+}
+
+TEST_F(WasteBankTest, PercentsSummingToZeroDrawAnEmptyRingAndEmptySharesTheNoDataLine) {
+  store(QStringLiteral("2025-01-06"), wasteBankBody(3, 0, 0));
+  store(QStringLiteral("2025-01-07"), wasteBankBody(0, 12));
+  exportOf(QDate(2025, 1, 6), QDate(2025, 1, 6));
+  const QString zero = QStringLiteral("รายงานภาพรวม_060125_060125.pdf");
+  ASSERT_EQ(files(), QStringList{zero});
+  const QImage ring = pdfPicture(pdfPath(zero), 1, QStringLiteral("report-waste-bank-empty-ring.png"), 72);
+  ASSERT_FALSE(ring.isNull());
+  EXPECT_TRUE(squeezed(pdfText(pdfPath(zero))).contains(QStringLiteral("วัสดุ3 1,236.50 กก. (0.00%)")));
+  exportOf(QDate(2025, 1, 7), QDate(2025, 1, 7));
+  const QString none = QStringLiteral("รายงานภาพรวม_070125_070125.pdf");
+  ASSERT_TRUE(files().contains(none));
+  const PdfText text = squeezed(pdfText(pdfPath(none)));
+  EXPECT_TRUE(text.contains(QStringLiteral("ไม่มีข้อมูลสัดส่วนสินค้า")));
+  EXPECT_FALSE(text.contains(QStringLiteral("สัดส่วนสินค้าตามปริมาณ")));
+  EXPECT_TRUE(text.contains(QStringLiteral("10 สมาชิก10 59.25 กิโลกรัม"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("สมาชิก11"))) << "only the first ten received";
+  EXPECT_TRUE(noticeTexts().isEmpty());
+}
+
+TEST_F(WasteBankTest, WithoutAVantoIdOrAProfileTheReportStillPrintsAndAWrongKindWritesNoFile) {
+  shop.vanto.reset();
+  store(QStringLiteral("2025-01-08"), wasteBankBody(1, 1));
+  store(QStringLiteral("2025-01-09"), QStringLiteral(R"({"totalMembers":"many"})"));
+  exportOf(QDate(2025, 1, 8), QDate(2025, 1, 8));
+  EXPECT_TRUE(sim().journalFor(QStringLiteral("/v1/vanto/detail/4101")).isEmpty());
+  EXPECT_TRUE(sim().journalFor(QStringLiteral("/images/profile.png")).isEmpty());
+  ASSERT_EQ(files(), QStringList{QStringLiteral("รายงานภาพรวม_080125_080125.pdf")});
+  exportOf(QDate(2025, 1, 9), QDate(2025, 1, 9));
+  EXPECT_EQ(files().size(), 1);
+  EXPECT_FALSE(controller->wasteBankReport().has_value());
+  EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("ไม่พบข้อมูล\nกรุณาลองใหม่อีกครั้ง")});
+}
+
+TEST_F(WasteBankTest, AProfilePictureHostThatNeverAnswersDelaysTheFileByTenSeconds) {
+  store(QStringLiteral("2025-01-05"), wasteBankBody(2, 1));
+  Fault hang;
+  hang.kind = Fault::Kind::Delay;
+  hang.path = QStringLiteral("/images/profile.png");
+  hang.ms = 600000;
+  sim().addFault(hang);
+  AdvanceDownloadController& d = open();
+  d.selectReportKind(Kind::wasteBank);
+  d.setRange(QDate(2025, 1, 5), QDate(2025, 1, 5));
+  RunningTask<> run(d, d.submit());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(hang.path).isEmpty(); }, 10000));
+  QTest::qWait(50);
+  EXPECT_TRUE(files().isEmpty());
+  clock->advance(pdf::kImageTimeoutMs + 1);
+  run.wait();
+  ASSERT_EQ(files(), QStringList{QStringLiteral("รายงานภาพรวม_050125_050125.pdf")});
+  EXPECT_TRUE(squeezed(pdfText(pdfPath(files().first()))).contains(QStringLiteral("วันทองรีไซเคิล")));
+}
+
 // ---- failures of each data call ---------------------------------------------------------------------------
 
 struct FailureCase {
@@ -601,9 +733,10 @@ std::vector<FailureCase> failureCases() {
       {"trade", Kind::trade, "/kivra/weighing/getAllTransactionKIVRA"},
       {"compare", Kind::compareTrading, "/kivra/weighing/getAllTransactionKIVRA"},
       {"seller", Kind::seller, "/kivra/weighing/getAllTransactionKIVRA"},
-      {"daily_payment", Kind::dailyPayment, "/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"}};
+      {"daily_payment", Kind::dailyPayment, "/kivra/weighing/getAllTransactionPaymentReportOnKIVRA"},
+      {"waste_bank", Kind::wasteBank, "/kivra/weighing/getWasteBankReportKIVRA"}};
   static std::vector<std::string> names;
-  names.reserve(32);
+  names.reserve(64);
   for (const auto& [call, kind, path] : calls) {
     const std::tuple<const char*, Fault::Kind, int, int> faults[] = {{"unauthorized", Fault::Kind::Status, 401, 1},
                                                                      {"server_error", Fault::Kind::Status, 500, 1},

@@ -3,11 +3,15 @@
 #include "app/modules/advance_download/views/pdf/pdf_compare_trading_report.h"
 #include "app/modules/advance_download/views/pdf/pdf_seller_report.h"
 #include "app/modules/advance_download/views/pdf/pdf_trade_report.h"
+#include "app/modules/advance_download/views/pdf/pdf_waste_bank_report.h"
+#include "app/core/json.h"
+#include "app/middleware/api/json_reading.h"
 #include "app/shared/pdf/pdf_read.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 namespace vantora::test {
 namespace {
@@ -284,6 +288,43 @@ TEST_F(ReportPdfs, TheLedgerIsLandscapeWithItsLicenceLineAndOneTablePerEntry) {
   }
   pdfPicture(pdf, 1, QStringLiteral("report-ledger-p1.png"));
   EXPECT_FALSE(pdfPicture(pdf, 2, QStringLiteral("report-ledger-p2.png")).isNull());
+}
+
+TEST(WasteBankPdf, SweepsFollowThePercentsAndTheColoursRepeatEveryTen) {
+  QList<MaterialShare> shares{{QStringLiteral("a"), 5, 10}, {QStringLiteral("b"), 1, 30}};
+  const std::vector<double> sweeps = PdfWasteBankReport::sliceSweeps(shares);
+  ASSERT_EQ(sweeps.size(), 2u);
+  EXPECT_DOUBLE_EQ(sweeps[0], 90);
+  EXPECT_DOUBLE_EQ(sweeps[1], 270);
+  shares[0].percent = shares[1].percent = 0;
+  for (double s : PdfWasteBankReport::sliceSweeps(shares)) EXPECT_EQ(s, 0) << "no division by zero";
+  EXPECT_EQ(PdfWasteBankReport::sliceColor(10), QColor(0xEA, 0x86, 0x83));
+  EXPECT_EQ(PdfWasteBankReport::sliceColor(3), QColor(0x3B, 0x68, 0x8E));
+  EXPECT_EQ(PdfWasteBankReport::sliceColor(19), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_TRUE(PdfWasteBankReport::safeAssetImage(QStringLiteral(":/no/such.png")).isNull());
+  const PdfWasteBankReport::Icons icons = PdfWasteBankReport::Icons::load();
+  for (const QImage* icon : {&icons.bin, &icons.coin, &icons.co2, &icons.allMember, &icons.member}) EXPECT_FALSE(icon->isNull());
+}
+
+TEST(WasteBankModel, CountsAreCutNumbersAndAWrongKindFailsTheRead) {
+  const Json data = Json::parse(R"({"volumeWeight":12,"totalMembers":3.9,"topSpenders":[{"customerName":"ก","rank":2.0}],"materialShares":null})");
+  const WasteBankReportModel m = WasteBankReportModel::fromJson(data);
+  EXPECT_DOUBLE_EQ(m.volumeWeight, 12);
+  EXPECT_EQ(m.totalMembers, 3);
+  ASSERT_EQ(m.topSpenders.size(), 1);
+  EXPECT_EQ(m.topSpenders[0].rank, 2);
+  EXPECT_FALSE(m.topSpenders[0].transactionCount.has_value());
+  EXPECT_FALSE(m.topSpenders[0].toJson().contains("transactionCount"));
+  EXPECT_TRUE(m.materialShares.isEmpty());
+  for (const char* wrong : {R"({"totalMembers":"3"})", R"({"materialShares":{}})", R"({"topSpenders":[{"customerName":5}]})", "[]"})
+    EXPECT_THROW(WasteBankReportModel::fromJson(Json::parse(wrong)), JsonFormatError) << wrong;
+  const ProfileModel p = ProfileModel::fromJson(Json::parse(R"({"id":7,"name":"ร้าน","image":"http://127.0.0.1/p.png","private":true})"));
+  EXPECT_EQ(p.name, QStringLiteral("ร้าน"));
+  EXPECT_EQ(p.isPrivate, true);
+  const Json back = p.toJson();
+  EXPECT_EQ(back.begin().key(), "id");
+  EXPECT_TRUE(back["email"].is_null());
+  EXPECT_EQ(back["private"], true);
 }
 
 }  // namespace

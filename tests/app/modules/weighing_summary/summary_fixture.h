@@ -48,7 +48,8 @@ class FakeSummaryHost final : public SummaryHost {
   QString headerPrefix = QStringLiteral("head ");
 
   std::optional<qint64> branchId() const override { return branch_; }
-  std::optional<Branch> branch() const override { return std::nullopt; }
+  std::optional<Branch> branchRecord;  // the shop's branch record (the PDF invoices read it)
+  std::optional<Branch> branch() const override { return branchRecord; }
   bool isOfflineModeEnabled() const override { return offline; }
   bool isLandscapeImageEnabled() const override { return landscape; }
   bool paymentFeature = false;

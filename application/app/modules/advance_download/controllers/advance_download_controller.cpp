@@ -10,6 +10,7 @@
 #include "app/modules/advance_download/views/pdf/pdf_daily_payment_report.h"
 #include "app/modules/advance_download/views/pdf/pdf_seller_report.h"
 #include "app/modules/advance_download/views/pdf/pdf_trade_report.h"
+#include "app/modules/advance_download/views/pdf/pdf_waste_bank_report.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/shared/pdf/pdf_images.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -61,7 +62,8 @@ const std::vector<DownloadReportType>& AdvanceDownloadController::offeredKinds()
   static const std::vector<DownloadReportType> kinds = {DownloadReportType::weighing, DownloadReportType::payment,
                                                         DownloadReportType::inventory, DownloadReportType::customer,
                                                         DownloadReportType::trade, DownloadReportType::compareTrading,
-                                                        DownloadReportType::seller, DownloadReportType::dailyPayment};
+                                                        DownloadReportType::seller, DownloadReportType::wasteBank,
+                                                        DownloadReportType::dailyPayment};
   return kinds;
 }
 
@@ -311,6 +313,15 @@ ControllerTask<> AdvanceDownloadController::submit() {
       co_await exporting;
       break;
     }
+    case DownloadReportType::wasteBank: {
+      auto profiling = fetchVantoDetail();
+      co_await profiling;
+      auto fetching = fetchWasteBankReport();
+      co_await fetching;
+      auto exporting = exportWasteBankToPdf();
+      co_await exporting;
+      break;
+    }
     case DownloadReportType::dailyPayment: {
       auto fetching = fetchDailyPaymentReport();
       co_await fetching;
@@ -464,6 +475,42 @@ ControllerTask<> AdvanceDownloadController::exportDailyPaymentReportToPdf() {
     return r.ok;
   };
   auto exporting = exportPdf(DownloadReportType::dailyPayment, input->branch.logo, std::move(write));
+  co_await exporting;
+}
+
+ControllerTask<> AdvanceDownloadController::fetchVantoDetail() {
+  const std::optional<qint64> id = s_.shop.vantoId();
+  if (!id) co_return;
+  auto asking = s_.service.getVantoDetail(*id);
+  shopProfile_ = co_await asking;
+}
+
+ControllerTask<> AdvanceDownloadController::fetchWasteBankReport() {
+  setLoading(true);
+  const QDate now = today();
+  auto fetching = s_.service.getWasteBankReport(serverDate(startDate_.value_or(now)), serverDate(endDate_.value_or(now)));
+  wasteBankReport_ = co_await fetching;
+  setLoading(false);
+}
+
+ControllerTask<> AdvanceDownloadController::exportWasteBankToPdf() {
+  if (!wasteBankReport_) co_return showNoData();
+  auto input = std::make_shared<PdfWasteBankReport::Input>();
+  input->report = *wasteBankReport_;
+  input->fromText = formatThaiDate(startDate_.value_or(today()));
+  input->toText = formatThaiDate(endDate_.value_or(today()));
+  input->profile = shopProfile_;
+  input->icons = PdfWasteBankReport::Icons::load();
+  // The profile's picture takes the logo's place: fetched the same way, under the overlay.
+  const std::optional<QString> picture = shopProfile_ ? shopProfile_->image : std::nullopt;
+  PdfWriter write = [input](const QString& path, const report_pdf::ReportFonts& fonts, const std::optional<QImage>& image,
+                            QString* error) {
+    input->profileImage = image;
+    const pdf::WriteResult r = PdfWasteBankReport::generatePdf(*input, fonts, path);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+  };
+  auto exporting = exportPdf(DownloadReportType::wasteBank, picture, std::move(write));
   co_await exporting;
 }
 

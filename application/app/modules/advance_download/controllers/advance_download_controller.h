@@ -20,6 +20,8 @@
 #include "app/modules/advance_download/models/daily_payment_report_model.h"
 #include "app/modules/advance_download/models/inventory_model.h"
 #include "app/modules/advance_download/models/payment_report_model.h"
+#include "app/modules/advance_download/models/profile_model.h"
+#include "app/modules/advance_download/models/waste_bank_report_model.h"
 #include "app/modules/advance_download/models/report_pdf_options.h"
 #include "app/modules/advance_download/models/transaction_model.h"
 #include "app/modules/advance_download/views/pdf/pdf_report_frame.h"
@@ -139,6 +141,12 @@ class AdvanceDownloadController : public Controller {
   ControllerTask<> exportDailyPaymentReportToPdf();
   const std::optional<DailyPaymentReportModel>& dailyPaymentReport() const { return dailyPaymentReport_; }
   ControllerTask<> exportSellerToPdf();
+  // The waste-bank overview: the shop's profile (kept when the shop has no vantoId), the report, the file.
+  ControllerTask<> fetchVantoDetail();
+  ControllerTask<> fetchWasteBankReport();
+  ControllerTask<> exportWasteBankToPdf();
+  const std::optional<WasteBankReportModel>& wasteBankReport() const { return wasteBankReport_; }
+  const std::optional<ProfileModel>& shopProfile() const { return shopProfile_; }
   // The forecast branch's sell prices by trimmed name and common name; none when the call failed.
   ControllerTask<std::optional<QHash<QString, double>>> fetchForecastSellPrices();
   ControllerTask<> exportCompareTradingToPdf(QHash<QString, double> sellPrices, ReportProfitMode mode, bool skipZeroItems);
@@ -180,6 +188,8 @@ class AdvanceDownloadController : public Controller {
   std::shared_ptr<std::vector<CustomerItem>> customerList_;
   QList<Product> materials_;
   std::optional<DailyPaymentReportModel> dailyPaymentReport_;
+  std::optional<WasteBankReportModel> wasteBankReport_;
+  std::optional<ProfileModel> shopProfile_;
 };
 
 }  // namespace vantora

@@ -128,4 +128,32 @@ QCoro::Task<std::optional<DailyPaymentReportModel>> AdvanceDownloadService::getD
   co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<ProfileModel>> AdvanceDownloadService::getVantoDetail(qint64 id) {
+  auto fetching = fetch(QStringLiteral("/v1/vanto/detail/") + QString::number(id), QString());
+  const std::shared_ptr<const Json> body = co_await fetching;
+  if (!body) co_return std::nullopt;
+  try {
+    co_return ProfileModel::fromJson(*body);
+  } catch (const std::exception& error) {
+    logFailure("vanto detail", error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<WasteBankReportModel>> AdvanceDownloadService::getWasteBankReport(QString dateFrom, QString dateTo) {
+  const QString query = QStringLiteral("size=%1&dateFrom=%2&dateTo=%3&isActive=true&success=true")
+                            .arg(QString::number(kReportRows), dateFrom, dateTo);
+  auto fetching = fetch(QStringLiteral("/kivra/weighing/getWasteBankReportKIVRA"), query);
+  const std::shared_ptr<const Json> body = co_await fetching;
+  if (!body) co_return std::nullopt;
+  try {
+    const Json* data = member(*body, "data");
+    if (!data) co_return std::nullopt;
+    co_return WasteBankReportModel::fromJson(*data);
+  } catch (const std::exception& error) {
+    logFailure("getWasteBankReportKIVRA", error);
+  }
+  co_return std::nullopt;
+}
+
 }  // namespace vantora

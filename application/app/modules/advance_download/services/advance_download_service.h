@@ -19,6 +19,8 @@ class AdvanceDownloadService final : public IAdvanceDownloadService {
   QCoro::Task<std::optional<InventoryResponse>> getInventory() override;
   QCoro::Task<CustomerItemResponse> getCustomerListItem() override;
   QCoro::Task<std::optional<DailyPaymentReportModel>> getDailyPaymentReport(QString dateFrom, QString dateTo) override;
+  QCoro::Task<std::optional<ProfileModel>> getVantoDetail(qint64 id) override;
+  QCoro::Task<std::optional<WasteBankReportModel>> getWasteBankReport(QString dateFrom, QString dateTo) override;
 
   static constexpr int kReportRows = 10000;
 

@@ -10,7 +10,9 @@
 #include "app/modules/advance_download/models/daily_payment_report_model.h"
 #include "app/modules/advance_download/models/inventory_model.h"
 #include "app/modules/advance_download/models/payment_report_model.h"
+#include "app/modules/advance_download/models/profile_model.h"
 #include "app/modules/advance_download/models/transaction_model.h"
+#include "app/modules/advance_download/models/waste_bank_report_model.h"
 
 namespace vantora {
 
@@ -27,6 +29,10 @@ class IAdvanceDownloadService {
   virtual QCoro::Task<CustomerItemResponse> getCustomerListItem() = 0;
   // None on failure, a count that is not a JSON integer or a missing block included.
   virtual QCoro::Task<std::optional<DailyPaymentReportModel>> getDailyPaymentReport(QString dateFrom, QString dateTo) = 0;
+  // The shop's member-platform profile; none on failure.
+  virtual QCoro::Task<std::optional<ProfileModel>> getVantoDetail(qint64 id) = 0;
+  // None on failure, a value of the wrong kind included.
+  virtual QCoro::Task<std::optional<WasteBankReportModel>> getWasteBankReport(QString dateFrom, QString dateTo) = 0;
 };
 
 }  // namespace vantora

@@ -404,6 +404,20 @@ class WeighingSummaryController : public Controller {
   Q_INVOKABLE void openFontSizeSheet();
   bool landscapeLayout() const { return s_.host && s_.host->isLandscapeImageEnabled(); }
 
+  // PDF invoices: the bill and lines they show, the file's name (without ".pdf"), the kept bytes of the
+  // last document of each kind, and the two buttons (ignored while busy; they hold the flag while building).
+  QStringList mergedBillCodes() const;
+  Report mergedSummaryReport() const;
+  Report reportForPdf() const;
+  QList<Weighing> weighingListForPdf() const;
+  QString pdfFileName() const;
+  void clearCachedPdf();
+  const std::optional<QByteArray>& cachedPdf() const { return pdfBytes_; }
+  const std::optional<QByteArray>& cachedInOutPdf() const { return inOutPdfBytes_; }
+  Q_INVOKABLE void onPdfButtonPressed();
+  Q_INVOKABLE void onInOutPdfButtonPressed();
+  ControllerTask<> exportPdfInvoice(bool inOut);
+
   // Payment slips.
   bool hasPaymentMethod() const;
   bool isPaymentBillShown() const;
@@ -435,6 +449,9 @@ class WeighingSummaryController : public Controller {
   QCoro::Task<> editSingleSignatures();
   ControllerTask<> printAfterQcCheck(QString kind);
   ControllerTask<> shareNow();
+
+  bool pdfOfMergedBills() const;
+  std::optional<QByteArray> pdfBytes_, inOutPdfBytes_;
 
   ReceiptForm receiptForm_;
   bool receiptDirty_ = true;

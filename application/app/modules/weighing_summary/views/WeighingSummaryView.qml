@@ -169,6 +169,7 @@ Page {
     }
 
     RoundAction {
+        id: saveImageButton
         objectName: "saveImageButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -180,6 +181,63 @@ Page {
             Rectangle { x: parent.width / 2 - 9; y: parent.height * 0.46; width: 12; height: 3; rotation: 45; color: "white" }
             Rectangle { x: parent.width / 2 - 3; y: parent.height * 0.46; width: 12; height: 3; rotation: -45; color: "white" }
             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: parent.height * 0.72; width: parent.width * 0.45; height: 3; color: "white" }
+        }
+    }
+
+    RoundAction {
+        id: pdfButton
+        objectName: "pdfInvoiceButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: saveImageButton.top
+        anchors.bottomMargin: 12
+        onClicked: page.controller.onPdfButtonPressed()
+        contentItem: Item {
+            // A page with a folded corner and the word PDF: the invoice's mark.
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.42
+                height: parent.height * 0.52
+                radius: 2
+                color: "transparent"
+                border.color: "white"
+                border.width: 2
+            }
+            Text {
+                anchors.centerIn: parent
+                text: "PDF"
+                color: "white"
+                font.bold: true
+                font.pixelSize: pdfButton.width * 0.2
+            }
+        }
+    }
+
+    RoundAction {
+        objectName: "inOutInvoiceButton"
+        visible: page.controller.showInOutInvoice
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: pdfButton.top
+        anchors.bottomMargin: 12
+        onClicked: page.controller.onInOutPdfButtonPressed()
+        contentItem: Item {
+            // The ticket's page, 24 units wide, marked A5 as the button has always been.
+            Rectangle {
+                id: ticketPage
+                anchors.centerIn: parent
+                width: 24
+                height: 30
+                radius: 2
+                color: "white"
+            }
+            Text {
+                anchors.centerIn: ticketPage
+                text: "A5"
+                color: page.tint
+                font.bold: true
+                font.pixelSize: 11
+            }
         }
     }
 
