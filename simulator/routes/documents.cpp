@@ -213,7 +213,8 @@ Response history(const Call& call, const char* kind) {
     out["type"] = sent.value("type", "");
     out["documentDate"] = sent.value("documentDate", "");
     out["documentId"] = sent.value("documentId", "");
-    if (vat) out["documentRef"] = nullptr;
+    // A received invoice is referenced by its receipt's number.
+    if (vat) out["documentRef"] = rows.isNull(2) ? Json(nullptr) : Json(rows.text(2).toStdString());
     const qint64 customer = sent.contains("customerId") && sent["customerId"].is_number_integer()
                                 ? sent["customerId"].get<std::int64_t>() : 0;
     out["customerId"] = customer > 0 ? Json(customer) : Json(nullptr);
@@ -222,7 +223,9 @@ Response history(const Call& call, const char* kind) {
       out["customerAddress"] = nullptr;
       out["customerTax"] = nullptr;
     }
-    out["vatType"] = sent.value("vatType", "NO_VAT");
+    // A VAT document stored without its type of price is given back without one.
+    const std::string vatType = sent.contains("vatType") && sent["vatType"].is_string() ? sent["vatType"].get<std::string>() : "";
+    if (!vat || !vatType.empty()) out["vatType"] = vatType.empty() ? std::string("NO_VAT") : vatType;
     // The sums of the lines: those with VAT, those without, and what follows from them.
     const Json& lines = sent.contains(vat ? "vatItem" : "expenseItem") ? sent[vat ? "vatItem" : "expenseItem"] : Json::array();
     double withVat = 0, withoutVat = 0;

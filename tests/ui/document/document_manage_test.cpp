@@ -15,6 +15,7 @@
 #include "app/core/router.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/document/controllers/document_controller.h"
+#include "simulator/core/faults.h"
 #include "simulator/platform_simulator.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
@@ -145,8 +146,20 @@ TEST_P(DocumentManage, AVoucherIsFilledAndSavedFromTheExpenseMenu) {
   saveAndConfirm(ui);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentRoute() != QStringLiteral("/document_manage"); }, 15000));
   EXPECT_EQ(stored("PAYMENT_VOCHER"), 1);
-  // The expense history is not built yet: the menu stays.
-  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/document_expense_menu"));
+  // The expense history of the saved document's day follows.
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_expense_history")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("historyRow0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ใบสำคัญจ่าย")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("1,500.00 บาท")), nullptr);
+  ui.capture(png("document-expense-history"));
+  // Back starts the next visit on today; the menu entry shows the list again.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_expense_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_expense_history")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("historyRow0")), nullptr);
 }
 
 TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
@@ -165,13 +178,13 @@ TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return c->documentType() == DocumentType::invoiceVat; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("documentTypeTitle")) == nullptr; }, 5000));
+  // The bill list of the sale flow; its skip button starts the invoice without bills.
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_list")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("vatListSkip")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
-  // The bill list is not built yet: the refusal is told, and its skip path starts the invoice.
-  ASSERT_NE(ui.waitShown(QStringLiteral("dialogOk")), nullptr);
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("dialogOk"))));
-  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.lastShown(QStringLiteral("dialogOk")) == nullptr; }, 5000));
-  c->startWithoutBills();
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกรายการ")), nullptr);
+  ui.capture(png("document-vat-list-sale"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListSkip"))));
   ASSERT_TRUE(formOpened(ui, c, "IT"));
   EXPECT_NE(ui.findText(QStringLiteral("ผู้ซื้อ")), nullptr);
   c->setCustomerName(QStringLiteral("บริษัท ก"));
@@ -193,7 +206,62 @@ TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
   ui.capture(png("document-manage-it"));
   saveAndConfirm(ui);
   ASSERT_TRUE(QTest::qWaitFor([&] { return stored("INVOICE_VAT") == 1; }, 15000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentRoute() != QStringLiteral("/document_manage"); }, 15000));
+  // The bill list closes and the VAT history of the day opens.
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_history")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("historyRow0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ใบแจ้งหนี้ / ใบกำกับภาษี")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("107.00 บาท")), nullptr);
+  ui.capture(png("document-vat-history"));
+}
+
+TEST_P(DocumentManage, APurchaseVatRecordIsMadeFromCheckedBillLines) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("document-vat-list-purchase-start"), GetParam().width, GetParam().height));
+  shop.showHome(ui);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  // Two sellers' bills: once one's line is checked, the other's greys.
+  sim.addFault(sim::Fault{.kind = sim::Fault::Kind::Malformed, .path = QStringLiteral("/kivra/weighing/getAllTransaction"),
+                          .count = 100,
+                          .body = QStringLiteral(R"({"message": null, "data": {"content": [{"date": "%1", "weighingResponseList": [
+    {"id": 1, "code": "BU-0001", "type": "BUY", "weightType": "IN_OUT", "customer": {"id": 15, "name": "ร้านทองดี"},
+     "weighingItemResponseList": [
+      {"id": 11, "materialName": "ทองแดงปอกสาย", "materialUnit": "KG", "price": 250.0, "weighingIn": 1200.0, "weighingOut": 500.0,
+       "deductVolume": 20, "sumPriceItem": 170000.0},
+      {"id": 12, "materialName": "ทองเหลือง", "materialUnit": "KG", "price": 150.0, "weighingIn": 10.0, "hasTaxDocument": true,
+       "sumPriceItem": 1500.0}]},
+    {"id": 2, "code": "BU-0002", "type": "BUY", "customer": {"id": 16, "name": "ร้านเหล็กงาม"},
+     "weighingItemResponseList": [{"id": 21, "materialName": "เหล็กหนา", "materialUnit": "KG", "price": 8.5, "weighingIn": 300.0,
+       "sumPriceItem": 2550.0}]}]}]}})")
+                                      .arg(QDate::currentDate().toString(Qt::ISODate))
+                                      .toUtf8()});
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem2"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_list")));
+  auto* c = Dependencies::instance().find<DocumentController>();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("vatListLine0_0_0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกรายการ VAT ซื้อ")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("680.00 กก.")), nullptr);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListLine0_0_0"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("vatListPurchase")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("รับ VAT ซื้อ 170,000.00 บาท")), nullptr);
+  // The other seller's line ignores a tap.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListLine0_1_0"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(c->checkedItemCount(), 1);
+  ui.capture(png("document-vat-list-purchase"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListPurchase"))));
+  ASSERT_TRUE(formOpened(ui, c, "RV"));
+  EXPECT_EQ(c->documentType(), DocumentType::receiptVat);
+  EXPECT_EQ(c->customerName(), QStringLiteral("ร้านทองดี"));
+  EXPECT_EQ(c->documentItems().size(), 1u);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("documentAddLine")), nullptr) << "no add band on a purchase-VAT record";
+  ui.capture(png("document-manage-rv"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(DocumentManage, EachKindShowsItsOwnFormAndAssetLinesGetCards) {

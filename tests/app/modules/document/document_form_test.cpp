@@ -8,9 +8,11 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/controllers/partials/document_line_rules.h"
+#include "app/modules/document/models/document_routes.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "service/localization_service.h"
+#include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
 #include "support/fixed_token_source.h"
@@ -488,6 +490,605 @@ TEST_F(DocumentForm, TheBillListAsksForItsDayWindowOnceAfterABurst) {
   EXPECT_EQ(asked[0].queryValue(QStringLiteral("dateFrom")), today.addDays(-6).toString(Qt::ISODate));
   EXPECT_EQ(asked[0].queryValue(QStringLiteral("dateTo")), today.toString(Qt::ISODate));
   EXPECT_EQ(asked[0].queryValue(QStringLiteral("keyword")), QStringLiteral("ทอ"));
+}
+
+// ---- the receipt scan ----
+
+// A scan answer of our own, served by the scan route as its body.
+Fault scanAnswer(const char* json) {
+  return Fault{.kind = Fault::Kind::Malformed, .path = QStringLiteral("/v1/ai/scan-receipt"), .body = QByteArray(json)};
+}
+
+TEST_F(DocumentForm, AScannedReceiptFillsTheFormAndTellsWhatDoesNotAddUp) {
+  DocumentController& c = form(DocumentType::uploadReceipt);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c.documentCosts().isEmpty(); }, 10000));
+  launch(c.scanReceiptAndFill(evidence));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c.documentItems().empty(); }, 10000));
+  Running<bool>::settle();
+  ASSERT_EQ(c.documentItems().size(), 1u);
+  const DocumentItem& scanned = c.documentItems()[0];
+  EXPECT_EQ(scanned.name, QStringLiteral("ค่าน้ำมัน"));
+  EXPECT_DOUBLE_EQ(scanned.total, 107.0);
+  EXPECT_EQ(scanned.vat, 7);
+  EXPECT_EQ(scanned.expenseTypeId, 1);
+  EXPECT_EQ(scanned.expenseType, QStringLiteral("ค่าน้ำมัน"));
+  EXPECT_EQ(scanned.expenseCategory, QStringLiteral("ทุกหมวดสินค้า"));
+  EXPECT_EQ(c.documentNumber(), QStringLiteral("INV-001"));
+  EXPECT_EQ(c.priceType(), 1) << "a tax invoice with VAT inside";
+  EXPECT_EQ(c.evidenceImagePath(), evidence);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+  // The price type the answer gives, and the total warning only above half a satang.
+  struct Case {
+    const char* body;
+    int priceType;
+    bool warned;
+  };
+  const Case cases[] = {
+      {R"({"validDocument": true, "taxInvoice": true, "vatInclusive": false, "totalAmount": 100.004,
+           "items": [{"name": "a", "quantity": 1.0, "unitPrice": 100.0, "hasVat": false}]})", 2, false},
+      {R"({"validDocument": true, "taxInvoice": false, "vatInclusive": true, "totalAmount": 100.01,
+           "items": [{"name": "a", "quantity": 1.0, "unitPrice": 100.0, "hasVat": false}]})", 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.body);
+    const auto before = messages().size();
+    sim().addFault(scanAnswer(k.body));
+    dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), true}});
+    dialogs.answer(QStringLiteral("Message"), QVariant());
+    launch(c.scanReceiptAndFill(evidence));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.documentItems().size() == 1 && c.documentItems()[0].name == QStringLiteral("a"); }, 10000));
+    Running<bool>::settle();
+    EXPECT_EQ(c.priceType(), k.priceType);
+    EXPECT_EQ(messages().size(), before + (k.warned ? 1 : 0));
+    if (k.warned)
+      EXPECT_EQ(messages().back(), QStringLiteral("เงินสุทธิที่ AI ดึงได้ 100.01 ไม่ตรงกับที่คำนวณ 100.00 กรุณาตรวจสอบอีกครั้ง"));
+    c.addLine(line("ค่าน้ำมัน", 1, "5"));  // the next scan must ask before it replaces
+  }
+  // Declining the replacement keeps the form as it was.
+  dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), false}});
+  launch(c.scanReceiptAndFill(evidence));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.opened().back().arguments.value(QStringLiteral("title")) == QStringLiteral("แทนที่รายการเดิม?"); }, 10000));
+  Running<bool>::settle();
+  EXPECT_EQ(c.documentItems().size(), 2u);
+}
+
+TEST_F(DocumentForm, AScanThatFailsOrReadsNoExpenseSaysSo) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    QString message;
+  };
+  const QString path = QStringLiteral("/v1/ai/scan-receipt");
+  const Case cases[] = {
+      {"server", Fault{.kind = Fault::Kind::Status, .path = path, .status = 500}, QStringLiteral("ระบบ AI ไม่พร้อมใช้งาน กรุณาลองใหม่ภายหลัง")},
+      {"not a document", scanAnswer(R"({"validDocument": false, "items": [{"name": "a", "quantity": 1.0, "unitPrice": 1.0}]})"),
+       QStringLiteral("อาจไม่ใช่เอกสารค่าใช้จ่าย หรือ ภาพชัดไม่เพียงพอ")},
+      {"no items", scanAnswer(R"({"validDocument": true, "items": []})"), QStringLiteral("อาจไม่ใช่เอกสารค่าใช้จ่าย หรือ ภาพชัดไม่เพียงพอ")},
+  };
+  DocumentController& c = form(DocumentType::uploadReceipt);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto before = messages().size();
+    sim().addFault(k.fault);
+    dialogs.answer(QStringLiteral("Message"), QVariant());
+    launch(c.scanReceiptAndFill(evidence));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() == before + 1; }, 10000));
+    EXPECT_EQ(messages().back(), k.message);
+    EXPECT_TRUE(c.documentItems().empty());
+    EXPECT_FALSE(c.loading());
+  }
+}
+
+// ---- a saved expense document: edit and delete ----
+
+TEST_F(DocumentForm, AnEditSendsTheHeaderWithTheStoredEvidenceAndUploadsNothing) {
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  DocumentExpenseRequestModel stored;
+  stored.documentDate = day;
+  stored.documentId = QStringLiteral("UR0009");
+  stored.customerId = 7;
+  stored.type = QStringLiteral("UPLOAD_RECEIPT");
+  stored.vatType = QStringLiteral("NOT_INCLUDE_VAT");
+  stored.uploadFilePath = QStringLiteral("http://127.0.0.1/document-images/5");
+  stored.withHoldingTaxPercent = 3;
+  stored.withHoldingTaxAmount = 6;
+  stored.expenseItem = {ExpenseItem{.amount = 2, .name = QStringLiteral("ค่าไฟ"), .unitPriceByUser = 50, .value = 100, .vatRate = 7},
+                        ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าไฟ"), .unitPriceByUser = 100, .value = 100}};
+  Running<ApiResponse> storing(service.createDocumentExpense(stored, 1));
+  ASSERT_EQ(storing.wait().statusCode, 200);
+  Running<QList<ExpenseHistoryData>> reading(service.getDocumentExpenseHistory(1, day));
+  const QList<ExpenseHistoryData> history = reading.wait();
+  ASSERT_EQ(history.size(), 1);
+
+  DocumentController& c = open();
+  c.setSelectedExpenseHistory(history[0]);
+  c.prepareExpenseEdit();
+  EXPECT_EQ(c.documentType(), DocumentType::uploadReceipt);
+  EXPECT_EQ(c.documentNumber(), QStringLiteral("UR0009"));
+  EXPECT_EQ(c.priceType(), 2);
+  EXPECT_EQ(c.documentItems().size(), 2u) << "two stored lines of one name are two lines";
+  EXPECT_EQ(c.evidenceImagePath(), stored.uploadFilePath);
+  EXPECT_FALSE(c.hasNewScanImage());
+  c.setCustomerName(QStringLiteral("ร้านใหม่"));
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  launch(c.editDocumentExpense());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(QStringLiteral("/kivra/expenseDocument")).isEmpty() && !c.isSaving(); }, 15000));
+  Running<bool>::settle();
+  QList<sim::Request> puts;
+  for (const sim::Request& r : sim().journalFor(QStringLiteral("/kivra/expenseDocument")))
+    if (r.method == "PUT") puts << r;
+  ASSERT_EQ(puts.size(), 1);
+  const nlohmann::json body = nlohmann::json::parse(puts[0].body.toStdString());
+  EXPECT_EQ(body["id"], history[0].id);
+  EXPECT_EQ(body["customerId"], 7) << "no counterparty picked: the stored one";
+  EXPECT_EQ(body["customerName"], "ร้านใหม่");
+  EXPECT_EQ(body["documentId"], "UR0009");
+  EXPECT_EQ(body["uploadFilePath"], "http://127.0.0.1/document-images/5");
+  EXPECT_EQ(body["vatType"], "NOT_INCLUDE_VAT");
+  EXPECT_NEAR(body["vatAmount"].get<double>(), 7.0, 1e-9);
+  EXPECT_EQ(body["withHoldingTaxPercent"], 3.0);
+  EXPECT_TRUE(posts(QStringLiteral("/kivra/expenseDocument/image")).isEmpty());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("บันทึกสำเร็จ")});
+  EXPECT_EQ(navigation.count(Nav::Back), 3) << "the edit, detail and list pages close";
+  const auto row = sim().storage().queryRow("SELECT body FROM sim_documents WHERE id = ?", {history[0].id});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(nlohmann::json::parse((*row)["body"].get<std::string>())["customerName"], "ร้านใหม่");
+
+  // A local evidence file that is gone is told, and nothing is sent.
+  clock->advance(2500);
+  c.setSelectedExpenseHistory(history[0]);
+  c.prepareExpenseEdit();
+  c.setEvidenceImagePath(dir.filePath(QStringLiteral("gone.jpg")));
+  dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), true}, {QStringLiteral("watermark"), false}});
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  launch(c.editDocumentExpense());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() == 2; }, 10000));
+  EXPECT_EQ(messages().back(), QStringLiteral("Selected file does not exist. Please try again."));
+  int putCount = 0;
+  for (const sim::Request& r : sim().journalFor(QStringLiteral("/kivra/expenseDocument"))) putCount += r.method == "PUT" ? 1 : 0;
+  EXPECT_EQ(putCount, 1);
+}
+
+TEST_F(DocumentForm, AFailedDeleteIsToldAndTheDocumentStays) {
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  DocumentExpenseRequestModel stored;
+  stored.documentDate = day;
+  stored.documentId = QStringLiteral("PV0001");
+  stored.type = QStringLiteral("PAYMENT_VOCHER");
+  stored.vatType = QStringLiteral("NO_VAT");
+  stored.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 300, .value = 300}};
+  Running<ApiResponse> storing(service.createDocumentExpense(stored, 1));
+  ASSERT_EQ(storing.wait().statusCode, 200);
+  Running<QList<ExpenseHistoryData>> reading(service.getDocumentExpenseHistory(1, day));
+  const QList<ExpenseHistoryData> history = reading.wait();
+  ASSERT_EQ(history.size(), 1);
+  DocumentController& c = open();
+  c.setSelectedExpenseHistory(history[0]);
+  const QString path = QStringLiteral("/kivra/expenseDocument/%1").arg(history[0].id);
+  sim().addFault(Fault{.kind = Fault::Kind::Status, .path = path, .method = "DELETE", .status = 500, .message = QStringLiteral("ลบไม่ได้")});
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  EXPECT_FALSE(runTask(c, c.deleteDocumentHistoryById()));
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(this->stored(), 1);
+  EXPECT_TRUE(runTask(c, c.deleteDocumentHistoryById()));
+  EXPECT_EQ(this->stored(), 0);
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_FALSE(c.loading());
+}
+
+// ---- the bills a VAT document is built from ----
+
+// A bill list of our own, served by the bill route as its body: customer 15's two bills, customer 16's,
+// the walk-in customer's, one without customer and a line already on a tax document.
+const char* const kBills = R"({"message": null, "data": {"content": [{"date": "2026-03-15", "weighingResponseList": [
+  {"id": 1, "code": "B1", "type": "%1", "customer": {"id": 15, "name": "ร้าน 15"}, "weighingItemResponseList": [
+    {"id": 11, "materialName": "ทองแดง", "price": 10.0, "weighingIn": 500.0, "weighingOut": 1200.0, "deductVolume": 20, "sumPriceItem": 0.1},
+    {"id": 12, "materialName": "เหล็ก", "price": 5.0, "weighingIn": 100.0, "weighingOut": 0.0, "sumPriceItem": 0.2},
+    {"id": 13, "materialName": "ทองเหลือง", "price": 5.0, "weighingIn": 10.0, "hasTaxDocument": true, "sumPriceItem": 50.0}]},
+  {"id": 2, "code": "B2", "type": "%1", "customer": {"id": 16, "name": "ร้าน 16"}, "weighingItemResponseList": [
+    {"id": 21, "materialName": "กระดาษ", "price": 2.0, "weighingIn": 30.0, "sumPriceItem": 60.0}]},
+  {"id": 3, "code": "B3", "type": "%1", "customer": {"id": 1, "name": "ลูกค้าทั่วไป"}, "weighingItemResponseList": [
+    {"id": 31, "materialName": "ขวด", "price": 1.0, "weighingIn": 10.0, "sumPriceItem": 10.0}]},
+  {"id": 4, "code": "B4", "type": "%1", "weighingItemResponseList": [
+    {"id": 41, "materialName": "อลูมิเนียม", "price": 40.0, "weighingIn": 2.0, "sumPriceItem": 80.0}]},
+  {"id": 5, "code": "B5", "type": "%1", "customer": {"name": "ไม่มีรหัส"}, "weighingItemResponseList": [
+    {"id": 51, "materialName": "สังกะสี", "price": 3.0, "weighingIn": 4.0}]},
+  {"id": 6, "code": "B6", "type": "%1", "customer": {"id": 15, "name": "ร้าน 15"}, "weighingItemResponseList": [
+    {"id": 61, "materialName": "ตะกั่ว", "price": 30.0, "weighingIn": 10.0, "sumPriceItem": 300.0}]}]}]}})";
+
+class BillLines : public DocumentForm {
+ protected:
+  // The controller on `type` with the bill list loaded from the simulator.
+  DocumentController& loaded(DocumentType type, const char* billType) {
+    DocumentController& c = open();
+    c.setDocumentType(type, QStringLiteral("แบบ"));
+    sim().addFault(Fault{.kind = Fault::Kind::Malformed, .path = QStringLiteral("/kivra/weighing/getAllTransaction"),
+                         .body = QString::fromUtf8(kBills).arg(QString::fromLatin1(billType)).toUtf8()});
+    launch(c.getDocumentTransactionList(std::nullopt, std::nullopt, QString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.documentVatList().data.has_value(); }, 10000));
+    return c;
+  }
+  static const WeighingResponseList& bill(const DocumentController& c, int b) {
+    return (*(*c.documentVatList().data->content)[0].weighingResponseList)[b];
+  }
+  static bool may(const DocumentController& c, int b, int l) {
+    return c.canCheckLine(bill(c, b), (*bill(c, b).weighingItemResponseList)[l]);
+  }
+};
+
+TEST_F(BillLines, APurchaseKeepsToOneSellerAndSumsInSatang) {
+  DocumentController& c = loaded(DocumentType::receiptVat, "BUY");
+  EXPECT_TRUE(may(c, 0, 0));
+  EXPECT_FALSE(may(c, 0, 2)) << "already on a tax document";
+  EXPECT_FALSE(may(c, 2, 0)) << "the walk-in customer";
+  c.toggleLine(0, 2, 0);
+  EXPECT_EQ(c.checkedItemCount(), 0);
+  c.toggleLine(0, 0, 0);
+  c.toggleLine(0, 0, 1);
+  EXPECT_EQ(c.selectedCustomerId(), 15);
+  EXPECT_EQ(c.customerName(), QStringLiteral("ร้าน 15"));
+  EXPECT_EQ(convertFormatPrice(c.checkedTotalAmount()), QStringLiteral("0.30"));
+  EXPECT_EQ(c.checkedItemCount(), 2);
+  EXPECT_FALSE(may(c, 1, 0)) << "customer 16 greys once 15 is checked";
+  EXPECT_FALSE(may(c, 3, 0)) << "a bill without customer too";
+  ASSERT_EQ(c.documentItems().size(), 2u);
+  EXPECT_DOUBLE_EQ(c.documentItems()[0].quantity, 720) << "|500 - 1200 - 20|";
+  EXPECT_DOUBLE_EQ(c.documentItems()[0].total, 7200);
+  EXPECT_EQ(c.documentItems()[0].vat, 7);
+  EXPECT_EQ(c.documentItems()[0].weighingTransactionItemId, 11);
+  // Unchecking the last line frees the others again.
+  c.toggleLine(0, 0, 0);
+  c.toggleLine(0, 0, 1);
+  EXPECT_EQ(c.selectedCustomerId(), -1);
+  EXPECT_EQ(c.checkedItemCount(), 0);
+  EXPECT_TRUE(c.documentItems().empty());
+  EXPECT_TRUE(may(c, 1, 0));
+  // A line without customer, then a seller's: the first greys but can still be unchecked.
+  c.toggleLine(0, 3, 0);
+  EXPECT_EQ(c.selectedCustomerId(), -1);
+  c.toggleLine(0, 1, 0);
+  EXPECT_EQ(c.selectedCustomerId(), 16);
+  c.toggleLine(0, 3, 0);
+  EXPECT_EQ(c.checkedItemCount(), 1);
+  EXPECT_EQ(c.documentItems().size(), 1u);
+
+  // "รับ VAT ซื้อ": the purchase-VAT record of the checked line.
+  navigation.results[routes::kDocumentManage] = QVariant();
+  c.recordPurchaseVat();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.documentNumber().startsWith(QStringLiteral("RV")); }, 10000));
+  EXPECT_EQ(c.documentType(), DocumentType::receiptVat);
+  EXPECT_EQ(c.documentTitle(), QStringLiteral("บันทึกสินค้า VAT ซื้อ"));
+  EXPECT_EQ(c.priceType(), 2);
+  EXPECT_EQ(c.customerId(), 16);
+  EXPECT_EQ(c.documentItems().size(), 1u) << "the checked lines stay";
+  EXPECT_FALSE(c.formView().value(QStringLiteral("showAddBand")).toBool());
+}
+
+TEST_F(BillLines, ASaleTakesBillsWithoutCustomerTogetherAndSendsMinusTwo) {
+  DocumentController& c = loaded(DocumentType::invoiceVat, "SELL");
+  EXPECT_TRUE(may(c, 2, 0)) << "the walk-in customer is a buyer like any other";
+  c.toggleLine(0, 3, 0);
+  EXPECT_EQ(c.selectedCustomerId(), -2);
+  EXPECT_TRUE(c.customerName().isEmpty());
+  EXPECT_TRUE(may(c, 4, 0)) << "a customer without id goes with a bill without customer";
+  EXPECT_FALSE(may(c, 0, 0));
+  c.toggleLine(0, 4, 0);
+  EXPECT_EQ(c.checkedItemCount(), 2);
+  EXPECT_EQ(convertFormatPrice(c.checkedTotalAmount()), QStringLiteral("80.00")) << "a line without sum adds 0";
+
+  navigation.results[routes::kDocumentManage] = QVariant();
+  c.startFromCheckedLines();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.documentNumber().startsWith(QStringLiteral("IT")); }, 10000));
+  EXPECT_EQ(c.priceType(), 1);
+  EXPECT_FALSE(c.isSkipTransaction());
+  EXPECT_TRUE(c.formView().value(QStringLiteral("counterpartyPickable")).toBool()) << "bills without customer leave the buyer open";
+  EXPECT_EQ(c.vatBody().customerId, -2);
+  EXPECT_EQ(c.vatBody().vatItem.size(), 2);
+  EXPECT_EQ(c.vatBody().vatItem[0].weighingTransactionItemId, 41);
+
+  // The skip path: every line unchecked, no lines, customer -1.
+  c.startWithoutBills();
+  EXPECT_EQ(c.checkedItemCount(), 0);
+  EXPECT_TRUE(c.documentItems().empty());
+  EXPECT_FALSE((*bill(c, 3).weighingItemResponseList)[0].isActiveButton.value_or(false));
+  EXPECT_EQ(c.vatBody().customerId, -1);
+}
+
+TEST_F(BillLines, TheListPageAsksForEachWindowAndShowsOnlyItsFlow) {
+  DocumentController& c = open();
+  c.setDocumentType(DocumentType::receiptVat, QStringLiteral("บันทึกสินค้า VAT ซื้อ"));
+  c.navigateToDocumentVatList();
+  const QString path = QStringLiteral("/kivra/weighing/getAllTransaction");
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  struct Window {
+    int days;
+    QString from;
+  };
+  const Window windows[] = {{1, today}, {30, QDate::currentDate().addDays(-29).toString(Qt::ISODate)},
+                            {7, QDate::currentDate().addDays(-6).toString(Qt::ISODate)}};
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.days);
+    const auto before = sim().journalFor(path).size();
+    if (w.days == 1) c.init();
+    else c.chooseDayWindow(w.days);
+    clock->advance(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(path).size() == before + 1; }, 10000));
+    EXPECT_EQ(sim().journalFor(path).back().queryValue(QStringLiteral("dateFrom")), w.from);
+    EXPECT_EQ(sim().journalFor(path).back().queryValue(QStringLiteral("dateTo")), today);
+    EXPECT_EQ(c.vatListView().value(QStringLiteral("selectedDay")).toInt(), w.days);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c.vatListView().value(QStringLiteral("loading")).toBool(); }, 10000));
+
+  deps.remove<DocumentController>();
+  DocumentController& purchase = loaded(DocumentType::receiptVat, "BUY");
+  const QVariantMap view = purchase.vatListView();
+  EXPECT_EQ(view.value(QStringLiteral("title")).toString(), QStringLiteral("เลือกรายการ VAT ซื้อ"));
+  const QVariantList days = view.value(QStringLiteral("days")).toList();
+  ASSERT_EQ(days.size(), 1);
+  const QVariantList bills = days[0].toMap().value(QStringLiteral("bills")).toList();
+  ASSERT_EQ(bills.size(), 6);
+  EXPECT_EQ(bills[0].toMap().value(QStringLiteral("pill")).toString(), QStringLiteral("ซื้อ"));
+  const QVariantMap first = bills[0].toMap().value(QStringLiteral("lines")).toList()[0].toMap();
+  EXPECT_EQ(first.value(QStringLiteral("weight")).toString(), QStringLiteral("-720.00 หน่วย"));
+  EXPECT_EQ(first.value(QStringLiteral("price")).toString(), QStringLiteral("@ 10.00 บาท/หน่วย"));
+  const QVariantMap taxed = bills[0].toMap().value(QStringLiteral("lines")).toList()[2].toMap();
+  EXPECT_FALSE(taxed.value(QStringLiteral("enabled")).toBool());
+  EXPECT_TRUE(taxed.value(QStringLiteral("taxMark")).toBool());
+  EXPECT_FALSE(view.value(QStringLiteral("showPurchase")).toBool());
+  purchase.tapLine(0, 0, 1);
+  EXPECT_EQ(purchase.vatListView().value(QStringLiteral("purchaseText")).toString(), QStringLiteral("รับ VAT ซื้อ 0.20 บาท"));
+  EXPECT_TRUE(purchase.vatListView().value(QStringLiteral("showPurchase")).toBool());
+  EXPECT_EQ(DocumentController::unitText(QStringLiteral("LITER")), QStringLiteral("ลิตร"));
+  EXPECT_EQ(DocumentController::unitText(QStringLiteral("BOX")), QStringLiteral("ลัง"));
+
+  // Purchase bills on a sale document's list: nothing to show but the skip button.
+  deps.remove<DocumentController>();
+  DocumentController& sale = loaded(DocumentType::invoiceVat, "BUY");
+  EXPECT_TRUE(sale.vatListView().value(QStringLiteral("empty")).toBool());
+  EXPECT_TRUE(sale.vatListView().value(QStringLiteral("showSkip")).toBool());
+  EXPECT_FALSE(sale.vatListView().value(QStringLiteral("showSale")).toBool());
+}
+
+TEST_F(BillLines, AnInvoiceOfThreeBillLinesGoesOutWithoutTheVatTheyHold) {
+  DocumentController& c = loaded(DocumentType::invoiceVat, "SELL");
+  c.toggleLine(0, 0, 0);
+  c.toggleLine(0, 0, 1);
+  c.toggleLine(0, 5, 0);
+  ASSERT_EQ(c.checkedItemCount(), 3);
+  navigation.results[routes::kDocumentManage] = QVariant();
+  c.startFromCheckedLines();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.documentNumber().startsWith(QStringLiteral("IT")); }, 10000));
+  EXPECT_FALSE(c.formView().value(QStringLiteral("counterpartyPickable")).toBool()) << "the buyer comes from the bills";
+  EXPECT_FALSE(c.formView().value(QStringLiteral("showAddBand")).toBool());
+  ASSERT_TRUE(c.canCreateDocument());
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  save(c, true);
+  const auto sent = posts(QStringLiteral("/kivra/vatDocument"));
+  ASSERT_EQ(sent.size(), 1);
+  nlohmann::json body = nlohmann::json::parse(sent[0].body.toStdString());
+  const nlohmann::json expected = nlohmann::json::parse(QStringLiteral(R"({
+    "customerId": 15, "customerName": "ร้าน 15", "documentDate": "%1",
+    "documentId": "%2", "type": "INVOICE_VAT", "vatType": "INCLUDED_VAT", "withHoldingTaxAmount": 0.0, "withHoldingTaxPercent": 0.0,
+    "vatItem": [
+      {"amount": 720.0, "name": "ทองแดง", "note": "", "price": 10.0, "value": 6728.97, "vatRate": 7.0, "weighingTransactionItemId": 11},
+      {"amount": 100.0, "name": "เหล็ก", "note": "", "price": 5.0, "value": 467.29, "vatRate": 7.0, "weighingTransactionItemId": 12},
+      {"amount": 10.0, "name": "ตะกั่ว", "note": "", "price": 30.0, "value": 280.37, "vatRate": 7.0, "weighingTransactionItemId": 61}]})")
+                                                         .arg(QDate::currentDate().toString(Qt::ISODate), c.documentNumber())
+                                                         .toStdString());
+  EXPECT_NEAR(body["totalValueBeforeVat"].get<double>(), 7476.64, 0.005);
+  EXPECT_NEAR(body["vatAmount"].get<double>(), 523.36, 0.005);
+  body.erase("totalValueBeforeVat");
+  body.erase("vatAmount");
+  EXPECT_EQ(body, expected) << body.dump(2);
+  EXPECT_EQ(sim().storage().queryInteger("SELECT COUNT(*) FROM sim_tax_document_lines WHERE line_id IN (11, 12, 61)").value_or(0), 3)
+      << "the bill lines are marked as on a tax document";
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("บันทึกสำเร็จ")});
+}
+
+// ---- histories, their days and the opened document ----
+
+TEST_F(DocumentForm, HistoriesAskForTheDayShownAndANewFormSavesToday) {
+  DocumentController& c = open();
+  const QString day = QDate::currentDate().addDays(-3).toString(Qt::ISODate);
+  dialogs.answer(QStringLiteral("DayPicker"), day);
+  launch(c.selectedDateHistory());
+  const QString path = QStringLiteral("/kivra/expenseDocument/history");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(path).isEmpty(); }, 10000));
+  EXPECT_EQ(sim().journalFor(path).back().queryValue(QStringLiteral("date")), day);
+  // The menu's entry shows today again.
+  c.openExpenseHistoryToday();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(path).size() == 2; }, 10000));
+  EXPECT_EQ(sim().journalFor(path).back().queryValue(QStringLiteral("date")), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_EQ(navigation.count(Nav::Push), 1);
+  // After another day's history a new form is dated and saved today.
+  dialogs.answer(QStringLiteral("DayPicker"), day);
+  launch(c.selectedDateHistory());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(path).size() == 3; }, 10000));
+  c.clearData();
+  EXPECT_EQ(c.convertToIsoDate(), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_EQ(c.expenseBody(QString()).documentDate, QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_F(DocumentForm, TheNotePageOffersOnlySaleDocumentsAndStoredTotalsAreNotDivided) {
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  const std::pair<const char*, const char*> documents[] = {
+      {"INVOICE_VAT", "IT0001"}, {"CREDIT_NOTE_TAX", "CT0001"}, {"RECEIVE_VAT_ABB", "TB0001"}};
+  for (const auto& [type, number] : documents) {
+    DocumentVatRequestModel d;
+    d.documentDate = day;
+    d.documentId = QString::fromLatin1(number);
+    d.type = QString::fromLatin1(type);
+    d.vatType = QStringLiteral("INCLUDED_VAT");
+    d.vatItem = {VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .price = 100, .value = 100, .vatRate = 7}};
+    Running<ApiResponse> storing(service.createDocumentVat(d, 1));
+    ASSERT_EQ(storing.wait().statusCode, 200) << type;
+  }
+  DocumentController& c = open();
+  runTask(c, c.getDocumentVatSaleHistory());
+  QStringList offered;
+  for (const auto& d : c.filteredVatSaleHistory()) offered << d.type.value_or(QString());
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("INVOICE_VAT"), QStringLiteral("RECEIVE_VAT_ABB")}));
+  EXPECT_FALSE(DocumentController::isVatTypeByType(QString()));
+
+  c.setVatHistoryItems({VatHistoryItem{.id = 1, .value = 100.00, .vatRate = 7}, VatHistoryItem{.id = 2, .value = 50.00, .vatRate = 0}});
+  for (int type : {0, 1, 2}) {
+    c.setPriceType(type);
+    EXPECT_DOUBLE_EQ(c.getTotalAmountWithVATHistory(), 100.00) << type;
+    EXPECT_DOUBLE_EQ(c.getTotalAmountWithoutVATHistory(), 50.00) << type;
+  }
+}
+
+TEST_F(DocumentForm, HistoryListsShowTitlesAndAmountsAndFaultsReadAsEmpty) {
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  for (const char* type : {"PAYMENT_VOCHER", "SOMETHING_NEW"}) {
+    DocumentExpenseRequestModel d;
+    d.documentDate = day;
+    d.documentId = QString::fromLatin1(type).left(2) + QStringLiteral("0001");
+    d.type = QString::fromLatin1(type);
+    d.vatType = QStringLiteral("NO_VAT");
+    d.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 1234.5, .value = 1234.5}};
+    Running<ApiResponse> storing(service.createDocumentExpense(d, 1));
+    ASSERT_EQ(storing.wait().statusCode, 200) << type;
+  }
+  DocumentVatRequestModel vat;
+  vat.documentDate = day;
+  vat.documentId = QStringLiteral("TB0001");
+  vat.type = QStringLiteral("RECEIVE_VAT_ABB");
+  vat.vatItem = {VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .value = 100, .vatRate = 7}};
+  Running<ApiResponse> storingVat(service.createDocumentVat(vat, 1));
+  ASSERT_EQ(storingVat.wait().statusCode, 200);
+
+  DocumentController& c = open();
+  runTask(c, c.getDocumentHistory());
+  const QVariantList rows = c.expenseHistoryView().value(QStringLiteral("rows")).toList();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("ใบสำคัญจ่าย"));
+  EXPECT_EQ(rows[0].toMap().value(QStringLiteral("amount")).toString(), QStringLiteral("1,234.50 บาท"));
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("เอกสารอื่นๆ"));
+  runTask(c, c.getDocumentVatHistory());
+  const QVariantList vatRows = c.vatHistoryView().value(QStringLiteral("rows")).toList();
+  ASSERT_EQ(vatRows.size(), 1);
+  EXPECT_EQ(vatRows[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ"));
+  // A tap opens the document into the controller and its detail page.
+  c.openVatHistory(0);
+  EXPECT_EQ(c.documentType(), DocumentType::receiptVatABB);
+  EXPECT_EQ(c.vatHistoryItems().size(), 1);
+  EXPECT_EQ(c.priceType(), 0) << "no vatType sent: 0";
+  c.openExpenseHistory(0);
+  EXPECT_EQ(c.documentType(), DocumentType::paymentVoucher);
+  ASSERT_EQ(c.documentItems().size(), 1u);
+  EXPECT_DOUBLE_EQ(c.documentItems()[0].total, 1234.5);
+  EXPECT_EQ(navigation.routesOf(Nav::Push), (QStringList{routes::kDocumentVatHistoryDetail, routes::kDocumentExpenseHistoryDetail}));
+
+  // Each fault of the history calls reads as a day without documents.
+  struct Case {
+    const char* name;
+    Fault::Kind kind;
+    int count;
+  };
+  for (const Case& k : {Case{"500", Fault::Kind::Status, 1}, Case{"malformed", Fault::Kind::Malformed, 1},
+                        Case{"drop", Fault::Kind::Drop, 2}}) {
+    SCOPED_TRACE(k.name);
+    for (const char* path : {"/kivra/expenseDocument/history", "/kivra/vatDocument/history"})
+      sim().addFault(Fault{.kind = k.kind, .path = QString::fromLatin1(path), .count = k.count});
+    runTask(c, c.getDocumentHistory());
+    runTask(c, c.getDocumentVatHistory());
+    EXPECT_TRUE(c.expenseHistoryView().value(QStringLiteral("empty")).toBool());
+    EXPECT_TRUE(c.vatHistoryView().value(QStringLiteral("empty")).toBool());
+  }
+  // The app bar's back empties the list and starts the next visit on today.
+  dialogs.answer(QStringLiteral("DayPicker"), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+  runTask(c, c.selectedVatHistoryDate());
+  EXPECT_NE(c.documentDate(), DocumentController::todayText());
+  c.leaveHistory(true);
+  EXPECT_EQ(c.documentDate(), DocumentController::todayText());
+}
+
+TEST_F(DocumentForm, ANoteStartsFromTheReferencedDocumentsLines) {
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  DocumentVatRequestModel invoice;
+  invoice.documentDate = day;
+  invoice.documentId = QStringLiteral("IT0007");
+  invoice.customerId = 15;
+  invoice.customerName = QStringLiteral("ร้าน 15");
+  invoice.type = QStringLiteral("INVOICE_VAT");
+  invoice.vatItem = {VatItem{.amount = 2, .name = QStringLiteral("ทองแดง"), .price = 50, .value = 100, .vatRate = 7},
+                     VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .price = 30, .value = 30, .vatRate = 0}};
+  Running<ApiResponse> storing(service.createDocumentVat(invoice, 1));
+  ASSERT_EQ(storing.wait().statusCode, 200);
+  struct Case {
+    DocumentType type;
+    bool received;
+    std::vector<std::pair<double, double>> amountsAndPrices;
+    QString reference;
+  };
+  const Case cases[] = {{DocumentType::creditNoteTax, false, {{2, 50}, {1, 30}}, QStringLiteral("IT0007")},
+                        {DocumentType::debitNoteTax, true, {{0, 0}, {0, 0}}, QStringLiteral("RE0007")}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.type));
+    if (k.received) {
+      DocumentController& r = open();
+      Running<QList<DocumentVatHistoryResultModel>> reading(service.getDocumentVatHistory(1, day));
+      r.setSelectedVatHistory(reading.wait().value(0));
+      dialogs.answer(QStringLiteral("Message"), QVariant());
+      runTask(r, r.createDocumentReceipt());
+      deps.remove<DocumentController>();
+    }
+    DocumentController& c = open();
+    c.setDocumentType(k.type, QStringLiteral("แบบ"));
+    runTask(c, c.getDocumentVatSaleHistory());
+    ASSERT_EQ(c.filteredVatSaleHistory().size(), 1);
+    navigation.results[routes::kDocumentManage] = QVariant();
+    c.startNote(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.documentNumber().size() > 2; }, 10000));
+    EXPECT_EQ(c.documentNumber().left(2), documentShortName(k.type));
+    ASSERT_EQ(c.documentItems().size(), 2u) << "two lines of one name are both kept";
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(c.documentItems()[i].quantity, k.amountsAndPrices[i].first);
+      EXPECT_DOUBLE_EQ(c.documentItems()[i].unitPrice, k.amountsAndPrices[i].second);
+    }
+    EXPECT_EQ(c.documentItems()[0].vat, 7);
+    EXPECT_EQ(c.documentItems()[1].vat, 0);
+    EXPECT_EQ(c.priceType(), 1) << "no vatType: VAT inside";
+    EXPECT_EQ(c.formView().value(QStringLiteral("reference")).toString(), k.reference);
+    EXPECT_EQ(c.customerName(), QStringLiteral("ร้าน 15"));
+    EXPECT_EQ(c.customerId(), 15);
+    EXPECT_EQ(c.vatAdjBody().vatDocumentId, c.filteredVatSaleHistory()[0].id.value_or(-1));
+    EXPECT_EQ(c.vatAdjBody().vatItem[0].vatDocumentItemId, c.filteredVatSaleHistory()[0].vatDocumentItems->value(0).id);
+    deps.remove<DocumentController>();
+  }
+}
+
+// ---- the small dialogs of the form ----
+
+TEST_F(DocumentForm, ANoteShowsTheVatOfItsLinesAndTheAssetCardExplainsDepreciation) {
+  DocumentController& c = open();
+  c.setDocumentType(DocumentType::debitNoteTax, QStringLiteral("ใบเพิ่มหนี้ / ใบกำกับภาษี"));
+  c.addLine(line("ทองแดง", 1, "10", 7));
+  c.addLine(line("ค่าขนส่ง", 1, "5", 0));
+  dialogs.answer(QStringLiteral("DocumentVatLines"), QVariant());
+  c.lineTapped(1);
+  ASSERT_FALSE(dialogs.opened().empty());
+  EXPECT_EQ(dialogs.opened().back().name, QStringLiteral("DocumentVatLines"));
+  const QVariantList rows = dialogs.opened().back().arguments.value(QStringLiteral("rows")).toList();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toMap(), (QVariantMap{{QStringLiteral("name"), QStringLiteral("1. ทองแดง")},
+                                          {QStringLiteral("vat"), QStringLiteral("มี VAT")},
+                                          {QStringLiteral("rate"), QStringLiteral("7%")}}));
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("vat")), QStringLiteral("ไม่มี VAT"));
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("rate")), QStringLiteral("-"));
+  // An expense line's tap shows nothing.
+  const auto before = dialogs.opened().size();
+  c.setDocumentType(DocumentType::paymentVoucher, QStringLiteral("ใบสำคัญจ่ายเงิน"));
+  c.lineTapped(0);
+  EXPECT_EQ(dialogs.opened().size(), before);
+
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  c.showAssetInfo();
+  ASSERT_EQ(dialogs.opened().size(), before + 1);
+  EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("title")).toString(), QStringLiteral("โปรดอ่าน"));
+  EXPECT_TRUE(dialogs.opened().back().arguments.value(QStringLiteral("message")).toString().startsWith(QStringLiteral("การตัดค่าเสื่อม")));
 }
 
 }  // namespace

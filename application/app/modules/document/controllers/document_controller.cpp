@@ -90,10 +90,7 @@ void DocumentController::initExpenseMenu() {
       {QStringLiteral("สร้างเอกสาร"), image("document_create_ic.svg"), [this] { launch(showCreateDialog()); }},
       {QStringLiteral("บันทึกใบเสร็จ"), image("document_save_ic.svg"), [this] { recordReceipt(); }},
       {QStringLiteral("ประวัติค่าใช้จ่าย"), image("document_history_ic.svg"),
-       [this] {
-         launch(getDocumentHistory());
-         s_.navigator.push(routes::kDocumentExpenseHistory);
-       }},
+       [this] { openExpenseHistoryToday(); }},
   };
 }
 
@@ -112,10 +109,7 @@ void DocumentController::initVatMenu() {
          launch(showVatSaleDialog(documentVatNoteMenus_, false));
        }},
       {QStringLiteral("ประวัติ"), image("document_history_ic.svg"),
-       [this] {
-         launch(getDocumentVatHistory());
-         s_.navigator.push(routes::kDocumentVatHistory);
-       }},
+       [this] { openVatHistoryToday(); }},
   };
   setDocumentVatSaleMenus({
       {QStringLiteral("ใบแจ้งหนี้ / ใบกำกับภาษี"), std::nullopt, DocumentType::invoiceVat},
@@ -242,7 +236,9 @@ ControllerTask<> DocumentController::navigateToManagePage() {
 }
 
 ControllerTask<> DocumentController::navigateToManagePageFromVatList() {
-  selectedDate_ = Clock::instance().now();
+  // The day saved is the day the form shows (a picked bill day or a note page's day included).
+  const QDate shown = QDate::fromString(convertToIsoDate(), Qt::ISODate);
+  selectedDate_ = shown.isValid() ? QDateTime(shown, QTime(0, 0)) : Clock::instance().now();
   customerId_ = selectedCustomerId_;
   auto opening = s_.navigator.toNamed(routes::kDocumentManage);
   const QVariant result = co_await opening;
@@ -282,7 +278,6 @@ void DocumentController::clearData(bool clearItemList, bool setDate) {
   refTotalBeforeVat_ = 0;
   refVatDocumentId_ = 0;
   customerId_.reset();
-  selectedCustomerId_.reset();
   priceType_ = 0;
   evidenceImagePath_.clear();
   canCreate_ = false;
@@ -326,25 +321,48 @@ ControllerTask<> DocumentController::getDocumentCost() {
   costs_ = co_await asking;
 }
 
+// The histories ask for the day the date field shows.
 ControllerTask<> DocumentController::getDocumentHistory() {
   setBusy(+1);
-  auto asking = s_.documents.getDocumentExpenseHistory(branch(), todayIso());
+  auto asking = s_.documents.getDocumentExpenseHistory(branch(), convertToIsoDate());
   expenseHistory_ = co_await asking;
   setBusy(-1);
+  emit historyChanged();
 }
 
 ControllerTask<> DocumentController::getDocumentVatHistory() {
+  vatHistory_.clear();
+  emit historyChanged();
   setBusy(+1);
-  auto asking = s_.documents.getDocumentVatHistory(branch(), todayIso());
+  auto asking = s_.documents.getDocumentVatHistory(branch(), convertToIsoDate());
   vatHistory_ = co_await asking;
   setBusy(-1);
+  emit historyChanged();
 }
 
 ControllerTask<> DocumentController::getDocumentVatSaleHistory() {
   setBusy(+1);
-  auto asking = s_.documents.getDocumentVatHistory(branch(), todayIso());
+  auto asking = s_.documents.getDocumentVatHistory(branch(), convertToIsoDate());
   vatSaleHistory_ = co_await asking;
+  filterVatHistory();
   setBusy(-1);
+  emit historyChanged();
+}
+
+void DocumentController::openExpenseHistoryToday() {
+  selectedDate_ = Clock::instance().now();
+  documentDate_ = todayText();
+  emit documentChanged();
+  launch(getDocumentHistory());
+  s_.navigator.push(routes::kDocumentExpenseHistory);
+}
+
+void DocumentController::openVatHistoryToday() {
+  selectedDate_ = Clock::instance().now();
+  documentDate_ = todayText();
+  emit documentChanged();
+  launch(getDocumentVatHistory());
+  s_.navigator.push(routes::kDocumentVatHistory);
 }
 
 }  // namespace vantora

@@ -58,6 +58,12 @@ class DocumentController : public Controller {
   Q_PROPERTY(QString withholdingTaxAmountText READ withholdingTaxAmountText NOTIFY formChanged)
   Q_PROPERTY(bool canCreateDocument READ canCreateDocument NOTIFY formChanged)
   Q_PROPERTY(bool submitted READ submitted NOTIFY formChanged)
+  // The bill list page: its days, bills and lines with their check state, and its buttons.
+  Q_PROPERTY(QVariantMap vatList READ vatListView NOTIFY transactionsChanged)
+  // The two history lists of the day: {"date", "rows": [{title, number, amount}], "empty"}.
+  Q_PROPERTY(QVariantMap expenseHistoryList READ expenseHistoryView NOTIFY historyChanged)
+  Q_PROPERTY(QVariantMap vatHistoryList READ vatHistoryView NOTIFY historyChanged)
+  Q_PROPERTY(QVariantMap vatNoteList READ vatNoteView NOTIFY historyChanged)
 
  public:
   struct Services {
@@ -253,10 +259,120 @@ class DocumentController : public Controller {
   ControllerTask<> getDocumentTransactionList(std::optional<QDate> dateFrom, std::optional<QDate> dateTo, QString keyword);
   const DocumentVatListResultModel& documentVatList() const { return documentVatList_; }
 
+  // ---- The checked bill lines of the bill list ----
+  // A sale flow is one of the three VAT sale kinds; any other kind picks purchase bills.
+  bool isSaleFlow() const { return isSaleVat(); }
+  // Whether a line may be checked now: not on a tax document, not the walk-in customer's (purchase), and
+  // of the customer already checked (sale: bills without customer id go together). A checked line can
+  // always be unchecked.
+  bool canCheckLine(const WeighingResponseList& bill, const WeighingItemResponseList& line) const;
+  // A tap on line `line` of bill `bill` of day `day` of the list; a line that may not change is left.
+  void toggleLine(int day, int bill, int line);
+  void addDocumentList(const WeighingItemResponseList& line);
+  void clearCalUser();
+  void clearCheckButton();
+  void checkIfAnyItemChecked();
+  // The purchase-VAT record of the checked lines ("รับ VAT ซื้อ").
+  void initData();
+  void recordPurchaseVat();
+  // The VAT sale document of the checked lines ("ออก VAT ขาย").
+  void startFromCheckedLines();
+
+  // ---- The bill list page ----
+  // The page's start, once per push: an empty list, the day window 1 and a fetch after the debounce.
+  Q_INVOKABLE void init();
+  QVariantMap vatListView() const;
+  Q_INVOKABLE void chooseDayWindow(int days);
+  Q_INVOKABLE void searchTransactions(const QString& keyword);
+  // Pull to refresh: the lines go and the list is fetched again after the debounce.
+  Q_INVOKABLE void refreshTransactions();
+  Q_INVOKABLE void pickSearchDate();
+  Q_INVOKABLE void tapLine(int day, int bill, int line) { toggleLine(day, bill, line); }
+  Q_INVOKABLE void toggleBillExpanded(int day, int bill);
+  Q_INVOKABLE void purchaseTapped() { recordPurchaseVat(); }
+  Q_INVOKABLE void saleTapped() { startFromCheckedLines(); }
+  Q_INVOKABLE void skipTapped() { startWithoutBills(); }
+  static QString unitText(const std::optional<QString>& unit);
+
+  // ---- The history lists ----
+  QVariantMap expenseHistoryView() const;
+  QVariantMap vatHistoryView() const;
+  // A tapped row: the document opened into the controller, then its detail page.
+  Q_INVOKABLE void openExpenseHistory(int index);
+  Q_INVOKABLE void openVatHistory(int index);
+  Q_INVOKABLE void pickExpenseHistoryDay() { launch(selectedDateHistory()); }
+  Q_INVOKABLE void pickVatHistoryDay() { launch(selectedVatHistoryDate()); }
+  // The app bar's back: the next visit starts on today.
+  Q_INVOKABLE void leaveHistory(bool vat);
+  // The form lines of a stored document: every stored line, de-duplicated by its id only; `keepIds` gives
+  // each line its stored id, `keepNotes` its note.
+  static std::vector<DocumentItem> expenseLines(const ExpenseHistoryData& document, bool keepIds, bool keepNotes);
+
+  // ---- The note page: the day's sale documents a note may reference ----
+  QVariantMap vatNoteView() const;
+  Q_INVOKABLE void pickNoteDay() { launch(selectedVatDate()); }
+  // A tapped document: the note prepared on the form from it, then the form.
+  Q_INVOKABLE void startNote(int index);
+  Q_INVOKABLE void leaveNotePage();
+  ControllerTask<> getDocumentVatAdjNumber(QString shortCode);
+
+  // ---- Receipt scan ----
+  // A picked picture: compressed into a temporary JPEG, then read by the scan service.
+  Q_INVOKABLE void scanPicture(const QString& pickedPath);
+  ControllerTask<> scanReceiptAndFill(QString file);
+  void applyScanResult(const ScanReceiptResult& result, const QString& file);
+
+  // ---- Saved expense documents: edit and delete ----
+  const std::optional<ExpenseHistoryData>& selectedExpenseHistory() const { return selectedExpenseHistory_; }
+  void setSelectedExpenseHistory(std::optional<ExpenseHistoryData> document) { selectedExpenseHistory_ = std::move(document); }
+  // The form prepared from the opened document for its edit page (every stored line kept, by id).
+  void prepareExpenseEdit();
+  DocumentExpenseEditModel expenseEditBody(const QString& evidenceUrl) const;
+  ControllerTask<> editDocumentExpense();
+  // Each answers whether the server took it; a failure is shown.
+  ControllerTask<bool> deleteDocumentHistoryById();
+  ControllerTask<bool> deleteDocumentHistoryItemById(qint64 itemId);
+  ControllerTask<bool> deleteDocumentVatHistoryById();
+
+  // ---- Day pickers of the histories, the note page and the receipt ----
+  // The form's picker (`setDatePicker`) or the bill list's (`searchDate`); answers the picked day.
+  ControllerTask<std::optional<QDate>> selectedCalendar(bool setDatePicker = true);
+  ControllerTask<> selectedDateHistory();
+  ControllerTask<> selectedVatHistoryDate();
+  ControllerTask<> selectedReceiveDateHistory();
+  ControllerTask<> selectedVatDate();
+  // The expense or VAT history of the menu: today's, whatever day was shown before.
+  void openExpenseHistoryToday();
+  void openVatHistoryToday();
+
+  // ---- The opened stored VAT document ----
+  struct VatHistoryTotals {
+    double totalWithVAT = 0;
+    double totalWithoutVAT = 0;
+    double vatCalTotal = 0;
+  };
+  const QList<VatHistoryItem>& vatHistoryItems() const { return vatHistoryItems_; }
+  void setVatHistoryItems(QList<VatHistoryItem> items) { vatHistoryItems_ = std::move(items); }
+  VatHistoryTotals calTotalAmountWithVATHistory() const;
+  double getTotalAmountWithVATHistory() const;
+  double getTotalAmountWithoutVATHistory() const;
+  static bool isVatTypeByType(const QString& type);
+  void filterVatHistory();
+  const QList<DocumentVatHistoryResultModel>& filteredVatSaleHistory() const { return filteredVatSaleHistory_; }
+  const std::optional<DocumentVatHistoryResultModel>& selectedVatHistory() const { return selectedVatHistory_; }
+
+  // ---- Small dialogs of the form ----
+  // A tap on a line: a note shows the VAT list of its lines.
+  Q_INVOKABLE void lineTapped(int index);
+  QVariantList vatDialogRows() const;
+  Q_INVOKABLE void showAssetInfo();
+
  signals:
   void documentChanged();
   void loadingChanged();
   void formChanged();
+  void historyChanged();
+  void transactionsChanged();
 
  protected:
   void onInit() override;
@@ -285,6 +401,14 @@ class DocumentController : public Controller {
   ControllerTask<> askDate();
   ControllerTask<> keepEvidence(QString pickedPath);
   ControllerTask<> showError(QString message);
+  ControllerTask<> sendEdit(bool watermark);
+  ControllerTask<bool> confirmReplaceItems();
+  ControllerTask<bool> deleteAnswered(ApiResponse answer);
+  ControllerTask<> showVatDialog();
+  ControllerTask<> showAssetInfoMessage();
+  ControllerTask<> keepScanPicture(QString pickedPath);
+  // The bill line at day/bill/line of the list, or null.
+  WeighingItemResponseList* lineAt(int day, int bill, int line, WeighingResponseList** billOut);
   ControllerTask<> showDuplicate();
   ControllerTask<> showSaved();
   // The create answer: true when the document is stored (also when a resent request found it stored).
@@ -348,6 +472,12 @@ class DocumentController : public Controller {
   DocumentVatListResultModel documentVatList_;
   std::unique_ptr<ClockTimer> transactionDebounce_;
   bool loadingTransaction_ = false;
+  std::optional<ExpenseHistoryData> selectedExpenseHistory_;
+  QList<VatHistoryItem> vatHistoryItems_;
+  QList<DocumentVatHistoryResultModel> filteredVatSaleHistory_;
+  QString transactionKeyword_;
+  QList<QString> collapsedBills_;
+  ControllerTask<> pickAndFetchSearchDay();
 };
 
 }  // namespace vantora

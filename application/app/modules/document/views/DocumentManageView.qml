@@ -168,6 +168,47 @@ ScreenPage {
             spacing: 12
 
             // ---- the document form ----
+            Rectangle {
+                id: scanButton
+                objectName: "documentScanButton"
+                visible: page.form.showScanButton
+                readonly property bool active: page.form.scanEnabled && !page.controller.loading
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                radius: 22
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "#324C7B" }
+                    GradientStop { position: 1; color: "#77A1C7" }
+                }
+                ImagePicker {
+                    id: scanPicker
+                    onPicked: (path) => page.controller.scanPicture(path)
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/Vantora/assets/images/sparkle_ic.svg"
+                        sourceSize.width: 20
+                        sourceSize.height: 20
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "อ่านเอกสารด้วย AI"
+                        color: "white"
+                        font.family: ThemeConfig.fontFamily
+                        font.weight: Font.Medium
+                        font.pixelSize: 15
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: scanButton.active
+                    onClicked: scanPicker.show()
+                }
+            }
             FormField {
                 objectName: "documentTitleField"
                 label: "ประเภทเอกสาร"
@@ -267,6 +308,7 @@ ScreenPage {
                     Layout.fillWidth: true
                     padding: 6
                     swipe.enabled: page.form.swipeable
+                    onClicked: page.controller.lineTapped(lineRow.index)
                     background: Rectangle { color: ThemeConfig.documentBlue; radius: 4 }
                     contentItem: RowLayout {
                         spacing: 4

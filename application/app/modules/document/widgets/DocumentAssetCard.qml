@@ -74,6 +74,21 @@ Rectangle {
                 sourceSize.height: 22
             }
             Label { text: "บันทึกสินทรัพย์"; color: ThemeConfig.primary; font.family: ThemeConfig.fontFamily; font.weight: Font.Medium; font.pixelSize: 15 }
+            Item {
+                objectName: "assetInfo" + root.cardIndex
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+                Image {
+                    anchors.centerIn: parent
+                    source: "qrc:/Vantora/assets/images/info_ic.svg"
+                    sourceSize.width: 18
+                    sourceSize.height: 18
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.controller.showAssetInfo()
+                }
+            }
             Item { Layout.fillWidth: true }
             Label { text: "รายการที่ " + (root.card.number ?? ""); color: ThemeConfig.primary; font.family: ThemeConfig.fontFamily; font.pixelSize: 14 }
         }

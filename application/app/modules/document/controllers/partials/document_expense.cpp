@@ -285,9 +285,9 @@ void DocumentController::setSkipTransaction(bool skip) {
 }
 
 void DocumentController::startWithoutBills() {
-  clearData();
+  clearData(true, false);
+  clearCheckButton();
   skipTransaction_ = true;
-  selectedCustomerId_ = -1;
   priceType_ = price_type::kIncludedVat;
   launch(getDocumentVatNumber(shortCode()));
   launch(navigateToManagePageFromVatList());

@@ -5,9 +5,12 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/services/document_service.h"
+#include "app/shared/utils/date_time_util.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>
+
+#include <cmath>
 
 namespace vantora {
 
@@ -129,6 +132,7 @@ ControllerTask<> DocumentController::getDocumentTransactionList(std::optional<QD
   checkedItemCount_ = 0;
   selectedCustomerId_ = -1;
   loadingTransaction_ = true;
+  emit transactionsChanged();
   const QDate base = dateFrom.value_or(Clock::instance().now().date());
   DayWindow window{base, dateTo.value_or(base)};
   if (!dateTo) {
@@ -140,6 +144,126 @@ ControllerTask<> DocumentController::getDocumentTransactionList(std::optional<QD
                                                 window.to.toString(Qt::ISODate));
   documentVatList_ = co_await asking;
   loadingTransaction_ = false;
+  emit transactionsChanged();
+}
+
+// ---- checked bill lines ----
+
+bool DocumentController::canCheckLine(const WeighingResponseList& bill, const WeighingItemResponseList& line) const {
+  if (line.isActiveButton.value_or(false)) return true;
+  if (line.hasTaxDocument.value_or(false)) return false;
+  const bool sale = isSaleFlow();
+  const std::optional<qint64> customer = bill.customer ? bill.customer->id : std::nullopt;
+  if (!sale && bill.customer && bill.customer->name.value_or(QString()) == QStringLiteral("ลูกค้าทั่วไป")) return false;
+  const qint64 selected = selectedCustomerId_.value_or(-1);
+  if (selected == -1) return true;
+  if (sale && selected == -2) return !customer;
+  return customer && *customer == selected;
+}
+
+WeighingItemResponseList* DocumentController::lineAt(int day, int bill, int line, WeighingResponseList** billOut) {
+  if (!documentVatList_.data || !documentVatList_.data->content) return nullptr;
+  auto& days = *documentVatList_.data->content;
+  if (day < 0 || day >= days.size() || !days[day].weighingResponseList) return nullptr;
+  auto& bills = *days[day].weighingResponseList;
+  if (bill < 0 || bill >= bills.size() || !bills[bill].weighingItemResponseList) return nullptr;
+  auto& lines = *bills[bill].weighingItemResponseList;
+  if (line < 0 || line >= lines.size()) return nullptr;
+  *billOut = &bills[bill];
+  return &lines[line];
+}
+
+void DocumentController::toggleLine(int day, int bill, int line) {
+  WeighingResponseList* owner = nullptr;
+  WeighingItemResponseList* item = lineAt(day, bill, line, &owner);
+  if (!item || !canCheckLine(*owner, *item)) return;
+  const bool checked = !item->isActiveButton.value_or(false);
+  item->isActiveButton = checked;
+  const bool sale = isSaleFlow();
+  const std::optional<qint64> customer = owner->customer ? owner->customer->id : std::nullopt;
+  if (sale) selectedCustomerId_ = customer.value_or(-2);
+  else if (customer) selectedCustomerId_ = *customer;
+  customerName_ = owner->customer && owner->customer->name ? *owner->customer->name : QStringLiteral("-");
+  if (sale && !customer) customerName_.clear();
+  const double amount = item->sumPriceItem.value_or(0);
+  if (checked) {
+    addDocumentList(*item);
+    checkedTotalAmount_ += amount;
+    ++checkedItemCount_;
+  } else {
+    checkedTotalAmount_ -= amount;
+    std::erase_if(items_, [&](const DocumentItem& d) { return d.id && item->id && *d.id == *item->id; });
+    --checkedItemCount_;
+  }
+  checkedTotalAmount_ = roundByFormatting(checkedTotalAmount_);
+  checkIfAnyItemChecked();
+  emit transactionsChanged();
+  formTouched();
+}
+
+void DocumentController::addDocumentList(const WeighingItemResponseList& line) {
+  DocumentItem::Calculated c;
+  c.name = line.materialName.value_or(QStringLiteral("-"));
+  c.quantity = std::abs(line.weighingIn.value_or(0) - line.weighingOut.value_or(0) - line.deductVolume);
+  c.unitPrice = line.price.value_or(0);
+  c.vat = 7;
+  c.description = QString();
+  c.expenseCategory = QString();
+  c.expenseType = QString();
+  c.isAsset = false;
+  c.id = line.id;
+  c.weighingTransactionItemId = line.id;
+  items_.push_back(DocumentItem::calculate(c));
+  customerId_ = selectedCustomerId_;
+}
+
+void DocumentController::clearCalUser() {
+  checkedTotalAmount_ = 0;
+  checkedItemCount_ = 0;
+  selectedCustomerId_ = -1;
+}
+
+void DocumentController::clearCheckButton() {
+  if (documentVatList_.data && documentVatList_.data->content)
+    for (VatListContent& day : *documentVatList_.data->content)
+      if (day.weighingResponseList)
+        for (WeighingResponseList& bill : *day.weighingResponseList)
+          if (bill.weighingItemResponseList)
+            for (WeighingItemResponseList& line : *bill.weighingItemResponseList) line.isActiveButton = false;
+  clearCalUser();
+  emit transactionsChanged();
+}
+
+void DocumentController::checkIfAnyItemChecked() {
+  if (checkedItemCount_ == 0) selectedCustomerId_ = -1;
+}
+
+void DocumentController::initData() {
+  clearData(false);
+  documentType_ = DocumentType::receiptVat;
+  launch(getDocumentNumber(QStringLiteral("RV")));
+  customerId_ = selectedCustomerId_;
+  documentTitle_ = QStringLiteral("บันทึกสินค้า VAT ซื้อ");
+  emit documentChanged();
+}
+
+void DocumentController::recordPurchaseVat() {
+  initData();
+  priceType_ = price_type::kNotIncludeVat;
+  formTouched();
+  launch(navigateToManagePageFromVatList());
+}
+
+void DocumentController::startFromCheckedLines() {
+  clearData(false, false);
+  skipTransaction_ = false;
+  const QDateTime day = selectedDate_.isValid() ? selectedDate_ : Clock::instance().now();
+  documentDate_ = DateTimeUtil::convertDateToStringDate(day.date().toString(Qt::ISODate));
+  emit documentChanged();
+  launch(getDocumentVatNumber(shortCode()));
+  priceType_ = price_type::kIncludedVat;
+  formTouched();
+  launch(navigateToManagePageFromVatList());
 }
 
 }  // namespace vantora
