@@ -7,13 +7,17 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "app/core/clock.h"
 #include "app/core/dependencies.h"
 #include "app/core/json.h"
 #include "app/core/router.h"
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/report/models/report.h"
+#include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
 #include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/repositories/offline_queue.h"
 #include "app/shared/repositories/weighing_summary_list.h"
 #include "simulator/core/seed_sets.h"
 #include "simulator/platform_simulator.h"
@@ -112,6 +116,76 @@ TEST_P(InOutScreens, TheOtherTypeMenuPushedByName) {
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_NE(ui.findText(u8("ชั่งใส่น้ำหนักรถ + ไม่ระบุสินค้า")), nullptr);
   ui.capture(png("weighing-other-type-menu"));
+}
+
+TEST_P(InOutScreens, OfflineTheQueuedInOutBillsAreListedUnderTheBanner) {
+  UiHarness ui;
+  const ScreenLayout& layout = GetParam();
+  ASSERT_TRUE(ui.open(png("weighing-in-out-offline-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHomeOffline(ui), nullptr);
+  auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  ASSERT_NE(store, nullptr);
+  // Two bills weighed in on this computer while offline, one a one-time bill that is no in/out weigh-in.
+  for (const auto& [car, kind] : {std::pair{"กข 4455", "IN_OUT"}, std::pair{"ขค 7788", "ONE_TIME"}}) {
+    OfflineNewTransaction bill;
+    bill.carNumber = u8(car);
+    bill.weightType = QString::fromLatin1(kind);
+    bill.type = QStringLiteral("BUY");
+    bill.materialId = 11;
+    bill.vantoMaterialId = 501;
+    bill.materialName = u8("ทองแดง");
+    bill.inputType = QStringLiteral("weighing");
+    bill.price = 12.5;
+    bill.weighingIn = 100.25;
+    ASSERT_TRUE(QCoro::waitFor(store->createTransaction(bill)).has_value());
+  }
+  storeNoProduct();
+  sim.clearJournal();
+  openList(ui);
+  EXPECT_NE(ui.waitShown(QStringLiteral("offlineBanner")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("OFFLINE mode")), nullptr);
+  EXPECT_NE(ui.findText(u8("กข 4455")), nullptr) << "the queued in/out bill";
+  EXPECT_EQ(ui.findText(u8("ขค 7788")), nullptr) << "a one-time bill waits for no weigh-out";
+  EXPECT_NE(ui.waitShown(QStringLiteral("inOutNoProduct_0")), nullptr);
+  EXPECT_TRUE(sim.journalFor(QStringLiteral("/kivra/weighing/getAllWeighingIn")).isEmpty()) << "nothing asked of the platform";
+  ui.capture(png("weighing-in-out-offline"));
+}
+
+TEST_P(InOutScreens, TheTransitPageOfAContinuousWeighInOpensTheWeighInAboveTheList) {
+  UiHarness ui;
+  open(ui, "weighing-preload-start");
+  seedBills();
+  openList(ui);
+  auto* list = Dependencies::instance().find<WeighingInOutController>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->pendingBills().isEmpty());
+  Report weighedOut = list->pendingBills().front();
+  ASSERT_TRUE(weighedOut.weighing && !weighedOut.weighing->isEmpty());
+  weighedOut.weighing->back()->weighingOut = 4200;
+  {
+    // The 800 ms wait runs on a clock of the test's: the overlay is looked at before it ends.
+    ScopedFakeClock clock(QDateTime::currentDateTime());
+    Router::instance().push(QStringLiteral("/weighing-preload"),
+                            QVariantMap{{QStringLiteral("report"), QVariant::fromValue(weighedOut)},
+                                        {QStringLiteral("qcContinuous"), true}});
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-preload")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    ui.capture(png("weighing-preload-continuous"));
+    clock->advance(799);
+    QTest::qWait(50);
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing-preload")) << "not before 800 ms";
+    clock->advance(1);
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing")));
+    const QStringList stack = Router::instance().stack();
+    ASSERT_GE(stack.size(), 2);
+    EXPECT_EQ(stack.at(stack.size() - 2), QStringLiteral("/weighing-in-out")) << stack.join(u',').toStdString();
+    EXPECT_FALSE(stack.contains(QStringLiteral("/weighing-preload")));
+    // Back on the list before the test's clock goes.
+    Router::instance().popUntil({QStringLiteral("/weighing-in-out")});
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-in-out")));
+    ASSERT_TRUE(ui.waitUntil([] { return !Dependencies::instance().isRegistered<WeighingController>(); }));
+    ASSERT_TRUE(ui.waitUntilSettled());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, InOutScreens, ::testing::ValuesIn(kPortraitAndLandscape),

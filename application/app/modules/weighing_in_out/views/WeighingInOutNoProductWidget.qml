@@ -45,7 +45,8 @@ Column {
             swipe.right: Rectangle {
                 width: 72
                 height: row.height
-                anchors.right: parent.right
+                // At the row's end; no anchor, since the row lets go of it while a removed entry leaves.
+                x: row.width - width
                 color: ThemeConfig.alertRed
                 Image {
                     anchors.centerIn: parent

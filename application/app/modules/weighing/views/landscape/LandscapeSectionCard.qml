@@ -12,6 +12,9 @@ Rectangle {
     property bool highlighted: false
     property bool error: false
     property bool interactive: true
+    // Room at the left for a mark drawn over the card's corner (the vehicle toggle), so that it covers
+    // neither the avatar nor the text.
+    property real leadingInset: 0
     property alias trailing: trailingSlot.data
     signal tapped()
 
@@ -24,7 +27,7 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: SizeHelper.scaledWidth(3)
+        anchors.leftMargin: SizeHelper.scaledWidth(3) + card.leadingInset
         anchors.rightMargin: SizeHelper.scaledWidth(3)
         spacing: SizeHelper.scaledWidth(3)
         Rectangle {

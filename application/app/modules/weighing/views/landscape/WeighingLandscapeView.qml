@@ -120,7 +120,7 @@ WeighingLandscapeLayout {
             }
 
             // The vehicle: the truck card in truck mode of in/out weighings, else the car plate card; the
-            // mode toggle over its lower left corner.
+            // mode toggle at its lower left corner, beside the avatar.
             Item {
                 objectName: "vehicleSection"
                 Layout.fillWidth: true
@@ -129,6 +129,8 @@ WeighingLandscapeLayout {
                     id: vehicleCard
                     objectName: view.controller.isTruckCardShown ? "truckCard" : "carCard"
                     width: parent.width
+                    // The toggle sits at the lower left corner: the avatar starts after it.
+                    leadingInset: vehicleToggle.visible ? Math.max(0, vehicleToggle.width + 2 - SizeHelper.scaledWidth(3)) : 0
                     avatarSource: view.controller.isTruckCardShown ? "qrc:/Vantora/assets/images/truck_ic.svg"
                                                                     : "qrc:/Vantora/assets/images/car_icon.svg"
                     text: view.controller.isTruckCardShown ? view.controller.truckNumber

@@ -255,7 +255,8 @@ Item {
             objectName: "footerSave"
             anchors.fill: parent
             visible: !view.controller.isOneTimeWeighing
-            color: view.controller.footerSaveEnabled ? view.tint : ThemeConfig.disabled
+            // The weighing variant's own rule: a vehicle weighing without material needs none.
+            color: view.controller.isSaveButtonEnabled ? view.tint : ThemeConfig.disabled
             Text {
                 anchors.centerIn: parent
                 text: view.controller.saveLabel
@@ -266,7 +267,7 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                enabled: view.controller.footerSaveEnabled
+                enabled: view.controller.isSaveButtonEnabled
                 onClicked: view.controller.pressSave()
             }
         }

@@ -5,15 +5,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QHash>
+
 namespace vantora {
 
 namespace {
 
-const Customer* customerOf(const std::vector<Customer>& customers, std::optional<qint64> id) {
-  if (!id) return nullptr;
+// The shop's customers by id, the first of an id winning as a scan from the start would.
+QHash<qint64, const Customer*> customersById(const std::vector<Customer>& customers) {
+  QHash<qint64, const Customer*> byId;
+  byId.reserve(static_cast<qsizetype>(customers.size()));
   for (const Customer& c : customers)
-    if (c.id && *c.id == *id) return &c;
-  return nullptr;
+    if (c.id && !byId.contains(*c.id)) byId.insert(*c.id, &c);
+  return byId;
 }
 
 }  // namespace
@@ -30,10 +34,12 @@ bool offlineWeighingInMatches(const QString& customerName, const QString& carNum
 QList<ReportSearchResponse::Day> offlineWeighingInDays(const OfflineTransactionsByDate& queued,
                                                        const std::vector<Customer>& customers, const QString& search) {
   QList<ReportSearchResponse::Day> days;
+  const QHash<qint64, const Customer*> byId = customersById(customers);
   for (const auto& [date, bills] : queued) {
     ReportSearchResponse::Day day{date, {}};
     for (const OfflineWeighingTransactionListItem& bill : bills) {
-      const Customer* customer = customerOf(customers, bill.customerId());
+      const std::optional<qint64> id = bill.customerId();
+      const Customer* customer = id ? byId.value(*id, nullptr) : nullptr;
       const QString name = customer ? customer->name.value_or(QString()) : QString();
       if (!offlineWeighingInMatches(name, bill.carNumber(), search)) continue;
       Report report = Report::fromJson(bill.toMap());
