@@ -451,16 +451,15 @@ TEST_P(ManualScreens, TheBillIsIssuedPaidInCashAndByTransferAndTheSummaryOpens) 
   bill->forceRefreshCurrentReport();
   ASSERT_TRUE(ui.waitUntilSettled());
 
-  // The bill on screen is held as it is saved: the app bar's button lists it as the current one. The sheet
-  // is drawn for portrait only (the manual screens' landscape side is not built).
+  // The bill on screen is held as it is saved: the app bar's button lists it as the current one.
   ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isHoldBillButtonVisible(); }, 10000));
-  if (layout.width < layout.height) {
+  {
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
   ASSERT_NE(ui.waitShown(QStringLiteral("holdThisBillButton")), nullptr);
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_NE(ui.findText(bill->heldBills()->currentBillPillText()), nullptr);
   ui.capture(png("weighing-manual-product-search-held-sheet"));
-  // A tap on the bill's own row closes the sheet (taking up another held bill is not offered yet).
+  // A tap on the bill's own row only closes the sheet.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillEntry_0"))));
   ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("holdThisBillButton")) == nullptr; }));
   ASSERT_TRUE(ui.waitUntil([bill] { return !bill->isClosingPagePrevented(); })) << "closing the sheet frees the page";
@@ -516,6 +515,85 @@ TEST_P(ManualScreens, TheBillIsIssuedPaidInCashAndByTransferAndTheSummaryOpens) 
   auto* fresh = Dependencies::instance().find<WeighingManualProductSearchController>();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->itemCount(), 0);
+}
+
+// A bill held from the sheet, a second bill weighed, then the first taken up again from the sheet; back on
+// a bill with lines asks first, and "ยืนยัน" leaves for the home.
+TEST_P(ManualScreens, AHeldBillIsTakenUpFromTheSheetAndBackAsksBeforeLeaving) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-held-switch"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const QList<Product> materials = bill->productCategories().front().materialList.value_or(QList<Product>{});
+  ASSERT_GE(materials.size(), 2);
+  auto weigh = [&](int index, const std::vector<const char*>& keys) {
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*materials[index].materialId))));
+    ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+    ASSERT_TRUE(ui.waitUntilSettled());
+    auto* item = Dependencies::instance().find<WeighingManualController>();
+    ASSERT_NE(item, nullptr);
+    typeAndSave(ui, *item, keys);
+  };
+
+  // Bill A of one line, held from the sheet: the page moves on to an empty bill.
+  ASSERT_NO_FATAL_FAILURE(weigh(0, {"key_1", "key_2"}));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->itemCount() == 1 && bill->isHoldBillButtonVisible(); }, 10000));
+  const qint64 a = bill->currentReport().id.value_or(-1);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdThisBillButton"))));
+  QQuickItem* hold = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return (hold = ui.findText(u8("พักบิล"))) != nullptr && hold->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(hold));
+  ASSERT_TRUE(ui.waitUntil([bill] { return bill->itemCount() == 0 && !bill->isLoading(); }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("holdThisBillButton")) == nullptr; }));
+  ASSERT_TRUE(ui.waitUntil([bill] { return !bill->isClosingPagePrevented(); }));
+
+  // Bill B of one line; the sheet lists both, B as the current one.
+  ASSERT_NO_FATAL_FAILURE(weigh(1, {"key_3"}));
+  ASSERT_TRUE(QTest::qWaitFor([bill, a] { return bill->itemCount() == 1 && bill->currentReport().id != a; }, 10000));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("holdBillEntry_1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_EQ(bill->heldBills()->rows().count(), 2);
+  ui.capture(png("weighing-manual-product-search-held-sheet-two"));
+  int rowOfA = -1;
+  for (int i = 0; i < bill->heldBills()->rows().count(); ++i)
+    if (bill->heldBills()->rows().at(i).billId == a) rowOfA = i;
+  ASSERT_GE(rowOfA, 0);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("holdBillEntry_%1").arg(rowOfA))));
+  ASSERT_TRUE(ui.waitUntil([bill, a] { return bill->currentReport().id == a && !bill->isClosingPagePrevented(); }, 20000));
+  EXPECT_EQ(bill->itemCount(), 1);
+  EXPECT_EQ(bill->getCurrentMaterialCount(*materials[0].materialId), 1) << "A's line on its tile";
+  const Json held = sim.storage().queryRows("SELECT id FROM sim_bills WHERE deleted = 0 ORDER BY id");
+  EXPECT_EQ(held.size(), 2u) << "both bills stay open on the platform";
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("switchingBillTitle")) == nullptr; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-switched"));
+
+  // Back asks; "ยกเลิก" stays, "ยืนยัน" leaves for the home.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("backButton"))));
+  QQuickItem* question = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] {
+    return (question = ui.findText(u8("คุณต้องการออกจากหน้าจดน้ำหนักใช่หรือไม่ ?"))) != nullptr && question->isVisible();
+  }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-exit-question"));
+  ASSERT_TRUE(ui.click(ui.findText(u8("ยกเลิก"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(u8("คุณต้องการออกจากหน้าจดน้ำหนักใช่หรือไม่ ?")) == nullptr; }));
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing-manual-product-search"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("backButton"))));
+  QQuickItem* yes = nullptr;
+  ASSERT_TRUE(ui.waitUntil([&] { return (yes = ui.findText(u8("ยืนยัน"))) != nullptr && yes->isVisible(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(yes));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

@@ -67,6 +67,7 @@ class DetailFixture : public SimulatorControllerFixture {
     o.actions = &shop;
     o.offlineStore = [this] { return offlineStore; };
     o.registry = &deps;
+    o.customers = [this] { return customers; };
     auto bill = std::make_shared<Report>(o.arguments.report.value_or(Report()));
     return *deps.put(new WeighingDetailController(std::move(bill), service, *settings, std::move(o)));
   }
@@ -80,6 +81,7 @@ class DetailFixture : public SimulatorControllerFixture {
   UserService users{tokens};
   DetailShop shop;
   std::shared_ptr<IOfflineFunctionalitiesRepository> offlineStore;
+  ICustomerService* customers = nullptr;  // the landscape customer search list's; none: it lists nothing
   Dependencies deps;
 };
 

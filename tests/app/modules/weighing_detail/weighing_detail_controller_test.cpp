@@ -2,10 +2,13 @@
 // ignored), what the fields show, the getters by the bill's state, where the screen goes when it leaves,
 // and the photo hand-over from the uploader.
 #include "app/core/route_names.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
+#include "app/modules/customer_add/services/customer_service.h"
 #include "app/shared/enum/product_unit_type.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/modules/weighing/services/open_bill_detail.h"
+#include "app/modules/weighing_detail/controllers/weighing_detail_screen.h"
 #include "detail_fixture.h"
 
 namespace vantora::test {
@@ -317,6 +320,43 @@ TEST_F(DetailPeople, NoRepriceOfferOutsideACustomerBranchAndSeveralMatchesOpenTh
   wide.customerController()->setText(QStringLiteral("0812"));
   await(wide.fetchDataSearchCustomer());
   EXPECT_TRUE(wide.isCustomerSearchVisible()) << "the landscape list instead of the page";
+}
+
+// The customer pad's "ทั้งหมด": the platform's customers in the landscape panel (a pick fills the field and
+// closes the list), the customer page in portrait.
+TEST_F(DetailPeople, TheAllKeyListsCustomersInTheLandscapePanelAndOpensThePageInPortrait) {
+  CustomerService platformCustomers(tokens, ApiClient::instance());
+  customers = &platformCustomers;
+  shop.landscape = true;
+  WeighingDetailController& wide = open(pricedBill());
+  wide.editBill();
+  wide.screen()->tapSection(QStringLiteral("customer"));
+  ASSERT_TRUE(wide.isCustomerHighlighted());
+  EXPECT_EQ(wide.customerSearchMenu(), nullptr) << "the pad first";
+  wide.screen()->padAll(true);
+  EXPECT_TRUE(wide.isCustomerSearchVisible());
+  EXPECT_TRUE(navigation.routesOf(Nav::ToNamed).isEmpty()) << "no customer page in landscape";
+  CustomerSearchMenu* menu = wide.customerSearchMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isFetching() && menu->visibleCount() > 0; }, 10000))
+      << "the demo shop's customers";
+  const Customer first = menu->visibleCustomers().front();
+  QSignalSpy gone(menu, &QObject::destroyed);
+  menu->choose(0);
+  EXPECT_FALSE(wide.isCustomerSearchVisible());
+  EXPECT_EQ(wide.customerSearchMenu(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.count() == 1; }, 5000)) << "the list's menu is let go";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wide.customerController()->text() == first.name.value_or(QString()); }, 5000));
+  EXPECT_EQ(wide.selectedCustomer()->id, first.id);
+
+  deps.reset();
+  shop.landscape = false;
+  WeighingDetailController& narrow = open(pricedBill());
+  narrow.editBill();
+  narrow.screen()->tapSection(QStringLiteral("customer"));
+  narrow.screen()->padAll(true);
+  EXPECT_EQ(narrow.customerSearchMenu(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigation.routesOf(Nav::ToNamed) == QStringList{routes::kCustomerAdd}; }, 5000));
 }
 
 TEST_F(DetailPeople, AVehicleMatchMakesItsOwnerTheCustomerEvenWithoutOwnerFields) {

@@ -10,6 +10,7 @@
 #include "app/shared/services/payment_service.h"
 #include "app/shared/widgets/payment/payment_selection.h"
 #include "service/localization_service.h"
+#include "support/recording_offline_store.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -493,6 +494,52 @@ class ManualHeldBills : public ManualSubmission {
     }(bill));
     running.wait();
   }
+  // Runs `task` to its end while the fake clock moves (the switch's dialog second, the hold's pause).
+  void runToEnd(QCoro::Task<> task) {
+    closePage();
+    Running<bool> running([](QCoro::Task<> t) -> QCoro::Task<bool> {
+      co_await t;
+      co_return true;
+    }(std::move(task)));
+    EXPECT_TRUE(pumpUntil([&] { return running.done(); }));
+    running.wait();
+  }
+  bool leave() {
+    closePage();
+    Running<bool> running([](WeighingManualProductSearchController& b) -> QCoro::Task<bool> {
+      auto asking = b.confirmRemovingTransactionOnExitingPage();
+      co_return co_await asking;
+    }(bill));
+    EXPECT_TRUE(pumpUntil([&] { return running.done(); }));
+    return running.wait();
+  }
+  QVariantMap lastOpened(const char* name) const {
+    QVariantMap found;
+    for (const auto& o : dialogs.opened())
+      if (o.name == QLatin1String(name)) found = o.arguments;
+    return found;
+  }
+  void recordQc(qint64 lineId, const char* result, const char* comment) {
+    HttpRequest control;
+    control.method = "POST";
+    control.path = QStringLiteral("/__sim/weighing/qc");
+    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
+    clock.reset();
+    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
+    clock.emplace();
+  }
+  // The platform cancels of a bill (any bill without an id given).
+  qsizetype cancels(std::optional<qint64> id = std::nullopt) const {
+    const QString prefix = QStringLiteral("/kivra/weighing/backTransaction/");
+    qsizetype n = 0;
+    for (const sim::Request& r : simulator.journal())
+      n += r.method == "DELETE" && (id ? r.path == prefix + QString::number(*id) : r.path.startsWith(prefix));
+    return n;
+  }
+  void answerConfirm(bool confirmed) {
+    dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), confirmed}},
+                   confirmed ? DismissReason::Ok : DismissReason::Cancel);
+  }
   void hold() {
     closePage();
     Running<bool> running([](WeighingManualProductSearchController& b) -> QCoro::Task<bool> {
@@ -589,6 +636,179 @@ TEST_F(ManualHeldBills, AHoldStoresTheBillAndStartsAFreshBuyBillAFailedOneKeepsT
   EXPECT_EQ(bill.currentReport().reportType, QStringLiteral("BUY"));
   EXPECT_TRUE(bill.customerName().isEmpty());
   EXPECT_FALSE(bill.isClosingPagePrevented());
+}
+
+// The bill on screen (B) is held as it stands and the picked one (A, a sale) is rebuilt from its copy:
+// its lines in stored order with new request ids, the inspector's values for the line under QC only.
+TEST_F(ManualHeldBills, ASwitchHoldsTheBillOnScreenAndRebuildsThePickedOneWithItsQc) {
+  save(material(1), QStringLiteral("20"));
+  save(material(2), QStringLiteral("5"));
+  closePage();
+  const qint64 a = bill.currentReport().id.value_or(-1);
+  ASSERT_EQ(vault.records.count(a), 1u) << "the backup copy of bill A";
+  ReportVault& copyA = vault.records.at(a);
+  copyA.reportType = QStringLiteral("SELL");
+  CustomerVault seller;
+  seller.id = 7;
+  seller.name = QStringLiteral("นายสมศักดิ์ ขายเก่ง");
+  copyA.customerVault = seller;
+  ASSERT_EQ(copyA.weighingVault->size(), 2u);
+  const qint64 underQc = copyA.weighingVault->at(0).transactionItemId.value_or(-1);
+  (*copyA.weighingVault)[0].qcStatus = QStringLiteral("PENDING");
+  (*copyA.weighingVault)[1].qcStatus = QStringLiteral("NOT_REQUIRED");
+  recordQc(underQc, "REJECT", "ชื้น");
+  simulator.storage().execute("UPDATE sim_bill_lines SET deduct_name = 'น้ำ', deduct_volume = 1.5 WHERE id = ?", {underQc});
+
+  // A new bill B of one line, then the list read again: A and B are held.
+  bill.setCurrentReport(Report{});
+  save(material(3), QStringLiteral("7"));
+  closePage();
+  const qint64 b = bill.currentReport().id.value_or(-1);
+  ASSERT_NE(a, b);
+  reload();
+  ASSERT_EQ(bill.holdBillReports().size(), 2);
+  const int savesBefore = vault.saves;
+  dialogs.answer(QStringLiteral("SwitchingBill"), QVariant());
+  runToEnd(bill.onSelectedBillItem(vault.records.at(a)));
+
+  EXPECT_EQ(opened("CustomConfirm"), 0) << "below the limit: no question";
+  EXPECT_EQ(lastOpened("SwitchingBill").value(QStringLiteral("ofText")).toString(), QStringLiteral("ของ นายสมศักดิ์ ขายเก่ง"));
+  EXPECT_GT(vault.saves, savesBefore) << "bill B held first";
+  ASSERT_EQ(vault.records.count(b), 1u);
+  EXPECT_EQ(vault.records.at(b).weighingVault->size(), 1u);
+  EXPECT_EQ(bill.currentReport().id, a);
+  ASSERT_EQ(bill.itemCount(), 2);
+  const auto& lines = *bill.currentReport().weighing;
+  EXPECT_EQ(lines[0]->transactionItemId, underQc) << "stored order";
+  EXPECT_NE(lines[0]->clientRequestId, lines[1]->clientRequestId);
+  EXPECT_FALSE(lines[0]->clientRequestId.isEmpty());
+  EXPECT_EQ(lines[0]->qcResultStatus, QStringLiteral("REJECT"));
+  EXPECT_EQ(lines[0]->qcComment, QStringLiteral("ชื้น"));
+  EXPECT_EQ(lines[0]->deductName, QStringLiteral("น้ำ"));
+  EXPECT_DOUBLE_EQ(lines[0]->deductVolume.value_or(0), 1.5);
+  EXPECT_FALSE(lines[1]->qcResultStatus.has_value()) << "a line not under QC keeps its stored values";
+  EXPECT_EQ(bill.customerName(), QStringLiteral("นายสมศักดิ์ ขายเก่ง"));
+  EXPECT_TRUE(bill.isSellingMode()) << "the picked bill's mode";
+  EXPECT_TRUE(bill.isBillStarted());
+  EXPECT_FALSE(bill.isClosingPagePrevented());
+
+  // The bill on screen picked again: nothing.
+  const int switches = opened("SwitchingBill");
+  runToEnd(bill.onSelectedBillItem(vault.records.at(a)));
+  EXPECT_EQ(opened("SwitchingBill"), switches);
+}
+
+// Ten held bills and a bill on screen that is not one of them: the limit question. "ชั่งต่อ" keeps the bill
+// with its own buy mode; a refused cancel shows the platform's reason and keeps it too; "ยืนยัน" cancels it on
+// the platform, then switches.
+TEST_F(ManualHeldBills, AtTheLimitANewBillIsCancelledOnlyAfterTheQuestion) {
+  save(material(1), QStringLiteral("20"));
+  closePage();
+  const qint64 onScreen = bill.currentReport().id.value_or(-1);
+  vault.records.clear();  // its backup copy gone: the bill on screen is not among the ten
+  holdRecords(10);
+  vault.records.at(1001).reportType = QStringLiteral("SELL");
+  reload();
+  ASSERT_TRUE(bill.isMaximumBillHold());
+  const ReportVault picked = vault.records.at(1001);
+
+  answerConfirm(false);
+  runToEnd(bill.onSelectedBillItem(picked));
+  EXPECT_TRUE(lastOpened("CustomConfirm").value(QStringLiteral("message")).toString().startsWith(
+      QStringLiteral("ไม่สามารถพักบิลเพิ่มได้ (สูงสุด 10 บิล)")));
+  EXPECT_EQ(bill.currentReport().id, onScreen);
+  EXPECT_FALSE(bill.isSellingMode()) << "the bill on screen keeps its own mode";
+  EXPECT_FALSE(bill.isClosingPagePrevented()) << "the page may close again";
+  EXPECT_EQ(cancels(), 0);
+
+  simulator.addFault(fault(sim::Fault::Kind::Status, "DELETE", "/kivra/weighing/backTransaction/*", 1, 500, "ยกเลิกบิลไม่ได้"));
+  answerConfirm(true);
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  runToEnd(bill.onSelectedBillItem(picked));
+  EXPECT_TRUE(messages().contains(QStringLiteral("ยกเลิกบิลไม่ได้"))) << messages().join(u'|').toStdString();
+  EXPECT_EQ(bill.currentReport().id, onScreen);
+  EXPECT_FALSE(bill.isSellingMode());
+
+  answerConfirm(true);
+  runToEnd(bill.onSelectedBillItem(picked));
+  EXPECT_EQ(cancels(onScreen), 2) << "the refused one and this one";
+  EXPECT_EQ(rows("SELECT id FROM sim_bills WHERE deleted = 0").size(), 0u) << "cancelled on the platform";
+  EXPECT_EQ(bill.currentReport().id, 1001);
+  EXPECT_TRUE(bill.isSellingMode());
+  EXPECT_EQ(bill.itemCount(), 1);
+}
+
+// A queue whose removal fails (its database refuses the write).
+class RefusingQueue final : public RecordingOfflineStore {
+ public:
+  QCoro::Task<bool> removeTransaction(qint64 id) override {
+    removed << id;
+    co_return false;
+  }
+};
+
+// The queue's removal refused: the switch stops with the bill still queued.
+TEST_F(ManualHeldBills, ABillTheQueueStillHoldsIsNotLeftBehind) {
+  auto queue = std::make_shared<RefusingQueue>();
+  ManualBillSavingServices saving{&service, &vault, &dialogs};
+  saving.offlineStore = [queue]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return queue; };
+  bill.setSavingServices(std::move(saving));
+  bill.currentReport().id = 987654;
+  Running<bool> removing([](WeighingManualProductSearchController& b) -> QCoro::Task<bool> {
+    auto r = b._doRemovingTransaction();
+    co_return co_await r;
+  }(bill));
+  EXPECT_TRUE(pumpUntil([&] { return removing.done(); }));
+  EXPECT_FALSE(removing.wait());
+  EXPECT_EQ(queue->removed, QList<qint64>{987654});
+  EXPECT_EQ(bill.currentReport().id, 987654) << "the bill keeps its id";
+  EXPECT_FALSE(bill.isLoading());
+}
+
+TEST_F(ManualHeldBills, LeavingAsksForABillWithLinesAndNotWhileAHoldRuns) {
+  save(material(1), QStringLiteral("20"));
+  closePage();
+  overrides.put(1, true, true, 9.0);
+  const int saved = backs();
+  answerConfirm(false);
+  EXPECT_FALSE(leave());
+  EXPECT_EQ(backs(), saved) << "cancelled: the page stays";
+  EXPECT_EQ(lastOpened("CustomConfirm").value(QStringLiteral("message")).toString(),
+            QStringLiteral("คุณต้องการออกจากหน้าจดน้ำหนักใช่หรือไม่ ?"));
+  EXPECT_FALSE(bill.isClosingPagePrevented());
+
+  // The sheet open (a hold or a switch may start from it): refused without a question.
+  ASSERT_TRUE(bill.heldBills()->openPanel());
+  const int asked = opened("CustomConfirm");
+  EXPECT_FALSE(leave());
+  EXPECT_EQ(opened("CustomConfirm"), asked);
+  bill.heldBills()->panelClosed();
+
+  const int before = backs();  // the item page's own back after its save
+  answerConfirm(true);
+  runToEnd(bill.leavePage());
+  EXPECT_EQ(backs(), before + 1);
+  EXPECT_FALSE(overrides.list) << "the price overrides go with the page";
+  EXPECT_EQ(rows("SELECT id FROM sim_bills WHERE deleted = 0").size(), 1u) << "a saved bill stays on the platform";
+}
+
+TEST_F(ManualHeldBills, LeavingABillWithoutLinesAsksNothing) {
+  runToEnd(bill.leavePage());
+  EXPECT_EQ(opened("CustomConfirm"), 0);
+  EXPECT_EQ(backs(), 1);
+}
+
+TEST_F(ManualHeldBills, LeavingAQueuedBillTakesItOutOfTheQueueOnlyWhenConfirmed) {
+  enableOffline();
+  save(material(1), QStringLiteral("20"));
+  closePage();
+  ASSERT_EQ(offline->transactionCount(), 1);
+  answerConfirm(false);
+  EXPECT_FALSE(leave());
+  EXPECT_EQ(offline->transactionCount(), 1) << "cancelled: still queued";
+  answerConfirm(true);
+  EXPECT_TRUE(leave());
+  EXPECT_EQ(offline->transactionCount(), 0);
 }
 
 }  // namespace

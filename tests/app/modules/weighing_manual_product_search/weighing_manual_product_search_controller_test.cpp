@@ -289,13 +289,17 @@ TEST_F(ManualBill, LeavingWithoutLinesDropsThePriceOverridesAndWithLinesWaits) {
   Report bill;
   bill.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
   c.setCurrentReport(bill);
-  EXPECT_FALSE(c.confirmRemovingTransactionOnExitingPage());
+  // Without a dialog host the question cannot be asked: the page stays.
+  QCoro::waitFor(c.leavePage());
   pump();
   EXPECT_TRUE(overrides.list);
+  EXPECT_EQ(navigation.count(Nav::Back), 0);
+  EXPECT_FALSE(c.isClosingPagePrevented());
   c.setCurrentReport(Report{});
-  EXPECT_TRUE(c.confirmRemovingTransactionOnExitingPage());
+  QCoro::waitFor(c.leavePage());
   pump();
   EXPECT_FALSE(overrides.list);
+  EXPECT_EQ(navigation.count(Nav::Back), 1);
 }
 
 struct GradeRow {

@@ -3,14 +3,21 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
+#include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
+#include "app/modules/user/services/session_token_source.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "app/shared/services/customer_tag_service.h"
 
 namespace vantora {
+
+void weighingDetailServices() {
+  Dependencies::instance().lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
+}
 
 ControllerFactory weighingDetailController() {
   return controllerFactory<WeighingDetailController>([](const QVariant& arguments) -> WeighingDetailController* {
@@ -28,6 +35,8 @@ ControllerFactory weighingDetailController() {
     options.actions = &shop;
     options.offlineStore = [] { return std::shared_ptr<IOfflineFunctionalitiesRepository>(OfflineFunctionalitiesRepository::getCurrentRepository()); };
     options.registry = &Dependencies::instance();
+    options.customers = [] { return &require<ICustomerService>(); };
+    options.customerTags = [] { return &require<ICustomerTagService>(); };
     auto bill = std::make_shared<Report>(options.arguments.report.value_or(Report()));
     return new WeighingDetailController(std::move(bill), require<IWeighingService>(), require<IBillSetttingRepository>(),
                                         std::move(options));

@@ -1,6 +1,7 @@
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 
 #include "app/core/dependencies.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
@@ -36,6 +37,7 @@ WeighingDetailController::WeighingDetailController(std::shared_ptr<Report> bill,
   deductCustomTextController_ = new TextFieldModel({}, this);
   deductCustomVolumeController_ = new TextFieldModel({}, this);
   screen_ = new WeighingDetailScreen(*this, this);
+  connect(this, &WeighingDetailController::stateChanged, this, &WeighingDetailController::syncCustomerSearchMenu);
 }
 
 WeighingDetailController::~WeighingDetailController() = default;
@@ -89,6 +91,10 @@ void WeighingDetailController::onInit() {
 }
 
 void WeighingDetailController::onClose() {
+  if (CustomerSearchMenu* menu = std::exchange(customerSearchMenu_, nullptr)) {
+    emit customerSearchMenuChanged();
+    menu->deleteLater();
+  }
   if (registered_ && options_.registry) {
     if (options_.registry->isRegistered<IOpenBillDetail>() && options_.registry->find<IOpenBillDetail>() == this) options_.registry->remove<IOpenBillDetail>(QString(), true);
     registered_ = false;

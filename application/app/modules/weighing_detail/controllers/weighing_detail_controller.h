@@ -21,7 +21,10 @@
 
 namespace vantora {
 
+class CustomerSearchMenu;
 class Dependencies;
+class ICustomerService;
+class ICustomerTagService;
 class IBillSetttingRepository;
 class IDialogs;
 class IManagerPinCheck;
@@ -46,6 +49,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   QML_UNCREATABLE("built by the binding of its route")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/text_field_model.h")
   Q_MOC_INCLUDE("app/modules/weighing_detail/controllers/weighing_detail_screen.h")
+  Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
   Q_PROPERTY(vantora::WeighingDetailScreen* screen READ screen CONSTANT)
   Q_PROPERTY(bool isHotMenuLoading READ isHotMenuLoading NOTIFY stateChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
@@ -56,6 +60,8 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   Q_PROPERTY(bool isDeductHighlighted READ isDeductHighlighted NOTIFY stateChanged)
   Q_PROPERTY(bool isIndexMenuVisible READ isIndexMenuVisible NOTIFY stateChanged)
   Q_PROPERTY(bool isCustomerSearchVisible READ isCustomerSearchVisible NOTIFY stateChanged)
+  // The landscape customer search list while it is shown (none otherwise).
+  Q_PROPERTY(vantora::CustomerSearchMenu* customerSearchMenu READ customerSearchMenu NOTIFY customerSearchMenuChanged)
   Q_PROPERTY(bool hasTruck READ hasTruck NOTIFY stateChanged)
   Q_PROPERTY(QString truckNumber READ truckNumber NOTIFY stateChanged)
   Q_PROPERTY(bool isInOutSummaryMode READ isInOutSummaryMode NOTIFY stateChanged)
@@ -84,6 +90,9 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
     IWeighingContext* weighing = nullptr;
     IShopActions* actions = nullptr;
     std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
+    // The landscape customer search list's services; none: the list pages nothing (the home's list offline).
+    std::function<ICustomerService*()> customers;
+    std::function<ICustomerTagService*()> customerTags;
     // Where the photo hand-over is registered while the screen is open; none: not registered.
     Dependencies* registry = nullptr;
     WeighingDetailArguments arguments;
@@ -214,6 +223,9 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   bool isDeductHighlighted() const { return deductHighlighted_; }
   bool isIndexMenuVisible() const { return indexMenuVisible_; }
   bool isCustomerSearchVisible() const { return customerSearchVisible_; }
+  CustomerSearchMenu* customerSearchMenu() const { return customerSearchMenu_; }
+  // The landscape customer pad's "ทั้งหมด": the search list in the panel.
+  Q_INVOKABLE void showCustomerSearch() { setFlag(customerSearchVisible_, true); }
   bool hasTruck() const { return hasTruck_; }
   const QString& truckNumber() const { return truckNumber_; }
   bool isInOutSummaryMode() const { return inOutSummaryMode_; }
@@ -239,6 +251,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   void stateChanged();
   void reportChanged();
   void imageSectionChanged();
+  void customerSearchMenuChanged();
 
  private:
   // The layouts' values and taps; it works on this state as the layouts' own steps do.
@@ -256,6 +269,8 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   void pickCar(const Car& car);
   void takeCustomer(const Customer& customer);
   void closeDialogsAbove();
+  // Makes the customer search list when the landscape panel shows it, and lets it go when it does not.
+  void syncCustomerSearchMenu();
   std::optional<Product> catalogueMaterialOf(const Weighing& line) const;
 
   std::shared_ptr<Report> bill_;
@@ -272,6 +287,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   std::optional<QDateTime> voucherExpiredDate_;
   std::optional<double> voucherAmount_;
   WeighingDetailScreen* screen_ = nullptr;
+  CustomerSearchMenu* customerSearchMenu_ = nullptr;
   TextFieldModel* customerController_ = nullptr;
   TextFieldModel* carNumberController_ = nullptr;
   TextFieldModel* productPriceController_ = nullptr;

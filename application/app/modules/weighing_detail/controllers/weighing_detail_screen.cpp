@@ -480,7 +480,11 @@ void WeighingDetailScreen::padAll(bool customerPad) {
     c_.launch(c_.goToCarPage(std::nullopt));
     return;
   }
-  // The landscape customer search list is not wired yet: both layouts open the customer page meanwhile.
+  // Landscape: the search list in the panel; portrait: the customer page.
+  if (c_.isLandscapeImageEnabled()) {
+    c_.showCustomerSearch();
+    return;
+  }
   c_.launch(c_.goToCustomerPage(std::nullopt));
 }
 

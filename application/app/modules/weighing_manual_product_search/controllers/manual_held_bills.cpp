@@ -122,11 +122,6 @@ QCoro::Task<bool> WeighingManualProductSearchController::openHeldBills() {
 
 void WeighingManualProductSearchController::tapHoldBillButton() { launch(openHeldBills()); }
 
-bool WeighingManualProductSearchController::selectHeldBill(int row) {
-  // Taking up a held bill again is not offered yet: the row only closes the sheet, which frees the page.
-  return heldBills_ && heldBills_->tapBill(row);
-}
-
 QCoro::Task<> WeighingManualProductSearchController::showMsgMaxHoldBill() {
   if (!saving_.dialogs) co_return;
   ConfirmOptions options;

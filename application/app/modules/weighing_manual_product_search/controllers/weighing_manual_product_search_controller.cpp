@@ -124,11 +124,7 @@ QColor WeighingManualProductSearchController::customerGradeColor() const {
   return QColor::fromRgba(0xFF707070u);
 }
 
-bool WeighingManualProductSearchController::confirmRemovingTransactionOnExitingPage() {
-  if (isClosingPagePrevented_ || itemCount() > 0) return false;  // the held-bill exit dialog comes with the bill's list
-  launch(priceOverrides_.deleteList());
-  return true;
-}
+bool WeighingManualProductSearchController::isLandscapeLayout() const { return shop_.isLandscapeImageEnabled(); }
 
 WeighingManualProductSearchController::~WeighingManualProductSearchController() = default;
 

@@ -86,6 +86,7 @@ class WeighingManualProductSearchController : public Controller {
   Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY submissionChanged)
   Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submissionChanged)
   Q_PROPERTY(bool isActivityLoading READ isActivityLoading NOTIFY submissionChanged)
+  Q_PROPERTY(bool isLandscapeLayout READ isLandscapeLayout NOTIFY shopChanged)
 
  public:
   WeighingManualProductSearchController(IShopSession& shop, IProductCategoryService& search,
@@ -115,12 +116,17 @@ class WeighingManualProductSearchController : public Controller {
   }
   bool isSellModeEnable() const;
   bool isOfflineMode() const;
+  bool isLandscapeLayout() const;
   bool isProductImageIconEnabled() const;
   QString customerGradeText() const;
   QColor customerGradeColor() const;
   bool isCustomerMember() const { return selectedCustomer_.appUserId.has_value(); }
-  // Leaving the page: a bill without lines leaves at once and takes the price overrides with it.
-  Q_INVOKABLE bool confirmRemovingTransactionOnExitingPage();
+  // Whether the page may close: refused while a hold, a switch or the question runs; a bill without lines
+  // leaves at once; otherwise the exit question ("ยืนยัน" leaves, a queued bill leaves the queue too).
+  QCoro::Task<bool> confirmRemovingTransactionOnExitingPage();
+  // The back button and the back key: the question, then the price overrides go and the page closes.
+  QCoro::Task<> leavePage();
+  Q_INVOKABLE void tapBack();
 
   // The bill the item page writes into; the badges and swipe rows follow it.
   Report& currentReport() { return currentReport_; }
@@ -172,8 +178,18 @@ class WeighingManualProductSearchController : public Controller {
   // The app bar's button: the list asked again, then the sheet opens (true); nothing while a submission runs.
   QCoro::Task<bool> openHeldBills();
   Q_INVOKABLE void tapHoldBillButton();
-  // A row of the sheet: the sheet closes.
+  // A row of the sheet: the sheet closes (true) and another bill than the one on screen is taken up.
   Q_INVOKABLE bool selectHeldBill(int row);
+  // Takes up the held bill `held`: the bill on screen is held first (or, at the limit, cancelled on the
+  // platform after the question); nothing offline or for the bill on screen.
+  QCoro::Task<> onSelectedBillItem(ReportVault held);
+  // The limit question of a switch: "ยืนยัน" cancels the bill on screen (its answer), "ชั่งต่อ" gives false.
+  QCoro::Task<bool> _showMsgMaxHoldBill(QString name);
+  // Cancels the bill on screen: from the offline queue (its answer), or on the platform (a refusal is shown).
+  QCoro::Task<bool> _doRemovingTransaction();
+  // The bill of a held record: its lines in stored order with new request ids, QC values from the platform
+  // for a line under QC.
+  QCoro::Task<Report> _rebuildHeldReport(ReportVault record);
   // Blocked: the snack bar (fewer than 10 held) or the limit message; otherwise the hold confirmation.
   Q_INVOKABLE void pressHoldThisBill();
   QCoro::Task<> _onHoldBillProcess();
@@ -267,6 +283,8 @@ class WeighingManualProductSearchController : public Controller {
   void heldBillsChanged();
   // The sheet is to open (after the list was read again) or to close (after a hold).
   void heldSheetRequested(bool open);
+  // The switch's wait dialog may close.
+  void switchingBillDone();
 
  protected:
   void onInit() override;

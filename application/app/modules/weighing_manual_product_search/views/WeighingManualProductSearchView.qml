@@ -10,6 +10,10 @@ Page {
     id: page
     required property WeighingManualProductSearchController controller
     readonly property bool imageView: page.controller.isProductImageIconEnabled
+    // The back key asks the controller, as the bar's back button does (the exit question of a bill with lines).
+    readonly property bool handlesBack: true
+    signal backRequested()
+    onBackRequested: page.controller.tapBack()
 
     background: Rectangle { color: ThemeConfig.pageBackground }
 
@@ -101,10 +105,7 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            onClicked: {
-                if (page.controller.confirmRemovingTransactionOnExitingPage())
-                    Router.back()
-            }
+            onClicked: page.controller.tapBack()
         }
         Label {
             objectName: "title"
@@ -170,6 +171,7 @@ Page {
     ManualHoldBillPanel {
         id: holdPanel
         controller: page.controller
+        landscape: page.controller.isLandscapeLayout
     }
 
     // The controller opens the sheet after the list was read again, and closes it after a hold.

@@ -57,8 +57,12 @@ QCoro::Task<> VaultService::saveReport(ReportVault report) {
 
 QCoro::Task<std::vector<ReportVault>> VaultService::getAllReport() {
   auto db = co_await openDB();
-  const KeyedDocuments documents = co_await db->readAll(kReports);
-  co_return reportsOf(documents);
+  // Read and decoded on the store's thread: the documents of a few held bills of fifty lines take the GUI
+  // thread longer than a frame to decode and to free. Behind the writes before it, as every write is.
+  std::function<std::vector<ReportVault>(DocumentTransaction&)> body = [](DocumentTransaction& t) {
+    return reportsOf(t.all(kReports));
+  };
+  co_return co_await db->write<std::vector<ReportVault>>(std::move(body));
 }
 
 QCoro::Task<bool> VaultService::deleteReport(qint64 key) {

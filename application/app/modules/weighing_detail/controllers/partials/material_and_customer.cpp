@@ -5,6 +5,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/car_add/models/car_add_route.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -17,6 +18,7 @@
 #include "l10n/current_language.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <cmath>
 
@@ -226,6 +228,46 @@ QCoro::Task<> WeighingDetailController::setCustomer(Customer customer) {
   takeCustomer(customer);
   auto offering = _handleCustomerPriceRefresh();
   co_await offering;
+}
+
+void WeighingDetailController::syncCustomerSearchMenu() {
+  const bool shown = customerHighlighted_ && customerSearchVisible_ && isLandscapeImageEnabled() && !isClosed();
+  if (shown == (customerSearchMenu_ != nullptr)) return;
+  if (!shown) {
+    // The panel has let go of the list already (it follows the flags); the menu goes after this turn of
+    // the event loop, so that no view reads it half gone.
+    QPointer<CustomerSearchMenu> old = customerSearchMenu_;
+    customerSearchMenu_ = nullptr;
+    emit customerSearchMenuChanged();
+    if (old) old->deleteLater();
+    return;
+  }
+  CustomerSearchMenu::Services services;
+  services.customers = options_.customers ? options_.customers() : nullptr;
+  services.tags = options_.customerTags ? options_.customerTags() : nullptr;
+  services.dialogs = options_.dialogs;
+  services.isOfflineModeEnabled = [this] { return isOfflineModeEnabled(); };
+  services.shopCustomers = [this] { return options_.master ? options_.master->customers() : std::vector<Customer>(); };
+  services.fetchDataCustomer = [this]() -> QCoro::Task<> {
+    if (options_.actions) return options_.actions->fetchDataCustomer();
+    return []() -> QCoro::Task<> { co_return; }();
+  };
+  services.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
+    if (!options_.navigator) return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
+    return options_.navigator->toNamed(route, arguments);
+  };
+  services.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
+  CustomerSearchMenu::Inputs inputs;
+  inputs.startOnBuyerTab = isSellingMode();
+  inputs.initialSearchText = customerController_->text();
+  inputs.previousRoute = routes::kWeighingDetail;
+  inputs.onSelected = [this](const Customer& customer) {
+    setFlag(customerSearchVisible_, false);
+    launch(setCustomer(customer));
+  };
+  customerSearchMenu_ = new CustomerSearchMenu(std::move(services), std::move(inputs), this);
+  emit customerSearchMenuChanged();
+  customerSearchMenu_->start();
 }
 
 void WeighingDetailController::unsetCustomer() {

@@ -361,8 +361,7 @@ WeighingLandscapeLayout {
                     anchors.margins: 8
                     visible: view.controller.isCustomerHighlighted && !view.controller.isCustomerSearchVisible
                     allButtonColor: view.tint
-                    // "ทั้งหมด": the customer search list belongs here; until it is wired the screen opens
-                    // the customer page (WeighingDetailScreen::padAll).
+                    // "ทั้งหมด": the customer search list in this panel (WeighingDetailScreen::padAll).
                     onAllTapped: view.screen.padAll(true)
                     onSearchTapped: view.screen.padSearch(true)
                     onDigitTapped: index => view.screen.padDigit(true, index)
@@ -375,7 +374,15 @@ WeighingLandscapeLayout {
                     objectName: "customerSearchSeam"
                     anchors.fill: parent
                     active: view.controller.isCustomerHighlighted && view.controller.isCustomerSearchVisible
+                            && view.controller.customerSearchMenu !== null
                     visible: customerSearchSeam.active
+                    // qmllint disable unqualified
+                    sourceComponent: CustomerSearchLandscapeHotMenu {
+                        objectName: "detailCustomerSearch"
+                        menu: view.controller.customerSearchMenu
+                        accentColor: view.tint
+                    }
+                    // qmllint enable unqualified
                 }
                 DeductHotMenuLandscape {
                     objectName: "detailDeductionPicker"
