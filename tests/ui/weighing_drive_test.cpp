@@ -39,6 +39,8 @@
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/utils/windows_rtsp_camera.h"
 #include "app/shared/repositories/transaction_page_setting.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -55,6 +57,7 @@
 #include "simulator/platform_simulator.h"
 #include "support/fixed_network_report.h"
 #include "support/qr_read.h"
+#include "support/rtsp_sim.h"
 #include "support/ui_harness.h"
 
 namespace vantora::test {
@@ -650,6 +653,106 @@ TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   EXPECT_DOUBLE_EQ(lines[1].at("price").get<double>(), 12.0);
   QTest::qWait(3000);  // a late second attempt would arrive by now
   EXPECT_EQ(storedLines(), 2);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Photos at every weighing with the shop's network camera, the RTSP stand-in on 127.0.0.1: the screen
+// connects it, each saved line gets its photo on the platform; while its stream is gone nothing can be
+// saved, and once it is connected again the next line is saved with its photo.
+TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStreamIsGone) {
+  RtspSim camera(QStringList{QStringLiteral("--size"), QStringLiteral("1280x720")});
+  ASSERT_TRUE(camera.started());
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(true));
+  const Json gate = {{"id", "gate"}, {"name", "Gate"}, {"fullPath", camera.url(QStringLiteral("/stream1")).toStdString()},
+                     {"sourceType", "ip"}, {"setDefault", true}};
+  QCoro::waitFor(CameraToolsRepository().saveCameras({gate}));
+  const auto photos = [this] {
+    return sim.storage().queryInteger("SELECT count(*) FROM sim_bill_lines WHERE deleted = 0 AND image IS NOT NULL AND image <> ''")
+        .value_or(-1);
+  };
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected") && w->rtspPlayer() &&
+                                        !w->rtspPlayer()->currentFrame().isNull(); }, 30000))
+      << w->cameraConnectionStatus().toStdString();
+  QQuickItem* video = ui.waitShown(QStringLiteral("cameraBoxRtspVideo"));
+  ASSERT_NE(video, nullptr);
+  ASSERT_TRUE(ui.waitUntil([&] { return video->property("hasFrame").toBool(); }, 10000));
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(QStringLiteral("weighing-camera-rtsp-%1").arg(QString::fromLatin1(GetParam().name)));
+
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+  ASSERT_TRUE(ui.waitUntil([&] { return photos() == 1; }, 20000)) << "the first line's photo";
+
+  // The scale idle long enough: the extra-camera service reports the streams closed and the main camera is
+  // parked under the waiting veil; a weight change opens them again.
+  w->_onIpCameraStreamsOpenChanged(false);
+  ASSERT_TRUE(w->isMainCameraParked());
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxWaiting")), nullptr);
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(QStringLiteral("weighing-camera-parked-%1").arg(QString::fromLatin1(GetParam().name)));
+  w->_onIpCameraStreamsOpenChanged(true);
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->isMainCameraParked(); }, 20000));
+  EXPECT_EQ(w->cameraConnectionStatus(), u8("Connected"));
+
+  // The stream ends: the camera is reported lost and the next line cannot be saved.
+  ASSERT_TRUE(camera.command("end"));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Disconnected"); }, 20000));
+  scaleSim.setWeight(5.0);
+  ASSERT_TRUE(ui.waitUntil([&] { return w->weightScaleValue() == 5.0; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
+  QQuickItem* save = ui.waitShown(QStringLiteral("footerSaveItemAt"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(ui.waitUntil([&] { return !save->property("active").toBool(); }));
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxPrompt")), nullptr) << "the box asks for the camera";
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(QStringLiteral("weighing-camera-disconnected-%1").arg(QString::fromLatin1(GetParam().name)));
+  ASSERT_TRUE(ui.click(save));
+  QTest::qWait(500);
+  EXPECT_EQ(storedLines(), 1) << "nothing is saved without the camera";
+
+  // Connected again from the camera box's reconnect: the second line is saved with its photo.
+  w->reconnectCameras();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
+  ASSERT_TRUE(ui.waitUntil([&] { return photos() == 2; }, 20000)) << "the second line's photo";
+  const Json images = sim.storage().queryRows("SELECT image FROM sim_bill_lines WHERE deleted = 0 ORDER BY position");
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_NE(images[0].at("image"), images[1].at("image")) << "each line has its own photo";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+  QCoro::waitFor(CameraToolsRepository().saveCameras({}));
+}
+
+// Photos at every weighing and no camera saved yet: the weighing screen asks how photos are taken. The
+// permission choice asks the manager's PIN first; a dismissal brings the choice back, and the computer's
+// own camera is the last answer.
+TEST_P(WeighingDrive, TheFirstUseCameraDialogAndItsManagerPinOverTheWeighingScreen) {
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(true));
+  QCoro::waitFor(CameraToolsRepository().saveCameras({}));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  QQuickItem* permission = ui.waitShown(QStringLiteral("cameraSetupPermission"), 20000);
+  ASSERT_NE(permission, nullptr) << "the first-use dialog";
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraSetupUseDevice")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("dialog-camera-first-use-%1").arg(QString::fromLatin1(GetParam().name)));
+  ASSERT_TRUE(ui.click(permission));
+  ASSERT_NE(ui.waitShown(QStringLiteral("managerPinEntry"), 20000), nullptr) << "the manager PIN";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("dialog-camera-permission-pin-%1").arg(QString::fromLatin1(GetParam().name)));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("dialogClose"))));
+  QQuickItem* useDevice = ui.waitShown(QStringLiteral("cameraSetupUseDevice"), 20000);
+  ASSERT_NE(useDevice, nullptr) << "the choice is asked again";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(useDevice));
+  ASSERT_TRUE(ui.waitUntil([&] { return SettingsRepository::instance(QStringLiteral("1"))->isCameraSetupCompletedOnWeigh(); }, 10000));
+  EXPECT_EQ(w->selectedCamera().id, std::optional<QString>(Camera::kBuiltInId));
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

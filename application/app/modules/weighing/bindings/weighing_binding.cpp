@@ -1,5 +1,6 @@
 #include "app/modules/weighing/bindings/weighing_binding.h"
 
+#include "app/core/async.h"
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
@@ -12,6 +13,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
+#include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/camera_tools_repository.h"
 #include "app/shared/services/customer_tag_service.h"
@@ -84,6 +86,17 @@ void weighingServices() {
   registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
   registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
   registry.lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
+  // One uploader for the whole run: an upload outlives the screen that started it.
+  registry.lazyPut<WeighingPhotoUploader>(
+      [] {
+        WeighingPhotoUploader::Services s;
+        s.weighingService = [] { return &require<IWeighingService>(); };
+        s.vault = &require<IVaultService>();
+        s.dialogs = &require<IDialogs>();
+        s.shop = registeredShopSession();
+        return new WeighingPhotoUploader(std::move(s));
+      },
+      Registration{.permanent = true});
 }
 
 WeighingController::SavingServices weighingSavingServices() {
@@ -98,7 +111,13 @@ WeighingController::SavingServices weighingSavingServices() {
 ControllerFactory weighingController() {
   return controllerFactory<WeighingController>([](const QVariant&) -> WeighingController* {
     auto* controller = new WeighingController(applicationServices());
-    controller->setSavingServices(weighingSavingServices());
+    WeighingController::SavingServices saving = weighingSavingServices();
+    // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
+    saving.photos = controller->cameraPhotos();
+    saving.uploader = &require<WeighingPhotoUploader>();
+    // Photos kept by an earlier run (or an earlier failure) go now.
+    launch(saving.uploader->sendKept(), "weighing binding");
+    controller->setSavingServices(std::move(saving));
     return controller;
   });
 }

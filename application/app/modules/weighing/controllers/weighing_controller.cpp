@@ -109,7 +109,7 @@ WeighingController::~WeighingController() = default;
 void WeighingController::onInit() {
   qDebug().noquote() << "weighing screen opened, weigh type" << enumName(weighingType());
   if (IShopSession* home = main()) navigatorKeyIndex_ = home->pushNewNavigatorKey();
-  // The extra cameras follow weightScaleValue once they exist (their feature comes with the cameras).
+  _startCameraFeature();
 
   if (auto settings = services_.settings ? services_.settings() : nullptr) {
     if (settings->isReady()) {

@@ -27,11 +27,13 @@
 #include "app/shared/enum/product_unit_type.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/shared/models/camera.h"
+#include "app/shared/services/camera_modules_utils.h"
 #include "app/shared/enum/digital_weight_scale_connection_state.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/shared/utils/connectivity.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -52,6 +54,11 @@ class PricePerUnitModificationRepository;
 class UnitPrices;
 class WeightDeductions;
 class IDeviceCameras;
+class RtspMediaPlayer;
+class SecondaryCameraService;
+class WindowsRtspCamera;
+class WeighingPhotoUploader;
+struct MainCameraResume;
 class IDialogs;
 class IDigitalWeightScaleUtils;
 class IOfflineFunctionalitiesRepository;
@@ -337,7 +344,8 @@ class WeighingController : public Controller {
   HeldBills* heldBills() const { return heldBills_; }
   WeightDeductions* weightDeductions() const { return weightDeductions_; }
   UnitPrices* unitPrices() const { return unitPrices_; }
-  bool isCameraEnabledOnWeigh() const { return isCameraEnabledOnWeighSetting_; }
+  // A waste-bank shop always takes the photo (its setting is locked on).
+  bool isCameraEnabledOnWeigh() const;
   bool isCameraConnectSuccess() const;
   const std::optional<QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
 
@@ -440,10 +448,12 @@ class WeighingController : public Controller {
   double pricedWeightOfCurrentItem() const;
 
   // ---- hooks of the features of later work (cameras, packs, held bills)
-  virtual void connectCamera() {}
+  // Requests a connection run for the selected camera: one run at a time, one more for any requests meanwhile.
+  virtual void connectCamera();
   // Rebuilds the cameras offered (built-in, network, USB), chooses the main one and connects it.
   virtual void setCameras();
-  virtual void disconnectCameras() {}
+  // The main camera stopped, its player disposed, the extra cameras disconnected (the screen closes).
+  virtual void disconnectCameras();
   virtual QCoro::Task<> fetchPackIfSellingEnabled();
   virtual void computePackTotal(const Weighing& item) { calculateTotalPack(item.packProductData); }
   virtual QCoro::Task<> clearCurrentTransaction(qint64 billId);
@@ -1170,6 +1180,7 @@ class WeighingController : public Controller {
   struct SavingServices {
     IVaultService* vault = nullptr;
     IWeighingPhotos* photos = nullptr;
+    WeighingPhotoUploader* uploader = nullptr;  // none: no photo is sent
     std::function<void()> playSaveSuccess;
     std::function<std::optional<bool>()> roundedTotal;
   };
@@ -1282,6 +1293,107 @@ class WeighingController : public Controller {
 
   QList<Camera> cameras_;
   Camera selectedCamera_;
+  // ---- the main camera's connection, its network player, parking, the photo and the extra cameras
+  Q_PROPERTY(bool isCameraEnabledOnWeigh READ isCameraEnabledOnWeigh NOTIFY isCameraEnabledOnWeighSettingChanged)
+  Q_PROPERTY(vantora::RtspMediaPlayer* rtspPlayer READ rtspPlayer NOTIFY mainCameraChanged)
+  Q_PROPERTY(bool isDeviceCameraSource READ isDeviceCameraSource NOTIFY mainCameraChanged)
+  Q_PROPERTY(QObject* cameraPreview READ cameraPreview NOTIFY mainCameraChanged)
+  Q_PROPERTY(bool hasCameraController READ hasCameraController NOTIFY mainCameraChanged)
+  Q_PROPERTY(bool isCameraInitialized READ isCameraInitialized NOTIFY mainCameraChanged)
+  Q_PROPERTY(bool isMainCameraParked READ isMainCameraParked NOTIFY mainCameraChanged)
+  Q_PROPERTY(vantora::SecondaryCameraService* secondaryCameraService READ secondaryCameras CONSTANT)
+  // The camera box's saved photo instead of the live camera (an address, or null for the live picture).
+  Q_PROPERTY(QVariant cameraSavedImage READ cameraSavedImage NOTIFY cameraSavedImageChanged)
+  Q_PROPERTY(bool useCameraInput READ useCameraInput NOTIFY cameraSavedImageChanged)
+  Q_MOC_INCLUDE("app/shared/utils/windows_rtsp_camera.h")
+  Q_MOC_INCLUDE("app/shared/services/secondary_camera_service.h")
+
+ public:
+  static constexpr qint64 kCameraInitLimitMs = 8000;
+  RtspMediaPlayer* rtspPlayer() const;
+  bool isDeviceCameraSource() const { return isDeviceCameraSource_; }
+  QObject* cameraPreview() const;
+  bool hasCameraController() const { return cameraController_ != nullptr; }
+  // No device-camera start is under way.
+  bool isCameraInitialized() const;
+  bool isMainCameraParked() const { return isMainCameraParked_; }
+  const std::optional<Camera>& connectedCamera() const { return connectedCamera_; }
+  const std::shared_ptr<WindowsRtspCamera>& rtspCamera() const { return rtspCamera_; }
+  IDeviceCameraController* cameraController() const { return cameraController_; }
+  // Connection runs started so far (each `_connectCameraOnce`), and whether one is under way.
+  int cameraConnectionRunCount() const { return cameraConnectionRunCount_; }
+  bool isCameraConnectionRunning() const { return cameraConnectionRunning_; }
+  // The extra cameras of this screen; made at first use.
+  SecondaryCameraService* secondaryCameras();
+  // The photos the saves take: the main picture, the extras' collage made later.
+  IWeighingPhotos* cameraPhotos();
+  // The camera box's reconnect button.
+  Q_INVOKABLE void reconnectCameras();
+  Q_INVOKABLE void onUvcCameraStatusChanged(const QString& state);
+  Q_INVOKABLE void onUvcPreviewViewCreated() { update(); }
+  Q_INVOKABLE void openSecondaryCameraPicker();
+  // The live camera shows for the item being weighed (weigh-in and weigh-out always); earlier items show
+  // their saved photo.
+  bool useCameraInput() const;
+  QVariant cameraSavedImage() const;
+  // The main picture as a file in the temporary folder, or none (Parts of the save refuse then).
+  QCoro::Task<std::optional<QString>> _takePicture();
+  // The network camera's current frame squared on black, or none.
+  QCoro::Task<std::optional<QByteArray>> _takeVideoSnapshot();
+  // True at once when the network camera is not parked; else the one shared wake-up.
+  QCoro::Task<bool> _resumeMainCamera();
+  void _parkMainCamera();
+  void _onIpCameraStreamsOpenChanged(bool open);
+  void _disconnectCamera();
+  QCoro::Task<> _disposeMediaPlayer();
+  // The photo pipelines: a device picture cropped to its centred square and made at most 1024 square at
+  // quality 80; a network frame (already square) made at most 800 wide at quality 85. None: not decodable.
+  static QCoro::Task<std::optional<QByteArray>> deviceCameraPhoto(QByteArray picture);
+  static std::optional<QByteArray> networkCameraPhoto(const QByteArray& squareFrame);
+  // "screenshot-kivra-yyyy-MM-dd HH-mm-ss.jpg" in the temporary folder, " (2)", " (3)"... when taken.
+  static std::optional<QString> writePhotoFile(const QByteArray& bytes, const QDateTime& at);
+
+ signals:
+  void mainCameraChanged();
+  void cameraSavedImageChanged();
+
+ protected:
+  QCoro::Task<> _runQueuedCameraConnections();
+  QCoro::Task<> _connectCameraOnce();
+  QCoro::Task<> _connectNetworkCameraOnWindows(QStringList urls, quint64 token);
+  QCoro::Task<bool> _initializeDeviceCamera(std::optional<DeviceCameraDescription> camera, CameraResolution preset,
+                                            quint64 token);
+  void _disposeMedia();
+  QCoro::Task<bool> _waitMainCameraResumed(std::shared_ptr<MainCameraResume> resume);
+  void _onMainCameraResumeFailed();
+  void _connectSecondaryCameras();
+  void _notifySecondaryCamerasIncomplete(const QStringList& names);
+  bool _keepIpCameraStreamsOpen() const;
+  void _startCameraFeature();
+  void _showInitialCameraSetupDialog();
+  QCoro::Task<> _showCameraPermissionSettingsPinDialog();
+  QCoro::Task<> _openCameraPermissionSettings();
+  QCoro::Task<> _addCameraFromSetup();
+  void _useDeviceCameraFromSetup();
+
+  std::optional<Camera> connectedCamera_;
+  std::shared_ptr<WindowsRtspCamera> rtspCamera_;
+  bool isDeviceCameraSource_ = true;
+  IDeviceCameraController* cameraController_ = nullptr;
+  std::optional<CameraControllerKey> pendingCameraController_;
+  bool isCameraInitializing_ = false;
+  bool isMainCameraParked_ = false;
+  std::shared_ptr<MainCameraResume> mainCameraResume_;
+  quint64 cameraConnectionToken_ = 0;
+  bool cameraConnectionRunning_ = false;
+  bool isCameraConnectionRequestedAgain_ = false;
+  int cameraConnectionRunCount_ = 0;
+  bool isPinCheckInProgress_ = false;
+  SecondaryCameraService* secondaryCameras_ = nullptr;
+  std::unique_ptr<IWeighingPhotos> cameraPhotos_;
+  // The uploader when the binding gives none (a screen built without the app's registry).
+  WeighingPhotoUploader* _ownPhotoUploader();
+  WeighingPhotoUploader* ownPhotoUploader_ = nullptr;
   // one-timed editing
   // Correcting or deleting the saved items of a one-time bill, and the footer's state C that does it.
   Q_PROPERTY(bool hasAnyWeighingItemEdited READ hasAnyWeighingItemEdited NOTIFY updated)

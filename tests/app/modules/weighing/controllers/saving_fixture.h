@@ -150,6 +150,8 @@ class SavingFixture : public WeighingFixture {
     extra.playSaveSuccess = [this] { ++sounds; };
     extra.roundedTotal = [] { return std::optional<bool>(false); };
     controller->setSavingServices(extra);
+    // Without a saved camera the screen offers the first-use dialog: these cases leave it unanswered.
+    dialogs.answer(QStringLiteral("CameraInitialSetup"), QVariant());
     LifecycleAccess::start(*controller);
     Running<bool>::settle();
     scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);

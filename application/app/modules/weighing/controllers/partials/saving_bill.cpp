@@ -11,10 +11,13 @@
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing/services/photo_upload.h"
+#include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QPointer>
 
 namespace vantora {
 
@@ -192,23 +195,27 @@ QCoro::Task<> WeighingController::_uploadSavedItemPhoto(WeighingPhoto photo, qin
                                                        std::shared_ptr<Weighing> target, qint64 billId, qint64 lineKey,
                                                        bool weighOut) {
   // Runs on after the screen is gone: only what was handed over is touched after the first wait.
-  IWeighingService* service = weighingService();
-  IVaultService* vault = saving_.vault;
+  const LifetimeGuard guard = lifetimeGuard();
+  QPointer<WeighingController> self(this);
+  WeighingPhotoUploader* uploader = saving_.uploader ? saving_.uploader : _ownPhotoUploader();
   IWeighingPhotos* photos = saving_.photos;
-  if (!service || !photos) co_return;
+  if (!uploader || !photos) co_return;
+  QPointer<WeighingPhotoUploader> keptUploader(uploader);
   auto collaging = photos->collageFor(photo);
   const QString file = co_await collaging;
-  auto uploading = uploadWeighingImageWithRetry(*service, file, weighingId);
-  const std::optional<UploadWeighingImageResponse> answer = co_await uploading;
-  if (!answer) co_return;
-  const QString address = answer->url.value_or(QString());
-  if (address.isEmpty()) co_return;
-  if (weighOut) target->weighingOutImage = address;
-  else target->weighingInImage = address;
-  if (vault) {
-    auto updating = vault->updateWeighingImage(billId, lineKey, address);
-    co_await updating;
-  }
+  if (!keptUploader) co_return;
+  auto uploading = keptUploader->upload(WeighingPhotoUploader::Job{file, weighingId, weighOut, billId, lineKey},
+                                        [target, weighOut](const QString& address) {
+                                          if (weighOut) target->weighingOutImage = address;
+                                          else target->weighingInImage = address;
+                                        });
+  const std::optional<QString> address = co_await uploading;
+  // The main photo is not needed once its collage went (or was kept).
+  if (file != photo.filePath) QFile::remove(photo.filePath);
+  if (!address || !self || !guard.alive()) co_return;
+  emit currentReportChanged();
+  auto reloading = heldBills_->reload();
+  co_await reloading;
 }
 
 QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {

@@ -84,18 +84,36 @@ WeighingLandscapeLayout {
                 }
             }
 
-            LandscapeSectionCard {
+            // The main camera while photos are taken at weighing; a tap selects the camera section.
+            CameraConnectionBoxLandscape {
                 objectName: "cameraCard"
                 Layout.fillWidth: true
-                visible: view.controller.isLandscapeCameraSectionShown && view.controller.isCameraEnabledOnWeighSetting
-                avatarSource: "qrc:/Vantora/assets/images/camera_icon.svg"
-                text: Localizations.local.txtCameraConnect
-                highlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
-                trailing: Rectangle {
-                    width: SizeHelper.scaledWidth(4)
-                    height: width
-                    radius: width / 2
-                    color: view.controller.isCameraConnectSuccess ? ThemeConfig.green500 : ThemeConfig.alertRed
+                Layout.preferredHeight: implicitHeight
+                visible: view.controller.isLandscapeCameraSectionShown && view.controller.isCameraEnabledOnWeigh
+                connectionStateTool: view.controller.cameraConnectionStatus === "Connected"
+                isCameraConnected: view.controller.cameraConnectionStatus === "Connected"
+                isConnecting: view.controller.isCameraConnecting
+                isDeviceCamera: view.controller.isDeviceCameraSource
+                hasCameraController: view.controller.hasCameraController
+                controllerInitialized: view.controller.isCameraInitialized
+                cameraPreview: view.controller.cameraPreview
+                rtspPlayer: view.controller.rtspPlayer
+                savedImage: view.controller.cameraSavedImage
+                isEditingSavedItem: !view.controller.useCameraInput
+                isHighlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
+                isWaitingForWeight: view.controller.isMainCameraParked
+                secondaryCameraIndicator: Component {
+                    SecondaryCameraIndicator {
+                        service: view.controller.secondaryCameraService
+                        onTapped: view.controller.openSecondaryCameraPicker()
+                    }
+                }
+                reconnectButton: Component {
+                    SecondaryCameraReconnectButton {
+                        service: view.controller.secondaryCameraService
+                        size: 12 * SizeHelper.unitWidth
+                        onTapped: view.controller.reconnectCameras()
+                    }
                 }
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)
             }

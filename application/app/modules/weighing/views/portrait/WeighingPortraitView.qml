@@ -72,10 +72,37 @@ Item {
                     visible: view.controller.useInputWeightInstead
                     controller: view.controller
                 }
-                PortraitCameraBox {
+                // The main camera while photos are taken at weighing; a tap selects the camera section.
+                CameraConnectionBox {
+                    objectName: "cameraBox"
                     width: sections.width
-                    visible: view.controller.cameraBoxVisible
-                    controller: view.controller
+                    visible: view.controller.cameraBoxVisible && view.controller.isCameraEnabledOnWeigh
+                    connectionStateTool: view.controller.cameraConnectionStatus === "Connected"
+                    isCameraConnected: view.controller.cameraConnectionStatus === "Connected"
+                    isConnecting: view.controller.isCameraConnecting
+                    isDeviceCamera: view.controller.isDeviceCameraSource
+                    hasCameraController: view.controller.hasCameraController
+                    controllerInitialized: view.controller.isCameraInitialized
+                    cameraPreview: view.controller.cameraPreview
+                    rtspPlayer: view.controller.rtspPlayer
+                    savedImage: view.controller.cameraSavedImage
+                    isEditingSavedItem: !view.controller.useCameraInput
+                    isHighlighted: view.controller.highlightCameraSection
+                    isWaitingForWeight: view.controller.isMainCameraParked
+                    secondaryCameraIndicator: Component {
+                        SecondaryCameraIndicator {
+                            service: view.controller.secondaryCameraService
+                            onTapped: view.controller.openSecondaryCameraPicker()
+                        }
+                    }
+                    reconnectButton: Component {
+                        SecondaryCameraReconnectButton {
+                            service: view.controller.secondaryCameraService
+                            size: 28 * view.u
+                            onTapped: view.controller.reconnectCameras()
+                        }
+                    }
+                    onTapped: view.controller.selectSection(WeighingController.Section.Camera)
                 }
                 CustomerSection {
                     objectName: "materialSection"
