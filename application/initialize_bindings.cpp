@@ -16,6 +16,7 @@
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/notification_service.h"
 #include "app/shared/services/payment_service.h"
@@ -88,6 +89,10 @@ void initializeBindings(Dependencies& dependencies) {
   dependencies.lazyPut<IDigitalWeightScaleUtils>([] { return createDigitalWeightScaleUtils().release(); }, appWide);
   // This computer's receipt choices and rounding flag; each read goes to the store.
   dependencies.lazyPut<IBillSetttingRepository>([] { return new BillSetttingRepository; }, recreatable);
+  // This computer's saved printers (the printing screens, the summary, the stock and deposit slips) and its
+  // device user's name (sign-in, consent, weighing): each read goes to the store.
+  dependencies.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; }, recreatable);
+  dependencies.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; }, recreatable);
   // The weighing screen's devices and offline vault, and the shop as the bill summary sees it.
   dependencies.lazyPut<IDeviceCameras>([] { return new QtDeviceCameras; }, appWide);
   dependencies.lazyPut<IVaultService>([] { return new VaultService; }, appWide);

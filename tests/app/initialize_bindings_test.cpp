@@ -3,6 +3,7 @@
 // weighing save takes the app's photos and rounding choice.
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
+#include "app/core/json.h"
 #include "app/core/router.h"
 #include "app/widget/photo_chooser.h"
 #include "app/widget/x_image_picker.h"
@@ -21,6 +22,7 @@
 #include "app/modules/store_setting/services/i_bill_service.h"
 #include "app/modules/user/services/i_user_service.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
+#include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/notification_service.h"
@@ -35,6 +37,7 @@
 #include "initialize_bindings.h"
 
 #include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IDocumentService>("DocumentService", Kind::Recreatable),
                       binding<IInventoryService>("InventoryService", Kind::Recreatable),
                       binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),
+                      binding<IPrinterToolsRepository>("SavedPrinters", Kind::Recreatable),
+                      binding<IDeviceUserRepository>("DeviceUserName", Kind::Recreatable),
                       binding<IDeviceCameras>("DeviceCameras", Kind::Permanent),
                       binding<SummaryHost>("SummaryHost", Kind::Permanent),
                       binding<IWeighingPhotos>("WeighingPhotos", Kind::Permanent),
@@ -177,6 +182,28 @@ TEST(AppRegistrationsForTheRun, TheBillSettingsReadTheStoredChoiceAtEachCall) {
     QCoro::waitFor(editor.setRoundedTotal(stored));
     EXPECT_EQ(settings.getRoundedTotal(), stored);
   }
+}
+
+// The saved printers and the device user's name are the app's, one instance each for the run: what a
+// screen's own store writes later is what every route reads, and the name's removal at sign-out is seen.
+TEST(AppRegistrationsForTheRun, TheSavedPrintersAndTheDeviceUserReadTheStoreAtEachCall) {
+  KeyValueContainer::Scope containers;
+  Dependencies registry;
+  initializeBindings(registry);
+  IPrinterToolsRepository& printers = registry.require<IPrinterToolsRepository>();
+  IDeviceUserRepository& deviceUsers = registry.require<IDeviceUserRepository>();
+  EXPECT_TRUE(QCoro::waitFor(printers.getPrinterTools()).empty());
+  Json list = Json::array();
+  Json printer = Json::object();
+  printer["name"] = "ใบเสร็จ";
+  list.push_back(printer);
+  QCoro::waitFor(PrinterToolsRepository().savePrinterTool(list));  // the printer form's own store
+  EXPECT_EQ(QCoro::waitFor(printers.getPrinterTools()), list);
+  QCoro::waitFor(DeviceUserRepository().save(QStringLiteral("สมชาย")));
+  const QString key = QString::fromLatin1(DeviceUserRepository::kKey);
+  EXPECT_TRUE(KeyValueContainer::defaultContainer().contains(key));
+  deviceUsers.remove();
+  EXPECT_FALSE(KeyValueContainer::defaultContainer().contains(key));
 }
 
 // What a weighing save is given comes from the app's registrations alone: the shop's rounding choice as this

@@ -155,10 +155,12 @@ TEST_F(RecordServicesTest, CarsDeductionsAndTheCatalogueOverHttp) {
   EXPECT_FALSE(parseJson(last(QStringLiteral("/kivra/car/addCar")).body)->contains("id"));
   EXPECT_EQ(await(cars.deleteCar(57)).statusCode, 404);
 
-  const DeductWeightResponse rules = await(deductions.getDeductWeight());
+  const Result<DeductWeightResponse> read = await(deductions.getDeductWeight());
+  ASSERT_TRUE(read) << read.message().toStdString();
+  const DeductWeightResponse& rules = read.value();
   ASSERT_EQ(rules.deductWeights.size(), 4);
   DeductWeight rule = rules.deductWeights[0];
-  EXPECT_EQ(await(deductions.editDeductWeight(rule)).statusCode, 200);
+  EXPECT_EQ(await(deductions.editDeductWeight(rule)).value().statusCode, 200);
   EXPECT_FALSE(parseJson([&] {
                  (void)await(deductions.addDeductWeight(rule));
                  return last(QStringLiteral("/kivra/deduction/addDeductionRequest")).body;
@@ -197,14 +199,16 @@ TEST_F(RecordServicesTest, FailureTable) {
   fault(QStringLiteral("/kivra/car/search"), Fault::Kind::Status, 401);
   EXPECT_THROW(await(cars.searchCar(QString(), 10)), HttpError);
   fault(QStringLiteral("/kivra/deduction/getAllDeduction"), Fault::Kind::Drop, 0, 2);
-  EXPECT_THROW(await(deductions.getDeductWeight()), HttpError);
+  EXPECT_EQ(await(deductions.getDeductWeight()).status(), ResultStatus::NoAnswer);
   fault(QStringLiteral("/kivra/bookmark/myBookmark"), Fault::Kind::Malformed, 200);
   EXPECT_THROW(await(products.getBookmarkProduct(1)), std::exception);
 
   fault(QStringLiteral("/kivra/car/addCar"), Fault::Kind::Status, 500);
   const ApiResponse carFailed = await(cars.addCar(Car{}));
   EXPECT_EQ(carFailed.statusCode, 500);
-  EXPECT_EQ(await(deductions.deleteDeductWeight(12)).statusCode, 404);
+  const Result<ApiResponse> unknownRule = await(deductions.deleteDeductWeight(12));
+  EXPECT_EQ(unknownRule.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(unknownRule.statusCode(), 404);
 
   tokens.token = QStringLiteral("not-a-token");
   EXPECT_EQ(await(customers.deleteCustomer(1)).statusCode, 401);
@@ -216,7 +220,7 @@ TEST_F(RecordServicesTest, FailureTable) {
   unreachable();
   EXPECT_THROW(await(customers.addCustomer(Customer{})), HttpError);
   EXPECT_THROW(await(cars.editCar(Car{})), HttpError);
-  EXPECT_THROW(await(deductions.addDeductWeight(DeductWeight{})), HttpError);
+  EXPECT_EQ(await(deductions.addDeductWeight(DeductWeight{})).status(), ResultStatus::NoAnswer);
   EXPECT_EQ(await(customers.getMRVAppUserInfo(9001)), nullptr);
 }
 
@@ -252,6 +256,21 @@ QCoro::Task<std::string> outcome(QCoro::Task<T> task, std::string (*describe)(co
     co_return "raised";
   } catch (const JsonFormatError&) {
     co_return "format";
+  } catch (const std::exception& e) {
+    co_return std::string("other: ") + e.what();
+  }
+}
+
+// What a service that answers a Result gave: its value described as above, or "fail:<status>" with the
+// answer's code ("fail:error status:404").
+template <class T>
+QCoro::Task<std::string> resultOutcome(QCoro::Task<Result<T>> task, std::string (*describe)(const T&)) {
+  try {
+    const Result<T> result = co_await std::move(task);
+    if (result) co_return describe(result.value());
+    std::string text = std::string("fail:") + resultStatusName(result.status());
+    if (result.statusCode()) text += ":" + std::to_string(*result.statusCode());
+    co_return text;
   } catch (const std::exception& e) {
     co_return std::string("other: ") + e.what();
   }
@@ -297,6 +316,13 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
   // Any answered status is a response; a "message" of another kind does not read; no answer is raised.
   const std::array<const char*, 10> writes{"raised",     "status:401", "status:404", "status:500", "status:500",
                                            "status:200", "status:200", "format",     "raised",     "raised"};
+  // The same failures as values: no answer, the error status with its code, a body that does not read.
+  const std::array<const char*, 10> resultReads{
+      "fail:no answer", "fail:error status:401", "fail:error status:404", "fail:error status:500",
+      "fail:error status:500", "fail:bad body", "fail:bad body", "fail:bad body", "fail:no answer", "fail:no answer"};
+  const std::array<const char*, 10> resultWrites{
+      "fail:no answer", "fail:error status:401", "fail:error status:404", "fail:error status:500",
+      "fail:error status:500", "status:200", "status:200", "fail:bad body", "fail:no answer", "fail:no answer"};
   std::vector<CallRow> rows{
       {"searchCustomer", "/kivra/customer/search", "[]", R"({"content":[{"id":"one"}]})",
        [&] { return outcome<CustomerSearchResponse>(customers.searchCustomer(QString()), valueOf); }, reads},
@@ -323,13 +349,13 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
       {"editCar", "/kivra/car/updateCar", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.editCar(car), statusOf); }, writes},
       {"deleteCar", "/kivra/car/1", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.deleteCar(1), statusOf); }, writes},
       {"getDeductWeight", "/kivra/deduction/getAllDeduction", "{}", R"([{"id":1,"name":"ความชื้น","volume":"5"}])",
-       [&] { return outcome<DeductWeightResponse>(deductions.getDeductWeight(), valueOf); }, reads},
+       [&] { return resultOutcome<DeductWeightResponse>(deductions.getDeductWeight(), valueOf); }, resultReads},
       {"addDeductWeight", "/kivra/deduction/addDeductionRequest", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(deductions.addDeductWeight(rule), statusOf); }, writes},
+       [&] { return resultOutcome<A>(deductions.addDeductWeight(rule), statusOf); }, resultWrites},
       {"editDeductWeight", "/kivra/deduction/updateDeductionRequest", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(deductions.editDeductWeight(rule), statusOf); }, writes},
+       [&] { return resultOutcome<A>(deductions.editDeductWeight(rule), statusOf); }, resultWrites},
       {"deleteDeductWeight", "/kivra/deduction/1", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(deductions.deleteDeductWeight(1), statusOf); }, writes},
+       [&] { return resultOutcome<A>(deductions.deleteDeductWeight(1), statusOf); }, resultWrites},
       {"getBookmarkProduct", "/kivra/bookmark/myBookmark", "{}", R"([{"categoryName":"โลหะ","materialList":[{"id":"x"}]}])",
        [&] { return outcome<ProductCategoriesResponse>(products.getBookmarkProduct(1), valueOf); }, reads},
       // Saving the bookmarks raises every status outside 200-299; a 2xx answer of any shape is a response.

@@ -28,23 +28,34 @@ DeductWeight rule(std::optional<qint64> id, const char* name, const char* type, 
 
 class FakeDeductWeightService final : public IDeductWeightService {
  public:
-  QCoro::Task<DeductWeightResponse> getDeductWeight() override {
+  QCoro::Task<Result<DeductWeightResponse>> getDeductWeight() override {
     ++loads;
-    co_return DeductWeightResponse{rules};
+    if (loadFailure)
+      co_return Result<DeductWeightResponse>::failure(*loadFailure, std::nullopt, QStringLiteral("โหลดไม่สำเร็จ"));
+    co_return Result<DeductWeightResponse>::success(DeductWeightResponse{rules});
   }
-  QCoro::Task<ApiResponse> addDeductWeight(DeductWeight d) override {
+  QCoro::Task<Result<ApiResponse>> addDeductWeight(DeductWeight d) override {
     added.push_back(d);
-    co_return ApiResponse(status, message);
+    co_return answer();
   }
-  QCoro::Task<ApiResponse> editDeductWeight(DeductWeight d) override {
+  QCoro::Task<Result<ApiResponse>> editDeductWeight(DeductWeight d) override {
     edited.push_back(d);
-    co_return ApiResponse(status, message);
+    co_return answer();
   }
-  QCoro::Task<ApiResponse> deleteDeductWeight(qint64 id) override {
+  QCoro::Task<Result<ApiResponse>> deleteDeductWeight(qint64 id) override {
     deleted.push_back(id);
-    co_return ApiResponse(status, message);
+    co_return answer();
+  }
+  // As the service answers: a 2xx status is the value, another one a failure with the server's message;
+  // `status` 0 is no answer at all.
+  Result<ApiResponse> answer() const {
+    if (status == 0) return Result<ApiResponse>::failure(ResultStatus::NoAnswer, std::nullopt, message.value_or(QString()));
+    if (status < 200 || status > 299)
+      return Result<ApiResponse>::failure(ResultStatus::HttpStatus, status, message.value_or(QString()));
+    return Result<ApiResponse>::success(ApiResponse(status, message), status);
   }
   QList<DeductWeight> rules;
+  std::optional<ResultStatus> loadFailure;
   int status = 200;
   std::optional<QString> message;
   int loads = 0;
@@ -55,7 +66,7 @@ class FakeDeductWeightService final : public IDeductWeightService {
 class DeductionScreens : public ::testing::Test {
  protected:
   DeductWeightAddController& openList() {
-    return *deps.put(new DeductWeightAddController({service, shop, navigation}));
+    return *deps.put(new DeductWeightAddController({service, shop, navigation, dialogs}));
   }
   DeductWeightAddItemController& openForm(QVariantMap arguments) {
     return *deps.put(new DeductWeightAddItemController({service, shop, shop, navigation, dialogs, QVariant(arguments)}));
@@ -97,6 +108,26 @@ TEST_F(DeductionScreens, OnlineTheListShowsThePlatformsRulesAndRefreshesTheHomes
   EXPECT_EQ(arguments.value(QStringLiteral("mode")).toString(), QStringLiteral("edit"));
   EXPECT_EQ(arguments.value(QStringLiteral("data")).value<DeductWeight>().name, QStringLiteral("ตะกร้า"));
   EXPECT_EQ(arguments.value(QStringLiteral("index")).toInt(), 1);
+}
+
+TEST_F(DeductionScreens, AListThatDoesNotLoadSaysWhyAndKeepsWhatItShowed) {
+  service.rules = {rule(1, "ถุง", "PERCENT", 5)};
+  DeductWeightAddController& list = openList();
+  ASSERT_TRUE(settle([&] { return !list.isLoading() && service.loads == 1; }));
+  ASSERT_EQ(shop.reloads.size(), 1);
+  for (const ResultStatus failure : {ResultStatus::NoAnswer, ResultStatus::HttpStatus, ResultStatus::BadBody}) {
+    SCOPED_TRACE(resultStatusName(failure));
+    service.loadFailure = failure;
+    dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+    const int loads = service.loads;
+    const std::size_t shown = dialogs.opened().size();
+    list.openCard(0);  // the list is read again when the form has left
+    ASSERT_TRUE(settle([&] { return service.loads == loads + 1 && !list.isLoading(); }));
+    ASSERT_TRUE(settle([&] { return dialogs.opened().size() == shown + 1; }));
+    EXPECT_EQ(dialogs.opened().back().arguments.value(QStringLiteral("message")).toString(), QStringLiteral("โหลดไม่สำเร็จ"));
+    EXPECT_EQ(amounts(list), QStringList{QStringLiteral("ถุง=หัก น้ำหนัก 5.0 %")});
+    EXPECT_EQ(shop.reloads.size(), 1) << "the home's list is not read again after a failure";
+  }
 }
 
 TEST_F(DeductionScreens, OfflineTheListIsTheHomesWithoutTheCustomEntry) {
@@ -201,6 +232,37 @@ TEST_F(DeductionScreens, ARefusedSaveShowsTheAnswersMessageAndKeepsTheInput) {
   EXPECT_EQ(form.name(), QStringLiteral("ถุง"));
   EXPECT_EQ(form.volume(), QStringLiteral("5.0"));
 }
+
+// Which answer of a save shows which message; the form stays with its input.
+struct SaveAnswerCase {
+  const char* name;
+  int status;  // 0: no answer
+  const char* message;
+};
+
+class SaveAnswer : public DeductionScreens, public ::testing::WithParamInterface<SaveAnswerCase> {};
+
+TEST_P(SaveAnswer, ShowsItsMessageAndStays) {
+  service.status = GetParam().status;
+  service.message = QString::fromUtf8(GetParam().message);
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  DeductWeightAddItemController& form = openForm(edit(rule(9, "ถุง", "PERCENT", 5)));
+  form.save();
+  ASSERT_TRUE(settle([&] { return !dialogs.opened().empty() && !form.isLoading(); }));
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened().front().name, QStringLiteral("Message"));
+  EXPECT_EQ(dialogs.opened().front().arguments.value(QStringLiteral("message")).toString(),
+            QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(navigation.count(Nav::Back), 0);
+  EXPECT_EQ(form.name(), QStringLiteral("ถุง"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaveAnswer,
+    ::testing::Values(SaveAnswerCase{"NoAnswer", 0, "เชื่อมต่อไม่ได้"}, SaveAnswerCase{"Refused", 400, "ชื่อซ้ำ"},
+                      SaveAnswerCase{"ServerError", 500, "planned failure"},
+                      SaveAnswerCase{"AcceptedNot200", 201, "รอการอนุมัติ"}),
+    [](const ::testing::TestParamInfo<SaveAnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeductionScreens, DeleteAsksFirstAndClosesOnA200) {
   DeductWeightAddItemController& form = openForm(edit(rule(9, "ถุง", "PERCENT", 5)));

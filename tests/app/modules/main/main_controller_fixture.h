@@ -85,10 +85,12 @@ class MainControllerFixture : public SimulatorFixture {
     };
     services.navigator = &navigator;
     services.hasOfflineCredentials = [this] { return offlineCredentials; };
-    services.clearSession = [this]() -> QCoro::Task<> {
-      ++sessionsCleared;
-      co_return;
-    };
+    if (!signOutForReal) {
+      services.clearSession = [this]() -> QCoro::Task<> {
+        ++sessionsCleared;
+        co_return;
+      };
+    }
     services.weighing = [this]() -> IWeighingService* { return weighing; };
     services.scales = scaleUsers;
     services.usb = usb;
@@ -150,6 +152,7 @@ class MainControllerFixture : public SimulatorFixture {
   std::function<void(const QString&)> whenOpened;  // sees each route as it opens
   bool offlineCredentials = false;
   int sessionsCleared = 0;
+  bool signOutForReal = false;  // true: the home's own sign-out (the app's stores), not the counter
   int maxCustomerPages = 0;
   IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
   std::shared_ptr<ScaleServiceUsers> scaleUsers;  // none: no scale service is started

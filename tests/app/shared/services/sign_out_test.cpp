@@ -1,8 +1,9 @@
-// One sign-out for every caller: the settings screen (keep or delete the offline sign-in), a 401 anywhere
-// (the session-expired dialog), a declined consent, each against the real stores of a fresh default
-// container. The same choice ends with the same stored state and "/login" alone, whoever signed out.
+// One sign-out for every caller: the settings screen (keep or delete the offline sign-in), the home whose
+// start ran past its limit, a 401 anywhere (the session-expired dialog), a declined consent, each against the
+// real stores of a fresh default container. The same choice ends with the same stored state and "/login" alone, whoever signed out.
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/modules/main/main_controller_fixture.h"
 #include "app/modules/pdpa/controllers/pdpa_controller.h"
 #include "app/modules/pdpa/services/i_pdpa_service.h"
 #include "app/shared/repositories/device_user_repository.h"
@@ -46,7 +47,33 @@ void PrintTo(const StoredState& s, std::ostream* os) {
       << s.routes.join(QLatin1Char(',')).toStdString() << "}";
 }
 
-enum class Caller { Settings, ExpiredSession, DeclinedConsent };
+enum class Caller { Settings, Home, ExpiredSession, DeclinedConsent };
+
+// The home as its own tests build it (the platform services on a simulator of its own, the fake clock,
+// recorded navigation), with its own sign-out over the app's stores instead of a counter.
+class HomeStart : public MainControllerFixture {
+ public:
+  HomeStart() { signOutForReal = true; }
+  void begin() { SetUp(); }
+  void end() { TearDown(); }
+  void TestBody() override {}
+
+  // Without basic data the start waits until its limit; then the home signs out and replaces the stack.
+  // The routes it replaced the stack with.
+  QStringList signOutByTheStartLimit() {
+    fail(QStringLiteral("/kivra/users/me"), 500, 5);
+    MainController* home = registry.put<MainController>(make());
+    EXPECT_TRUE(QTest::qWaitFor([home] { return home->loadingDialogVisible(); }, 10000));
+    clock->advance(MainController::kReloadDelayMs);
+    EXPECT_TRUE(QTest::qWaitFor([home] { return home->fetchLoadingProgression() >= 9.0; }, 20000));
+    settle();
+    EXPECT_TRUE(replacedAll().isEmpty()) << "signed out before the limit";
+    clock->advance(MainController::kStartLimitMs);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !replacedAll().isEmpty(); }, 20000));
+    settle();
+    return replacedAll();
+  }
+};
 
 struct SignOutCase {
   const char* name;
@@ -73,6 +100,10 @@ class OneSignOut : public ::testing::TestWithParam<SignOutCase> {
     settings->setAsCurrentRepository();
   }
   void TearDown() override {
+    if (home) {
+      home->end();
+      home.reset();
+    }
     deps.reset();
     Router::instance().setMissingRouteHandler({});
     settings.reset();
@@ -87,6 +118,12 @@ class OneSignOut : public ::testing::TestWithParam<SignOutCase> {
     switch (caller) {
       case Caller::Settings:  // as the settings binding passes the user's choice
         await(signOut({.deleteOfflineCredentials = deleteOfflineSignIn}));
+        break;
+      case Caller::Home:  // the home keeps the offline sign-in: it has no choice to offer
+        ASSERT_FALSE(deleteOfflineSignIn);
+        home.emplace();
+        home->begin();
+        routes = home->signOutByTheStartLimit();
         break;
       case Caller::ExpiredSession: {
         FakeDialogs dialogs;
@@ -120,6 +157,7 @@ class OneSignOut : public ::testing::TestWithParam<SignOutCase> {
   std::shared_ptr<SettingsRepository> settings;
   NoNotice notices;
   std::optional<DeviceUserRepository> deviceUsers;
+  std::optional<HomeStart> home;  // only the home's case starts one
   RecordingNavigator navigator;  // outlives the controllers of `deps`
   Dependencies deps;
   QStringList routes;
@@ -139,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     Callers, OneSignOut,
     ::testing::Values(SignOutCase{"SettingsKeepingOfflineSignIn", Caller::Settings, false},
                       SignOutCase{"SettingsDeletingOfflineSignIn", Caller::Settings, true},
+                      SignOutCase{"HomeTimedOutStartKeepsOfflineSignIn", Caller::Home, false},
                       SignOutCase{"ExpiredSessionKeepsOfflineSignIn", Caller::ExpiredSession, false},
                       SignOutCase{"DeclinedConsentDeletesOfflineSignIn", Caller::DeclinedConsent, true}),
     [](const ::testing::TestParamInfo<SignOutCase>& info) { return std::string(info.param.name); });

@@ -17,10 +17,10 @@ class DeductWeightService : public IDeductWeightService {
   // `tokens` and `client` must outlive the service.
   DeductWeightService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<DeductWeightResponse> getDeductWeight() override;
-  QCoro::Task<ApiResponse> addDeductWeight(DeductWeight deduction) override;
-  QCoro::Task<ApiResponse> editDeductWeight(DeductWeight deduction) override;
-  QCoro::Task<ApiResponse> deleteDeductWeight(qint64 id) override;
+  QCoro::Task<Result<DeductWeightResponse>> getDeductWeight() override;
+  QCoro::Task<Result<ApiResponse>> addDeductWeight(DeductWeight deduction) override;
+  QCoro::Task<Result<ApiResponse>> editDeductWeight(DeductWeight deduction) override;
+  QCoro::Task<Result<ApiResponse>> deleteDeductWeight(qint64 id) override;
 
  private:
   void authorize();

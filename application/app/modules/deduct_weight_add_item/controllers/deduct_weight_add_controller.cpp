@@ -3,11 +3,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_language.h"
 
+#include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/validation_util.h"
+#include "app/widget/message_util.h"
 
 #include <QVariantMap>
 
@@ -35,8 +37,14 @@ ControllerTask<> DeductWeightAddController::fetchData() {
     co_return;
   }
   auto loading = services_.service.getDeductWeight();
-  const DeductWeightResponse answer = co_await loading;
-  deductWeightList_ = answer.deductWeights;
+  const Result<DeductWeightResponse> answer = co_await loading;
+  if (!answer) {
+    // The rules shown before stay; the home's list is left as it is.
+    auto notice = MessageUtil::showErrorMessage(services_.dialogs, answer.message());
+    co_await notice;
+    co_return;
+  }
+  deductWeightList_ = answer.value().deductWeights;
   emit rowsChanged();
   // The home's list that the weighing screens offer follows the platform's rules.
   auto refreshing = services_.shop.fetchWeightDeductionItems();

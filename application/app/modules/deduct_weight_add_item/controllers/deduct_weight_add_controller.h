@@ -13,6 +13,7 @@
 namespace vantora {
 
 class IDeductWeightService;
+class IDialogs;
 class INavigator;
 class IShopSession;
 
@@ -31,6 +32,7 @@ class DeductWeightAddController : public Controller {
     IDeductWeightService& service;
     IShopSession& shop;
     INavigator& navigator;
+    IDialogs& dialogs;  // a list that does not load says why
   };
 
   explicit DeductWeightAddController(Services services, QObject* parent = nullptr);

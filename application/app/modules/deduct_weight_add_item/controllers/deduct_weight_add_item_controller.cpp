@@ -120,12 +120,14 @@ void DeductWeightAddItemController::remove() {
   launch(deleteDeductWeight());
 }
 
-ControllerTask<> DeductWeightAddItemController::answer(ApiResponse response) {
-  if (response.statusCode == 200) {
+ControllerTask<> DeductWeightAddItemController::answer(Result<ApiResponse> response) {
+  if (response && response.value().statusCode == 200) {
     services_.navigator.back();
     co_return;
   }
-  auto showing = MessageUtil::showErrorMessage(services_.dialogs, response.message().value_or(QString()));
+  // Another 2xx shows the answer's message; a failure its own (the server's "message" when it sent one).
+  const QString message = response ? response.value().message().value_or(QString()) : response.message();
+  auto showing = MessageUtil::showErrorMessage(services_.dialogs, message);
   co_await showing;
 }
 
@@ -138,16 +140,10 @@ ControllerTask<> DeductWeightAddItemController::editDeductWeight() {
   rule.type = deductWeightType_;
   rule.volume = volume_.isEmpty() ? 0.0 : volume_.toDouble();
   rule.count = 0;
-  std::optional<ApiResponse> response;
-  try {
-    auto sending = isEdit() ? services_.service.editDeductWeight(rule) : services_.service.addDeductWeight(rule);
-    response = co_await sending;
-  } catch (...) {
-    setLoading(false);
-    throw;
-  }
+  auto sending = isEdit() ? services_.service.editDeductWeight(rule) : services_.service.addDeductWeight(rule);
+  Result<ApiResponse> response = co_await sending;
   setLoading(false);
-  auto answering = answer(*response);
+  auto answering = answer(std::move(response));
   co_await answering;
 }
 
@@ -156,16 +152,10 @@ ControllerTask<> DeductWeightAddItemController::deleteDeductWeight() {
   const bool confirmed = co_await asking;
   if (!confirmed || !deductWeightId_) co_return;
   setLoading(true);
-  std::optional<ApiResponse> response;
-  try {
-    auto deleting = services_.service.deleteDeductWeight(*deductWeightId_);
-    response = co_await deleting;
-  } catch (...) {
-    setLoading(false);
-    throw;
-  }
+  auto deleting = services_.service.deleteDeductWeight(*deductWeightId_);
+  Result<ApiResponse> response = co_await deleting;
   setLoading(false);
-  auto answering = answer(*response);
+  auto answering = answer(std::move(response));
   co_await answering;
 }
 

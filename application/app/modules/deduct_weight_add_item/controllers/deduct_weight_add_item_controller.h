@@ -3,6 +3,7 @@
 // "data": rule} changes or deletes it. Offline the form is read-only and has no buttons.
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/core/result.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
 
 #include <QString>
@@ -91,7 +92,7 @@ class DeductWeightAddItemController : public Controller {
  private:
   void setLoading(bool loading);
   void check();
-  ControllerTask<> answer(ApiResponse response);
+  ControllerTask<> answer(Result<ApiResponse> response);
 
   Services services_;
   QString mode_ = QStringLiteral("add");

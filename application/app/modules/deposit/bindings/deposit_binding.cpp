@@ -20,11 +20,6 @@
 
 namespace vantora {
 
-void depositServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
-}
-
 namespace {
 DepositController* newDepositController() {
   IShopSession& shop = require<IShopSession>();
@@ -116,7 +111,6 @@ ControllerFactory withdrawFormController() {
     DepositController* deposit = Dependencies::instance().find<DepositController>();
     DepositController* own = nullptr;
     if (!deposit) {
-      depositServices();
       own = newDepositController();
       deposit = own;
     }

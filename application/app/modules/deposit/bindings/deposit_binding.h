@@ -6,8 +6,6 @@ namespace vantora {
 // "/member-system" and "/deposit" share one DepositController, made at its first lookup and released when
 // its route leaves; the next visit makes a fresh one with the saved default printer again.
 ControllerFactory depositController();
-// The saved printers, for a route that finds none registered below it.
-void depositServices();
 // "/deposit-member-list" (arguments: MemberListArguments) and "/deposit-member-detail" (the member's card).
 ControllerFactory memberListController();
 ControllerFactory memberDetailController();

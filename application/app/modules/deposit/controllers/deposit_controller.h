@@ -4,6 +4,7 @@
 // that slips go to, the slip dialog and the slips' printing, and the three writes forwarded to the deposit
 // service. The read-only screens load through their own deposit service.
 #include "app/core/controller.h"
+#include "app/core/controller_task.h"
 #include "app/modules/deposit/models/deposit_models.h"
 #include "app/modules/deposit/views/deposit_slip_receipt.h"
 #include "app/shared/models/printer_tool.h"
@@ -88,7 +89,7 @@ class DepositController : public Controller {
   Q_INVOKABLE void printSlipOnScreen();
   // The saved printers again, the default one chosen, then the picker: a printer prints with the veil,
   // "ไปเพิ่มเครื่องพิมพ์" opens "/printer-add" and reads the printers when it returns.
-  QCoro::Task<> showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips);
+  ControllerTask<> showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips);
   // The slips one below the other as one image with one cut, to selectPrinterTool: true when the printer
   // took the job. Failures end with their notice and print status 0.
   QCoro::Task<bool> printDepositSlip(std::vector<DepositSlipReceipt> slips);
@@ -122,10 +123,10 @@ class DepositController : public Controller {
   static QVariantList entries(const std::vector<Tile>& tiles);
   void press(const std::vector<Tile>& tiles, int index);
   void setPrinterTools(std::vector<PrinterTool> tools);
-  QCoro::Task<> readPrinters();
+  ControllerTask<> readPrinters();
   QCoro::Task<bool> sendBytes(QByteArray bytes, PrinterTool tool);
-  QCoro::Task<> runDayPrint(std::vector<DepositSlipReceipt> slips);
-  QCoro::Task<> printWithLoading(std::vector<DepositSlipReceipt> slips);
+  ControllerTask<> runDayPrint(std::vector<DepositSlipReceipt> slips);
+  ControllerTask<> printWithLoading(std::vector<DepositSlipReceipt> slips);
   void setIsPrinting(bool value);
 
   DepositControllerServices s_;

@@ -15,11 +15,6 @@
 
 namespace vantora {
 
-void inventoryServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
-}
-
 ControllerFactory inventoryController() {
   return controllerFactory<InventoryController>([](const QVariant&) -> InventoryController* {
     IShopSession& shop = require<IShopSession>();

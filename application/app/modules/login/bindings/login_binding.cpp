@@ -11,10 +11,6 @@
 
 namespace vantora {
 
-void loginServices() {
-  Dependencies::instance().lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
-}
-
 ControllerFactory loginController() {
   return controllerFactory<LoginController>([](const QVariant&) -> LoginController* {
     return new LoginController(require<ILoginService>(), require<IUserService>(), require<IDeviceUserRepository>(),

@@ -3,8 +3,7 @@
 
 namespace vantora {
 
-// "/login": the device-user store is the route's; the sign-in and user services are the app's.
-void loginServices();
+// "/login": the sign-in screen over the app's sign-in, user and device-user services.
 ControllerFactory loginController();
 
 }  // namespace vantora

@@ -24,7 +24,9 @@ namespace vantora {
 namespace {
 
 // The homes alive share one count of the app's scale service: a home replaced by a fresh copy of itself
-// leaves after the new one started it. The service is looked up in the registry on each use.
+// leaves after the new one started it. The service is looked up in the registry on each use; the last
+// hold lets go when its home is deleted, which the registry's reset at quit may do after the service
+// itself went, so that one lookup may find none.
 std::shared_ptr<ScaleServiceUsers> homeScaleUsers() {
   static std::weak_ptr<ScaleServiceUsers> shared;
   if (auto users = shared.lock()) return users;
@@ -54,10 +56,8 @@ ControllerFactory mainController() {
     s.scales = homeScaleUsers();
     s.navigator = &require<INavigator>();
     s.session = &require<IShopSession>();
-    s.weighing = []() -> IWeighingService* {
-      auto& registry = Dependencies::instance();
-      return registry.isRegistered<IWeighingService>() ? registry.find<IWeighingService>() : nullptr;
-    };
+    // The app's re-creatable weighing service, looked up at each load of the held bills.
+    s.weighing = []() -> IWeighingService* { return &require<IWeighingService>(); };
     return new MainController(std::move(s));
   });
 }

@@ -784,7 +784,15 @@ ControllerTask<> MainController::loadDeductions() {
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getWeightDeductionData()) response = DeductWeightResponse::fromJson(*snapshot);
     } else {
-      response = co_await s_.deductions.getDeductWeight();
+      auto reading = s_.deductions.getDeductWeight();
+      Result<DeductWeightResponse> answer = co_await reading;
+      if (!answer) {
+        // The list loaded before stays.
+        logger().d(QStringLiteral("Home data load deductions failed: ") + answer.message());
+        addProgress(2);
+        co_return;
+      }
+      response = std::move(answer).value();
     }
     if (response) deductWeightResponse_ = response;
     shop_->deductWeights = response ? response->deductWeights : QList<DeductWeight>();

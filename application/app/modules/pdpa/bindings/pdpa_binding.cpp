@@ -8,10 +8,6 @@
 
 namespace vantora {
 
-void pdpaServices() {
-  Dependencies::instance().lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
-}
-
 ControllerFactory pdpaController() {
   return controllerFactory<PdpaController>([](const QVariant&) -> PdpaController* {
     return new PdpaController(require<IPdpaService>(), require<IDeviceUserRepository>(), require<INavigator>());

@@ -3,8 +3,7 @@
 
 namespace vantora {
 
-// "/pdpa": the device-user store is the route's; the notice service is the app's.
-void pdpaServices();
+// "/pdpa": the consent screen over the app's notice service and device-user store.
 ControllerFactory pdpaController();
 
 }  // namespace vantora

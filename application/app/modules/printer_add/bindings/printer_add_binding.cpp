@@ -23,10 +23,6 @@ ControllerFactory printerAddController() {
   });
 }
 
-void printerAddItemServices() {
-  Dependencies::instance().lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
-}
-
 ControllerFactory printerAddItemController() {
   return controllerFactory<PrinterAddItemController>([](const QVariant& arguments) -> PrinterAddItemController* {
     IShopSession& session = require<IShopSession>();

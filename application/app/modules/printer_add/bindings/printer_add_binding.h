@@ -5,9 +5,8 @@ namespace vantora {
 
 // "/printer-add": the saved printers' controller.
 ControllerFactory printerAddController();
-// "/printer-add-item": the printer form's controller and the saved printers' store of its route.
+// "/printer-add-item": the printer form's controller, over the app's saved printers.
 ControllerFactory printerAddItemController();
-void printerAddItemServices();
 // "/printer-connection-new" and "/printer-connection": one search controller on top of the open form.
 ControllerFactory printerConnectionController();
 

@@ -83,7 +83,6 @@ class SummarySignatureTarget final : public ISignatureTarget {
 
 void weighingSummaryServices() {
   auto& registry = Dependencies::instance();
-  registry.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
   // The signature pad's view of this route's summary, built when the pad opens.
   registry.lazyPut<ISignatureTarget>([] { return new SummarySignatureTarget(&require<WeighingSummaryController>()); });
 }

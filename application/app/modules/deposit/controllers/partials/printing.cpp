@@ -152,18 +152,15 @@ void DepositController::setPrinterTools(std::vector<PrinterTool> tools) {
   emit printerToolsChanged();
 }
 
-QCoro::Task<> DepositController::readPrinters() {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> DepositController::readPrinters() {
   auto reading = savedDepositPrinters(s_.printerTools);
   std::vector<PrinterTool> tools = co_await reading;
-  if (guard.alive()) setPrinterTools(std::move(tools));
+  setPrinterTools(std::move(tools));
 }
 
-QCoro::Task<> DepositController::showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> DepositController::showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips) {
   auto reading = readPrinters();
   co_await reading;
-  if (!guard.alive()) co_return;
   const bool hadPrinters = hasPrinter();
   QVariantList rows;
   int selected = 0;
@@ -175,11 +172,10 @@ QCoro::Task<> DepositController::showSelectPrinterDialog(std::vector<DepositSlip
                                                                   {QStringLiteral("selectedIndex"), selected},
                                                                   {QStringLiteral("landscape"), s_.landscape}});
   const QVariant answer = co_await asking;
-  if (!guard.alive() || !answer.isValid() || answer.isNull()) co_return;
+  if (!answer.isValid() || answer.isNull()) co_return;
   if (!hadPrinters) {
     auto adding = s_.navigator.toNamed(routes::kPrinterAdd, {});
     co_await adding;
-    if (!guard.alive()) co_return;
     auto again = readPrinters();
     co_await again;
     co_return;
@@ -192,13 +188,11 @@ QCoro::Task<> DepositController::showSelectPrinterDialog(std::vector<DepositSlip
   co_await printing;
 }
 
-QCoro::Task<> DepositController::printWithLoading(std::vector<DepositSlipReceipt> slips) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> DepositController::printWithLoading(std::vector<DepositSlipReceipt> slips) {
   if (isPrinting_) co_return;
   setIsPrinting(true);
   auto printing = printDepositSlip(std::move(slips));
   const bool printed = co_await printing;
-  if (!guard.alive()) co_return;
   setIsPrinting(false);
   if (printed) showSnack(kPrintTitle, QStringLiteral("ส่งคำสั่งพิมพ์ใบยืนยันแล้ว"));
 }
@@ -209,11 +203,9 @@ void DepositController::printDay(std::vector<DepositSlipReceipt> slips) {
   launch(runDayPrint(std::move(slips)));
 }
 
-QCoro::Task<> DepositController::runDayPrint(std::vector<DepositSlipReceipt> slips) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<> DepositController::runDayPrint(std::vector<DepositSlipReceipt> slips) {
   auto printing = printDepositSlip(std::move(slips));
   const bool printed = co_await printing;
-  if (!guard.alive()) co_return;
   setIsPrinting(false);
   if (printed) showSnack(kPrintTitle, QStringLiteral("ส่งคำสั่งพิมพ์ทุกรายการในวันแล้ว"));
 }
