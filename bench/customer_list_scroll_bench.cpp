@@ -1,7 +1,9 @@
 // The customer list's own view with 2,500 customers (the large shop's count; offline, from the home's
 // list), scrolled from top to bottom one step per frame in a real window: the longest frame of the scroll
-// (the gap between two frames shown) and the median. Goal: no frame over 16.7 ms (one 60 Hz frame).
-//   build/bench_customer_list_scroll --benchmark_counters_tabular=true   (under xvfb-run)
+// (the gap between two frames shown), the median and the 99th percentile. Goal: no frame over 16.7 ms
+// (one 60 Hz frame). The anchor scrolls a plain Qt Quick list of 2,500 rows of a name and a chip in the
+// same window the same way: what the machine and the rasteriser give any list.
+//   scripts/xvfb-test build/bench_customer_list_scroll --benchmark_counters_tabular=true
 #include "app/core/i_dialogs.h"
 #include "app/helper/size_helper.h"
 #include "app/middleware/api/upload_image_response.h"
@@ -26,6 +28,40 @@
 namespace {
 
 using namespace vantora;
+
+const char kPlainList[] = R"(
+import QtQuick
+ListView {
+    id: list
+    objectName: "customerList"
+    clip: true
+    model: 2500
+    delegate: Rectangle {
+        required property int index
+        width: ListView.view.width
+        height: 52
+        Text {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 140
+            elide: Text.ElideRight
+            text: "ลูกค้า " + (parent.index + 1) + " ถนนเพชรบุรี"
+            font.pixelSize: 15
+            font.bold: true
+        }
+        Rectangle {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 96
+            height: 28
+            radius: 14
+            color: "#324C7B"
+            Text { anchors.centerIn: parent; text: "ลูกค้าทั่วไป"; color: "white"; font.pixelSize: 12 }
+        }
+    }
+}
+)";
 
 const char kPage[] = R"(
 import QtQuick
@@ -81,6 +117,43 @@ double percentile(std::vector<double> values, int p) {
   return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
 }
 
+// Scrolls `list` from top to bottom one step per frame, each benchmark turn, and puts the frame gaps
+// into the state's counters.
+void scrollToTheEnd(benchmark::State& state, QQuickView& view, QQuickItem* list) {
+  QElapsedTimer warm;
+  warm.start();
+  while (warm.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  std::vector<double> gaps;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  const auto stepping = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) gaps.push_back(static_cast<double>(now - last) / 1e6);
+    last = now;
+    // One step a frame: a brisk flick's speed.
+    const double y = list->property("contentY").toDouble() + 40;
+    list->setProperty("contentY", y);
+  });
+  for (auto _ : state) {
+    list->setProperty("contentY", 0.0);
+    last = -1;
+    clock.start();
+    const double end = list->property("contentHeight").toDouble() - list->height();
+    while (list->property("contentY").toDouble() < end && clock.elapsed() < 60000) {
+      view.update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+  }
+  QObject::disconnect(stepping);
+  state.counters["frames"] = static_cast<double>(gaps.size());
+  state.counters["frame_median_ms"] = percentile(gaps, 50);
+  state.counters["frame_p99_ms"] = percentile(gaps, 99);
+  state.counters["frame_max_ms"] = gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end());
+  state.counters["frames_over_16_7"] =
+      static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 16.7; }));
+}
+
 void BM_ScrollTheCustomerList(benchmark::State& state) {
   NoCustomers service;
   NoTags tags;
@@ -113,38 +186,31 @@ void BM_ScrollTheCustomerList(benchmark::State& state) {
     state.SkipWithError("the 2,500 rows are not on the list");
     return;
   }
-  QElapsedTimer warm;
-  warm.start();
-  while (warm.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-
-  std::vector<double> gaps;
-  QElapsedTimer clock;
-  qint64 last = -1;
-  QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) gaps.push_back(static_cast<double>(now - last) / 1e6);
-    last = now;
-    // One step a frame: a brisk flick's speed.
-    const double y = list->property("contentY").toDouble() + 40;
-    list->setProperty("contentY", y);
-  });
-  for (auto _ : state) {
-    list->setProperty("contentY", 0.0);
-    last = -1;
-    clock.start();
-    const double end = list->property("contentHeight").toDouble() - list->height();
-    while (list->property("contentY").toDouble() < end && clock.elapsed() < 60000) {
-      view.update();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-  }
+  scrollToTheEnd(state, view, list);
   state.counters["rows"] = controller.customerCount();
-  state.counters["frames"] = static_cast<double>(gaps.size());
-  state.counters["frame_median_ms"] = percentile(gaps, 50);
-  state.counters["frame_max_ms"] = gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end());
   LifecycleAccess::close(controller);
 }
 BENCHMARK(BM_ScrollTheCustomerList)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScrollAPlainQtList(benchmark::State& state) {
+  QTemporaryDir dir;
+  QFile qml(dir.path() + QStringLiteral("/Plain.qml"));
+  qml.open(QIODevice::WriteOnly);
+  qml.write(kPlainList);
+  qml.close();
+  QQuickView view;
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.resize(360, 690);
+  view.setSource(QUrl::fromLocalFile(qml.fileName()));
+  if (view.status() != QQuickView::Ready) {
+    state.SkipWithError("the plain list did not load");
+    return;
+  }
+  view.show();
+  scrollToTheEnd(state, view, view.rootObject());
+  state.counters["rows"] = view.rootObject()->property("count").toDouble();
+}
+BENCHMARK(BM_ScrollAPlainQtList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // within 1.2× of the library's time, and the writing's peak memory under 20 MB above the process's
 // baseline). BM_WeighingReportFromTheServer: BIGSHOP's 10,000 bill lines from the simulator's answer
 // to the file in the Downloads folder through the screen's own submit (goal: under 2 s, the overlay on
-// meanwhile, and no turn of the GUI thread longer than one 60 Hz frame).
+// meanwhile, and no turn of the GUI thread longer than one 60 Hz frame). Its anchor is the longest turn
+// of the same loop left idle for a second before each run: what the machine's load alone gives.
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/advance_download/controllers/advance_download_controller.h"
@@ -163,9 +164,29 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
   ProductService products(token, ApiClient::instance());  // asked only by the forecast report
   FakeShopSession shop;
   test::FakeDialogs dialogs;
-  double worstWall = 0, worstGap = 0;
+  double worstWall = 0, worstGap = 0, worstIdleGap = 0;
   bool overlayShown = true;
+  const QString downloads = desktop.downloadsFolder().value();
+  const auto downloaded = [&downloads] { return !QDir(downloads).isEmpty(QDir::Files); };
   for (auto _ : state) {
+    // The anchor: the same timer and the same loop for a second with nothing else to do, what the
+    // machine's load alone does to the GUI thread's turns.
+    {
+      QTimer idleTick;
+      idleTick.setInterval(1);
+      QElapsedTimer idleSince;
+      qint64 idleLongest = 0;
+      QObject::connect(&idleTick, &QTimer::timeout, [&] {
+        idleLongest = std::max(idleLongest, idleSince.nsecsElapsed());
+        idleSince.restart();
+      });
+      QElapsedTimer idleWall;
+      idleWall.start();
+      idleSince.start();
+      idleTick.start();
+      while (idleWall.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      worstIdleGap = std::max(worstIdleGap, idleLongest / 1e6);
+    }
     AdvanceDownloadController controller({service, shop, dialogs, shop, products});
     LifecycleAccess::start(controller);
     controller.selectReportKind(DownloadReportType::weighing);
@@ -178,7 +199,7 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
     QObject::connect(&tick, &QTimer::timeout, [&] {
       if (since.nsecsElapsed() > longest)
         where = QStringLiteral("rows %1, files %2").arg(controller.weighingReportList().size())
-                    .arg(QDir(desktop.downloadsFolder().value()).count() - 2);
+                    .arg(QDir(downloads).count() - 2);
       longest = std::max(longest, since.nsecsElapsed());
       since.restart();
       sawOverlay = sawOverlay || controller.isLoading();
@@ -189,7 +210,7 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
     tick.start();
     controller.onSubmit();
     // The event loop turns until the file is in the Downloads folder.
-    while (!(!QDir(desktop.downloadsFolder().value()).isEmpty(QDir::Files) && !controller.isLoading()) && wall.elapsed() < 30000)
+    while (!(downloaded() && !controller.isLoading()) && wall.elapsed() < 30000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worstWall = std::max(worstWall, wall.nsecsElapsed() / 1e6);
     tick.stop();
@@ -204,8 +225,9 @@ void BM_WeighingReportFromTheServer(benchmark::State& state) {
   DesktopPlatform::install(nullptr);
   state.counters["wall_ms"] = worstWall;
   state.counters["gui_longest_gap_ms"] = worstGap;
-  std::fprintf(stderr, "10,000 lines: worst wall %.0f ms, longest GUI gap %.1f ms, overlay %s\n", worstWall, worstGap,
-               overlayShown ? "shown" : "missing");
+  state.counters["idle_longest_gap_ms"] = worstIdleGap;
+  std::fprintf(stderr, "10,000 lines: worst wall %.0f ms, longest GUI gap %.1f ms (idle loop %.1f ms), overlay %s\n",
+               worstWall, worstGap, worstIdleGap, overlayShown ? "shown" : "missing");
   if (!overlayShown) state.SkipWithError("the overlay did not show");
   else if (worstWall > 2000) state.SkipWithError("slower than 2 s");
   else if (worstGap > 16.7) state.SkipWithError("the GUI thread stalled longer than one 60 Hz frame");

@@ -21,6 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <utility>
+
 namespace vantora {
 
 namespace {
@@ -158,14 +161,16 @@ class TransferWatch {
                          }),
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64, qint64) { moveDeadline(); }),
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { received(); }),
-        // Qt chokes downloadProgress in real time; readyRead comes with every chunk. The body is read
-        // only at the end, so what is buffered is what has arrived.
+        // Qt chokes downloadProgress in real time; readyRead comes with every chunk. Each chunk is taken
+        // as it comes: read alone it is handed over without a copy, so a large answer is never copied
+        // into one piece on the GUI thread at the end.
         QObject::connect(reply, &QNetworkReply::readyRead, reply,
                          [this, onProgress] {
                            received();
+                           takeAvailable();
                            if (onProgress) {
                              const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-                             onProgress(reply_->bytesAvailable(), length.isValid() ? length.toLongLong() : -1);
+                             onProgress(bodySize_, length.isValid() ? length.toLongLong() : -1);
                            }
                          }),
     };
@@ -181,7 +186,22 @@ class TransferWatch {
     return reply_->error() == QNetworkReply::OperationCanceledError ? timedOut_ : std::nullopt;
   }
 
+  // The body's chunks in order, with what is still buffered; the watch keeps none of them.
+  QList<QByteArray> takeBody(qsizetype* size) {
+    takeAvailable();
+    *size = bodySize_;
+    bodySize_ = 0;
+    return std::exchange(body_, {});
+  }
+
  private:
+  void takeAvailable() {
+    const qint64 available = reply_->bytesAvailable();
+    if (available <= 0) return;
+    // A read of exactly the one buffered chunk hands that chunk over; readAll() would copy it.
+    body_.append(reply_->read(available));
+    bodySize_ += body_.back().size();
+  }
   void received() {
     sent_ = true;
     moveDeadline();
@@ -236,8 +256,18 @@ class TransferWatch {
   Clock* clock_ = nullptr;
   std::unique_ptr<ClockTimer> timer_, firedTimer_;
   std::optional<HttpError::Kind> timedOut_;
+  QList<QByteArray> body_;
+  qsizetype bodySize_ = 0;
   QList<QMetaObject::Connection> connections_;
 };
+
+QByteArray joinedChunks(const QList<QByteArray>& chunks, qsizetype size) {
+  if (chunks.size() == 1) return chunks.front();
+  QByteArray whole;
+  whole.reserve(size);
+  for (const QByteArray& chunk : chunks) whole.append(chunk);
+  return whole;
+}
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -593,18 +623,26 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     // HTTP/2 has no reason phrase at all.
     if (answer.statusText.isEmpty()) answer.statusText = standardReasonPhrase(code);
     for (const auto& pair : reply->rawHeaderPairs()) answer.headers.append(pair);
-    const QByteArray bytes = reply->readAll();
+    qsizetype size = 0;
+    QList<QByteArray> chunks = watch.takeBody(&size);
     const bool success = code >= 200 && code <= 299;
-    if (!bytes.isEmpty()) {
+    if (size > 0) {
       std::optional<Json> decoded;
+      QByteArray bytes;
       if (isJsonContentType(reply->rawHeader("Content-Type"))) {
-        // A large answer (a page of a thousand customers) is parsed off the UI thread: tens of
-        // milliseconds there would drop frames.
-        if (bytes.size() >= kBackgroundParseBytes) {
-          BackgroundCall<std::optional<Json>> parsing(&WorkerPool::startInBackground,
-                                                      [bytes] { return parseJson(bytes); });
+        // A large answer (a page of a thousand customers, a report of 10,000 lines) is joined and parsed
+        // off the UI thread, and its chunks freed there: tens of milliseconds there would drop frames.
+        if (size >= kBackgroundParseBytes) {
+          auto held = std::make_shared<QList<QByteArray>>(std::move(chunks));
+          BackgroundCall<std::optional<Json>> parsing(&WorkerPool::startInBackground, [held, size] {
+            std::optional<Json> parsed = parseJson(joinedChunks(*held, size));
+            if (parsed) held->clear();
+            return parsed;
+          });
           decoded = co_await parsing;
+          if (!decoded) chunks = std::exchange(*held, {});  // the text body below
         } else {
+          bytes = joinedChunks(chunks, size);
           decoded = parseJson(bytes);
         }
         // A success must carry what it declares. An error status stays an answer whatever its body: a
@@ -615,6 +653,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
       if (decoded) {
         answer.body = std::make_shared<const Json>(std::move(*decoded));
       } else {
+        if (bytes.isEmpty()) bytes = joinedChunks(chunks, size);
         answer.body = std::make_shared<const Json>(QString::fromUtf8(bytes).toStdString());
         answer.bodyIsText = true;
       }

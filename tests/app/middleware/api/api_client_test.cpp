@@ -252,6 +252,28 @@ TEST_F(ApiClientTest, ALargeBodyIsReadWholeAndABrokenOneStillFails) {
   }
 }
 
+TEST_F(ApiClientTest, ALargeBrokenBodyOfAServerErrorTravelsWholeAsText) {
+  // Parsed on a worker from the chunks as they came: a failed parse still hands back every byte.
+  Fault broken = fault(Fault::Kind::Malformed, QStringLiteral("/kivra/users/me"));
+  broken.status = 503;
+  QByteArray filler;
+  for (int i = 0; i < 20000; ++i) filler += QByteArray::number(i) + ',';
+  broken.body = "{\"content\": [" + filler + "\"ถึงที่นี่";
+  ASSERT_GT(broken.body.size(), 64 * 1024);
+  sim().addFault(broken);
+  HttpRequest request;
+  request.path = QStringLiteral("/kivra/users/me");
+  try {
+    await(client().http().send(request));
+    ADD_FAILURE() << "a 503 must be raised";
+  } catch (const HttpError& e) {
+    ASSERT_TRUE(e.answer());
+    EXPECT_EQ(e.answer()->statusCode, 503);
+    EXPECT_TRUE(e.answer()->bodyIsText);
+    EXPECT_EQ(e.answer()->bodyText(), QString::fromUtf8(broken.body));
+  }
+}
+
 // ---- every status the client meets ------------------------------------------------------------------------
 
 // How a row's answer is made: a status fault with {"message"}, a route that answers without a body, or a

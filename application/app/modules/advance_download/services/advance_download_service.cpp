@@ -13,6 +13,8 @@
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace vantora {
 
 namespace {
@@ -57,7 +59,11 @@ QCoro::Task<TransactionModel> AdvanceDownloadService::getAllTransactionKIVRA(QSt
   std::shared_ptr<const Json> body = co_await fetching;
   if (!body) co_return TransactionModel{};
   // Up to 10,000 rows: read, and the answer freed, on a worker, so the screen keeps drawing its overlay.
-  BackgroundCall<TransactionModel> reading(&readOnPool, [answer = std::move(body)]() mutable {
+  // The worker takes the answer out of a holder, so the job that the GUI thread destroys afterwards
+  // holds no part of it (profiled: the tree was freed there, tens of milliseconds).
+  auto held = std::make_shared<std::shared_ptr<const Json>>(std::move(body));
+  BackgroundCall<TransactionModel> reading(&readOnPool, [held] {
+    std::shared_ptr<const Json> answer = std::exchange(*held, nullptr);
     TransactionModel model;
     try {
       if (const Json* data = member(*answer, "data")) model = TransactionModel::fromJson(*data);

@@ -163,6 +163,8 @@ ScreenPage {
         visible: page.showsList
         clip: true
         model: page.controller.rows
+        // Rows that scroll out are reused for the rows that scroll in: no delegate is built mid-scroll.
+        reuseItems: true
         // The next page once the end is within 200 px.
         onContentYChanged: {
             if (list.count > 0 && list.contentY + list.height >= list.contentHeight + list.originY - 200)
@@ -211,7 +213,7 @@ ScreenPage {
                 Image {
                     objectName: "customerMemberIcon"
                     visible: row.isMember
-                    source: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                    source: row.isMember ? "qrc:/Vantora/assets/images/moravel_icon.svg" : ""
                     sourceSize.width: 20
                     sourceSize.height: 20
                     Layout.preferredWidth: 20
