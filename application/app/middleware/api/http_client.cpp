@@ -162,8 +162,8 @@ class TransferWatch {
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64, qint64) { moveDeadline(); }),
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { received(); }),
         // Qt chokes downloadProgress in real time; readyRead comes with every chunk. Each chunk is taken
-        // as it comes: read alone it is handed over without a copy, so a large answer is never copied
-        // into one piece on the GUI thread at the end.
+        // as it comes, so a large answer is never copied into one piece on the GUI thread at the end
+        // (the worker joins the chunks).
         QObject::connect(reply, &QNetworkReply::readyRead, reply,
                          [this, onProgress] {
                            received();
@@ -198,7 +198,6 @@ class TransferWatch {
   void takeAvailable() {
     const qint64 available = reply_->bytesAvailable();
     if (available <= 0) return;
-    // A read of exactly the one buffered chunk hands that chunk over; readAll() would copy it.
     body_.append(reply_->read(available));
     bodySize_ += body_.back().size();
   }
