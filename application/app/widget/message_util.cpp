@@ -128,7 +128,8 @@ QCoro::Task<DismissReason> MessageUtil::showErrorMessage(IDialogs& dialogs, QStr
 QCoro::Task<DismissReason> MessageUtil::showErrorMessage(IDialogs& dialogs, QString message, ErrorOptions options) {
   QVariantMap arguments = frame(Kind::None, options.title.value_or(QString()), message);
   arguments[kTitleColor] = options.titleColor.name();
-  if (options.showOkButton) arguments[kOkText] = LocalizationService::local().txtOkThai();
+  // An absent OK text gives the frame's default OK: "no button" is the empty text.
+  arguments[kOkText] = options.showOkButton ? LocalizationService::local().txtOkThai() : QString();
   arguments[kOutside] = options.dismissOnTouchOutside;
   const DialogOutcome outcome = co_await dialogs.ask(QString::fromUtf8("Message"), arguments);
   co_return outcome.reason;

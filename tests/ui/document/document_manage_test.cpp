@@ -15,6 +15,8 @@
 #include "app/core/router.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/document/controllers/document_controller.h"
+#include "app/modules/document/services/document_service.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "simulator/core/faults.h"
 #include "simulator/platform_simulator.h"
 #include "support/signed_in_shop.h"
@@ -312,6 +314,16 @@ TEST_P(DocumentManage, EachKindShowsItsOwnFormAndAssetLinesGetCards) {
   EXPECT_NE(ui.findText(QStringLiteral("กรุณากรอกชื่อสินทรัพย์")), nullptr);
   EXPECT_NE(ui.findText(QStringLiteral("กรุณาเลือกอายุการใช้งาน")), nullptr);
   ui.capture(png("document-manage-assets"));
+  // The card's information icon explains the depreciation; a tap outside closes it.
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("assetInfo0"))));
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("โปรดอ่าน")) != nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* ok = ui.lastShown(QStringLiteral("dialogOk"));
+  EXPECT_TRUE(ok == nullptr || !ok->isVisible()) << "no OK button";
+  ui.capture(png("document-manage-asset-info"));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&ui] { return ui.findText(QStringLiteral("โปรดอ่าน")) == nullptr; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
   scroll->setProperty("contentY", 0);
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("document-manage-cr"));
@@ -334,6 +346,55 @@ TEST_P(DocumentManage, EachKindShowsItsOwnFormAndAssetLinesGetCards) {
   EXPECT_NE(ui.findText(QStringLiteral("-200.00")), nullptr);
   EXPECT_FALSE(c->canCreateDocument());
   ui.capture(png("document-manage-ct"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DocumentManage, ACreditNoteStartsFromTheNotePageAndShowsItsLinesVat) {
+  // A tax invoice of today with a 7 % line and a line without VAT.
+  DocumentVatRequestModel invoice;
+  invoice.documentDate = QDate::currentDate().toString(Qt::ISODate);
+  invoice.documentId = QStringLiteral("IT2026120099");
+  invoice.customerId = 3;
+  invoice.customerName = QStringLiteral("บริษัท ทองดี จำกัด");
+  invoice.type = QStringLiteral("INVOICE_VAT");
+  invoice.vatType = QStringLiteral("NOT_INCLUDE_VAT");
+  invoice.totalValueBeforeVat = 130;
+  invoice.vatAmount = 7;
+  invoice.vatItem = {VatItem{.amount = 2, .name = QStringLiteral("ทองแดงปอกสาย"), .price = 50, .value = 100, .vatRate = 7},
+                     VatItem{.amount = 1, .name = QStringLiteral("ค่าขนส่ง"), .price = 30, .value = 30, .vatRate = 0}};
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("document-vat-note-start"), GetParam().width, GetParam().height));
+  shop.showHome(ui);
+  // Stored through the app's own document service, as the signed-in shop.
+  const qint64 branch = require<IShopSession>().currentBranchId().value_or(-1);
+  const ApiResponse stored = QCoro::waitFor(require<IDocumentService>().createDocumentVat(invoice, branch));
+  ASSERT_EQ(stored.statusCode, 200);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_sale")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* c = Dependencies::instance().find<DocumentController>();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_note")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("historyRow0")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("เลือกใบกำกับภาษีที่อ้างอิง")), nullptr);
+  ui.capture(png("document-vat-note"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("historyRow0"))));
+  ASSERT_TRUE(formOpened(ui, c, "CT"));
+  EXPECT_EQ(c->documentItems().size(), 2u);
+  EXPECT_NE(ui.findText(QStringLiteral("IT2026120099")), nullptr) << "the reference";
+  // A tap on a line shows the VAT of the note's lines.
+  ASSERT_TRUE(ui.click(reveal(ui, QStringLiteral("documentLine1"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("vatLinesRow1")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ไม่มี VAT")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("7%")), nullptr);
+  ui.capture(png("document-manage-dialog-vat-lines"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

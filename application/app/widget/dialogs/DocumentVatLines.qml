@@ -17,6 +17,45 @@ AppDialog {
         color: "white"
         radius: 12
     }
+    component LineRow: Rectangle {
+        id: row
+        required property var modelData
+        required property int index
+        objectName: "vatLinesRow" + row.index
+        Layout.fillWidth: true
+        implicitHeight: cells.implicitHeight + 12
+        color: row.index % 2 === 0 ? "white" : ThemeConfig.documentBlue
+        border.color: ThemeConfig.fieldBorder
+        RowLayout {
+            id: cells
+            anchors.verticalCenter: parent.verticalCenter
+            x: 8
+            width: parent.width - 16
+            spacing: 8
+            Label {
+                Layout.fillWidth: true
+                text: row.modelData.name
+                elide: Text.ElideRight
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
+                font.pixelSize: dialog.textSize
+            }
+            Label {
+                text: row.modelData.vat
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
+                font.pixelSize: dialog.textSize
+            }
+            Label {
+                Layout.preferredWidth: 44
+                horizontalAlignment: Text.AlignRight
+                text: row.modelData.rate
+                color: ThemeConfig.primary
+                font.family: ThemeConfig.fontFamily
+                font.pixelSize: dialog.textSize
+            }
+        }
+    }
     contentItem: ColumnLayout {
         spacing: 10
         Label {
@@ -29,58 +68,12 @@ AppDialog {
             font.weight: Font.Medium
             font.pixelSize: 18
         }
-        Rectangle {
+        ColumnLayout {
             Layout.fillWidth: true
-            implicitHeight: table.implicitHeight + 2
-            border.color: ThemeConfig.fieldBorder
-            radius: 4
-            ColumnLayout {
-                id: table
-                x: 1
-                y: 1
-                width: parent.width - 2
-                spacing: 0
-                Repeater {
-                    model: dialog.dialogArguments.rows ?? []
-                    delegate: Rectangle {
-                        id: row
-                        required property var modelData
-                        required property int index
-                        objectName: "vatLinesRow" + index
-                        Layout.fillWidth: true
-                        implicitHeight: cells.implicitHeight + 12
-                        color: index % 2 === 0 ? "white" : ThemeConfig.documentBlue
-                        RowLayout {
-                            id: cells
-                            anchors.verticalCenter: parent.verticalCenter
-                            x: 8
-                            width: parent.width - 16
-                            spacing: 8
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.modelData.name
-                                elide: Text.ElideRight
-                                color: ThemeConfig.primary
-                                font.family: ThemeConfig.fontFamily
-                                font.pixelSize: dialog.textSize
-                            }
-                            Label {
-                                text: row.modelData.vat
-                                color: ThemeConfig.primary
-                                font.family: ThemeConfig.fontFamily
-                                font.pixelSize: dialog.textSize
-                            }
-                            Label {
-                                Layout.preferredWidth: 44
-                                horizontalAlignment: Text.AlignRight
-                                text: row.modelData.rate
-                                color: ThemeConfig.primary
-                                font.family: ThemeConfig.fontFamily
-                                font.pixelSize: dialog.textSize
-                            }
-                        }
-                    }
-                }
+            spacing: -1
+            Repeater {
+                model: dialog.dialogArguments.rows ?? []
+                delegate: LineRow {}
             }
         }
     }

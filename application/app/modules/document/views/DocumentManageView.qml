@@ -178,8 +178,8 @@ ScreenPage {
                 radius: 22
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#324C7B" }
-                    GradientStop { position: 1; color: "#77A1C7" }
+                    GradientStop { position: 0; color: ThemeConfig.primary }
+                    GradientStop { position: 1; color: ThemeConfig.sellingPrimary }
                 }
                 ImagePicker {
                     id: scanPicker

@@ -171,7 +171,7 @@ ScreenPage {
                                 Layout.preferredWidth: pillText.implicitWidth + 16
                                 Layout.preferredHeight: 22
                                 radius: 11
-                                color: billTile.modelData.pill === "ขาย" ? "#77A1C7" : ThemeConfig.primary
+                                color: billTile.modelData.pill === "ขาย" ? ThemeConfig.sellingPrimary : ThemeConfig.primary
                                 Label {
                                     id: pillText
                                     anchors.centerIn: parent
@@ -219,8 +219,8 @@ ScreenPage {
                                     Layout.preferredHeight: 22
                                     radius: 5
                                     color: lineRow.modelData.checked ? ThemeConfig.primary
-                                                                     : (lineRow.modelData.enabled ? "white" : "#D9D9D9")
-                                    border.color: lineRow.modelData.enabled ? ThemeConfig.primary : "#D9D9D9"
+                                                                     : (lineRow.modelData.enabled ? "white" : ThemeConfig.documentGrey)
+                                    border.color: lineRow.modelData.enabled ? ThemeConfig.primary : ThemeConfig.documentGrey
                                     Image {
                                         anchors.centerIn: parent
                                         visible: lineRow.modelData.checked || lineRow.modelData.taxMark

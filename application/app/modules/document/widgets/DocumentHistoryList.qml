@@ -30,7 +30,7 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            source: "qrc:/Vantora/assets/images/search_icon.svg"
+            source: "qrc:/Vantora/assets/images/search_primary_ic.svg"
             sourceSize.width: 18
             sourceSize.height: 18
         }
