@@ -216,7 +216,12 @@ Response appUser(const Call& call) {
   Json member = Json::object();
   member["appUserId"] = static_cast<std::int64_t>(row.integer(0));
   member["name"] = row.text(1).toStdString();
-  member["avatar"] = row.textOrNull(2);
+  // A stored path is a picture of this host, so the app loads it from wherever it reached the platform.
+  const QString avatar = row.isNull(2) ? QString() : row.text(2);
+  member["avatar"] = row.isNull(2) ? Json(nullptr)
+                     : avatar.startsWith(QLatin1Char('/'))
+                         ? Json((QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host")) + avatar).toStdString())
+                         : Json(avatar.toStdString());
   member["tel"] = row.textOrNull(3);
   return jsonResponse(200, member);
 }
@@ -240,7 +245,7 @@ CREATE TABLE IF NOT EXISTS app_members (
 CREATE TABLE IF NOT EXISTS uploaded_images (
   digest TEXT PRIMARY KEY, file_name TEXT, content_type TEXT, size INTEGER NOT NULL, data TEXT NOT NULL
 );
-INSERT OR IGNORE INTO app_members VALUES (9001, 'มาลี ขายดี', 'https://images.vantora.invalid/avatar/9001.png', '0898765432');
+INSERT OR IGNORE INTO app_members VALUES (9001, 'มาลี ขายดี', '/files/member-avatar/9001', '0898765432');
 INSERT OR IGNORE INTO app_members VALUES (9002, 'ประยุทธ์ เก็บดี', NULL, '0861112222');
 INSERT OR IGNORE INTO app_members VALUES (9003, 'สุดา ยังไม่ผูก', NULL, '0873334444');
 -- Both legal forms, every grade, the three kinds, bank fields and linked members.

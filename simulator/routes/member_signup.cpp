@@ -145,7 +145,12 @@ Response verifyCode(const Call& call) {
   data["userId"] = static_cast<std::int64_t>(member.integer(0));
   data["name"] = member.text(1).toStdString();
   data["tel"] = member.text(3).toStdString();
-  if (!member.isNull(2)) data["imageUrl"] = member.text(2).toStdString();
+  if (!member.isNull(2)) {
+    const QString avatar = member.text(2);
+    data["imageUrl"] = (avatar.startsWith(QLatin1Char('/'))
+                            ? QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host")) + avatar
+                            : avatar).toStdString();
+  }
   Json body = Json::object();
   body["message"] = "Success";
   body["data"] = data;

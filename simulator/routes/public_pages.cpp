@@ -1,5 +1,6 @@
 // Public pages of the platform outside the API: a branch's logo picture (the address the branch list
-// carries when the branch has a logo), the hosted pictures and the transaction page a receipt's tracking QR
+// carries when the branch has a logo), the hosted pictures, a member's picture and the transaction page a
+// receipt's tracking QR
 // points at.
 #include "simulator/core/route_table.h"
 
@@ -57,6 +58,20 @@ Response hostedImage(const Call& call) {
   return textResponse(200, QByteArray::fromBase64(QByteArray(sample)), "image/png");
 }
 
+// A member's picture (48 × 48 PNG: a head and shoulders on light blue), for the members stored with one.
+const char kMemberAvatarPng[] =
+    "iVBORw0KGgoAAAANSUhEUgAAADAAAAAwCAIAAADYYG7QAAAAkElEQVR42u3W0Q2AMAgE0JvJOdzIPZ3AHfzVBcSWlvZKLmGAFyBwOK+bqiCQ"
+    "QAIJlAW07cd80Iv4qgkgQ9NiQpDGbUKcxmdCqMZhEig5yKGpNWlkAg0H0V1qxl/G+O0Z8xBjYlTIFyjXUrPcIQW03pRaFoZpCk0YqSkxrQbq"
+    "rvk1LQUK0tgmgfKAQjWGia5DD6Nm3qaaeLPFAAAAAElFTkSuQmCC";
+
+Response memberAvatar(const Call& call) {
+  bool ok = false;
+  const qint64 member = call.param(QStringLiteral("appUserId")).toLongLong(&ok);
+  if (!ok || !call.storage.queryInteger("SELECT app_user_id FROM app_members WHERE app_user_id = ? AND avatar IS NOT NULL", {member}))
+    return messageResponse(404, QStringLiteral("no such member picture"));
+  return textResponse(200, QByteArray::fromBase64(QByteArray(kMemberAvatarPng)), "image/png");
+}
+
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 // The bill of that code as the public sees it: its code, date and total; 404 for an unknown code.
@@ -80,6 +95,7 @@ void install_public_pages(Domain& domain) {
   domain.routes.get(QStringLiteral("/files/branch-logo/{branch}"), branchLogo, open);
   domain.routes.get(QStringLiteral("/transaction/search/{code}"), transactionPage, open);
   domain.routes.get(QStringLiteral("/images/{name}"), hostedImage, open);
+  domain.routes.get(QStringLiteral("/files/member-avatar/{appUserId}"), memberAvatar, open);
 }
 
 }  // namespace vantora::sim::routes

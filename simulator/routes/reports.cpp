@@ -253,11 +253,12 @@ Response customers(const Call& call) {
   const Json rows = call.storage.queryRows(
       "SELECT c.type AS type, c.name AS name, c.address AS address, c.tel AS tel, c.tax AS tax, c.grade AS grade,"
       " c.img AS img, c.id AS id, c.is_buyer AS isBuyer, c.is_customer AS isCustomer, c.app_user_id AS appUserId,"
-      " c.is_supplier AS isSupplier, a.name AS appUserName, a.avatar AS appUserImage, c.bank_account AS bankAccount,"
+      " c.is_supplier AS isSupplier, a.name AS appUserName,"
+      " CASE WHEN a.avatar LIKE '/%' THEN ? || a.avatar ELSE a.avatar END AS appUserImage, c.bank_account AS bankAccount,"
       " c.bank_name AS bankName, c.bank_number AS bankNumber FROM customer_records c"
       " LEFT JOIN app_members a ON a.app_user_id = c.app_user_id"
       " WHERE c.account_id = ? AND c.deleted = 0 ORDER BY c.id",
-      {call.session->accountId});
+      {QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host")), call.session->accountId});
   Json list = Json::array();
   for (Json r : rows) {
     for (const char* flag : {"isBuyer", "isCustomer", "isSupplier"})

@@ -1,5 +1,5 @@
 // The platform's public pages over real HTTP: a branch's logo picture at the address its branch carries,
-// and the transaction page of a bill that its receipt's tracking QR points at.
+// a member's picture at the address of the member's record, and the transaction page of a bill that its receipt's tracking QR points at.
 #include "http_client.h"
 #include "support/simulator_fixture.h"
 
@@ -38,6 +38,29 @@ TEST_F(PublicPagesTest, ABranchLogoPathIsAnsweredAsAnAddressOnTheSimulatorThatSe
     for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64;
   EXPECT_GT(dark, image.width() * image.height() / 10) << "a logo with black shapes";
   EXPECT_EQ(httpSend(network, "GET", url(QStringLiteral("/files/branch-logo/99"))).status, 404);
+}
+
+TEST_F(PublicPagesTest, AMemberPictureIsAnsweredOnTheSimulatorThatServesIt) {
+  const Headers auth{{"Accept", "application/json"}, {"Authorization", demoToken().toLatin1()}};
+  const HttpResult member = httpSend(network, "GET", url(QStringLiteral("/kivra/customer/getDataAppUser/9001")), auth);
+  ASSERT_EQ(member.status, 200);
+  const auto body = member.json();
+  ASSERT_TRUE(body && body->is_object());
+  const QString avatar = QString::fromStdString((*body)["avatar"].get<std::string>());
+  EXPECT_EQ(avatar, sim().baseUrl().toString() + QStringLiteral("/files/member-avatar/9001"));
+  const HttpResult picture = httpSend(network, "GET", QUrl(avatar));
+  ASSERT_EQ(picture.status, 200);
+  EXPECT_EQ(picture.contentType, "image/png");
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(picture.body, "PNG"));
+  EXPECT_EQ(image.size(), QSize(48, 48));
+
+  // A member without a picture has none, on the record and at the address.
+  const HttpResult plain = httpSend(network, "GET", url(QStringLiteral("/kivra/customer/getDataAppUser/9002")), auth);
+  ASSERT_EQ(plain.status, 200);
+  EXPECT_TRUE((*plain.json())["avatar"].is_null());
+  EXPECT_EQ(httpSend(network, "GET", url(QStringLiteral("/files/member-avatar/9002"))).status, 404);
+  EXPECT_EQ(httpSend(network, "GET", url(QStringLiteral("/files/member-avatar/x"))).status, 404);
 }
 
 TEST_F(PublicPagesTest, TheTransactionPageNamesTheBillOfItsCode) {

@@ -208,6 +208,14 @@ TEST_P(CustomerScreens, TheRegisterListsFiltersAndOpensTheFormInBothModes) {
   EXPECT_EQ(ui.lastShown(QStringLiteral("customerSaveBar")), nullptr) << "edit mode: the footer under the form";
   EXPECT_NE(ui.lastShown(QStringLiteral("customerBankSection")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("customerBankNumberFieldInput")), QStringLiteral("123-4-56789-0"));
+  // The linked member with its picture, loaded through the image cache from the platform's host.
+  QQuickItem* picture = ui.waitShown(QStringLiteral("customerMemberPicture"));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(ui.waitUntil([picture] { return picture->property("status").toInt() == 1; })) << "the picture is ready";
+  EXPECT_TRUE(picture->property("source").toString().startsWith(QStringLiteral("image://network/")))
+      << picture->property("source").toString().toStdString();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("customer-add-item-edit-member"));
   // The bank section in view.
   QQuickItem* scroll = ui.lastShown(QStringLiteral("customerFormScroll"));
   ASSERT_NE(scroll, nullptr);

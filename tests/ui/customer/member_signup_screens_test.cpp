@@ -7,9 +7,14 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include "app/core/dependencies.h"
+#include "app/core/json.h"
 #include "app/core/router.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/printer_tools_repository.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/mrv_registration_controller.h"
 #include "app/modules/customer/controllers/mrv_verify_otp_controller.h"
@@ -167,6 +172,22 @@ TEST_P(MemberSignUpScreens, ASignUpWithoutPhoneStoresTheCustomerAndShowsItsTempo
   ASSERT_GT(member, 0);
   EXPECT_EQ(sim.storage().queryInteger("SELECT COUNT(*) FROM customer_records WHERE app_user_id = ?", {member}).value_or(0), 1);
   ui.capture(png("mrv-temp-member-card"));
+  // The print button offers the saved printers, the default one chosen.
+  Json front = Json::object({{"name", "หน้าร้าน"}, {"connectionType", "Ethernet"}, {"address", "127.0.0.1"}, {"paperSize", "58mm"}});
+  Json back = Json::object({{"name", "หลังร้าน"}, {"connectionType", "Ethernet"}, {"address", "127.0.0.1"},
+                            {"paperSize", "80mm"}, {"setDefault", true}});
+  ASSERT_TRUE(QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(PrinterToolsRepository::kPrinterTools),
+                                                                         Json::array({front, back}))));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("tempMemberCardPrint"))));
+  ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เลือกเครื่องพิมพ์")) != nullptr; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(u8("หลังร้าน")), nullptr);
+  EXPECT_NE(ui.findText(QStringLiteral("Main")), nullptr) << "the default's badge";
+  ui.capture(png("dialog-member-card-print"));
+  QTest::keyClick(&ui.view(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitUntil([&ui] { return ui.findText(u8("เลือกเครื่องพิมพ์")) == nullptr; }));
+  ASSERT_TRUE(QCoro::waitFor(KeyValueContainer::defaultContainer().remove(QString::fromLatin1(PrinterToolsRepository::kPrinterTools))));
+  ASSERT_TRUE(ui.waitUntilSettled());
   // The form edits the stored record, so back closes the card and the sign-up only.
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("backButton"))));
   ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add-item")));

@@ -120,6 +120,12 @@ TEST_P(QcScreens, ACardOpensTheDetailAndALineItsCheckWhereARejectionIsSaved) {
   EXPECT_NE(ui.findText(u8("พนักงานชั่ง : สมชาย ชั่งดี")), nullptr);
   EXPECT_NE(ui.findText(u8("80.00 กก.")), nullptr);
   EXPECT_NE(ui.findText(u8("ยืนยันการตรวจสอบ")), nullptr);
+  for (const char* name : {"qcMaterial0", "qcMaterial1"}) {
+    QQuickItem* material = ui.lastShown(QString::fromLatin1(name));
+    ASSERT_NE(material, nullptr) << name;
+    EXPECT_FALSE(material->property("truncated").toBool())
+        << name << " shows the whole name: " << material->property("text").toString().toStdString();
+  }
   ui.capture(png("qc-detail"));
 
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("qcSpecify0"))));
@@ -157,6 +163,64 @@ TEST_P(QcScreens, ACardOpensTheDetailAndALineItsCheckWhereARejectionIsSaved) {
   const std::vector<sim::FormPart> parts =
       sim::parseMultipart(sim.journalFor(QStringLiteral("/kivra/weighing/qc")).last());
   EXPECT_EQ(parts.size(), 1u) << "the result without photos";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+TEST_P(QcScreens, TheCheckAddsPhotosFromTheSourceSheetUntilSixHideTheAddTile) {
+  const ScreenLayout& layout = GetParam();
+  // Made before the window, so that the photos outlive the tiles that show them.
+  QTemporaryDir dir;
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("qc-check-photos-start"), layout.width, layout.height));
+  auto* pictures = new ListedPictures;
+  for (int i = 0; i < 6; ++i) {
+    const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(encodedImage(320, 240, "JPEG"));
+    pictures->files << path;
+  }
+  Dependencies::instance().replace<IImageFileChooser>(pictures, {.permanent = true});
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/qc"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/qc")));
+  auto* list = Dependencies::instance().find<QcController>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(ui.waitUntil([list] { return !list->isLoading() && list->pendingItems().size() == 2; }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("qcCustomer1"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/qc-detail")));
+  auto* detail = Dependencies::instance().find<QcDetailController>();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(ui.waitUntil([detail] { return !detail->isLoading() && detail->hasResponse(); }));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("qcSpecify0"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/qc-check")));
+  auto* check = Dependencies::instance().find<QcCheckController>();
+  ASSERT_NE(check, nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  for (int added = 1; added <= 6; ++added) {
+    reveal(ui, QStringLiteral("qcPhotoAdd"));
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("qcPhotoAdd")))) << added;
+    QQuickItem* library = ui.waitShown(QStringLiteral("imageSource_library"));
+    ASSERT_NE(library, nullptr) << "the source sheet opens for photo " << added;
+    EXPECT_NE(ui.findText(u8("ถ่ายรูป")), nullptr);
+    ASSERT_TRUE(ui.waitUntilSettled());
+    if (added == 1) ui.capture(png("qc-check-photos-sources"));
+    ASSERT_TRUE(ui.click(library));
+    ASSERT_TRUE(ui.waitUntil([check, added] { return check->photoTiles().size() == added; })) << added;
+    ASSERT_TRUE(ui.waitUntil([&ui] { return ui.lastShown(QStringLiteral("imageSource_library")) == nullptr; }));
+  }
+  ASSERT_TRUE(ui.waitUntil([&ui] { return ui.lastShown(QStringLiteral("qcPhotoAdd")) == nullptr; })) << "six hide the add tile";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  reveal(ui, QStringLiteral("qcPhoto5"));
+  EXPECT_NE(ui.lastShown(QStringLiteral("qcPhoto5")), nullptr);
+  ui.capture(png("qc-check-photos"));
+  // One removed: the add tile is back.
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("qcPhotoRemove5"))));
+  ASSERT_TRUE(ui.waitUntil([check] { return check->photoTiles().size() == 5; }));
+  EXPECT_NE(ui.waitShown(QStringLiteral("qcPhotoAdd")), nullptr);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

@@ -242,7 +242,8 @@ TEST_F(MemberLinkTest, AStoredRecordShowsItsMemberOrTheBannerOfItsUnclaimedCard)
   ASSERT_NO_FATAL_FAILURE(waitLoaded(linked));
   EXPECT_EQ(linked.memberArea(), QStringLiteral("member"));
   EXPECT_EQ(linked.appUserInfoName(), u8("มาลี ขายดี"));
-  EXPECT_EQ(linked.appUserInfoAvatar(), QStringLiteral("https://images.vantora.invalid/avatar/9001.png"));
+  EXPECT_EQ(linked.appUserInfoAvatar(), sim().baseUrl().toString() + QStringLiteral("/files/member-avatar/9001"))
+      << "the picture on the platform's own host";
   EXPECT_EQ(linked.isTempMemberCardUnclaimed(), false) << "no temporary card";
   LifecycleAccess::close(*form);
   form.reset();

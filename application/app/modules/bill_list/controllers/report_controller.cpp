@@ -192,6 +192,7 @@ ControllerTask<> ReportController::_fetchData(bool append) {
   ReportSearchResponse answer = co_await std::move(asking);
   if (is7Days_ != askedIn7Days) co_return;
   QList<ReportSearchResponse::Day> days = answer.days.value_or(QList<ReportSearchResponse::Day>{});
+  if (!append) onlineRowCache_.clear();
   reportGroups_ = append ? _getAddedReports(std::move(reportGroups_), days) : std::move(days);
   rebuild();
   launch(checkConnectivity());
@@ -366,6 +367,10 @@ void ReportController::rebuild() {
     }
   } else {
     const QString lang = language();
+    if (lang != rowCacheLanguage_) {
+      onlineRowCache_.clear();
+      rowCacheLanguage_ = lang;
+    }
     for (const auto& day : reportGroups_) {
       std::vector<const Report*> kept;
       for (const Report& bill : day.reports) {
@@ -379,6 +384,14 @@ void ReportController::rebuild() {
       header.headerText = dayHeader(day.date, lang);
       rows.push_back(std::move(header));
       for (const Report* bill : kept) {
+        const auto cached = bill->id ? onlineRowCache_.find(*bill->id) : onlineRowCache_.end();
+        if (cached != onlineRowCache_.end()) {
+          ReportRow row = cached->second;
+          row.bill = static_cast<int>(shownBills_.size());
+          shownBills_.push_back(*bill);
+          rows.push_back(std::move(row));
+          continue;
+        }
         ReportRow row;
         row.bill = static_cast<int>(shownBills_.size());
         row.icon = onlineIcon(*bill);
@@ -394,6 +407,7 @@ void ReportController::rebuild() {
         row.qcDone = hasFinishedQc(*bill);
         if (bill->weighing)
           for (const auto& line : *bill->weighing) row.images << (line ? line->materialImage.value_or(QString()) : QString());
+        if (bill->id) onlineRowCache_.emplace(*bill->id, row);
         shownBills_.push_back(*bill);
         rows.push_back(std::move(row));
       }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 Q_MOC_INCLUDE("app/modules/report/controllers/partials/merging_bills.h")
@@ -177,6 +178,10 @@ class ReportController : public Controller {
   bool nextPageLoad_ = false;
   bool showingOffline_ = false;
   std::vector<Report> shownBills_;
+  // The formatted row of each bill shown since the last first page (its local time and sums need the time
+  // zone, read from the system at every conversion): a next page formats only its own bills.
+  std::unordered_map<qint64, ReportRow> onlineRowCache_;
+  QString rowCacheLanguage_;
   std::vector<OfflineWeighingTransactionListItem> shownOffline_;
   ValueListModel<ReportRow> rows_;
 };

@@ -214,13 +214,21 @@ ScreenPage {
                         clip: true
                         color: "white"
                         Image {
+                            id: memberPicture
+                            objectName: "customerMemberPicture"
+                            readonly property string address: page.controller.appUserInfoAvatar
+                            property bool broken: false
                             anchors.fill: parent
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
-                            // The member's picture goes through the image cache once it has one; the icon until then.
-                            source: "qrc:/Vantora/assets/images/moravel_icon.svg"
+                            // The member's picture through the image cache; the member app's icon without one.
+                            source: memberPicture.address.startsWith("http") && !memberPicture.broken
+                                    ? "image://network/" + encodeURIComponent(memberPicture.address)
+                                    : "qrc:/Vantora/assets/images/moravel_icon.svg"
                             sourceSize.width: 128
                             sourceSize.height: 128
+                            onAddressChanged: memberPicture.broken = false
+                            onStatusChanged: if (memberPicture.status === Image.Error) memberPicture.broken = true
                         }
                     }
                     Label {

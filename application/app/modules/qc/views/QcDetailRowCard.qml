@@ -138,9 +138,12 @@ Item {
                     source: "qrc:/Vantora/assets/images/camera_icon.svg"
                 }
             }
-            RowLayout {
+            // Portrait puts the two buttons on a row of their own, so the material keeps its width.
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                columns: row.landscape ? 3 : 2
+                columnSpacing: 8
+                rowSpacing: 6
                 Rectangle {
                     implicitWidth: 32
                     implicitHeight: 32
@@ -167,17 +170,22 @@ Item {
                     font.weight: Font.DemiBold
                     font.pixelSize: 15
                 }
-                SmallButton {
-                    objectName: "qcPass" + row.index
-                    visible: row.passVisible
-                    fill: ThemeConfig.qcPass
-                    text: Localizations.local.txtQcPass
-                    onClicked: row.passClicked(row.index)
-                }
-                SmallButton {
-                    objectName: "qcSpecify" + row.index
-                    text: Localizations.local.txtQcSpecify
-                    onClicked: row.specifyClicked(row.index)
+                RowLayout {
+                    Layout.columnSpan: row.landscape ? 1 : 2
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    spacing: 8
+                    SmallButton {
+                        objectName: "qcPass" + row.index
+                        visible: row.passVisible
+                        fill: ThemeConfig.qcPass
+                        text: Localizations.local.txtQcPass
+                        onClicked: row.passClicked(row.index)
+                    }
+                    SmallButton {
+                        objectName: "qcSpecify" + row.index
+                        text: Localizations.local.txtQcSpecify
+                        onClicked: row.specifyClicked(row.index)
+                    }
                 }
             }
             Flow {
