@@ -1,7 +1,6 @@
 // Public pages of the platform outside the API: a branch's logo picture (the address the branch list
 // carries when the branch has a logo), the hosted pictures, a member's picture and the transaction page a
-// receipt's tracking QR
-// points at.
+// receipt's tracking QR points at.
 #include "simulator/core/route_table.h"
 
 #include <nlohmann/json.hpp>
