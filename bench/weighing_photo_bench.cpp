@@ -88,6 +88,7 @@ QCoro::Task<bool> networkPhoto() {
 }
 
 void run(benchmark::State& state, const std::function<QCoro::Task<bool>()>& work) {
+  (void)frame1080p();  // the camera's frame exists before the save
   double worstWall = 0, worstGap = 0, wall = 0;
   for (auto _ : state) {
     const double gap = longestGuiGapMs(work, &wall);

@@ -707,7 +707,7 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   QQuickItem* save = ui.waitShown(QStringLiteral("footerSaveItemAt"));
   ASSERT_NE(save, nullptr);
   ASSERT_TRUE(ui.waitUntil([&] { return !save->property("active").toBool(); }));
-  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxPrompt")), nullptr) << "the box asks for the camera";
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxRtspPrompt")), nullptr) << "the box asks for the camera";
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(QStringLiteral("weighing-camera-disconnected-%1").arg(QString::fromLatin1(GetParam().name)));
   ASSERT_TRUE(ui.click(save));

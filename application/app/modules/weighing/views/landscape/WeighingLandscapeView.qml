@@ -10,6 +10,10 @@ WeighingLandscapeLayout {
     id: view
     required property WeighingController controller
     readonly property color tint: view.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
+    readonly property WeighingCameraParts cameraParts: WeighingCameraParts {
+        controller: view.controller
+        reconnectSize: 12 * SizeHelper.unitWidth
+    }
 
     bannerShown: view.controller.isOfflineModeEnabled
     banner: Rectangle {
@@ -102,19 +106,8 @@ WeighingLandscapeLayout {
                 isEditingSavedItem: !view.controller.useCameraInput
                 isHighlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
                 isWaitingForWeight: view.controller.isMainCameraParked
-                secondaryCameraIndicator: Component {
-                    SecondaryCameraIndicator {
-                        service: view.controller.secondaryCameraService
-                        onTapped: view.controller.openSecondaryCameraPicker()
-                    }
-                }
-                reconnectButton: Component {
-                    SecondaryCameraReconnectButton {
-                        service: view.controller.secondaryCameraService
-                        size: 12 * SizeHelper.unitWidth
-                        onTapped: view.controller.reconnectCameras()
-                    }
-                }
+                secondaryCameraIndicator: view.cameraParts.strip
+                reconnectButton: view.cameraParts.reconnect
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)
             }
 

@@ -10,6 +10,10 @@ Item {
 
     required property WeighingController controller
     readonly property real u: SizeHelper.unitWidth
+    readonly property WeighingCameraParts cameraParts: WeighingCameraParts {
+        controller: view.controller
+        reconnectSize: 28 * view.u
+    }
     readonly property real uh: SizeHelper.unitHeight
     readonly property color tint: view.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
 
@@ -89,19 +93,8 @@ Item {
                     isEditingSavedItem: !view.controller.useCameraInput
                     isHighlighted: view.controller.highlightCameraSection
                     isWaitingForWeight: view.controller.isMainCameraParked
-                    secondaryCameraIndicator: Component {
-                        SecondaryCameraIndicator {
-                            service: view.controller.secondaryCameraService
-                            onTapped: view.controller.openSecondaryCameraPicker()
-                        }
-                    }
-                    reconnectButton: Component {
-                        SecondaryCameraReconnectButton {
-                            service: view.controller.secondaryCameraService
-                            size: 28 * view.u
-                            onTapped: view.controller.reconnectCameras()
-                        }
-                    }
+                    secondaryCameraIndicator: view.cameraParts.strip
+                    reconnectButton: view.cameraParts.reconnect
                     onTapped: view.controller.selectSection(WeighingController.Section.Camera)
                 }
                 CustomerSection {

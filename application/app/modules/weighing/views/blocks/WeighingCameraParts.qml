@@ -1,0 +1,24 @@
+import QtQuick
+import Vantora
+
+// The extra-camera strip and the reconnect button the weighing screen's camera box loads, bound to the
+// weighing controller. Kept in a file of unbound components, since the box instantiates them itself.
+QtObject {
+    id: parts
+    property WeighingController controller: null
+    property real reconnectSize: 28
+
+    readonly property Component strip: Component {
+        SecondaryCameraIndicator {
+            service: parts.controller ? parts.controller.secondaryCameraService : null
+            onTapped: parts.controller.openSecondaryCameraPicker()
+        }
+    }
+    readonly property Component reconnect: Component {
+        SecondaryCameraReconnectButton {
+            service: parts.controller ? parts.controller.secondaryCameraService : null
+            size: parts.reconnectSize
+            onTapped: parts.controller.reconnectCameras()
+        }
+    }
+}
