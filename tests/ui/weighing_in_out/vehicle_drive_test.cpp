@@ -470,6 +470,9 @@ TEST_P(InOutWeighIn, AnInOutWeighInSavedOnTheWeighingScreenIsListedOnReturn) {
   ASSERT_NO_FATAL_FAILURE(typePlate(ui, QStringLiteral("5555")));
   const char* material = "ทองแดงเส้นใหญ่";
   if (GetParam().landscape) {
+    // The panel shows the plate's keypad: the material card brings the grid back.
+    ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("productCard"))));
+    ASSERT_TRUE(ui.waitUntilSettled());
     if (!ui.lastShown(QStringLiteral("materialTile_") + u8(material))) {
       ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("materialPopularSwitch"))));
     }
