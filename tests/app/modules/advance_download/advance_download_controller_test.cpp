@@ -178,7 +178,7 @@ TEST_F(DownloadTest, StartsOnTodayAndAsksForAKindBeforeAnything) {
   EXPECT_EQ(d.reportLabels(), (QStringList{QStringLiteral("รายการชั่ง (.xls)"), QStringLiteral("รายการจ่ายเงิน (.xls)"),
                                            QStringLiteral("คลังสินค้าปัจจุบัน (.xls)"), QStringLiteral("รายชื่อลูกค้า (.xls)"),
                                            QStringLiteral("รายงานซื้อ/ขาย (.pdf)"), QStringLiteral("รายงานเปรียบเทียบซื้อ-ขาย (.pdf)"),
-                                           QStringLiteral("รายงานสมุดบัญชีค้าของเก่า (.pdf)"),
+                                           QStringLiteral("รายงานสมุดบัญชีค้าของเก่า (.pdf)"), QStringLiteral("รายงานภาพรวม (.pdf)"),
                                            QStringLiteral("รายงานยอดเงินประจำวัน (.pdf)")}));
   EXPECT_FALSE(d.canSubmit());
   EXPECT_EQ(d.getSubmitButtonColor(), QColor(0x9E, 0x9E, 0x9E));

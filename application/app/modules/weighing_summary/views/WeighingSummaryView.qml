@@ -196,8 +196,8 @@ Page {
             // A page with a folded corner and the word PDF: the invoice's mark.
             Rectangle {
                 anchors.centerIn: parent
-                width: parent.width * 0.42
-                height: parent.height * 0.52
+                width: parent.width * 0.62
+                height: parent.height * 0.56
                 radius: 2
                 color: "transparent"
                 border.color: "white"
@@ -208,7 +208,7 @@ Page {
                 text: "PDF"
                 color: "white"
                 font.bold: true
-                font.pixelSize: pdfButton.width * 0.2
+                font.pixelSize: 12
             }
         }
     }
