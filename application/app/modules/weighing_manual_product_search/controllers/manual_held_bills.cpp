@@ -33,16 +33,18 @@ const QString kManual = QStringLiteral("MANUAL");
 
 QCoro::Task<QList<ReportVault>> reconcileHeldManualBills(IVaultService& vault, std::optional<QList<QString>> openCodes) {
   auto reading = vault.getAllReport();
-  const std::vector<ReportVault> stored = co_await reading;
+  std::vector<ReportVault> stored = co_await reading;
+  // Moved, not copied: the held lines are many, and this runs on the GUI thread.
   QList<ReportVault> manual;
-  for (const ReportVault& record : stored)
-    if (record.weighingType == kManual) manual.append(record);
+  for (ReportVault& record : stored)
+    if (record.weighingType == kManual) manual.append(std::move(record));
+  stored.clear();
   if (!openCodes) co_return manual;
   const QSet<QString> open(openCodes->begin(), openCodes->end());
   QList<ReportVault> kept;
-  for (const ReportVault& record : manual) {
+  for (ReportVault& record : manual) {
     if (record.code && open.contains(*record.code)) {
-      kept.append(record);
+      kept.append(std::move(record));
       continue;
     }
     if (!record.id) continue;
