@@ -99,6 +99,23 @@ QUALIFIERS = re.compile(r"\s*(?:const|noexcept|override|final|mutable|&&|&)\b\s*
 COROUTINE_WORDS = re.compile(r"\bco_(?:await|return|yield)\b")
 
 
+def parameter_count(params):
+    """How many parameters (or arguments) a list holds, at the top level of its brackets."""
+    depth = 0
+    count = 0
+    seen = False
+    for c in params:
+        if c in "<([{":
+            depth += 1
+        elif c in ">)]}":
+            depth -= 1
+        if c == "," and depth == 0:
+            count += 1
+        elif not c.isspace():
+            seen = True
+    return count + 1 if seen and params.strip() not in ("", "void") else 0
+
+
 def reference_parameters(params):
     """The parameters that bind temporaries: `const T&` and `T&&`. A plain `T&` names an object the caller
     keeps (a service), so it is no temporary that dies with the launching expression."""
@@ -153,8 +170,8 @@ def coroutine_definitions(text):
             body = body_after(text, close)
             if body is None or not COROUTINE_WORDS.search(body):
                 continue
-            refs = reference_parameters(text[open_paren + 1:close])
-            decls.append((m.group(1), line_of(text, m.start()), refs))
+            params = text[open_paren + 1:close]
+            decls.append((m.group(1), line_of(text, m.start()), reference_parameters(params), parameter_count(params)))
     return decls
 
 
@@ -223,13 +240,18 @@ def scan(root):
     for rel, text in sorted(files.items()):
         findings += lambda_findings(rel, text)
         findings += guard_findings(rel, text)
-        for name, line, refs in coroutine_definitions(text):
-            defined.setdefault(name, []).append((group_of(rel), rel, line, refs))
+        for name, line, refs, count in coroutine_definitions(text):
+            defined.setdefault(name, []).append((group_of(rel), rel, line, refs, count))
     for rel, text in sorted(files.items()):
         for m in LAUNCH.finditer(text):
             candidates = defined.get(m.group(1), [])
+            # A coroutine of the same name that takes another number of parameters is another function.
+            close = matching(text, m.end() - 1, "(", ")")
+            if close > 0:
+                arity = parameter_count(text[m.end():close])
+                candidates = [c for c in candidates if c[4] == arity] or candidates
             own = [c for c in candidates if c[0] == group_of(rel)]
-            for _, def_rel, def_line, refs in own or candidates:
+            for _, def_rel, def_line, refs, _count in own or candidates:
                 if refs:
                     findings.append((rel, line_of(text, m.start()),
                                      f"launch of {m.group(1)} ({def_rel}:{def_line}), which takes a reference: "

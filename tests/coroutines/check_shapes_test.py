@@ -133,6 +133,21 @@ QCoro::Task<> Screen::work() {
         })
         self.assertEqual(code, 0, out)
 
+    def test_a_coroutine_of_the_same_name_with_other_parameters_does_not_count(self):
+        code, out = run({
+            "app/modules/pay/screen.cpp": "void S::go() { launch(cameras_->disconnect()); }\n",
+            "app/shared/cameras.cpp": "QCoro::Task<> Cameras::disconnect() { co_return; }\n",
+            "app/middleware/ble.cpp": "QCoro::Task<> Ble::disconnect(const QString& id) { co_return; }\n",
+        })
+        self.assertEqual(code, 0, out)
+        code, out = run({
+            "app/modules/pay/screen.cpp": "void S::go() { launch(ble_->disconnect(id_)); }\n",
+            "app/shared/cameras.cpp": "QCoro::Task<> Cameras::disconnect() { co_return; }\n",
+            "app/middleware/ble.cpp": "QCoro::Task<> Ble::disconnect(const QString& id) { co_return; }\n",
+        })
+        self.assertNotEqual(code, 0, out)
+        self.assertIn("disconnect", out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -224,7 +224,6 @@ Page {
         contentItem: Item {
             // The ticket's page, 24 units wide, marked A5 as the button has always been.
             Rectangle {
-                id: ticketPage
                 anchors.centerIn: parent
                 width: 24
                 height: 30
@@ -232,7 +231,7 @@ Page {
                 color: "white"
             }
             Text {
-                anchors.centerIn: ticketPage
+                anchors.centerIn: parent
                 text: "A5"
                 color: page.tint
                 font.bold: true

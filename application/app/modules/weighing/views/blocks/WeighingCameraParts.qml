@@ -8,6 +8,9 @@ QtObject {
     property WeighingController controller: null
     property real reconnectSize: 28
 
+    // The components reach `parts` from outside themselves; Qt 6.4's loaders cannot create bound inline
+    // components, so the bound pragma is no way out here.
+    // qmllint disable unqualified
     readonly property Component strip: Component {
         SecondaryCameraIndicator {
             service: parts.controller ? parts.controller.secondaryCameraService : null
