@@ -12,7 +12,6 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
-#include "app/shared/repositories/settings_repository.h"
 #include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/customer_controller.h"
@@ -49,11 +48,6 @@ class CustomerScreens : public SignedInScreens {
     ASSERT_TRUE(openedRoute(QStringLiteral("/customer-add")));
     ASSERT_NE(ui.waitShown(QStringLiteral("customerRow_2")), nullptr);
     ASSERT_TRUE(ui.waitUntilSettled());
-  }
-  // A shop that takes no photos: with them on and no camera saved, the weighing screen opens its first-use
-  // camera dialog over the customer keypad.
-  static void noPhotosAtWeighing() {
-    QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
   }
   static CustomerAddController* list() { return Dependencies::instance().find<CustomerAddController>(); }
   static CustomerAddItemController* form() { return Dependencies::instance().find<CustomerAddItemController>(); }
@@ -291,7 +285,6 @@ class WeighingCustomerPicker : public CustomerScreens {
 
 TEST_P(WeighingCustomerPicker, TheKeypadsAllButtonPicksACustomerOrAddsOneForTheBill) {
   const ScreenLayout& layout = GetParam();
-  noPhotosAtWeighing();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("customer-add-picker-start"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
@@ -356,7 +349,6 @@ class WeighingCustomerMenu : public CustomerScreens {};
 
 TEST_P(WeighingCustomerMenu, TheKeypadsAllButtonOpensTheListInThePanelAndARowIsTheBillsCustomer) {
   const ScreenLayout& layout = GetParam();
-  noPhotosAtWeighing();
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("hotmenu-customer-start"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
