@@ -34,6 +34,9 @@ bool SignedInShop::start(bool landscape, const std::function<void(sim::PlatformS
   auto settings = SettingsRepository::instance(QStringLiteral("1"));
   QCoro::waitFor(settings->waitUntilDataStoresReady());
   QCoro::waitFor(settings->setLandscapeImageEnabled(landscape));
+  // A shop that takes no photos at weighing, as the demo run sets it up: with photos on and no camera saved,
+  // the weighing screen opens its first-use camera dialog over whatever a case drives.
+  QCoro::waitFor(settings->setCameraEnabledOnWeigh(false));
   return true;
 }
 
