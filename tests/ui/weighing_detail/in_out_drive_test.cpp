@@ -4,6 +4,7 @@
 // summary.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -157,8 +158,9 @@ TEST_P(InOutDrive, AOneTimeVehicleWeighingLandsOnTheBillDetailAndPrintsItsSummar
   ASSERT_TRUE(ui.click(save));
   ASSERT_TRUE(ui.waitUntil([&] {
     if (router.currentRoute() == QStringLiteral("/weighing-detail")) return true;
-    QQuickItem* yes = ui.findText(u8("ยืนยัน"));
-    if (yes && yes->isVisible() && ui.waitUntilSettled()) ui.click(yes);
+    // The settling runs the event loop, which may take the question away: the button is looked at again.
+    QPointer<QQuickItem> yes = ui.findText(u8("ยืนยัน"));
+    if (yes && yes->isVisible() && ui.waitUntilSettled() && yes && yes->isVisible()) ui.click(yes);
     return false;
   }, 60000)) << router.currentRoute().toStdString();
   EXPECT_EQ(router.stack().mid(router.stack().size() - 2), (QStringList{QStringLiteral("/main"), QStringLiteral("/weighing-detail")}))
