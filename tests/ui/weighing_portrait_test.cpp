@@ -309,7 +309,7 @@ TEST_F(WeighingPortrait, TheCameraBoxShowsWhilePhotosAreTakenAtWeighing) {
   UiHarness ui;
   WeighingController* w = openScreen(ui, "camera");
   ASSERT_NE(w, nullptr);
-  QQuickItem* box = ui.findObject(QStringLiteral("cameraConnectionBox"));
+  QQuickItem* box = ui.findObject(QStringLiteral("cameraBox"));
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->isVisible()) << "no photos at weighing: no box";
   w->setIsCameraEnabledOnWeighSetting(true);

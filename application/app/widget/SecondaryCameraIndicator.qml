@@ -113,8 +113,12 @@ Item {
             font.pixelSize: Math.max(10, 0.03 * indicator.width)
         }
     }
+    // Without extra cameras the strip is only its label: the tap area reaches a finger's height above it.
     MouseArea {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.max(32, parent.height)
         onClicked: indicator.tapped()
     }
 }
