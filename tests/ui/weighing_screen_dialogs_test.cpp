@@ -57,6 +57,8 @@ class WeighingScreenDialogs : public ::testing::TestWithParam<ScreenLayout> {
     await(settings->waitUntilDataStoresReady());
     await(settings->setCustomWeighingCountdowngMode(true));
     await(settings->setCustomWeighingCountdowngTime(3));
+    // No photos at weighing: with them on and no camera saved the first-use camera dialog would open too.
+    await(settings->setCameraEnabledOnWeigh(false));
     home.landscape = layout.landscape;
     WeighingControllerServices s;
     s.main = [this]() -> IShopSession* { return &home; };
