@@ -841,9 +841,17 @@ TEST_P(WeighingDrive, TheDepositIsLockedWithoutACustomerAndARefusedTransferIsPai
                                                              toJson(QStringLiteral("https://chat.operator.example/shop-support"))));
   auto payments = PaymentRepository::instance(QStringLiteral("1"));
   for (qint64 id : {1, 2, 3}) QCoro::waitFor(payments->setPaymentMethodEnabled(id, true));
+  // A waste-bank shop always takes photos at weighing: its camera is a stream on this computer.
+  RtspSim camera(QStringList{QStringLiteral("--size"), QStringLiteral("1280x720")});
+  ASSERT_TRUE(camera.started());
+  const Json gate = {{"id", "gate"}, {"name", "Gate"}, {"fullPath", camera.url(QStringLiteral("/stream1")).toStdString()},
+                     {"sourceType", "ip"}, {"setDefault", true}};
+  QCoro::waitFor(CameraToolsRepository().saveCameras({gate}));
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000))
+      << w->cameraConnectionStatus().toStdString();
   Router& router = Router::instance();
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
   ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kContainer));
