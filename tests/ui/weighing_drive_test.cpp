@@ -751,7 +751,9 @@ TEST_P(WeighingDrive, TheFirstUseCameraDialogAndItsManagerPinOverTheWeighingScre
   ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(useDevice));
   ASSERT_TRUE(ui.waitUntil([&] { return SettingsRepository::instance(QStringLiteral("1"))->isCameraSetupCompletedOnWeigh(); }, 10000));
-  EXPECT_EQ(w->selectedCamera().id, std::optional<QString>(Camera::kBuiltInId));
+  // The choice is stored first; the camera list is rebuilt with the built-in camera after it.
+  EXPECT_TRUE(ui.waitUntil([&] { return w->selectedCamera().id == std::optional<QString>(Camera::kBuiltInId); }, 10000))
+      << w->selectedCamera().id.value_or(QStringLiteral("(none)")).toStdString();
   EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
