@@ -33,6 +33,7 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
 #include "app/modules/weighing_summary/views/receipt_form.h"
@@ -250,8 +251,8 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ASSERT_TRUE(ui.waitUntilSettled());
     w = Dependencies::instance().find<WeighingController>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
-        << w->weightScaleValue();
+    ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->scaleFeed()->weightScaleValue() == 12.34; }, 20000))
+        << w->scaleFeed()->weightScaleValue();
     ui.capture(png("opened"));
   }
 
@@ -405,7 +406,7 @@ class WeighingDrive : public ::testing::TestWithParam<Layout> {
     ui.capture(png("saved-a"));
 
     scaleSim.setWeight(5.0);
-    ASSERT_TRUE(ui.waitUntil([&] { return w->weightScaleValue() == 5.0; }, 20000)) << w->weightScaleValue();
+    ASSERT_TRUE(ui.waitUntil([&] { return w->scaleFeed()->weightScaleValue() == 5.0; }, 20000)) << w->scaleFeed()->weightScaleValue();
     ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
     ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kDeduction));
     ui.capture(png("material-b-deduction"));
@@ -606,8 +607,8 @@ TEST_P(WeighingDrive, TwoMaterialsSavedThenTheBillIssuedAndSummarised) {
   EXPECT_NE(ui.findText(u8("กำลังชั่งรายการที่ 1")), nullptr);
   EXPECT_NE(ui.lastShown(QStringLiteral("footerSaveItem")), nullptr);
   // The new bill weighs on the same default scale.
-  EXPECT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 5.0; }, 20000))
-      << w->isWeightScaleConnected() << " " << w->weightScaleValue();
+  EXPECT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->scaleFeed()->weightScaleValue() == 5.0; }, 20000))
+      << w->isWeightScaleConnected() << " " << w->scaleFeed()->weightScaleValue();
   ui.capture(png("next-bill"));
   EXPECT_EQ(sim.storage().queryInteger("SELECT count(*) FROM sim_bills"), 1) << "the new bill is not stored before its first save";
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
@@ -635,7 +636,7 @@ TEST_P(WeighingDrive, ASecondLineRefusedOnceIsStoredOnceWhenSavedAgain) {
   EXPECT_EQ(w->currentWeighingItemIndex(), 2);
   EXPECT_EQ(w->productNameText(), u8(kMaterialB));
   EXPECT_TRUE(w->deductionText().contains(u8(kDeduction))) << w->deductionText().toStdString();
-  EXPECT_EQ(w->weightScaleValue(), 5.0);
+  EXPECT_EQ(w->scaleFeed()->weightScaleValue(), 5.0);
   ASSERT_TRUE(ui.click(ui.findText(u8("ตกลง"))));
   ASSERT_TRUE(ui.waitUntil([&] { return ui.findText(u8("Internal Server Error")) == nullptr; }, 5000));
 
@@ -702,7 +703,7 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   ASSERT_TRUE(camera.command("end"));
   ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Disconnected"); }, 20000));
   scaleSim.setWeight(5.0);
-  ASSERT_TRUE(ui.waitUntil([&] { return w->weightScaleValue() == 5.0; }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->scaleFeed()->weightScaleValue() == 5.0; }, 20000));
   ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
   QQuickItem* save = ui.waitShown(QStringLiteral("footerSaveItemAt"));
   ASSERT_NE(save, nullptr);

@@ -26,6 +26,7 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
 #include "app/modules/weighing_summary/views/receipt_layout.h"
@@ -175,8 +176,8 @@ TEST_F(DemoPurchase, SignInWeighTwoMaterialsIssueAndPrintTheBill) {
   ASSERT_TRUE(ui.waitUntilSettled());
   w = Dependencies::instance().find<WeighingController>();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == kWeight; }, 30000))
-      << w->isWeightScaleConnected() << " " << w->weightScaleValue();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->scaleFeed()->weightScaleValue() == kWeight; }, 30000))
+      << w->isWeightScaleConnected() << " " << w->scaleFeed()->weightScaleValue();
   ui.capture(QStringLiteral("demo-run-weighing"));
 
   // Two materials; no camera asked for, as the demo shop weighs without a photo.

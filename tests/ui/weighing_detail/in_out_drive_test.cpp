@@ -23,6 +23,7 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -144,8 +145,8 @@ TEST_P(InOutDrive, AOneTimeVehicleWeighingLandsOnTheBillDetailAndPrintsItsSummar
   w = Dependencies::instance().find<WeighingController>();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->weighingType(), ReportWeighType::IN_OUT_ONLY);
-  ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == 12.34; }, 20000))
-      << w->weightScaleValue();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->scaleFeed()->weightScaleValue() == 12.34; }, 20000))
+      << w->scaleFeed()->weightScaleValue();
 
   // The car's plate in its field (the keypads are the vehicle screens' cases), the material; the item is saved.
   w->carNumberController()->setText(u8("กข 1234"));

@@ -22,6 +22,7 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing/controllers/vehicle_search_menus.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"
@@ -134,8 +135,8 @@ class VehicleDrive : public SignedInScreens {
     ASSERT_TRUE(ui.waitUntilSettled());
     w = Dependencies::instance().find<WeighingController>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->weightScaleValue() == weight; }, 20000))
-        << w->weightScaleValue();
+    ASSERT_TRUE(ui.waitUntil([&] { return w->isWeightScaleConnected() && w->scaleFeed()->weightScaleValue() == weight; }, 20000))
+        << w->scaleFeed()->weightScaleValue();
   }
 
   // The plate typed on the vehicle keypad of the layout (digits only).

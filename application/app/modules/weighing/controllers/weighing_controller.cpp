@@ -1,5 +1,6 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 
@@ -38,8 +39,21 @@ Customer emptyWeighingCustomer() {
 }  // namespace
 
 WeighingController::WeighingController(WeighingControllerServices services, QObject* parent)
-    : Controller(parent), services_(std::move(services)) {
+    : Controller(parent),
+      services_(std::move(services)),
+      scaleFeed_(new ScaleFeed(ScaleFeed::Dependencies{services_.scale, services_.savedScales, services_.languageCode,
+                                                       [this](QCoro::Task<> task) { launch(std::move(task)); }},
+                               this)),
+      weightScaleValue_(scaleFeed_->weightScaleValueRef()),
+      selectedWeightScale_(scaleFeed_->selectedWeightScale()),
+      weightScales_(scaleFeed_->weightScales()) {
   if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
+  // The screen's parts (predicates, pickers, cameras) listen to the feed through the screen's signals.
+  connect(scaleFeed_, &ScaleFeed::weightScaleValueChanged, this, &WeighingController::weightScaleValueChanged);
+  connect(scaleFeed_, &ScaleFeed::selectedWeightScaleChanged, this, &WeighingController::selectedWeightScaleChanged);
+  connect(scaleFeed_, &ScaleFeed::weightScaleConnectionStateChanged, this,
+          &WeighingController::weightScaleConnectionStateChanged);
+  connect(scaleFeed_, &ScaleFeed::weightScalesChanged, this, &WeighingController::weightScalesChanged);
   selectedCustomer_ = emptyWeighingCustomer();
   heldBills_ = new HeldBills(
       HeldBills::Dependencies{
@@ -96,6 +110,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
     connect(unitPrices_, signal, this, &WeighingController::update);
   }
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::landscapeChanged);
+  connect(scaleFeed_, &ScaleFeed::weightObtained, unitPrices_, &UnitPrices::refreshCurrentPricePerUnit);
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);
   wireViewPredicates();
   _prepareLandscapePredicates();
@@ -133,7 +148,7 @@ void WeighingController::onInit() {
   qcCommentController_ = new TextFieldModel({}, this);
 
   _prepareInputWeightFeatureResources();
-  _prepareWeightScaleFeature();
+  scaleFeed_->prepare();
 
   selectedCustomer_ = emptyWeighingCustomer();
   emit selectedCustomerChanged();
@@ -141,7 +156,7 @@ void WeighingController::onInit() {
 
   applyRouteArguments(navigator().arguments());
 
-  _useWeightScaleMode();
+  scaleFeed_->useWeightScaleMode();
 
   if (isWeighingNoProduct() || storedOneTimeType() == 3) {
     connectCamera();
@@ -307,7 +322,7 @@ void WeighingController::onClose() {
     });
   }
   disconnect(connectivitySubscription_);
-  _closeWeightScaleFeature();
+  scaleFeed_->close();
   weightDeductions_->clearAll();
   // The text fields stay until the controller goes: a view that still binds them must not see them vanish.
 }
@@ -534,6 +549,13 @@ QString WeighingController::tr3(const QString& thai, const QString& english, con
   if (code == QLatin1String("en")) return english;
   if (code == QLatin1String("my")) return myanmar.isEmpty() ? english : myanmar;
   return thai;
+}
+
+bool WeighingController::isWeightScaleConnected() const { return scaleFeed_->isWeightScaleConnected(); }
+
+void WeighingController::openSavedScales() {
+  // However the list is left, a scale added there is the one the screen then uses.
+  launch(navigator().toNamed(kSavedScalesRoute, QVariant()), [this](const QVariant&) { scaleFeed_->useWeightScaleMode(); });
 }
 
 bool WeighingController::isCameraConnectSuccess() const {

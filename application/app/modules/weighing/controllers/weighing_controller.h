@@ -28,8 +28,6 @@
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/shared/models/camera.h"
 #include "app/shared/services/camera_modules_utils.h"
-#include "app/shared/enum/digital_weight_scale_connection_state.h"
-#include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/shared/utils/connectivity.h"
 
 #include <QCoro/QCoroTask>
@@ -51,6 +49,7 @@ namespace vantora {
 
 class HeldBills;
 class PricePerUnitModificationRepository;
+class ScaleFeed;
 class UnitPrices;
 class WeightDeductions;
 class IDeviceCameras;
@@ -121,6 +120,7 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/scale_feed.h")
   Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
 
@@ -161,6 +161,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
   Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
   Q_PROPERTY(vantora::UnitPrices* unitPrices READ unitPrices CONSTANT)
+  Q_PROPERTY(vantora::ScaleFeed* scaleFeed READ scaleFeed CONSTANT)
   Q_PROPERTY(bool isPaymentSubmitEnabled READ isPaymentSubmitEnabled NOTIFY isPaymentSubmitEnabledChanged)
   Q_PROPERTY(bool highlightScaleSection READ highlightScaleSection WRITE setHighlightScaleSection NOTIFY highlightScaleSectionChanged)
   Q_PROPERTY(bool highlightCameraSection READ highlightCameraSection WRITE setHighlightCameraSection NOTIFY highlightCameraSectionChanged)
@@ -192,15 +193,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(double weighingIn READ weighingIn WRITE setWeighingIn NOTIFY weighingInChanged)
   Q_PROPERTY(double weighingOut READ weighingOut NOTIFY weighingOutChanged)
 
-  // ---- scale
-  Q_PROPERTY(double weightScaleValue READ weightScaleValue NOTIFY weightScaleValueChanged)
-  Q_PROPERTY(int selectedWeightScaleIndex READ selectedWeightScaleIndex NOTIFY selectedWeightScaleChanged)
-  Q_PROPERTY(int weightScaleConnectionState READ weightScaleConnectionStateValue NOTIFY weightScaleConnectionStateChanged)
-  Q_PROPERTY(bool isWeightScaleConnectionFailed READ isWeightScaleConnectionFailed NOTIFY isWeightScaleConnectionFailedChanged)
-  Q_PROPERTY(bool isWeightScaleConnected READ isWeightScaleConnected NOTIFY weightScaleConnectionStateChanged)
-  Q_PROPERTY(QStringList weightScales READ weightScaleNames NOTIFY weightScalesChanged)
-  Q_PROPERTY(QString displayConnectionState READ displayConnectionState NOTIFY weightScaleConnectionStateChanged)
-
   // ---- buy and sell, material, deductions, prices
   Q_PROPERTY(bool isSellingMode READ isSellingMode WRITE setIsSellingMode NOTIFY isSellingModeChanged)
   Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY updated)
@@ -217,7 +209,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isCameraConnecting READ isCameraConnecting NOTIFY isCameraConnectingChanged)
 
  public:
-  static constexpr qint64 kScaleRetryMs = 3000;
   static inline const QString& kWeighingRoute = routes::kWeighing;
   static inline const QString& kPackWeighingRoute = routes::kPackWeighing;
   static inline const QString& kSavedScalesRoute = routes::kWeighingAdd;
@@ -312,7 +303,6 @@ class WeighingController : public Controller {
   VANTORA_OBSERVABLE(QString, inputWeightExpression, setInputWeightExpression)
   VANTORA_OBSERVABLE(double, weighingIn, setWeighingIn)
   VANTORA_OBSERVABLE(double, weighingOut, setWeighingOut)
-  VANTORA_OBSERVABLE(bool, isWeightScaleConnectionFailed, setIsWeightScaleConnectionFailed)
   VANTORA_OBSERVABLE(bool, isCurrentlyOneTimedEditingMode, setIsCurrentlyOneTimedEditingMode)
   VANTORA_OBSERVABLE(bool, isPackSelectionEnabled, setIsPackSelectionEnabled)
   VANTORA_OBSERVABLE(QString, packTotalText, setPackTotalText)
@@ -344,6 +334,7 @@ class WeighingController : public Controller {
   HeldBills* heldBills() const { return heldBills_; }
   WeightDeductions* weightDeductions() const { return weightDeductions_; }
   UnitPrices* unitPrices() const { return unitPrices_; }
+  ScaleFeed* scaleFeed() const { return scaleFeed_; }
   // A waste-bank shop always takes the photo (its setting is locked on).
   bool isCameraEnabledOnWeigh() const;
   bool isCameraConnectSuccess() const;
@@ -416,25 +407,10 @@ class WeighingController : public Controller {
   // The field gained or lost focus.
   Q_INVOKABLE void onUserInputWeightFocusChanged(bool focused);
 
-  // ---- scale
-  double weightScaleValue() const { return weightScaleValue_; }
-  const std::vector<std::shared_ptr<WeightScale>>& weightScales() const { return weightScales_; }
-  QStringList weightScaleNames() const;
-  std::shared_ptr<WeightScale> selectedWeightScale() const { return selectedWeightScale_; }
-  int selectedWeightScaleIndex() const;
-  std::optional<DigitalWeightScaleConnectionState> weightScaleConnectionState() const { return weightScaleConnectionState_; }
-  int weightScaleConnectionStateValue() const { return weightScaleConnectionState_ ? static_cast<int>(*weightScaleConnectionState_) : -1; }
+  // ---- scale (the feed is the feature object's)
   bool isWeightScaleConnected() const;
-  bool isUsingUsbWeightScale() const;
-  int failedBluetoothConnectionCount() const { return failedBluetoothConnectionCount_; }
-  QString displayConnectionState() const;
-  Q_INVOKABLE void connectWeightScaleDevice(int index);
-  Q_INVOKABLE void removeWeightScale(int index);
   // The picker's way out when no scale is saved: the saved-scales list; its scales are read again on return.
   Q_INVOKABLE void openSavedScales();
-  // The connect request of a saved serial scale: data bits 5, 6 or 7 as saved, else 8; stop-bit and
-  // parity codes; line ends from the saved text.
-  static UsbSerialConnectRequest serialRequestFor(const WeightScale& scale);
 
   // ---- deductions (the lists are the feature object's)
   using DeductionList = QList<DeductWeight>;
@@ -496,10 +472,10 @@ class WeighingController : public Controller {
   void inputWeightExpressionChanged();
   void weighingInChanged();
   void weighingOutChanged();
+  // The feed's own, passed on.
   void weightScaleValueChanged();
   void selectedWeightScaleChanged();
   void weightScaleConnectionStateChanged();
-  void isWeightScaleConnectionFailedChanged();
   void weightScalesChanged();
   void isSellingModeChanged();
   void currentMaterialCacheChanged();
@@ -530,21 +506,12 @@ class WeighingController : public Controller {
   void _applyInputWeightExpression();
   void _showInputWeightTooLargeMessage();
 
-  // ---- scale
-  void _prepareWeightScaleFeature();
-  void _useWeightScaleMode();
-  void _obtainSavedWeightScaleList();
-  void _connectWeightScaleDevice(std::shared_ptr<WeightScale> scale);
-  QCoro::Task<> serialConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale);
-  QCoro::Task<> bluetoothConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale);
-  void _onWeightObtained();
-  void _onWeightMachineConnectionStatusObtained(DigitalWeightScaleConnectionState state);
-  void republishWeightScaleConnectionState();
-  void _closeWeightScaleFeature();
-  void setWeightScaleValue(double value);
-  void setWeightScaleConnectionState(std::optional<DigitalWeightScaleConnectionState> state);
-
   WeighingControllerServices services_;
+  // Built first: the aliases below read its state in place.
+  ScaleFeed* scaleFeed_;
+  const double& weightScaleValue_;
+  const std::shared_ptr<WeightScale>& selectedWeightScale_;
+  const std::vector<std::shared_ptr<WeightScale>>& weightScales_;
 
   // shared state
   Report currentReport_;
@@ -621,21 +588,6 @@ class WeighingController : public Controller {
 
   // material
   std::map<qint64, Product> cachedSelectedMaterials_;
-
-  // scale
-  double weightScaleValue_ = 0.0;
-  std::shared_ptr<WeightScale> selectedWeightScale_;
-  std::optional<DigitalWeightScaleConnectionState> weightScaleConnectionState_;
-  bool isWeightScaleConnectionFailed_ = false;
-  int failedBluetoothConnectionCount_ = 0;
-  std::shared_ptr<int> connectionGeneration_;
-  std::vector<std::shared_ptr<WeightScale>> weightScales_;
-  bool weightScaleFeaturePrepared_ = false;
-  StreamSubscription weightReceivingStream_;
-  StreamSubscription weightScaleConnectionStream_;
-  StreamSubscription remainingDurationOfRateLimitStream_;
-  StreamSubscription remainingDurationOfBleConnectionTimeoutStream_;
-  StreamSubscription findingDeviceElapsedTimeStream_;
 
   // buy and sell
   bool isSellingMode_ = false;
@@ -1110,7 +1062,6 @@ class WeighingController : public Controller {
   Q_INVOKABLE void searchCarFromKeypad();
   Q_INVOKABLE void selectMaterialFromHotMenu(const vantora::Product& material);
   Q_INVOKABLE void selectIndexMenuRow(int row);
-  Q_INVOKABLE void selectLandscapeScale(int index) { connectWeightScaleDevice(index); }
   // The single save button of non-one-time weighings; the saving itself is the item-saving work's.
   Q_INVOKABLE void landscapeSavePressed();
   // Opens the screens that stand in for the customer and car lists of the landscape panel.

@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing_add_item/bindings/route_closing.h"
 #include "app/modules/weighing_add_item/bindings/scale_service.h"
@@ -28,7 +29,7 @@ ControllerFactory weighingAddItemController() {
     s.open = [&navigator = require<INavigator>()](QString route) { navigator.push(route); };
     s.removeWeightScale = [](int index) {
       auto& registry = Dependencies::instance();
-      if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->removeWeightScale(index);
+      if (registry.isRegistered<WeighingController>()) registry.find<WeighingController>()->scaleFeed()->removeWeightScale(index);
     };
     s.landscapeLayout = MessageUtil::isLandscapeImageEnabled();
     return new WeighingAddItemController(std::move(s));

@@ -210,7 +210,7 @@ TEST(ScaleRequest, SavedSettingsMapToTheConnectParameters) {
     const auto scale = WeightScale::view(std::make_shared<const Json>(map));
     // The weighing screen and the shared connection loop (scale screens, home) open the port alike.
     for (const UsbSerialConnectRequest& request :
-         {WeighingController::serialRequestFor(*scale), WeightScaleConnectionLoop::serialRequestFor(*scale)}) {
+         {vantora::ScaleFeed::serialRequestFor(*scale), WeightScaleConnectionLoop::serialRequestFor(*scale)}) {
       EXPECT_EQ(request.dataBits, r.expectedBits) << r.dataBits.dump();
       EXPECT_EQ(request.stopBits, r.expectedStop) << r.stopBits.dump();
       EXPECT_EQ(request.parity, r.expectedParity) << r.parity;
@@ -228,77 +228,31 @@ class ScaleFeed : public WeighingFixture {
 
 TEST_F(ScaleFeed, TheDefaultScaleIsChosenElseTheFirst) {
   savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B", true), scaleMap("C")};
-  EXPECT_EQ(open().selectedWeightScaleIndex(), 1);
+  EXPECT_EQ(open().scaleFeed()->selectedWeightScaleIndex(), 1);
   close();
   savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B")};
   WeighingController& w = open();
-  EXPECT_EQ(w.selectedWeightScaleIndex(), 0);
+  EXPECT_EQ(w.scaleFeed()->selectedWeightScaleIndex(), 0);
   EXPECT_EQ(scale.serialRequests.size(), 2u) << "each opening connects its scale";
 }
 
-TEST_F(ScaleFeed, IndexesOutsideTheListPickTheFirstOrTheLast) {
-  savedScales = std::vector<Json>{scaleMap("A"), scaleMap("B"), scaleMap("C")};
-  scale.connects = true;
-  WeighingController& w = open();
-  w.connectWeightScaleDevice(99);
-  EXPECT_EQ(w.selectedWeightScaleIndex(), 2);
-  w.connectWeightScaleDevice(-1);
-  EXPECT_EQ(w.selectedWeightScaleIndex(), 0);
-  scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
-  const std::size_t calls = scale.serialRequests.size();
-  w.connectWeightScaleDevice(0);
-  EXPECT_EQ(scale.serialRequests.size(), calls) << "the connected scale in use: nothing happens";
-  w.removeWeightScale(5);
-  EXPECT_EQ(w.weightScales().size(), 3u);
-}
-
-TEST_F(ScaleFeed, StatusTextsAndAFailedAttemptRetriedEveryThreeSeconds) {
-  savedScales = std::vector<Json>{};
-  EXPECT_EQ(open().displayConnectionState(), QStringLiteral("กรุณาเพิ่มเครื่องชั่ง"));
-  close();
-  savedScales = std::vector<Json>{scaleMap("A")};
-  WeighingController& w = open();
-  Running<bool>::settle();
-  EXPECT_TRUE(w.isWeightScaleConnectionFailed());
-  EXPECT_EQ(w.displayConnectionState(), QStringLiteral("เชื่อมต่อไม่สำเร็จ"));
-  EXPECT_EQ(scale.serialRequests.size(), 1u);
-  clock->advance(2999);
-  Running<bool>::settle();
-  EXPECT_EQ(scale.serialRequests.size(), 1u);
-  scale.connects = true;
-  clock->advance(1);
-  Running<bool>::settle();
-  EXPECT_EQ(scale.serialRequests.size(), 2u);
-  EXPECT_FALSE(w.isWeightScaleConnectionFailed());
-  w.removeWeightScale(0);
-  EXPECT_EQ(w.displayConnectionState(), QStringLiteral("กรุณาเพิ่มเครื่องชั่ง"));
-  EXPECT_EQ(w.weightScaleConnectionState(), std::nullopt);
-}
-
-TEST_F(ScaleFeed, EverySecondFailedBluetoothAttemptRestartsTheScan) {
-  savedScales = std::vector<Json>{scaleMap("BLE", false, "Bluetooth")};
-  WeighingController& w = open();
-  for (int i = 0; i < 4; ++i) {
-    Running<bool>::settle();
-    clock->advance(3000);
-  }
-  Running<bool>::settle();
-  EXPECT_GE(scale.bluetoothRequests.size(), 4u);
-  EXPECT_EQ(scale.bluetoothRestarts, 2);
-  EXPECT_TRUE(w.isWeightScaleConnectionFailed());
-}
-
+// The feed's own rules are in scale_feed_test.cpp; here what the screen's wiring gives: the scale opened
+// with the screen, its state and readings reaching the screen's signals, all of it ending with the close.
 TEST_F(ScaleFeed, AReadingIsConvertedAndNothingChangesAfterClose) {
   savedScales = std::vector<Json>{scaleMap("A")};
   scale.connects = true;
   WeighingController& w = open();
+  QSignalSpy states(&w, &WeighingController::weightScaleConnectionStateChanged);
+  scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
+  EXPECT_TRUE(w.isWeightScaleConnected());
+  EXPECT_EQ(states.count(), 1);
   scale.read(QStringLiteral("1.250"));
-  EXPECT_DOUBLE_EQ(w.weightScaleValue(), 1.25);
+  EXPECT_DOUBLE_EQ(w.scaleFeed()->weightScaleValue(), 1.25);
   close();
   QSignalSpy weights(&w, &WeighingController::weightScaleValueChanged);
   scale.read(QStringLiteral("9.000"));
   scale.states.add(DigitalWeightScaleConnectionState::usbDetached);
-  EXPECT_DOUBLE_EQ(w.weightScaleValue(), 1.25);
+  EXPECT_DOUBLE_EQ(w.scaleFeed()->weightScaleValue(), 1.25);
   EXPECT_EQ(weights.count(), 0);
   const std::size_t calls = scale.serialRequests.size();
   clock->advance(10000);

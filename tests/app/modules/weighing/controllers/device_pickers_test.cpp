@@ -282,7 +282,7 @@ TEST_F(DevicePickers, TheScalePickerSelectsByNameAndMarksTheDefault) {
   };
   EXPECT_EQ(column("isDefault"), (QList<bool>{false, true, false}));
   EXPECT_EQ(column("isSelected"), (QList<bool>{false, true, false}));
-  w.connectWeightScaleDevice(0);
+  w.scaleFeed()->connectWeightScaleDevice(0);
   EXPECT_EQ(column("isSelected"), (QList<bool>{true, false, true})) << "two scales of one name are both drawn selected";
   EXPECT_EQ(column("isDefault"), (QList<bool>{false, true, false})) << "Main stays on the default one";
 }

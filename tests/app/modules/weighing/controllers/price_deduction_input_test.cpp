@@ -90,7 +90,7 @@ TEST_F(Prices, AnyOtherBranchReadingNotifiesTheWeightOnly) {
   QSignalSpy prices(w.unitPrices(), &UnitPrices::pricePerUnitModificationsChanged);
   QSignalSpy weights(&w, &WeighingController::weightScaleValueChanged);
   scale.read(QStringLiteral("12.50"));
-  EXPECT_EQ(w.weightScaleValue(), 12.5);
+  EXPECT_EQ(w.scaleFeed()->weightScaleValue(), 12.5);
   EXPECT_EQ(weights.count(), 1);
   EXPECT_EQ(bills.count(), 0);
   EXPECT_EQ(prices.count(), 0);

@@ -63,13 +63,13 @@ TEST_F(ScaleFeedPty, AReadingWithinASecondThenUnpluggedFailedAndBackWithinTheLoo
   qint64 firstLineAt = -1;
   qint64 weightAt = -1;
   QObject::connect(&sim, &tools::ScaleSimulator::lineWritten, [&] {
-    if (firstLineAt < 0 && w.weightScaleConnectionState() == DigitalWeightScaleConnectionState::waitingUntilWeightValueAvailable)
+    if (firstLineAt < 0 && w.scaleFeed()->weightScaleConnectionState() == DigitalWeightScaleConnectionState::waitingUntilWeightValueAvailable)
       firstLineAt = clock.elapsed();
   });
   QObject::connect(&w, &WeighingController::weightScaleValueChanged, [&] {
     if (weightAt < 0) weightAt = clock.elapsed();
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.weightScaleValue() == 1.25; }, 6000)) << w.displayConnectionState().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.scaleFeed()->weightScaleValue() == 1.25; }, 6000)) << w.scaleFeed()->displayConnectionState().toStdString();
   ASSERT_GE(firstLineAt, 0);
   EXPECT_LT(weightAt - firstLineAt, 1000);
   EXPECT_TRUE(w.isWeightScaleConnected());
@@ -82,17 +82,17 @@ TEST_F(ScaleFeedPty, AReadingWithinASecondThenUnpluggedFailedAndBackWithinTheLoo
   sim.pause(true);
   ASSERT_TRUE(sim.reconnect());
   sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "", "S1", "1-1.5", sim.slavePath());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.displayConnectionState() == QStringLiteral("เชื่อมต่อไม่สำเร็จ"); },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.scaleFeed()->displayConnectionState() == QStringLiteral("เชื่อมต่อไม่สำเร็จ"); },
                               DigitalWeightScaleUtils::connectionTimeoutMs + 8000))
-      << w.displayConnectionState().toStdString();
+      << w.scaleFeed()->displayConnectionState().toStdString();
 
   // The scale talks again: the next turn of the 3 s loop connects it.
   sim.setWeight(2.5);
   sim.pause(false);
   const qint64 failedAt = clock.elapsed();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.weightScaleValue() == 2.5; }, 8000)) << w.displayConnectionState().toStdString();
-  EXPECT_LT(clock.elapsed() - failedAt, WeighingController::kScaleRetryMs + 2000);
-  EXPECT_FALSE(w.isWeightScaleConnectionFailed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.scaleFeed()->weightScaleValue() == 2.5; }, 8000)) << w.scaleFeed()->displayConnectionState().toStdString();
+  EXPECT_LT(clock.elapsed() - failedAt, vantora::ScaleFeed::kScaleRetryMs + 2000);
+  EXPECT_FALSE(w.scaleFeed()->isWeightScaleConnectionFailed());
 
   // After the close a reading changes nothing (the connection itself stays with the scale service).
   close();
@@ -100,7 +100,7 @@ TEST_F(ScaleFeedPty, AReadingWithinASecondThenUnpluggedFailedAndBackWithinTheLoo
   sim.setWeight(4.0);
   QTest::qWait(500);
   EXPECT_EQ(weights.count(), 0);
-  EXPECT_EQ(w.weightScaleValue(), 2.5);
+  EXPECT_EQ(w.scaleFeed()->weightScaleValue(), 2.5);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ class SubmittingController : public WeighingController {
   bool validateThrows = false;
   using WeighingController::offlineWeighingTransactionCreatedAt;
   void connectionStatusForTest(ConnectivityKind kind) { _updateConnectionStatus(kind); }
-  void setWeightScaleValueForTest(double value) { setWeightScaleValue(value); }
+  void setWeightScaleValueForTest(double value) { scaleFeed()->setWeightScaleValue(value); }
   void setQcTransactionForTest(std::optional<QcTransactionResponse> qc) { qcTransaction_ = std::move(qc); }
   void setActivitiesForTest(QList<ActivityResultModel> list) { activities_ = std::move(list); }
 

@@ -5,6 +5,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
@@ -71,7 +72,7 @@ QCoro::Task<bool> WeighingController::validate() {
   if (!isWeightScaleConnected() && !isInputWeightValid()) {
     failure = QStringLiteral("กรุณาเชื่อมต่อเครื่องชั่ง");
   } else if ((type == ReportWeighType::IN_OUT || type == ReportWeighType::IN || type == ReportWeighType::OUT) &&
-             !isUsingUsbWeightScale()) {
+             !scaleFeed_->isUsingUsbWeightScale()) {
     failure = QStringLiteral("กรุณาใช้เครื่องชั่งแบบมีสาย");
   } else if (type != ReportWeighType::OUT && !isCameraConnectSuccess()) {
     failure = QStringLiteral("กรุณาเชื่อมต่อกล้อง");

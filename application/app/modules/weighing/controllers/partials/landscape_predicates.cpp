@@ -4,6 +4,7 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/modules/weighing/controllers/vehicle_search_menus.h"
@@ -292,7 +293,7 @@ bool WeighingController::isScaleBoxActive() const { return isCurrentItemTheLast(
 bool WeighingController::isScaleBoxConnected() const { return isWeightScaleConnected() || !isCurrentItemTheLast(); }
 
 QString WeighingController::scaleBoxStateText() const {
-  return isScaleBoxActive() && !isWeightScaleConnected() ? displayConnectionState() : QString();
+  return isScaleBoxActive() && !isWeightScaleConnected() ? scaleFeed_->displayConnectionState() : QString();
 }
 
 bool WeighingController::isNetLineShown() const {

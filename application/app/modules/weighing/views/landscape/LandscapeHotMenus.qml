@@ -17,10 +17,10 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: menus.controller.isScalePickerShown
         rows: menus.controller.scalePickerRows
-        pickerTitle: menus.controller.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
-        emptyText: menus.controller.displayConnectionState
+        pickerTitle: menus.controller.scaleFeed.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
+        emptyText: menus.controller.scaleFeed.displayConnectionState
         emptyActionText: Localizations.local.txtToolScales
-        onItemTapped: (index) => menus.controller.selectLandscapeScale(index)
+        onItemTapped: (index) => menus.controller.scaleFeed.connectWeightScaleDevice(index)
         onEmptyActionTapped: menus.controller.openSavedScales()
     }
     WeighingToolHotLandscapeMenu {

@@ -28,9 +28,9 @@ Rectangle {
             visible: panel.controller.scalePickerVisible
             anchors.fill: parent
             rows: panel.controller.scalePickerRows
-            emptyText: panel.controller.displayConnectionState
+            emptyText: panel.controller.scaleFeed.displayConnectionState
             emptyActionText: Localizations.local.txtToolScales
-            onItemTapped: (index) => panel.controller.connectWeightScaleDevice(index)
+            onItemTapped: (index) => panel.controller.scaleFeed.connectWeightScaleDevice(index)
             onEmptyActionTapped: panel.controller.openSavedScales()
         }
         WeighingToolHotMenu {

@@ -81,7 +81,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
-            text: box.controller.scaleShowsState ? box.controller.displayConnectionState : box.controller.shownWeightText
+            text: box.controller.scaleShowsState ? box.controller.scaleFeed.displayConnectionState : box.controller.shownWeightText
             color: ThemeConfig.primary
             font.family: ThemeConfig.fontFamily
             font.bold: true

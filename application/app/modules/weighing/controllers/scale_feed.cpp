@@ -1,63 +1,86 @@
-// The live weight of one saved scale: choosing the scale, the connection loop that retries every 3 s
-// (each loop carries a generation token; a newer loop or the close stops the older one at its next step),
-// and each reading turned into kilograms. The connection itself belongs to the scale service.
-#include "app/modules/weighing/controllers/weighing_controller.h"
-#include "app/modules/weighing/controllers/unit_prices.h"
+#include "app/modules/weighing/controllers/scale_feed.h"
 
 #include "app/core/async.h"
 #include "app/core/completion.h"
+#include "app/core/controller.h"
 #include "app/shared/models/weighing_tool.h"
+#include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "app/shared/utils/scale/weight_scale_connection_loop.h"
 
+#include <QCoro/QCoroTask>
 #include <QDebug>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace vantora {
 
-namespace {
+ScaleFeed::ScaleFeed(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)) {
+  isWeightScaleConnected_.setBinding([this] {
+    const std::optional<ScaleState> state = weightScaleConnectionState_.value();
+    return state == ScaleState::connectedWithBluetooth || state == ScaleState::connectedWithUsb;
+  });
+}
 
-using ScaleState = DigitalWeightScaleConnectionState;
+ScaleFeed::~ScaleFeed() = default;
 
-}  // namespace
-
-UsbSerialConnectRequest WeighingController::serialRequestFor(const WeightScale& scale) {
+UsbSerialConnectRequest ScaleFeed::serialRequestFor(const WeightScale& scale) {
   return WeightScaleConnectionLoop::serialRequestFor(scale);
 }
 
-void WeighingController::setWeightScaleValue(double value) {
-  if (assign(weightScaleValue_, value)) emit weightScaleValueChanged();
+QString ScaleFeed::tr3(const QString& thai, const QString& english, const QString& myanmar) const {
+  const QString code = dependencies_.languageCode ? dependencies_.languageCode() : QStringLiteral("th");
+  if (code == QLatin1String("en")) return english;
+  if (code == QLatin1String("my")) return myanmar.isEmpty() ? english : myanmar;
+  return thai;
 }
 
-void WeighingController::setWeightScaleConnectionState(std::optional<DigitalWeightScaleConnectionState> state) {
+void ScaleFeed::start(QCoro::Task<void> task) {
+  if (dependencies_.launch) dependencies_.launch(std::move(task));
+}
+
+void ScaleFeed::setWeightScaleValue(double value) {
+  if (weightScaleValue_ == value) return;
+  weightScaleValue_ = value;
+  emit weightScaleValueChanged();
+}
+
+void ScaleFeed::setWeightScaleConnectionState(std::optional<ScaleState> state) {
   weightScaleConnectionState_ = state;
   emit weightScaleConnectionStateChanged();
 }
 
-void WeighingController::republishWeightScaleConnectionState() { emit weightScaleConnectionStateChanged(); }
+void ScaleFeed::republishWeightScaleConnectionState() { emit weightScaleConnectionStateChanged(); }
 
-void WeighingController::_prepareWeightScaleFeature() {
-  Q_ASSERT(!weightScaleFeaturePrepared_);
-  weightScaleFeaturePrepared_ = true;
-  IDigitalWeightScaleUtils* utils = services_.scale;
+int ScaleFeed::weightScaleConnectionStateValue() const {
+  const std::optional<ScaleState> state = weightScaleConnectionState_.value();
+  return state ? static_cast<int>(*state) : -1;
+}
+
+void ScaleFeed::prepare() {
+  Q_ASSERT(!prepared_);
+  prepared_ = true;
+  IDigitalWeightScaleUtils* utils = dependencies_.scale;
   if (!utils) return;
   weightReceivingStream_ = utils->listenNotifyingValueStream([this](double) { _onWeightObtained(); });
   weightScaleConnectionStream_ =
       utils->listenConnectionStateStream([this](ScaleState state) { _onWeightMachineConnectionStatusObtained(state); });
   const auto refresh = [this](std::optional<IDigitalWeightScaleUtils::Duration>) {
-    if (!isClosed() && connectionGeneration_) republishWeightScaleConnectionState();
+    if (!closed_ && connectionGeneration_) republishWeightScaleConnectionState();
   };
   remainingDurationOfRateLimitStream_ = utils->listenRemainingtDurationOfScanningRateLimitStream(refresh);
   remainingDurationOfBleConnectionTimeoutStream_ = utils->listenRemainingDurationOfConnectionTimeoutStream(refresh);
   findingDeviceElapsedTimeStream_ = utils->listenFindingDeviceElapsedTimeStream(refresh);
 }
 
-void WeighingController::_useWeightScaleMode() {
+void ScaleFeed::useWeightScaleMode() {
   _obtainSavedWeightScaleList();
   if (selectedWeightScale_) _connectWeightScaleDevice(selectedWeightScale_);
 }
 
-void WeighingController::_obtainSavedWeightScaleList() {
-  const auto saved = services_.savedScales ? services_.savedScales() : std::nullopt;
+void ScaleFeed::_obtainSavedWeightScaleList() {
+  const auto saved = dependencies_.savedScales ? dependencies_.savedScales() : std::nullopt;
   if (!saved) {
     weightScales_.clear();
     emit weightScalesChanged();
@@ -81,37 +104,34 @@ void WeighingController::_obtainSavedWeightScaleList() {
   emit selectedWeightScaleChanged();
 }
 
-QStringList WeighingController::weightScaleNames() const {
+QStringList ScaleFeed::weightScaleNames() const {
   QStringList names;
   for (const auto& scale : weightScales_) names << scale->name();
   return names;
 }
 
-int WeighingController::selectedWeightScaleIndex() const {
+int ScaleFeed::selectedWeightScaleIndex() const {
   for (std::size_t i = 0; i < weightScales_.size(); ++i) {
     if (weightScales_[i] == selectedWeightScale_) return static_cast<int>(i);
   }
   return -1;
 }
 
-bool WeighingController::isWeightScaleConnected() const {
-  return weightScaleConnectionState_ == ScaleState::connectedWithBluetooth || weightScaleConnectionState_ == ScaleState::connectedWithUsb;
-}
+bool ScaleFeed::isUsingUsbWeightScale() const { return weightScaleConnectionState_.value() == ScaleState::connectedWithUsb; }
 
-bool WeighingController::isUsingUsbWeightScale() const { return weightScaleConnectionState_ == ScaleState::connectedWithUsb; }
-
-QString WeighingController::displayConnectionState() const {
+QString ScaleFeed::displayConnectionState() const {
   const QString select =
       tr3(QStringLiteral("โปรดเลือกเครื่องชั่ง"), QStringLiteral("Please select a scale"), QStringLiteral("ကျေးဇူးပြု၍ စကေးတစ်ခုကို ရွေးပါ။"));
   if (weightScales_.empty())
     return tr3(QStringLiteral("กรุณาเพิ่มเครื่องชั่ง"), QStringLiteral("Please add scale"), QStringLiteral("အတိုင်းအတာထည့်ပေးပါ။"));
   if (!selectedWeightScale_) return select;
-  if (isWeightScaleConnectionFailed_) return QStringLiteral("เชื่อมต่อไม่สำเร็จ");
-  if (weightScaleConnectionState_ && services_.scale) return services_.scale->getDisplayConnectionState(*weightScaleConnectionState_);
+  if (isWeightScaleConnectionFailed()) return QStringLiteral("เชื่อมต่อไม่สำเร็จ");
+  const std::optional<ScaleState> state = weightScaleConnectionState_.value();
+  if (state && dependencies_.scale) return dependencies_.scale->getDisplayConnectionState(*state);
   return select;
 }
 
-void WeighingController::connectWeightScaleDevice(int index) {
+void ScaleFeed::connectWeightScaleDevice(int index) {
   qDebug() << "connect device at: " << index;
   if (weightScales_.empty()) return;
   const int last = static_cast<int>(weightScales_.size()) - 1;
@@ -122,7 +142,7 @@ void WeighingController::connectWeightScaleDevice(int index) {
   _connectWeightScaleDevice(scale);
 }
 
-void WeighingController::removeWeightScale(int index) {
+void ScaleFeed::removeWeightScale(int index) {
   if (weightScales_.empty() || index < 0 || index >= static_cast<int>(weightScales_.size())) return;
   weightScales_.erase(weightScales_.begin() + index);
   emit weightScalesChanged();
@@ -133,26 +153,21 @@ void WeighingController::removeWeightScale(int index) {
   }
 }
 
-void WeighingController::openSavedScales() {
-  // However the list is left, a scale added there is the one the screen then uses.
-  launch(navigator().toNamed(kSavedScalesRoute, QVariant()), [this](const QVariant&) { _useWeightScaleMode(); });
-}
-
-void WeighingController::_connectWeightScaleDevice(std::shared_ptr<WeightScale> scale) {
-  if (!scale || !services_.scale) return;
+void ScaleFeed::_connectWeightScaleDevice(std::shared_ptr<WeightScale> scale) {
+  if (!scale || !dependencies_.scale || closed_) return;
   auto generation = std::make_shared<int>(0);
   connectionGeneration_ = generation;
   setWeightScaleValue(0.0);
   if (scale->isBluetooth()) {
-    launch(bluetoothConnectionLoop(generation, scale));
+    start(bluetoothConnectionLoop(generation, scale));
   } else {
-    launch(serialConnectionLoop(generation, scale));
+    start(serialConnectionLoop(generation, scale));
   }
 }
 
-QCoro::Task<> WeighingController::serialConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale) {
-  const LifetimeGuard guard = lifetimeGuard();
-  IDigitalWeightScaleUtils* utils = services_.scale;
+QCoro::Task<> ScaleFeed::serialConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale) {
+  const LifetimeGuard guard(this);
+  IDigitalWeightScaleUtils* utils = dependencies_.scale;
   const UsbSerialConnectRequest base = serialRequestFor(*scale);
   auto terminated = std::make_shared<bool>(false);
   const auto current = [&] { return guard.alive() && !*terminated && connectionGeneration_ == generation; };
@@ -178,9 +193,9 @@ QCoro::Task<> WeighingController::serialConnectionLoop(std::shared_ptr<int> gene
   }
 }
 
-QCoro::Task<> WeighingController::bluetoothConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale) {
-  const LifetimeGuard guard = lifetimeGuard();
-  IDigitalWeightScaleUtils* utils = services_.scale;
+QCoro::Task<> ScaleFeed::bluetoothConnectionLoop(std::shared_ptr<int> generation, std::shared_ptr<WeightScale> scale) {
+  const LifetimeGuard guard(this);
+  IDigitalWeightScaleUtils* utils = dependencies_.scale;
   const BluetoothSerialWeightScale ble(std::make_shared<const Json>(scale->map()));
   auto terminated = std::make_shared<bool>(false);
   const auto current = [&] { return guard.alive() && !*terminated && connectionGeneration_ == generation; };
@@ -205,7 +220,7 @@ QCoro::Task<> WeighingController::bluetoothConnectionLoop(std::shared_ptr<int> g
     setIsWeightScaleConnectionFailed(true);
     if (++failedBluetoothConnectionCount_ >= 2) {
       failedBluetoothConnectionCount_ = 0;
-      launch(utils->restartBluetoothSubscription());
+      start(utils->restartBluetoothSubscription());
     }
     // The status box counts the wait down: the state is re-published at every whole second.
     for (qint64 waited = 0; waited < kScaleRetryMs; waited += 1000) {
@@ -216,23 +231,24 @@ QCoro::Task<> WeighingController::bluetoothConnectionLoop(std::shared_ptr<int> g
   }
 }
 
-void WeighingController::_onWeightObtained() {
-  if (isClosed() || !connectionGeneration_ || !services_.scale) return;
-  const QString raw = services_.scale->rawWeight();
+void ScaleFeed::_onWeightObtained() {
+  if (closed_ || !connectionGeneration_ || !dependencies_.scale) return;
+  const QString raw = dependencies_.scale->rawWeight();
   QString decimal = selectedWeightScale_ ? selectedWeightScale_->decimal() : QString();
   if (decimal.isEmpty()) decimal = QStringLiteral("อัตโนมัติ");
   const bool transform = selectedWeightScale_ && selectedWeightScale_->dataTransformEnabled();
   const bool inverse = selectedWeightScale_ && selectedWeightScale_->inverseNumber();
   setWeightScaleValue(DigitalWeightScaleUtils::convertWeight(raw, decimal, transform, inverse));
-  unitPrices_->refreshCurrentPricePerUnit();
+  emit weightObtained();
 }
 
-void WeighingController::_onWeightMachineConnectionStatusObtained(DigitalWeightScaleConnectionState state) {
-  if (isClosed() || !connectionGeneration_) return;
+void ScaleFeed::_onWeightMachineConnectionStatusObtained(ScaleState state) {
+  if (closed_ || !connectionGeneration_) return;
   setWeightScaleConnectionState(state);
 }
 
-void WeighingController::_closeWeightScaleFeature() {
+void ScaleFeed::close() {
+  closed_ = true;
   connectionGeneration_.reset();
   weightReceivingStream_.cancel();
   weightScaleConnectionStream_.cancel();
