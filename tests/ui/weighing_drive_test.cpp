@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -41,6 +42,7 @@
 #include "app/shared/repositories/api_base_url_setting.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/services/secondary_camera_service.h"
 #include "app/shared/utils/windows_rtsp_camera.h"
 #include "app/shared/repositories/transaction_page_setting.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -85,6 +87,28 @@ double darkShare(const QImage& image, const QRect& rect) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) dark += qGray(image.pixel(x, y)) < 96;
   return double(dark) / (qint64(r.width()) * r.height());
+}
+
+// The seven upper bars of the RTSP stand-in's test card (white, yellow, cyan, green, magenta, red, blue) as
+// the camera box shows them: sampled a quarter of the way down the fitted picture inside `video`, each
+// channel read as bright (above 120) or dark (below 90, times `dim` under a veil). Empty when all match,
+// else what was seen.
+QString testCardMismatch(const QImage& picture, QQuickItem* video, QSize frame, double dim = 1.0) {
+  const QRectF box = video->mapRectToScene(QRectF(0, 0, video->width(), video->height()));
+  const QSizeF fitted = QSizeF(frame).scaled(box.size(), Qt::KeepAspectRatio);
+  const QRectF shown(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+  const double ratio = picture.devicePixelRatio();
+  static const int kBars[7][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}};
+  QStringList wrong;
+  for (int i = 0; i < 7; ++i) {
+    const QPointF at(shown.left() + shown.width() * (i + 0.5) / 7, shown.top() + shown.height() / 4);
+    const QColor c = picture.pixelColor((at * ratio).toPoint());
+    const int channels[3] = {c.red(), c.green(), c.blue()};
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) ok = ok && (kBars[i][k] ? channels[k] > 120 * dim : channels[k] < 90 * dim);
+    if (!ok) wrong << QStringLiteral("bar %1 at %2,%3 is %4").arg(i).arg(at.x()).arg(at.y()).arg(c.name());
+  }
+  return wrong.join(QStringLiteral("; "));
 }
 
 // How long the home's reload under the summary is held: past the summary's own steps, within its limit.
@@ -681,7 +705,10 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   ASSERT_NE(video, nullptr);
   ASSERT_TRUE(ui.waitUntil([&] { return video->property("hasFrame").toBool(); }, 10000));
   ASSERT_TRUE(ui.waitForFrame());
-  ui.capture(QStringLiteral("weighing-camera-rtsp-%1").arg(QString::fromLatin1(GetParam().name)));
+  const QSize frame = w->rtspPlayer()->currentFrame().size();
+  // The live picture, not a black box: the stand-in's bars are seen in the box on the screen.
+  const QImage live = ui.capture(QStringLiteral("weighing-camera-rtsp-%1").arg(QString::fromLatin1(GetParam().name)));
+  EXPECT_EQ(testCardMismatch(live, video, frame), QString());
 
   ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
@@ -694,7 +721,9 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   ASSERT_TRUE(w->isMainCameraParked());
   ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxWaiting")), nullptr);
   ASSERT_TRUE(ui.waitForFrame());
-  ui.capture(QStringLiteral("weighing-camera-parked-%1").arg(QString::fromLatin1(GetParam().name)));
+  // The last picture stays under the veil, darkened (the veil lets about 46 % through).
+  const QImage parked = ui.capture(QStringLiteral("weighing-camera-parked-%1").arg(QString::fromLatin1(GetParam().name)));
+  EXPECT_EQ(testCardMismatch(parked, video, frame, 0.46), QString());
   w->_onIpCameraStreamsOpenChanged(true);
   ASSERT_TRUE(ui.waitUntil([&] { return !w->isMainCameraParked(); }, 20000));
   EXPECT_EQ(w->cameraConnectionStatus(), u8("Connected"));
@@ -725,6 +754,63 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   ASSERT_EQ(images.size(), 2u);
   EXPECT_NE(images[0].at("image"), images[1].at("image")) << "each line has its own photo";
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+  QCoro::waitFor(CameraToolsRepository().saveCameras({}));
+}
+
+// The camera box's "+ extra cameras" on the weighing screen: the picker offers the shop's other camera (not
+// the main one), and the chosen one is stored for this main camera and plays in the strip under the picture.
+TEST_P(WeighingDrive, AnExtraCameraChosenFromTheCameraBoxIsStoredAndPlays) {
+  RtspSim camera(QStringList{QStringLiteral("--size"), QStringLiteral("640x360")});
+  ASSERT_TRUE(camera.started());
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(true));
+  const Json gate = {{"id", "gate"}, {"name", "Gate"}, {"fullPath", camera.url(QStringLiteral("/stream1")).toStdString()},
+                     {"sourceType", "ip"}, {"setDefault", true}};
+  const Json yard = {{"id", "yard"}, {"name", "Yard"}, {"fullPath", camera.url(QStringLiteral("/stream2")).toStdString()},
+                     {"sourceType", "ip"}, {"setDefault", false}};
+  QCoro::waitFor(CameraToolsRepository().saveCameras({gate, yard}));
+  Camera main;
+  main.id = QStringLiteral("gate");
+  main.name = QStringLiteral("Gate");
+  Camera other;
+  other.id = QStringLiteral("yard");
+  other.name = QStringLiteral("Yard");
+  // No extra camera chosen yet (the choice is kept in the settings the cases share).
+  QCoro::waitFor(SecondaryCameraService::saveSelection(main, {}));
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000))
+      << w->cameraConnectionStatus().toStdString();
+  SecondaryCameraService* extras = w->secondaryCameras();
+  ASSERT_TRUE(extras->cameraSlots().isEmpty());
+
+  QPointer<QQuickItem> add = ui.waitShown(QStringLiteral("secondaryAddLabel"));
+  ASSERT_FALSE(add.isNull());
+  ASSERT_TRUE(ui.click(add));
+  QPointer<QQuickItem> confirm = ui.waitShown(QStringLiteral("secondaryPickerConfirm"), 20000);
+  ASSERT_FALSE(confirm.isNull()) << "the extra-camera picker";
+  EXPECT_EQ(ui.findObject(QStringLiteral("secondaryCandidate1")), nullptr) << "the main camera is no candidate";
+  QPointer<QQuickItem> candidate = ui.waitShown(QStringLiteral("secondaryCandidate0"));
+  ASSERT_FALSE(candidate.isNull());
+  ASSERT_TRUE(ui.click(candidate));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("sheet-extra-camera-picker-weighing-%1").arg(QString::fromLatin1(GetParam().name)));
+  ASSERT_TRUE(ui.click(confirm));
+
+  ASSERT_TRUE(ui.waitUntil([&] { return extras->cameraSlots().size() == 1; }, 20000)) << "one extra camera connected";
+  EXPECT_EQ(extras->cameraSlots().at(0)->name(), QStringLiteral("Yard"));
+  QList<Camera> stored;
+  EXPECT_TRUE(ui.waitUntil([&] { return (stored = SecondaryCameraService::savedSelection({main, other}, main)).size() == 1; }, 10000))
+      << "the choice is stored for the main camera";
+  if (!stored.isEmpty()) EXPECT_EQ(stored.at(0).id, std::optional<QString>(QStringLiteral("yard")));
+  ASSERT_TRUE(ui.waitUntil([&] { return extras->cameraSlots().at(0)->status() == SecondaryCameraSlot::Status::ready; }, 30000))
+      << "the extra camera plays";
+  ASSERT_NE(ui.waitShown(QStringLiteral("secondaryTile0")), nullptr) << "its tile in the strip";
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(QStringLiteral("weighing-extra-camera-%1").arg(QString::fromLatin1(GetParam().name)));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+  QCoro::waitFor(extras->disconnect());
+  QCoro::waitFor(SecondaryCameraService::saveSelection(main, {}));
   QCoro::waitFor(CameraToolsRepository().saveCameras({}));
 }
 

@@ -20,9 +20,10 @@ namespace {
 // The live view of an extra camera is a thumbnail; captures take the decoded frame at full size.
 const QSize kThumbnailSize(480, 270);
 
+// The player's last report, not a read that waits for its core (three extras sample twice a second).
 qint64 intProperty(const RtspMediaPlayer& player, const char* name) {
   bool ok = false;
-  const qint64 value = player.propertyText(name).value_or(QString()).toLongLong(&ok);
+  const qint64 value = player.watchedProperty(name).value_or(QString()).toLongLong(&ok);
   return ok ? value : 0;
 }
 
@@ -85,7 +86,9 @@ class PlayerSecondaryStream final : public QObject, public SecondaryCameraStream
   std::optional<SecondaryStreamStats> stats() const override {
     if (disposed_ || !player_ || !player_->isValid()) return std::nullopt;
     SecondaryStreamStats s;
-    s.frameNumber = intProperty(*player_, "estimated-frame-number");
+    // The frames rendered so far: libmpv does not report changes of "estimated-frame-number" to a watch,
+    // and reading it waits for the player's core.
+    s.frameNumber = player_->renderedFrames();
     s.pictureAgeMs = s.frameNumber > 0 ? Clock::instance().monotonicMs() - lastPictureAt_ : -1;
     return s;
   }
@@ -138,7 +141,7 @@ class PlayerSecondaryStream final : public QObject, public SecondaryCameraStream
   void sample() {
     if (!player_ || !player_->isValid()) return;
     // Advances while new data arrives; an unchanged value means a frozen picture.
-    const QString cache = player_->propertyText("demuxer-cache-time").value_or(QString());
+    const QString cache = player_->watchedProperty("demuxer-cache-time").value_or(QString());
     if (cache != lastCacheTime_) {
       lastCacheTime_ = cache;
       lastPictureAt_ = Clock::instance().monotonicMs();

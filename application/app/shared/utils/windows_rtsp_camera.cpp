@@ -45,6 +45,9 @@ RtspMediaPlayer::RtspMediaPlayer() {
     return;
   }
   mpv_request_log_messages(handle_, "warn");
+  for (const char* name : {"dwidth", "dheight", "width", "height", "demuxer-cache-time"}) {
+    mpv_observe_property(handle_, 0, name, MPV_FORMAT_STRING);
+  }
   mpv_set_wakeup_callback(
       handle_, [](void* self) { QMetaObject::invokeMethod(static_cast<RtspMediaPlayer*>(self), "drainEvents", Qt::QueuedConnection); },
       this);
@@ -55,6 +58,7 @@ RtspMediaPlayer::~RtspMediaPlayer() { dispose(); }
 void RtspMediaPlayer::dispose() {
   if (render_) {
     mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    stopRenderThread();
     mpv_render_context_free(render_);
     render_ = nullptr;
   }
@@ -77,6 +81,17 @@ std::optional<QString> RtspMediaPlayer::propertyText(const char* name) const {
   QString out = QString::fromUtf8(text);
   mpv_free(text);
   return out;
+}
+
+std::optional<QString> RtspMediaPlayer::watchedProperty(const char* name) const {
+  const auto found = watched_.constFind(QByteArray(name));
+  if (found == watched_.constEnd()) return std::nullopt;
+  return *found;
+}
+
+void RtspMediaPlayer::setMaxRenderSize(QSize size) {
+  std::lock_guard lock(renderMutex_);
+  maxRender_ = size;
 }
 
 std::optional<QByteArray> RtspMediaPlayer::screenshotRaw() const {
@@ -114,35 +129,75 @@ void RtspMediaPlayer::stop() {
 
 void RtspMediaPlayer::createVideoOutput() {
   if (!handle_) throw std::runtime_error("the player is gone");
+  if (render_) return;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
   check(mpv_render_context_create(&render_, handle_, params), "video output");
+  {
+    std::lock_guard lock(renderMutex_);
+    renderQuit_ = false;
+    renderPending_ = false;
+  }
+  renderThread_ = std::thread([this] { renderLoop(); });
   mpv_render_context_set_update_callback(
-      render_, [](void* self) { QMetaObject::invokeMethod(static_cast<RtspMediaPlayer*>(self), "renderFrame", Qt::QueuedConnection); },
-      this);
+      render_, [](void* self) { static_cast<RtspMediaPlayer*>(self)->requestRender(); }, this);
 }
 
-void RtspMediaPlayer::renderFrame() {
-  if (!render_ || !handle_) return;
-  if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
-  int64_t width = 0, height = 0;
-  mpv_get_property(handle_, "dwidth", MPV_FORMAT_INT64, &width);
-  mpv_get_property(handle_, "dheight", MPV_FORMAT_INT64, &height);
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
-  if (maxRender_.isValid() && (width > maxRender_.width() || height > maxRender_.height())) {
-    const QSize fitted = QSize(int(width), int(height)).scaled(maxRender_, Qt::KeepAspectRatio);
-    width = std::max(1, fitted.width());
-    height = std::max(1, fitted.height());
+void RtspMediaPlayer::requestRender() {
+  {
+    std::lock_guard lock(renderMutex_);
+    renderPending_ = true;
   }
-  QImage image(int(width), int(height), QImage::Format_RGBX8888);
-  int size[2] = {int(width), int(height)};
-  size_t stride = size_t(image.bytesPerLine());
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-                               {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                               {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  if (mpv_render_context_render(render_, params) < 0) return;
+  renderWake_.notify_one();
+}
+
+void RtspMediaPlayer::stopRenderThread() {
+  {
+    std::lock_guard lock(renderMutex_);
+    renderQuit_ = true;
+  }
+  renderWake_.notify_one();
+  if (renderThread_.joinable()) renderThread_.join();
+}
+
+// The render thread: libmpv's render functions only (no property reads, which could wait for the core).
+void RtspMediaPlayer::renderLoop() {
+  std::unique_lock lock(renderMutex_);
+  while (true) {
+    renderWake_.wait(lock, [this] { return renderPending_ || renderQuit_; });
+    if (renderQuit_) return;
+    renderPending_ = false;
+    const QSize limit = maxRender_;
+    lock.unlock();
+    // The frame stays pending until rendered: one not rendered for want of its size is rendered once the
+    // size arrives.
+    const bool hasFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
+    int width = displayWidth_.load();
+    int height = displayHeight_.load();
+    if (hasFrame && width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+      if (limit.isValid() && (width > limit.width() || height > limit.height())) {
+        const QSize fitted = QSize(width, height).scaled(limit, Qt::KeepAspectRatio);
+        width = std::max(1, fitted.width());
+        height = std::max(1, fitted.height());
+      }
+      QImage image(width, height, QImage::Format_RGBX8888);
+      int size[2] = {width, height};
+      size_t stride = size_t(image.bytesPerLine());
+      mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                   {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+                                   {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                   {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                   {MPV_RENDER_PARAM_INVALID, nullptr}};
+      if (mpv_render_context_render(render_, params) >= 0) {
+        QMetaObject::invokeMethod(this, [this, image] { takeFrame(image); }, Qt::QueuedConnection);
+      }
+    }
+    lock.lock();
+  }
+}
+
+void RtspMediaPlayer::takeFrame(const QImage& image) {
+  if (!render_) return;  // disposed meanwhile
   frame_ = image;
   ++rendered_;
   emit frameRendered();
@@ -161,6 +216,19 @@ void RtspMediaPlayer::drainEvents() {
         emit errorMessage(text);
       } else {
         logger().d(kTag + text);
+      }
+    } else if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+      const auto* property = static_cast<mpv_event_property*>(event->data);
+      const QByteArray name(property->name);
+      if (property->format == MPV_FORMAT_STRING && property->data) {
+        watched_.insert(name, QString::fromUtf8(*static_cast<char**>(property->data)));
+      } else {
+        watched_.remove(name);
+      }
+      if (name == "dwidth" || name == "dheight") {
+        const int value = watched_.value(name).toInt();
+        (name == "dwidth" ? displayWidth_ : displayHeight_).store(value);
+        if (render_) requestRender();
       }
     } else if (event->event_id == MPV_EVENT_END_FILE) {
       const auto* end = static_cast<mpv_event_end_file*>(event->data);

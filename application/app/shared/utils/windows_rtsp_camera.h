@@ -2,20 +2,26 @@
 // One opened RTSP stream of a network camera, played by libmpv: tuned for low latency, opened with a time
 // limit, a lost stream reported, parked without losing the player, resumed, snapshot as JPEG. libmpv decodes
 // on its own threads; its events and rendered frames come back to the GUI thread, where every step runs.
-// Frames are rendered in software into an image (`currentFrame`), which a preview item shows.
+// Frames are rendered in software on a render thread of the player's own (the scaling and the colour
+// conversion would stall the GUI thread), into an image (`currentFrame`) that a preview item shows.
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroFwd>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 struct mpv_handle;
@@ -37,14 +43,18 @@ class RtspMediaPlayer : public QObject {
   // Throws std::runtime_error with libmpv's error text.
   void setProperty(const char* name, const char* value);
   std::optional<QString> propertyText(const char* name) const;
+  // The last value the player reported of a watched property ("demuxer-cache-time", "width", "height",
+  // "dwidth", "dheight"), without waiting for the player's core as `propertyText` does; none before the
+  // first report or while the property is unavailable. ("estimated-frame-number" is reported once only.)
+  std::optional<QString> watchedProperty(const char* name) const;
   void open(const QString& url);  // loadfile and play
   void stop();
   // Creates the software render context (the "video output"); throws on failure.
   void createVideoOutput();
   QImage currentFrame() const { return frame_; }
   // Frames for the screen are rendered no larger than this (kept in proportion); empty: the stream's size.
-  // A thumbnail needs no full-size frame, and each one is rendered on the GUI thread.
-  void setMaxRenderSize(QSize size) { maxRender_ = size; }
+  // A thumbnail needs no full-size frame.
+  void setMaxRenderSize(QSize size);
   // The decoded frame as raw pixels (blue, green, red, one ignored byte; rows as the player lays them out);
   // none without a frame.
   std::optional<QByteArray> screenshotRaw() const;
@@ -58,13 +68,26 @@ class RtspMediaPlayer : public QObject {
 
  private:
   Q_INVOKABLE void drainEvents();
-  Q_INVOKABLE void renderFrame();
+  void renderLoop();
+  void requestRender();
+  void stopRenderThread();
+  void takeFrame(const QImage& image);
 
   mpv_handle* handle_ = nullptr;
   mpv_render_context* render_ = nullptr;
   QImage frame_;
   qint64 rendered_ = 0;
-  QSize maxRender_;
+  QHash<QByteArray, QString> watched_;
+  // Shared with the render thread, which may call no libmpv function but the render ones: the display size
+  // arrives through the watched properties.
+  std::atomic<int> displayWidth_{0};
+  std::atomic<int> displayHeight_{0};
+  std::mutex renderMutex_;
+  std::condition_variable renderWake_;
+  bool renderPending_ = false;
+  bool renderQuit_ = false;
+  QSize maxRender_;  // under renderMutex_
+  std::thread renderThread_;
 };
 
 class WindowsRtspCamera {

@@ -1287,6 +1287,8 @@ class WeighingController : public Controller {
   // their saved photo.
   bool useCameraInput() const;
   QVariant cameraSavedImage() const;
+  // The stored weigh-in photo of the item on screen when it is kept in the offline queue, or none.
+  QCoro::Task<std::optional<QByteArray>> getOfflineWeighingInImageBytes();
   // The main picture as a file in the temporary folder, or none (Parts of the save refuse then).
   QCoro::Task<std::optional<QString>> _takePicture();
   // The network camera's current frame squared on black, or none.
@@ -1322,6 +1324,8 @@ class WeighingController : public Controller {
   bool _keepIpCameraStreamsOpen() const;
   void _startCameraFeature();
   void _showInitialCameraSetupDialog();
+  // Reads the offline photo of the item on screen for the camera box (a "data:" address).
+  void _refreshOfflineSavedImage();
   QCoro::Task<> _showCameraPermissionSettingsPinDialog();
   QCoro::Task<> _openCameraPermissionSettings();
   QCoro::Task<> _addCameraFromSetup();
@@ -1342,6 +1346,8 @@ class WeighingController : public Controller {
   bool isPinCheckInProgress_ = false;
   SecondaryCameraService* secondaryCameras_ = nullptr;
   std::unique_ptr<IWeighingPhotos> cameraPhotos_;
+  QString offlineSavedImage_;
+  quint64 offlineSavedImageTicket_ = 0;
   // The uploader when the binding gives none (a screen built without the app's registry).
   WeighingPhotoUploader* _ownPhotoUploader();
   WeighingPhotoUploader* ownPhotoUploader_ = nullptr;

@@ -9,6 +9,7 @@
 #include "app/shared/utils/image_compress_util.h"
 #include "app/shared/utils/windows_rtsp_camera.h"
 #include "support/fake_device_cameras.h"
+#include "support/recording_offline_store.h"
 #include "support/rtsp_sim.h"
 #include "support/test_images.h"
 
@@ -209,6 +210,85 @@ TEST_F(CameraFixture, ANetworkCameraWithoutAddressEndsConnectingAtOnce) {
 }
 
 // ---- the waste-bank rule and the first-use dialog -------------------------------------------------------------
+
+// ---- the saved photo of an item kept in the offline queue ----------------------------------------------------
+
+class QueuedPhotoStore final : public RecordingOfflineStore {
+ public:
+  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64 row) override {
+    asked << row;
+    const auto found = photos.find(row);
+    if (found == photos.end()) co_return std::nullopt;
+    // A copy: QCoro moves from what co_return names.
+    co_return QByteArray(found->second);
+  }
+  std::map<qint64, QByteArray> photos;
+  QList<qint64> asked;
+};
+
+class QueuedItemsController final : public WeighingController {
+ public:
+  using WeighingController::WeighingController;
+  void queued(QList<qint64> rows) { offlineWeighingTransactionItemIds_ = std::move(rows); }
+};
+
+// Two items of a one-time bill saved into the offline queue (rows 11 and 22) and the third on the scale: an
+// earlier item shows the photo its queue row keeps (the row by position), the item on the scale the live
+// camera, and nothing is read while the offline mode is off.
+TEST_F(CameraFixture, AnEarlierItemKeptInTheOfflineQueueShowsItsStoredPhotoInTheBox) {
+  auto store = std::make_shared<QueuedPhotoStore>();
+  store->photos = {{11, QByteArray("first photo")}, {22, QByteArray("second photo")}};
+  WeighingControllerServices s = services();
+  s.settings = [this] { return settings; };
+  s.storedCameras = [this] { return stored; };
+  s.deviceCameras = &devices;
+  s.offlineStore = [store]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return store; };
+  auto made = std::make_unique<QueuedItemsController>(s);
+  QueuedItemsController& w = *made;
+  controller = std::move(made);
+  LifecycleAccess::start(w);
+  w.queued({11, 22});
+  Report bill;
+  WeighingList items;
+  for (const std::optional<qint64> row : {std::optional<qint64>(11), std::optional<qint64>(22), std::optional<qint64>()}) {
+    auto item = std::make_shared<Weighing>();
+    item->transactionItemId = row;
+    items << item;
+  }
+  bill.weighing = std::make_shared<WeighingList>(items);
+  w.setCurrentReport(bill);
+
+  const auto dataOf = [](const char* bytes) {
+    return QVariant(QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(QByteArray(bytes).toBase64()));
+  };
+  struct Case {
+    int position;
+    bool offline;
+    QVariant shown;                  // the box's saved photo; null: the live camera or none
+    std::optional<QByteArray> read;  // what the offline read answers
+  };
+  const Case cases[] = {
+      {1, true, dataOf("first photo"), QByteArray("first photo")},
+      {2, true, dataOf("second photo"), QByteArray("second photo")},
+      {3, true, QVariant(), std::nullopt},  // the item on the scale: no third row
+      {1, false, QVariant(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    store->enabled = c.offline;
+    w.setCurrentWeighingItemIndex(c.position);
+    if (c.shown.isNull()) {
+      QTest::qWait(50);
+      EXPECT_TRUE(w.cameraSavedImage().isNull()) << w.cameraSavedImage().toString().toStdString();
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameraSavedImage() == c.shown; }, 5000))
+          << w.cameraSavedImage().toString().left(60).toStdString();
+    }
+    EXPECT_EQ(await(w.getOfflineWeighingInImageBytes()), c.read);
+  }
+  EXPECT_EQ(w.useCameraInput(), false) << "position 1 is an earlier item";
+  EXPECT_EQ(store->asked, (QList<qint64>{11, 11, 22, 22})) << "each earlier item's own row; none for the item on the scale";
+}
 
 TEST_F(CameraFixture, AWasteBankShopAlwaysTakesPhotosAndItsFirstUseDialogHasNoPermissionChoice) {
   struct Case {

@@ -13,6 +13,7 @@
 #include "app/modules/weighing/controllers/device_picker.h"
 #include "app/modules/weighing/services/secondary_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_photo_uploader.h"
+#include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/services/secondary_camera_service.h"
@@ -296,6 +297,7 @@ bool WeighingController::_keepIpCameraStreamsOpen() const {
 void WeighingController::_startCameraFeature() {
   for (auto signal : {&WeighingController::currentReportChanged, &WeighingController::currentWeighingItemIndexChanged}) {
     connect(this, signal, this, &WeighingController::cameraSavedImageChanged);
+    connect(this, signal, this, &WeighingController::_refreshOfflineSavedImage);
   }
   connect(this, &WeighingController::weightScaleValueChanged, this, [this] {
     if (!isClosed()) secondaryCameras()->onWeight(weightScaleValue_);
@@ -882,7 +884,45 @@ QVariant WeighingController::cameraSavedImage() const {
   }
   if (useCameraInput() || !current) return QVariant();
   const QString in = current->weighingInImage.value_or(QString());
+  if (in.isEmpty() && !offlineSavedImage_.isEmpty()) return QVariant(offlineSavedImage_);
   return in.isEmpty() ? QVariant() : QVariant(in);
+}
+
+QCoro::Task<std::optional<QByteArray>> WeighingController::getOfflineWeighingInImageBytes() {
+  const std::shared_ptr<IOfflineFunctionalitiesRepository> store = services_.offlineStore ? services_.offlineStore() : nullptr;
+  if (!store || !store->isEnabled()) co_return std::nullopt;
+  qint64 row = -1;
+  if (weighingTypeContinuous()) {
+    const std::shared_ptr<Weighing> current = currentWeighingItem();
+    if (current) row = current->transactionItemId.value_or(current->id.value_or(-1));
+  } else {
+    const qsizetype at = qsizetype(currentWeighingItemIndex()) - 1;
+    if (at < 0 || at >= offlineWeighingTransactionItemIds_.size()) co_return std::nullopt;
+    row = offlineWeighingTransactionItemIds_.at(at);
+  }
+  auto reading = store->getWeighingInImageFromTransaction(row);
+  co_return co_await reading;
+}
+
+void WeighingController::_refreshOfflineSavedImage() {
+  const quint64 ticket = ++offlineSavedImageTicket_;
+  const bool had = !offlineSavedImage_.isEmpty();
+  offlineSavedImage_.clear();
+  if (had) emit cameraSavedImageChanged();
+  const std::shared_ptr<Weighing> current = currentWeighingItem();
+  if (isClosed() || weighingTypeContinuous() || useCameraInput() || !current ||
+      !current->weighingInImage.value_or(QString()).isEmpty()) {
+    return;
+  }
+  QPointer<WeighingController> self(this);
+  vantora::launch([](QPointer<WeighingController> self, quint64 ticket) -> QCoro::Task<> {
+    auto reading = self->getOfflineWeighingInImageBytes();
+    const std::optional<QByteArray> bytes = co_await reading;
+    // A later item on screen asked again meanwhile: its own read answers.
+    if (!self || self->isClosed() || self->offlineSavedImageTicket_ != ticket || !bytes || bytes->isEmpty()) co_return;
+    self->offlineSavedImage_ = QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes->toBase64());
+    emit self->cameraSavedImageChanged();
+  }(self, ticket), kCameraOrigin);
 }
 
 void WeighingController::openSecondaryCameraPicker() {
