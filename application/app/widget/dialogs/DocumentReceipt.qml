@@ -66,7 +66,13 @@ AppDialog {
                 Layout.fillWidth: true
                 text: "กลับ"
                 font.family: ThemeConfig.fontFamily
-                contentItem: Label { text: "กลับ"; horizontalAlignment: Text.AlignHCenter; color: ThemeConfig.primary; font.family: ThemeConfig.fontFamily; font.pixelSize: 15 }
+                contentItem: Label {
+                    text: "กลับ"
+                    horizontalAlignment: Text.AlignHCenter
+                    color: ThemeConfig.primary
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 15
+                }
                 background: Rectangle { radius: 20; color: "white"; border.color: ThemeConfig.primary; border.width: 1.5 }
                 onClicked: dialog.dismiss("cancel")
             }
@@ -74,7 +80,13 @@ AppDialog {
                 objectName: "dialogOk"
                 Layout.fillWidth: true
                 text: "ยืนยัน"
-                contentItem: Label { text: "ยืนยัน"; horizontalAlignment: Text.AlignHCenter; color: "white"; font.family: ThemeConfig.fontFamily; font.pixelSize: 15 }
+                contentItem: Label {
+                    text: "ยืนยัน"
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font.family: ThemeConfig.fontFamily
+                    font.pixelSize: 15
+                }
                 background: Rectangle { radius: 20; color: ThemeConfig.primary }
                 onClicked: dialog.finish("ok", {action: "confirm"})
             }

@@ -78,19 +78,18 @@ ColumnLayout {
                 Repeater {
                     model: [lineRow.modelData.title, lineRow.modelData.quantity, lineRow.modelData.unitPrice, lineRow.modelData.value]
                     delegate: Label {
-                        id: cell
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        horizontalAlignment: cell.index === 0 ? Text.AlignLeft : Text.AlignRight
-                        text: cell.modelData
+                        horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                        text: modelData
                         color: ThemeConfig.primary
                         font.family: ThemeConfig.fontFamily
                         font.pixelSize: 13
                         elide: Text.ElideRight
-                        maximumLineCount: cell.index === 0 ? 2 : 1
-                        wrapMode: cell.index === 0 ? Text.Wrap : Text.NoWrap
+                        maximumLineCount: index === 0 ? 2 : 1
+                        wrapMode: index === 0 ? Text.Wrap : Text.NoWrap
                     }
                 }
                 Label { text: "บาท"; color: ThemeConfig.primary; font.family: ThemeConfig.fontFamily; font.pixelSize: 13 }

@@ -124,7 +124,7 @@ Item {
                 id: storedButton
                 required property var modelData
                 readonly property bool filled: storedButton.modelData.look === "primary" || storedButton.modelData.look === "grey"
-                readonly property color accent: storedButton.modelData.look === "red" ? "#FF6C6C" : ThemeConfig.primary
+                readonly property color accent: storedButton.modelData.look === "red" ? ThemeConfig.documentRed : ThemeConfig.primary
                 objectName: "storedButton_" + storedButton.modelData.action
                 Layout.fillWidth: true
                 Layout.preferredHeight: root.landscape ? 44 : 36
