@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -68,6 +70,14 @@ Response storeDocument(const Call& call, const char* kind, const QString& docume
                        {call.session->accountId, *branch.branchId, QString::fromLatin1(kind), seriesOf(documentId),
                         documentId, type, date.left(10), QString::fromStdString(call.body->dump())});
   const qint64 id = call.storage.lastInsertId();
+  // Each expense line gets its own id, kept while other lines are deleted.
+  if (QByteArray(kind) == "EXPENSE") {
+    Json stored = *call.body;
+    qint64 position = 0;
+    for (Json& line : stored["expenseItem"])
+      if (line.is_object()) line["id"] = id * 1000 + ++position;
+    call.storage.execute("UPDATE sim_documents SET body = ? WHERE id = ?", {QString::fromStdString(stored.dump()), id});
+  }
   Json body = Json::object();
   body["message"] = "success";
   body["id"] = id;
@@ -162,17 +172,28 @@ Response uploadImage(const Call& call) {
   const auto parts = parseMultipart(call.request);
   const FormPart* image = imagePart(parts);
   if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("image is required"));
-  call.storage.execute("INSERT INTO sim_document_images (account_id, file_name, content_type, size) VALUES (?, ?, ?, ?)",
+  call.storage.execute("INSERT INTO sim_document_images (account_id, file_name, content_type, size, base64) VALUES (?, ?, ?, ?, ?)",
                        {call.session->accountId, QString::fromUtf8(image->fileName), QString::fromUtf8(image->contentType),
-                        static_cast<qint64>(image->bytes.size())});
+                        static_cast<qint64>(image->bytes.size()), QString::fromLatin1(image->bytes.toBase64())});
   const qint64 id = call.storage.lastInsertId();
   Json body = Json::object();
   body["id"] = id;
   body["name"] = image->fileName.toStdString();
   body["filename"] = image->fileName.toStdString();
   body["status"] = "ACTIVE";
-  body["url"] = QStringLiteral("http://127.0.0.1/document-images/%1").arg(id).toStdString();
+  body["url"] = (QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host")) +
+                 QStringLiteral("/document-images/%1").arg(id)).toStdString();
   return jsonResponse(200, body);
+}
+
+Response documentImage(const Call& call) {
+  qint64 id = 0;
+  if (!parseWholeNumber(call.param(QStringLiteral("id")), &id)) return messageResponse(400, QStringLiteral("id must be an integer"));
+  Statement row(call.storage.handle(), "SELECT base64, content_type FROM sim_document_images WHERE id = ? AND base64 IS NOT NULL");
+  row.bind(1, id);
+  if (!row.next()) return messageResponse(404, QStringLiteral("no such image"));
+  const QByteArray type = row.text(1).toLatin1();
+  return textResponse(200, QByteArray::fromBase64(row.text(0).toLatin1()), type.isEmpty() ? QByteArray("image/jpeg") : type);
 }
 
 Response scanReceipt(const Call& call) {
@@ -267,7 +288,8 @@ Response history(const Call& call, const char* kind) {
       qint64 position = 0;
       for (const Json& line : lines) {
         Json item = Json::object();
-        item["id"] = rows.integer(0) * 1000 + ++position;
+        ++position;
+        item["id"] = line.contains("id") && line["id"].is_number_integer() ? line["id"] : Json(rows.integer(0) * 1000 + position);
         item["name"] = line.value("name", "");
         item["amount"] = line.value("amount", 0.0);
         item["unitPriceByUser"] = line.value("unitPriceByUser", 0.0);
@@ -296,6 +318,22 @@ Response removeDocument(const Call& call, const char* idKey, bool line) {
   bool ok = false;
   const qint64 id = call.param(QStringLiteral("id")).toLongLong(&ok);
   if (!ok) return messageResponse(404, QStringLiteral("ไม่พบเอกสาร"));
+  if (line) {
+    const auto row = call.storage.queryRow("SELECT id, body FROM sim_documents WHERE id = ? AND account_id = ? AND kind = 'EXPENSE'"
+                                           " AND deleted = 0",
+                                           {id / 1000, call.session->accountId});
+    if (!row) return messageResponse(404, QStringLiteral("ไม่พบรายการ"));
+    Json stored = Json::parse((*row)["body"].get<std::string>());
+    Json kept = Json::array();
+    bool found = false;
+    for (const Json& item : stored["expenseItem"]) {
+      if (item.is_object() && item.value("id", std::int64_t{0}) == id) found = true;
+      else kept.push_back(item);
+    }
+    if (!found) return messageResponse(404, QStringLiteral("ไม่พบรายการ"));
+    stored["expenseItem"] = kept;
+    call.storage.execute("UPDATE sim_documents SET body = ? WHERE id = ?", {QString::fromStdString(stored.dump()), id / 1000});
+  }
   if (!line &&
       call.storage.execute("UPDATE sim_documents SET deleted = 1 WHERE id = ? AND account_id = ? AND deleted = 0",
                            {id, call.session->accountId}) != 1)
@@ -311,6 +349,100 @@ Response setDeleteStatus(const Call& call) {
   call.storage.execute("INSERT OR REPLACE INTO sim_document_delete_status (id, status) VALUES (1, ?)",
                        {static_cast<qint64>((*call.body)["status"].get<std::int64_t>())});
   return messageResponse(200, QStringLiteral("OK"));
+}
+
+// One document of each kind on today and on yesterday, as the app sends them: the expense kinds (a
+// certificate, a voucher, two receipt records, a purchase-VAT record) and the VAT kinds (an open and a
+// received tax invoice, a receipt / tax invoice, an abbreviated receipt, a credit and a debit note).
+Response seedDocuments(const Call& call) {
+  if (!call.body || !call.body->contains("branchId") || !(*call.body)["branchId"].is_number_integer())
+    return messageResponse(400, QStringLiteral("branchId must be an integer"));
+  const qint64 branch = (*call.body)["branchId"].get<std::int64_t>();
+  const auto account = call.storage.queryInteger("SELECT account_id FROM branches WHERE id = ?", {branch});
+  if (!account) return messageResponse(404, QStringLiteral("no such branch"));
+  const auto expenseLine = [](const char* name, double amount, double price, double vatRate, bool asset) {
+    Json line = Json::object();
+    line["name"] = name;
+    line["amount"] = amount;
+    line["unitPriceByUser"] = price;
+    line["value"] = vatRate > 0 ? std::round(amount * price / 1.07 * 100) / 100 : amount * price;
+    line["vatRate"] = vatRate;
+    line["isAsset"] = asset;
+    line["costCategoryId"] = 1;
+    return line;
+  };
+  const auto vatLine = [](const char* name, double amount, double price) {
+    Json line = Json::object();
+    line["name"] = name;
+    line["amount"] = amount;
+    line["price"] = price;
+    line["value"] = amount * price;
+    line["vatRate"] = 7.0;
+    line["note"] = "";
+    return line;
+  };
+  struct Kind {
+    const char* kind;
+    const char* series;
+    const char* type;
+    const char* vatType;
+  };
+  const Kind kinds[] = {{"EXPENSE", "CR", "CERTIFICATE_IN_RECEIPT", "NO_VAT"}, {"EXPENSE", "PV", "PAYMENT_VOCHER", "NO_VAT"},
+                        {"EXPENSE", "UR", "UPLOAD_RECEIPT", "NO_VAT"},         {"EXPENSE", "UR", "UPLOAD_RECEIPT", "INCLUDED_VAT"},
+                        {"EXPENSE", "RV", "RECEIVE_VAT", "NOT_INCLUDE_VAT"},   {"VAT", "IT", "INVOICE_VAT", "NOT_INCLUDE_VAT"},
+                        {"VAT", "IT", "INVOICE_VAT", "NOT_INCLUDE_VAT"},       {"VAT", "RT", "RECEIVE_VAT_RT", "INCLUDED_VAT"},
+                        {"VAT", "TB", "RECEIVE_VAT_ABB", "INCLUDED_VAT"},      {"VAT", "CT", "CREDIT_NOTE_TAX", "NOT_INCLUDE_VAT"},
+                        {"VAT", "DT", "DEBIT_NOTE_TAX", "NOT_INCLUDE_VAT"}};
+  qint64 made = 0;
+  for (int back = 1; back >= 0; --back) {
+    const QDate day = QDate::currentDate().addDays(-back);
+    qint64 invoiceId = 0;
+    int position = 0;
+    for (const Kind& k : kinds) {
+      const bool expense = QByteArray(k.kind) == "EXPENSE";
+      const QString number = QStringLiteral("%1%2%3").arg(QString::fromLatin1(k.series), day.toString(QStringLiteral("yyyyMMdd")))
+                                 .arg(++position, 2, 10, QLatin1Char('0'));
+      Json body = Json::object();
+      body["documentDate"] = day.toString(Qt::ISODate).toStdString();
+      body["documentId"] = number.toStdString();
+      body["type"] = k.type;
+      body["vatType"] = k.vatType;
+      body["customerId"] = 3;
+      body["customerName"] = expense ? "ร้านวัสดุภัณฑ์" : "บริษัท ทองดี จำกัด";
+      const bool withVat = QByteArray(k.vatType) != "NO_VAT";
+      if (expense) {
+        body["expenseItem"] = Json::array({expenseLine("ค่าน้ำมัน", 2, 535, withVat ? 7 : 0, false),
+                                           expenseLine("ตาชั่ง", 1, 1500, withVat ? 7 : 0, QByteArray(k.series) == "CR")});
+        body["vatAmount"] = withVat ? 168.13 : 0.0;
+        body["withHoldingTaxPercent"] = QByteArray(k.series) == "PV" ? 3.0 : 0.0;
+        body["withHoldingTaxAmount"] = QByteArray(k.series) == "PV" ? 77.1 : 0.0;
+        body["uploadFilePath"] = "";
+      } else {
+        body["vatItem"] = Json::array({vatLine("ทองแดงปอกสาย", 4, 250), vatLine("ทองเหลือง", 2, 150)});
+        body["vatAmount"] = 91.0;
+        if (QByteArray(k.series) == "CT" || QByteArray(k.series) == "DT") body["vatDocumentId"] = invoiceId;
+      }
+      call.storage.execute("INSERT INTO sim_documents (account_id, branch_id, kind, series, document_id, type, document_date, body)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           {*account, branch, QString::fromLatin1(k.kind), QString::fromLatin1(k.series), number,
+                            QString::fromLatin1(k.type), day.toString(Qt::ISODate), QString::fromStdString(body.dump())});
+      const qint64 id = call.storage.lastInsertId();
+      ++made;
+      if (expense) {
+        qint64 line = 0;
+        for (Json& item : body["expenseItem"]) item["id"] = id * 1000 + ++line;
+        call.storage.execute("UPDATE sim_documents SET body = ? WHERE id = ?", {QString::fromStdString(body.dump()), id});
+      } else if (QByteArray(k.series) == "IT" && invoiceId == 0) {
+        invoiceId = id;  // the first invoice stays open; the second has its receipt
+      } else if (QByteArray(k.series) == "IT") {
+        call.storage.execute("UPDATE sim_documents SET receive_id = ? WHERE id = ?", {QString(number).replace(0, 2, QStringLiteral("RE")), id});
+      }
+    }
+  }
+  Json answer = Json::object();
+  answer["message"] = "OK";
+  answer["documents"] = made;
+  return jsonResponse(200, answer);
 }
 
 }  // namespace document_routes
@@ -332,7 +464,7 @@ CREATE TABLE IF NOT EXISTS sim_documents (
 );
 CREATE TABLE IF NOT EXISTS sim_tax_document_lines (line_id INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS sim_document_images (
-  id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, file_name TEXT, content_type TEXT, size INTEGER NOT NULL
+  id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, file_name TEXT, content_type TEXT, size INTEGER NOT NULL, base64 TEXT
 );
 CREATE TABLE IF NOT EXISTS sim_document_delete_status (id INTEGER PRIMARY KEY, status INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sim_cost_categories (id INTEGER PRIMARY KEY, name TEXT NOT NULL, group_type TEXT NOT NULL);
@@ -357,7 +489,9 @@ INSERT OR IGNORE INTO sim_cost_categories VALUES (3, 'ค่าซ่อมบ�
   r.post(QStringLiteral("/kivra/vatDocument/receive"), document_routes::createReceipt);
   r.del(QStringLiteral("/kivra/vatDocument/{id}"), [](const Call& c) { return document_routes::removeDocument(c, "vatDocumentId", false); });
   r.post(QStringLiteral("/v1/ai/scan-receipt"), document_routes::scanReceipt, RouteOptions{false, true});
+  r.get(QStringLiteral("/document-images/{id}"), document_routes::documentImage, RouteOptions{true, false});
   r.post(QStringLiteral("/__sim/documents/delete-status"), document_routes::setDeleteStatus, RouteOptions{true, false});
+  r.post(QStringLiteral("/__sim/documents/seed"), document_routes::seedDocuments, RouteOptions{true, false});
 }
 
 }  // namespace vantora::sim::routes

@@ -24,6 +24,7 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
+#include "app/modules/document/models/document_routes.h"
 #include "app/modules/print_helper/bindings/print_helper_binding.h"
 #include "app/modules/printer_setting/bindings/printer_setting_binding.h"
 #include "app/modules/printer_add/bindings/printer_add_binding.h"
@@ -110,6 +111,10 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentExpenseHistory, VIEW("document", "DocumentExpenseHistoryView"), documentController()),
       routePage(routes::kDocumentVatHistory, VIEW("document", "DocumentVatHistoryView"), documentController()),
       routePage(routes::kDocumentVatNote, VIEW("document", "DocumentVatNoteView"), documentController()),
+      routePage(routes::kDocumentExpenseHistoryDetail, VIEW("document", "DocumentExpenseDetailView"), documentController()),
+      routePage(routes::kDocumentExpensePreview, VIEW("document", "DocumentExpensePreviewView"), documentController()),
+      routePage(routes::kDocumentExpenseEdit, VIEW("document", "DocumentExpenseEditView"), documentController()),
+      routePage(routes::kDocumentVatHistoryDetail, VIEW("document", "DocumentVatDetailView"), documentController()),
       routePage(routes::kPrintHelper, VIEW("print_helper", "PrintHelperView"), printHelperController()),
       routePage(routes::kPrinterSetting, VIEW("printer_setting", "PrinterSettingView"), printerSettingController()),
       routePage(routes::kBill, VIEW("store_setting", "BillView"), billController()),

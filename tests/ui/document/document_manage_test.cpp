@@ -22,12 +22,12 @@
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
-#include "ui/signed_in_screens.h"
+#include "ui/document/document_screens.h"
 
 namespace vantora::test {
 namespace {
 
-class DocumentManage : public SignedInScreens {
+class DocumentManage : public DocumentScreens {
  protected:
   std::function<void(sim::PlatformSimulator&)> seed() const override {
     return [](sim::PlatformSimulator& s) {
@@ -67,14 +67,7 @@ class DocumentManage : public SignedInScreens {
     QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
     ASSERT_TRUE(ui.waitForFrame());
   }
-  DocumentController* enterExpenseMenu(UiHarness& ui) {
-    shop.showHome(ui);
-    if (!ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))) || !openedRoute(QStringLiteral("/document_menu"))) return nullptr;
-    if (!ui.waitUntilSettled() || !ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))) ||
-        !openedRoute(QStringLiteral("/document_expense_menu")) || !ui.waitUntilSettled())
-      return nullptr;
-    return Dependencies::instance().find<DocumentController>();
-  }
+  DocumentController* enterExpenseMenu(UiHarness& ui) { return enterDocumentMenu(ui, 0, QStringLiteral("/document_expense_menu")); }
   bool formOpened(UiHarness& ui, DocumentController* c, const char* series) {
     return openedRoute(QStringLiteral("/document_manage")) &&
            QTest::qWaitFor([&] { return c->documentNumber().startsWith(QString::fromLatin1(series)); }, 15000) &&
@@ -167,14 +160,7 @@ TEST_P(DocumentManage, AVoucherIsFilledAndSavedFromTheExpenseMenu) {
 TEST_P(DocumentManage, AnInvoiceStartedWithoutBillsIsSavedFromTheVatSaleMenu) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("document-manage-it-start"), GetParam().width, GetParam().height));
-  shop.showHome(ui);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_sale")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  auto* c = Dependencies::instance().find<DocumentController>();
+  DocumentController* c = enterDocumentMenu(ui, 1, QStringLiteral("/document_vat_sale"));
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem0"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));
@@ -369,13 +355,7 @@ TEST_P(DocumentManage, ACreditNoteStartsFromTheNotePageAndShowsItsLinesVat) {
   const qint64 branch = require<IShopSession>().currentBranchId().value_or(-1);
   const ApiResponse stored = QCoro::waitFor(require<IDocumentService>().createDocumentVat(invoice, branch));
   ASSERT_EQ(stored.statusCode, 200);
-  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/document_menu"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/document_menu")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
-  ASSERT_TRUE(openedRoute(QStringLiteral("/document_vat_sale")));
-  ASSERT_TRUE(ui.waitUntilSettled());
-  auto* c = Dependencies::instance().find<DocumentController>();
+  DocumentController* c = enterDocumentMenu(ui, 1, QStringLiteral("/document_vat_sale"));
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("documentMenuItem1"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("documentTypeChoice0"))));

@@ -86,6 +86,19 @@ TEST(SavedDocument, HistoryAndEditFamiliesAgreeOnTheTotal) {
   EXPECT_DOUBLE_EQ(a.calculateTotalAmountOnEdit(), 157);
 }
 
+// A NO_VAT document whose line was typed with 7 %: its stored 150 is the total, with no VAT put on top.
+TEST(SavedDocument, ANoVatDocumentCarriesNoVatOnTopOfItsStoredValues) {
+  ExpenseFigures f;
+  f.documentItems = {line(1, 150, 7, 150.0)};
+  f.priceType = price_type::kNoVat;
+  f.withholdingTaxPercent = 3;
+  const ExpenseArithmetic a(f);
+  EXPECT_EQ(a.calVATTotalOnHistory(), 0);
+  EXPECT_DOUBLE_EQ(a.calculateTotalAmountOnHistory(), 150);
+  EXPECT_DOUBLE_EQ(a.calculateTaxOnHistory(), 4.5);
+  EXPECT_DOUBLE_EQ(a.netAmount(), 145.5);
+}
+
 struct PayableCase {
   const char* name;
   DocumentType type;

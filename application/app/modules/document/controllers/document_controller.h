@@ -64,6 +64,12 @@ class DocumentController : public Controller {
   Q_PROPERTY(QVariantMap expenseHistoryList READ expenseHistoryView NOTIFY historyChanged)
   Q_PROPERTY(QVariantMap vatHistoryList READ vatHistoryView NOTIFY historyChanged)
   Q_PROPERTY(QVariantMap vatNoteList READ vatNoteView NOTIFY historyChanged)
+  // The stored documents' pages: {"info", "lines", "sums", "assetNote", "buttons"} of the opened document,
+  // the edit page's form and the evidence address of the preview.
+  Q_PROPERTY(QVariantMap expenseDetail READ expenseDetailView NOTIFY documentChanged)
+  Q_PROPERTY(QVariantMap vatDetail READ vatDetailView NOTIFY documentChanged)
+  Q_PROPERTY(QVariantMap editForm READ editView NOTIFY formChanged)
+  Q_PROPERTY(QString evidenceAddress READ evidenceAddress NOTIFY documentChanged)
 
  public:
   struct Services {
@@ -334,6 +340,42 @@ class DocumentController : public Controller {
   ControllerTask<bool> deleteDocumentHistoryItemById(qint64 itemId);
   ControllerTask<bool> deleteDocumentVatHistoryById();
 
+  // ---- The stored documents' pages ----
+  QVariantMap expenseDetailView() const;
+  QVariantMap vatDetailView() const;
+  QVariantMap editView() const;
+  QString evidenceAddress() const;
+  // A non-empty text that parses as a URI with the scheme http or https (in any case).
+  static bool isHttpUrl(const QString& text);
+  // The three price types' texts, in their order (0 NO_VAT, 1 INCLUDED_VAT, 2 NOT_INCLUDE_VAT).
+  static QStringList priceTypeLabelTexts();
+  // The detail pages' buttons by their "action": "evidence", "edit", "delete" (expense); "receipt",
+  // "cancel" (VAT). An inactive button's action does nothing.
+  Q_INVOKABLE void expenseDetailAction(const QString& action);
+  Q_INVOKABLE void vatDetailAction(const QString& action);
+  ControllerTask<> deleteExpenseFromDetail();
+  ControllerTask<> cancelVatFromDetail();
+  ControllerTask<> issueReceiptFromDetail();
+  // The edit page. Removals stay local until a save: the header goes first (PUT), the removed lines are
+  // deleted after it was stored; the flags are reset on success only.
+  bool isEdited() const { return edited_; }
+  const QList<qint64>& removedItemIds() const { return removedItemIds_; }
+  Q_INVOKABLE void editNumber(const QString& text);
+  Q_INVOKABLE void editPriceType(int type);
+  Q_INVOKABLE void editWithholding(double percent);
+  Q_INVOKABLE QString editTypedWithholding(const QString& text);
+  Q_INVOKABLE void editEvidence(const QString& pickedPath);
+  Q_INVOKABLE void editPickSeller();
+  Q_INVOKABLE void editRemoveLine(int index) { launch(removeEditLine(index)); }
+  Q_INVOKABLE void editSave() { launch(saveEdit()); }
+  Q_INVOKABLE void editBack();
+  ControllerTask<> removeEditLine(int index);
+  ControllerTask<> saveEdit();
+  // The preview's capture: the picture is written to this temporary file, then copied to Downloads.
+  Q_INVOKABLE QString capturedEvidencePath() const;
+  Q_INVOKABLE void shareCapturedEvidence() { launch(shareCapture()); }
+  ControllerTask<bool> shareCapture();
+
   // ---- Day pickers of the histories, the note page and the receipt ----
   // The form's picker (`setDatePicker`) or the bill list's (`searchDate`); answers the picked day.
   ControllerTask<std::optional<QDate>> selectedCalendar(bool setDatePicker = true);
@@ -404,6 +446,8 @@ class DocumentController : public Controller {
   ControllerTask<> sendEdit(bool watermark);
   ControllerTask<bool> confirmReplaceItems();
   ControllerTask<bool> deleteAnswered(ApiResponse answer);
+  ControllerTask<bool> confirmDetail(QVariantMap arguments);
+  ControllerTask<> deleteEditedRemovals();
   ControllerTask<> showVatDialog();
   ControllerTask<> showAssetInfoMessage();
   ControllerTask<> keepScanPicture(QString pickedPath);
@@ -473,6 +517,8 @@ class DocumentController : public Controller {
   std::unique_ptr<ClockTimer> transactionDebounce_;
   bool loadingTransaction_ = false;
   std::optional<ExpenseHistoryData> selectedExpenseHistory_;
+  bool edited_ = false;
+  QList<qint64> removedItemIds_;
   QList<VatHistoryItem> vatHistoryItems_;
   QList<DocumentVatHistoryResultModel> filteredVatSaleHistory_;
   QString transactionKeyword_;

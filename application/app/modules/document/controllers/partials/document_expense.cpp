@@ -56,6 +56,8 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
+QStringList DocumentController::priceTypeLabelTexts() { return priceTypeLabels(); }
+
 // ---- kinds ----
 
 QString DocumentController::shortCode() const { return documentShortName(documentType_); }
@@ -83,6 +85,7 @@ ExpenseFigures DocumentController::figures() const {
   f.priceType = priceType_;
   f.withholdingTaxPercent = withholdingTaxPercent_;
   f.withholdingTaxAmountText = withholdingText_;
+  f.customWithholdingTaxAmount = typedAmount(withholdingText_);
   f.documentType = documentType_;
   return f;
 }

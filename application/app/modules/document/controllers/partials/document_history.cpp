@@ -284,6 +284,12 @@ ControllerTask<> DocumentController::sendEdit(bool watermark) {
     co_return;
   }
   if (status == 200) {
+    // The header is stored: only now go the removed lines; the flags are reset on success only.
+    auto removing = deleteEditedRemovals();
+    co_await removing;
+    removedItemIds_.clear();
+    edited_ = false;
+    launch(getDocumentHistory());
     auto telling = MessageUtil::showErrorMessage(
         s_.dialogs, QStringLiteral("บันทึกสำเร็จ"),
         {.title = QString(), .titleColor = MessageUtil::primary(), .showOkButton = true, .dismissOnTouchOutside = false});
@@ -402,14 +408,18 @@ ControllerTask<> DocumentController::selectedVatHistoryDate() {
   co_await loading;
 }
 
-// The receipt's day starts on today; it does not move the history's day.
+// The receipt's day starts on today (not on the history's day); a picked day also becomes the history's.
 ControllerTask<> DocumentController::selectedReceiveDateHistory() {
   const QDate today = Clock::instance().now().date();
   auto picking = showDayPicker(s_.dialogs, {.initial = receiveDate_.value_or(today), .first = today.addYears(-20), .last = today});
   const std::optional<QDate> day = co_await picking;
   if (!day) co_return;
   receiveDate_ = *day;
+  // The history behind the dialog follows the picked day.
+  selectedDate_ = pickedMidnight(*day);
+  documentDate_ = DateTimeUtil::convertDateToStringDate(day->toString(Qt::ISODate));
   emit documentChanged();
+  launch(getDocumentVatHistory());
 }
 
 ControllerTask<> DocumentController::selectedVatDate() {

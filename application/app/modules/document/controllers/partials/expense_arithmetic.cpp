@@ -161,7 +161,10 @@ double ExpenseArithmetic::getTotalAmountWithVATOnHistory() const {
   return f_.priceType == price_type::kIncludedVat ? s.totalWithVAT : s.totalAmount;
 }
 
-double ExpenseArithmetic::calVATTotalOnHistory() const { return getTotalAmountWithVATOnHistory() * kVatRate; }
+// A NO_VAT document carries no VAT on top of its stored values.
+double ExpenseArithmetic::calVATTotalOnHistory() const {
+  return f_.priceType == price_type::kNoVat ? 0 : getTotalAmountWithVATOnHistory() * kVatRate;
+}
 
 double ExpenseArithmetic::calculateTotalAmountOnHistory() const {
   return getTotalAmountWithVATOnHistory() + getTotalAmountWithoutVAT() + calVATTotalOnHistory();
