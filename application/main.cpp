@@ -98,6 +98,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
     return 1;
   }
+  qCInfo(lcAppMain) << "start-up checks done";
   vantora::Router& router = vantora::Router::instance();
   router.addRoutes(vantora::appPages());
   router.setMissingRouteHandler([](const QString& name) { refuseMissingRoute(name); });
@@ -120,7 +121,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   // The views' design units follow this window's logical size from the first binding on.
   vantora::SizeHelper::setWindow(view);
+  qCInfo(lcAppMain) << "root view: loading";
   view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
+  qCInfo(lcAppMain) << "root view: created";
   if (view->status() == QQuickView::Error) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
     return 1;
@@ -128,5 +131,6 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   vantora::saveWindowPictureWhenAsked(view);
   // The first route, once the root view follows the router (a refused one shows its message there).
   if (router.depth() == 0) router.push(vantora::firstRoute(startup.isLoggedIn, startup.needsPdpa));
+  qCInfo(lcAppMain) << "first route pushed";
   return 0;
 }

@@ -1,11 +1,17 @@
 // Cold start of vantora_store: from the process start to the first frame its window swaps (the sign-in
 // screen, with a local simulator answering the start-up checks), and the time a second start needs to
-// hand over to the running copy and end. The program reports its first frame on
+// hand over to the running copy and end. Beside it, in pairs A B A B, the plain-Qt anchor: a bare Qt Quick
+// Material window of the same size (bench_anchor_bare_window): spawn to first frame, and memory (peak
+// resident, resident and proportional set after 3 s idle). Goals: first frame <= 1.2x, peak <= 1.1x the
+// anchor's, as medians of the pairs' ratios. The program reports its first frame on
 // standard output (VANTORA_HOST_TRACE). Needs an X server: without DISPLAY the bench runs itself again
 // under xvfb-run, and skips when there is none to be had.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +105,7 @@ class Child {
       buffer_.append(chunk, static_cast<std::size_t>(got));
     }
   }
+  pid_t pid() const { return pid_; }
   int wait() {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
@@ -200,6 +207,118 @@ void BM_SecondStartHandsOver(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Spawn to the first swapped frame of `program`, in ms; none when it draws none within a minute.
+std::optional<double> firstFrameMs(Child& child, const std::string& program) {
+  const auto started = Clock::now();
+  if (!child.start(program)) return std::nullopt;
+  if (!child.waitForLine("first-frame ms=", 60000)) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+// Peak resident (VmHWM), resident (VmRSS) and proportional (Pss) set of a running process, in MB.
+struct MemoryReading {
+  double peakMb = 0;
+  double residentMb = 0;
+  double proportionalMb = 0;
+};
+double kilobytesOf(const std::string& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
+  return 0;
+}
+MemoryReading memoryOf(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  return {kilobytesOf(proc + "/status", "VmHWM:") / 1024, kilobytesOf(proc + "/status", "VmRSS:") / 1024,
+          kilobytesOf(proc + "/smaps_rollup", "Pss:") / 1024};
+}
+
+bool canRunAnchor(benchmark::State& state) {
+  if (!canRun(state)) return false;
+  if (access(VANTORA_BARE_WINDOW_PROGRAM, X_OK) != 0) {
+    state.SkipWithError("bench_anchor_bare_window is not built");
+    return false;
+  }
+  return true;
+}
+
+// Each turn one pair: the app, then the bare window. The reported time is the app's median.
+void BM_FirstFrameBesideABareWindow(benchmark::State& state) {
+  if (!canRunAnchor(state)) return;
+  std::vector<double> app, bare, ratio;
+  for (auto _ : state) {
+    Child a;
+    const auto appMs = firstFrameMs(a, program());
+    a.stop();
+    Child b;
+    const auto bareMs = firstFrameMs(b, VANTORA_BARE_WINDOW_PROGRAM);
+    b.stop();
+    if (!appMs || !bareMs) {
+      state.SkipWithError(appMs ? "the bare window drew no frame" : "vantora_store drew no frame");
+      return;
+    }
+    app.push_back(*appMs);
+    bare.push_back(*bareMs);
+    ratio.push_back(*appMs / *bareMs);
+    state.SetIterationTime(*appMs / 1000);
+  }
+  state.counters["pairs"] = static_cast<double>(ratio.size());
+  state.counters["app_ms"] = medianOf(app);
+  state.counters["bare_ms"] = medianOf(bare);
+  state.counters["ratio"] = medianOf(ratio);
+}
+BENCHMARK(BM_FirstFrameBesideABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Each turn one pair: the app at its sign-in screen, then the bare window, each read after its first
+// frame and 3 s of idling.
+void BM_IdleMemoryBesideABareWindow(benchmark::State& state) {
+  if (!canRunAnchor(state)) return;
+  std::vector<double> appPeak, barePeak, peakRatio, appRss, bareRss, rssRatio, appPss, barePss, pssRatio;
+  const auto idleReading = [](const std::string& which) -> std::optional<MemoryReading> {
+    Child child;
+    if (!firstFrameMs(child, which)) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const MemoryReading m = memoryOf(child.pid());
+    child.stop();
+    return m;
+  };
+  for (auto _ : state) {
+    const auto app = idleReading(program());
+    const auto bare = idleReading(VANTORA_BARE_WINDOW_PROGRAM);
+    if (!app || !bare || bare->peakMb <= 0 || bare->residentMb <= 0) {
+      state.SkipWithError("a program drew no frame or its memory could not be read");
+      return;
+    }
+    appPeak.push_back(app->peakMb);
+    barePeak.push_back(bare->peakMb);
+    peakRatio.push_back(app->peakMb / bare->peakMb);
+    appRss.push_back(app->residentMb);
+    bareRss.push_back(bare->residentMb);
+    rssRatio.push_back(app->residentMb / bare->residentMb);
+    appPss.push_back(app->proportionalMb);
+    barePss.push_back(bare->proportionalMb);
+    pssRatio.push_back(bare->proportionalMb > 0 ? app->proportionalMb / bare->proportionalMb : 0);
+  }
+  state.counters["pairs"] = static_cast<double>(peakRatio.size());
+  state.counters["app_peak_mb"] = medianOf(appPeak);
+  state.counters["bare_peak_mb"] = medianOf(barePeak);
+  state.counters["peak_ratio"] = medianOf(peakRatio);
+  state.counters["app_idle_rss_mb"] = medianOf(appRss);
+  state.counters["bare_idle_rss_mb"] = medianOf(bareRss);
+  state.counters["idle_rss_ratio"] = medianOf(rssRatio);
+  state.counters["app_idle_pss_mb"] = medianOf(appPss);
+  state.counters["bare_idle_pss_mb"] = medianOf(barePss);
+  state.counters["idle_pss_ratio"] = medianOf(pssRatio);
+}
+BENCHMARK(BM_IdleMemoryBesideABareWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // list), scrolled from top to bottom one step per frame in a real window: the longest frame of the scroll
 // (the gap between two frames shown), the median and the 99th percentile. Goal: no frame over 16.7 ms
 // (one 60 Hz frame). The anchor scrolls a plain Qt Quick list of 2,500 rows of a name and a chip in the
-// same window the same way: what the machine and the rasteriser give any list.
+// same window the same way: what the machine and the rasteriser give any list. A list whose parts warn
+// while it loads or scrolls (a delegate or footer that cannot be made) is no measurement: the case fails.
 //   scripts/xvfb-test build/bench_customer_list_scroll --benchmark_counters_tabular=true
 #include "app/core/i_dialogs.h"
 #include "app/helper/size_helper.h"
@@ -111,6 +112,22 @@ std::vector<Customer> customers(int n) {
   return all;
 }
 
+// The QML engine's warnings while a case runs (a component that cannot be made, a binding error), the first
+// of them kept.
+struct ScrollWarnings {
+  static inline int count = 0;
+  static inline QString first;
+  static inline QtMessageHandler previous = nullptr;
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool fromQml = message.contains(QLatin1String("qml"), Qt::CaseInsensitive) ||
+                         (context.file && QByteArray(context.file).contains(".qml"));
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml) {
+      if (count++ == 0) first = message;
+    }
+    if (previous) previous(type, context, message);
+  }
+};
+
 double percentile(std::vector<double> values, int p) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
@@ -146,6 +163,11 @@ void scrollToTheEnd(benchmark::State& state, QQuickView& view, QQuickItem* list)
     }
   }
   QObject::disconnect(stepping);
+  if (ScrollWarnings::count > 0) {
+    const std::string why = ("the list warned while it loaded or scrolled: " + ScrollWarnings::first).toStdString();
+    state.SkipWithError(why.c_str());
+    return;
+  }
   state.counters["frames"] = static_cast<double>(gaps.size());
   state.counters["frame_median_ms"] = percentile(gaps, 50);
   state.counters["frame_p99_ms"] = percentile(gaps, 99);
@@ -155,6 +177,7 @@ void scrollToTheEnd(benchmark::State& state, QQuickView& view, QQuickItem* list)
 }
 
 void BM_ScrollTheCustomerList(benchmark::State& state) {
+  ScrollWarnings::count = 0;
   NoCustomers service;
   NoTags tags;
   NoDialogs dialogs;
@@ -186,6 +209,10 @@ void BM_ScrollTheCustomerList(benchmark::State& state) {
     state.SkipWithError("the 2,500 rows are not on the list");
     return;
   }
+  if (!list->property("footerItem").value<QQuickItem*>()) {
+    state.SkipWithError("the list's loading row (its footer) was not made");
+    return;
+  }
   scrollToTheEnd(state, view, list);
   state.counters["rows"] = controller.customerCount();
   LifecycleAccess::close(controller);
@@ -193,6 +220,7 @@ void BM_ScrollTheCustomerList(benchmark::State& state) {
 BENCHMARK(BM_ScrollTheCustomerList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScrollAPlainQtList(benchmark::State& state) {
+  ScrollWarnings::count = 0;
   QTemporaryDir dir;
   QFile qml(dir.path() + QStringLiteral("/Plain.qml"));
   qml.open(QIODevice::WriteOnly);
@@ -217,6 +245,7 @@ BENCHMARK(BM_ScrollAPlainQtList)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QGuiApplication app(argc, argv);
+  ScrollWarnings::previous = qInstallMessageHandler(&ScrollWarnings::handle);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

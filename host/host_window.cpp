@@ -47,7 +47,7 @@ bool HostWindow::createScaled(const QString& title, LogicalPoint origin, Logical
   {
     const qreal dpr = view_->devicePixelRatio();
     const QSize minimum = view_->minimumSize() * dpr;
-    trace(QStringLiteral("window id=0x%1 dpr=%2 origin=%3,%4 size=%5x%6 minimum=%7x%8")
+    trace(QStringLiteral("window id=0x%1 dpr=%2 origin=%3,%4 size=%5x%6 minimum=%7x%8 ms=%9")
               .arg(QString::number(view_->winId(), 16))
               .arg(dpr)
               .arg(int(view_->x() * dpr))
@@ -55,19 +55,20 @@ bool HostWindow::createScaled(const QString& title, LogicalPoint origin, Logical
               .arg(int(view_->width() * dpr))
               .arg(int(view_->height() * dpr))
               .arg(minimum.width())
-              .arg(minimum.height()));
+              .arg(minimum.height())
+              .arg(millisecondsSinceStart()));
   }
 
   if (!library_.load(project_.appLibraryPath)) {
     error_ = library_.error();
     return false;
   }
-  trace(QStringLiteral("application library loaded"));
+  trace(QStringLiteral("application library loaded ms=%1").arg(millisecondsSinceStart()));
 
   // Registered right after the engine exists and before the window is shown, so that the application's
   // platform channels to these plugins are answered.
   const QStringList plugins = registerNativePlugins(library_.pluginRegistrar());
-  trace(QStringLiteral("plugins %1").arg(plugins.join(QLatin1Char(','))));
+  trace(QStringLiteral("plugins %1 ms=%2").arg(plugins.join(QLatin1Char(','))).arg(millisecondsSinceStart()));
 
   // Qt draws nothing for a hidden window, so "show on the first frame" becomes: show maximised when
   // the application's root object exists (status Ready), and report the first swapped frame.

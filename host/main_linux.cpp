@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Moravel"));
   QCoreApplication::setApplicationName(QStringLiteral("vantora_store"));
-  trace(QStringLiteral("primary"));
+  trace(QStringLiteral("primary ms=%1").arg(millisecondsSinceStart()));
   QuitOnSignals quitOnSignals;
 
   EngineProject project =

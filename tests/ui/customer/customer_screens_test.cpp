@@ -160,6 +160,10 @@ TEST_P(CustomerScreens, TheRegisterListsFiltersAndOpensTheFormInBothModes) {
   ASSERT_NO_FATAL_FAILURE(openList(ui));
   ASSERT_NE(list(), nullptr);
   EXPECT_EQ(list()->previousRoute(), QString()) << "the register";
+  // The loading row is the list's footer: it is made at all (Qt 6.4 refuses a bound inline footer).
+  QQuickItem* rows = ui.lastShown(QStringLiteral("customerList"));
+  ASSERT_NE(rows, nullptr);
+  EXPECT_NE(rows->property("footerItem").value<QQuickItem*>(), nullptr);
   EXPECT_EQ(ui.lastShown(QStringLiteral("customerNoCustomerButton")), nullptr);
   EXPECT_NE(ui.findText(u8("นายสมศักดิ์ เก็บของ")), nullptr);
   EXPECT_NE(ui.findText(u8("ลูกค้าประจำ")), nullptr) << "the grade chip";

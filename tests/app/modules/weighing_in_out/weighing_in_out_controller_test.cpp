@@ -6,6 +6,7 @@
 #include "app/modules/offline_mode_settings/sync_fixture.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/weighing/services/weighing_service.h"
+#include "app/middleware/api/json_reading.h"
 #include "app/modules/weighing_in_out/controllers/partials/offline_weighing_in_out.h"
 #include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -437,6 +438,106 @@ TEST(OfflineWeighingInMatch, FollowsTheShopsRules) {
   };
   for (const Case& t : cases)
     EXPECT_EQ(offlineWeighingInMatches(t.customer, t.car, t.search), t.matches) << t.name;
+}
+
+// Every member the bill and line readers set, null texts told apart from empty ones.
+template <class T>
+QString describedValue(const std::optional<T>& v) {
+  if (!v) return QStringLiteral("none");
+  if constexpr (std::is_same_v<T, QString>) return v->isNull() ? QStringLiteral("null-text") : QLatin1Char('"') + *v + QLatin1Char('"');
+  else return QVariant::fromValue(*v).toString();
+}
+QString describedValue(const std::shared_ptr<const Json>& v) { return v ? QString::fromStdString(dumpJson(*v)) : QStringLiteral("none"); }
+
+QString describedReport(const Report& r) {
+  QStringList d{describedValue(r.id), describedValue(r.weighingInId), describedValue(r.code), describedValue(r.date),
+                describedValue(r.reportType), describedValue(r.weighingType), describedValue(r.carPlate),
+                describedValue(r.customer->id), describedValue(r.customer->name), describedValue(r.customerDetail),
+                describedValue(r.status), describedValue(r.totalWeighing), describedValue(r.totalPrice),
+                describedValue(r.staff), describedValue(r.comment), describedValue(r.success),
+                describedValue(r.paymentTypeId), describedValue(r.truckId), describedValue(r.truckNumber),
+                describedValue(r.paymentCode), describedValue(r.amount), describedValue(r.refNum),
+                r.paymentList ? QStringLiteral("payments") : QStringLiteral("no payments"),
+                describedValue(r.createPaymentAt), describedValue(r.roundOff), describedValue(r.customerSignature),
+                describedValue(r.staffSignature), describedValue(r.brandActivityId), describedValue(r.brandActivityName),
+                describedValue(r.updatedAt), describedValue(r.totalCo2),
+                r.weighing ? QString::number(r.weighing->size()) + QStringLiteral(" lines") : QStringLiteral("no lines")};
+  if (r.weighing)
+    for (const auto& l : *r.weighing) {
+      d << QStringLiteral("|") << describedValue(l->id) << describedValue(l->weighingInId) << describedValue(l->weighingOutId)
+        << describedValue(l->date) << describedValue(l->vantoMaterialId) << describedValue(l->materialId)
+        << describedValue(l->materialName) << describedValue(l->materialImage) << describedValue(l->price)
+        << describedValue(l->isEditPrice) << describedValue(l->deductionId) << describedValue(l->deductName)
+        << describedValue(l->deductVolume) << describedValue(l->deductType) << describedValue(l->image)
+        << describedValue(l->transactionItemId) << describedValue(l->weight) << describedValue(l->weighingIn)
+        << describedValue(l->weighingInImage) << describedValue(l->weighingInAt) << describedValue(l->weighingOut)
+        << describedValue(l->weighingOutImage) << describedValue(l->weighingOutAt) << describedValue(l->customerSignature)
+        << describedValue(l->staffSignature) << describedValue(l->sumPriceItem) << describedValue(l->unit)
+        << QString::number(l->packProductIds->size()) << (l->packProductData ? QStringLiteral("packs") : QStringLiteral("no packs"))
+        << describedValue(l->qcStatus) << describedValue(l->qcRequestReason) << describedValue(l->qcRequestBy)
+        << describedValue(l->qcResultStatus) << describedValue(l->qcComment) << QString::number(l->qcImageUrls->size())
+        << describedValue(l->inspector) << describedValue(l->inputType) << describedValue(l->co2)
+        << describedValue(l->totalWeightBeforeDeduct) << describedValue(l->totalPriceBeforeDeduct)
+        << describedValue(l->totalDeductWeigh) << describedValue(l->totalWeight) << describedValue(l->totalWeightFixed)
+        << describedValue(l->totalPrice) << describedValue(l->totalPriceFixed);
+    }
+  return d.join(QLatin1Char(' '));
+}
+
+template <class Read>
+QString describedReading(Read read) {
+  try {
+    return describedReport(read());
+  } catch (const JsonFormatError& e) {
+    return QStringLiteral("raises ") + QString::fromUtf8(e.what());
+  }
+}
+
+TEST(OfflineWeighingInReport, ReadsEachQueuedBillAsItsJsonShapeReads) {
+  const auto line = [](std::initializer_list<std::pair<const char*, SqlValue>> columns) {
+    SqlRow row;
+    for (const auto& [k, v] : columns) row[QString::fromLatin1(k)] = v;
+    return ItemOfOfflineWeighingTransactionListItem(row);
+  };
+  SqlRow full;
+  full[QStringLiteral("id")] = qint64(41);
+  full[QStringLiteral("carNumber")] = QStringLiteral("กข 1234");
+  full[QStringLiteral("customerDetail")] = QStringLiteral("ร้านป้าแดง");
+  full[QStringLiteral("customerId")] = qint64(7);
+  full[QStringLiteral("weightType")] = QStringLiteral("IN_OUT");
+  full[QStringLiteral("type")] = QStringLiteral("SELL");
+  full[QStringLiteral("createdAt")] = qint64(1767225600000);
+  SqlRow bare;
+  bare[QStringLiteral("id")] = qint64(42);
+  const struct {
+    const char* name;
+    OfflineWeighingTransactionListItem bill;
+  } cases[] = {
+      {"every column, a finished and an open line",
+       OfflineWeighingTransactionListItem(
+           full, {line({{"id", qint64(410)}, {"transactionId", qint64(41)}, {"materialId", qint64(11)},
+                        {"vantoMaterialId", qint64(501)}, {"materialName", QStringLiteral("ทองแดง")}, {"price", 12.5},
+                        {"deductName", QStringLiteral("ถุง")}, {"deductVolume", 1.25}, {"weighingIn", 100.5},
+                        {"weighingOut", 20.25}, {"qcStatus", QStringLiteral("complete")},
+                        {"qcRequestBy", QStringLiteral("สมชาย")}, {"qcRequestReason", QStringLiteral("ชื้น")},
+                        {"inputType", QStringLiteral("weighing")}, {"weighingInImage", QByteArray("jpg")}}),
+                  line({{"id", qint64(411)}, {"materialId", qint64(12)}, {"price", qint64(8)}, {"weighingIn", qint64(60)}})})},
+      {"bare bill and line: no texts, no weights", OfflineWeighingTransactionListItem(bare, {line({{"id", qint64(420)}})})},
+      {"no lines", OfflineWeighingTransactionListItem(bare, {})},
+      {"pack ids not a list of integers",
+       OfflineWeighingTransactionListItem(bare, {line({{"id", qint64(421)}, {"packProductIds", QStringLiteral("[1.5]")}})})},
+      {"pack ids", OfflineWeighingTransactionListItem(bare, {line({{"id", qint64(422)}, {"packProductIds", QStringLiteral("[3,4]")}})})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(describedReading([&] { return offlineWeighingInReport(c.bill); }),
+              describedReading([&] { return Report::fromJson(c.bill.toMap()); }))
+        << c.name;
+  // The readings agree on values, not only on absences.
+  const Report first = offlineWeighingInReport(cases[0].bill);
+  ASSERT_TRUE(first.weighing && first.weighing->size() == 2);
+  EXPECT_EQ(first.carPlate, QStringLiteral("กข 1234"));
+  EXPECT_DOUBLE_EQ(first.weighing->at(0)->totalWeight.value_or(-1), 100.5 - 20.25 - 1.25);
+  EXPECT_EQ(first.weighing->at(1)->price, 8.0) << "a whole price stored as an integer";
 }
 
 TEST_F(WeighingInOutTest, OfflineListsTheQueuedInOutBillsAndDeletesOneOnlyFromTheQueue) {

@@ -148,6 +148,11 @@ ScreenPage {
         // After the frame that drew the page: rows that do not fill the view ask for the next page.
         page.controller.pageShown.connect(() => afterFrame.restart())
     }
+    CustomerListParts {
+        id: listParts
+        controller: page.controller
+        pageHeight: page.height
+    }
     Timer {
         id: afterFrame
         interval: 0
@@ -256,16 +261,7 @@ ScreenPage {
         }
 
         // The row after the customers while the server may hold more: the first load shows only this row.
-        footer: Item {
-            objectName: "customerLoadingRow"
-            width: list.width
-            height: page.controller.hasMore && page.controller.isLoading ? Math.max(80, page.height - 160) : 0
-            visible: height > 0
-            LoadingWidget {
-                anchors.centerIn: parent
-                visible: parent.visible
-            }
-        }
+        footer: listParts.loadingRow
     }
 
     ColumnLayout {

@@ -16,6 +16,8 @@
 #include "app/widget/message_util.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 #include <nlohmann/json.hpp>
 
 #include <exception>
@@ -42,6 +44,15 @@ QVariant dateValue(const Report& bill) {
   if (bill.date->is_number_integer()) return QVariant::fromValue(bill.date->get<qint64>());
   if (bill.date->is_string()) return QString::fromStdString(bill.date->get<std::string>());
   return QVariant(0.5);  // a kind the time format does not read
+}
+
+// A card's "HH:mm", as DateTimeUtil writes it. A time in ms goes through the system zone read once for
+// the whole list: a conversion through the C library's local time looks at the zone file again for every
+// card, which was most of a rebuild's cost.
+QString cardTimeOf(const Report& bill, const QTimeZone& zone, const QString& language) {
+  if (zone.isValid() && !language.isEmpty() && bill.date && bill.date->is_number_integer())
+    return formatBuddhistDate(QDateTime::fromMSecsSinceEpoch(bill.date->get<qint64>(), zone), u"HH:mm", language);
+  return DateTimeUtil::convertTimeStampToStringTimeFormat(dateValue(bill), language);
 }
 
 }  // namespace
@@ -161,7 +172,9 @@ QStringList WeighingInOutController::pendingCarNumbers() const {
 QVariantList WeighingInOutController::daySections() const {
   const QString language = services_.languageCode ? services_.languageCode() : QStringLiteral("th");
   const bool offline = isOfflineModeEnabled();
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   QVariantList sections;
+  sections.reserve(weighingInList_.size());
   for (const auto& day : weighingInList_) {
     const QDate date = dayOf(day.date);
     // The group's own year: a day of last December stays in last year after New Year.
@@ -170,6 +183,7 @@ QVariantList WeighingInOutController::daySections() const {
                                    : day.date;
     if (language == QLatin1String("th")) title.prepend(QStringLiteral("วันที่ "));
     QVariantList bills;
+    bills.reserve(day.reports.size());
     for (const Report& bill : day.reports) {
       const bool truck = bill.truckId.has_value();
       QStringList photos;
@@ -179,7 +193,7 @@ QVariantList WeighingInOutController::daySections() const {
       bills << QVariantMap{
           {QStringLiteral("id"), bill.id ? QVariant(*bill.id) : QVariant()},
           {QStringLiteral("isTruck"), truck},
-          {QStringLiteral("time"), DateTimeUtil::convertTimeStampToStringTimeFormat(dateValue(bill), language)},
+          {QStringLiteral("time"), cardTimeOf(bill, zone, language)},
           {QStringLiteral("number"), truck && bill.truckNumber ? *bill.truckNumber : bill.carPlate.value_or(QString())},
           {QStringLiteral("customerName"), bill.customer ? bill.customer->name.value_or(QString()) : QString()},
           {QStringLiteral("isMember"), bill.customer && bill.customer->appUserId.has_value()},

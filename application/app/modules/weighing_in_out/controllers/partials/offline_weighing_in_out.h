@@ -15,6 +15,11 @@ namespace vantora {
 // walk-in texts holds it, or when its car number holds it. Case-sensitive; an empty text matches all.
 bool offlineWeighingInMatches(const QString& customerName, const QString& carNumber, const QString& search);
 
+// The bill as Report::fromJson(bill.toMap()) reads it, made straight from the stored rows (the list is
+// rebuilt on every change, and the round trip through a JSON object was most of its cost). A bill with a
+// line holding pack ids takes the round trip itself, raising as that does.
+Report offlineWeighingInReport(const OfflineWeighingTransactionListItem& bill);
+
 // The queue's days as list groups in their order; a customer id not among `customers` gives no customer.
 // Days without a match are dropped.
 QList<ReportSearchResponse::Day> offlineWeighingInDays(const OfflineTransactionsByDate& queued,
