@@ -17,6 +17,8 @@
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "bench_navigator.h"
+#include "gui_stall_meter.h"
+#include "held_bill_fixture.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
 
@@ -26,38 +28,13 @@ constexpr int kBills = 10;
 constexpr int kLines = 30;
 
 vantora::ReportVault heldBill(qint64 key) {
-  vantora::ReportVault r;
-  r.id = key;
-  r.code = QStringLiteral("WB-%1").arg(key);
-  r.reportType = QStringLiteral("BUY");
-  r.weighingType = QStringLiteral("ONE_TIME");
-  vantora::CustomerVault c;
-  c.id = 5;
-  c.name = QStringLiteral("นาย ก");
-  r.customerVault = c;
-  r.weighingVault.emplace();
-  for (int i = 0; i < kLines; ++i) {
-    vantora::WeighingVault w;
-    w.id = i;
-    w.transactionItemId = key * 100 + i;
-    w.materialName = QStringLiteral("ทองแดง");
-    w.price = 250.5;
-    w.weighingIn = 10.25 + i;
-    w.totalPrice = 2567.6;
-    vantora::ProductVault p;
-    p.id = 11;
-    p.name = QStringLiteral("ทองแดง");
-    p.price = 250.5;
-    p.requireQC = false;
-    w.productVault = p;
-    vantora::DeductWeightVault d;
-    d.id = 1;
-    d.volume = 0.5;
-    d.count = 1;
-    w.deductListVault = std::vector<vantora::DeductWeightVault>{d};
-    r.weighingVault->push_back(w);
-  }
-  return r;
+  vantora::bench::HeldBillMaterial copper;
+  copper.name = QStringLiteral("ทองแดง");
+  copper.price = 250.5;
+  copper.firstWeight = 10.25;
+  copper.lineTotal = 2567.6;
+  copper.requireQc = false;
+  return vantora::bench::heldBill(key, QStringLiteral("WB-%1").arg(key), QStringLiteral("ONE_TIME"), kLines, copper);
 }
 
 void BM_SaveTenHeldBills(benchmark::State& state) {
@@ -118,30 +95,20 @@ void BM_SwitchBetweenTwoHeldBills(benchmark::State& state) {
     ReportVault held;
     for (const ReportVault& r : controller.heldBills()->records())
       if (r.id == target) held = r;
-    QElapsedTimer ticks;
-    qint64 lastTick = 0, gap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = ticks.nsecsElapsed();
-      gap = std::max(gap, now - lastTick);
-      lastTick = now;
-    });
     bool done = false;
-    auto switching = [](WeighingController& c, ReportVault r, bool* finished) -> QCoro::Task<> {
-      co_await c.onSelectedBillItem(std::move(r));
-      *finished = true;
-    }(controller, held, &done);
-    ticks.start();
-    ticker.start(1);
-    QElapsedTimer wall;
-    wall.start();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = wall.nsecsElapsed() / 1e6;
-    ticker.stop();
+    std::optional<QCoro::Task<>> switching;
+    const vantora::bench::GuiStall run = vantora::bench::measureGuiStall(
+        [&] {
+          switching = [](WeighingController& c, ReportVault r, bool* finished) -> QCoro::Task<> {
+            co_await c.onSelectedBillItem(std::move(r));
+            *finished = true;
+          }(controller, held, &done);
+        },
+        [&] { return done; });
+    const double ms = run.wallMs;
     state.SetIterationTime(ms / 1000.0);
     beyond = std::max(beyond, ms - double(WeighingController::kSwitchingDialogMs));
-    longestStall = std::max(longestStall, gap / 1e6);
+    longestStall = std::max(longestStall, run.longestMs);
     if (controller.currentReport().id != target || controller.weighingItemCount() != kLines + 1) {
       state.SkipWithError("the switch did not load the held bill");
       break;

@@ -13,6 +13,8 @@
 
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing_manual_product_search/controllers/manual_held_bills.h"
+#include "gui_stall_meter.h"
+#include "held_bill_fixture.h"
 
 namespace {
 
@@ -21,37 +23,14 @@ constexpr int kOther = 20;
 constexpr int kLines = 50;
 
 vantora::ReportVault heldBill(qint64 key, const char* weighType, int lines) {
-  vantora::ReportVault r;
-  r.id = key;
-  r.code = QStringLiteral("MB-%1").arg(key);
-  r.reportType = QStringLiteral("BUY");
-  r.weighingType = QString::fromLatin1(weighType);
-  vantora::CustomerVault c;
-  c.id = 5;
-  c.name = QStringLiteral("นาย ก");
-  r.customerVault = c;
-  r.weighingVault.emplace();
-  for (int i = 0; i < lines; ++i) {
-    vantora::WeighingVault w;
-    w.id = i;
-    w.transactionItemId = key * 1000 + i;
-    w.materialName = QStringLiteral("กระป๋องอะลูมิเนียม");
-    w.price = 52.5;
-    w.weighingIn = 3.25 + i;
-    w.totalPrice = 170.6;
-    vantora::ProductVault p;
-    p.id = 104;
-    p.name = QStringLiteral("กระป๋องอะลูมิเนียม");
-    p.price = 52.5;
-    w.productVault = p;
-    vantora::DeductWeightVault d;
-    d.id = 1;
-    d.volume = 0.5;
-    d.count = 1;
-    w.deductListVault = std::vector<vantora::DeductWeightVault>{d};
-    r.weighingVault->push_back(w);
-  }
-  return r;
+  vantora::bench::HeldBillMaterial cans;
+  cans.productId = 104;
+  cans.name = QStringLiteral("กระป๋องอะลูมิเนียม");
+  cans.price = 52.5;
+  cans.firstWeight = 3.25;
+  cans.lineTotal = 170.6;
+  cans.lineIdsPerBill = 1000;
+  return vantora::bench::heldBill(key, QStringLiteral("MB-%1").arg(key), QString::fromLatin1(weighType), lines, cans);
 }
 
 void seed(vantora::VaultService& vault) {
@@ -67,30 +46,20 @@ void BM_ReconcileHeldManualBills(benchmark::State& state) {
   double longestStall = 0.0;
   for (auto _ : state) {
     seed(vault);  // every iteration starts from the same store (not timed: manual time)
-    QElapsedTimer ticks;
-    qint64 lastTick = 0, gap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = ticks.nsecsElapsed();
-      gap = std::max(gap, now - lastTick);
-      lastTick = now;
-    });
     bool done = false;
     qsizetype listed = -1;
-    auto reloading = [](vantora::IVaultService& v, QList<QString> codes, bool* finished, qsizetype* count) -> QCoro::Task<> {
-      const QList<vantora::ReportVault> kept = co_await vantora::reconcileHeldManualBills(v, codes);
-      *count = kept.size();
-      *finished = true;
-    }(vault, open, &done, &listed);
-    ticks.start();
-    ticker.start(1);
-    QElapsedTimer wall;
-    wall.start();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    state.SetIterationTime(wall.nsecsElapsed() / 1e9);
-    ticker.stop();
-    longestStall = std::max(longestStall, gap / 1e6);
+    std::optional<QCoro::Task<>> reloading;
+    const vantora::bench::GuiStall run = vantora::bench::measureGuiStall(
+        [&] {
+          reloading = [](vantora::IVaultService& v, QList<QString> codes, bool* finished, qsizetype* count) -> QCoro::Task<> {
+            const QList<vantora::ReportVault> kept = co_await vantora::reconcileHeldManualBills(v, codes);
+            *count = kept.size();
+            *finished = true;
+          }(vault, open, &done, &listed);
+        },
+        [&] { return done; });
+    state.SetIterationTime(run.wallMs / 1000.0);
+    longestStall = std::max(longestStall, run.longestMs);
     if (listed != open.size()) {
       state.SkipWithError("the reload did not keep the listed bills");
       break;

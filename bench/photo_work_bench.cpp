@@ -17,6 +17,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include "gui_stall_meter.h"
+#include "synthetic_photo.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -26,45 +29,18 @@ namespace {
 using namespace vantora;
 
 QByteArray photo12Mpx() {
-  static const QByteArray bytes = [] {
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(200, 170, 90));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 400; ++i) painter.fillRect((i * 97) % 3900, (i * 53) % 2900, 80, 60, QColor::fromHsv(i % 360, 200, 220));
-    painter.end();
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(image);
-    return out;
-  }();
+  static const QByteArray bytes = vantora::bench::syntheticPhotoJpeg(
+      {QSize(4000, 3000), QColor(40, 90, 160), QColor(200, 170, 90), 400, QSize(80, 60), QSize(3900, 2900)});
   return bytes;
 }
 
 // Runs `work` to its end on the GUI thread's event loop; the longest gap between two timer turns meanwhile.
 template <typename T>
 double longestGuiGapMs(const std::function<QCoro::Task<T>()>& work, double* wallMs) {
-  QTimer tick;
-  tick.setInterval(1);
-  QElapsedTimer since;
-  qint64 longest = 0;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, since.nsecsElapsed());
-    since.restart();
-  });
-  QElapsedTimer wall;
-  wall.start();
-  since.start();
-  tick.start();
-  (void)QCoro::waitFor(work());
-  *wallMs = wall.nsecsElapsed() / 1e6;
-  tick.stop();
-  return longest / 1e6;
+  T value{};
+  const vantora::bench::GuiStall run = vantora::bench::measureGuiStallOf(work, &value);
+  *wallMs = run.wallMs;
+  return run.longestMs;
 }
 
 void report(benchmark::State& state, double wall, double gap, double worstWall, double worstGap) {

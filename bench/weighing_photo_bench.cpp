@@ -20,6 +20,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include "gui_stall_meter.h"
+#include "synthetic_photo.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -29,43 +32,16 @@ namespace {
 using namespace vantora;
 
 QByteArray frame1080p() {
-  static const QByteArray bytes = [] {
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1920, 1080);
-    gradient.setColorAt(0, QColor(30, 80, 150));
-    gradient.setColorAt(1, QColor(210, 160, 80));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 300; ++i) painter.fillRect((i * 97) % 1860, (i * 53) % 1040, 60, 40, QColor::fromHsv(i % 360, 200, 220));
-    painter.end();
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(image);
-    return out;
-  }();
+  static const QByteArray bytes = vantora::bench::syntheticPhotoJpeg(
+      {QSize(1920, 1080), QColor(30, 80, 150), QColor(210, 160, 80), 300, QSize(60, 40), QSize(1860, 1040)});
   return bytes;
 }
 
 double longestGuiGapMs(const std::function<QCoro::Task<bool>()>& work, double* wallMs) {
-  QTimer tick;
-  tick.setInterval(1);
-  QElapsedTimer since;
-  qint64 longest = 0;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, since.nsecsElapsed());
-    since.restart();
-  });
-  QElapsedTimer wall;
-  wall.start();
-  since.start();
-  tick.start();
-  const bool made = QCoro::waitFor(work());
-  *wallMs = made ? wall.nsecsElapsed() / 1e6 : 1e9;
-  tick.stop();
-  return longest / 1e6;
+  bool made = false;
+  const vantora::bench::GuiStall run = vantora::bench::measureGuiStallOf(work, &made);
+  *wallMs = made ? run.wallMs : 1e9;
+  return run.longestMs;
 }
 
 QCoro::Task<bool> devicePhoto() {

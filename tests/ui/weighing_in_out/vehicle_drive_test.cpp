@@ -279,9 +279,6 @@ TEST_P(VehicleDrive, InOutWeighInsAreParkedAndOneVehicleIsWeighedOutPrintedAndRe
   EXPECT_TRUE(shown->find(QStringLiteral("out.label"))->text.startsWith(u8("ชั่งออก"))) << "the weigh-out row";
   EXPECT_TRUE(shown->hasText(QStringLiteral("1111")));
   ui.capture(png("weighing-summary_car-type3"));
-  // Known fault, not mended yet: on a real X window in portrait the ticket's print never reaches the
-  // printer (it does under the offscreen platform and in landscape).
-  if (!GetParam().landscape) GTEST_SKIP() << "the portrait ticket's print does not reach the printer on a real window";
 
   // Printed on the stand-in: each page is the ticket as shown (its edit marks are the screen's alone),
   // after the print threshold. The page may leave once printed, so the ticket is taken now.
@@ -291,7 +288,12 @@ TEST_P(VehicleDrive, InOutWeighInsAreParkedAndOneVehicleIsWeighedOutPrintedAndRe
   ASSERT_FALSE(summary.isNull());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("printEndButton"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("pickerOk"), 20000)));
-  ASSERT_TRUE(ui.waitUntil([&] { return !printer.pages().empty(); }, 30000));
+  if (!ui.waitUntil([&] { return !printer.pages().empty(); }, 30000)) {
+    ui.capture(png("vehicle-drive-not-printed"));
+    FAIL() << "nothing printed; print status " << (summary.isNull() ? -1 : summary->printStatus()) << " on "
+           << Router::instance().currentRoute().toStdString() << ", picker still shown: "
+           << (ui.lastShown(QStringLiteral("pickerOk")) != nullptr);
+  }
   ASSERT_TRUE(ui.waitUntil([&] { return summary.isNull() || summary->printStatus() == 3; }, 30000));
   EXPECT_FALSE(printer.decodeFailed());
   for (const QImage& page : printer.pages()) {

@@ -45,6 +45,8 @@ class FakeSummaryHost final : public SummaryHost {
   int weighingTypeSets = 0;
   int countdownStarts = 0;
   int countdownStops = 0;
+  int oneTimeType = 0;
+  int storedOneTimeType() const override { return oneTimeType; }
   QString headerPrefix = QStringLiteral("head ");
 
   std::optional<qint64> branchId() const override { return branch_; }

@@ -339,5 +339,30 @@ INSTANTIATE_TEST_SUITE_P(Table, SummaryContinuous,
                                            GoOnCase{"Ended", false, true, true, "/weighing-in-out"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The vehicle ticket is laid out again for the print: its date and weigh-out time stay those of the
+// page's building, also when the day turns between the screen and the print.
+TEST_F(SummaryPrintFlow, TheVehicleTicketPrintsTheMomentItShowedAfterTheDayTurns) {
+  clock->advance(QDateTime(QDate(2026, 1, 15), QTime(9, 0)).msecsTo(QDateTime(QDate(2026, 1, 15), QTime(23, 59, 50))));
+  host->oneTimeType = 3;
+  navigator.route = QStringLiteral("/weighing-summary_car");
+  auto& c = open(QVariantMap{{"car", QStringLiteral("1111")}, {"weighing_in", 8300.0}, {"weighing_out", 4500.0},
+                             {"autoPrint", false}});
+  c.setVehicleTicket(true);
+  c.prepareReceiptAreas();
+  const QString key = c.getPrintingAreaWidgetKey(QStringLiteral("unspecified_product"));
+  const auto texts = [&] {
+    const ReceiptLayout* ticket = c.receiptArea(key);
+    if (!ticket || !ticket->find(QStringLiteral("date")) || !ticket->find(QStringLiteral("out.label"))) return QStringList{};
+    return QStringList{ticket->find(QStringLiteral("date"))->text, ticket->find(QStringLiteral("out.label"))->text};
+  };
+  const QStringList shown = texts();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("23:59"))) << shown[1].toStdString();
+  clock->advance(20000);
+  c.setPreviewBillPrintFontScale(1.2);
+  c.prepareReceiptAreas();
+  EXPECT_EQ(texts(), shown) << "the next day's print keeps the page's moment";
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -4,6 +4,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/json.h"
+#include "app/middleware/worker/worker.h"
 #include "app/shared/utils/receipt_paint.h"
 #include "app/shared/utils/share_file_util.h"
 
@@ -78,6 +79,15 @@ void TempMemberCardController::requestDownload() {
   delays_.push_back(Clock::instance().startTimer(kDownloadDelayMs, [this] { launch(downloadMemberCard()); }, this));
 }
 
+QByteArray TempMemberCardController::encodedCardPicture(ReceiptLayout card) {
+  const QImage picture = paintReceipt(card, kSaveRatio);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.isNull() || !picture.save(&buffer, "PNG")) return {};
+  return png;
+}
+
 ControllerTask<> TempMemberCardController::downloadMemberCard() {
   if (isDownloading_) co_return;
   isDownloading_ = true;
@@ -87,12 +97,12 @@ ControllerTask<> TempMemberCardController::downloadMemberCard() {
   QString savedPath;
   QString failure;
   try {
-    // Painted straight to PNG bytes: the card (member code and reference) never lies in the temporary folder.
-    const QImage picture = paintReceipt(screenCard_, kSaveRatio);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (picture.isNull() || !picture.save(&buffer, "PNG")) throw std::runtime_error("the card could not be drawn");
+    // Painted straight to PNG bytes (the card, member code and reference, never lies in the temporary
+    // folder), off the GUI thread: the drawing and its encoding take longer than a frame.
+    Worker<QByteArray, ReceiptLayout> drawing(&encodedCardPicture, screenCard_);
+    auto drawn = drawing.run();
+    const QByteArray png = co_await drawn;
+    if (png.isEmpty()) throw std::runtime_error("the card could not be drawn");
     auto saving = s_.save(fileName, png);
     savedPath = co_await saving;
   } catch (const std::exception& error) {

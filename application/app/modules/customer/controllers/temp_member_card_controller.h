@@ -4,6 +4,7 @@
 #include "app/core/controller_task.h"
 #include "app/modules/customer/views/temp_member_card_layout.h"
 #include "app/shared/models/printer_tool.h"
+#include "app/shared/utils/print_status_dialog.h"
 #include "printer_connection/models/printer_device.h"
 
 #include <QVariant>
@@ -51,7 +52,7 @@ class TempMemberCardController : public Controller {
   // Into Downloads under a name that overwrites nothing, the file manager showing it.
   static QCoro::Task<QString> saveToDownloads(QString fileName, QByteArray png);
 
-  static constexpr qint64 kSuccessCloseMs = 1300;
+  static constexpr qint64 kSuccessCloseMs = PrintStatusDialogState::kSuccessCloseMs;
   static constexpr int kNetworkTimeoutMs = 10000;
 
   struct PrinterLink {
@@ -93,6 +94,8 @@ class TempMemberCardController : public Controller {
   // The floating button: the download starts a second later.
   Q_INVOKABLE void requestDownload();
   ControllerTask<> downloadMemberCard();
+  // The card as the PNG the download saves (empty when it cannot be drawn); runs on a worker.
+  static QByteArray encodedCardPicture(ReceiptLayout card);
 
   // ---- printing ----
   const std::vector<PrinterTool>& printerTools() const { return printerTools_; }
@@ -100,7 +103,7 @@ class TempMemberCardController : public Controller {
   QString printStatusText() const;
   bool printStatusFailed() const;
   bool printStatusBusy() const;
-  bool statusDialogOpen() const { return statusDialogOpen_; }
+  bool statusDialogOpen() const { return statusDialog_.isOpen(); }
   QString currentPrinterName() const;
   Q_INVOKABLE void print() { launch(showPopUpConnectPrinter()); }
   Q_INVOKABLE void closeStatusDialogByHand();
@@ -129,15 +132,11 @@ class TempMemberCardController : public Controller {
   ReceiptLayout screenCard_;
   std::vector<std::unique_ptr<ClockTimer>> delays_;
   void onPrintStateChanged();
-  void statusDialogClosed();
   QCoro::Task<> sendBytes(QByteArray bytes, PrinterTool tool);
   void showPrinterError(const QString& reason);
   std::vector<PrinterTool> printerTools_;
   PrinterTool selectedPrinterTool_;
-  bool statusDialogOpen_ = false;
-  int statusDialogGeneration_ = 0;
-  std::unique_ptr<ClockTimer> successCloseTimer_;
-  std::unique_ptr<ClockTimer> firedTimer_;
+  PrintStatusDialogState statusDialog_{this, [this] { emit printDialogChanged(); }};
 };
 
 }  // namespace vantora

@@ -114,15 +114,10 @@ ControllerTask<> TempMemberCardController::showDialogLoadingPrintAndConnectPrint
   IPrinterState& state = *s_.printer;
   connect(&state, &IPrinterState::changed, this, &TempMemberCardController::onPrintStateChanged, Qt::UniqueConnection);
   state.startCountdown();
-  ++statusDialogGeneration_;
-  statusDialogOpen_ = true;
-  successCloseTimer_.reset();
-  emit printDialogChanged();
+  const int generation = statusDialog_.open();
   auto showing = s_.dialogs.open(QStringLiteral("PrintStatus"), {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)},
                                                                  {QStringLiteral("landscape"), s_.landscape}});
-  launch(std::move(showing), [this, generation = statusDialogGeneration_](const QVariant&) {
-    if (generation == statusDialogGeneration_ && statusDialogOpen_) statusDialogClosed();
-  });
+  launch(std::move(showing), [this, generation](const QVariant&) { statusDialog_.closeIf(generation); });
   logger().d(QStringLiteral("Dialog shown ---"));
   onPrintStateChanged();
   auto printing = printByScreenshot(selectedPrinterTool_, printCard());
@@ -220,25 +215,8 @@ bool TempMemberCardController::printStatusFailed() const { return isPrintStatusF
 
 bool TempMemberCardController::printStatusBusy() const { return isPrintStatusBusy(s_.printer ? s_.printer->printStatus() : 0); }
 
-void TempMemberCardController::onPrintStateChanged() {
-  emit printDialogChanged();
-  if (!statusDialogOpen_ || successCloseTimer_ || !s_.printer || s_.printer->printStatus() != 3) return;
-  const int generation = statusDialogGeneration_;
-  successCloseTimer_ = Clock::instance().startTimer(kSuccessCloseMs, [this, generation] {
-    if (generation == statusDialogGeneration_ && statusDialogOpen_) statusDialogClosed();
-  }, this);
-}
+void TempMemberCardController::onPrintStateChanged() { statusDialog_.statusChanged(s_.printer ? s_.printer->printStatus() : 0); }
 
-void TempMemberCardController::closeStatusDialogByHand() {
-  if (statusDialogOpen_) statusDialogClosed();
-}
-
-void TempMemberCardController::statusDialogClosed() {
-  statusDialogOpen_ = false;
-  ++statusDialogGeneration_;
-  // Kept, not destroyed: this may run inside the timer's own call.
-  if (successCloseTimer_) firedTimer_ = std::move(successCloseTimer_);
-  emit printDialogChanged();
-}
+void TempMemberCardController::closeStatusDialogByHand() { statusDialog_.closeByHand(); }
 
 }  // namespace vantora

@@ -12,6 +12,7 @@
 #include "app/modules/inventory/services/stock_card_printer.h"
 #include "app/modules/report/models/report_responses.h"
 #include "app/shared/models/printer_tool.h"
+#include "app/shared/utils/print_status_dialog.h"
 #include "app/shared/utils/receipt_items.h"
 
 #include <QByteArray>
@@ -342,7 +343,7 @@ class InventoryController : public Controller {
   QString printStatusText() const;
   bool printStatusFailed() const;
   bool printStatusBusy() const;
-  bool statusDialogOpen() const { return statusDialogOpen_; }
+  bool statusDialogOpen() const { return statusDialog_.isOpen(); }
   Q_INVOKABLE void closeStatusDialogByHand();
   int stockCardRevision() const { return stockCardRevision_; }
   // The preview card at `index`; null when there is none.
@@ -384,7 +385,6 @@ class InventoryController : public Controller {
   void _clearHistory();
   ControllerTask<> showDialogLoadingPrintAndConnectPrinter();
   void onPrintStateChanged();
-  void statusDialogClosed();
   ControllerTask<> loadLogos();
 
   Services s_;
@@ -438,10 +438,7 @@ class InventoryController : public Controller {
   QString packPhotoPath_;
   std::vector<PrinterTool> printerToolList_;
   PrinterTool selectedPrinterTool_;
-  bool statusDialogOpen_ = false;
-  int statusDialogGeneration_ = 0;
-  std::unique_ptr<ClockTimer> successCloseTimer_;
-  std::unique_ptr<ClockTimer> firedTimer_;  // the OUT bill of a transform whose IN bill is still to save
+  PrintStatusDialogState statusDialog_{this, [this] { emit printDialogChanged(); }};
   int stockCardRevision_ = 0;
 };
 

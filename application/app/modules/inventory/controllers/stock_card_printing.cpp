@@ -21,8 +21,6 @@ namespace vantora {
 
 namespace {
 
-constexpr qint64 kSuccessCloseMs = 1300;
-
 QVariantMap printerRow(const PrinterTool& tool) {
   return {{QStringLiteral("name"), tool.name.value_or(QStringLiteral("-"))},
           {QStringLiteral("isDefault"), tool.isDefault()},
@@ -87,14 +85,10 @@ ControllerTask<> InventoryController::showDialogLoadingPrintAndConnectPrinter() 
   if (!s_.printerState) co_return;
   IPrinterState& state = *s_.printerState;
   state.startCountdown();
-  ++statusDialogGeneration_;
-  statusDialogOpen_ = true;
-  emit printDialogChanged();
+  const int generation = statusDialog_.open();
   auto showing = s_.dialogs.open(QStringLiteral("PrintStatus"), {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)},
                                                                  {QStringLiteral("landscape"), landscape()}});
-  launch(std::move(showing), [this, generation = statusDialogGeneration_](const QVariant&) {
-    if (generation == statusDialogGeneration_ && statusDialogOpen_) statusDialogClosed();
-  });
+  launch(std::move(showing), [this, generation](const QVariant&) { statusDialog_.closeIf(generation); });
   onPrintStateChanged();
   std::vector<StockCardPrinter::CardPainter> cards;
   for (ReceiptLayout& card : stockCardLayouts(true))
@@ -124,24 +118,9 @@ bool InventoryController::printStatusFailed() const { return isPrintStatusFailed
 bool InventoryController::printStatusBusy() const { return isPrintStatusBusy(s_.printerState ? s_.printerState->printStatus() : 0); }
 
 void InventoryController::onPrintStateChanged() {
-  emit printDialogChanged();
-  if (!statusDialogOpen_ || successCloseTimer_ || !s_.printerState || s_.printerState->printStatus() != 3) return;
-  const int generation = statusDialogGeneration_;
-  successCloseTimer_ = Clock::instance().startTimer(kSuccessCloseMs, [this, generation] {
-    if (generation == statusDialogGeneration_ && statusDialogOpen_) statusDialogClosed();
-  }, this);
+  statusDialog_.statusChanged(s_.printerState ? s_.printerState->printStatus() : 0);
 }
 
-void InventoryController::closeStatusDialogByHand() {
-  if (statusDialogOpen_) statusDialogClosed();
-}
-
-void InventoryController::statusDialogClosed() {
-  statusDialogOpen_ = false;
-  ++statusDialogGeneration_;
-  // Kept, not destroyed: this may run inside the timer's own call.
-  if (successCloseTimer_) firedTimer_ = std::move(successCloseTimer_);
-  emit printDialogChanged();
-}
+void InventoryController::closeStatusDialogByHand() { statusDialog_.closeByHand(); }
 
 }  // namespace vantora

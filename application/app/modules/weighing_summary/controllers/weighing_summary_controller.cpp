@@ -55,6 +55,7 @@ WeighingSummaryController::WeighingSummaryController(WeighingSummaryServices ser
   if (!s_.navigator) throw std::invalid_argument("the bill summary needs a navigator");
   routeArguments_ = s_.routeArguments;
   timestamp_ = Clock::instance().now();
+  builtAt_ = timestamp_;
   customerName_ = localized(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
                             QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
   if (s_.receiptPrinter) printer_ = s_.receiptPrinter(areas_);

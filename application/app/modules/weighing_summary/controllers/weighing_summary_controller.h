@@ -284,6 +284,8 @@ class WeighingSummaryController : public Controller {
   double weighingCar_ = 0.0;
   double weighingOut_ = 0.0;
   QDateTime timestamp_;
+  // When the page was built: the vehicle ticket's date and weigh-out time, the same on screen and on paper.
+  QDateTime builtAt_;
   std::optional<QList<qint64>> paymentMethodIds_;
   std::optional<double> cashDrawerBalance_;
   std::optional<QString> paymentVoucherCode_;

@@ -191,7 +191,7 @@ Item {
                     text: view.controller.vehicleWeightText
                     color: ThemeConfig.primary
                     font.family: ThemeConfig.fontFamily
-                    font.pixelSize: SizeHelper.detailFontSize
+                    font.pixelSize: Math.max(10, SizeHelper.detailFontSize)
                 }
                 CustomerField {
                     width: sections.width

@@ -109,9 +109,8 @@ int WeighingSummaryController::storedOneTimeType() const { return s_.host ? s_.h
 
 void WeighingSummaryController::layoutVehicleTicketForm() {
   VehicleTicketInput in;
-  const QDateTime now = Clock::instance().now();
-  in.today = now.date();
-  in.now = now;
+  in.today = builtAt_.date();
+  in.now = builtAt_;
   const QString staff = report_.staff.value_or(QString()).trimmed();
   in.staff = !staff.isEmpty() ? staff : getDefaultStaffName().value_or(QStringLiteral("ไม่ระบุ"));
   if (in.staff.trimmed().isEmpty()) in.staff = QStringLiteral("ไม่ระบุ");
