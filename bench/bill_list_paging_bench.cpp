@@ -81,6 +81,7 @@ class NoDialogs final : public IDialogs {
   QCoro::Task<QVariant> open(const QString&, const QVariantMap&) override { co_return QVariant(); }
   QCoro::Task<DialogOutcome> ask(const QString&, const QVariantMap&) override { co_return DialogOutcome{}; }
   void snack(const QString&) override {}
+  void closeAll() override {}
 };
 
 class NoNavigator final : public INavigator {

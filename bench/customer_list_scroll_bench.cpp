@@ -94,6 +94,7 @@ class NoDialogs final : public IDialogs {
  public:
   QCoro::Task<QVariant> open(const QString&, const QVariantMap&) override { co_return QVariant(); }
   void snack(const QString&) override {}
+  void closeAll() override {}
 };
 
 std::vector<Customer> customers(int n) {

@@ -59,6 +59,7 @@ class QuietDialogs : public vantora::IDialogs {
  public:
   QCoro::Task<QVariant> open(const QString&, const QVariantMap& = {}) override { co_return QVariant(); }
   void snack(const QString&) override {}
+  void closeAll() override {}
 };
 
 // The largest gap between two 1 ms ticks of the clock, in milliseconds.

@@ -36,6 +36,12 @@ bool FakeDialogs::finish(const QVariant& result, DismissReason reason) {
   return true;
 }
 
+void FakeDialogs::closeAll() {
+  ++closeAllCount_;
+  while (finish(QVariant(), DismissReason::Other)) {
+  }
+}
+
 int FakeDialogs::waiting() const { return static_cast<int>(waiting_.size()); }
 
 QCoro::Task<QVariant> FakeDialogs::open(const QString& name, const QVariantMap& arguments) {

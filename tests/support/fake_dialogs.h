@@ -40,6 +40,9 @@ class FakeDialogs final : public IDialogs {
   // A notice is recorded as its title and text on two lines.
   void notice(const QString& title, const QString& message) override { notices_ << title + QLatin1Char('\n') + message; }
   const QStringList& notices() const { return notices_; }
+  // Every waiting open completes with no answer and "other"; counted.
+  void closeAll() override;
+  int closeAllCount() const { return closeAllCount_; }
 
  private:
   struct Waiting;
@@ -48,6 +51,7 @@ class FakeDialogs final : public IDialogs {
   std::vector<Opened> opened_;
   QStringList snacks_;
   QStringList notices_;
+  int closeAllCount_ = 0;
 };
 
 }  // namespace vantora::test

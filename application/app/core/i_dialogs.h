@@ -37,6 +37,9 @@ class IDialogs {
   // The floating notice: an information mark, a title and a text below it, gone by itself as the
   // snack goes; it takes the place of whatever message is on screen. The default folds it into a snack.
   virtual void notice(const QString& title, const QString& message);
+  // Closes every dialog still open, as code closes one ("other"): each waiting open completes without an
+  // answer. For a screen that leaves while something may still be asked over it.
+  virtual void closeAll() = 0;
 };
 
 }  // namespace vantora

@@ -91,5 +91,12 @@ inline const QString kProductBookmark = QStringLiteral("/product-bookmark");
 inline const QString kDeductWeightAddItem = QStringLiteral("/deduct-weight-add-item");
 inline const QString kProductAdd = QStringLiteral("/product-add");
 inline const QString kProductAddItem = QStringLiteral("/product-add-item");
+inline const QString kMrvRegistration = QStringLiteral("/mrv-registration");
+inline const QString kMrvVerifyOtp = QStringLiteral("/mrv-verify-otp");
+inline const QString kMrvVerifySuccess = QStringLiteral("/mrv-verify-success");
+inline const QString kMrvTempMemberCard = QStringLiteral("/mrv-temp-member-card");
+inline const QString kScanCustomerQrcode = QStringLiteral("/scan-customer-qrcode");
+// The QC check of one line; opened only by the QC detail.
+inline const QString kQcCheck = QStringLiteral("/qc-check");
 
 }  // namespace vantora::routes

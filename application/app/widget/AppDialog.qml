@@ -62,6 +62,13 @@ Dialog {
                 dialog.dismiss("outside")
         }
     }
+    Connections {
+        target: DialogHost
+        function onCloseRequested(id: int) {
+            if (id === dialog.dialogId)
+                dialog.dismiss("other")
+        }
+    }
     Component.onCompleted: open()
     onClosed: {
         DialogHost.complete(dialog.dialogId, dialog.answer, dialog.reason === "" ? "back" : dialog.reason)

@@ -99,6 +99,13 @@ Popup {
             }
         }
     }
+    Connections {
+        target: DialogHost
+        function onCloseRequested(id: int) {
+            if (id === sheet.dialogId)
+                sheet.dismiss("other")
+        }
+    }
     Component.onCompleted: open()
     onClosed: {
         DialogHost.complete(sheet.dialogId, sheet.answer, sheet.reason === "" ? "back" : sheet.reason)

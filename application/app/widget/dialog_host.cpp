@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 
+#include <vector>
+
 #include "app/core/async.h"
 #include "app/core/clock.h"
 
@@ -134,6 +136,17 @@ void DialogHost::attach(QObject* layer) {
   if (layer) connect(layer, &QObject::destroyed, this, &DialogHost::completeAll);
 }
 
+void DialogHost::closeAll() {
+  if (!layer_) {
+    completeAll();
+    return;
+  }
+  // Each dialog completes its own task when its closing ends.
+  std::vector<int> ids;
+  for (const auto& [id, pending] : pending_) ids.push_back(id);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) emit closeRequested(*it);
+}
+
 void DialogHost::snack(const QString& message) { showMessage({}, message); }
 
 void DialogHost::notice(const QString& title, const QString& message) { showMessage(title, message); }
@@ -161,5 +174,7 @@ QCoro::Task<DialogOutcome> QmlDialogs::ask(const QString& name, const QVariantMa
 void QmlDialogs::snack(const QString& message) { DialogHost::instance().snack(message); }
 
 void QmlDialogs::notice(const QString& title, const QString& message) { DialogHost::instance().notice(title, message); }
+
+void QmlDialogs::closeAll() { DialogHost::instance().closeAll(); }
 
 }  // namespace vantora

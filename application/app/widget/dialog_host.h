@@ -44,6 +44,8 @@ class DialogHost : public QObject {
   QCoro::Task<DialogOutcome> ask(QString name, QVariantMap arguments);
   void snack(const QString& message);
   void notice(const QString& title, const QString& message);
+  // Asks every open dialog to close as code closes one ("other"); without a layer they complete at once.
+  void closeAll();
   QString snackText() const { return snackText_; }
   QString snackTitle() const { return snackTitle_; }
 
@@ -64,6 +66,8 @@ class DialogHost : public QObject {
 
  signals:
   void openRequested(int id, const QUrl& source, const QVariantMap& dialogArguments);
+  // To the dialog `id` (AppDialog, ModalBottomSheet): close now.
+  void closeRequested(int id);
   void snackTextChanged();
 
  private:
@@ -87,6 +91,7 @@ class QmlDialogs final : public IDialogs {
   QCoro::Task<DialogOutcome> ask(const QString& name, const QVariantMap& arguments = {}) override;
   void snack(const QString& message) override;
   void notice(const QString& title, const QString& message) override;
+  void closeAll() override;
 };
 
 }  // namespace vantora

@@ -20,7 +20,6 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/route_names.h"
-#include "app/modules/scan_customer_qrcode/models/scan_customer_qrcode_route.h"
 #include "app/core/router.h"
 #include "app/modules/scan_customer_qrcode/controllers/scan_customer_qrcode_controller.h"
 #include "app/shared/services/camera_modules_utils.h"

@@ -5,7 +5,6 @@
 // member could be spent twice.
 #include "app/core/clock.h"
 #include "app/core/route_names.h"
-#include "app/modules/customer/models/member_routes.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/mrv_registration_controller.h"

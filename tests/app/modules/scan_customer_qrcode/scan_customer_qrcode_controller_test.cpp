@@ -8,7 +8,6 @@
 #include "app/core/dependencies.h"
 #include "app/core/json.h"
 #include "app/core/route_names.h"
-#include "app/modules/scan_customer_qrcode/models/scan_customer_qrcode_route.h"
 #include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
 #include "app/shared/utils/shared_completion.h"
 #include "app/widget/e_code_scanner.h"
@@ -135,9 +134,9 @@ class ScanLookup : public SimulatorControllerFixture {
     CameraModulesUtils::resetForTests();
     SimulatorControllerFixture::TearDown();
   }
-  Scan& open(IScanCustomerQrcodeService& service, const QVariant& arguments = {}) {
+  Scan& open(IScanCustomerQrcodeService& service, const QVariant& arguments = {}, IImageFileChooser* chooser = nullptr) {
     deps.emplace();
-    return *deps->put(new Scan({service, dialogs, navigation, pictures, false}, arguments));
+    return *deps->put(new Scan({service, dialogs, navigation, chooser ? *chooser : pictures, false}, arguments));
   }
   Scan& openOnPlatform(const QVariant& arguments = {}) { return open(platform, arguments); }
   qsizetype lookups() {
@@ -261,6 +260,35 @@ TEST_F(ScanLookup, TheAlreadyLinkedActionOfTheArgumentsShowsItsMessageBeforeClos
   for (const QVariant& other : {QVariant(QStringLiteral("showAlreadyLinkedDialog")), QVariant(QVariantMap{}),
                                 QVariant(QVariantMap{{QStringLiteral("successAction"), QStringLiteral("other")}})})
     EXPECT_EQ(open(held, other).successAction(), ScanCustomerQrcodeSuccessAction::closePages);
+}
+
+// The picture sheet (the desktop chooser's list) is still open when a camera code finds the member: it
+// closes with the screen, both after a plain close and after the already-linked message.
+TEST_F(ScanLookup, ASheetStillOpenWhenTheMemberIsFoundClosesWithTheScreenAndPicksNothing) {
+  ASSERT_FALSE(picture(memberQr(QStringLiteral("moravel://member?appUserId=9003"))).isEmpty());
+  PicturesFolderChooser folder(dialogs, dir.path());
+  for (const char* action : {"closePages", "showAlreadyLinkedDialog"}) {
+    SCOPED_TRACE(action);
+    navigation.calls.clear();
+    const int closedBefore = dialogs.closeAllCount();
+    const std::size_t openedBefore = dialogs.opened().size();
+    HeldMembers held;
+    Scan& scan = open(held, QVariantMap{{QStringLiteral("successAction"), QString::fromLatin1(action)}}, &folder);
+    RunningTask<> picking(scan, scan.pickImageAndScanQrCode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.waiting() == 1; }, 5000));
+    EXPECT_EQ(dialogs.opened().back().name, QStringLiteral("OptionSheet"));
+    dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);
+    scan._onQrCodeDetected({kMember});
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigation.count(Nav::Back) == 2; }, 10000));
+    EXPECT_EQ(dialogs.closeAllCount(), closedBefore + 1);
+    EXPECT_EQ(dialogs.waiting(), 0) << "no sheet is left over the screens below";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picking.ended(); }, 5000));
+    EXPECT_EQ(held.ids, QList<qint64>{9001}) << "the closed sheet picks no picture";
+    const bool linked = scan.successAction() == ScanCustomerQrcodeSuccessAction::showAlreadyLinkedDialog;
+    EXPECT_EQ(dialogs.opened().size() - openedBefore, linked ? 2u : 1u) << "the sheet, and the message when linked";
+    EXPECT_EQ(navigation.count(Nav::PopUntil), linked ? 0 : 1);
+  }
 }
 
 TEST_F(ScanLookup, CameraFramesGoThroughTheScannerWhichStopsAtItsFirstBatchAndIsReleasedOnClose) {

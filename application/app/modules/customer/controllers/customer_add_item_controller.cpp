@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
-#include "app/modules/customer/models/member_routes.h"
 #include "app/middleware/api/http_client.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/middleware/api/upload_image_response.h"

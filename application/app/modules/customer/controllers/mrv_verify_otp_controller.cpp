@@ -5,7 +5,6 @@
 #include "app/core/i_navigator.h"
 #include "app/core/json.h"
 #include "app/core/route_names.h"
-#include "app/modules/customer/models/member_routes.h"
 #include "app/middleware/api/json_reading.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer_add/services/mrv_verify_otp_service.h"

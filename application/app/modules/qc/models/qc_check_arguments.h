@@ -13,11 +13,6 @@ Q_DECLARE_METATYPE(vantora::QcWeighingResponse)
 
 namespace vantora {
 
-namespace routes {
-// The QC check of one line; opened only by the QC detail.
-inline const QString kQcCheck = QStringLiteral("/qc-check");
-}  // namespace routes
-
 struct QcCheckArguments {
   std::optional<QcWeighingItem> qcItem;
   std::optional<QcWeighingResponse> weighingResponse;

@@ -5,12 +5,13 @@
 #include "app/core/i_navigator.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/worker.h"
-#include "app/modules/scan_customer_qrcode/models/scan_customer_qrcode_route.h"
+#include "app/core/route_names.h"
 #include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
 #include "app/widget/code_detector.h"
 #include "app/widget/e_code_scanner.h"
 #include "app/widget/message_util.h"
 #include "app/widget/x_image_picker.h"
+#include "l10n/current_language.h"
 
 #include <QHash>
 #include <QImage>
@@ -51,6 +52,9 @@ ScanCustomerQrcodeController::ScanCustomerQrcodeController(Services services, co
 }
 
 ScanCustomerQrcodeController::~ScanCustomerQrcodeController() = default;
+
+QString ScanCustomerQrcodeController::titleText() const { return currentLocalizations().txtScanQrTitle(); }
+QString ScanCustomerQrcodeController::hintText() const { return currentLocalizations().txtScanQrHint(); }
 
 ECodeScanner& ScanCustomerQrcodeController::scanner() const { return *scanner_; }
 
@@ -190,9 +194,10 @@ ControllerTask<> ScanCustomerQrcodeController::succeed(ScanCustomerQrcodeSuccess
   if (action == ScanCustomerQrcodeSuccessAction::showAlreadyLinkedDialog) {
     auto showing = MessageUtil::showErrorMessage(s_.dialogs, kAlreadyLinked);
     co_await std::move(showing);
-  } else {
-    s_.navigator.popUntil({routes::kScanCustomerQrcode});
   }
+  // Nothing asked over the screen stays behind once it closes (the picture sheet, a message).
+  s_.dialogs.closeAll();
+  if (action != ScanCustomerQrcodeSuccessAction::showAlreadyLinkedDialog) s_.navigator.popUntil({routes::kScanCustomerQrcode});
   s_.navigator.back();
   s_.navigator.back();
 }

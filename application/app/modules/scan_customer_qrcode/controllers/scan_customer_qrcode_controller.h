@@ -40,8 +40,6 @@ class ScanCustomerQrcodeController : public Controller {
  public:
   static constexpr qint64 kCollectionMs = 150;
   static constexpr double kRoomBelowSquare = 200;
-  static inline const QString kTitle = QStringLiteral("ส่งต่อ Vanto");
-  static inline const QString kHint = QStringLiteral("สแกนคิวอาร์โค้ด Moravel");
   static inline const QString kInvalidTitle = QStringLiteral("ข้อมูลไม่ถูกต้อง");
   static inline const QString kInvalidMessage = QStringLiteral("กรุณาลองสแกนคิวอาร์โค้ดผู้ใช้จากแอป Moravel ใหม่อีกครั้ง");
   static inline const QString kNoCodeTitle = QStringLiteral("ไม่พบ QR Code");
@@ -64,8 +62,8 @@ class ScanCustomerQrcodeController : public Controller {
   bool isTorchOn() const { return isTorchOn_; }
   bool isLoading() const { return isLoading_; }
   bool landscapeLayout() const { return s_.landscape; }
-  QString titleText() const { return kTitle; }
-  QString hintText() const { return kHint; }
+  QString titleText() const;
+  QString hintText() const;
   bool isLookupRunning() const { return lookupRunning_; }
   ScanCustomerQrcodeSuccessAction successAction() const { return successActionOrDefault(argumentAction_); }
   ECodeScanner& scanner() const;

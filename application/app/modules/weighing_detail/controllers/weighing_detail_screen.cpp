@@ -54,12 +54,14 @@ QString WeighingDetailScreen::tr3(const QString& thai, const QString& english, c
 }
 
 QString WeighingDetailScreen::titleText() const {
-  return tr3(QStringLiteral("สรุปรายการ"), QStringLiteral("Summary"), QStringLiteral("အနှစ်ချုပ်"));
+  return currentLocalizations().txtWeighingDetailTitle();
 }
 
 QString WeighingDetailScreen::editText() const {
-  return tr3(QStringLiteral("แก้ไขรายการ"), QStringLiteral("Edit Item"), QStringLiteral("ပစ္စည်းပြင်ဆင်ရန်"));
+  return currentLocalizations().txtWeighingDetailEdit();
 }
+
+QString WeighingDetailScreen::issueText() const { return currentLocalizations().txtWeighingDetailIssueBill(); }
 
 bool WeighingDetailScreen::sell() const { return c_.isSellingMode(); }
 bool WeighingDetailScreen::offline() const { return c_.isOfflineModeEnabled(); }

@@ -92,7 +92,7 @@ class WeighingDetailScreen : public QObject, public ProductSearchHost {
 
   QString titleText() const;
   QString editText() const;
-  QString issueText() const { return QStringLiteral("ออกบิลรายการกำลังชั่งนี้"); }  // Thai in every language
+  QString issueText() const;  // Thai in every language
   bool sell() const;
   bool offline() const;
   bool hasBill() const;

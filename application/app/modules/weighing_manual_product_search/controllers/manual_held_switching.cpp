@@ -17,7 +17,6 @@
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 #include "l10n/current_language.h"
-#include "service/localization_service.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -250,11 +249,7 @@ QCoro::Task<> WeighingManualProductSearchController::onSelectedBillItem(ReportVa
     const bool previousHeld = previous.id && std::any_of(holdBillReports_.begin(), holdBillReports_.end(),
                                                          [&](const ReportVault& r) { return r.id == previous.id; });
     if (!isMaximumBillHold() || previousHeld) {
-      const bool thai = LocalizationService::currentLanguageCode() == QLatin1String("th");
-      const bool myanmar = LocalizationService::currentLanguageCode() == QLatin1String("my");
-      const QString title = thai ? QStringLiteral("กำลังสลับไปบิล")
-                                 : myanmar ? QStringLiteral("ဘေလ်သို့ ပြောင်းနေသည်") : QStringLiteral("Switching to bill");
-      const QString of = thai ? QStringLiteral("ของ") : myanmar ? QStringLiteral("၏") : QStringLiteral("of");
+      const AppLocalizations& texts = currentLocalizations();
       launch(saving_.dialogs->open(QStringLiteral("SwitchingBill"),
                                    {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
                                     {QStringLiteral("title"), title},

@@ -76,6 +76,7 @@ class SubmissionDialogs final : public IDialogs {
     return inner_.ask(name, arguments);
   }
   void snack(const QString& message) override { inner_.snack(message); }
+  void closeAll() override { inner_.closeAll(); }
 
  private:
   FakeDialogs& inner_;
