@@ -98,5 +98,7 @@ inline const QString kMrvTempMemberCard = QStringLiteral("/mrv-temp-member-card"
 inline const QString kScanCustomerQrcode = QStringLiteral("/scan-customer-qrcode");
 // The QC check of one line; opened only by the QC detail.
 inline const QString kQcCheck = QStringLiteral("/qc-check");
+inline const QString kCameraAddItem = QStringLiteral("/camera-add-item");
+inline const QString kCameraSearch = QStringLiteral("/camera-search");
 
 }  // namespace vantora::routes

@@ -1,37 +1,39 @@
 #include "app/modules/camera_add_item/models/camera_texts.h"
 
+#include "service/localization_service.h"
+
 namespace vantora {
 
-const QVariantMap& cameraTexts() {
-  static const QVariantMap texts{
-      {QStringLiteral("listEmpty"), QString::fromUtf8("ไม่มีข้อมูล")},
-      {QStringLiteral("listAdd"), QString::fromUtf8("เพิ่มกล้อง")},
-      {QStringLiteral("addTitle"), QString::fromUtf8("เพิ่มกล้อง")},
-      {QStringLiteral("editTitle"), QString::fromUtf8("แก้ไขกล้อง")},
-      {QStringLiteral("name"), QString::fromUtf8("ชื่อ")},
-      {QStringLiteral("generator"), QStringLiteral("URL Generator")},
-      {QStringLiteral("custom"), QString::fromUtf8("กำหนดเอง")},
-      {QStringLiteral("usb"), QStringLiteral("USB")},
-      {QStringLiteral("url"), QStringLiteral("URL")},
-      {QStringLiteral("brand"), QString::fromUtf8("ยี่ห้อ")},
-      {QStringLiteral("brandPrompt"), QString::fromUtf8("เลือกรุ่นกล้อง")},
-      {QStringLiteral("protocol"), QStringLiteral("Protocal")},
-      {QStringLiteral("ip"), QStringLiteral("ip")},
-      {QStringLiteral("username"), QStringLiteral("Username")},
-      {QStringLiteral("password"), QStringLiteral("Password")},
-      {QStringLiteral("port"), QStringLiteral("Port")},
-      {QStringLiteral("path"), QStringLiteral("Path")},
-      {QStringLiteral("usbCamera"), QString::fromUtf8("กล้อง USB")},
-      {QStringLiteral("chooseUsb"), QString::fromUtf8("เลือกกล้อง USB")},
-      {QStringLiteral("pleaseChooseUsb"), QString::fromUtf8("กรุณาเลือกกล้อง USB")},
-      {QStringLiteral("noUsb"), QString::fromUtf8("ไม่พบกล้อง USB")},
-      {QStringLiteral("test"), QString::fromUtf8("ทดสอบ")},
-      {QStringLiteral("delete"), QString::fromUtf8("ลบ")},
-      {QStringLiteral("save"), QString::fromUtf8("บันทึก")},
-      {QStringLiteral("required"), QString::fromUtf8("กรุณาระบุ")},
-      {QStringLiteral("searchTitle"), QString::fromUtf8("ค้นหาอุปกรณ์ IP")},
+QVariantMap cameraTexts() {
+  const AppLocalizations& l = LocalizationService::local();
+  return {
+      {QStringLiteral("listEmpty"), l.txtCameraFormListEmpty()},
+      {QStringLiteral("listAdd"), l.txtCameraFormListAdd()},
+      {QStringLiteral("addTitle"), l.txtCameraFormAddTitle()},
+      {QStringLiteral("editTitle"), l.txtCameraFormEditTitle()},
+      {QStringLiteral("name"), l.txtCameraFormName()},
+      {QStringLiteral("generator"), l.txtCameraFormGenerator()},
+      {QStringLiteral("custom"), l.txtCameraFormCustom()},
+      {QStringLiteral("usb"), l.txtCameraFormUsb()},
+      {QStringLiteral("url"), l.txtCameraFormUrl()},
+      {QStringLiteral("brand"), l.txtCameraFormBrand()},
+      {QStringLiteral("brandPrompt"), l.txtCameraFormBrandPrompt()},
+      {QStringLiteral("protocol"), l.txtCameraFormProtocol()},
+      {QStringLiteral("ip"), l.txtCameraFormIp()},
+      {QStringLiteral("username"), l.txtCameraFormUsername()},
+      {QStringLiteral("password"), l.txtCameraFormPassword()},
+      {QStringLiteral("port"), l.txtCameraFormPort()},
+      {QStringLiteral("path"), l.txtCameraFormPath()},
+      {QStringLiteral("usbCamera"), l.txtCameraFormUsbCamera()},
+      {QStringLiteral("chooseUsb"), l.txtCameraFormChooseUsb()},
+      {QStringLiteral("pleaseChooseUsb"), l.txtCameraFormPleaseChooseUsb()},
+      {QStringLiteral("noUsb"), l.txtCameraFormNoUsb()},
+      {QStringLiteral("test"), l.txtCameraFormTest()},
+      {QStringLiteral("delete"), l.txtCameraFormDelete()},
+      {QStringLiteral("save"), l.txtCameraFormSave()},
+      {QStringLiteral("required"), l.txtCameraFormRequired()},
+      {QStringLiteral("searchTitle"), l.txtCameraFormSearchTitle()},
   };
-  return texts;
 }
 
 QString cameraText(const char* key) {

@@ -1,12 +1,12 @@
 #pragma once
-// The camera screens' fixed texts (Thai, with the English field names), the same in every UI language.
+// The camera screens' texts from the message table (Thai, with the English field names, in every language).
 #include <QString>
 #include <QVariantMap>
 
 namespace vantora {
 
 // The texts by key, for the views ("name", "required", ...).
-const QVariantMap& cameraTexts();
+QVariantMap cameraTexts();
 // One text; the key itself when there is none.
 QString cameraText(const char* key);
 
