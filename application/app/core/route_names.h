@@ -100,5 +100,10 @@ inline const QString kScanCustomerQrcode = QStringLiteral("/scan-customer-qrcode
 inline const QString kQcCheck = QStringLiteral("/qc-check");
 inline const QString kCameraAddItem = QStringLiteral("/camera-add-item");
 inline const QString kCameraSearch = QStringLiteral("/camera-search");
+// The stored documents' pages.
+inline const QString kDocumentExpenseHistoryDetail = QStringLiteral("/document_expense_history_detail");
+inline const QString kDocumentExpensePreview = QStringLiteral("/document_expense_preview");
+inline const QString kDocumentExpenseEdit = QStringLiteral("/document_expense_edit");
+inline const QString kDocumentVatHistoryDetail = QStringLiteral("/document_vat_history_detail");
 
 }  // namespace vantora::routes

@@ -24,7 +24,6 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
-#include "app/modules/document/models/document_routes.h"
 #include "app/modules/print_helper/bindings/print_helper_binding.h"
 #include "app/modules/printer_setting/bindings/printer_setting_binding.h"
 #include "app/modules/printer_add/bindings/printer_add_binding.h"

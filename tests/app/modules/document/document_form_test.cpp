@@ -8,7 +8,6 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/controllers/partials/document_line_rules.h"
-#include "app/modules/document/models/document_routes.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/product_add/models/product_category.h"
 #include "service/localization_service.h"

@@ -8,7 +8,6 @@
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/document/controllers/document_controller.h"
-#include "app/modules/document/models/document_routes.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/shared/utils/date_time_util.h"
 #include "support/controller_run.h"

@@ -3,7 +3,6 @@
 #include "app/core/clock.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
-#include "app/modules/document/models/document_routes.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/date_time_util.h"
