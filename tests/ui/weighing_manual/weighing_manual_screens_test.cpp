@@ -631,7 +631,10 @@ TEST_P(ManualQcScreens, ASaleOffersTheMaterialsPacksAndABuyLineAsksTheQcReason) 
   auto* item = Dependencies::instance().find<WeighingManualController>();
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([item] { return item->packs()->hasPacks() && !item->packs()->isPackLoading(); }, 10000));
+  // The page slides in: a tap before it settles may land beside the switch.
+  ASSERT_TRUE(ui.waitUntilSettled());
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return !item->isNumpadMode(); }, 5000));
   ASSERT_NE(ui.waitShown(QStringLiteral("packRow_1")), nullptr);
   EXPECT_EQ(item->packs()->packProductList().size(), 2u) << "only packs in stock";
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packRow_0"))));
