@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -20,6 +21,7 @@ struct ItemModel;
 
 class WeighingInventoryPack : public Controller {
   Q_OBJECT
+  QML_ANONYMOUS
   Q_PROPERTY(vantora::ValueListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(QString packTotalWeight READ packTotalWeight NOTIFY packsChanged)
   Q_PROPERTY(bool isPackLoading READ isPackLoading NOTIFY packsChanged)
