@@ -39,6 +39,8 @@ KNOWN = {
     ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state, saves and pays through the weighing screen's service, payment dialog and price rules",
     ("weighing_manual_product_search", "print_helper"): "the manual bill offers the bill remarks as chips through the preset screen's service",
+    ("weighing_manual", "inventory"): "the manual item page offers a sale's stock packs through the stock screen's service and records",
+    ("weighing_manual", "print_helper"): "the manual item page's QC request offers the saved QC remarks through the preset screen's service",
     ("advance_delete", "weighing"): "a bill line is deleted through the weighing screen's service",
     ("bill_list", "weighing"): "the bill list loads its pages through the weighing screen's service",
     ("weighing_in_out", "weighing"): "the in/out list loads and deletes the pending bills through the weighing screen's service",

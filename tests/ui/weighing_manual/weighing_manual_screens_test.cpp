@@ -596,7 +596,88 @@ TEST_P(ManualScreens, AHeldBillIsTakenUpFromTheSheetAndBackAsksBeforeLeaving) {
   ASSERT_TRUE(openedRoute(QStringLiteral("/main")));
 }
 
+// The demo shop's first branch with QC switched on.
+class ManualQcScreens : public ManualScreens {
+ protected:
+  std::function<void(sim::PlatformSimulator&)> seed() const override {
+    return [](sim::PlatformSimulator& s) { s.storage().execute("UPDATE branches SET enable_qc = 1 WHERE id = 1"); };
+  }
+};
+
+TEST_P(ManualQcScreens, ASaleOffersTheMaterialsPacksAndABuyLineAsksTheQcReason) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-packs-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(first.id.has_value() && first.materialId.has_value());
+  // Two packs in stock and one sold, as the stock screens would have made them.
+  for (const auto& [volume, status] : {std::pair{10.25, "ACTIVE"}, std::pair{2.5, "ACTIVE"}, std::pair{4.0, "SOLD"}})
+    sim.storage().execute("INSERT INTO sim_stock_packs (branch_id, material_id, type, volume, status, image, remark, created_at)"
+                          " VALUES (1, ?, 'SACK', ?, ?, NULL, ?, 1765929600000)",
+                          {*first.id, volume, QString::fromLatin1(status), u8("กองหลังร้าน")});
+
+  // Selling: the footer's switch shows the packs; two ticked make the weight.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSellingMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->packs()->hasPacks() && !item->packs()->isPackLoading(); }, 10000));
+  // The page slides in: a tap before it settles may land beside the switch.
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return !item->isNumpadMode(); }, 5000));
+  ASSERT_NE(ui.waitShown(QStringLiteral("packRow_1")), nullptr);
+  EXPECT_EQ(item->packs()->packProductList().size(), 2u) << "only packs in stock";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packRow_0"))));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packRow_1"))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->userInputWeight() == 12.75; }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("12.75")), nullptr);
+  EXPECT_NE(ui.findText(u8("เลือกแพ็ค") + first.name.value_or(QString())), nullptr);
+  ui.capture(png("weighing-manual-packs"));
+  // Back to the keypad: the packs are let go and the weight starts again.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("packSwitch"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("numberPad")), nullptr);
+  EXPECT_EQ(item->userInputWeight(), 0.0);
+  EXPECT_TRUE(item->packs()->getCheckedPackProductIds().isEmpty());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("backButton"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+
+  // Buying on a branch with QC: the flag asks for QC, and the save asks for the reason first.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("sellModeSwitch"))));
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isSellingMode(); }, 5000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  auto* buy = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(buy, nullptr);
+  ASSERT_TRUE(buy->isQcFlagShown());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("qcFlag"))));
+  ASSERT_EQ(buy->qcFlagImage(), QStringLiteral("flag_blue.svg"));
+  for (const char* key : {"key_2", "key_0"}) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  buy->setCameraStatus(QStringLiteral("Connected"));
+  ASSERT_TRUE(QTest::qWaitFor([buy] { return buy->isManualWeighingSaveButtonEnabled(); }, 5000));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("saveButton"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("qcReasonTitle")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(u8("ใส่หมายเหตุการร้องขอ QC")), nullptr);
+  ui.capture(png("weighing-manual-qc-request"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualQcScreens, ::testing::ValuesIn(kPortraitAndLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/http_client.h"
+#include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
@@ -142,6 +143,8 @@ class ManualSaving : public ::testing::Test {
   WeighingManualController& openPage(WeighingManualArguments arguments) {
     closePage();
     WeighingManualServices services{shop, bill, overrides, pins, dialogs, navigation, {}};
+    services.inventory = [this] { return inventory; };
+    services.qcRemarks = [] { return QStringList{QStringLiteral("มีน้ำปน"), QStringLiteral("สีไม่ตรง")}; };
     if (withPhotos) services.cameraEnabledOnWeigh = []() -> QCoro::Task<bool> { co_return true; };
     page.emplace(std::move(services), std::move(arguments));
     ManualSavingServices saving;
@@ -228,6 +231,7 @@ class ManualSaving : public ::testing::Test {
   MemoryVault vault;
   FakePhotos photos;
   bool withPhotos = false;
+  IInventoryService* inventory = nullptr;  // none: no pack is read
   WeighingManualProductSearchController bill{shop, search, overrides, navigation};
   std::optional<WeighingManualController> page;
   std::shared_ptr<OfflineFunctionalitiesRepository> offline;

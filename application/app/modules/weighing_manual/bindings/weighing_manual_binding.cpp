@@ -3,6 +3,8 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
+#include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
@@ -30,6 +32,17 @@ QCoro::Task<bool> cameraEnabledOnWeigh() {
   co_return settings->isCameraEnabledOnWeigh();
 }
 
+// The saved QC remarks; a list stored in a form the store refuses offers no chips.
+QStringList savedQcRemarks() {
+  try {
+    PrintHelperService store;
+    return store.getQcRemark();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "The QC remark presets could not be read:" << e.what();
+    return {};
+  }
+}
+
 }  // namespace
 
 ControllerFactory weighingManualController() {
@@ -46,7 +59,9 @@ ControllerFactory weighingManualController() {
                                     users,
                                     require<IDialogs>(),
                                     require<INavigator>(),
-                                    &cameraEnabledOnWeigh};
+                                    &cameraEnabledOnWeigh,
+                                    [] { return &require<IInventoryService>(); },
+                                    &savedQcRemarks};
     auto* page = new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
     ManualSavingServices saving;
     saving.weighing = &require<IWeighingService>();

@@ -179,7 +179,7 @@ void WeighingManualController::applyQcRequest(Weighing& line, bool required) con
   if (required) {
     line.qcStatus = kPending;
     line.qcRequestBy = deviceUserName();
-    line.qcRequestReason = QString();  // the reason field comes with the item's QC
+    line.qcRequestReason = qcComment_;
   } else {
     line.qcStatus = QStringLiteral("NOT_REQUIRED");
     line.qcRequestBy.reset();
@@ -229,7 +229,7 @@ std::shared_ptr<Weighing> WeighingManualController::buildNewLine(bool online, bo
   line->weighingIn = userInputWeight();
   line->inputType = QStringLiteral("manual");
   if (online) {
-    line->packProductIds = std::make_shared<QList<qint64>>(checkedPackProductIds_);
+    line->packProductIds = std::make_shared<QList<qint64>>(packs_.getCheckedPackProductIds());
     line->isEditPrice = isConfirmedEditPrice_;
     line->clientRequestId = _currentNewItemClientRequestId();
   } else {
@@ -609,7 +609,7 @@ ControllerTask<> WeighingManualController::doEditingManualWeighingTransaction() 
   copy.staff = current.staff;
   copy.weighingType = current.weighingType;
   const Weighing& edited = *currentWeighingItem_;
-  const QList<qint64> packs = checkedPackProductIds_;
+  const QList<qint64> packs = checkedPackProductIds_.isEmpty() ? packs_.getCheckedPackProductIds() : checkedPackProductIds_;
   const double price = currentPricePerUnit();
   const QString qcStatus = statusText(edited.qcStatus);
   Weighing qcFields;

@@ -67,7 +67,15 @@ QVariantMap WeighingManualArguments::toVariant() const {
 
 WeighingManualController::WeighingManualController(WeighingManualServices services,
                                                    WeighingManualArguments arguments, QObject* parent)
-    : Controller(parent), services_(std::move(services)), arguments_(std::move(arguments)) {
+    : Controller(parent),
+      services_(std::move(services)),
+      arguments_(std::move(arguments)),
+      packs_({services_.inventory, checkedPackProductIds_, [this] { return isEditMode_; },
+              [this] { return product_ && product_->unit ? *product_->unit : QString(); }},
+             this) {
+  // In pack mode the weight is the total of the ticked packs.
+  connect(&packs_, &WeighingInventoryPack::choiceChanged, this, &WeighingManualController::followPackTotal);
+  connect(this, &WeighingManualController::pageChanged, this, &WeighingManualController::qcChanged);
   ShopChanges& changes = services_.shop.changes();
   for (auto signal : {&ShopChanges::shopChanged, &ShopChanges::offlineChanged}) {
     connect(&changes, signal, this, &WeighingManualController::pageChanged);
@@ -97,10 +105,47 @@ void WeighingManualController::onInit() {
   product_ = arguments_.product;
   setSellingMode(arguments_.isSellingMode);
   setManualEditingMode();
+  if (checkInventoryAccess()) {
+    const std::optional<qint64> material = product_ ? product_->id : std::nullopt;
+    if (!isEditMode_ && material) launch(packs_.getInventoryPackByID(*material, true));
+    if (isEditMode_ && material && !checkedPackProductIds_.isEmpty()) launch(loadEditPacks(*material));
+  }
+  getResolvedCurrentQcResultStatus();
+  launch(_syncCurrentWeighingQcResultIfNeeded());
   setIsLoading(false);
   emit productChanged();
   emit weightChanged();
   emit deductionsChanged();
+}
+
+ControllerTask<> WeighingManualController::loadEditPacks(qint64 materialId) {
+  auto loading = packs_.loadEditPackData(materialId);
+  const QList<qint64> loaded = co_await loading;
+  // The edit snapshot compares against the packs as loaded.
+  if (!loaded.isEmpty()) initEdit_.packProductIds = loaded;
+  emit saveRuleChanged();
+}
+
+void WeighingManualController::followPackTotal() {
+  keypad_.weight = setInputWeight(packs_.packTotalWeight());
+  emit weightChanged();
+}
+
+void WeighingManualController::togglePackMode() {
+  if (!isPackSwitchShown()) return;
+  isNumpadMode_ = !isNumpadMode_;
+  packs_.uncheckAllPack();
+  packs_.resetTotal();
+  clearText();
+  ManualKeypad pad = keypad_;
+  pad.term = QStringLiteral("0.00");
+  setKeypad(pad);
+  emit pageChanged();
+}
+
+QString WeighingManualController::titleText() const {
+  if (!isNumpadMode_) return currentLocalizations().txtWeighingManualPackTitle() + (product_ ? product_->name.value_or(QString()) : QString());
+  return currentLocalizations().txtWeighTypeManual();
 }
 
 ControllerTask<> WeighingManualController::readCameraSetting() {
@@ -380,8 +425,8 @@ double WeighingManualController::currentPrice() const {
 }
 
 ManualEditSnapshot WeighingManualController::snapshotNow() const {
-  return {currentMatId(),          userInputWeight(), currentPrice(), isConfirmedEditPrice_,
-          deductWeightList_,       initEdit_.packProductIds};  // the pack list comes with the packs
+  return {currentMatId(),    userInputWeight(), currentPrice(), isConfirmedEditPrice_,
+          deductWeightList_, _currentPackIds(initEdit_.packProductIds)};
 }
 
 void WeighingManualController::saveInitEdit() {
@@ -446,11 +491,13 @@ void WeighingManualController::changeProduct(const Product& material) {
   if (!checkedPackProductIds_.isEmpty()) {
     previousProduct_ = product_;
     previousPackProductIds_ = checkedPackProductIds_;
+    previousPacks_ = packs_.packProductList();
     isProductChangedWithPacks_ = true;
   }
   product_ = material;
   isConfirmedEditPrice_ = false;  // the new material's own rule
   checkedPackProductIds_.clear();
+  packs_.clear();
   isNumpadMode_ = true;
   focusAction_ = FocusActionType::PRODUCT;
   emit pageChanged();
@@ -461,6 +508,8 @@ void WeighingManualController::restoreOriginalProduct() {
   if (!previousProduct_) return;
   product_ = previousProduct_;
   checkedPackProductIds_ = previousPackProductIds_;
+  packs_.restore(std::move(previousPacks_));
+  previousPacks_.clear();
   isNumpadMode_ = false;
   isProductChangedWithPacks_ = false;
   previousProduct_.reset();
@@ -500,6 +549,11 @@ ControllerTask<> WeighingManualController::checkBeforeSave() {
     auto editing = doEditingManualWeighingTransaction();
     co_await editing;
   } else {
+    if (isQcRequested_) {
+      auto asking = showQcConfirmedDialog();
+      const bool confirmed = co_await asking;
+      if (!confirmed) co_return;
+    }
     auto saving = newWeighing();
     co_await saving;
   }

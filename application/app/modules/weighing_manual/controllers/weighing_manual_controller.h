@@ -7,6 +7,7 @@
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/weighing_manual/controllers/edit_changes.h"
+#include "app/modules/weighing_manual/controllers/manual_item_packs.h"
 #include "app/modules/weighing_manual/controllers/manual_keypad.h"
 
 #include <QColor>
@@ -22,6 +23,8 @@ namespace vantora {
 
 class IShopSession;
 class IDialogs;
+class IInventoryService;
+struct WeighingItemResponse;
 class INavigator;
 class IManagerPinCheck;
 class IPricePerUnitMaterialsModificationRepository;
@@ -57,6 +60,10 @@ struct WeighingManualServices {
   INavigator& navigator;
   // The stored "photos at weighing" setting once the settings store is ready; none: off.
   std::function<QCoro::Task<bool>()> cameraEnabledOnWeigh;
+  // The stock service the pack reads go to; none: no pack is ever offered.
+  std::function<IInventoryService*()> inventory;
+  // The shop's saved QC remarks, the request dialog's chips.
+  std::function<QStringList()> qcRemarks;
 };
 
 // What the saves need; the binding gives the app's, a test the simulator-backed ones.
@@ -114,6 +121,16 @@ class WeighingManualController : public Controller {
   Q_PROPERTY(bool isSaveButtonEnabled READ isManualWeighingSaveButtonEnabled NOTIFY saveRuleChanged)
   Q_PROPERTY(QString saveButtonText READ saveButtonText NOTIFY saveRuleChanged)
   Q_PROPERTY(QString cameraStatus READ cameraStatus NOTIFY saveRuleChanged)
+  // The stock packs of a sell line and the footer's switch between the keypad and the pack list.
+  Q_PROPERTY(vantora::WeighingInventoryPack* packs READ packs CONSTANT)
+  Q_PROPERTY(bool isPackSwitchShown READ isPackSwitchShown NOTIFY pageChanged)
+  Q_PROPERTY(QString titleText READ titleText NOTIFY pageChanged)
+  // The QC flag of the deduction section, its picture and box, and the deduction decided by QC.
+  Q_PROPERTY(bool isQcFlagShown READ isQcFlagShown NOTIFY qcChanged)
+  Q_PROPERTY(QString qcFlagImage READ qcFlagImage NOTIFY qcChanged)
+  Q_PROPERTY(bool isQcFlagBoxGrey READ isQcFlagBoxGrey NOTIFY qcChanged)
+  Q_PROPERTY(bool isQcDeductionLocked READ isQcDeductionLocked NOTIFY qcChanged)
+  Q_PROPERTY(QString qcDeductName READ qcDeductName NOTIFY qcChanged)
 
  public:
   WeighingManualController(WeighingManualServices services, WeighingManualArguments arguments,
@@ -141,6 +158,7 @@ class WeighingManualController : public Controller {
   const std::optional<Weighing>& currentWeighingItem() const { return currentWeighingItem_; }
   bool isConfirmedEditPrice() const { return isConfirmedEditPrice_; }
   bool isQcRequested() const { return isQcRequested_; }
+  QString qcComment() const { return qcComment_; }
   const QList<qint64>& checkedPackProductIds() const { return checkedPackProductIds_; }
   bool cameraEnabledOnWeigh() const { return cameraEnabledOnWeigh_; }
 
@@ -201,10 +219,38 @@ class WeighingManualController : public Controller {
   Q_INVOKABLE void tapBack();
   // The footer's save: the deduction check first, then the new line's or the edited line's save.
   Q_INVOKABLE void tapSave();
+  ControllerTask<> checkBeforeSave();
   // The save flags; the saves set them for their whole run.
   void setSubmitting(bool value) { isSubmitting_ = value; }
   bool isSubmitting() const { return isSubmitting_; }
   void setIsSaving(bool value);
+
+  // ---- packs
+  WeighingInventoryPack* packs() { return &packs_; }
+  const WeighingInventoryPack& packs() const { return packs_; }
+  bool isPackSwitchShown() const { return checkInventoryAccess() && !isEditMode_; }
+  // The footer's switch: the pack list or the keypad, each starting again from no weight.
+  Q_INVOKABLE void togglePackMode();
+  QString titleText() const;
+  QList<qint64> _currentPackIds(const QList<qint64>& fallback) const { return packs_.currentPackIds(fallback); }
+
+  // ---- QC of the line
+  Q_INVOKABLE void toggleQC();
+  // The QC result of the edited line, completing the line's QC fields from the bill or the QC answer.
+  std::optional<QString> getResolvedCurrentQcResultStatus();
+  const Weighing* _findCurrentItemFromReport() const;
+  const WeighingItemResponse* _findCurrentQcResponseItem() const;
+  ControllerTask<> _syncCurrentWeighingQcResultIfNeeded();
+  bool isQcFlagShown() const;
+  bool isQcFlagRequested() const;
+  QString qcFlagImage() const;
+  bool isQcFlagBoxGrey() const;
+  bool isQcDeductionLocked() const;
+  QString qcDeductName() const;
+  // A tap on the flag: the result when there is one, else a new line's request turned over.
+  Q_INVOKABLE void tapQcFlag();
+  // The request reason; true when confirmed (the reason is kept for the save), false on cancel.
+  ControllerTask<bool> showQcConfirmedDialog();
 
   // ---- saving
   void setSavingServices(ManualSavingServices services) { saving_ = std::move(services); }
@@ -229,6 +275,7 @@ class WeighingManualController : public Controller {
   void priceChanged();
   void deductionsChanged();
   void saveRuleChanged();
+  void qcChanged();
 
  protected:
   void onInit() override;
@@ -248,7 +295,6 @@ class WeighingManualController : public Controller {
   ControllerTask<> addCustomDeduction();
   ControllerTask<> askManagerPin();
   ControllerTask<> leavePage();
-  ControllerTask<> checkBeforeSave();
   ControllerTask<> _addWeighingItemProcess();
   ControllerTask<bool> _createWeighingTransaction();
   ControllerTask<bool> _editWeighingTransaction();
@@ -263,6 +309,10 @@ class WeighingManualController : public Controller {
   void startPhotoUpload(const WeighingPhoto& photo, qint64 weighingInId, std::shared_ptr<Weighing> line,
                         std::optional<qint64> transactionItemId, std::optional<qint64> billId);
   void finishSave(bool playSound);
+  ControllerTask<> loadEditPacks(qint64 materialId);
+  void followPackTotal();
+  std::optional<QString> resolvedQcResult() const;
+  void openQcResult();
 
   WeighingManualServices services_;
   WeighingManualArguments arguments_;
@@ -292,6 +342,11 @@ class WeighingManualController : public Controller {
   bool isExitDialogShowing_ = false;
   ManualSavingServices saving_;
   std::optional<QString> _newItemClientRequestId;
+  QString qcComment_;
+  bool hasQcResolved_ = false;
+  std::optional<QString> qcResolved_;
+  std::vector<PackProductDetailResponses> previousPacks_;
+  WeighingInventoryPack packs_;
 };
 
 }  // namespace vantora

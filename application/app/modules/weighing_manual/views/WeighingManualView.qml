@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vantora
 
 // "/weighing-manual", portrait: the material with its price box, the deductions, and the hot-menu panel
@@ -10,6 +11,8 @@ Page {
     required property WeighingManualController controller
     readonly property bool productFocus: page.controller.focusAction === WeighingManualController.PRODUCT
     readonly property bool deductionFocus: page.controller.focusAction === WeighingManualController.DEDUCTWEIGHT
+    readonly property bool packMode: !page.controller.isNumpadMode
+    readonly property bool qcLocked: page.controller.isQcDeductionLocked
 
     background: Rectangle { color: ThemeConfig.pageBackground }
 
@@ -29,7 +32,7 @@ Page {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 112)
             elide: Text.ElideRight
-            text: Localizations.local.txtWeighTypeManual
+            text: page.controller.titleText
             color: "white"
             font.family: ThemeConfig.fontFamily
             font.pixelSize: 20
@@ -192,14 +195,17 @@ Page {
             }
             Rectangle {
                 objectName: "deductionField"
-                width: deductionRow.width - 40 - deductionRow.spacing
+                width: deductionRow.width - 40 - deductionRow.spacing - (qcFlag.visible ? qcFlag.width + deductionRow.spacing : 0)
+                opacity: page.qcLocked ? 0.6 : 1
                 height: 44
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 8
                 color: "white"
                 border.color: page.deductionFocus ? ThemeConfig.highlight : ThemeConfig.outlineGrey
+                // Decided by QC: the section takes no tap and shows the stored deduction's name.
                 MouseArea {
                     anchors.fill: parent
+                    enabled: !page.qcLocked
                     onClicked: page.controller.setFocusAction(WeighingManualController.DEDUCTWEIGHT)
                 }
                 Text {
@@ -209,7 +215,8 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
                     text: page.controller.deductionText.length > 0 ? page.controller.deductionText
-                                                                   : Localizations.local.txtWeighingManualDeductionHint
+                          : page.qcLocked && page.controller.qcDeductName.length > 0 ? page.controller.qcDeductName
+                          : Localizations.local.txtWeighingManualDeductionHint
                     color: page.controller.deductionText.length > 0 ? ThemeConfig.textColor : ThemeConfig.grey600
                     font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
@@ -223,7 +230,7 @@ Page {
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    onClicked: page.controller.clearDeductions()
+                    onClicked: if (!page.qcLocked) page.controller.clearDeductions()
                     contentItem: Text {
                         text: "×"
                         horizontalAlignment: Text.AlignHCenter
@@ -232,6 +239,31 @@ Page {
                         font.pixelSize: 14
                     }
                     background: Item {}
+                }
+            }
+            // The QC flag: its tap never moves the focus.
+            Rectangle {
+                id: qcFlag
+                objectName: "qcFlag"
+                visible: page.controller.isQcFlagShown
+                width: 44
+                height: 44
+                radius: 8
+                anchors.verticalCenter: parent.verticalCenter
+                color: page.controller.isQcFlagBoxGrey ? ThemeConfig.grey300 : "white"
+                border.color: ThemeConfig.outlineGrey
+                Image {
+                    objectName: "qcFlagImage"
+                    anchors.centerIn: parent
+                    height: 18
+                    width: 18
+                    sourceSize.height: 36
+                    sourceSize.width: 36
+                    source: "qrc:/Vantora/assets/images/" + page.controller.qcFlagImage
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.tapQcFlag()
                 }
             }
         }
@@ -279,7 +311,7 @@ Page {
                 spacing: 8
                 Text {
                     id: quantityTitle
-                    text: Localizations.local.txtWeighingManualQuantity
+                    text: page.packMode ? Localizations.local.txtWeighingManualPackTotal : Localizations.local.txtWeighingManualQuantity
                     color: ThemeConfig.textColor
                     font.family: ThemeConfig.fontFamily
                     font.pixelSize: 14
@@ -305,7 +337,8 @@ Page {
                     elide: Text.ElideLeft
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 16
-                    text: page.controller.weightDisplayText.length > 0 ? page.controller.weightDisplayText : "0"
+                    text: page.packMode ? page.controller.packs.packTotalWeight
+                          : page.controller.weightDisplayText.length > 0 ? page.controller.weightDisplayText : "0"
                     color: ThemeConfig.textColor
                     font.family: ThemeConfig.fontFamily
                     font.pixelSize: 34
@@ -325,7 +358,7 @@ Page {
         Grid {
             id: pad
             objectName: "numberPad"
-            visible: page.productFocus
+            visible: page.productFocus && !page.packMode
             anchors.top: weighing.bottom
             anchors.topMargin: 8
             anchors.left: parent.left
@@ -358,6 +391,133 @@ Page {
                     }
                 }
             }
+        }
+
+        // The pack list of a sale: nothing while loading, the packs, or that there are none.
+        ListView {
+            id: packList
+            objectName: "packList"
+            visible: page.productFocus && page.packMode && !page.controller.packs.isPackLoading && page.controller.packs.hasPacks
+            anchors.top: weighing.bottom
+            anchors.topMargin: 8
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+            spacing: 6
+            clip: true
+            model: page.controller.packs.rows
+            delegate: Rectangle {
+                id: packRow
+                required property int index
+                required property string dateText
+                required property string iconPath
+                required property string volumeText
+                required property string remark
+                required property string image
+                required property bool checked
+                required property bool pending
+                readonly property color ink: packRow.pending ? ThemeConfig.grey600 : ThemeConfig.textColor
+                objectName: "packRow_" + packRow.index
+                width: packList.width
+                height: 60
+                radius: 8
+                color: packRow.pending ? ThemeConfig.inactiveFill : "white"
+                border.color: ThemeConfig.outlineGrey
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: page.controller.packs.tapPack(packRow.index)
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    spacing: 8
+                    Text {
+                        text: packRow.dateText
+                        color: packRow.ink
+                        font.family: ThemeConfig.fontFamily
+                        font.pixelSize: 12
+                    }
+                    Image {
+                        Layout.preferredWidth: 24
+                        Layout.preferredHeight: 24
+                        sourceSize.width: 48
+                        sourceSize.height: 48
+                        source: packRow.iconPath
+                        opacity: packRow.pending ? 0.5 : 1
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: packRow.volumeText
+                            color: packRow.ink
+                            font.family: ThemeConfig.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Medium
+                        }
+                        Text {
+                            width: parent.width
+                            visible: packRow.remark.length > 0
+                            elide: Text.ElideRight
+                            text: packRow.remark
+                            color: ThemeConfig.grey600
+                            font.family: ThemeConfig.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    Rectangle {
+                        Layout.preferredWidth: 44
+                        Layout.preferredHeight: 44
+                        radius: 6
+                        clip: true
+                        color: ThemeConfig.grey300
+                        Image {
+                            id: packPhoto
+                            anchors.fill: parent
+                            fillMode: Image.PreserveAspectCrop
+                            opacity: packRow.pending ? 0.5 : 1
+                            source: packRow.image.length === 0 || packPhoto.status === Image.Error
+                                    ? "qrc:/Vantora/assets/images/no_img_ic.svg" : packRow.image
+                        }
+                    }
+                    Rectangle {
+                        objectName: "packTick_" + packRow.index
+                        Layout.preferredWidth: 26
+                        Layout.preferredHeight: 26
+                        radius: 4
+                        border.width: 2
+                        border.color: packRow.pending ? ThemeConfig.grey500 : ThemeConfig.primary
+                        color: !packRow.checked ? "white" : packRow.pending ? ThemeConfig.grey500 : ThemeConfig.primary
+                        Text {
+                            anchors.centerIn: parent
+                            visible: packRow.checked
+                            text: "\u2713"
+                            color: "white"
+                            font.pixelSize: 18
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            objectName: "packEmpty"
+            visible: page.productFocus && page.packMode && !page.controller.packs.isPackLoading && !page.controller.packs.hasPacks
+            anchors.top: weighing.bottom
+            anchors.topMargin: 40
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Localizations.local.txtPackPageEmpty
+            color: ThemeConfig.grey600
+            font.family: ThemeConfig.fontFamily
+            font.pixelSize: 16
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: page.controller.packs.isPackLoading
+            running: visible
         }
 
         GridView {
@@ -442,7 +602,7 @@ Page {
             Button {
                 id: save
                 objectName: page.productFocus ? "saveButton" : "focusBackButton"
-                width: parent.width - (plus.visible ? plus.width + 2 : 0)
+                width: parent.width - (plus.visible ? plus.width + 2 : 0) - (packSwitch.visible ? packSwitch.width + 2 : 0)
                 height: parent.height
                 enabled: !page.productFocus || page.controller.isSaveButtonEnabled
                 text: page.productFocus ? page.controller.saveButtonText : Localizations.local.txtWeighingManualBack
@@ -483,6 +643,30 @@ Page {
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                }
+            }
+            // Packs or the keypad; each switch starts the weight again.
+            AbstractButton {
+                id: packSwitch
+                objectName: "packSwitch"
+                visible: page.productFocus && page.controller.isPackSwitchShown
+                width: 64
+                height: parent.height
+                onClicked: page.controller.togglePackMode()
+                background: Rectangle {
+                    radius: 8
+                    color: page.controller.primaryColor
+                }
+                contentItem: Item {
+                    Image {
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        sourceSize.width: 56
+                        sourceSize.height: 56
+                        source: page.packMode ? "qrc:/Vantora/assets/images/numpad_icon.svg"
+                                              : "qrc:/Vantora/assets/images/inventory_sale_ic.svg"
+                    }
                 }
             }
         }
