@@ -8,7 +8,6 @@
 #include "app/core/i_navigator.h"
 #include "app/core/json.h"
 #include "app/core/route_names.h"
-#include "app/modules/customer/models/member_routes.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/worker.h"
 #include "app/modules/shop_session/printer_state.h"

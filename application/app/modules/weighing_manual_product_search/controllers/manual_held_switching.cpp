@@ -252,8 +252,8 @@ QCoro::Task<> WeighingManualProductSearchController::onSelectedBillItem(ReportVa
       const AppLocalizations& texts = currentLocalizations();
       launch(saving_.dialogs->open(QStringLiteral("SwitchingBill"),
                                    {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
-                                    {QStringLiteral("title"), title},
-                                    {QStringLiteral("ofText"), of + QLatin1Char(' ') + name},
+                                    {QStringLiteral("title"), texts.txtSwitchingBillTitle()},
+                                    {QStringLiteral("ofText"), texts.txtSwitchingBillOf(name)},
                                     {QStringLiteral("landscape"), shop_.isLandscapeImageEnabled()}}));
       try {
         // The dialog stays a full second, however long the copy of the bill on screen takes.
