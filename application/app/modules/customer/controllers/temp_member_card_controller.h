@@ -130,7 +130,8 @@ class TempMemberCardController : public Controller {
   std::vector<std::unique_ptr<ClockTimer>> delays_;
   void onPrintStateChanged();
   void statusDialogClosed();
-  QCoro::Task<> sendBytes(QByteArray bytes, PrinterTool tool);
+  // Touches nothing of the screen: the print runs on after it is gone.
+  static QCoro::Task<> sendBytes(IPrinterState& state, PrinterLink link, QByteArray bytes, PrinterTool tool);
   void showPrinterError(const QString& reason);
   std::vector<PrinterTool> printerTools_;
   PrinterTool selectedPrinterTool_;
