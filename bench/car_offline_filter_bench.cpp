@@ -24,6 +24,17 @@ class Token : public vantora::ITokenSource {
   QString token;
 };
 
+// The whole register in one page; none (with the failure's text) when the search fails.
+QCoro::Task<std::optional<vantora::CarSearchResponse>> readAllCars(vantora::CarService& service, QString* error) {
+  auto reading = service.searchCar(QString(), vantora::sim::large_shop::kCars);
+  vantora::Result<vantora::CarSearchResponse> page = co_await reading;
+  if (!page) {
+    if (error) *error = page.message();
+    co_return std::nullopt;
+  }
+  co_return std::move(page).value();
+}
+
 QList<vantora::Car> bigShopCars(QString* error) {
   QTemporaryDir dir;
   QThread serverThread;
@@ -44,9 +55,9 @@ QList<vantora::Car> bigShopCars(QString* error) {
   if (!started) return {};
   vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
   vantora::CarService service(tokens, vantora::ApiClient::instance());
-  const vantora::CarSearchResponse page =
-      QCoro::waitFor(service.searchCar(QString(), vantora::sim::large_shop::kCars));
-  return page.content.value_or(QList<vantora::Car>());
+  const std::optional<vantora::CarSearchResponse> page = QCoro::waitFor(readAllCars(service, error));
+  if (!page) return {};
+  return page->content.value_or(QList<vantora::Car>());
 }
 
 void BM_OfflineCarFilterPerKeystroke(benchmark::State& state) {

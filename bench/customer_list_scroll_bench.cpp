@@ -77,10 +77,12 @@ Item {
 // Offline the list asks nothing of these.
 class NoCustomers final : public ICustomerService {
  public:
-  QCoro::Task<CustomerSearchResponse> searchCustomer(QString, CustomerSearchOptions) override { co_return {}; }
-  QCoro::Task<ApiResponse> addCustomer(Customer) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> editCustomer(Customer) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> deleteCustomer(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<Result<CustomerSearchResponse>> searchCustomer(QString, CustomerSearchOptions) override {
+    co_return Result<CustomerSearchResponse>::success(CustomerSearchResponse());
+  }
+  QCoro::Task<Result<ApiResponse>> addCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> editCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64) override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QCoro::Task<UploadImageResponse> uploadCustomerImage(QString) override { co_return UploadImageResponse(); }
   QCoro::Task<ApiResponse> scanIdCard(QString) override { co_return ApiResponse(); }
   QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64) override { co_return std::shared_ptr<const Json>(); }

@@ -188,8 +188,7 @@ std::vector<Route> appPages() {
                 {mrvServices}),
       routePage(routes::kMrvVerifyOtp, VIEW("customer", "MRVVerifyOtpView"), mrvVerifyOtpController(), {mrvServices}),
       routePage(routes::kMrvVerifySuccess, VIEW("customer", "MRVVerifySuccessView"), mrvVerifySuccessController()),
-      routePage(routes::kMrvTempMemberCard, VIEW("customer", "TempMemberCardView"), tempMemberCardController(),
-                {tempMemberCardServices}),
+      routePage(routes::kMrvTempMemberCard, VIEW("customer", "TempMemberCardView"), tempMemberCardController()),
       routePage(routes::kScanCustomerQrcode, VIEW("scan_customer_qrcode", "ScanCustomerQrcodeView"),
                 scanCustomerQrcodeController(), {scanCustomerQrcodeServices}),
   };

@@ -106,18 +106,18 @@ TEST_F(CarAddControllerTest, AFullPageAsksForTheNextOneAtTheEnd) {
 // Pages as a test hands them out, for page sizes the simulator's shops do not give.
 class ScriptedPages final : public ICarService {
  public:
-  QCoro::Task<CarSearchResponse> searchCar(QString, qint64, std::optional<qint64> page) override {
+  QCoro::Task<Result<CarSearchResponse>> searchCar(QString, qint64, std::optional<qint64> page) override {
     asked << page.value_or(0);
     CarSearchResponse r;
     QList<Car> content;
     const int n = sizes.value(asked.size() - 1, 0);
     for (int i = 0; i < n; ++i) content << Car{.id = i + 1, .prefix = QStringLiteral("ก")};
     r.content = content;
-    co_return r;
+    co_return Result<CarSearchResponse>::success(std::move(r), 200);
   }
-  QCoro::Task<ApiResponse> addCar(Car) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> editCar(Car) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> deleteCar(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<Result<ApiResponse>> addCar(Car) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> editCar(Car) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> deleteCar(qint64) override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QList<int> sizes;
   QList<qint64> asked;
 };

@@ -88,14 +88,14 @@ class CustomerFormTest : public SimulatorControllerFixture {
     for (int i = 0; i < n; ++i) dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
   }
   Customer stored(qint64 id) {
-    const CustomerSearchResponse page = Running<CustomerSearchResponse>(customers.searchCustomer(QString())).wait();
+    const CustomerSearchResponse page = Running<Result<CustomerSearchResponse>>(customers.searchCustomer(QString())).wait().value();
     for (const Customer& c : page.content.value_or(QList<Customer>()))
       if (c.id == id) return c;
     ADD_FAILURE() << "no customer " << id;
     return {};
   }
   int storedNamed(const QString& name) {
-    const CustomerSearchResponse page = Running<CustomerSearchResponse>(customers.searchCustomer(name)).wait();
+    const CustomerSearchResponse page = Running<Result<CustomerSearchResponse>>(customers.searchCustomer(name)).wait().value();
     int n = 0;
     for (const Customer& c : page.content.value_or(QList<Customer>()))
       if (c.name == name) ++n;
@@ -235,7 +235,7 @@ TEST_F(CustomerFormTest, APickerGetsTheStoredRecordWithTheGreatestIdOfItsNameAnd
     twin.tel = QStringLiteral("0855555555");
     twin.type = QStringLiteral("ORDIRADY");
     twin.isCustomer = true;
-    ASSERT_EQ(Running<ApiResponse>(customers.addCustomer(twin)).wait().statusCode, 200);
+    ASSERT_EQ(Running<Result<ApiResponse>>(customers.addCustomer(twin)).wait().value().statusCode, 200);
   }
   const qsizetype before = calls(kAdd);
   CustomerAddItemController& f = open({{QStringLiteral("previousRoute"), routes::kWeighing}});
@@ -248,7 +248,7 @@ TEST_F(CustomerFormTest, APickerGetsTheStoredRecordWithTheGreatestIdOfItsNameAnd
   ASSERT_EQ(navigation.count(Nav::Back), 1);
   const CustomerAddResult handed = CustomerAddResult::fromVariant(navigation.argumentsOf(Nav::Back).front());
   ASSERT_TRUE(handed.customer);
-  const CustomerSearchResponse all = Running<CustomerSearchResponse>(customers.searchCustomer(QStringLiteral("0855555555"))).wait();
+  const CustomerSearchResponse all = Running<Result<CustomerSearchResponse>>(customers.searchCustomer(QStringLiteral("0855555555"))).wait().value();
   qint64 greatest = 0;
   for (const Customer& c : all.content.value_or(QList<Customer>())) greatest = std::max(greatest, c.id.value_or(0));
   EXPECT_EQ(handed.customer->id, greatest);

@@ -283,18 +283,18 @@ TEST_F(CustomerListTest, NewTagsReplaceTheRowsTagsAndARefusalSaysWhy) {
 // Pages as a test hands them out, for page sizes the simulator's shops do not give.
 class ScriptedPages final : public ICustomerService {
  public:
-  QCoro::Task<CustomerSearchResponse> searchCustomer(QString, CustomerSearchOptions options) override {
+  QCoro::Task<Result<CustomerSearchResponse>> searchCustomer(QString, CustomerSearchOptions options) override {
     asked << options.page.value_or(0);
     CustomerSearchResponse r;
     QList<Customer> content;
     const int n = sizes.value(asked.size() - 1, 0);
     for (int i = 0; i < n; ++i) content << person(asked.size() * 10000 + i, "ก", nullptr);
     r.content = content;
-    co_return r;
+    co_return Result<CustomerSearchResponse>::success(std::move(r), 200);
   }
-  QCoro::Task<ApiResponse> addCustomer(Customer) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> editCustomer(Customer) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> deleteCustomer(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<Result<ApiResponse>> addCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> editCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64) override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QCoro::Task<UploadImageResponse> uploadCustomerImage(QString) override { co_return UploadImageResponse(); }
   QCoro::Task<ApiResponse> scanIdCard(QString) override { co_return ApiResponse(); }
   QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64) override { co_return std::shared_ptr<const Json>(); }

@@ -111,7 +111,7 @@ class MemberLinkTest : public SimulatorControllerFixture {
     return {{QStringLiteral("mode"), QStringLiteral("edit")}, {QStringLiteral("data"), QVariant::fromValue(c)}};
   }
   Customer stored(qint64 id) {
-    const CustomerSearchResponse page = Running<CustomerSearchResponse>(customers.searchCustomer(QString())).wait();
+    const CustomerSearchResponse page = Running<Result<CustomerSearchResponse>>(customers.searchCustomer(QString())).wait().value();
     for (const Customer& c : page.content.value_or(QList<Customer>()))
       if (c.id == id) return c;
     ADD_FAILURE() << "no customer " << id;
@@ -256,8 +256,8 @@ TEST_F(MemberLinkTest, AStoredRecordShowsItsMemberOrTheBannerOfItsUnclaimedCard)
   holder.type = QStringLiteral("ORDIRADY");
   holder.isCustomer = true;
   holder.appUserId = card.userId;
-  ASSERT_EQ(Running<ApiResponse>(customers.addCustomer(holder)).wait().statusCode, 200);
-  const CustomerSearchResponse found = Running<CustomerSearchResponse>(customers.searchCustomer(u8("ไม่มีโทรศัพท์"))).wait();
+  ASSERT_EQ(Running<Result<ApiResponse>>(customers.addCustomer(holder)).wait().value().statusCode, 200);
+  const CustomerSearchResponse found = Running<Result<CustomerSearchResponse>>(customers.searchCustomer(u8("ไม่มีโทรศัพท์"))).wait().value();
   ASSERT_TRUE(found.content && !found.content->isEmpty());
   CustomerAddItemController& f = openForm(editing(found.content->front()));
   ASSERT_NO_FATAL_FAILURE(waitLoaded(f));

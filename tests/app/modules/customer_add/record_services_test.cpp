@@ -83,12 +83,13 @@ TEST_F(RecordServicesTest, CustomerSearchSendsParametersInOrderAndTheKeywordAsTy
   EXPECT_EQ(sent.query[1].second, QStringLiteral("1000"));
   EXPECT_EQ(sent.query[5].second, QStringLiteral("3,7"));
 
-  const CustomerSearchResponse all = await(customers.searchCustomer(QString(), {.page = 0, .grade = QString(), .tagIds = QList<qint64>{}}));
+  const Result<CustomerSearchResponse> all = await(customers.searchCustomer(QString(), {.page = 0, .grade = QString(), .tagIds = QList<qint64>{}}));
   const sim::Request plain = last(QStringLiteral("/kivra/customer/search"));
   ASSERT_EQ(plain.query.size(), 2) << "page 0 and empty filters are left out";
   EXPECT_EQ(plain.query[0], qMakePair(QStringLiteral("keyword"), QString()));
-  ASSERT_TRUE(all.content);
-  EXPECT_GE(all.content->size(), 6);
+  ASSERT_TRUE(all) << all.message().toStdString();
+  ASSERT_TRUE(all.value().content);
+  EXPECT_GE(all.value().content->size(), 6);
 }
 
 TEST_F(RecordServicesTest, AddSendsNoIdEditSendsItAndAMemberLinkedTwiceAnswers200) {
@@ -96,7 +97,7 @@ TEST_F(RecordServicesTest, AddSendsNoIdEditSendsItAndAMemberLinkedTwiceAnswers20
   customer.id = 99;
   customer.name = QStringLiteral("นายใหม่ ทดลอง");
   customer.type = QStringLiteral("ORDIRADY");
-  const ApiResponse added = await(customers.addCustomer(customer));
+  const ApiResponse added = await(customers.addCustomer(customer)).value();
   EXPECT_EQ(added.statusCode, 200);
   const sim::Request body = last(QStringLiteral("/kivra/customer/addCustomer"));
   const Json sent = *parseJson(body.body);
@@ -104,16 +105,17 @@ TEST_F(RecordServicesTest, AddSendsNoIdEditSendsItAndAMemberLinkedTwiceAnswers20
   EXPECT_EQ(sent.size(), 16u);
 
   customer.appUserId = 9001;  // already linked to customer 2
-  const ApiResponse twice = await(customers.addCustomer(customer));
+  const ApiResponse twice = await(customers.addCustomer(customer)).value();
   EXPECT_EQ(twice.statusCode, 200);
   EXPECT_EQ(twice.message(), QStringLiteral("Customer appUserId = 9001 already exists"));
 
   Customer known = Customer::fromJson((*added.data)["data"]);
   known.tel = QStringLiteral("0800000000");
-  EXPECT_EQ(await(customers.editCustomer(known)).statusCode, 200);
+  EXPECT_EQ(await(customers.editCustomer(known)).value().statusCode, 200);
   EXPECT_TRUE(parseJson(last(QStringLiteral("/kivra/customer/updateCustomer")).body)->contains("id"));
-  const ApiResponse gone = await(customers.deleteCustomer(4242));
-  EXPECT_EQ(gone.statusCode, 404);
+  const Result<ApiResponse> gone = await(customers.deleteCustomer(4242));
+  EXPECT_EQ(gone.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(gone.statusCode(), 404);
   EXPECT_EQ(last(QStringLiteral("/kivra/customer/4242")).method, "DELETE");
 }
 
@@ -140,24 +142,27 @@ TEST_F(RecordServicesTest, UploadsSendTheirContentTypesAndTheReaderAnswers) {
 }
 
 TEST_F(RecordServicesTest, CarsDeductionsAndTheCatalogueOverHttp) {
-  const CarSearchResponse page = await(cars.searchCar(QStringLiteral("a&b=c+d #ก"), 2000));
+  const Result<CarSearchResponse> page = await(cars.searchCar(QStringLiteral("a&b=c+d #ก"), 2000));
   const sim::Request sent = last(QStringLiteral("/kivra/car/search"));
   EXPECT_EQ(sent.queryValue(QStringLiteral("keyword")), QStringLiteral("a&b=c+d #ก"));
   EXPECT_EQ(sent.query.size(), 2);
-  ASSERT_TRUE(page.content);
-  const CarSearchResponse all = await(cars.searchCar(QString(), 2000, 0));
+  ASSERT_TRUE(page) << page.message().toStdString();
+  ASSERT_TRUE(page.value().content);
+  const Result<CarSearchResponse> read = await(cars.searchCar(QString(), 2000, 0));
+  ASSERT_TRUE(read) << read.message().toStdString();
+  const CarSearchResponse& all = read.value();
   ASSERT_TRUE(all.content);
   EXPECT_EQ(all.content->size(), 5);
   EXPECT_EQ(all.content->at(0).customerName, QStringLiteral("นายสมศักดิ์ เก็บของ"));
   EXPECT_EQ(all.content->at(2).customerId, std::nullopt);
   Car car = all.content->at(0);
-  EXPECT_EQ(await(cars.addCar(car)).statusCode, 200);
+  EXPECT_EQ(await(cars.addCar(car)).value().statusCode, 200);
   EXPECT_FALSE(parseJson(last(QStringLiteral("/kivra/car/addCar")).body)->contains("id"));
-  EXPECT_EQ(await(cars.deleteCar(57)).statusCode, 404);
+  EXPECT_EQ(await(cars.deleteCar(57)).statusCode(), 404);
 
-  const Result<DeductWeightResponse> read = await(deductions.getDeductWeight());
-  ASSERT_TRUE(read) << read.message().toStdString();
-  const DeductWeightResponse& rules = read.value();
+  const Result<DeductWeightResponse> ruleRead = await(deductions.getDeductWeight());
+  ASSERT_TRUE(ruleRead) << ruleRead.message().toStdString();
+  const DeductWeightResponse& rules = ruleRead.value();
   ASSERT_EQ(rules.deductWeights.size(), 4);
   DeductWeight rule = rules.deductWeights[0];
   EXPECT_EQ(await(deductions.editDeductWeight(rule)).value().statusCode, 200);
@@ -167,21 +172,25 @@ TEST_F(RecordServicesTest, CarsDeductionsAndTheCatalogueOverHttp) {
                }())->contains("id"));
 
   ApiClient::instance().setBranchId(1);
-  const ProductCategoriesResponse forecast = await(products.getBookmarkProduct(2));
+  const Result<ProductCategoriesResponse> forecastRead = await(products.getBookmarkProduct(2));
   EXPECT_EQ(last(QStringLiteral("/kivra/bookmark/myBookmark")).header("branchId"), "2");
+  ASSERT_TRUE(forecastRead) << forecastRead.message().toStdString();
+  const ProductCategoriesResponse& forecast = forecastRead.value();
   ASSERT_FALSE(forecast.productCategories.isEmpty());
   EXPECT_EQ(forecast.productCategories.last().categoryName, QStringLiteral("ไม่มีหมวด"));
   await(deductions.getDeductWeight());
   EXPECT_EQ(last(QStringLiteral("/kivra/deduction/getAllDeduction")).header("branchId"), "1")
       << "a forecast read leaves later calls on the signed-in branch";
-  const ProductCategoriesResponse own = await(products.getBookmarkProduct(1));
+  const Result<ProductCategoriesResponse> ownRead = await(products.getBookmarkProduct(1));
+  ASSERT_TRUE(ownRead) << ownRead.message().toStdString();
+  const ProductCategoriesResponse& own = ownRead.value();
   EXPECT_EQ(own.productCategories.first().categoryName, QStringLiteral("โลหะ"));
   EXPECT_EQ(own.productCategories.first().materialList->first().normalPrice, 285.0);
 }
 
 TEST_F(RecordServicesTest, ABookmarkSaveCarriesItsBranchAndLeavesLaterCallsOnTheSignedInBranch) {
   ApiClient::instance().setBranchId(1);
-  EXPECT_EQ(await(products.addProductBookmark({101}, 2)).statusCode, 200);
+  EXPECT_EQ(await(products.addProductBookmark({101}, 2)).value().statusCode, 200);
   EXPECT_EQ(last(QStringLiteral("/kivra/bookmark/addBookmark")).header("branchId"), "2");
   await(deductions.getDeductWeight());
   EXPECT_EQ(last(QStringLiteral("/kivra/deduction/getAllDeduction")).header("branchId"), "1")
@@ -193,33 +202,34 @@ TEST_F(RecordServicesTest, ABookmarkSaveCarriesItsBranchAndLeavesLaterCallsOnThe
 // Per call: what the caller gets for each failure.
 TEST_F(RecordServicesTest, FailureTable) {
   fault(QStringLiteral("/kivra/customer/search"), Fault::Kind::Status, 500);
-  EXPECT_THROW(await(customers.searchCustomer(QString())), HttpError);
+  EXPECT_EQ(await(customers.searchCustomer(QString())).statusCode(), 500);
   fault(QStringLiteral("/kivra/customer/search"), Fault::Kind::NonJson, 200);
-  EXPECT_THROW(await(customers.searchCustomer(QString())), JsonFormatError);
+  EXPECT_EQ(await(customers.searchCustomer(QString())).status(), ResultStatus::BadBody);
   fault(QStringLiteral("/kivra/car/search"), Fault::Kind::Status, 401);
-  EXPECT_THROW(await(cars.searchCar(QString(), 10)), HttpError);
+  EXPECT_EQ(await(cars.searchCar(QString(), 10)).statusCode(), 401);
   fault(QStringLiteral("/kivra/deduction/getAllDeduction"), Fault::Kind::Drop, 0, 2);
   EXPECT_EQ(await(deductions.getDeductWeight()).status(), ResultStatus::NoAnswer);
   fault(QStringLiteral("/kivra/bookmark/myBookmark"), Fault::Kind::Malformed, 200);
-  EXPECT_THROW(await(products.getBookmarkProduct(1)), std::exception);
+  EXPECT_EQ(await(products.getBookmarkProduct(1)).status(), ResultStatus::BadBody);
 
   fault(QStringLiteral("/kivra/car/addCar"), Fault::Kind::Status, 500);
-  const ApiResponse carFailed = await(cars.addCar(Car{}));
-  EXPECT_EQ(carFailed.statusCode, 500);
+  const Result<ApiResponse> carFailed = await(cars.addCar(Car{}));
+  EXPECT_EQ(carFailed.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(carFailed.statusCode(), 500);
   const Result<ApiResponse> unknownRule = await(deductions.deleteDeductWeight(12));
   EXPECT_EQ(unknownRule.status(), ResultStatus::HttpStatus);
   EXPECT_EQ(unknownRule.statusCode(), 404);
 
   tokens.token = QStringLiteral("not-a-token");
-  EXPECT_EQ(await(customers.deleteCustomer(1)).statusCode, 401);
+  EXPECT_EQ(await(customers.deleteCustomer(1)).statusCode(), 401);
   EXPECT_EQ(await(customers.getMRVAppUserInfo(9001)), nullptr);
   tokens.token = demoToken();
   EXPECT_NE(await(customers.getMRVAppUserInfo(9001)), nullptr);
   EXPECT_EQ(await(customers.getMRVAppUserInfo(1)), nullptr) << "404 gives nothing";
 
   unreachable();
-  EXPECT_THROW(await(customers.addCustomer(Customer{})), HttpError);
-  EXPECT_THROW(await(cars.editCar(Car{})), HttpError);
+  EXPECT_EQ(await(customers.addCustomer(Customer{})).status(), ResultStatus::NoAnswer);
+  EXPECT_EQ(await(cars.editCar(Car{})).status(), ResultStatus::NoAnswer);
   EXPECT_EQ(await(deductions.addDeductWeight(DeductWeight{})).status(), ResultStatus::NoAnswer);
   EXPECT_EQ(await(customers.getMRVAppUserInfo(9001)), nullptr);
 }
@@ -310,12 +320,6 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
   rule.id = 1;
 
   using A = ApiResponse;
-  // Reads raise every failure: no answer and statuses as HttpError, bodies that do not read as JsonFormatError.
-  const std::array<const char*, 10> reads{"raised", "raised", "raised", "raised", "raised",
-                                          "format", "format", "format", "raised", "raised"};
-  // Any answered status is a response; a "message" of another kind does not read; no answer is raised.
-  const std::array<const char*, 10> writes{"raised",     "status:401", "status:404", "status:500", "status:500",
-                                           "status:200", "status:200", "format",     "raised",     "raised"};
   // The same failures as values: no answer, the error status with its code, a body that does not read.
   const std::array<const char*, 10> resultReads{
       "fail:no answer", "fail:error status:401", "fail:error status:404", "fail:error status:500",
@@ -325,13 +329,13 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
       "fail:error status:500", "status:200", "status:200", "fail:bad body", "fail:no answer", "fail:no answer"};
   std::vector<CallRow> rows{
       {"searchCustomer", "/kivra/customer/search", "[]", R"({"content":[{"id":"one"}]})",
-       [&] { return outcome<CustomerSearchResponse>(customers.searchCustomer(QString()), valueOf); }, reads},
+       [&] { return resultOutcome<CustomerSearchResponse>(customers.searchCustomer(QString()), valueOf); }, resultReads},
       {"addCustomer", "/kivra/customer/addCustomer", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(customers.addCustomer(customer), statusOf); }, writes},
+       [&] { return resultOutcome<A>(customers.addCustomer(customer), statusOf); }, resultWrites},
       {"editCustomer", "/kivra/customer/updateCustomer", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(customers.editCustomer(customer), statusOf); }, writes},
+       [&] { return resultOutcome<A>(customers.editCustomer(customer), statusOf); }, resultWrites},
       {"deleteCustomer", "/kivra/customer/1", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(customers.deleteCustomer(1), statusOf); }, writes},
+       [&] { return resultOutcome<A>(customers.deleteCustomer(1), statusOf); }, resultWrites},
       // Without an answer the upload has no body to read: the caller counts a failed upload.
       {"uploadCustomerImage", "/kivra/customer/image", "[1]", R"({"url":5})",
        [&] { return outcome<UploadImageResponse>(customers.uploadCustomerImage(picture), statusOf); },
@@ -344,10 +348,13 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
        [&] { return outcome<std::shared_ptr<const Json>>(customers.getMRVAppUserInfo(9001), memberOf); },
        {"null", "null", "null", "null", "null", "null", "null", "null", "null", "null"}},
       {"searchCar", "/kivra/car/search", "[]", R"({"content":[{"id":1,"weight":"heavy"}]})",
-       [&] { return outcome<CarSearchResponse>(cars.searchCar(QString(), 20), valueOf); }, reads},
-      {"addCar", "/kivra/car/addCar", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.addCar(car), statusOf); }, writes},
-      {"editCar", "/kivra/car/updateCar", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.editCar(car), statusOf); }, writes},
-      {"deleteCar", "/kivra/car/1", "[1]", R"({"message":5})", [&] { return outcome<A>(cars.deleteCar(1), statusOf); }, writes},
+       [&] { return resultOutcome<CarSearchResponse>(cars.searchCar(QString(), 20), valueOf); }, resultReads},
+      {"addCar", "/kivra/car/addCar", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(cars.addCar(car), statusOf); }, resultWrites},
+      {"editCar", "/kivra/car/updateCar", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(cars.editCar(car), statusOf); }, resultWrites},
+      {"deleteCar", "/kivra/car/1", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(cars.deleteCar(1), statusOf); }, resultWrites},
       {"getDeductWeight", "/kivra/deduction/getAllDeduction", "{}", R"([{"id":1,"name":"ความชื้น","volume":"5"}])",
        [&] { return resultOutcome<DeductWeightResponse>(deductions.getDeductWeight(), valueOf); }, resultReads},
       {"addDeductWeight", "/kivra/deduction/addDeductionRequest", "[1]", R"({"message":5})",
@@ -357,11 +364,10 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
       {"deleteDeductWeight", "/kivra/deduction/1", "[1]", R"({"message":5})",
        [&] { return resultOutcome<A>(deductions.deleteDeductWeight(1), statusOf); }, resultWrites},
       {"getBookmarkProduct", "/kivra/bookmark/myBookmark", "{}", R"([{"categoryName":"โลหะ","materialList":[{"id":"x"}]}])",
-       [&] { return outcome<ProductCategoriesResponse>(products.getBookmarkProduct(1), valueOf); }, reads},
-      // Saving the bookmarks raises every status outside 200-299; a 2xx answer of any shape is a response.
+       [&] { return resultOutcome<ProductCategoriesResponse>(products.getBookmarkProduct(1), valueOf); }, resultReads},
+      // Saving the bookmarks fails on every status outside 200-299; a 2xx answer of any shape is the value.
       {"addProductBookmark", "/kivra/bookmark/addBookmark", "[1]", R"({"message":5})",
-       [&] { return outcome<A>(products.addProductBookmark({101}, 1), statusOf); },
-       {"raised", "raised", "raised", "raised", "raised", "status:200", "status:200", "format", "raised", "raised"}},
+       [&] { return resultOutcome<A>(products.addProductBookmark({101}, 1), statusOf); }, resultWrites},
   };
 
   for (const CallRow& row : rows) {

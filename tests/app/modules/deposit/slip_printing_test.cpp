@@ -9,6 +9,7 @@
 #include "app/shared/utils/printer_util.h"
 #include "app/shared/utils/receipt_paint.h"
 #include "printer_stand_in.h"
+#include "support/controller_run.h"
 #include "support/printer_test_support.h"
 
 #include <QDir>
@@ -287,6 +288,31 @@ TEST_F(SlipPrinting, ARefusedConnectionEndsAtStatusZeroWithItsNotice) {
   EXPECT_EQ(dialogs.waiting(), 1) << "the slip dialog stays open";
 }
 
+// The slip dialog's "พิมพ์" prints the slip of the dialog on screen only: once that dialog has closed a late
+// press opens no picker, and a second dialog prints its own slip.
+TEST_F(SlipPrinting, ThePrintPressAfterTheSlipDialogClosedPrintsNothing) {
+  PrinterStandIn printer;
+  ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+  ASSERT_NO_FATAL_FAILURE(usePrinters(printer.port()));
+  launched = deposit->showDepositSlipDialog(sampleSlip(signaturePng()));
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 1));
+  ASSERT_TRUE(dialogs.finish(QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return launched->isReady(); }, 5000));
+  deposit->printSlipOnScreen();
+  QTest::qWait(50);
+  EXPECT_EQ(opens(QStringLiteral("PrinterPicker")), 0) << "no slip on screen, nothing to print";
+
+  DepositSlipReceipt second = sampleSlip(signaturePng());
+  second.refNum = QStringLiteral("REF-SECOND");
+  launched = deposit->showDepositSlipDialog(second);
+  ASSERT_TRUE(waitOpens(QStringLiteral("DepositSlip"), 2));
+  dialogs.answer(QStringLiteral("PrinterPicker"), 1);
+  deposit->printSlipOnScreen();
+  ASSERT_TRUE(pumpUntil(*clock, [&] { return snacked(QStringLiteral("ส่งคำสั่งพิมพ์ใบยืนยันแล้ว")); }, 20, 4000));
+  EXPECT_EQ(opens(QStringLiteral("PrinterPicker")), 1);
+  EXPECT_EQ(dialogs.waiting(), 1) << "the second slip dialog stays open";
+}
+
 TEST_F(SlipPrinting, APrinterThatNeverAnswersIsGivenUpAfterTenSeconds) {
   SilentPort silent;
   savePrinters(silent.port());
@@ -330,15 +356,9 @@ TEST_F(SlipPrinting, ASlipThatCannotBeDrawnEndsWithTheNoticeAndStatusZero) {
   ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
   ASSERT_NO_FATAL_FAILURE(usePrinters(printer.port()));
   shop.printer().setPrintStatus(3);
-  auto printing = deposit->printDepositSlip({});  // nothing to draw
-  bool printed = true;
-  bool ended = false;
-  auto waiting = [&]() -> QCoro::Task<> {
-    printed = co_await printing;
-    ended = true;
-  }();
-  ASSERT_TRUE(pumpUntil(*clock, [&] { return ended; }));
-  EXPECT_FALSE(printed);
+  RunningTask<bool> printing(*deposit, deposit->printDepositSlip({}));  // nothing to draw
+  ASSERT_TRUE(pumpUntil(*clock, [&] { return printing.ended(); }));
+  EXPECT_FALSE(printing.wait());
   EXPECT_EQ(shop.printer().printStatus(), 0);
   EXPECT_TRUE(snacked(QStringLiteral("พิมพ์ไม่สำเร็จ")));
   EXPECT_EQ(printer.connectionCount(), 0) << "nothing is sent";

@@ -29,26 +29,24 @@ Product material(const char* name, std::optional<qint64> id, bool bookmark = fal
   return p;
 }
 
-// Records every save; answers with `status`, raises a refusal with `status` and `message`, or holds the
+// Records every save; answers with `status`, fails as a refusal with `status` and the server's message, or holds the
 // answer until `release()`.
 class FakeProductService final : public IProductService {
  public:
   enum class Mode { Answer, Refuse, Hold };
-  QCoro::Task<ProductCategoriesResponse> getBookmarkProduct(qint64) override { co_return ProductCategoriesResponse{}; }
-  QCoro::Task<ApiResponse> addProductBookmark(QList<qint64> ids, qint64 branchId) override {
+  QCoro::Task<Result<ProductCategoriesResponse>> getBookmarkProduct(qint64) override {
+    co_return Result<ProductCategoriesResponse>::success(ProductCategoriesResponse{}, 200);
+  }
+  QCoro::Task<Result<ApiResponse>> addProductBookmark(QList<qint64> ids, qint64 branchId) override {
     saves.push_back({ids, branchId});
     if (mode == Mode::Hold) {
       auto held = Completion::create();
       holds.push_back(held);
       co_await Completion::wait(held);
     }
-    if (mode == Mode::Refuse) {
-      HttpAnswer answer;
-      answer.statusCode = status;
-      answer.body = std::make_shared<const Json>(Json::parse(R"({"message":"ระบบไม่ว่าง"})"));
-      throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("refused"), answer);
-    }
-    co_return ApiResponse(status, QStringLiteral("success"));
+    if (mode == Mode::Refuse)
+      co_return Result<ApiResponse>::failure(ResultStatus::HttpStatus, status, QStringLiteral("ระบบไม่ว่าง"));
+    co_return Result<ApiResponse>::success(ApiResponse(status, QStringLiteral("success")), status);
   }
   void release() {
     for (auto& h : holds) h->complete();

@@ -84,7 +84,7 @@ class Unreached final : public IQcService {
     ADD_FAILURE() << "no save expected";
     co_return false;
   }
-  QCoro::Task<> updateTransaction(TransactionRequest) override { co_return; }
+  QCoro::Task<Result<Done>> updateTransaction(TransactionRequest) override { co_return Result<Done>::success(Done{}); }
   QCoro::Task<bool> confirmQcByCode(qint64, QString) override { co_return false; }
 };
 

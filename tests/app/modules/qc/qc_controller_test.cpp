@@ -26,7 +26,7 @@ class ListedQc final : public IQcService {
   }
   QCoro::Task<std::optional<QcWeighingResponse>> getQcTransactionByCode(qint64, QString) override { co_return std::nullopt; }
   QCoro::Task<bool> submitQc(QStringList, QcSubmitModel) override { co_return false; }
-  QCoro::Task<> updateTransaction(TransactionRequest) override { co_return; }
+  QCoro::Task<Result<Done>> updateTransaction(TransactionRequest) override { co_return Result<Done>::success(Done{}); }
   QCoro::Task<bool> confirmQcByCode(qint64, QString) override { co_return false; }
   QList<QcGroup> groups;
   QList<qint64> askedBranches;

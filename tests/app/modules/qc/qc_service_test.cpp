@@ -25,15 +25,18 @@ T await(QCoro::Task<T> task) {
   return QCoro::waitFor(std::move(task));
 }
 
-// Whether the bill edit raised a refusal.
-QCoro::Task<bool> editRaises(IQcService& service, TransactionRequest edit) {
-  try {
-    auto sending = service.updateTransaction(std::move(edit));
-    co_await std::move(sending);
-  } catch (const HttpError&) {
-    co_return true;
-  }
-  co_return false;
+// Whether the bill edit failed with a refusal (an error status).
+QCoro::Task<bool> editRefused(IQcService& service, TransactionRequest edit) {
+  auto sending = service.updateTransaction(std::move(edit));
+  const Result<Done> edited = co_await std::move(sending);
+  co_return !edited && edited.status() == ResultStatus::HttpStatus;
+}
+
+// Whether the platform took the bill edit.
+QCoro::Task<bool> editTaken(IQcService& service, TransactionRequest edit) {
+  auto sending = service.updateTransaction(std::move(edit));
+  const Result<Done> edited = co_await std::move(sending);
+  co_return edited.ok();
 }
 
 class QcServiceTest : public SimulatorControllerFixture {
@@ -195,11 +198,11 @@ TEST_F(QcServiceTest, TheBillEditRaisesARefusalAndARetryStoresIt) {
   refused.message = QStringLiteral("busy");
   refused.path = QString::fromLatin1(QcService::kEditPath);
   sim().addFault(refused);
-  EXPECT_TRUE(await(editRaises(service, edit)));
+  EXPECT_TRUE(await(editRefused(service, edit)));
   EXPECT_TRUE(logged.contains(QStringLiteral("[UPDATE_TX] status=500"))) << logged.toStdString();
   EXPECT_TRUE(logged.contains(QStringLiteral("[UPDATE_TX] data="))) << logged.toStdString();
 
-  EXPECT_FALSE(await(editRaises(service, edit)));
+  EXPECT_TRUE(await(editTaken(service, edit)));
   const sim::Request& sent = sim().journalFor(QString::fromLatin1(QcService::kEditPath)).last();
   EXPECT_EQ(sent.method, QByteArray("PUT"));
   EXPECT_EQ(sent.queryValue(QStringLiteral("editMode")), QStringLiteral("true"));

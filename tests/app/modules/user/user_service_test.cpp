@@ -82,24 +82,25 @@ TEST_F(UserServiceTest, EveryCallSendsTheStoredTokenAndNoneSendsAnEmptyHeader) {
 // ---- getUserData -------------------------------------------------------------------------------------------
 
 TEST_F(UserServiceTest, GetUserDataGivesTheProfileOrTheErrorAnswer) {
-  const ApiResponse profile = await(service.getUserData());
+  const ApiResponse profile = await(service.getUserData()).value();
   EXPECT_EQ(profile.statusCode, 200);
   EXPECT_EQ(profile.message(), QStringLiteral("OK"));
   EXPECT_EQ((*profile.data)["data"]["username"], demo::kUserName);
 
   tokens.token = QStringLiteral("not-a-token");
-  const ApiResponse refused = await(service.getUserData());
-  EXPECT_EQ(refused.statusCode, 401);
-  EXPECT_TRUE(refused.message() && !refused.message()->isEmpty());
+  const Result<ApiResponse> refused = await(service.getUserData());
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.statusCode(), 401);
+  EXPECT_FALSE(refused.message().isEmpty());
 
   unreachable();
-  EXPECT_THROW(await(service.getUserData()), HttpError);
+  EXPECT_EQ(await(service.getUserData()).status(), ResultStatus::NoAnswer);
 }
 
 // ---- getUserKIVRAData --------------------------------------------------------------------------------------
 
 TEST_F(UserServiceTest, DaySummarySetsTheBranchAndSendsTheDate) {
-  const UserKIVRADataResponse day = await(service.getUserKIVRAData(QDate(2026, 1, 15), 1));
+  const UserKIVRADataResponse day = await(service.getUserKIVRAData(QDate(2026, 1, 15), 1)).value();
   EXPECT_EQ(day.statusCode, 200);
   EXPECT_EQ(day.message(), QStringLiteral("OK"));
   ASSERT_TRUE(day.user);
@@ -112,23 +113,20 @@ TEST_F(UserServiceTest, DaySummarySetsTheBranchAndSendsTheDate) {
   EXPECT_EQ(ApiClient::instance().http().defaultHeader("branchId"), QByteArray("1")) << "it stays in the defaults";
 
   // No branch selected: the whole shop; whole kilograms still arrive as a real.
-  const UserKIVRADataResponse all = await(service.getUserKIVRAData(QDate(2026, 2, 1), -1));
+  const UserKIVRADataResponse all = await(service.getUserKIVRAData(QDate(2026, 2, 1), -1)).value();
   ASSERT_TRUE(all.user);
   EXPECT_EQ(all.user->allWeight, 0.0);
 }
 
-TEST_F(UserServiceTest, DaySummaryRaisesEveryFailure) {
+TEST_F(UserServiceTest, DaySummaryFailsOnEveryFailure) {
   failWith(QStringLiteral("/kivra/weighing/myKIVRAData"), 500);
-  try {
-    await(service.getUserKIVRAData(QDate(2026, 1, 15), 1));
-    ADD_FAILURE() << "a 500 must be raised";
-  } catch (const HttpError& e) {
-    ASSERT_TRUE(e.answer());
-    EXPECT_EQ(e.answer()->statusCode, 500);
-  }
-  EXPECT_THROW(await(service.getUserKIVRAData(QDate(2026, 1, 15), 3)), HttpError);  // another shop's branch: 403
+  const Result<UserKIVRADataResponse> failed = await(service.getUserKIVRAData(QDate(2026, 1, 15), 1));
+  EXPECT_EQ(failed.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(failed.statusCode(), 500);
+  const Result<UserKIVRADataResponse> foreign = await(service.getUserKIVRAData(QDate(2026, 1, 15), 3));
+  EXPECT_EQ(foreign.statusCode(), 403) << "another shop's branch";
   unreachable();
-  EXPECT_THROW(await(service.getUserKIVRAData(QDate(2026, 1, 15), 1)), HttpError);
+  EXPECT_EQ(await(service.getUserKIVRAData(QDate(2026, 1, 15), 1)).status(), ResultStatus::NoAnswer);
 }
 
 // ---- getBranchData -----------------------------------------------------------------------------------------
@@ -315,14 +313,14 @@ TEST_F(UserServiceTest, RestoringADeletedAccount) {
   ASSERT_FALSE(tokens.token->isEmpty());
   EXPECT_EQ(await(service.checkManagerPin(QStringLiteral("000000"))).statusCode, 403);
   EXPECT_EQ(await(service.checkManagerPin(QString::fromLatin1(demo::kManagerPin))).statusCode, 200);
-  const ApiResponse restored = await(service.restatesUserData());
+  const ApiResponse restored = await(service.restatesUserData()).value();
   EXPECT_EQ(restored.statusCode, 200);
-  EXPECT_EQ((*await(service.getUserData()).data)["data"]["isDelete"], false);
+  EXPECT_EQ((*await(service.getUserData()).value().data)["data"]["isDelete"], false);
 
   failWith(QStringLiteral("/kivra/users/restates"), 500);
-  EXPECT_EQ(await(service.restatesUserData()).statusCode, 500);
+  EXPECT_EQ(await(service.restatesUserData()).statusCode(), 500);
   unreachable();
-  EXPECT_THROW(await(service.restatesUserData()), HttpError);
+  EXPECT_EQ(await(service.restatesUserData()).status(), ResultStatus::NoAnswer);
 }
 
 }  // namespace

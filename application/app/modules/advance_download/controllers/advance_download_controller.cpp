@@ -395,14 +395,12 @@ ControllerTask<std::optional<QHash<QString, double>>> AdvanceDownloadController:
   if (!branchId) co_return QHash<QString, double>();
   setLoading(true);
   std::optional<QHash<QString, double>> prices;
-  try {
-    auto asking = s_.products.getBookmarkProduct(*branchId);
-    const ProductCategoriesResponse catalogue = co_await asking;
-    prices = PdfCompareTradingReport::sellPricesOf(catalogue.productCategories);
-  } catch (const std::exception& e) {
-    // The report ends without a file, as when its rows fail.
-    logger().d(QStringLiteral("The forecast prices could not be read: ") + QString::fromUtf8(e.what()));
-  }
+  auto asking = s_.products.getBookmarkProduct(*branchId);
+  const Result<ProductCategoriesResponse> catalogue = co_await asking;
+  if (catalogue)
+    prices = PdfCompareTradingReport::sellPricesOf(catalogue.value().productCategories);
+  else  // the report ends without a file, as when its rows fail
+    logger().d(QStringLiteral("The forecast prices could not be read: ") + catalogue.message());
   setLoading(false);
   co_return prices;
 }

@@ -89,17 +89,19 @@ ControllerTask<> CarAddController::fetchData() {
     setLoading(false);
     co_return;
   }
-  try {
-    const CarSearchResponse page = co_await service_.searchCar(text, kPageSize, pageIndex_);
+  auto searching = service_.searchCar(text, kPageSize, pageIndex_);
+  const Result<CarSearchResponse> answer = co_await searching;
+  if (answer) {
+    const CarSearchResponse& page = answer.value();
     if (page.content) {
       if (page.content->size() < kPageSize) setCanLoadMore(false);
       carList_ << *page.content;
       emit carListChanged();
     }
     ++pageIndex_;
-  } catch (const std::exception& error) {
+  } else {
     // No message on the screen: the list stays as it was and the failure goes to the crash log.
-    reportFailure(FailureKind::UnhandledException, QStringLiteral("car search: ") + QString::fromUtf8(error.what()));
+    reportFailure(FailureKind::UnhandledException, QStringLiteral("car search: ") + answer.message());
   }
   setLoading(false);
 }

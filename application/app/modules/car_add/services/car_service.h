@@ -16,10 +16,10 @@ class CarService : public ICarService {
   // `tokens` and `client` must outlive the service.
   CarService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<CarSearchResponse> searchCar(QString keyword, qint64 size, std::optional<qint64> page = {}) override;
-  QCoro::Task<ApiResponse> addCar(Car car) override;
-  QCoro::Task<ApiResponse> editCar(Car car) override;
-  QCoro::Task<ApiResponse> deleteCar(qint64 id) override;
+  QCoro::Task<Result<CarSearchResponse>> searchCar(QString keyword, qint64 size, std::optional<qint64> page = {}) override;
+  QCoro::Task<Result<ApiResponse>> addCar(Car car) override;
+  QCoro::Task<Result<ApiResponse>> editCar(Car car) override;
+  QCoro::Task<Result<ApiResponse>> deleteCar(qint64 id) override;
 
  private:
   void authorize();

@@ -1,5 +1,6 @@
 #pragma once
 // The platform client of the shop's customer cars.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/car_add/models/car_search_response.h"
 
@@ -12,13 +13,14 @@ namespace vantora {
 class ICarService {
  public:
   virtual ~ICarService() = default;
-  // Every failure is raised: no answer, a status outside 200-299, a body that is not an object, a car
-  // that does not read.
-  virtual QCoro::Task<CarSearchResponse> searchCar(QString keyword, qint64 size, std::optional<qint64> page = {}) = 0;
-  // Any answered status comes back as a response; no answer is raised as HttpError.
-  virtual QCoro::Task<ApiResponse> addCar(Car car) = 0;  // sent without "id"
-  virtual QCoro::Task<ApiResponse> editCar(Car car) = 0;
-  virtual QCoro::Task<ApiResponse> deleteCar(qint64 id) = 0;
+  // One page. Fails with no answer, a status outside 200-299 (with the server's message), a body that is
+  // not an object or a car that does not read.
+  virtual QCoro::Task<Result<CarSearchResponse>> searchCar(QString keyword, qint64 size, std::optional<qint64> page = {}) = 0;
+  // A 2xx answer is the value (its status and message); another status fails with its code and the
+  // server's message, no answer and a "message" that is not a text fail too.
+  virtual QCoro::Task<Result<ApiResponse>> addCar(Car car) = 0;  // sent without "id"
+  virtual QCoro::Task<Result<ApiResponse>> editCar(Car car) = 0;
+  virtual QCoro::Task<Result<ApiResponse>> deleteCar(qint64 id) = 0;
 };
 
 }  // namespace vantora

@@ -23,9 +23,10 @@ namespace {
 constexpr int kStatusOk = 200;
 
 // No answer (or a reply that does not read): the loading ends, the crash log has it, nothing is shown.
-void reportUnanswered(const char* what, const std::exception& error) {
-  reportFailure(FailureKind::UnhandledException, QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+void reportUnanswered(const char* what, const QString& error) {
+  reportFailure(FailureKind::UnhandledException, QString::fromLatin1(what) + QStringLiteral(": ") + error);
 }
+void reportUnanswered(const char* what, const std::exception& error) { reportUnanswered(what, QString::fromUtf8(error.what())); }
 
 }  // namespace
 
@@ -164,18 +165,19 @@ ControllerTask<> CarAddItemController::deleteCar() {
   co_await finishing;
 }
 
-ControllerTask<> CarAddItemController::finishChange(QCoro::Task<ApiResponse> request, const char* what) {
-  try {
-    const ApiResponse answer = co_await request;
-    if (answer.statusCode == kStatusOk) {
-      co_await afterChange();
-      co_return;
-    }
-    setLoading(false);
-    co_await MessageUtil::showErrorMessage(dialogs_, answer.message().value_or(QString()));
-  } catch (const std::exception& error) {
-    reportUnanswered(what, error);
+ControllerTask<> CarAddItemController::finishChange(QCoro::Task<Result<ApiResponse>> request, const char* what) {
+  const Result<ApiResponse> answer = co_await request;
+  if (answer && answer.value().statusCode == kStatusOk) {
+    co_await afterChange();
+    co_return;
   }
+  if (answer || answer.status() == ResultStatus::HttpStatus) {
+    setLoading(false);
+    const QString message = answer ? answer.value().message().value_or(QString()) : answer.message();
+    co_await MessageUtil::showErrorMessage(dialogs_, message);
+    co_return;
+  }
+  reportUnanswered(what, answer.message());
   setLoading(false);
 }
 

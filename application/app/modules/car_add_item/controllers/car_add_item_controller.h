@@ -2,6 +2,7 @@
 // The car form ("/car-add-item"): adds a car to the shop's register, or edits or deletes one behind the
 // manager's PIN. Offline it is read-only. After a save or delete it reloads the shop's cars and closes.
 #include "app/core/controller_task.h"
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/car_add/models/car.h"
 
@@ -103,7 +104,7 @@ class CarAddItemController : public Controller {
   ControllerTask<> run(Action action);
   // Awaits a save or a delete: 200 reloads the shop's cars and closes the form, any other status shows
   // the answer's message and keeps the input.
-  ControllerTask<> finishChange(QCoro::Task<ApiResponse> request, const char* what);
+  ControllerTask<> finishChange(QCoro::Task<Result<ApiResponse>> request, const char* what);
   ControllerTask<> afterChange();
 
   ICarService& service_;

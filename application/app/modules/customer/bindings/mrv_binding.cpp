@@ -37,11 +37,6 @@ void mrvServices() {
     d.lazyPut<IMRVVerifyOTPService>([] { return new MRVVerifyOTPService(ApiClient::instance()); });
 }
 
-void tempMemberCardServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IPrinterToolsRepository>()) d.lazyPut<IPrinterToolsRepository>([] { return new PrinterToolsRepository; });
-}
-
 ControllerFactory mrvRegistrationController() {
   return controllerFactory<MRVRegistrationController>([](const QVariant& arguments) -> MRVRegistrationController* {
     IShopSession& shop = require<IShopSession>();

@@ -9,7 +9,6 @@ void mrvServices();
 ControllerFactory mrvRegistrationController();
 ControllerFactory mrvVerifyOtpController();
 ControllerFactory mrvVerifySuccessController();
-void tempMemberCardServices();
 ControllerFactory tempMemberCardController();
 
 }  // namespace vantora

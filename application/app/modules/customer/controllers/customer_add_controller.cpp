@@ -148,22 +148,19 @@ ControllerTask<> CustomerAddController::fetchData() {
     options.grade = filterSelection_.grade;
     options.type = filterSelection_.type;
     if (filterSelection_.tagId) options.tagIds = QList<qint64>{*filterSelection_.tagId};
-    try {
-      auto searching = customers_.searchCustomer(keyword, options);
-      const CustomerSearchResponse answer = co_await searching;
-      // A refresh came while this page loaded: its answer belongs to the old search.
-      if (generation != generation_) co_return;
-      if (answer.content && !answer.content->isEmpty()) {
-        pageCustomers_ << *answer.content;
-        ++page_;
-        setHasMore(answer.content->size() == kPageSize);
-      } else {
-        setHasMore(false);
-      }
-    } catch (const std::exception& error) {
-      if (generation != generation_) co_return;
+    auto searching = customers_.searchCustomer(keyword, options);
+    const Result<CustomerSearchResponse> read = co_await searching;
+    // A refresh came while this page loaded: its answer belongs to the old search.
+    if (generation != generation_) co_return;
+    if (!read) {
       // No message: the rows shown stay, and scrolling does not retry until a refresh.
-      qCWarning(lcCustomerList).noquote() << "customer search failed:" << error.what();
+      qCWarning(lcCustomerList).noquote() << "customer search failed:" << read.message();
+      setHasMore(false);
+    } else if (const CustomerSearchResponse& answer = read.value(); answer.content && !answer.content->isEmpty()) {
+      pageCustomers_ << *answer.content;
+      ++page_;
+      setHasMore(answer.content->size() == kPageSize);
+    } else {
       setHasMore(false);
     }
   }

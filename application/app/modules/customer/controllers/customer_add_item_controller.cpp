@@ -42,9 +42,10 @@ const QString kNoAnswer = QStringLiteral("เชื่อมต่อไม่�
 Q_LOGGING_CATEGORY(lcCustomerForm, "vantora.customer.form")
 
 // An expected failure of the platform (no answer, a bad body): logged, the user is told by the caller.
-void reportUnanswered(const char* what, const std::exception& error) {
-  qCWarning(lcCustomerForm).noquote() << what << "failed:" << error.what();
+void reportUnanswered(const char* what, const QString& error) {
+  qCWarning(lcCustomerForm).noquote() << what << "failed:" << error;
 }
+void reportUnanswered(const char* what, const std::exception& error) { reportUnanswered(what, QString::fromUtf8(error.what())); }
 
 QString clean(const QString& text) { return CustomerUtil::removeHiddenCharacters(text); }
 
@@ -408,28 +409,25 @@ ControllerTask<> CustomerAddItemController::editCustomer() {
         co_await showing;
       }
     }
-    ApiResponse answer;
-    try {
-      auto sending = isEditMode() ? s_.customers.editCustomer(record) : s_.customers.addCustomer(record);
-      answer = co_await sending;
-    } catch (const HttpError& error) {
-      reportUnanswered("customer save", error);
-    }
-    if (!answer.statusCode) {
+    auto sending = isEditMode() ? s_.customers.editCustomer(record) : s_.customers.addCustomer(record);
+    const Result<ApiResponse> saving = co_await sending;
+    if (!saving && saving.status() != ResultStatus::HttpStatus) {
+      reportUnanswered("customer save", saving.message());
       if (!isEditMode()) unansweredAdd_ = record;
       setLoading(false);
       auto showing = showError(kNoAnswer);
       co_await showing;
       co_return;
     }
-    if (*answer.statusCode != kStatusOk) {
+    if (!saving || saving.value().statusCode != kStatusOk) {
       setLoading(false);
-      auto expired = handleSessionExpired(s_.dialogs, answer.statusCode);
+      auto expired = handleSessionExpired(s_.dialogs, saving ? saving.value().statusCode : saving.statusCode());
       if (co_await expired) co_return;
-      auto showing = showError(answer.message().value_or(kSaveError));
+      auto showing = showError(saving ? saving.value().message().value_or(kSaveError) : saving.message());
       co_await showing;
       co_return;
     }
+    const ApiResponse& answer = saving.value();
     const std::optional<QString> message = answer.message();
     if (message && *message != QLatin1String("Success")) {
       static const QRegularExpression linked(QStringLiteral("Customer appUserId = \\d+ already exists"));
@@ -478,25 +476,24 @@ void CustomerAddItemController::closeForm(const QVariant& result) {
 QCoro::Task<std::optional<Customer>> CustomerAddItemController::_findSavedCustomer(Customer record) {
   const QString name = record.name.value_or(QString()).trimmed();
   const QString tel = record.tel.value_or(QString()).trimmed();
-  try {
-    auto searching = s_.customers.searchCustomer(tel.isEmpty() ? name : tel);
-    const CustomerSearchResponse page = co_await searching;
-    std::optional<Customer> best;
-    for (const Customer& c : page.content.value_or(QList<Customer>())) {
-      bool matches = false;
-      if (record.id && *record.id != 0)
-        matches = c.id == record.id;
-      else
-        matches = c.name.value_or(QString()).trimmed() == name &&
-                  (tel.isEmpty() || c.tel.value_or(QString()).trimmed() == tel);
-      if (!matches || !c.id || *c.id <= 0) continue;
-      if (!best || *c.id > *best->id) best = c;
-    }
-    co_return best;
-  } catch (const std::exception& error) {
-    reportUnanswered("saved customer lookup", error);
+  auto searching = s_.customers.searchCustomer(tel.isEmpty() ? name : tel);
+  const Result<CustomerSearchResponse> page = co_await searching;
+  if (!page) {
+    reportUnanswered("saved customer lookup", page.message());
+    co_return std::nullopt;
   }
-  co_return std::nullopt;
+  std::optional<Customer> best;
+  for (const Customer& c : page.value().content.value_or(QList<Customer>())) {
+    bool matches = false;
+    if (record.id && *record.id != 0)
+      matches = c.id == record.id;
+    else
+      matches = c.name.value_or(QString()).trimmed() == name &&
+                (tel.isEmpty() || c.tel.value_or(QString()).trimmed() == tel);
+    if (!matches || !c.id || *c.id <= 0) continue;
+    if (!best || *c.id > *best->id) best = c;
+  }
+  co_return best;
 }
 
 ControllerTask<> CustomerAddItemController::showAskManagerPinDialog(Action action) {
@@ -544,21 +541,19 @@ ControllerTask<> CustomerAddItemController::deleteCustomer() {
   auto asking = MessageUtil::showDeleteDataDialog(s_.dialogs);
   const bool confirmed = co_await asking;
   if (!confirmed || !id_) co_return;
-  ApiResponse answer;
-  try {
-    auto sending = s_.customers.deleteCustomer(*id_);
-    answer = co_await sending;
-  } catch (const HttpError& error) {
-    reportUnanswered("customer delete", error);
-  }
-  if (answer.statusCode == kStatusOk) {
+  auto sending = s_.customers.deleteCustomer(*id_);
+  const Result<ApiResponse> answer = co_await sending;
+  if (answer && answer.value().statusCode == kStatusOk) {
     if (s_.refreshList) s_.refreshList();
     closeForm();
     co_return;
   }
-  auto expired = handleSessionExpired(s_.dialogs, answer.statusCode);
+  const bool answered = answer || answer.status() == ResultStatus::HttpStatus;
+  if (!answered) reportUnanswered("customer delete", answer.message());
+  auto expired = handleSessionExpired(s_.dialogs, answer ? answer.value().statusCode : answer.statusCode());
   if (co_await expired) co_return;
-  auto showing = showError(answer.statusCode ? answer.message().value_or(kSaveError) : kNoAnswer);
+  const QString text = answer ? answer.value().message().value_or(kSaveError) : answered ? answer.message() : kNoAnswer;
+  auto showing = showError(text);
   co_await showing;
 }
 
@@ -673,9 +668,10 @@ ControllerTask<bool> CustomerAddItemController::autoSaveAddCustomer(qint64 appUs
       if (answer.statusCode == kStatusOk && answer.url) record.img = *answer.url;
     }
     auto sending = s_.customers.addCustomer(record);
-    const ApiResponse answer = co_await sending;
-    if (answer.statusCode == kStatusOk) {
-      const std::optional<QString> message = answer.message();
+    const Result<ApiResponse> saving = co_await sending;
+    if (!saving) reportUnanswered("member's automatic save", saving.message());
+    if (saving && saving.value().statusCode == kStatusOk) {
+      const std::optional<QString> message = saving.value().message();
       if (message && *message != QLatin1String("Success")) {
         static const QRegularExpression linked(QStringLiteral("Customer appUserId = \\d+ already exists"));
         if (linked.match(*message).hasMatch()) {
@@ -721,7 +717,12 @@ QCoro::Task<std::optional<Customer>> CustomerAddItemController::findByKeyword(qi
     options.size = 1000;
     options.page = p;
     auto searching = s_.customers.searchCustomer(keyword, options);
-    const CustomerSearchResponse page = co_await searching;
+    const Result<CustomerSearchResponse> read = co_await searching;
+    if (!read) {
+      reportUnanswered("member lookup", read.message());
+      break;
+    }
+    const CustomerSearchResponse& page = read.value();
     if (!page.content || page.content->isEmpty()) break;
     for (const Customer& c : *page.content)
       if (c.appUserId == appUserId) co_return c;

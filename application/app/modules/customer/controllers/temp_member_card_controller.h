@@ -132,7 +132,8 @@ class TempMemberCardController : public Controller {
   ReceiptLayout screenCard_;
   std::vector<std::unique_ptr<ClockTimer>> delays_;
   void onPrintStateChanged();
-  QCoro::Task<> sendBytes(QByteArray bytes, PrinterTool tool);
+  // Touches nothing of the screen: the print runs on after it is gone.
+  static QCoro::Task<> sendBytes(IPrinterState& state, PrinterLink link, QByteArray bytes, PrinterTool tool);
   void showPrinterError(const QString& reason);
   std::vector<PrinterTool> printerTools_;
   PrinterTool selectedPrinterTool_;

@@ -125,14 +125,16 @@ ControllerTask<> TempMemberCardController::showDialogLoadingPrintAndConnectPrint
 
 QCoro::Task<> TempMemberCardController::printByScreenshot(PrinterTool tool, ReceiptLayout card) {
   logger().d(QStringLiteral("----- printByScreenshot() -------"));
+  // The shared state and the link outlive the screen: nothing of `this` is read after the first await.
   IPrinterState* state = s_.printer;
+  const PrinterLink link = s_.link;
   if (!state) co_return;
   QByteArray job;
   try {
     // The chosen printer becomes the current one; the one before is let go first.
     if (const std::optional<BluetoothPrinter> before = state->currentPrinter()) {
-      if (s_.link.disconnect) {
-        auto leaving = s_.link.disconnect(before->printerType);
+      if (link.disconnect) {
+        auto leaving = link.disconnect(before->printerType);
         co_await leaving;
       }
     }
@@ -163,15 +165,14 @@ QCoro::Task<> TempMemberCardController::printByScreenshot(PrinterTool tool, Rece
     logger().d(QStringLiteral("Failed to print: ") + QString::fromUtf8(e.what()));
     co_return;
   }
-  auto sending = sendBytes(std::move(job), tool);
+  auto sending = sendBytes(*state, link, std::move(job), tool);
   co_await sending;
   logger().d(QStringLiteral("----- printByScreenshot() DONE -------"));
 }
 
-QCoro::Task<> TempMemberCardController::sendBytes(QByteArray bytes, PrinterTool tool) {
+QCoro::Task<> TempMemberCardController::sendBytes(IPrinterState& state, PrinterLink link, QByteArray bytes,
+                                                  PrinterTool tool) {
   // The shared state outlives this screen: the print ends with its status even after the screen is gone.
-  IPrinterState& state = *s_.printer;
-  const PrinterLink link = s_.link;
   if (!state.currentPrinter() || !link.connect || !link.send) co_return;
   state.setPrintStatus(1);
   const PrinterType type = printerTypeOf(tool.connectionType);

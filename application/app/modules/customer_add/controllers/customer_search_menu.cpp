@@ -202,14 +202,19 @@ QCoro::Task<> CustomerSearchMenu::fetchNextPage() {
   if (filterSelection_.tagId) options.tagIds = QList<qint64>{*filterSelection_.tagId};
   bool failed = false;
   CustomerSearchResponse answer;
-  try {
-    if (!services_.customers) throw std::runtime_error("no customer service");
-    auto searching = services_.customers->searchCustomer(searchText_.trimmed(), options);
-    answer = co_await searching;
-  } catch (const std::exception& error) {
-    if (!guard.alive()) co_return;
-    qCWarning(lcCustomerMenu).noquote() << "customer search failed:" << error.what();
+  if (!services_.customers) {
+    qCWarning(lcCustomerMenu).noquote() << "customer search failed: no customer service";
     failed = true;
+  } else {
+    auto searching = services_.customers->searchCustomer(searchText_.trimmed(), options);
+    Result<CustomerSearchResponse> read = co_await searching;
+    if (!guard.alive()) co_return;
+    if (read) {
+      answer = std::move(read).value();
+    } else {
+      qCWarning(lcCustomerMenu).noquote() << "customer search failed:" << read.message();
+      failed = true;
+    }
   }
   // Gone, or overtaken by a newer refresh: the answer belongs to an old search.
   if (!guard.alive() || generation != searchGeneration_) co_return;

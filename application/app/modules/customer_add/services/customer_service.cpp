@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/background_call.h"
 #include "app/middleware/worker/worker.h"
@@ -28,6 +29,8 @@ FormData customerImageForm(const QString& filePath, const QByteArray& contentTyp
   return form;
 }
 
+ApiResponse readCustomerAnswer(const HttpAnswer& answer) { return ApiResponse::fromJson(answer); }
+
 }  // namespace
 
 CustomerService::CustomerService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
@@ -52,41 +55,52 @@ QByteArray CustomerService::idCardContentType(const QString& fileName) {
   return fileName.toLower().endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
 }
 
-QCoro::Task<CustomerSearchResponse> CustomerService::searchCustomer(QString keyword, CustomerSearchOptions options) {
+QCoro::Task<Result<CustomerSearchResponse>> CustomerService::searchCustomer(QString keyword,
+                                                                           CustomerSearchOptions options) {
   authorize();
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kSearchPath));
   request.query = searchQuery(keyword, options);
-  const HttpAnswer answer = co_await client_.http().send(std::move(request));
-  if (!answer.body || answer.bodyIsText || !answer.body->is_object())
-    throw JsonFormatError("the customer search answered no object");
-  // A page of a thousand customers takes several milliseconds to read: off the UI thread.
-  const auto contentIt = answer.body->find("content");
-  if (contentIt == answer.body->end() || !contentIt->is_array() || contentIt->size() < kBackgroundReadCustomers)
-    co_return CustomerSearchResponse::fromJson(*answer.body);
-  BackgroundCall<CustomerSearchResponse> reading(&WorkerPool::startInBackground,
-                                                 [body = answer.body] { return CustomerSearchResponse::fromJson(*body); });
-  co_return co_await reading;
+  std::exception_ptr error;
+  try {
+    auto sending = client_.http().send(std::move(request));
+    const HttpAnswer answer = co_await sending;
+    if (!answer.body || answer.bodyIsText || !answer.body->is_object())
+      throw JsonFormatError("the customer search answered no object");
+    // A page of a thousand customers takes several milliseconds to read: off the UI thread.
+    const auto contentIt = answer.body->find("content");
+    if (contentIt == answer.body->end() || !contentIt->is_array() || contentIt->size() < kBackgroundReadCustomers)
+      co_return Result<CustomerSearchResponse>::success(CustomerSearchResponse::fromJson(*answer.body), answer.statusCode);
+    BackgroundCall<CustomerSearchResponse> reading(&WorkerPool::startInBackground,
+                                                   [body = answer.body] { return CustomerSearchResponse::fromJson(*body); });
+    CustomerSearchResponse page = co_await reading;
+    co_return Result<CustomerSearchResponse>::success(std::move(page), answer.statusCode);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  co_return failedResult<CustomerSearchResponse>(serviceFaultOf(error));
 }
 
-QCoro::Task<ApiResponse> CustomerService::addCustomer(Customer customer) {
+QCoro::Task<Result<ApiResponse>> CustomerService::addCustomer(Customer customer) {
   authorize();
   HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddPath));
   Json body = customer.toJson();
   body.erase("id");
   request.setJsonBody(body);
-  return sendForResponse(client_.http(), std::move(request));
+  return sendForResult<ApiResponse>(client_.http(), std::move(request), &readCustomerAnswer);
 }
 
-QCoro::Task<ApiResponse> CustomerService::editCustomer(Customer customer) {
+QCoro::Task<Result<ApiResponse>> CustomerService::editCustomer(Customer customer) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kUpdatePath));
   request.setJsonBody(customer.toJson());
-  return sendForResponse(client_.http(), std::move(request));
+  return sendForResult<ApiResponse>(client_.http(), std::move(request), &readCustomerAnswer);
 }
 
-QCoro::Task<ApiResponse> CustomerService::deleteCustomer(qint64 id) {
+QCoro::Task<Result<ApiResponse>> CustomerService::deleteCustomer(qint64 id) {
   authorize();
-  return sendForResponse(client_.http(), apiRequest("DELETE", QString::fromLatin1(kCustomerPath) + QString::number(id)));
+  return sendForResult<ApiResponse>(client_.http(),
+                                    apiRequest("DELETE", QString::fromLatin1(kCustomerPath) + QString::number(id)),
+                                    &readCustomerAnswer);
 }
 
 QCoro::Task<UploadImageResponse> CustomerService::uploadCustomerImage(QString filePath) {

@@ -28,10 +28,10 @@ class CustomerService : public ICustomerService {
   // `tokens` and `client` must outlive the service.
   CustomerService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<CustomerSearchResponse> searchCustomer(QString keyword, CustomerSearchOptions options = {}) override;
-  QCoro::Task<ApiResponse> addCustomer(Customer customer) override;
-  QCoro::Task<ApiResponse> editCustomer(Customer customer) override;
-  QCoro::Task<ApiResponse> deleteCustomer(qint64 id) override;
+  QCoro::Task<Result<CustomerSearchResponse>> searchCustomer(QString keyword, CustomerSearchOptions options = {}) override;
+  QCoro::Task<Result<ApiResponse>> addCustomer(Customer customer) override;
+  QCoro::Task<Result<ApiResponse>> editCustomer(Customer customer) override;
+  QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64 id) override;
   QCoro::Task<UploadImageResponse> uploadCustomerImage(QString filePath) override;
   QCoro::Task<ApiResponse> scanIdCard(QString filePath) override;
   QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64 appUserId) override;

@@ -1,5 +1,6 @@
 #pragma once
 // The platform client of the shop's customers.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/middleware/api/upload_image_response.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
@@ -25,13 +26,14 @@ class ICustomerService {
  public:
   virtual ~ICustomerService() = default;
 
-  // One page of the search. Every failure (no answer, any status outside 200-299, a body that is not
-  // an object, a record that does not read) is raised.
-  virtual QCoro::Task<CustomerSearchResponse> searchCustomer(QString keyword, CustomerSearchOptions options = {}) = 0;
-  // Any answered status comes back as a response; no answer is raised as HttpError.
-  virtual QCoro::Task<ApiResponse> addCustomer(Customer customer) = 0;  // sent without "id"
-  virtual QCoro::Task<ApiResponse> editCustomer(Customer customer) = 0;
-  virtual QCoro::Task<ApiResponse> deleteCustomer(qint64 id) = 0;
+  // One page of the search. Fails with no answer, a status outside 200-299 (with the server's message), a
+  // body that is not an object or a record that does not read.
+  virtual QCoro::Task<Result<CustomerSearchResponse>> searchCustomer(QString keyword, CustomerSearchOptions options = {}) = 0;
+  // A 2xx answer is the value (its status and message); another status fails with its code and the
+  // server's message, no answer and a "message" that is not a text fail too.
+  virtual QCoro::Task<Result<ApiResponse>> addCustomer(Customer customer) = 0;  // sent without "id"
+  virtual QCoro::Task<Result<ApiResponse>> editCustomer(Customer customer) = 0;
+  virtual QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64 id) = 0;
   // A body that is not an object (none without an answer) raises JsonFormatError; a file that cannot be
   // read raises FileReadError.
   virtual QCoro::Task<UploadImageResponse> uploadCustomerImage(QString filePath) = 0;

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,7 @@ class DepositController : public Controller {
   ControllerTask<> showSelectPrinterDialog(std::vector<DepositSlipReceipt> slips);
   // The slips one below the other as one image with one cut, to selectPrinterTool: true when the printer
   // took the job. Failures end with their notice and print status 0.
-  QCoro::Task<bool> printDepositSlip(std::vector<DepositSlipReceipt> slips);
+  ControllerTask<bool> printDepositSlip(std::vector<DepositSlipReceipt> slips);
   // The day print of the approval queue: no picker, no veil, one at a time.
   void printDay(std::vector<DepositSlipReceipt> slips);
 
@@ -124,7 +125,6 @@ class DepositController : public Controller {
   void press(const std::vector<Tile>& tiles, int index);
   void setPrinterTools(std::vector<PrinterTool> tools);
   ControllerTask<> readPrinters();
-  QCoro::Task<bool> sendBytes(QByteArray bytes, PrinterTool tool);
   ControllerTask<> runDayPrint(std::vector<DepositSlipReceipt> slips);
   ControllerTask<> printWithLoading(std::vector<DepositSlipReceipt> slips);
   void setIsPrinting(bool value);
@@ -135,7 +135,8 @@ class DepositController : public Controller {
   std::vector<PrinterTool> printerTools_;
   PrinterTool selectPrinterTool_;
   bool isPrinting_ = false;
-  std::optional<DepositSlipReceipt> slipOnScreen_;
+  // The slip of the dialog on screen: held by the dialog's coroutine, so it goes when the dialog closes.
+  std::weak_ptr<const DepositSlipReceipt> slipOnScreen_;
   std::vector<Tile> memberSystemTiles_;
   std::vector<Tile> depositTiles_;
 };

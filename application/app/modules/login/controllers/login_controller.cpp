@@ -335,11 +335,16 @@ ControllerTask<> LoginController::showAskManagerPinDialog(std::optional<QString>
       }
       co_return;
     }
-    auto restoring = caught(users_.restatesUserData());
-    Caught<ApiResponse> restoredAnswer = co_await restoring;
-    const ApiResponse restored = std::move(restoredAnswer).get();
-    if (restored.statusCode != 200) {
-      const QString text = restored.message().value_or(texts().txtLoginCheckInternet());
+    auto restoring = users_.restatesUserData();
+    const Result<ApiResponse> restored = co_await restoring;
+    if (!restored && restored.status() != ResultStatus::HttpStatus) {
+      // No answer: the flow ends quietly. The failure text is not logged: the request carried the PIN.
+      logger().w(QStringLiteral("account restore got no answer"));
+      co_return;
+    }
+    if (!restored || restored.value().statusCode != 200) {
+      const QString text =
+          restored ? restored.value().message().value_or(texts().txtLoginCheckInternet()) : restored.message();
       {
         auto showing = showError(text);
         co_await showing;

@@ -73,6 +73,10 @@ QString formatGroupedDecimal(double value) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
+void logLoadFailure(const char* load, const QString& what) {
+  logger().d(QStringLiteral("Home data load %1 failed: %2").arg(QLatin1String(load), what));
+}
+
 void logLoadFailure(const char* load, std::exception_ptr error) {
   QString what = QStringLiteral("unknown error");
   try {
@@ -618,10 +622,17 @@ ControllerTask<> MainController::fetchBasicData() {
       if (store->isEnabled()) data = store->getKivraUserBasicData();
     }
     if (!data && !(enabledOfflineStore())) {
-      const ApiResponse response = co_await s_.users.getUserData();
-      if (response.data && response.data->is_object()) {
-        const auto it = response.data->find("data");
-        if (it != response.data->end() && it->is_object()) data = *it;
+      auto reading = s_.users.getUserData();
+      const Result<ApiResponse> answer = co_await reading;
+      if (!answer && answer.status() != ResultStatus::HttpStatus) {
+        logLoadFailure("basic data", answer.message());
+        if (!basicReady->isCompleted()) basicReady->complete();
+        co_return;
+      }
+      const std::shared_ptr<const Json> body = answer ? answer.value().data : nullptr;
+      if (body && body->is_object()) {
+        const auto it = body->find("data");
+        if (it != body->end() && it->is_object()) data = *it;
       }
     }
     basicData_ = data ? shareJson(*data) : nullptr;
@@ -699,7 +710,14 @@ ControllerTask<> MainController::fetchCarData() {
     } else {
       const QString keyword;
       auto request = s_.cars.searchCar(keyword, kCarPageSize);
-      response = co_await request;
+      Result<CarSearchResponse> answer = co_await request;
+      if (!answer) {
+        // The cars loaded before stay.
+        logLoadFailure("cars", answer.message());
+        addProgress(2);
+        co_return;
+      }
+      response = std::move(answer).value();
     }
     if (response) {
       carSearchResponse_ = response;
@@ -741,7 +759,15 @@ ControllerTask<> MainController::fetchBookmarkedProducts(std::shared_ptr<Complet
       if (const auto snapshot = store->getBookmarkedMaterialData())
         response = ProductCategoriesResponse::fromJson(*snapshot);
     } else {
-      response = co_await s_.products.getBookmarkProduct(shop_->branchId.value_or(-1));
+      auto reading = s_.products.getBookmarkProduct(shop_->branchId.value_or(-1));
+      Result<ProductCategoriesResponse> answer = co_await reading;
+      if (!answer) {
+        // The catalogue loaded before stays.
+        logLoadFailure("bookmarked materials", answer.message());
+        addProgress(2);
+        co_return;
+      }
+      response = std::move(answer).value();
     }
     if (response) {
       productCategoriesResponse_ = response;
@@ -769,8 +795,14 @@ ControllerTask<> MainController::fetchUserDataLoad(std::shared_ptr<Completion> b
       applyUserData(UserKIVRADataResponse::fromOfflineModeJson(store->getUserData().value_or(Json::object())));
     } else {
       const QDate today = Clock::instance().now().date();
-      UserKIVRADataResponse response = co_await s_.users.getUserKIVRAData(today, shop_->branchId.value_or(-1));
-      applyUserData(std::move(response));
+      auto reading = s_.users.getUserKIVRAData(today, shop_->branchId.value_or(-1));
+      Result<UserKIVRADataResponse> response = co_await reading;
+      if (!response) {
+        logLoadFailure("user data", response.message());
+        addProgress(1);
+        co_return;
+      }
+      applyUserData(std::move(response).value());
     }
   } catch (...) {
     logLoadFailure("user data", std::current_exception());
@@ -803,7 +835,7 @@ ControllerTask<> MainController::loadDeductions() {
   addProgress(2);
 }
 
-ControllerTask<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
+ControllerTask<Result<CustomerSearchResponse>> MainController::fetchAllCustomerPages() {
   QList<Customer> all;
   CustomerSearchResponse last;
   const int maxPages = s_.maxCustomerPages > 0 ? s_.maxCustomerPages : kMaxCustomerPages;
@@ -813,7 +845,9 @@ ControllerTask<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
     options.page = page;
     const QString keyword;
     auto request = s_.customers.searchCustomer(keyword, options);
-    last = co_await request;
+    Result<CustomerSearchResponse> read = co_await request;
+    if (!read) co_return read;
+    last = std::move(read).value();
     // Moved, not copied: ten pages of a thousand customers each are copied over and over otherwise.
     const qsizetype received = last.content ? last.content->size() : 0;
     if (last.content) all.append(std::move(*last.content));
@@ -821,7 +855,7 @@ ControllerTask<CustomerSearchResponse> MainController::fetchAllCustomerPages() {
     if (page + 1 == maxPages) logger().d(QStringLiteral("Customer paging stopped at %1 pages").arg(maxPages));
   }
   last.content = std::move(all);
-  co_return last;
+  co_return Result<CustomerSearchResponse>::success(std::move(last));
 }
 
 ControllerTask<> MainController::fetchCustomerData() {
@@ -830,7 +864,15 @@ ControllerTask<> MainController::fetchCustomerData() {
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getCustomerData()) response = CustomerSearchResponse::fromJson(*snapshot);
     } else {
-      response = co_await fetchAllCustomerPages();
+      auto reading = fetchAllCustomerPages();
+      Result<CustomerSearchResponse> answer = co_await reading;
+      if (!answer) {
+        // The customers loaded before stay.
+        logLoadFailure("customers", answer.message());
+        addProgress(2);
+        co_return;
+      }
+      response = std::move(answer).value();
     }
     if (response) {
       customerSearchResponse_ = response;

@@ -8,6 +8,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/core/result.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car_search_response.h"
 #include "app/modules/customer_add/models/customer_search_response.h"
@@ -357,7 +358,7 @@ class MainController : public Controller, public IShopActions {
   ControllerTask<> fetchLastSyncDatetime(std::shared_ptr<Completion> basicReady);
   ControllerTask<> fetchPaymentData();
   ControllerTask<> fetchDeviceUser();
-  ControllerTask<CustomerSearchResponse> fetchAllCustomerPages();
+  ControllerTask<Result<CustomerSearchResponse>> fetchAllCustomerPages();
   void applyBasicData(const Json& data);
   void applyBranchData(BranchDataResponse response);
   void applyUserData(UserKIVRADataResponse response);

@@ -11,16 +11,15 @@ namespace vantora {
 UserRepository::UserRepository(IUserService& users) : users_(users) {}
 
 QCoro::Task<std::optional<Json>> UserRepository::fetchUserData() {
-  QString failure;
-  try {
-    const ApiResponse response = co_await users_.getUserData();
-    if (response.statusCode == 200 && response.data) co_return *response.data;
+  auto reading = users_.getUserData();
+  const Result<ApiResponse> response = co_await reading;
+  if (response) {
+    if (response.value().statusCode == 200 && response.value().data) co_return *response.value().data;
     co_return std::nullopt;
-  } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
-  } catch (...) {
-    failure = QStringLiteral("unknown error");
   }
+  // An error status answered: no record, as before, without a crash report.
+  if (response.status() == ResultStatus::HttpStatus) co_return std::nullopt;
+  const QString failure = response.message();
   logger().e(QStringLiteral("Error fetching user data: ") + failure);
   [[maybe_unused]] auto recorded = CrashReportService::recordError(QStringLiteral("Error fetching user data: ") + failure);
   co_return std::nullopt;

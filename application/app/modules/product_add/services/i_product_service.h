@@ -1,5 +1,6 @@
 #pragma once
 // The material catalogue: the platform client, and the search over a catalogue on this computer.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/product_add/models/product_category.h"
 
@@ -11,10 +12,12 @@ namespace vantora {
 class IProductService {
  public:
   virtual ~IProductService() = default;
-  // The catalogue of `branchId` (-1: none). Every failure is raised, a body that is not a list too.
-  virtual QCoro::Task<ProductCategoriesResponse> getBookmarkProduct(qint64 branchId) = 0;
-  // Saves the complete bookmarked set, in its order. Every failure is raised.
-  virtual QCoro::Task<ApiResponse> addProductBookmark(QList<qint64> materialIds, qint64 branchId) = 0;
+  // The catalogue of `branchId` (-1: none). Fails with no answer, a status outside 200-299 (with the
+  // server's message) and a body that is not a list or does not read.
+  virtual QCoro::Task<Result<ProductCategoriesResponse>> getBookmarkProduct(qint64 branchId) = 0;
+  // Saves the complete bookmarked set, in its order. A 2xx answer is the value; every other answer and
+  // no answer fail.
+  virtual QCoro::Task<Result<ApiResponse>> addProductBookmark(QList<qint64> materialIds, qint64 branchId) = 0;
 };
 
 class IProductCategoryService {

@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -13,18 +14,25 @@ ProductService::ProductService(const ITokenSource& tokens, ApiClient& client) : 
 
 void ProductService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<ProductCategoriesResponse> ProductService::getBookmarkProduct(qint64 branchId) {
+namespace {
+ProductCategoriesResponse readCatalogue(const HttpAnswer& answer) {
+  if (!answer.body || answer.bodyIsText || !answer.body->is_array())
+    throw JsonFormatError("the catalogue answered no list");
+  return ProductCategoriesResponse::fromJson(*answer.body);
+}
+ApiResponse readBookmarkAnswer(const HttpAnswer& answer) { return ApiResponse::fromJson(answer); }
+}  // namespace
+
+QCoro::Task<Result<ProductCategoriesResponse>> ProductService::getBookmarkProduct(qint64 branchId) {
   authorize();
   if (!client_.http().defaultHeader("branchId")) client_.setBranchId(branchId);
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kBookmarkPath));
   request.headers.append({QByteArrayLiteral("branchId"), QByteArray::number(branchId)});
-  const HttpAnswer answer = co_await client_.http().send(std::move(request));
-  if (!answer.body || answer.bodyIsText || !answer.body->is_array())
-    throw JsonFormatError("the catalogue answered no list");
-  co_return ProductCategoriesResponse::fromJson(*answer.body);
+  auto sending = sendForResult<ProductCategoriesResponse>(client_.http(), std::move(request), &readCatalogue);
+  co_return co_await sending;
 }
 
-QCoro::Task<ApiResponse> ProductService::addProductBookmark(QList<qint64> materialIds, qint64 branchId) {
+QCoro::Task<Result<ApiResponse>> ProductService::addProductBookmark(QList<qint64> materialIds, qint64 branchId) {
   authorize();
   // The branch goes on this save alone: later calls of every module keep the signed-in branch.
   HttpRequest request = apiRequest("POST", QString::fromLatin1(kAddBookmarkPath));
@@ -34,8 +42,8 @@ QCoro::Task<ApiResponse> ProductService::addProductBookmark(QList<qint64> materi
   Json body = Json::object();
   body["vantoMaterial"] = std::move(ids);
   request.setJsonBody(body);
-  const HttpAnswer answer = co_await client_.http().send(std::move(request));
-  co_return ApiResponse::fromJson(answer);
+  auto sending = sendForResult<ApiResponse>(client_.http(), std::move(request), &readBookmarkAnswer);
+  co_return co_await sending;
 }
 
 QList<ProductCategory> ProductCategoryService::searchProductCategory(const QString& text,

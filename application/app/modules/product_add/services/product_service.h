@@ -16,8 +16,8 @@ class ProductService : public IProductService {
 
   // The branch goes on this request; it becomes the client's default only when none is set yet, so a
   // read for another branch (a report forecast) leaves later calls on the signed-in branch.
-  QCoro::Task<ProductCategoriesResponse> getBookmarkProduct(qint64 branchId) override;
-  QCoro::Task<ApiResponse> addProductBookmark(QList<qint64> materialIds, qint64 branchId) override;
+  QCoro::Task<Result<ProductCategoriesResponse>> getBookmarkProduct(qint64 branchId) override;
+  QCoro::Task<Result<ApiResponse>> addProductBookmark(QList<qint64> materialIds, qint64 branchId) override;
 
  private:
   void authorize();

@@ -3,7 +3,6 @@
 #include "app/core/async.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/middleware/api/service_result.h"
 #include "app/modules/product_add/models/catalogue_grid.h"
 #include "app/modules/product_add/services/i_product_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -21,8 +20,9 @@ namespace {
 
 // The save of a screen that closed without passing its back handling: it runs on the app-wide services only.
 QCoro::Task<> saveAfterClose(IProductService& products, IShopActions& home, QList<qint64> ids, qint64 branchId) {
-  const ApiResponse answer = co_await products.addProductBookmark(std::move(ids), branchId);
-  Q_UNUSED(answer);
+  auto saving = products.addProductBookmark(std::move(ids), branchId);
+  const Result<ApiResponse> answer = co_await saving;
+  if (!answer) co_return;
   co_await home.fetchDataProduct();
 }
 
@@ -117,21 +117,17 @@ ControllerTask<bool> ProductBookmarkController::addBookmark() {
   isSaving_ = true;
   setLoading(true);
   QString failure;
+  bool saved = false;
   std::optional<qint64> branch = services_.shop.currentBranchId();
   if (branch) {
-    std::exception_ptr error;
-    try {
-      auto saving = services_.products.addProductBookmark(selectedBookmarkIds_, *branch);
-      const ApiResponse answer = co_await saving;
-      Q_UNUSED(answer);  // the client raises on every status outside 200-299
-    } catch (...) {
-      error = std::current_exception();
-    }
-    if (error) failure = serviceFaultOf(error).message;
+    auto saving = services_.products.addProductBookmark(selectedBookmarkIds_, *branch);
+    const Result<ApiResponse> answer = co_await saving;
+    saved = answer.ok();
+    if (!saved) failure = answer.message();
   } else {
     qCWarning(lcBookmark) << "no branch: the bookmarks cannot be saved";
   }
-  if (!branch || !failure.isNull()) {
+  if (!saved) {
     isSaving_ = false;
     setLoading(false);
     services_.dialogs.snack(failure.isEmpty() ? LocalizationService::local().txtOfflineSorry() : failure);

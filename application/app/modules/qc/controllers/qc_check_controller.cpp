@@ -266,6 +266,11 @@ TransactionRequest QcCheckController::editOf(const QcLineOutcome& outcome) const
   return edit;
 }
 
+void QcCheckController::editFailed(const QString& why) {
+  logger().e(QStringLiteral("[SUBMIT EDIT QC ERROR]: ") + why);
+  services_.dialogs.snack(QStringLiteral("แก้ไขบิลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"));
+}
+
 ControllerTask<> QcCheckController::submitEditQc(QString result) {
   if (!qcItem_ || isSubmitting_) co_return;
   isSubmitting_ = true;
@@ -304,14 +309,17 @@ ControllerTask<> QcCheckController::submitEditQc(QString result) {
     }
     const QcLineOutcome outcome = outcomeOf(result);
     auto editing = services_.qc->updateTransaction(editOf(outcome));
-    co_await std::move(editing);
-    acceptedResult_.reset();
-    auto holding = services_.vault.updateDeductAfterQc(outcome.deductName, lineId, outcome.deductVolume);
-    co_await std::move(holding);
-    saved = true;
+    const Result<Done> edited = co_await std::move(editing);
+    if (!edited) {
+      editFailed(edited.message());
+    } else {
+      acceptedResult_.reset();
+      auto holding = services_.vault.updateDeductAfterQc(outcome.deductName, lineId, outcome.deductVolume);
+      co_await std::move(holding);
+      saved = true;
+    }
   } catch (const std::exception& e) {
-    logger().e(QStringLiteral("[SUBMIT EDIT QC ERROR]: ") + QString::fromUtf8(e.what()));
-    services_.dialogs.snack(QStringLiteral("แก้ไขบิลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"));
+    editFailed(QString::fromUtf8(e.what()));
   }
   isSubmitting_ = false;
   emit changed();

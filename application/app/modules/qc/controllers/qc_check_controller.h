@@ -111,6 +111,7 @@ class QcCheckController : public Controller {
   Q_INVOKABLE void back();
 
   ControllerTask<> submitEditQc(QString result);
+  void editFailed(const QString& why);  // logged, and the cashier told to try again
   ControllerTask<> confirmResult(QString result);
   ControllerTask<> choosePhotoSource();
   ControllerTask<> pickFromGallery();

@@ -2,6 +2,7 @@
 
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 #include "app/middleware/log/logger.h"
 
@@ -106,14 +107,16 @@ QCoro::Task<bool> QcService::submitQc(QStringList photos, QcSubmitModel model) {
   }
 }
 
-QCoro::Task<> QcService::updateTransaction(TransactionRequest edit) {
+QCoro::Task<Result<Done>> QcService::updateTransaction(TransactionRequest edit) {
+  std::exception_ptr failure;
   try {
     HttpRequest r = request(tokens_, "PUT", QString::fromLatin1(kEditPath), currentBranch_ ? currentBranch_() : std::nullopt);
     r.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
     r.headers.append({QByteArrayLiteral("X-Support-EditMode"), QByteArrayLiteral("true")});
     r.setJsonBody(edit.toJson());
     auto sending = client_.http().send(std::move(r));
-    co_await std::move(sending);
+    const HttpAnswer answer = co_await std::move(sending);
+    co_return Result<Done>::success(Done{}, answer.statusCode);
   } catch (const HttpError& error) {
     if (error.answer()) {
       logger().e(QStringLiteral("[UPDATE_TX] status=%1").arg(error.answer()->statusCode.value_or(0)));
@@ -121,11 +124,12 @@ QCoro::Task<> QcService::updateTransaction(TransactionRequest edit) {
     } else {
       logger().e(QStringLiteral("[UPDATE_TX] ") + error.message());
     }
-    throw;
+    failure = std::current_exception();
   } catch (const std::exception& error) {
     logger().e(QStringLiteral("[UPDATE_TX] ") + errorText(error));
-    throw;
+    failure = std::current_exception();
   }
+  co_return failedResult<Done>(serviceFaultOf(failure));
 }
 
 QCoro::Task<bool> QcService::confirmQcByCode(qint64 branchId, QString code) {

@@ -1,6 +1,7 @@
 #pragma once
 // The quality check's five calls to the platform. Each request carries the session token and the branch
 // itself (never a default of the shared client), so a QC call leaves nothing behind for other requests.
+#include "app/core/result.h"
 #include "app/modules/qc/models/qc_records.h"
 
 #include <QCoro/QCoroTask>
@@ -24,8 +25,9 @@ class IQcService {
   virtual QCoro::Task<std::optional<QcWeighingResponse>> getQcTransactionByCode(qint64 branchId, QString code) = 0;
   // True when the platform accepted the result; the photos are file paths, sent in order.
   virtual QCoro::Task<bool> submitQc(QStringList photos, QcSubmitModel model) = 0;
-  // Raises the failure (an HttpError for a refusal) after logging it.
-  virtual QCoro::Task<> updateTransaction(TransactionRequest request) = 0;
+  // Fails, after logging it, with no answer, a status outside 200-299 (with the server's message) or a
+  // body that does not read.
+  virtual QCoro::Task<Result<Done>> updateTransaction(TransactionRequest request) = 0;
   // False on any failure, 404 among them.
   virtual QCoro::Task<bool> confirmQcByCode(qint64 branchId, QString code) = 0;
 };
@@ -45,7 +47,7 @@ class QcService final : public IQcService {
   QCoro::Task<QList<QcGroup>> getAllQcTransaction(qint64 branchId) override;
   QCoro::Task<std::optional<QcWeighingResponse>> getQcTransactionByCode(qint64 branchId, QString code) override;
   QCoro::Task<bool> submitQc(QStringList photos, QcSubmitModel model) override;
-  QCoro::Task<> updateTransaction(TransactionRequest request) override;
+  QCoro::Task<Result<Done>> updateTransaction(TransactionRequest request) override;
   QCoro::Task<bool> confirmQcByCode(qint64 branchId, QString code) override;
 
   // The name a photo travels under: the last segment of its path, split at "/" and "\".

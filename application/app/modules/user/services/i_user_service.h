@@ -1,5 +1,6 @@
 #pragma once
 // The platform-API service of the signed-in shop user and of this computer's device user.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/user/models/branch_data_response.h"
 #include "app/modules/user/models/kivra_users_info_response.h"
@@ -27,11 +28,11 @@ class IUserService : public IManagerPinCheck {
  public:
   ~IUserService() override = default;
 
-  // The signed-in user's profile ("data" object). An answer outside 200-299 comes back as a response;
-  // no answer at all raises HttpError.
-  virtual QCoro::Task<ApiResponse> getUserData() = 0;
-  // The shop's summary for `date` at `branchId` (-1: no branch selected). Every failure is raised.
-  virtual QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate date, qint64 branchId) = 0;
+  // The signed-in user's profile ("data" object) in a 2xx answer. Another status fails with its code and
+  // the server's message; no answer and a body that does not read fail too.
+  virtual QCoro::Task<Result<ApiResponse>> getUserData() = 0;
+  // The shop's summary for `date` at `branchId` (-1: no branch selected). Fails as getUserData does.
+  virtual QCoro::Task<Result<UserKIVRADataResponse>> getUserKIVRAData(QDate date, qint64 branchId) = 0;
   // The shop's branches; a failure gives a response without branches (no status without an answer).
   virtual QCoro::Task<BranchDataResponse> getBranchData() = 0;
   // The rights of the device user on `device` (the device serial); none on any failure.
@@ -43,8 +44,8 @@ class IUserService : public IManagerPinCheck {
   virtual QCoro::Task<ApiResponse> checkSession() = 0;
   // Status 200: `pin` is a manager's PIN of the shop. No answer raises HttpError.
   QCoro::Task<ApiResponse> checkManagerPin(QString pin) override = 0;
-  // Status 200: the deleted account is active again. No answer raises HttpError.
-  virtual QCoro::Task<ApiResponse> restatesUserData() = 0;
+  // Status 200: the deleted account is active again. Fails as getUserData does.
+  virtual QCoro::Task<Result<ApiResponse>> restatesUserData() = 0;
 };
 
 }  // namespace vantora

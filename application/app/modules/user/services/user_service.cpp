@@ -2,6 +2,7 @@
 
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/api/token_source.h"
 
@@ -18,6 +19,9 @@ HttpRequest request(const QByteArray& method, const char* path) {
   return request;
 }
 
+ApiResponse readUserAnswer(const HttpAnswer& answer) { return ApiResponse::fromJson(answer); }
+UserKIVRADataResponse readDayData(const HttpAnswer& answer) { return UserKIVRADataResponse::fromJson(answer); }
+
 }  // namespace
 
 UserService::UserService(const ITokenSource& tokens) : UserService(tokens, ApiClient::instance()) {}
@@ -30,18 +34,17 @@ QCoro::Task<ApiResponse> UserService::answerOrRaise(HttpRequest request) {
   return sendForResponse(client_.http(), std::move(request));
 }
 
-QCoro::Task<ApiResponse> UserService::getUserData() {
+QCoro::Task<Result<ApiResponse>> UserService::getUserData() {
   authorize();
-  return answerOrRaise(request("GET", kMePath));
+  return sendForResult<ApiResponse>(client_.http(), request("GET", kMePath), &readUserAnswer);
 }
 
-QCoro::Task<UserKIVRADataResponse> UserService::getUserKIVRAData(QDate date, qint64 branchId) {
+QCoro::Task<Result<UserKIVRADataResponse>> UserService::getUserKIVRAData(QDate date, qint64 branchId) {
   authorize();
   client_.setBranchId(branchId);
   HttpRequest call = request("GET", kDayDataPath);
   call.query = {{QStringLiteral("dateTime"), date.toString(QStringLiteral("yyyy-MM-dd"))}};
-  const HttpAnswer answer = co_await client_.http().send(std::move(call));
-  co_return UserKIVRADataResponse::fromJson(answer);
+  return sendForResult<UserKIVRADataResponse>(client_.http(), std::move(call), &readDayData);
 }
 
 QCoro::Task<BranchDataResponse> UserService::getBranchData() {
@@ -114,9 +117,9 @@ QCoro::Task<ApiResponse> UserService::checkManagerPin(QString pin) {
   return answerOrRaise(std::move(call));
 }
 
-QCoro::Task<ApiResponse> UserService::restatesUserData() {
+QCoro::Task<Result<ApiResponse>> UserService::restatesUserData() {
   authorize();
-  return answerOrRaise(request("PUT", kRestatesPath));
+  return sendForResult<ApiResponse>(client_.http(), request("PUT", kRestatesPath), &readUserAnswer);
 }
 
 }  // namespace vantora

@@ -20,14 +20,14 @@ class UserService : public IUserService {
   explicit UserService(const ITokenSource& tokens);
   UserService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<ApiResponse> getUserData() override;
-  QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate date, qint64 branchId) override;
+  QCoro::Task<Result<ApiResponse>> getUserData() override;
+  QCoro::Task<Result<UserKIVRADataResponse>> getUserKIVRAData(QDate date, qint64 branchId) override;
   QCoro::Task<BranchDataResponse> getBranchData() override;
   QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) override;
   QCoro::Task<DeviceUserLookup> lookUpDeviceUser(QString device) override;
   QCoro::Task<ApiResponse> checkSession() override;
   QCoro::Task<ApiResponse> checkManagerPin(QString pin) override;
-  QCoro::Task<ApiResponse> restatesUserData() override;
+  QCoro::Task<Result<ApiResponse>> restatesUserData() override;
 
  private:
   void authorize();

@@ -20,7 +20,6 @@
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
-#include "app/shared/repositories/device_user_repository.h"
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/truck/services/i_truck_service.h"
@@ -80,11 +79,11 @@ WeighingControllerServices applicationServices() {
 
 void weighingServices() {
   auto& registry = Dependencies::instance();
-  // The product, deduction, customer, car and user services are the app's (its registrations).
+  // The product, deduction, customer, car and user services and the device user's name are the app's (its
+  // registrations).
   registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
   registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
-  registry.lazyPut<IDeviceUserRepository>([] { return new DeviceUserRepository; });
   registry.lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
   // One uploader for the whole run: an upload outlives the screen that started it.
   registry.lazyPut<WeighingPhotoUploader>(

@@ -240,12 +240,14 @@ TEST_F(Prices, AnInOutItemKeepsItsOwnPriceUntilAChange) {
 // The manager's PIN, answered as the test says.
 class PinUsers final : public IUserService {
  public:
-  QCoro::Task<ApiResponse> getUserData() override { co_return ApiResponse(); }
-  QCoro::Task<UserKIVRADataResponse> getUserKIVRAData(QDate, qint64) override { co_return UserKIVRADataResponse(); }
+  QCoro::Task<Result<ApiResponse>> getUserData() override { co_return Result<ApiResponse>::success(ApiResponse()); }
+  QCoro::Task<Result<UserKIVRADataResponse>> getUserKIVRAData(QDate, qint64) override {
+    co_return Result<UserKIVRADataResponse>::success(UserKIVRADataResponse());
+  }
   QCoro::Task<BranchDataResponse> getBranchData() override { co_return BranchDataResponse(); }
   QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString) override { co_return std::nullopt; }
   QCoro::Task<ApiResponse> checkSession() override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> restatesUserData() override { co_return ApiResponse(); }
+  QCoro::Task<Result<ApiResponse>> restatesUserData() override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
     asked << pin;
     co_return status ? ApiResponse(*status, QStringLiteral("รหัสไม่ถูกต้อง")) : ApiResponse();

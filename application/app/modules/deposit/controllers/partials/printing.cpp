@@ -120,7 +120,6 @@ void DepositController::setIsPrinting(bool value) {
 }
 
 QCoro::Task<> DepositController::showDepositSlipDialog(DepositSlipReceipt slip) {
-  const LifetimeGuard guard = lifetimeGuard();
   if (!slip.date.isValid()) slip.date = Clock::instance().now();
   const QString signature =
       slip.signature.isEmpty() ? QString() : QStringLiteral("data:image/png;base64,") + QString::fromLatin1(slip.signature.toBase64());
@@ -130,15 +129,17 @@ QCoro::Task<> DepositController::showDepositSlipDialog(DepositSlipReceipt slip) 
                               {QStringLiteral("amountText"), formatDecimal(slip.amount, 2) + QStringLiteral(" บาท")},
                               {QStringLiteral("signature"), signature},
                               {QStringLiteral("landscape"), s_.landscape}};
-  slipOnScreen_ = std::move(slip);
+  // Nothing of the controller is touched after the dialog: the slip on screen ends with this frame.
+  const auto shown = std::make_shared<const DepositSlipReceipt>(std::move(slip));
+  slipOnScreen_ = shown;
   auto showing = s_.dialogs.open(QStringLiteral("DepositSlip"), arguments);
   co_await showing;
-  if (guard.alive()) slipOnScreen_.reset();
 }
 
 void DepositController::printSlipOnScreen() {
-  if (!slipOnScreen_ || isPrinting_) return;
-  DepositSlipReceipt slip = *slipOnScreen_;
+  const std::shared_ptr<const DepositSlipReceipt> shown = slipOnScreen_.lock();
+  if (!shown || isPrinting_) return;
+  DepositSlipReceipt slip = *shown;
   slip.storeName = storeName();  // as it is at the press
   launch(showSelectPrinterDialog({std::move(slip)}));
 }
@@ -210,8 +211,7 @@ ControllerTask<> DepositController::runDayPrint(std::vector<DepositSlipReceipt> 
   if (printed) showSnack(kPrintTitle, QStringLiteral("ส่งคำสั่งพิมพ์ทุกรายการในวันแล้ว"));
 }
 
-QCoro::Task<bool> DepositController::printDepositSlip(std::vector<DepositSlipReceipt> slips) {
-  const LifetimeGuard guard = lifetimeGuard();
+ControllerTask<bool> DepositController::printDepositSlip(std::vector<DepositSlipReceipt> slips) {
   if (!hasPrinter()) {
     showSnack(kPrintTitle, QStringLiteral("ยังไม่ได้ตั้งค่าเครื่องพิมพ์"));
     co_return false;
@@ -222,7 +222,6 @@ QCoro::Task<bool> DepositController::printDepositSlip(std::vector<DepositSlipRec
   if (const std::optional<BluetoothPrinter> current = s_.printer.currentPrinter()) {
     auto dropping = s_.printerManager.disconnect(current->printerType);
     co_await dropping;
-    if (!guard.alive()) co_return false;
   }
   s_.printer.setCurrentPrinter(descriptorOf(tool));
   QByteArray job;
@@ -234,7 +233,6 @@ QCoro::Task<bool> DepositController::printDepositSlip(std::vector<DepositSlipRec
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
-  if (!guard.alive()) co_return false;
   if (!failure.isEmpty()) {
     // A slip that cannot be drawn ends like any failed print, never as an error on the loose.
     logger().w(QStringLiteral("Deposit slip not rendered: ") + failure);
@@ -242,17 +240,17 @@ QCoro::Task<bool> DepositController::printDepositSlip(std::vector<DepositSlipRec
     showSnack(kPrintTitle, QStringLiteral("พิมพ์ไม่สำเร็จ"));
     co_return false;
   }
-  auto sending = sendBytes(std::move(job), tool);
-  co_return co_await sending;
+  auto sending = sendDepositSlipBytes(s_.printer, s_.printerManager, std::move(job), tool);
+  const DepositSlipSend sent = co_await sending;
+  if (!sent.printed && sent.failure) showSnack(kPrintTitle, *sent.failure);
+  co_return sent.printed;
 }
 
-QCoro::Task<bool> DepositController::sendBytes(QByteArray bytes, PrinterTool tool) {
-  const LifetimeGuard guard = lifetimeGuard();
-  // The shared printer state and the printer layer outlive this controller: a print it started ends
-  // with its status even after the screens have gone.
-  IPrinterState& state = s_.printer;
-  PrinterManager& manager = s_.printerManager;
-  if (!state.currentPrinter()) co_return false;
+// The shared printer state and the printer layer outlive the controller: a print it started runs to its
+// end and leaves its status even after the screens have gone (the awaiting task then ends quietly).
+QCoro::Task<DepositSlipSend> sendDepositSlipBytes(IPrinterState& state, PrinterManager& manager, QByteArray bytes,
+                                                  PrinterTool tool) {
+  if (!state.currentPrinter()) co_return DepositSlipSend{};
   state.setPrintStatus(1);
   const PrinterType type = printerTypeOf(tool.connectionType);
   const std::unique_ptr<BasePrinterInput> input = connectionInput(tool);
@@ -274,8 +272,8 @@ QCoro::Task<bool> DepositController::sendBytes(QByteArray bytes, PrinterTool too
     printed = false;
   }
   state.setPrintStatus(printed ? 3 : 0);  // the link stays open after a success
-  if (!printed && guard.alive()) showSnack(kPrintTitle, failure);
-  co_return printed;
+  if (printed) co_return DepositSlipSend{true, std::nullopt};
+  co_return DepositSlipSend{false, failure};
 }
 
 }  // namespace vantora

@@ -10,12 +10,16 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace vantora {
 
+class IPrinterState;
 class IPrinterToolsRepository;
+class PrinterManager;
 
 // The saved printers in stored order; a record that does not read is left out, an unreadable list is none.
 QCoro::Task<std::vector<PrinterTool>> savedDepositPrinters(IPrinterToolsRepository& repository);
@@ -31,5 +35,15 @@ struct DepositSlipPrintJob {
   int widthDots = 576;
 };
 QByteArray encodeDepositSlips(DepositSlipPrintJob job);
+
+// How a send of a slip job ended: printed, or the notice to show (none when there was no current printer).
+struct DepositSlipSend {
+  bool printed = false;
+  std::optional<QString> failure;
+};
+// Connects to `tool` and sends `bytes`; sets print status 1, 2 on the way and 3 (printed) or 0 at the end.
+// `state` and `manager` must outlive the send.
+QCoro::Task<DepositSlipSend> sendDepositSlipBytes(IPrinterState& state, PrinterManager& manager, QByteArray bytes,
+                                                  PrinterTool tool);
 
 }  // namespace vantora
