@@ -47,6 +47,15 @@ class ManualScreens : public SignedInScreens {
     if (!ui.waitUntilSettled()) return nullptr;
     return bill;
   }
+  // The bill's grid in its all view (not only the bookmarked materials).
+  WeighingManualProductSearchController* openAllView(UiHarness& ui) {
+    WeighingManualProductSearchController* bill = openBill(ui);
+    if (!bill) return nullptr;
+    if (bill->isPopularMode() && !ui.click(ui.waitShown(QStringLiteral("popularSwitch")))) return nullptr;
+    if (!QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000)) return nullptr;
+    if (!ui.waitUntilSettled()) return nullptr;
+    return bill;
+  }
   // The first material of the all view: its tile opens the item page.
   static Product firstMaterial(WeighingManualProductSearchController& bill) {
     return bill.productCategories().front().materialList.value_or(QList<Product>{}).front();
@@ -199,11 +208,8 @@ TEST_P(ManualScreens, ASavedLineIsCountedOnItsTileAndOpensAgainForEditing) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-save"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
-  WeighingManualProductSearchController* bill = openBill(ui);
+  WeighingManualProductSearchController* bill = openAllView(ui);
   ASSERT_NE(bill, nullptr);
-  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
-  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
-  ASSERT_TRUE(ui.waitUntilSettled());
   const Product first = firstMaterial(*bill);
   ASSERT_TRUE(first.materialId.has_value());
   const QString tile = QStringLiteral("manualMaterial_%1").arg(*first.materialId);
@@ -424,11 +430,8 @@ TEST_P(ManualScreens, TheBillIsIssuedPaidInCashAndByTransferAndTheSummaryOpens) 
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-issue"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
-  WeighingManualProductSearchController* bill = openBill(ui);
+  WeighingManualProductSearchController* bill = openAllView(ui);
   ASSERT_NE(bill, nullptr);
-  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
-  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
-  ASSERT_TRUE(ui.waitUntilSettled());
   const QList<Product> materials = bill->productCategories().front().materialList.value_or(QList<Product>{});
   ASSERT_GE(materials.size(), 2);
   const std::vector<std::vector<const char*>> typed{{"key_1", "key_2"}, {"key_3", "key_0"}};
@@ -524,11 +527,8 @@ TEST_P(ManualScreens, AHeldBillIsTakenUpFromTheSheetAndBackAsksBeforeLeaving) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-held-switch"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
-  WeighingManualProductSearchController* bill = openBill(ui);
+  WeighingManualProductSearchController* bill = openAllView(ui);
   ASSERT_NE(bill, nullptr);
-  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
-  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
-  ASSERT_TRUE(ui.waitUntilSettled());
   const QList<Product> materials = bill->productCategories().front().materialList.value_or(QList<Product>{});
   ASSERT_GE(materials.size(), 2);
   auto weigh = [&](int index, const std::vector<const char*>& keys) {
@@ -609,11 +609,8 @@ TEST_P(ManualQcScreens, ASaleOffersTheMaterialsPacksAndABuyLineAsksTheQcReason) 
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-packs-start"), layout.width, layout.height));
   ASSERT_NE(shop.showHome(ui), nullptr);
-  WeighingManualProductSearchController* bill = openBill(ui);
+  WeighingManualProductSearchController* bill = openAllView(ui);
   ASSERT_NE(bill, nullptr);
-  if (bill->isPopularMode()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("popularSwitch"))));
-  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isPopularMode(); }, 5000));
-  ASSERT_TRUE(ui.waitUntilSettled());
   const Product first = firstMaterial(*bill);
   ASSERT_TRUE(first.id.has_value() && first.materialId.has_value());
   // Two packs in stock and one sold, as the stock screens would have made them.

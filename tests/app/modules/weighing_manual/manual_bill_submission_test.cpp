@@ -519,15 +519,6 @@ class ManualHeldBills : public ManualSubmission {
       if (o.name == QLatin1String(name)) found = o.arguments;
     return found;
   }
-  void recordQc(qint64 lineId, const char* result, const char* comment) {
-    HttpRequest control;
-    control.method = "POST";
-    control.path = QStringLiteral("/__sim/weighing/qc");
-    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
-    clock.reset();
-    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
-    clock.emplace();
-  }
   // The platform cancels of a bill (any bill without an id given).
   qsizetype cancels(std::optional<qint64> id = std::nullopt) const {
     const QString prefix = QStringLiteral("/kivra/weighing/backTransaction/");

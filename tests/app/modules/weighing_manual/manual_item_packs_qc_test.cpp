@@ -197,15 +197,6 @@ class ManualItemQc : public ManualSaving {
   }
   qsizetype saves() const { return calls("POST", kCreatePath).size() + calls("PUT", kEditPath).size(); }
   int reasonDialogs() const { return opened("QcRequestReason"); }
-  void recordQc(qint64 lineId, const char* result, const char* comment) {
-    HttpRequest control;
-    control.method = "POST";
-    control.path = QStringLiteral("/__sim/weighing/qc");
-    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
-    clock.reset();
-    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
-    clock.emplace();
-  }
   WeighingManualController& openEdit(Weighing line) {
     WeighingManualArguments a;
     a.isEdit = true;

@@ -206,6 +206,16 @@ class ManualSaving : public ::testing::Test {
       for (const auto& queued : bills) lines += static_cast<int>(queued.weighing().size());
     return lines;
   }
+  // The inspector's result of a saved line, as the QC screens would store it on the platform.
+  void recordQc(qint64 lineId, const char* result, const char* comment) {
+    HttpRequest control;
+    control.method = "POST";
+    control.path = QStringLiteral("/__sim/weighing/qc");
+    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
+    clock.reset();
+    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
+    clock.emplace();
+  }
   int backs() const { return navigation.count(RecordingNavigator::Kind::Back); }
   QStringList messages() const {
     QStringList list;

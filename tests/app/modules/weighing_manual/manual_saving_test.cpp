@@ -631,15 +631,6 @@ class ManualBillQc : public ManualSaving {
     QCoro::waitFor(std::move(task));
     clock.emplace();
   }
-  void recordQc(qint64 lineId, const char* result, const char* comment) {
-    HttpRequest control;
-    control.method = "POST";
-    control.path = QStringLiteral("/__sim/weighing/qc");
-    control.setJsonBody(Json{{"lineId", lineId}, {"qcResultStatus", result}, {"qcComment", comment}});
-    clock.reset();
-    ASSERT_EQ(QCoro::waitFor(ApiClient::instance().http().send(std::move(control))).statusCode, 200);
-    clock.emplace();
-  }
   qsizetype qcCalls() const {
     qsizetype n = 0;
     for (const sim::Request& r : simulator.journal()) n += r.path.startsWith(QLatin1String("/kivra/weighing/getQcTransactionKIVRA/"));
