@@ -53,6 +53,7 @@ class QuietCardDialogs final : public IDialogs {
  public:
   QCoro::Task<QVariant> open(const QString&, const QVariantMap&) override { co_return QVariant(); }
   void snack(const QString&) override {}
+  void closeAll() override {}
 };
 
 struct CardScreen {
