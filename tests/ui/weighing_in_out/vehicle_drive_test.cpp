@@ -279,9 +279,6 @@ TEST_P(VehicleDrive, InOutWeighInsAreParkedAndOneVehicleIsWeighedOutPrintedAndRe
   EXPECT_TRUE(shown->find(QStringLiteral("out.label"))->text.startsWith(u8("ชั่งออก"))) << "the weigh-out row";
   EXPECT_TRUE(shown->hasText(QStringLiteral("1111")));
   ui.capture(png("weighing-summary_car-type3"));
-  // Known fault, not mended yet: "print + end" leaves the ticket as soon as its job is handed on, and the job
-  // goes with the ticket's screen; in portrait on a real window the screen is freed before the bytes go out.
-  if (!GetParam().landscape) GTEST_SKIP() << "the portrait ticket's print is lost when the ticket leaves first";
 
   // Printed on the stand-in: each page is the ticket as shown (its edit marks are the screen's alone),
   // after the print threshold. The page may leave once printed, so the ticket is taken now.

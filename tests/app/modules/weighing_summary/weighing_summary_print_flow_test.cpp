@@ -314,7 +314,13 @@ TEST_P(SummaryContinuous, PrintThenGoOnWithoutTheStatusDialog) {
   }
   dialogs.answer(QStringLiteral("PrinterPicker"), 0);
   auto& c = open(QVariantMap{{"report", QVariant::fromValue(bill)}, {"isContinuous", true}});
-  runTask(c, c.showPopUpConnectPrinter(GetParam().continuous, GetParam().ended, false));
+  RunningTask<> running(c, c.showPopUpConnectPrinter(GetParam().continuous, GetParam().ended, false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prints.size() == 1u; }, 5000));
+  // The job goes with the screen: it leaves only once the ticket is printed (the fake prints at 800 ms).
+  advance(600);
+  EXPECT_TRUE(navigated().empty()) << "left while the ticket was still printing";
+  advance(400);
+  running.wait();
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_FALSE(c.statusDialogOpen());
   ASSERT_EQ(navigated().size(), 1u);
@@ -331,6 +337,22 @@ TEST_P(SummaryContinuous, PrintThenGoOnWithoutTheStatusDialog) {
   }
   advance(3000);
   EXPECT_EQ(printCountCalls(), 0);  // this branch reports nothing
+}
+
+// A job that never ends does not keep the ticket for ever: "print + end" leaves after its 15 s.
+TEST_F(SummaryPrintFlow, PrintAndEndLeavesAfterItsBoundWhenTheJobNeverEnds) {
+  savePrinters({printer("Counter")});
+  outcome = FakeReceiptPrinter::Outcome::NeverAnswers;
+  dialogs.answer(QStringLiteral("PrinterPicker"), 0);
+  auto& c = open(QVariantMap{{"report", QVariant::fromValue(paidBill(510))}});
+  RunningTask<> running(c, c.showPopUpConnectPrinter(false, true, false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prints.size() == 1u; }, 5000));
+  advance(14000, 100);
+  EXPECT_TRUE(navigated().empty());
+  advance(1500, 100);
+  running.wait();
+  ASSERT_EQ(navigated().size(), 1u);
+  EXPECT_EQ(navigated()[0].route, QStringLiteral("/weighing-in-out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SummaryContinuous,

@@ -24,6 +24,11 @@
 namespace vantora {
 
 namespace {
+// How long "print + end" and "print + continue" wait for their job before they leave anyway.
+constexpr qint64 kLeaveAfterPrintMs = 15000;
+}  // namespace
+
+namespace {
 
 PrinterTool chooseDefault(const std::vector<PrinterTool>& tools) {
   for (const PrinterTool& tool : tools) {
@@ -205,6 +210,10 @@ ControllerTask<> WeighingSummaryController::showPopUpConnectPrinter(bool continu
           logger().d(QStringLiteral("Failed to connect printer: ") + QString::fromUtf8(e.what()));
           if (s_.host) s_.host->setPrintStatus(0);
         }
+        // The job goes with this screen: leave only once its bytes are out (or it failed), else the ticket
+        // the shop saw is never printed.
+        if (done && (ended || continuous))
+          for (qint64 waited = 0; printStatusBusy() && waited < kLeaveAfterPrintMs; waited += 100) co_await sleepFor(100);
         if (done && ended) {
           s_.navigator->removeUntilAndPush({routes::kMain, routes::kRoot}, routes::kWeighingInOut, {});
         } else if (done && continuous) {
