@@ -18,6 +18,14 @@ constexpr int kQcReasonLimit = 255;
 QString trimmedUpper(const std::optional<QString>& text) { return text.value_or(QString()).trimmed().toUpper(); }
 bool blank(const std::optional<QString>& text) { return text.value_or(QString()).trimmed().isEmpty(); }
 
+// The inspector's answer on the edited line, as it stands in the QC item.
+void takeQcResult(Weighing& line, const WeighingItemResponse& item) {
+  line.qcResultStatus = item.qcResultStatus;
+  line.qcComment = item.qcComment;
+  line.inspector = item.inspector;
+  line.qcImageUrls = item.qcImageUrls ? std::make_shared<QList<QString>>(*item.qcImageUrls) : nullptr;
+}
+
 // A number in its plain form: 0.0, 12.5, 3.25 (a whole number keeps one decimal).
 QString plainNumber(double value) {
   QString text = QString::number(value, 'g', 15);
@@ -72,11 +80,7 @@ std::optional<QString> WeighingManualController::getResolvedCurrentQcResultStatu
     edited.qcImageUrls = line->qcImageUrls;
     result = edited.qcResultStatus;
   } else if (const WeighingItemResponse* item = _findCurrentQcResponseItem()) {
-    Weighing& edited = *currentWeighingItem_;
-    edited.qcResultStatus = item->qcResultStatus;
-    edited.qcComment = item->qcComment;
-    edited.inspector = item->inspector;
-    edited.qcImageUrls = item->qcImageUrls ? std::make_shared<QList<QString>>(*item->qcImageUrls) : nullptr;
+    takeQcResult(*currentWeighingItem_, *item);
     result = item->qcResultStatus;
   }
   const bool changed = !hasQcResolved_ || qcResolved_ != result;
@@ -85,8 +89,6 @@ std::optional<QString> WeighingManualController::getResolvedCurrentQcResultStatu
   if (changed) emit qcChanged();
   return result;
 }
-
-std::optional<QString> WeighingManualController::resolvedQcResult() const { return qcResolved_; }
 
 ControllerTask<> WeighingManualController::_syncCurrentWeighingQcResultIfNeeded() {
   if (!isEditMode_ || !currentWeighingItem_) co_return;
@@ -97,13 +99,7 @@ ControllerTask<> WeighingManualController::_syncCurrentWeighingQcResultIfNeeded(
   auto loading = services_.bill.getQcTransactionByCode(code);
   co_await loading;
   if (!currentWeighingItem_) co_return;
-  if (const WeighingItemResponse* item = _findCurrentQcResponseItem()) {
-    Weighing& edited = *currentWeighingItem_;
-    edited.qcResultStatus = item->qcResultStatus;
-    edited.qcComment = item->qcComment;
-    edited.inspector = item->inspector;
-    edited.qcImageUrls = item->qcImageUrls ? std::make_shared<QList<QString>>(*item->qcImageUrls) : nullptr;
-  }
+  if (const WeighingItemResponse* item = _findCurrentQcResponseItem()) takeQcResult(*currentWeighingItem_, *item);
   getResolvedCurrentQcResultStatus();
   emit qcChanged();
 }
@@ -130,10 +126,11 @@ QString WeighingManualController::qcFlagImage() const {
   return QStringLiteral("flag.svg");
 }
 
-bool WeighingManualController::isQcFlagBoxGrey() const {
-  const bool hasResult = qcResolved_.has_value() || (currentWeighingItem_ && !blank(currentWeighingItem_->qcResultStatus));
-  return isEditMode_ && !hasResult;
+bool WeighingManualController::hasQcResult() const {
+  return qcResolved_.has_value() || (currentWeighingItem_ && !blank(currentWeighingItem_->qcResultStatus));
 }
+
+bool WeighingManualController::isQcFlagBoxGrey() const { return isEditMode_ && !hasQcResult(); }
 
 bool WeighingManualController::isQcDeductionLocked() const {
   if (!currentWeighingItem_ || currentWeighingItem_->qcStatus.value_or(QString()) != QLatin1String("COMPLETE"))
@@ -147,8 +144,7 @@ QString WeighingManualController::qcDeductName() const {
 }
 
 void WeighingManualController::tapQcFlag() {
-  const bool hasResult = qcResolved_.has_value() || (currentWeighingItem_ && !blank(currentWeighingItem_->qcResultStatus));
-  if (hasResult) {
+  if (hasQcResult()) {
     openQcResult();
     return;
   }

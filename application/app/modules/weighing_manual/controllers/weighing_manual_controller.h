@@ -311,7 +311,7 @@ class WeighingManualController : public Controller {
   void finishSave(bool playSound);
   ControllerTask<> loadEditPacks(qint64 materialId);
   void followPackTotal();
-  std::optional<QString> resolvedQcResult() const;
+  bool hasQcResult() const;
   void openQcResult();
 
   WeighingManualServices services_;
