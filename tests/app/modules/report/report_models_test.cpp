@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StrictLineReader,
                                            BadLine{"IntegerWeighingIn", R"({"weighingIn":1200})"},
                                            BadLine{"RealId", R"({"id":1.0})"},
                                            BadLine{"TextFlag", R"({"isEditPrice":"true"})"},
-                                           BadLine{"PackNotAMap", R"({"packProductIds":[7]})"},
+                                           BadLine{"PackNeitherIdNorMap", R"({"packProductIds":["7"]})"},
                                            BadLine{"PacksNotAList", R"({"packProductIds":{"id":7}})"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -260,6 +260,8 @@ TEST(WeighingReader, FallbacksPacksQcUrlsAndCo2) {
   ASSERT_EQ(line.packProductData->size(), 2);
   EXPECT_EQ(line.packProductData->at(0).volume, (WireNumber{2, true}));
   EXPECT_EQ(line.packProductData->at(1).id, std::nullopt);
+  // A queued bill's map keeps its packs as bare ids.
+  EXPECT_EQ(*Weighing::fromJson(parse(R"({"packProductIds":[3,4]})")).packProductIds, (QList<qint64>{3, 4}));
   EXPECT_TRUE(line.qcImageUrls->isEmpty());
   EXPECT_EQ(line.co2, 2.0);
   EXPECT_EQ(line.deductName, QString(""));

@@ -538,6 +538,10 @@ TEST(OfflineWeighingInReport, ReadsEachQueuedBillAsItsJsonShapeReads) {
   EXPECT_EQ(first.carPlate, QStringLiteral("กข 1234"));
   EXPECT_DOUBLE_EQ(first.weighing->at(0)->totalWeight.value_or(-1), 100.5 - 20.25 - 1.25);
   EXPECT_EQ(first.weighing->at(1)->price, 8.0) << "a whole price stored as an integer";
+  // The queue keeps a sold line's packs as bare ids; the bill is read with them.
+  const Report packed = offlineWeighingInReport(cases[4].bill);
+  ASSERT_TRUE(packed.weighing && packed.weighing->size() == 1);
+  EXPECT_EQ(*packed.weighing->at(0)->packProductIds, (QList<qint64>{3, 4}));
 }
 
 TEST_F(WeighingInOutTest, OfflineListsTheQueuedInOutBillsAndDeletesOneOnlyFromTheQueue) {

@@ -63,7 +63,9 @@ Weighing Weighing::fromJson(const Json& json) {
   if (const Json* packs = present(json, "packProductIds")) {
     line.packProductData = std::make_shared<QList<PackProductIds>>();
     for (const Json& element : requireList<PackProductIds>(*packs, "packProductIds")) {
-      PackProductIds pack = PackProductIds::fromJson(element);
+      // The server sends pack records; the offline queue keeps bare ids.
+      PackProductIds pack = element.is_number_integer() ? PackProductIds{element.get<qint64>(), std::nullopt}
+                                                        : PackProductIds::fromJson(element);
       line.packProductIds->append(pack.id.value_or(0));
       line.packProductData->append(std::move(pack));
     }
