@@ -87,6 +87,10 @@ TEST_P(ReportScreens, TheHomeTileOpensTheListInItsThreeModes) {
   EXPECT_NE(ui.findText(u8("จ่ายแล้ว")), nullptr);
   EXPECT_NE(ui.lastShown(QStringLiteral("reportPay")), nullptr);
   EXPECT_NE(ui.lastShown(QStringLiteral("reportMergePrint")), nullptr);
+  // The next-page row is the list's footer: it is made at all (Qt 6.4 refuses a bound inline footer).
+  QQuickItem* rows = ui.lastShown(QStringLiteral("reportList"));
+  ASSERT_NE(rows, nullptr);
+  EXPECT_NE(rows->property("footerItem").value<QQuickItem*>(), nullptr);
   ui.capture(png("report-today"));
 
   ASSERT_TRUE(switchMode(ui, *c, "reportMode7Days"));

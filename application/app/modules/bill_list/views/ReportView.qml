@@ -121,6 +121,10 @@ ScreenPage {
         }
     }
 
+    ReportListParts {
+        id: listParts
+        controller: page.controller
+    }
     ListView {
         id: list
         objectName: "reportList"
@@ -136,15 +140,7 @@ ScreenPage {
         }
         onMovementEnded: page.controller.listStopped(list.distanceToEnd())
         onDragEnded: if (list.contentY - list.originY < -64 && !page.controller.isOfflineModeEnabled) page.controller.refresh()
-        footer: Item {
-            width: list.width
-            height: page.controller.isNextPageLoading ? 40 : 0
-            BouncingDots {
-                anchors.centerIn: parent
-                visible: page.controller.isNextPageLoading
-                running: page.controller.isNextPageLoading
-            }
-        }
+        footer: listParts.nextPageRow
         delegate: Item {
             id: row
             required property int index
