@@ -379,19 +379,12 @@ WriteResult Document::write(QIODevice& device, const QString& title) {
       pages.back().items.push_back({b.get(), y, h});
       y += h;
     }
-    // The section's last page keeps room for its own (taller) footer: rows that would stand under it go
-    // on to a further page. A row taller than that room stays where it is.
-    for (;;) {
-      Page& last = pages.back();
-      if (last.items.empty() || last.items.back().y + last.items.back().h <= lastRoom + 0.01) break;
-      size_t cut = 0;
-      while (cut < last.items.size() && last.items[cut].y + last.items[cut].h <= lastRoom + 0.01) ++cut;
-      if (cut == 0) cut = 1;
-      if (cut >= last.items.size()) break;
+    // The section's last page keeps room for its own (taller) footer: when its rows would stand under it,
+    // the page keeps all but its last row under the plain footer and that row opens the last page.
+    if (Page& last = pages.back(); last.items.size() > 1 && last.items.back().y + last.items.back().h > lastRoom + 0.01) {
       Page next{si, {}, last.sectionPage + 1};
-      const double shift = last.items[cut].y;
-      for (size_t i = cut; i < last.items.size(); ++i) next.items.push_back({last.items[i].block, last.items[i].y - shift, last.items[i].h});
-      last.items.erase(last.items.begin() + long(cut), last.items.end());
+      next.items.push_back({last.items.back().block, 0, last.items.back().h});
+      last.items.pop_back();
       pages.push_back(std::move(next));
     }
     g.pages = pages.back().sectionPage + 1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <iostream>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -192,7 +193,9 @@ TEST(DocumentPdf, ThreePagesPerSectionAreLabelledOnTheirOwnAndOnlyTheLastCarries
   for (int page : {1, 2})
     EXPECT_EQ(squeezed(pdfText(pdf, page)).indexOf(QStringLiteral("Copper")) >= 0, squeezed(pdfText(pdf, page + 3)).indexOf(QStringLiteral("Copper")) >= 0);
   EXPECT_EQ(pdfText(pdf, 2).count(QStringLiteral("Copper")), pdfText(pdf, 5).count(QStringLiteral("Copper")));
+  EXPECT_FALSE(pdfPicture(pdf, 1, QStringLiteral("document-vat-p1-of-6.png"), 100).isNull());
   EXPECT_FALSE(pdfPicture(pdf, 3, QStringLiteral("document-vat-p3-of-6.png"), 100).isNull());
+  std::cout << "lines for three pages a section: " << lines << "\n";
 }
 
 TEST(DocumentPdf, TheVatTitleNumberAndReferenceFollowTheKindAndTheReceiptFlag) {
