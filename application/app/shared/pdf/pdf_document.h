@@ -141,9 +141,9 @@ struct Section {
   Blocks header;  // on every page of the section
   Blocks body;
   Footer footer;
-  // Room kept free at the foot of every page, so that the body breaks alike on every page of the section:
-  // the largest of `footerRoom` and the heights of the two footers. `pageFooter` is painted at the top of
-  // the room on every page but the section's last, `lastPageFooter` on that one (totals, signatures).
+  // Room kept free at the foot of the pages: `pageFooter` is painted on every page but the section's last,
+  // in at least `footerRoom`; `lastPageFooter` (totals, signatures) on the last one, in at least as much.
+  // When the last page's rows would stand under its taller footer, its last row opens a further page.
   double footerRoom = 0;
   Blocks pageFooter;
   Blocks lastPageFooter;
