@@ -517,7 +517,7 @@ ControllerTask<bool> DocumentController::printExpensePdf() {
   ExpensePdf::Input in;
   in.parties = partiesOf(s_.shop);
   in.record = *selectedExpenseHistory_;
-  // Every stored line with its note; the form's lines become these, as the print of the Part does.
+  // Every stored line with its note; the print leaves them as the form's lines.
   items_ = expenseLines(*selectedExpenseHistory_, true, true);
   in.lines = items_;
   auto making = ExpensePdf::generatePdf(std::move(in));
