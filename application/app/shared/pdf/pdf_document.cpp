@@ -110,6 +110,27 @@ class DrawingBlock final : public Block {
   std::function<void(QPainter&, const QRectF&)> paint_;
 };
 
+class PageDrawingBlock final : public Block {
+ public:
+  PageDrawingBlock(double h, std::function<void(QPainter&, const QRectF&, const PageInfo&)> paint)
+      : h_(h), paint_(std::move(paint)) {}
+  double layout(double width, QPaintDevice*) override {
+    width_ = width;
+    return h_;
+  }
+  void paint(QPainter& painter, const QPointF& at) const override { paintOnPage(painter, at, PageInfo{}); }
+  void paintOnPage(QPainter& painter, const QPointF& at, const PageInfo& page) const override {
+    painter.save();
+    paint_(painter, QRectF(at, QSizeF(width_, h_)), page);
+    painter.restore();
+  }
+
+ private:
+  double h_;
+  double width_ = 0;
+  std::function<void(QPainter&, const QRectF&, const PageInfo&)> paint_;
+};
+
 class RowBlock final : public Block {
  public:
   RowBlock(std::vector<double> flex, Row row) : flex_(std::move(flex)), style_(row.style) {
@@ -204,15 +225,20 @@ QSizeF pageSizeOf(const Section& s) { return s.landscape ? QSizeF(kA4Height, kA4
 struct Placed {
   const Block* block;
   double y;
+  double h = 0;
 };
 struct Page {
   size_t section;
   std::vector<Placed> items;
+  int sectionPage = 0;
 };
 struct SectionGeometry {
   std::vector<double> headerHeights;
   double headerHeight = 0;
   double footerHeight = 0;
+  std::vector<double> pageFooterHeights, lastFooterHeights;
+  double pageFooterRoom = 0, lastFooterRoom = 0;
+  int pages = 0;
 };
 
 }  // namespace
@@ -277,6 +303,9 @@ BlockPtr space(double height) { return std::make_unique<SpaceBlock>(height); }
 BlockPtr drawing(double height, std::function<void(QPainter&, const QRectF&)> paint) {
   return std::make_unique<DrawingBlock>(height, std::move(paint));
 }
+BlockPtr pageDrawing(double height, std::function<void(QPainter&, const QRectF&, const PageInfo&)> paint) {
+  return std::make_unique<PageDrawingBlock>(height, std::move(paint));
+}
 BlockPtr tableRow(std::vector<double> flex, Row row) { return std::make_unique<RowBlock>(std::move(flex), std::move(row)); }
 BlockPtr rule(double width, QColor color, double gap) { return std::make_unique<RuleBlock>(width, color, gap); }
 
@@ -293,7 +322,23 @@ WriteResult Document::write(const QString& path, const QString& title) {
     result.error = file.errorString();
     return result;
   }
-  QPdfWriter writer(&file);
+  result = write(static_cast<QIODevice&>(file), title);
+  if (!result.ok) return result;
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    result.ok = false;
+    result.error = file.errorString();
+  }
+  return result;
+}
+
+WriteResult Document::write(QIODevice& device, const QString& title) {
+  WriteResult result;
+  if (sections_.empty()) {
+    result.error = QStringLiteral("the document has no section");
+    return result;
+  }
+  QPdfWriter writer(&device);
   // One device unit is one point: every size of the documents is given in points.
   writer.setResolution(72);
   writer.setCreator(QStringLiteral("Vantora Store"));
@@ -316,18 +361,33 @@ WriteResult Document::write(const QString& path, const QString& title) {
       g.headerHeight += g.headerHeights.back();
     }
     if (s.footer.pageNumber) g.footerHeight = s.footer.space + QFontMetricsF(s.footer.font, &writer).height();
-    const double room = size.height() - s.margins.top() - s.margins.bottom() - g.headerHeight - g.footerHeight;
-    pages.push_back(Page{si, {}});
+    double pageFooter = 0, lastFooter = 0;
+    for (const BlockPtr& b : s.pageFooter) pageFooter += g.pageFooterHeights.emplace_back(b->layout(width, &writer));
+    for (const BlockPtr& b : s.lastPageFooter) lastFooter += g.lastFooterHeights.emplace_back(b->layout(width, &writer));
+    g.pageFooterRoom = std::max(s.footerRoom, pageFooter);
+    g.lastFooterRoom = std::max(s.footerRoom, lastFooter);
+    const double full = size.height() - s.margins.top() - s.margins.bottom() - g.headerHeight - g.footerHeight;
+    const double room = full - g.pageFooterRoom, lastRoom = full - g.lastFooterRoom;
+    pages.push_back(Page{si, {}, 0});
     double y = 0;
     for (const BlockPtr& b : s.body) {
       const double h = b->layout(width, &writer);
       if (y > 0 && y + h > room + 0.01) {
-        pages.push_back(Page{si, {}});
+        pages.push_back(Page{si, {}, pages.back().sectionPage + 1});
         y = 0;
       }
-      pages.back().items.push_back({b.get(), y});
+      pages.back().items.push_back({b.get(), y, h});
       y += h;
     }
+    // The section's last page keeps room for its own (taller) footer: when its rows would stand under it,
+    // the page keeps all but its last row under the plain footer and that row opens the last page.
+    if (Page& last = pages.back(); last.items.size() > 1 && last.items.back().y + last.items.back().h > lastRoom + 0.01) {
+      Page next{si, {}, last.sectionPage + 1};
+      next.items.push_back({last.items.back().block, 0, last.items.back().h});
+      last.items.pop_back();
+      pages.push_back(std::move(next));
+    }
+    g.pages = pages.back().sectionPage + 1;
   }
 
   // The painting pass.
@@ -347,12 +407,21 @@ WriteResult Document::write(const QString& path, const QString& title) {
       writer.newPage();
     }
     const QSizeF size = pageSizeOf(s);
+    const PageInfo where{pi, total, page.sectionPage, g.pages};
     double y = s.margins.top();
     for (size_t i = 0; i < s.header.size(); ++i) {
-      s.header[i]->paint(painter, QPointF(s.margins.left(), y));
+      s.header[i]->paintOnPage(painter, QPointF(s.margins.left(), y), where);
       y += g.headerHeights[i];
     }
     for (const Placed& item : page.items) item.block->paint(painter, QPointF(s.margins.left(), y + item.y));
+    const bool last = page.sectionPage + 1 == g.pages;
+    const Blocks& footer = last ? s.lastPageFooter : s.pageFooter;
+    const std::vector<double>& footerHeights = last ? g.lastFooterHeights : g.pageFooterHeights;
+    double fy = size.height() - s.margins.bottom() - g.footerHeight - (last ? g.lastFooterRoom : g.pageFooterRoom);
+    for (size_t i = 0; i < footer.size(); ++i) {
+      footer[i]->paintOnPage(painter, QPointF(s.margins.left(), fy), where);
+      fy += footerHeights[i];
+    }
     if (s.footer.pageNumber && total > 1) {
       LaidText number;
       number.setParagraph(plain(pageNumberText(pi + 1, total), s.footer.font, s.footer.color, Align::center));
@@ -363,11 +432,6 @@ WriteResult Document::write(const QString& path, const QString& title) {
   }
   if (!painter.end()) {
     result.error = QStringLiteral("the PDF could not be finished");
-    return result;
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    result.error = file.errorString();
     return result;
   }
   result.ok = true;

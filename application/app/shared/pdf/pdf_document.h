@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QPaintDevice;
 class QPointF;
@@ -68,12 +69,20 @@ class LaidText {
   QColor color_;
 };
 
+// Where a page stands among all pages of the document and among those of its section (zero-based).
+struct PageInfo {
+  int page = 0, pages = 1;
+  int sectionPage = 0, sectionPages = 1;
+};
+
 class Block {
  public:
   virtual ~Block() = default;
   // Lays the block out `width` points wide for `device` and gives its height.
   virtual double layout(double width, QPaintDevice* device) = 0;
   virtual void paint(QPainter& painter, const QPointF& topLeft) const = 0;
+  // Painting on a known page (a header's page label); most blocks look the same on every page.
+  virtual void paintOnPage(QPainter& painter, const QPointF& topLeft, const PageInfo&) const { paint(painter, topLeft); }
 };
 using BlockPtr = std::unique_ptr<Block>;
 using Blocks = std::vector<BlockPtr>;
@@ -85,6 +94,8 @@ BlockPtr imageAndText(QImage image, QSizeF size, double gap, Paragraph paragraph
 BlockPtr space(double height);
 // Drawing of its own: `paint` gets the block's rectangle.
 BlockPtr drawing(double height, std::function<void(QPainter&, const QRectF&)> paint);
+// Drawing that depends on the page it is painted on.
+BlockPtr pageDrawing(double height, std::function<void(QPainter&, const QRectF&, const PageInfo&)> paint);
 
 struct RowStyle {
   double padding = 1;  // around every cell's text
@@ -130,6 +141,12 @@ struct Section {
   Blocks header;  // on every page of the section
   Blocks body;
   Footer footer;
+  // Room kept free at the foot of the pages: `pageFooter` is painted on every page but the section's last,
+  // in at least `footerRoom`; `lastPageFooter` (totals, signatures) on the last one, in at least as much.
+  // When the last page's rows would stand under its taller footer, its last row opens a further page.
+  double footerRoom = 0;
+  Blocks pageFooter;
+  Blocks lastPageFooter;
 };
 
 struct WriteResult {
@@ -147,6 +164,8 @@ class Document {
   bool isEmpty() const { return sections_.empty(); }
   // Lays out every section, counts the pages of all of them and paints them into the file at `path`.
   WriteResult write(const QString& path, const QString& title = {});
+  // The same into an open device (a buffer for the bytes of the file).
+  WriteResult write(QIODevice& device, const QString& title = {});
 
  private:
   std::vector<Section> sections_;

@@ -16,9 +16,13 @@
 #include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
+#include "app/shared/pdf/pdf_read.h"
+#include "app/shared/utils/desktop_platform.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vantora::test {
@@ -498,6 +502,108 @@ TEST_F(StoredDocuments, TheSeedsGiveEveryKindOnTwoDaysAndEachDetailReadsThem) {
     vatButtons << c.vatDetailView().value(QStringLiteral("buttons")).toList().size();
   }
   EXPECT_EQ(vatButtons, (QList<int>{3, 2, 1, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace vantora::test
+
+namespace vantora::test {
+namespace {
+
+// Downloads in a test folder; the file manager is never started.
+class StoredPdfDownloads final : public DesktopPlatform {
+ public:
+  explicit StoredPdfDownloads(QString folder) : folder_(std::move(folder)) {}
+  std::optional<QString> downloadsFolder() override { return folder_; }
+  bool startDetached(const QString&, const QStringList&) override { return true; }
+  QString findExecutable(const QString& name) override { return QStringLiteral("/usr/bin/") + name; }
+
+ private:
+  QString folder_;
+};
+
+class StoredDocumentPdfs : public StoredDocuments {
+ protected:
+  void SetUp() override {
+    StoredDocuments::SetUp();
+    ASSERT_TRUE(downloads.isValid());
+    DesktopPlatform::install(&desktop);
+    Branch b;
+    b.id = 1;
+    b.billName = QStringLiteral("ร้านทดสอบ");
+    shop.branch = b;
+    shop.staff = QStringLiteral("Somsak");
+  }
+  void TearDown() override {
+    DesktopPlatform::install(nullptr);
+    StoredDocuments::TearDown();
+  }
+  QStringList saved() const { return QDir(downloads.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+  QString savedPath(const QString& name) const { return QDir(downloads.path()).filePath(name); }
+
+  QTemporaryDir downloads;
+  StoredPdfDownloads desktop{downloads.path()};
+};
+
+TEST_F(StoredDocumentPdfs, TheExpenseDetailPrintsEveryStoredLineToDownloadsUnderATimeName) {
+  storeExpense("CERTIFICATE_IN_RECEIPT", "NO_VAT",
+               {ExpenseItem{.amount = 1, .name = QStringLiteral("Cleaning"), .note = QStringLiteral("March"), .unitPriceByUser = 300, .value = 300},
+                ExpenseItem{.amount = 1, .name = QStringLiteral("Cleaning"), .unitPriceByUser = 200, .value = 200}});
+  DocumentController& c = open();
+  openExpense(c, 0);
+  EXPECT_EQ(valueOf(c.expenseDetailView().value(QStringLiteral("buttons")).toList(), "action", "print", "look"), QStringLiteral("primary"));
+  c.expenseDetailAction(QStringLiteral("print"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() == 1; }, 20000)) << saved().join(u',').toStdString();
+  settle(c);
+  const QString name = saved().front();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^kivra-\\d{8}-\\d{6}\\.pdf$")).match(name).hasMatch()) << name.toStdString();
+  const QString pdf = savedPath(name);
+  EXPECT_EQ(pdfPages(pdf) % 2, 0);
+  const PdfText text = squeezed(pdfText(pdf));
+  EXPECT_TRUE(text.contains(QStringLiteral("ใบรับรองแทนใบเสร็จรับเงิน"))) << text.toStdString();
+  // Both lines of the same name: every stored line prints, the first with its note.
+  EXPECT_LT(text.indexOf(QStringLiteral("Cleaning")), text.indexOf(QStringLiteral("(March)"))) << text.toStdString();
+  EXPECT_EQ(QString(text.text).count(QStringLiteral("(March)")), 2);
+  EXPECT_EQ(QString(text.text).count(QStringLiteral("Cleaning")), 4) << "two lines, original and copy";
+  EXPECT_TRUE(text.contains(QStringLiteral("ในงานของทาง ร้านทดสอบ โดยแท้"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("(Somsak)")));
+  // A second print within the same second gets " (1)"; two prints never overwrite each other.
+  c.expenseDetailAction(QStringLiteral("print"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() == 2; }, 20000));
+  settle(c);
+}
+
+TEST_F(StoredDocumentPdfs, TheVatDetailPrintsTheDocumentAndTheReceiptOfAnIssuedInvoice) {
+  storeVat("INVOICE_VAT", "Buyer Co");
+  DocumentController& c = open();
+  openVat(c, 0);
+  c.vatDetailAction(QStringLiteral("print"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() == 1; }, 20000));
+  settle(c);
+  PdfText text = squeezed(pdfText(savedPath(saved().front())));
+  EXPECT_TRUE(text.contains(QStringLiteral("ใบแจ้งหนี้ / ใบกำกับภาษี"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("อ้างอิง")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Buyer Co")));
+
+  // Once its receipt is issued the invoice's receipt button prints the receipt.
+  dialogs.answer(QStringLiteral("DocumentReceipt"), QVariantMap{{QStringLiteral("action"), QStringLiteral("confirm")}});
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  c.vatDetailAction(QStringLiteral("receipt"));
+  settle(c);
+  openVat(c, 0);
+  const QVariantList buttons = c.vatDetailView().value(QStringLiteral("buttons")).toList();
+  ASSERT_EQ(texts(buttons, "action"), (QStringList{QStringLiteral("print"), QStringLiteral("receiptPdf")}));
+  c.vatDetailAction(QStringLiteral("receiptPdf"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() == 2; }, 20000));
+  settle(c);
+  QString receipt;
+  for (const QString& n : saved())
+    if (squeezed(pdfText(savedPath(n))).contains(QStringLiteral("อ้างอิง"))) receipt = n;
+  ASSERT_FALSE(receipt.isEmpty()) << "the receipt has its reference row";
+  text = squeezed(pdfText(savedPath(receipt)));
+  EXPECT_TRUE(text.contains(QStringLiteral("ใบเสร็จรับเงิน")));
+  EXPECT_FALSE(text.contains(QStringLiteral("ใบแจ้งหนี้"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("รายการมีภาษี: 1,000.00 รายการไม่มีภาษี: 0.00")));
 }
 
 }  // namespace

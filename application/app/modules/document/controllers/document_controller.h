@@ -313,6 +313,10 @@ class DocumentController : public Controller {
   // The form lines of a stored document: every stored line, de-duplicated by its id only; `keepIds` gives
   // each line its stored id, `keepNotes` its note.
   static std::vector<DocumentItem> expenseLines(const ExpenseHistoryData& document, bool keepIds, bool keepNotes);
+  // The opened document's PDF (the VAT one as its receipt when `receipt`), saved to Downloads and shown
+  // there; false when it could not be made or saved ("Error printing PDF: " / "Error sharing PDF: ").
+  ControllerTask<bool> printExpensePdf();
+  ControllerTask<bool> printVatPdf(bool receipt);
 
   // ---- The note page: the day's sale documents a note may reference ----
   QVariantMap vatNoteView() const;

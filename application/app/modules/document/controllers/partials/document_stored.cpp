@@ -5,6 +5,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/document/controllers/document_controller.h"
+#include "app/modules/document/views/pdf/document_pdf.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/date_time_util.h"
 #include "app/shared/utils/share_file_util.h"
@@ -120,8 +121,8 @@ QVariantMap DocumentController::expenseDetailView() const {
   const bool receiveVat = d.type.contains(QLatin1String("RECEIVE_VAT"));
   m[QStringLiteral("assetNote")] = !receiveVat && anyAsset;
   QVariantList buttons;
-  // The document's PDF and the certificate are not made by this build: their buttons show inactive.
-  if (!receiveVat) buttons.push_back(button(QStringLiteral("print"), QStringLiteral("พิมพ์") + displayText(kind), QStringLiteral("grey")));
+  // The certificate is not made by this build: its button shows inactive.
+  if (!receiveVat) buttons.push_back(button(QStringLiteral("print"), QStringLiteral("พิมพ์") + displayText(kind), QStringLiteral("primary")));
   if (!receiveVat)
     buttons.push_back(button(QStringLiteral("certificate"), QStringLiteral("พิมพ์หนังสือรับรองการหัก ณ ที่จ่าย"), QStringLiteral("grey")));
   buttons.push_back(button(QStringLiteral("evidence"), QStringLiteral("ดาวน์โหลดเอกสารหลักฐาน"),
@@ -136,7 +137,9 @@ void DocumentController::expenseDetailAction(const QString& action) {
   if (!selectedExpenseHistory_ || loading()) return;
   const ExpenseHistoryData& d = *selectedExpenseHistory_;
   const bool receiveVat = d.type.contains(QLatin1String("RECEIVE_VAT"));
-  if (action == QLatin1String("evidence")) {
+  if (action == QLatin1String("print") && !receiveVat) {
+    launch(printExpensePdf());
+  } else if (action == QLatin1String("evidence")) {
     if (isHttpUrl(d.uploadFilePath)) s_.navigator.push(routes::kDocumentExpensePreview);
   } else if (action == QLatin1String("edit") && !receiveVat) {
     prepareExpenseEdit();
@@ -421,13 +424,12 @@ QVariantMap DocumentController::vatDetailView() const {
   m[QStringLiteral("sums")] = sums;
   m[QStringLiteral("assetNote")] = false;
   QVariantList buttons;
-  // The PDFs are not made by this build: the document's and the receipt's PDF buttons show inactive.
-  buttons.push_back(button(QStringLiteral("print"), QStringLiteral("ดู ") + title, QStringLiteral("grey")));
+  buttons.push_back(button(QStringLiteral("print"), QStringLiteral("ดู ") + title, QStringLiteral("primary")));
   if (type == QLatin1String("INVOICE_VAT")) {
     const bool open = d.isReceive == false;
     buttons.push_back(button(open ? QStringLiteral("receipt") : QStringLiteral("receiptPdf"),
                              QStringLiteral(" %1 ใบเสร็จรับเงิน").arg(open ? QStringLiteral("สร้าง") : QStringLiteral("ดู")),
-                             open ? QStringLiteral("primary") : QStringLiteral("grey")));
+                             QStringLiteral("primary")));
     if (open) buttons.push_back(button(QStringLiteral("cancel"), QStringLiteral("ยกเลิกเอกสาร"), QStringLiteral("red")));
   }
   m[QStringLiteral("buttons")] = buttons;
@@ -437,6 +439,15 @@ QVariantMap DocumentController::vatDetailView() const {
 void DocumentController::vatDetailAction(const QString& action) {
   if (!selectedVatHistory_ || loading()) return;
   const bool open = selectedVatHistory_->type == QStringLiteral("INVOICE_VAT") && selectedVatHistory_->isReceive == false;
+  if (action == QLatin1String("print")) {
+    // A note prints with its reference row.
+    launch(printVatPdf(selectedVatHistory_->type.value_or(QString()).contains(QLatin1String("TAX"))));
+    return;
+  }
+  if (action == QLatin1String("receiptPdf") && selectedVatHistory_->type == QStringLiteral("INVOICE_VAT") && !open) {
+    launch(printVatPdf(true));
+    return;
+  }
   if (!open) return;
   if (action == QLatin1String("receipt")) launch(issueReceiptFromDetail());
   else if (action == QLatin1String("cancel")) launch(cancelVatFromDetail());
@@ -471,6 +482,77 @@ ControllerTask<> DocumentController::cancelVatFromDetail() {
   co_await deleting;
   launch(getDocumentVatHistory());
   s_.navigator.back();
+}
+
+// ---- the PDFs ----
+
+namespace document_stored_partial {
+
+DocumentPdfParties partiesOf(const IShopContext& shop) {
+  DocumentPdfParties p;
+  p.branch = shop.currentBranch();
+  if (const std::optional<KivraUsersInfoResponse> user = shop.deviceUser()) {
+    p.payer = user->deviceUserName().value_or(QString());
+    p.approver = user->approvePerson();
+  }
+  return p;
+}
+
+QCoro::Task<bool> savePdf(DocumentPdfResult made, const char* failure) {
+  if (!made.ok()) {
+    qWarning().noquote() << failure << made.error;
+    co_return false;
+  }
+  auto saving = ShareFileUtil::saveToDownloadsAndReveal({FileItem{QString(), QStringLiteral("application/pdf"), made.bytes}});
+  const SavedFiles saved = co_await saving;
+  if (!saved.ok()) qWarning().noquote() << failure << saved.error;
+  co_return saved.ok();
+}
+
+}  // namespace document_stored_partial
+
+ControllerTask<bool> DocumentController::printExpensePdf() {
+  if (!selectedExpenseHistory_) co_return false;
+  setBusy(1);
+  ExpensePdf::Input in;
+  in.parties = partiesOf(s_.shop);
+  in.record = *selectedExpenseHistory_;
+  // Every stored line with its note; the print leaves them as the form's lines.
+  items_ = expenseLines(*selectedExpenseHistory_, true, true);
+  in.lines = items_;
+  auto making = ExpensePdf::generatePdf(std::move(in));
+  const DocumentPdfResult made = co_await making;
+  setBusy(-1);
+  auto saving = savePdf(made, "Error printing PDF:");
+  co_return co_await saving;
+}
+
+ControllerTask<bool> DocumentController::printVatPdf(bool receipt) {
+  if (!selectedVatHistory_) co_return false;
+  setBusy(1);
+  const DocumentVatHistoryResultModel& d = *selectedVatHistory_;
+  VatPdf::Input in;
+  in.parties = partiesOf(s_.shop);
+  in.record = d;
+  QList<qint64> seen;
+  vatHistoryItems_.clear();
+  for (const VatDocumentItems& line : d.vatDocumentItems.value_or(QList<VatDocumentItems>{})) {
+    if (line.id) {
+      if (seen.contains(*line.id)) continue;
+      seen.push_back(*line.id);
+    }
+    vatHistoryItems_.push_back(VatHistoryItem::from(line));
+  }
+  in.lines = vatHistoryItems_;
+  in.receipt = receipt;
+  const bool asReceipt = receipt && !d.type.value_or(QString()).contains(QLatin1String("TAX"));
+  in.withVatText = patternMoney(asReceipt ? getTotalAmountWithVATHistory() : numberOr0(d.itemsVat));
+  in.withoutVatText = patternMoney(asReceipt ? getTotalAmountWithoutVATHistory() : numberOr0(d.itemsNoVat));
+  auto making = VatPdf::generatePdf(std::move(in));
+  const DocumentPdfResult made = co_await making;
+  setBusy(-1);
+  auto saving = savePdf(made, "Error sharing PDF:");
+  co_return co_await saving;
 }
 
 }  // namespace vantora
