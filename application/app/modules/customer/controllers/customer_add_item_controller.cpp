@@ -423,7 +423,7 @@ ControllerTask<> CustomerAddItemController::editCustomer() {
       setLoading(false);
       auto expired = handleSessionExpired(s_.dialogs, saving ? saving.value().statusCode : saving.statusCode());
       if (co_await expired) co_return;
-      auto showing = showError(saving ? saving.value().message().value_or(kSaveError) : saving.message());
+      auto showing = showError(saving ? saving.value().message().value_or(kSaveError) : saving.serverMessageOr(kSaveError));
       co_await showing;
       co_return;
     }
@@ -552,7 +552,9 @@ ControllerTask<> CustomerAddItemController::deleteCustomer() {
   if (!answered) reportUnanswered("customer delete", answer.message());
   auto expired = handleSessionExpired(s_.dialogs, answer ? answer.value().statusCode : answer.statusCode());
   if (co_await expired) co_return;
-  const QString text = answer ? answer.value().message().value_or(kSaveError) : answered ? answer.message() : kNoAnswer;
+  const QString text = answer     ? answer.value().message().value_or(kSaveError)
+                       : answered ? answer.serverMessageOr(kSaveError)
+                                  : kNoAnswer;
   auto showing = showError(text);
   co_await showing;
 }

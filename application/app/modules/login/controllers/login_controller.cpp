@@ -343,8 +343,9 @@ ControllerTask<> LoginController::showAskManagerPinDialog(std::optional<QString>
       co_return;
     }
     if (!restored || restored.value().statusCode != 200) {
+      const QString fallback = texts().txtLoginCheckInternet();
       const QString text =
-          restored ? restored.value().message().value_or(texts().txtLoginCheckInternet()) : restored.message();
+          restored ? restored.value().message().value_or(fallback) : restored.serverMessageOr(fallback);
       {
         auto showing = showError(text);
         co_await showing;
