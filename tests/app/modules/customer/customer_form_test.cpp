@@ -410,7 +410,7 @@ TEST_F(CustomerFormTest, ADeleteAnswered401ShowsTheSessionExpiryAndKeepsTheRecor
 
 // A refused save or delete shows the server's own text; without one, the form's own text; without an
 // answer, the connection text. The record stays and the form stays open.
-struct RefusalCase {
+struct FormRefusalCase {
   const char* name;
   bool remove;  // the delete, else the add
   Fault::Kind kind;
@@ -419,12 +419,12 @@ struct RefusalCase {
   QByteArray body;      // Malformed: the body
   const char* shown;
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormRefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class Refusal : public CustomerFormTest, public ::testing::WithParamInterface<RefusalCase> {};
+class FormRefusal : public CustomerFormTest, public ::testing::WithParamInterface<FormRefusalCase> {};
 
-TEST_P(Refusal, ShowsTheServersTextElseTheFormsOwn) {
-  const RefusalCase& c = GetParam();
+TEST_P(FormRefusal, ShowsTheServersTextElseTheFormsOwn) {
+  const FormRefusalCase& c = GetParam();
   CustomerAddItemController& f = open(c.remove ? editing(stored(5)) : QVariantMap{});
   if (!c.remove) f.setCustomerName(QStringLiteral("ถูกปฏิเสธ"));
   const QString path = c.remove ? QStringLiteral("/kivra/customer/5") : kAdd;
@@ -448,15 +448,15 @@ TEST_P(Refusal, ShowsTheServersTextElseTheFormsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, Refusal,
+    Kinds, FormRefusal,
     ::testing::Values(
-        RefusalCase{"add_500_with_text", false, Fault::Kind::Status, 500, "ชื่อซ้ำในร้าน", {}, "ชื่อซ้ำในร้าน"},
-        RefusalCase{"add_500_without_text", false, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
-        RefusalCase{"add_400_not_json", false, Fault::Kind::Malformed, 400, "", {}, "เกิดข้อผิดพลาด"},
-        RefusalCase{"add_dropped", false, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
-        RefusalCase{"delete_500_with_text", true, Fault::Kind::Status, 500, "ลูกค้ามีบิลค้าง", {}, "ลูกค้ามีบิลค้าง"},
-        RefusalCase{"delete_500_without_text", true, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
-        RefusalCase{"delete_dropped", true, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"}),
+        FormRefusalCase{"add_500_with_text", false, Fault::Kind::Status, 500, "ชื่อซ้ำในร้าน", {}, "ชื่อซ้ำในร้าน"},
+        FormRefusalCase{"add_500_without_text", false, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"add_400_not_json", false, Fault::Kind::Malformed, 400, "", {}, "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"add_dropped", false, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
+        FormRefusalCase{"delete_500_with_text", true, Fault::Kind::Status, 500, "ลูกค้ามีบิลค้าง", {}, "ลูกค้ามีบิลค้าง"},
+        FormRefusalCase{"delete_500_without_text", true, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"delete_dropped", true, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the ID-card reader -----------------------------------------------------------------------------------
