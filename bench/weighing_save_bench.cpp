@@ -19,6 +19,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "support/fake_shop_session.h"
 #include "support/memory_price_overrides.h"
+#include "support/pin_answers.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
@@ -210,7 +211,7 @@ using NoOverrides = vantora::test::MemoryOverrides;
 
 class NoPins final : public IManagerPinCheck {
  public:
-  QCoro::Task<ApiResponse> checkManagerPin(QString) override { co_return ApiResponse(403, std::nullopt); }
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString) override { co_return vantora::test::pinAnswer(403); }
 };
 
 // A free coroutine on the page's lifetime (its first parameter), so that the bench may start it.

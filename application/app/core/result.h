@@ -31,14 +31,18 @@ class Result {
   static Result success(T value, std::optional<int> statusCode = std::nullopt) {
     return Result(ResultStatus::Ok, statusCode, {}, std::move(value));
   }
-  static Result failure(ResultStatus status, std::optional<int> statusCode, QString message) {
+  // `serverMessage` is the text the server itself sent with the failure, if any.
+  static Result failure(ResultStatus status, std::optional<int> statusCode, QString message,
+                        std::optional<QString> serverMessage = std::nullopt) {
     if (status == ResultStatus::Ok) throw std::logic_error("a failed Result needs a failure status");
-    return Result(status, statusCode, std::move(message), std::nullopt);
+    Result r(status, statusCode, std::move(message), std::nullopt);
+    r.serverMessage_ = std::move(serverMessage);
+    return r;
   }
   // The same failure for another value type.
   template <typename U>
   static Result failureOf(const Result<U>& other) {
-    return failure(other.status(), other.statusCode(), other.message());
+    return failure(other.status(), other.statusCode(), other.message(), other.serverMessage());
   }
 
   bool ok() const { return status_ == ResultStatus::Ok; }
@@ -46,6 +50,10 @@ class Result {
   ResultStatus status() const { return status_; }
   std::optional<int> statusCode() const { return statusCode_; }
   const QString& message() const { return message_; }
+  // The server's own text of a failure; none when it sent none (or nothing came back).
+  const std::optional<QString>& serverMessage() const { return serverMessage_; }
+  // For a caller with a text of its own: the server's text when it sent one, else `fallback`.
+  QString serverMessageOr(const QString& fallback) const { return serverMessage_.value_or(fallback); }
 
   const T& value() const& {
     if (!value_) throw std::logic_error("value of a failed Result");
@@ -64,6 +72,7 @@ class Result {
   ResultStatus status_;
   std::optional<int> statusCode_;
   QString message_;
+  std::optional<QString> serverMessage_;
   std::optional<T> value_;
 };
 

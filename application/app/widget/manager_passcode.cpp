@@ -9,8 +9,7 @@ namespace vantora {
 namespace {
 constexpr qint64 kAskAgainDelayMs = 200;
 
-QString withoutExceptionPrefix(const std::exception& error) {
-  QString text = QString::fromUtf8(error.what());
+QString withoutExceptionPrefix(QString text) {
   text.remove(QStringLiteral("Exception: "));
   return text.trimmed();
 }
@@ -28,14 +27,14 @@ QCoro::Task<std::optional<QString>> showManagerPasscodeDialog(IDialogs& dialogs,
     if (!pin) co_return std::nullopt;
     tell(true);
     QString refusal;
-    try {
-      auto checking = users.checkManagerPin(*pin);
-      const ApiResponse answer = co_await checking;
-      if (answer.statusCode == 200) co_return pin;
-      refusal = answer.message().value_or(QString());
+    auto checking = users.checkManagerPin(*pin);
+    const Result<ApiResponse> answer = co_await checking;
+    if (answer && answer.value().statusCode == 200) co_return pin;
+    if (answer || answer.status() == ResultStatus::HttpStatus) {
+      refusal = answer ? answer.value().message().value_or(QString()) : answer.serverMessageOr(QString());
       if (refusal.trimmed().isEmpty()) refusal = QStringLiteral("รหัสผ่านไม่ถูกต้อง");
-    } catch (const std::exception& error) {
-      refusal = withoutExceptionPrefix(error);
+    } else {
+      refusal = withoutExceptionPrefix(answer.message());
     }
     pin.reset();
     tell(false);

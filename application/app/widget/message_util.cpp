@@ -300,23 +300,19 @@ QCoro::Task<bool> askManagerPin(IDialogs& dialogs, IManagerPinCheck& users, std:
   const std::optional<QString> pin = co_await asking;
   if (!pin) co_return false;
   const AppLocalizations& l = LocalizationService::local();
-  std::optional<ApiResponse> response;
-  try {
-    auto checking = users.checkManagerPin(*pin);
-    response = co_await checking;
-  } catch (const std::exception& e) {
+  auto checking = users.checkManagerPin(*pin);
+  const Result<ApiResponse> response = co_await checking;
+  if (!response && response.status() != ResultStatus::HttpStatus) {
     // Logged without the failure text: nothing of the request may reach the log.
-    Q_UNUSED(e);
     qCInfo(lcMessages) << "manager PIN check got no answer";
-  }
-  if (!response) {
     const QString noAnswer = l.txtManagerPinNoAnswer();
     auto showing = MessageUtil::showErrorMessage(dialogs, noAnswer);
     co_await showing;
     co_return false;
   }
-  if (response->statusCode == 200) co_return true;
-  const QString answered = response->message().value_or(QString());
+  if (response && response.value().statusCode == 200) co_return true;
+  const QString answered =
+      response ? response.value().message().value_or(QString()) : response.serverMessageOr(QString());
   const QString message = answered.isEmpty() ? l.txtManagerPinWrong() : answered;
   auto showing = MessageUtil::showErrorMessage(dialogs, message);
   co_await showing;

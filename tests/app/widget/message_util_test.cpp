@@ -13,6 +13,7 @@
 #include "app/shared/services/i_manager_pin_check.h"
 #include "app/widget/message_util.h"
 #include "support/fake_dialogs.h"
+#include "support/pin_answers.h"
 
 namespace vantora::test {
 namespace {
@@ -24,23 +25,19 @@ class ScriptedPinUsers final : public IManagerPinCheck {
   Reply reply = Reply::Accept;
   QStringList asked;
 
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override {
     asked << pin;
     switch (reply) {
-      case Reply::Accept: return ready(ApiResponse(200, QStringLiteral("OK")));
-      case Reply::Refuse: return ready(ApiResponse(400, QStringLiteral("รหัสไม่ถูกต้อง")));
-      case Reply::RefuseSilently: return ready(ApiResponse(403));
+      case Reply::Accept: return ready(pinAnswer(200, QStringLiteral("OK")));
+      case Reply::Refuse: return ready(pinAnswer(400, QStringLiteral("รหัสไม่ถูกต้อง")));
+      case Reply::RefuseSilently: return ready(pinAnswer(403));
       case Reply::NoAnswer: break;
     }
-    return unanswered();
+    return ready(pinAnswer(std::nullopt));
   }
 
  private:
-  static QCoro::Task<ApiResponse> ready(ApiResponse response) { co_return response; }
-  static QCoro::Task<ApiResponse> unanswered() {
-    throw std::runtime_error("connection refused");
-    co_return ApiResponse();
-  }
+  static QCoro::Task<Result<ApiResponse>> ready(Result<ApiResponse> response) { co_return response; }
 };
 
 QStringList* capturedLog = nullptr;

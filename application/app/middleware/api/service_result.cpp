@@ -7,12 +7,12 @@
 namespace vantora {
 
 namespace {
-QString messageOf(const HttpAnswer& answer, const QString& fallback) {
-  if (answer.body && answer.body->is_object()) {
-    const auto it = answer.body->find("message");
-    if (it != answer.body->end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
+std::optional<QString> serverMessageOf(const std::optional<HttpAnswer>& answer) {
+  if (answer && answer->body && answer->body->is_object()) {
+    const auto it = answer->body->find("message");
+    if (it != answer->body->end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
   }
-  return fallback;
+  return std::nullopt;
 }
 }  // namespace
 
@@ -23,15 +23,17 @@ ServiceFault serviceFaultOf(std::exception_ptr error) {
     const std::optional<HttpAnswer>& answer = e.answer();
     const std::optional<int> code = answer ? answer->statusCode : std::nullopt;
     switch (e.kind()) {
-      case HttpError::Kind::BadResponse:
-        return {ResultStatus::HttpStatus, code, answer ? messageOf(*answer, e.message()) : e.message()};
-      case HttpError::Kind::MalformedBody: return {ResultStatus::BadBody, code, e.message()};
-      default: return {ResultStatus::NoAnswer, code, e.message()};
+      case HttpError::Kind::BadResponse: {
+        std::optional<QString> sent = serverMessageOf(answer);
+        return {ResultStatus::HttpStatus, code, sent.value_or(e.message()), std::move(sent)};
+      }
+      case HttpError::Kind::MalformedBody: return {ResultStatus::BadBody, code, e.message(), std::nullopt};
+      default: return {ResultStatus::NoAnswer, code, e.message(), std::nullopt};
     }
   } catch (const JsonTypeError& e) {
-    return {ResultStatus::BadBody, std::nullopt, QString::fromUtf8(e.what())};
+    return {ResultStatus::BadBody, std::nullopt, QString::fromUtf8(e.what()), std::nullopt};
   } catch (const nlohmann::json::exception& e) {
-    return {ResultStatus::BadBody, std::nullopt, QString::fromUtf8(e.what())};
+    return {ResultStatus::BadBody, std::nullopt, QString::fromUtf8(e.what()), std::nullopt};
   }
 }
 

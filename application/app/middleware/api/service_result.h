@@ -17,6 +17,7 @@ struct ServiceFault {
   ResultStatus status;
   std::optional<int> statusCode;
   QString message;
+  std::optional<QString> serverMessage;  // the body's "message" text, only when the server sent one
 };
 
 // The fault an exception of the client or of a JSON reader stands for; rethrows any other exception.
@@ -25,7 +26,7 @@ ServiceFault serviceFaultOf(std::exception_ptr error);
 
 template <typename T>
 Result<T> failedResult(const ServiceFault& fault) {
-  return Result<T>::failure(fault.status, fault.statusCode, fault.message);
+  return Result<T>::failure(fault.status, fault.statusCode, fault.message, fault.serverMessage);
 }
 
 // Sends `request` and reads a 2xx answer with `read` (HttpAnswer -> T).

@@ -26,6 +26,7 @@ struct FaultCase {
   ResultStatus status;
   std::optional<int> statusCode;
   QString message;
+  std::optional<QString> serverMessage;  // only a text the server sent
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -37,9 +38,14 @@ TEST_P(ServiceFaults, ReadAsStatusCodeAndMessage) {
   EXPECT_EQ(fault.status, c.status) << resultStatusName(fault.status);
   EXPECT_EQ(fault.statusCode, c.statusCode);
   EXPECT_EQ(fault.message, c.message);
+  EXPECT_EQ(fault.serverMessage, c.serverMessage);
   const Result<int> r = failedResult<int>(fault);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.valueOr(-1), -1);
+  EXPECT_EQ(r.serverMessage(), c.serverMessage);
+  // A caller with a text of its own shows the server's text only when the server sent one.
+  EXPECT_EQ(r.serverMessageOr(QStringLiteral("เกิดข้อผิดพลาด")), c.serverMessage.value_or(QStringLiteral("เกิดข้อผิดพลาด")));
+  EXPECT_EQ(Result<QString>::failureOf(r).serverMessage(), c.serverMessage) << "kept for another value type";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,26 +54,38 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"status_with_message",
                   std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("400 Bad Request"),
                                                     answerWith(400, R"({"message": "ข้อมูลไม่ถูกต้อง"})"))),
-                  ResultStatus::HttpStatus, 400, QStringLiteral("ข้อมูลไม่ถูกต้อง")},
+                  ResultStatus::HttpStatus, 400, QStringLiteral("ข้อมูลไม่ถูกต้อง"), QStringLiteral("ข้อมูลไม่ถูกต้อง")},
         FaultCase{"status_message_not_text",
                   std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("500 Internal"),
                                                     answerWith(500, R"({"message": 5})"))),
-                  ResultStatus::HttpStatus, 500, QStringLiteral("500 Internal")},
+                  ResultStatus::HttpStatus, 500, QStringLiteral("500 Internal"), std::nullopt},
         FaultCase{"status_without_body",
                   std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("404 Not Found"),
                                                     answerWith(404, nullptr))),
-                  ResultStatus::HttpStatus, 404, QStringLiteral("404 Not Found")},
+                  ResultStatus::HttpStatus, 404, QStringLiteral("404 Not Found"), std::nullopt},
+        FaultCase{"status_with_empty_message",
+                  std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("403 Forbidden"),
+                                                    answerWith(403, R"({"message": ""})"))),
+                  ResultStatus::HttpStatus, 403, QString(), QString()},
+        FaultCase{"status_body_an_array",
+                  std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("500 Internal"),
+                                                    answerWith(500, R"(["message"])"))),
+                  ResultStatus::HttpStatus, 500, QStringLiteral("500 Internal"), std::nullopt},
         FaultCase{"time_out",
                   std::make_exception_ptr(HttpError(HttpError::Kind::ReceiveTimeout, QStringLiteral("timed out"))),
-                  ResultStatus::NoAnswer, std::nullopt, QStringLiteral("timed out")},
+                  ResultStatus::NoAnswer, std::nullopt, QStringLiteral("timed out"), std::nullopt},
         FaultCase{"refused", std::make_exception_ptr(HttpError(HttpError::Kind::Connection, QStringLiteral("refused"))),
-                  ResultStatus::NoAnswer, std::nullopt, QStringLiteral("refused")},
+                  ResultStatus::NoAnswer, std::nullopt, QStringLiteral("refused"), std::nullopt},
         FaultCase{"malformed_body",
                   std::make_exception_ptr(HttpError(HttpError::Kind::MalformedBody, QStringLiteral("not JSON"),
                                                     answerWith(200, nullptr))),
-                  ResultStatus::BadBody, 200, QStringLiteral("not JSON")},
+                  ResultStatus::BadBody, 200, QStringLiteral("not JSON"), std::nullopt},
+        FaultCase{"malformed_body_with_message",
+                  std::make_exception_ptr(HttpError(HttpError::Kind::MalformedBody, QStringLiteral("not the record"),
+                                                    answerWith(200, R"({"message": "Success"})"))),
+                  ResultStatus::BadBody, 200, QStringLiteral("not the record"), std::nullopt},
         FaultCase{"field_of_another_kind", std::make_exception_ptr(JsonTypeError("\"id\" is no integer")),
-                  ResultStatus::BadBody, std::nullopt, QStringLiteral("\"id\" is no integer")}),
+                  ResultStatus::BadBody, std::nullopt, QStringLiteral("\"id\" is no integer"), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServiceFaults, AProgrammingFaultPassesOn) {

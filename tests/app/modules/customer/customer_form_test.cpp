@@ -408,6 +408,57 @@ TEST_F(CustomerFormTest, ADeleteAnswered401ShowsTheSessionExpiryAndKeepsTheRecor
   EXPECT_EQ(listRefreshes, 0);
 }
 
+// A refused save or delete shows the server's own text; without one, the form's own text; without an
+// answer, the connection text. The record stays and the form stays open.
+struct FormRefusalCase {
+  const char* name;
+  bool remove;  // the delete, else the add
+  Fault::Kind kind;
+  int status;
+  const char* message;  // Status: the server's text
+  QByteArray body;      // Malformed: the body
+  const char* shown;
+};
+void PrintTo(const FormRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class FormRefusal : public CustomerFormTest, public ::testing::WithParamInterface<FormRefusalCase> {};
+
+TEST_P(FormRefusal, ShowsTheServersTextElseTheFormsOwn) {
+  const FormRefusalCase& c = GetParam();
+  CustomerAddItemController& f = open(c.remove ? editing(stored(5)) : QVariantMap{});
+  if (!c.remove) f.setCustomerName(QStringLiteral("ถูกปฏิเสธ"));
+  const QString path = c.remove ? QStringLiteral("/kivra/customer/5") : kAdd;
+  Fault refusal;
+  refusal.path = path;
+  refusal.kind = c.kind;
+  refusal.status = c.status;
+  refusal.message = QString::fromUtf8(c.message);
+  refusal.body = c.body;
+  refusal.count = c.kind == Fault::Kind::Drop ? 2 : 1;  // Qt resends a dropped call once
+  sim().addFault(refusal);
+  if (c.remove) dialogs.answer(QStringLiteral("Message"), true, DismissReason::Ok);  // the delete question
+  okMessages();
+  runTask(f, c.remove ? f.deleteCustomer() : f.editCustomer());
+  ASSERT_GE(calls(path), 1);
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(), QString::fromUtf8(c.shown));
+  EXPECT_EQ(navigation.count(Nav::Back), 0) << "the form stays";
+  if (c.remove) EXPECT_EQ(stored(5).name, QStringLiteral("ห้างหุ้นส่วน ค้าของเก่า")) << "the record stays";
+  EXPECT_EQ(listRefreshes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FormRefusal,
+    ::testing::Values(
+        FormRefusalCase{"add_500_with_text", false, Fault::Kind::Status, 500, "ชื่อซ้ำในร้าน", {}, "ชื่อซ้ำในร้าน"},
+        FormRefusalCase{"add_500_without_text", false, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"add_400_not_json", false, Fault::Kind::Malformed, 400, "", {}, "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"add_dropped", false, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
+        FormRefusalCase{"delete_500_with_text", true, Fault::Kind::Status, 500, "ลูกค้ามีบิลค้าง", {}, "ลูกค้ามีบิลค้าง"},
+        FormRefusalCase{"delete_500_without_text", true, Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "เกิดข้อผิดพลาด"},
+        FormRefusalCase{"delete_dropped", true, Fault::Kind::Drop, 0, "", {}, "เชื่อมต่อไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the ID-card reader -----------------------------------------------------------------------------------
 
 class IdCard : public CustomerFormTest, public ::testing::WithParamInterface<const char*> {};

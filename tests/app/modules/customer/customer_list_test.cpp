@@ -295,7 +295,9 @@ class ScriptedPages final : public ICustomerService {
   QCoro::Task<Result<ApiResponse>> addCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QCoro::Task<Result<ApiResponse>> editCustomer(Customer) override { co_return Result<ApiResponse>::success(ApiResponse()); }
   QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64) override { co_return Result<ApiResponse>::success(ApiResponse()); }
-  QCoro::Task<UploadImageResponse> uploadCustomerImage(QString) override { co_return UploadImageResponse(); }
+  QCoro::Task<Result<UploadImageResponse>> uploadCustomerImage(QString) override {
+    co_return Result<UploadImageResponse>::success(UploadImageResponse());
+  }
   QCoro::Task<ApiResponse> scanIdCard(QString) override { co_return ApiResponse(); }
   QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64) override { co_return std::shared_ptr<const Json>(); }
   QList<int> sizes;

@@ -8,6 +8,8 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/product_add/services/product_service.h"
+#include "app/modules/store_setting/services/bill_service.h"
+#include "app/modules/user/services/user_service.h"
 #include "app/middleware/api/token_source.h"
 #include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
@@ -68,6 +70,8 @@ class RecordServicesTest : public SimulatorFixture {
   CarService cars{tokens, ApiClient::instance()};
   ProductService products{tokens, ApiClient::instance()};
   DeductWeightService deductions{tokens, ApiClient::instance()};
+  UserService users{tokens, ApiClient::instance()};
+  BillService bills{tokens, ApiClient::instance()};
 };
 
 TEST_F(RecordServicesTest, CustomerSearchSendsParametersInOrderAndTheKeywordAsTyped) {
@@ -133,7 +137,7 @@ TEST_F(RecordServicesTest, UploadsSendTheirContentTypesAndTheReaderAnswers) {
   EXPECT_EQ(CustomerService::idCardContentType(QStringLiteral("a.jpeg")), "image/jpeg");
   EXPECT_EQ(CustomerService::idCardContentType(QStringLiteral("noext")), "image/jpeg");
 
-  const UploadImageResponse uploaded = await(customers.uploadCustomerImage(png));
+  const UploadImageResponse uploaded = await(customers.uploadCustomerImage(png)).value();
   EXPECT_EQ(uploaded.statusCode, 200);
   ASSERT_TRUE(uploaded.url);
   EXPECT_TRUE(uploaded.url->endsWith(uploaded.uid.value_or(QStringLiteral("?"))));
@@ -336,10 +340,10 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
        [&] { return resultOutcome<A>(customers.editCustomer(customer), statusOf); }, resultWrites},
       {"deleteCustomer", "/kivra/customer/1", "[1]", R"({"message":5})",
        [&] { return resultOutcome<A>(customers.deleteCustomer(1), statusOf); }, resultWrites},
-      // Without an answer the upload has no body to read: the caller counts a failed upload.
       {"uploadCustomerImage", "/kivra/customer/image", "[1]", R"({"url":5})",
-       [&] { return outcome<UploadImageResponse>(customers.uploadCustomerImage(picture), statusOf); },
-       {"format", "status:401", "status:404", "status:500", "status:500", "format", "format", "format", "format", "format"}},
+       [&] { return resultOutcome<UploadImageResponse>(customers.uploadCustomerImage(picture), statusOf); },
+       {"fail:no answer", "fail:error status:401", "fail:error status:404", "fail:error status:500",
+        "fail:error status:500", "fail:bad body", "fail:bad body", "fail:bad body", "fail:no answer", "fail:no answer"}},
       {"scanIdCard", "/v1/ai/scan-id-card", "[1]", R"({"message":5})",
        [&] { return outcome<A>(customers.scanIdCard(picture), statusOf); },
        {"status:-", "status:401", "status:404", "status:500", "status:500", "status:200", "status:200", "status:500",
@@ -368,6 +372,15 @@ TEST_F(RecordServicesTest, EveryCallAgainstEveryFailure) {
       // Saving the bookmarks fails on every status outside 200-299; a 2xx answer of any shape is the value.
       {"addProductBookmark", "/kivra/bookmark/addBookmark", "[1]", R"({"message":5})",
        [&] { return resultOutcome<A>(products.addProductBookmark({101}, 1), statusOf); }, resultWrites},
+      // A refused PIN is an error status like any other; its own text is checked with the user service.
+      {"checkManagerPin", "/kivra/users/manager", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(users.checkManagerPin(QStringLiteral("123456")), statusOf); }, resultWrites},
+      {"getBill", "/kivra/bill/getBillSetting", "[]", R"({"id":"one"})",
+       [&] { return resultOutcome<BillResponse>(bills.getBill(1), valueOf); }, resultReads},
+      {"addBill", "/kivra/bill/addBillSetting", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(bills.addBill(Bill{}), statusOf); }, resultWrites},
+      {"editBill", "/kivra/bill/updateBillSetting", "[1]", R"({"message":5})",
+       [&] { return resultOutcome<A>(bills.editBill(Bill{}), statusOf); }, resultWrites},
   };
 
   for (const CallRow& row : rows) {

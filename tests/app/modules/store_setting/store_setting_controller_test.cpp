@@ -100,5 +100,52 @@ TEST_F(StoreSettingTest, ARefusedSaveShowsTheServersMessageAndStays) {
   EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QStringLiteral("บันทึกไม่ได้"));
 }
 
+// A save that fails: the server's text when it sent one, else "-"; without an answer no dialog. The form
+// stays open and ends its loading every time.
+struct BillSaveFailureCase {
+  const char* name;
+  sim::Fault::Kind kind;
+  int status;
+  const char* message;
+  QByteArray body;
+  const char* shown;  // nullptr: no dialog
+};
+void PrintTo(const BillSaveFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreSettingSaveFailure : public StoreSettingTest, public ::testing::WithParamInterface<BillSaveFailureCase> {};
+
+TEST_P(StoreSettingSaveFailure, ShowsTheServersTextOrADashAndStays) {
+  const BillSaveFailureCase& c = GetParam();
+  MainController* main = start();
+  StoreSettingController* c0 = form(*main);
+  sim::Fault f;
+  f.path = QStringLiteral("/kivra/bill/updateBillSetting");
+  f.kind = c.kind;
+  f.status = c.status;
+  f.message = QString::fromUtf8(c.message);
+  f.body = c.body;
+  f.count = c.kind == sim::Fault::Kind::Drop ? 2 : 1;  // Qt resends a dropped call once
+  sim().addFault(f);
+  dialogs.answer(QStringLiteral("Message"), true);
+  runTask(*c0, c0->editBill());
+  EXPECT_FALSE(sim().journalFor(f.path).isEmpty());
+  EXPECT_EQ(backs(), 0);
+  EXPECT_FALSE(c0->loading());
+  if (!c.shown) {
+    EXPECT_TRUE(dialogs.opened().empty());
+    return;
+  }
+  ASSERT_EQ(dialogs.opened().size(), 1u);
+  EXPECT_EQ(dialogs.opened()[0].arguments.value(QStringLiteral("message")).toString(), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoreSettingSaveFailure,
+    ::testing::Values(BillSaveFailureCase{"with_text", sim::Fault::Kind::Status, 500, "ระบบปิดปรับปรุง", {}, "ระบบปิดปรับปรุง"},
+                      BillSaveFailureCase{"without_text", sim::Fault::Kind::Malformed, 500, "", R"({"error":"boom"})", "-"},
+                      BillSaveFailureCase{"not_json", sim::Fault::Kind::Malformed, 502, "", {}, "-"},
+                      BillSaveFailureCase{"dropped", sim::Fault::Kind::Drop, 0, "", {}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantora::test

@@ -282,25 +282,23 @@ TEST_F(UserServiceTest, CheckSessionTimesOutInVirtualTime) {
 
 TEST_F(UserServiceTest, ManagerPinTravelsPercentEncodedInOneParameterAndIsNeverLogged) {
   const QString pin = QString::fromLatin1(demo::kManagerPin);
-  EXPECT_EQ(await(service.checkManagerPin(pin)).statusCode, 200);
+  EXPECT_EQ(await(service.checkManagerPin(pin)).value().statusCode, 200);
 
   const QString tricky = QStringLiteral("12&=34+5 %");
-  const ApiResponse wrong = await(service.checkManagerPin(tricky));
-  EXPECT_EQ(wrong.statusCode, 403);
-  EXPECT_TRUE(wrong.message() && !wrong.message()->isEmpty());
+  const Result<ApiResponse> wrong = await(service.checkManagerPin(tricky));
+  EXPECT_EQ(wrong.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(wrong.statusCode(), 403);
+  EXPECT_TRUE(wrong.serverMessage() && !wrong.serverMessage()->isEmpty());
   const sim::Request& sent = last(QStringLiteral("/kivra/users/manager"));
   ASSERT_EQ(sent.query.size(), 1);
   EXPECT_EQ(sent.query[0].first, QStringLiteral("managerPin"));
   EXPECT_EQ(sent.query[0].second, tricky);
 
   unreachable();
-  try {
-    await(service.checkManagerPin(pin));
-    ADD_FAILURE() << "no answer must be raised";
-  } catch (const HttpError& e) {
-    EXPECT_FALSE(QString::fromUtf8(e.what()).contains(pin));
-    EXPECT_FALSE(e.message().contains(QStringLiteral("managerPin")));
-  }
+  const Result<ApiResponse> none = await(service.checkManagerPin(pin));
+  EXPECT_EQ(none.status(), ResultStatus::NoAnswer);
+  EXPECT_FALSE(none.message().contains(pin));
+  EXPECT_FALSE(none.message().contains(QStringLiteral("managerPin")));
   // The wrapped calls log; a PIN must not reach the log through them either.
   await(ApiClient::instance().get(QStringLiteral("/kivra/users/manager?managerPin=") + pin));
   EXPECT_FALSE(logged.isEmpty());
@@ -311,8 +309,8 @@ TEST_F(UserServiceTest, ManagerPinTravelsPercentEncodedInOneParameterAndIsNeverL
 TEST_F(UserServiceTest, RestoringADeletedAccount) {
   tokens.token = sim().createSession(QString::fromLatin1(demo::kDeletedUserName));
   ASSERT_FALSE(tokens.token->isEmpty());
-  EXPECT_EQ(await(service.checkManagerPin(QStringLiteral("000000"))).statusCode, 403);
-  EXPECT_EQ(await(service.checkManagerPin(QString::fromLatin1(demo::kManagerPin))).statusCode, 200);
+  EXPECT_EQ(await(service.checkManagerPin(QStringLiteral("000000"))).statusCode(), 403);
+  EXPECT_EQ(await(service.checkManagerPin(QString::fromLatin1(demo::kManagerPin))).value().statusCode, 200);
   const ApiResponse restored = await(service.restatesUserData()).value();
   EXPECT_EQ(restored.statusCode, 200);
   EXPECT_EQ((*await(service.getUserData()).value().data)["data"]["isDelete"], false);

@@ -21,6 +21,7 @@
 #include "simulator/core/faults.h"
 #include "simulator/platform_simulator.h"
 #include "support/memory_price_overrides.h"
+#include "support/pin_answers.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
@@ -48,7 +49,7 @@ using vantora::test::MemoryOverrides;
 
 class NoPins final : public IManagerPinCheck {
  public:
-  QCoro::Task<ApiResponse> checkManagerPin(QString) override { co_return ApiResponse(403, std::nullopt); }
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString) override { co_return test::pinAnswer(403); }
 };
 
 // A camera giving a small JPEG file.

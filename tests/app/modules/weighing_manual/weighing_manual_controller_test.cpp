@@ -9,6 +9,7 @@
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/shared/services/i_manager_pin_check.h"
 #include "support/memory_price_overrides.h"
+#include "support/pin_answers.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
@@ -32,9 +33,9 @@ using vantora::test::MemoryOverrides;
 // Answers every check with the scripted status; a check held open waits until the test releases it.
 class ScriptedPinCheck final : public IManagerPinCheck {
  public:
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override {
     pins << pin;
-    co_return ApiResponse(status, status == 200 ? std::nullopt : std::optional<QString>(QStringLiteral("รหัสไม่ถูกต้อง")));
+    co_return pinAnswer(status, status == 200 ? std::nullopt : std::optional<QString>(QStringLiteral("รหัสไม่ถูกต้อง")));
   }
   int status = 200;
   QStringList pins;

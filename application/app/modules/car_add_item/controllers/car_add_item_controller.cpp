@@ -197,16 +197,16 @@ ControllerTask<> CarAddItemController::showAskManagerPinDialog(Action action) {
   isCheckingPin_ = true;
   setLoading(true);
   navigator_.popUntil({routes::kCarAddItem});
-  bool passed = false;
+  auto checking = pins_.checkManagerPin(*pin);
+  const Result<ApiResponse> answer = co_await checking;
+  const bool passed = answer && answer.value().statusCode == kStatusOk;
   std::optional<QString> refusal;
-  try {
-    auto checking = pins_.checkManagerPin(*pin);
-    const ApiResponse answer = co_await checking;
-    passed = answer.statusCode == kStatusOk;
-    if (!passed) refusal = answer.message().value_or(QString());
-  } catch (const std::exception& error) {
-    reportUnanswered("manager PIN check", error);
-  }
+  if (answer && !passed)
+    refusal = answer.value().message().value_or(QString());
+  else if (!answer && answer.status() == ResultStatus::HttpStatus)
+    refusal = answer.serverMessageOr(QString());
+  else if (!answer)
+    reportUnanswered("manager PIN check", answer.message());
   isCheckingPin_ = false;
   setLoading(false);
   if (refusal) {

@@ -394,9 +394,10 @@ ControllerTask<> CustomerAddItemController::editCustomer() {
         auto building = s_.uploadFile(addWatermark, shop_.vantoName ? shop_.vantoName() : std::nullopt, pickedImagePath_);
         const QString file = co_await building;
         auto uploading = s_.customers.uploadCustomerImage(file);
-        const UploadImageResponse answer = co_await uploading;
-        if (answer.statusCode == kStatusOk && answer.url) {
-          record.img = *answer.url;
+        const Result<UploadImageResponse> answer = co_await uploading;
+        if (!answer) reportUnanswered("customer photo upload", answer.message());
+        if (answer && answer.value().statusCode == kStatusOk && answer.value().url) {
+          record.img = *answer.value().url;
           uploaded = true;
         }
       } catch (const std::exception& error) {
@@ -423,7 +424,7 @@ ControllerTask<> CustomerAddItemController::editCustomer() {
       setLoading(false);
       auto expired = handleSessionExpired(s_.dialogs, saving ? saving.value().statusCode : saving.statusCode());
       if (co_await expired) co_return;
-      auto showing = showError(saving ? saving.value().message().value_or(kSaveError) : saving.message());
+      auto showing = showError(saving ? saving.value().message().value_or(kSaveError) : saving.serverMessageOr(kSaveError));
       co_await showing;
       co_return;
     }
@@ -505,23 +506,18 @@ ControllerTask<> CustomerAddItemController::showAskManagerPinDialog(Action actio
   isCheckingManagerPin_ = true;
   setLoading(true);
   s_.navigator.popUntil({routes::kCustomerAddItem});
-  bool passed = false;
-  std::optional<ApiResponse> refused;
-  try {
-    auto checking = s_.pins.checkManagerPin(*pin);
-    const ApiResponse answer = co_await checking;
-    passed = answer.statusCode == kStatusOk;
-    if (!passed) refused = answer;
-  } catch (const std::exception&) {
-    // Without the failure's text: nothing of the request (the PIN travels in its query) may be logged.
-    qCWarning(lcCustomerForm) << "manager PIN check got no answer";
-  }
+  auto checking = s_.pins.checkManagerPin(*pin);
+  const Result<ApiResponse> answer = co_await checking;
+  const bool passed = answer && answer.value().statusCode == kStatusOk;
+  const bool refused = !passed && (answer || answer.status() == ResultStatus::HttpStatus);
+  // Without the failure's text: nothing of the request (the PIN travels in its query) may be logged.
+  if (!passed && !refused) qCWarning(lcCustomerForm) << "manager PIN check got no answer";
   isCheckingManagerPin_ = false;
   setLoading(false);
   if (refused) {
-    auto expired = handleSessionExpired(s_.dialogs, refused->statusCode);
+    auto expired = handleSessionExpired(s_.dialogs, answer ? answer.value().statusCode : answer.statusCode());
     if (co_await expired) co_return;
-    auto showing = showError(refused->statusCode ? refused->message().value_or(QString()) : kNoAnswer);
+    auto showing = showError(answer ? answer.value().message().value_or(QString()) : answer.serverMessageOr(QString()));
     co_await showing;
     co_return;
   }
@@ -552,7 +548,9 @@ ControllerTask<> CustomerAddItemController::deleteCustomer() {
   if (!answered) reportUnanswered("customer delete", answer.message());
   auto expired = handleSessionExpired(s_.dialogs, answer ? answer.value().statusCode : answer.statusCode());
   if (co_await expired) co_return;
-  const QString text = answer ? answer.value().message().value_or(kSaveError) : answered ? answer.message() : kNoAnswer;
+  const QString text = answer     ? answer.value().message().value_or(kSaveError)
+                       : answered ? answer.serverMessageOr(kSaveError)
+                                  : kNoAnswer;
   auto showing = showError(text);
   co_await showing;
 }
@@ -664,8 +662,10 @@ ControllerTask<bool> CustomerAddItemController::autoSaveAddCustomer(qint64 appUs
     record.img = std::nullopt;
     if (!pickedImagePath_.isEmpty()) {
       auto uploading = s_.customers.uploadCustomerImage(pickedImagePath_);
-      const UploadImageResponse answer = co_await uploading;
-      if (answer.statusCode == kStatusOk && answer.url) record.img = *answer.url;
+      const Result<UploadImageResponse> answer = co_await uploading;
+      // A failed upload saves the member without a photo, whatever the failure.
+      if (!answer) reportUnanswered("member's photo upload", answer.message());
+      if (answer && answer.value().statusCode == kStatusOk && answer.value().url) record.img = *answer.value().url;
     }
     auto sending = s_.customers.addCustomer(record);
     const Result<ApiResponse> saving = co_await sending;

@@ -103,11 +103,25 @@ QCoro::Task<Result<ApiResponse>> CustomerService::deleteCustomer(qint64 id) {
                                     &readCustomerAnswer);
 }
 
-QCoro::Task<UploadImageResponse> CustomerService::uploadCustomerImage(QString filePath) {
+QCoro::Task<Result<UploadImageResponse>> CustomerService::uploadCustomerImage(QString filePath) {
   authorize();
   FormData form = customerImageForm(filePath, QByteArray());  // no content type of its own
-  const HttpAnswer answer = co_await client_.postFormData(QString::fromLatin1(kImagePath), std::move(form));
-  co_return UploadImageResponse::fromJson(answer);
+  auto posting = client_.postFormData(QString::fromLatin1(kImagePath), std::move(form));
+  const HttpAnswer answer = co_await posting;
+  // The form call answers every failure as an answer: without a status nothing came back.
+  if (!answer.statusCode)
+    co_return Result<UploadImageResponse>::failure(ResultStatus::NoAnswer, std::nullopt,
+                                                   QStringLiteral("the photo upload got no answer"));
+  std::exception_ptr error;
+  try {
+    if (*answer.statusCode < 200 || *answer.statusCode > 299)
+      throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("The server answered %1").arg(*answer.statusCode),
+                      answer);
+    co_return Result<UploadImageResponse>::success(UploadImageResponse::fromJson(answer), answer.statusCode);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  co_return failedResult<UploadImageResponse>(serviceFaultOf(error));
 }
 
 QCoro::Task<ApiResponse> CustomerService::scanIdCard(QString filePath) {

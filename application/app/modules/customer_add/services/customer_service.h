@@ -32,7 +32,7 @@ class CustomerService : public ICustomerService {
   QCoro::Task<Result<ApiResponse>> addCustomer(Customer customer) override;
   QCoro::Task<Result<ApiResponse>> editCustomer(Customer customer) override;
   QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64 id) override;
-  QCoro::Task<UploadImageResponse> uploadCustomerImage(QString filePath) override;
+  QCoro::Task<Result<UploadImageResponse>> uploadCustomerImage(QString filePath) override;
   QCoro::Task<ApiResponse> scanIdCard(QString filePath) override;
   QCoro::Task<std::shared_ptr<const Json>> getMRVAppUserInfo(qint64 appUserId) override;
 

@@ -34,9 +34,9 @@ class ICustomerService {
   virtual QCoro::Task<Result<ApiResponse>> addCustomer(Customer customer) = 0;  // sent without "id"
   virtual QCoro::Task<Result<ApiResponse>> editCustomer(Customer customer) = 0;
   virtual QCoro::Task<Result<ApiResponse>> deleteCustomer(qint64 id) = 0;
-  // A body that is not an object (none without an answer) raises JsonFormatError; a file that cannot be
-  // read raises FileReadError.
-  virtual QCoro::Task<UploadImageResponse> uploadCustomerImage(QString filePath) = 0;
+  // A 2xx answer is the value; no answer, an error status or a body that does not read fail with their
+  // status and the server's text. A file that cannot be read raises FileReadError.
+  virtual QCoro::Task<Result<UploadImageResponse>> uploadCustomerImage(QString filePath) = 0;
   // Never raises for the call itself: no answer gives a response without status, any other error one
   // with status 500 and the error's text. A file that cannot be read raises FileReadError.
   virtual QCoro::Task<ApiResponse> scanIdCard(QString filePath) = 0;

@@ -324,11 +324,17 @@ ControllerTask<> LoginController::showAskManagerPinDialog(std::optional<QString>
   } checking{this, lifetimeGuard()};
   try {
     const QString entered = *pin;
-    auto checking = caught(users_.checkManagerPin(entered));
-    Caught<ApiResponse> checked = co_await checking;
-    const ApiResponse pinAnswer = std::move(checked).get();
-    if (pinAnswer.statusCode != 200) {
-      const QString text = pinAnswer.message().value_or(texts().txtManagerPinWrong());
+    auto checking = users_.checkManagerPin(entered);
+    const Result<ApiResponse> pinAnswer = co_await checking;
+    if (!pinAnswer && pinAnswer.status() != ResultStatus::HttpStatus) {
+      // No answer: the flow ends quietly. The failure text is not logged: the request carried the PIN.
+      logger().w(QStringLiteral("manager PIN check got no answer"));
+      co_return;
+    }
+    if (!pinAnswer || pinAnswer.value().statusCode != 200) {
+      const QString wrong = texts().txtManagerPinWrong();
+      const QString text =
+          pinAnswer ? pinAnswer.value().message().value_or(wrong) : pinAnswer.serverMessageOr(wrong);
       {
         auto showing = showError(text);
         co_await showing;
@@ -343,8 +349,9 @@ ControllerTask<> LoginController::showAskManagerPinDialog(std::optional<QString>
       co_return;
     }
     if (!restored || restored.value().statusCode != 200) {
+      const QString fallback = texts().txtLoginCheckInternet();
       const QString text =
-          restored ? restored.value().message().value_or(texts().txtLoginCheckInternet()) : restored.message();
+          restored ? restored.value().message().value_or(fallback) : restored.serverMessageOr(fallback);
       {
         auto showing = showError(text);
         co_await showing;

@@ -738,7 +738,15 @@ ControllerTask<> MainController::fetchBillData(std::shared_ptr<Completion> branc
     if (auto store = enabledOfflineStore()) {
       if (const auto snapshot = store->getBillData()) response = BillResponse::fromJson(*snapshot);
     } else {
-      response = co_await s_.bills.getBill(shop_->branchId.value_or(-1));
+      auto reading = s_.bills.getBill(shop_->branchId.value_or(-1));
+      Result<BillResponse> answer = co_await reading;
+      if (!answer) {
+        // The bill settings loaded before stay.
+        logLoadFailure("bill settings", answer.message());
+        addProgress(1);
+        co_return;
+      }
+      response = std::move(answer).value();
     }
     if (response) {
       billResponse_ = response;

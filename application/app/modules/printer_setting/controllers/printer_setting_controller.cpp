@@ -32,9 +32,10 @@ ControllerTask<> PrinterSettingController::fetchData() {
     // The shop's setting, then the device's own choice, which wins when it made one.
     const std::optional<qint64> branch = main_.currentBranchId();
     if (!branch) throw std::runtime_error("no branch selected");
-    auto asking = caught(bills_.getBill(*branch));
-    Caught<BillResponse> answer = co_await asking;
-    const BillResponse response = std::move(answer).get();
+    auto asking = bills_.getBill(*branch);
+    const Result<BillResponse> answer = co_await asking;
+    if (!answer) throw std::runtime_error(answer.message().toStdString());
+    const BillResponse& response = answer.value();
     auto local = caught(settings_.getBillCountPrintType());
     Caught<QString> localMode = co_await local;
     const QString mode = resolveCopyMode(std::move(localMode).get(), response.bill.countPrint);

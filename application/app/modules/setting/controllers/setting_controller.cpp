@@ -192,16 +192,17 @@ ControllerTask<> SettingController::changeBranch() {
       setBusy(false);
       co_return;
     }
-    std::optional<ApiResponse> answer;
-    try {
-      auto checking = s_.users.checkManagerPin(*pin);
-      answer = co_await checking;
-    } catch (...) {
+    auto checking = s_.users.checkManagerPin(*pin);
+    const Result<ApiResponse> answer = co_await checking;
+    if (!answer && answer.status() != ResultStatus::HttpStatus) {
+      // The change ends; logged without the failure's text, which may carry the request.
+      logger().w(QStringLiteral("branch change: the manager PIN check got no answer"));
       setBusy(false);
-      throw;
+      co_return;
     }
-    if (answer->statusCode == 200) break;
-    const QString refusal = answer->message().value_or(QStringLiteral("-"));
+    if (answer && answer.value().statusCode == 200) break;
+    const QString refusal = answer ? answer.value().message().value_or(QStringLiteral("-"))
+                                   : answer.serverMessageOr(QStringLiteral("-"));
     auto dialog = MessageUtil::showErrorMessage(s_.dialogs, refusal);
     co_await dialog;
   }

@@ -58,9 +58,10 @@ ControllerTask<> StoreSettingController::fetchData() {
   setLoading(true);
   try {
     if (!main_.currentBranchId()) throw std::runtime_error("no branch selected");
-    auto reading = caught(bills_.getBill(*main_.currentBranchId()));
-    Caught<BillResponse> read = co_await reading;
-    const BillResponse response = std::move(read).get();
+    auto reading = bills_.getBill(*main_.currentBranchId());
+    const Result<BillResponse> read = co_await reading;
+    if (!read) throw std::runtime_error(read.message().toStdString());
+    const BillResponse& response = read.value();
     bill_ = response.bill;
     if (bill_.id) {
       billId_ = bill_.id;
@@ -104,25 +105,20 @@ ControllerTask<> StoreSettingController::editBill() {
   bill.countPrint = copies_;
   bill.nameAndLogo = nameAndLogo_;
   bill.qrtracking = qrTracking_;
-  ApiResponse answer;
-  try {
-    if (billId_) {
-      auto request = bills_.editBill(bill);
-      answer = co_await request;
-    } else {
-      auto request = bills_.addBill(bill);
-      answer = co_await request;
-    }
-  } catch (...) {
-    setLoading(false);
-    throw;
-  }
+  auto request = billId_ ? bills_.editBill(bill) : bills_.addBill(bill);
+  const Result<ApiResponse> answer = co_await request;
   setLoading(false);
-  if (answer.statusCode == 200) {
+  if (answer && answer.value().statusCode == 200) {
     navigator_.back();
     co_return;
   }
-  const QString refusal = answer.message().value_or(QStringLiteral("-"));
+  if (!answer && answer.status() != ResultStatus::HttpStatus) {
+    // No answer: the form stays as it is, as before; the failure goes to the log.
+    logger().w(QStringLiteral("Bill setting save got no answer: ") + answer.message());
+    co_return;
+  }
+  const QString dash = QStringLiteral("-");
+  const QString refusal = answer ? answer.value().message().value_or(dash) : answer.serverMessageOr(dash);
   auto dialog = MessageUtil::showErrorMessage(dialogs_, refusal);
   co_await dialog;
 }

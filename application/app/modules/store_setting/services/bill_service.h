@@ -11,9 +11,9 @@ class BillService : public IBillService {
   // `tokens` must outlive the service.
   BillService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<BillResponse> getBill(qint64 branchId) override;
-  QCoro::Task<ApiResponse> addBill(Bill bill) override;
-  QCoro::Task<ApiResponse> editBill(Bill bill) override;
+  QCoro::Task<Result<BillResponse>> getBill(qint64 branchId) override;
+  QCoro::Task<Result<ApiResponse>> addBill(Bill bill) override;
+  QCoro::Task<Result<ApiResponse>> editBill(Bill bill) override;
 
  private:
   void authorize();

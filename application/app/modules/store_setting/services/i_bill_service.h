@@ -1,5 +1,6 @@
 #pragma once
 // The shop's bill setting on the platform server.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/store_setting/models/bill.h"
 
@@ -14,11 +15,12 @@ class IBillService {
   static constexpr char kEditPath[] = "/kivra/bill/updateBillSetting";
 
   virtual ~IBillService() = default;
-  // The setting of `branchId`; an empty body gives a Bill without id. No answer or an error status raises.
-  virtual QCoro::Task<BillResponse> getBill(qint64 branchId) = 0;
-  // Any answered status comes back as a response; no answer raises HttpError.
-  virtual QCoro::Task<ApiResponse> addBill(Bill bill) = 0;
-  virtual QCoro::Task<ApiResponse> editBill(Bill bill) = 0;
+  // The setting of `branchId`; an empty body gives a Bill without id. No answer, an error status or a
+  // body that does not read fail with their status and the server's text.
+  virtual QCoro::Task<Result<BillResponse>> getBill(qint64 branchId) = 0;
+  // A 2xx answer is the value; the others fail as getBill does.
+  virtual QCoro::Task<Result<ApiResponse>> addBill(Bill bill) = 0;
+  virtual QCoro::Task<Result<ApiResponse>> editBill(Bill bill) = 0;
 };
 
 }  // namespace vantora

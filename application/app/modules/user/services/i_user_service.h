@@ -42,8 +42,8 @@ class IUserService : public IManagerPinCheck {
   virtual QCoro::Task<DeviceUserLookup> lookUpDeviceUser(QString device);
   // Status 200: the session is valid. No answer gives a response without status.
   virtual QCoro::Task<ApiResponse> checkSession() = 0;
-  // Status 200: `pin` is a manager's PIN of the shop. No answer raises HttpError.
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override = 0;
+  // Status 200: `pin` is a manager's PIN of the shop; other answers fail as IManagerPinCheck says.
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override = 0;
   // Status 200: the deleted account is active again. Fails as getUserData does.
   virtual QCoro::Task<Result<ApiResponse>> restatesUserData() = 0;
 };

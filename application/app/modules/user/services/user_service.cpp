@@ -30,10 +30,6 @@ UserService::UserService(const ITokenSource& tokens, ApiClient& client) : tokens
 
 void UserService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<ApiResponse> UserService::answerOrRaise(HttpRequest request) {
-  return sendForResponse(client_.http(), std::move(request));
-}
-
 QCoro::Task<Result<ApiResponse>> UserService::getUserData() {
   authorize();
   return sendForResult<ApiResponse>(client_.http(), request("GET", kMePath), &readUserAnswer);
@@ -109,12 +105,12 @@ QCoro::Task<ApiResponse> UserService::checkSession() {
   co_return ApiResponse::fromJson(*answer);
 }
 
-QCoro::Task<ApiResponse> UserService::checkManagerPin(QString pin) {
+QCoro::Task<Result<ApiResponse>> UserService::checkManagerPin(QString pin) {
   authorize();
   HttpRequest call = request("GET", kManagerPath);
   // The PIN travels only as a query item (percent-encoded); HttpAnswer paths and errors never carry it.
   call.query = {{QStringLiteral("managerPin"), pin}};
-  return answerOrRaise(std::move(call));
+  return sendForResult<ApiResponse>(client_.http(), std::move(call), &readUserAnswer);
 }
 
 QCoro::Task<Result<ApiResponse>> UserService::restatesUserData() {

@@ -26,13 +26,11 @@ class UserService : public IUserService {
   QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString device) override;
   QCoro::Task<DeviceUserLookup> lookUpDeviceUser(QString device) override;
   QCoro::Task<ApiResponse> checkSession() override;
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override;
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override;
   QCoro::Task<Result<ApiResponse>> restatesUserData() override;
 
  private:
   void authorize();
-  // Sends directly; an answer outside 200-299 becomes its ApiResponse, no answer is raised.
-  QCoro::Task<ApiResponse> answerOrRaise(HttpRequest request);
 
   const ITokenSource& tokens_;
   ApiClient& client_;

@@ -366,9 +366,15 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
     const std::optional<QString> pin = co_await asking;
     if (!pin) co_return;
     auto checking = services_.users->checkManagerPin(*pin);
-    const ApiResponse answer = co_await checking;
-    if (answer.statusCode == 200) break;
-    const QString message = answer.message().value_or(QString());
+    const Result<ApiResponse> answer = co_await checking;
+    if (!answer && answer.status() != ResultStatus::HttpStatus) {
+      // The delete ends; logged without the failure's text, which may carry the request.
+      qWarning() << "bill delete: the manager PIN check got no answer";
+      co_return;
+    }
+    if (answer && answer.value().statusCode == 200) break;
+    const QString message =
+        answer ? answer.value().message().value_or(QString()) : answer.serverMessageOr(QString());
     auto showing = MessageUtil::showErrorMessage(*services_.dialogs,
                                                  message.isEmpty() ? QStringLiteral("รหัสผ่านไม่ถูกต้อง") : message);
     co_await showing;

@@ -298,9 +298,10 @@ ControllerTask<> WeighingSummaryController::_fetchBillSetting() {
   try {
     if (!s_.host || !s_.host->branchId()) throw std::runtime_error("no branch id");
     if (!s_.bills) throw std::runtime_error("no bill service");
-    auto asking = caught(s_.bills->getBill(*s_.host->branchId()));
-    Caught<BillResponse> asked = co_await asking;
-    const BillResponse answer = std::move(asked).get();
+    auto asking = s_.bills->getBill(*s_.host->branchId());
+    const Result<BillResponse> asked = co_await asking;
+    if (!asked) throw std::runtime_error(asked.message().toStdString());
+    const BillResponse& answer = asked.value();
     // An empty body: the branch has no bill setting on the server.
     if (!answer.bill.id) throw std::runtime_error("no bill setting in the answer");
     const QString serverMode = answer.bill.countPrint.value_or(QStringLiteral("NO_COPY"));

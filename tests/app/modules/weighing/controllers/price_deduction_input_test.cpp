@@ -4,6 +4,7 @@
 
 #include "app/modules/user/models/branch.h"
 #include "app/modules/user/services/i_user_service.h"
+#include "support/pin_answers.h"
 
 namespace vantora::test {
 namespace {
@@ -248,9 +249,9 @@ class PinUsers final : public IUserService {
   QCoro::Task<std::optional<KivraUsersInfoResponse>> getKIVRADeviceUser(QString) override { co_return std::nullopt; }
   QCoro::Task<ApiResponse> checkSession() override { co_return ApiResponse(); }
   QCoro::Task<Result<ApiResponse>> restatesUserData() override { co_return Result<ApiResponse>::success(ApiResponse()); }
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override {
     asked << pin;
-    co_return status ? ApiResponse(*status, QStringLiteral("รหัสไม่ถูกต้อง")) : ApiResponse();
+    co_return pinAnswer(status, QStringLiteral("รหัสไม่ถูกต้อง"));
   }
   std::optional<int> status;
   QStringList asked;

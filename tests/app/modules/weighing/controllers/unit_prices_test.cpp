@@ -10,6 +10,7 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/i_manager_pin_check.h"
 #include "support/fake_dialogs.h"
+#include "support/pin_answers.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,9 +46,9 @@ std::shared_ptr<Weighing> itemOf(qint64 materialId, double in, double out, doubl
 
 class Pins final : public IManagerPinCheck {
  public:
-  QCoro::Task<ApiResponse> checkManagerPin(QString pin) override {
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString pin) override {
     asked << pin;
-    co_return status ? ApiResponse(*status, QStringLiteral("รหัสไม่ถูกต้อง")) : ApiResponse();
+    co_return pinAnswer(status, QStringLiteral("รหัสไม่ถูกต้อง"));
   }
   std::optional<int> status;
   QStringList asked;

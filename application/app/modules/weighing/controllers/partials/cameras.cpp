@@ -829,7 +829,8 @@ QCoro::Task<> WeighingController::_showCameraPermissionSettingsPinDialog() {
   try {
     if (services_.userService) {
       auto checking = services_.userService->checkManagerPin(*pin);
-      answer = co_await checking;
+      const Result<ApiResponse> checked = co_await checking;
+      answer = answeredPin(checked);
     }
   } catch (const std::exception&) {
     // Nothing of the request is logged: the PIN travels in it.

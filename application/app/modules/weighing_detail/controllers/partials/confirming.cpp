@@ -149,15 +149,12 @@ QCoro::Task<> WeighingDetailController::confirmBillWithManagerPin() {
     pinController_->clear();
     if (!pin || busy_) co_return;
     busy_ = true;
-    std::optional<ApiResponse> answer;
-    try {
-      auto checking = options_.pins->checkManagerPin(*pin);
-      answer = co_await checking;
-    } catch (const std::exception&) {
-      // Nothing of the request reaches the log.
-    }
+    // Nothing of the request reaches the log.
+    auto checking = options_.pins->checkManagerPin(*pin);
+    const Result<ApiResponse> checked = co_await checking;
     if (!alive) co_return;
     busy_ = false;
+    const std::optional<ApiResponse> answer = answeredPin(checked);
     if (answer && answer->statusCode == 200) {
       closeDialogsAbove();
       auto confirming = _showConfirmBillDialog();

@@ -58,15 +58,12 @@ QCoro::Task<> WeighingDetailController::showAskManagerPinDialogForEdit() {
   busy_ = true;
   setFlag(loading_, true);
   closeDialogsAbove();
-  std::optional<ApiResponse> answer;
-  try {
-    auto checking = options_.pins->checkManagerPin(*pin);
-    answer = co_await checking;
-  } catch (const std::exception&) {
-    // The PIN and the failure text stay out of the log.
-  }
+  // The PIN and the failure text stay out of the log.
+  auto checking = options_.pins->checkManagerPin(*pin);
+  const Result<ApiResponse> checked = co_await checking;
   if (!alive) co_return;
   setFlag(loading_, false);
+  const std::optional<ApiResponse> answer = answeredPin(checked);
   if (answer && answer->statusCode == 200) {
     busy_ = false;
     editBill();
