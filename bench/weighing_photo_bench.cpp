@@ -4,6 +4,7 @@
 // GUI thread's longest gap between two turns of its event loop (a 1 ms timer) within one 60 Hz frame.
 //   build/bench_weighing_photo --benchmark_counters_tabular=true
 #include "app/middleware/worker/worker.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/utils/image_compress_util.h"
 
@@ -45,9 +46,9 @@ double longestGuiGapMs(const std::function<QCoro::Task<bool>()>& work, double* w
 }
 
 QCoro::Task<bool> devicePhoto() {
-  const std::optional<QByteArray> photo = co_await WeighingController::deviceCameraPhoto(frame1080p());
+  const std::optional<QByteArray> photo = co_await WeighingCameras::deviceCameraPhoto(frame1080p());
   if (!photo) co_return false;
-  const std::optional<QString> file = WeighingController::writePhotoFile(*photo, QDateTime::currentDateTime());
+  const std::optional<QString> file = WeighingCameras::writePhotoFile(*photo, QDateTime::currentDateTime());
   if (file) QFile::remove(*file);
   co_return file.has_value();
 }
@@ -55,10 +56,10 @@ QCoro::Task<bool> devicePhoto() {
 QCoro::Task<bool> networkPhoto() {
   const std::optional<QByteArray> square = co_await ImageCompressUtil::letterboxToSquare(frame1080p());
   if (!square) co_return false;
-  Worker<std::optional<QByteArray>, QByteArray> shrinking(&WeighingController::networkCameraPhoto, *square);
+  Worker<std::optional<QByteArray>, QByteArray> shrinking(&WeighingCameras::networkCameraPhoto, *square);
   const std::optional<QByteArray> photo = co_await shrinking.run();
   if (!photo) co_return false;
-  const std::optional<QString> file = WeighingController::writePhotoFile(*photo, QDateTime::currentDateTime());
+  const std::optional<QString> file = WeighingCameras::writePhotoFile(*photo, QDateTime::currentDateTime());
   if (file) QFile::remove(*file);
   co_return file.has_value();
 }

@@ -36,7 +36,7 @@ KNOWN = {
     ("car_add_item", "truck"): "the car form offers the provinces through the truck form's reader of the same asset",
     ("weighing", "car_add"): "the weighing screen's picked car is the car list's record, opened with its route record",
     ("weighing_manual", "weighing_manual_product_search"): "the manual item page writes its line into the manual bill's controller",
-    ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload",
+    ("weighing_manual", "weighing"): "the manual item page saves its line through the weighing screen's service and photo upload, and composes its camera object",
     ("weighing_manual_product_search", "weighing"): "the manual bill loads its QC state, saves and pays through the weighing screen's service, payment dialog and price rules",
     ("weighing_manual_product_search", "print_helper"): "the manual bill offers the bill remarks as chips through the preset screen's service",
     ("weighing_manual", "inventory"): "the manual item page offers a sale's stock packs through the stock screen's service and records",

@@ -2,6 +2,7 @@
 // picker of the portrait panel (a list) and of the landscape panel (a grid), each button's label and
 // "Main" inside it, the device in use drawn selected, and a tap that changes the device.
 #include <gtest/gtest.h>
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -122,7 +123,7 @@ TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMai
   PickerController* w = show(ui, "camera-picker");
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->connects, 1) << "the stored default is connected when the screen opens";
-  ASSERT_EQ(w->selectedCamera().id, QStringLiteral("n1"));
+  ASSERT_EQ(w->cameras()->selectedCamera().id, QStringLiteral("n1"));
   QQuickItem* box = ui.findObject(landscape ? QStringLiteral("cameraCard") : QStringLiteral("cameraBox"));
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->isVisible());
@@ -144,7 +145,7 @@ TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMai
   EXPECT_TRUE(hasContent(ui.capture(shot("camera-picker"))));
 
   ASSERT_TRUE(ui.click(ui.findObject(u8("deviceButton_ลานจอด"))));
-  EXPECT_EQ(w->selectedCamera().id, QStringLiteral("n2"));
+  EXPECT_EQ(w->cameras()->selectedCamera().id, QStringLiteral("n2"));
   EXPECT_EQ(w->connects, 2);
   expectButton(ui, picker, u8("ลานจอด"), false, true);
   expectButton(ui, picker, u8("หน้าร้าน"), true, false);

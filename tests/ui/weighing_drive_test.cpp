@@ -7,6 +7,7 @@
 // receipt: the rounding flag on every save of the bill, the branch's logo and the tracking QR of the
 // configured transaction page.
 #include <gtest/gtest.h>
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include <QDir>
 #include <QLocale>
@@ -698,14 +699,14 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
-  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected") && w->rtspPlayer() &&
-                                        !w->rtspPlayer()->currentFrame().isNull(); }, 30000))
-      << w->cameraConnectionStatus().toStdString();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Connected") && w->cameras()->rtspPlayer() &&
+                                        !w->cameras()->rtspPlayer()->currentFrame().isNull(); }, 30000))
+      << w->cameras()->cameraConnectionStatus().toStdString();
   QQuickItem* video = ui.waitShown(QStringLiteral("cameraBoxRtspVideo"));
   ASSERT_NE(video, nullptr);
   ASSERT_TRUE(ui.waitUntil([&] { return video->property("hasFrame").toBool(); }, 10000));
   ASSERT_TRUE(ui.waitForFrame());
-  const QSize frame = w->rtspPlayer()->currentFrame().size();
+  const QSize frame = w->cameras()->rtspPlayer()->currentFrame().size();
   // The live picture, not a black box: the stand-in's bars are seen in the box on the screen.
   const QImage live = ui.capture(QStringLiteral("weighing-camera-rtsp-%1").arg(QString::fromLatin1(GetParam().name)));
   EXPECT_EQ(testCardMismatch(live, video, frame), QString());
@@ -718,19 +719,19 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   // The scale idle long enough: the extra-camera service reports the streams closed and the main camera is
   // parked under the waiting veil; a weight change opens them again.
   w->_onIpCameraStreamsOpenChanged(false);
-  ASSERT_TRUE(w->isMainCameraParked());
+  ASSERT_TRUE(w->cameras()->isMainCameraParked());
   ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxWaiting")), nullptr);
   ASSERT_TRUE(ui.waitForFrame());
   // The last picture stays under the veil, darkened (the veil lets about 46 % through).
   const QImage parked = ui.capture(QStringLiteral("weighing-camera-parked-%1").arg(QString::fromLatin1(GetParam().name)));
   EXPECT_EQ(testCardMismatch(parked, video, frame, 0.46), QString());
   w->_onIpCameraStreamsOpenChanged(true);
-  ASSERT_TRUE(ui.waitUntil([&] { return !w->isMainCameraParked(); }, 20000));
-  EXPECT_EQ(w->cameraConnectionStatus(), u8("Connected"));
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->cameras()->isMainCameraParked(); }, 20000));
+  EXPECT_EQ(w->cameras()->cameraConnectionStatus(), u8("Connected"));
 
   // The stream ends: the camera is reported lost and the next line cannot be saved.
   ASSERT_TRUE(camera.command("end"));
-  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Disconnected"); }, 20000));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Disconnected"); }, 20000));
   scaleSim.setWeight(5.0);
   ASSERT_TRUE(ui.waitUntil([&] { return w->scaleFeed()->weightScaleValue() == 5.0; }, 20000));
   ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
@@ -746,7 +747,7 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
 
   // Connected again from the camera box's reconnect: the second line is saved with its photo.
   w->reconnectCameras();
-  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000));
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Connected"); }, 30000));
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
   ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));
   ASSERT_TRUE(ui.waitUntil([&] { return photos() == 2; }, 20000)) << "the second line's photo";
@@ -779,9 +780,9 @@ TEST_P(WeighingDrive, AnExtraCameraChosenFromTheCameraBoxIsStoredAndPlays) {
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
-  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000))
-      << w->cameraConnectionStatus().toStdString();
-  SecondaryCameraService* extras = w->secondaryCameras();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Connected"); }, 30000))
+      << w->cameras()->cameraConnectionStatus().toStdString();
+  SecondaryCameraService* extras = w->cameras()->secondaryCameras();
   ASSERT_TRUE(extras->cameraSlots().isEmpty());
 
   QPointer<QQuickItem> add = ui.waitShown(QStringLiteral("secondaryAddLabel"));
@@ -839,8 +840,8 @@ TEST_P(WeighingDrive, TheFirstUseCameraDialogAndItsManagerPinOverTheWeighingScre
   ASSERT_TRUE(ui.click(useDevice));
   ASSERT_TRUE(ui.waitUntil([&] { return SettingsRepository::instance(QStringLiteral("1"))->isCameraSetupCompletedOnWeigh(); }, 10000));
   // The choice is stored first; the camera list is rebuilt with the built-in camera after it.
-  EXPECT_TRUE(ui.waitUntil([&] { return w->selectedCamera().id == std::optional<QString>(Camera::kBuiltInId); }, 10000))
-      << w->selectedCamera().id.value_or(QStringLiteral("(none)")).toStdString();
+  EXPECT_TRUE(ui.waitUntil([&] { return w->cameras()->selectedCamera().id == std::optional<QString>(Camera::kBuiltInId); }, 10000))
+      << w->cameras()->selectedCamera().id.value_or(QStringLiteral("(none)")).toStdString();
   EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
@@ -939,8 +940,8 @@ TEST_P(WeighingDrive, TheDepositIsLockedWithoutACustomerAndARefusedTransferIsPai
   tools::ScaleSimulator scaleSim(steadyScale());
   UiHarness ui;
   ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
-  ASSERT_TRUE(ui.waitUntil([&] { return w->cameraConnectionStatus() == u8("Connected"); }, 30000))
-      << w->cameraConnectionStatus().toStdString();
+  ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Connected"); }, 30000))
+      << w->cameras()->cameraConnectionStatus().toStdString();
   Router& router = Router::instance();
   ASSERT_NO_FATAL_FAILURE(weighFirstAndPrepareSecond(ui, scaleSim));
   ASSERT_NO_FATAL_FAILURE(addDeduction(ui, kContainer));

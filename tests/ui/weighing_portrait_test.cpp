@@ -1,6 +1,7 @@
 // The weighing screen in the portrait layout, for real in a window: a new bill, the footer after two
 // saved items, sell mode, the typed-quantity section, the offline banner and the held-bill panel.
 #include <gtest/gtest.h>
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include <QDateTime>
 #include <QQuickItem>
@@ -312,7 +313,7 @@ TEST_F(WeighingPortrait, TheCameraBoxShowsWhilePhotosAreTakenAtWeighing) {
   QQuickItem* box = ui.findObject(QStringLiteral("cameraBox"));
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->isVisible()) << "no photos at weighing: no box";
-  w->setIsCameraEnabledOnWeighSetting(true);
+  w->cameras()->setIsCameraEnabledOnWeighSetting(true);
   ASSERT_TRUE(ui.waitForFrame());
   ASSERT_TRUE(box->isVisible());
   EXPECT_TRUE(ui.findObject(QStringLiteral("cameraBoxPrompt"))->isVisible()) << "no camera connected yet";

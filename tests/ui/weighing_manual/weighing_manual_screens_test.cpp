@@ -21,9 +21,13 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/payment_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/utils/windows_rtsp_camera.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/widget/dialog_host.h"
 #include "simulator/core/demo_shop.h"
 #include "simulator/platform_simulator.h"
+#include "support/rtsp_sim.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
@@ -670,6 +674,47 @@ TEST_P(ManualQcScreens, ASaleOffersTheMaterialsPacksAndABuyLineAsksTheQcReason) 
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_NE(ui.findText(u8("ใส่หมายเหตุการร้องขอ QC")), nullptr);
   ui.capture(png("weighing-manual-qc-request"));
+}
+
+// Photos at weighing with the shop's network camera, the RTSP stand-in on 127.0.0.1: the item page reached
+// from the home's tile connects it through the weighing screen's camera object, shows its picture in the
+// camera box, and only then lets the line be saved.
+TEST_P(ManualScreens, TheItemPageConnectsTheShopsRtspCameraAndShowsItsPicture) {
+  RtspSim camera(QStringList{QStringLiteral("--size"), QStringLiteral("1280x720")});
+  ASSERT_TRUE(camera.started());
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(true));
+  const Json gate = {{"id", "gate"}, {"name", "Gate"}, {"fullPath", camera.url(QStringLiteral("/stream1")).toStdString()},
+                     {"sourceType", "ip"}, {"setDefault", true}};
+  QCoro::waitFor(CameraToolsRepository().saveCameras({gate}));
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-camera-rtsp-start"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openAllView(ui);
+  ASSERT_NE(bill, nullptr);
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(first.materialId.has_value());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  WeighingCameras* cameras = item->cameras();
+  ASSERT_TRUE(ui.waitUntilSettled());
+  for (const char* key : {"key_1", "key_2"}) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->userInputWeight() == 12.0; }, 5000));
+  ASSERT_TRUE(ui.waitUntil([&] {
+    return cameras->cameraConnectionStatus() == QStringLiteral("Connected") && cameras->rtspPlayer() &&
+           !cameras->rtspPlayer()->currentFrame().isNull();
+  }, 30000)) << cameras->cameraConnectionStatus().toStdString();
+  EXPECT_EQ(cameras->selectedCamera().id, std::optional<QString>(QStringLiteral("gate")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxRtspVideo")), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([item] { return item->isManualWeighingSaveButtonEnabled(); }, 5000))
+      << "a connected camera lets the line be saved";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-camera-rtsp"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+  QCoro::waitFor(CameraToolsRepository().saveCameras({}));
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),

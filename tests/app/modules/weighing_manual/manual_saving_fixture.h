@@ -12,6 +12,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
+#include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -123,6 +124,7 @@ class ManualSaving : public ::testing::Test {
   }
   void TearDown() override {
     closePage();
+    uploader.reset();
     if (!bill.isClosed()) LifecycleAccess::close(bill);
     clock.reset();
     releaseLog();
@@ -147,12 +149,23 @@ class ManualSaving : public ::testing::Test {
     services.inventory = [this] { return inventory; };
     services.qcRemarks = [] { return QStringList{QStringLiteral("มีน้ำปน"), QStringLiteral("สีไม่ตรง")}; };
     if (withPhotos) services.cameraEnabledOnWeigh = []() -> QCoro::Task<bool> { co_return true; };
+    // No camera is saved: the page offers the first-use dialog, which these cases leave unanswered.
+    if (withPhotos) dialogs.answer(QStringLiteral("CameraInitialSetup"), QVariant());
     page.emplace(std::move(services), std::move(arguments));
     ManualSavingServices saving;
     saving.weighing = &service;
     saving.offlineStore = [this]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return offline; };
     saving.vault = &vault;
     saving.photos = withPhotos ? &photos : nullptr;
+    if (!uploader) {
+      WeighingPhotoUploader::Services u;
+      u.weighingService = [this]() -> IWeighingService* { return &service; };
+      u.vault = &vault;
+      u.dialogs = &dialogs;
+      u.folder = keptPhotos.path();
+      uploader = std::make_unique<WeighingPhotoUploader>(std::move(u));
+    }
+    saving.uploader = uploader.get();
     saving.playSaveSuccess = [this] { ++sounds; };
     saving.roundedTotal = [] { return std::optional<bool>(false); };
     page->setSavingServices(std::move(saving));
@@ -241,6 +254,9 @@ class ManualSaving : public ::testing::Test {
   RecordingNavigator navigation;
   MemoryVault vault;
   FakePhotos photos;
+  // The app's kind of uploader: it outlives the page, its kept photos in a folder of the test's own.
+  QTemporaryDir keptPhotos;
+  std::unique_ptr<WeighingPhotoUploader> uploader;
   bool withPhotos = false;
   IInventoryService* inventory = nullptr;  // none: no pack is read
   WeighingManualProductSearchController bill{shop, search, overrides, navigation};

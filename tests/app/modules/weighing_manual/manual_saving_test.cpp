@@ -316,6 +316,8 @@ TEST_P(PhotoUpload, RetriesAfterSixHundredAndTwelveHundredMilliseconds) {
     EXPECT_EQ(dialogs.notices()[0], QStringLiteral("ไม่สามารถอัปโหลดรูปได้\nระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว"));
     EXPECT_FALSE(line->weighingInImage.has_value());
     EXPECT_TRUE(vault.imageUpdates.empty());
+    ASSERT_EQ(uploader->keptJobs().size(), 1) << "the photo is kept for a later send, as the notice says";
+    EXPECT_EQ(uploader->keptJobs()[0].lineKey, line->transactionItemId.value_or(-1));
   }
 }
 

@@ -14,6 +14,13 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_shop_session.h"
 #include "support/recording_navigator.h"
+#include "support/fake_device_cameras.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
+#include "app/shared/repositories/key_value_container.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/camera_modules_utils.h"
+#include <QUuid>
+#include <QTest>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -91,6 +98,14 @@ class ManualItem : public ::testing::Test {
   WeighingManualController& open(WeighingManualArguments arguments = {}) {
     WeighingManualServices services{shop, bill, overrides, pins, dialogs, navigation, {}};
     if (cameraSetting) services.cameraEnabledOnWeigh = [on = *cameraSetting]() -> QCoro::Task<bool> { co_return on; };
+    services.settings = [this] { return settings; };
+    services.storedCameras = [this] { return storedCameras; };
+    services.deviceCameras = cameraDevices;
+    // With photos on and no camera saved the page asks the first-use question; cases not about it dismiss it.
+    if (!firstUseAnswered) {
+      dialogs.answer(QStringLiteral("CameraInitialSetup"), QVariant());
+      firstUseAnswered = true;
+    }
     page.emplace(std::move(services), WeighingManualArguments::fromVariant(arguments.toVariant()));
     LifecycleAccess::start(*page);
     pump();
@@ -128,6 +143,11 @@ class ManualItem : public ::testing::Test {
   FakeDialogs dialogs;
   ScriptedPinCheck pins;
   std::optional<bool> cameraSetting;
+  // The item's cameras; none: no setting, no saved camera, no computer camera.
+  std::shared_ptr<SettingsRepository> settings;
+  std::optional<std::vector<Json>> storedCameras = std::vector<Json>{};
+  IDeviceCameras* cameraDevices = nullptr;
+  bool firstUseAnswered = false;
   WeighingManualProductSearchController bill;
   std::optional<WeighingManualController> page;
 };
@@ -560,6 +580,88 @@ TEST_F(ManualItem, ClosingDropsTheNavigatorKeyAndGuardsTheNextPageOnTheNextFrame
   EXPECT_EQ(shop.openingGuards, 0);
   pump();
   EXPECT_EQ(shop.openingGuards, 1);
+}
+
+// ---- the item's cameras: the weighing screen's camera object, composed by the page ------------------------
+
+class ManualItemCameras : public ManualItem {
+ protected:
+  void SetUp() override {
+    CameraModulesUtils::install(&devices);
+    CameraModulesUtils::resetForTests();
+    settings = SettingsRepository::instance(QUuid::createUuid().toString(QUuid::Id128));
+    QCoro::waitFor(settings->waitUntilDataStoresReady());
+    QCoro::waitFor(settings->setCameraEnabledOnWeigh(true));
+    cameraSetting = true;
+    cameraDevices = &devices;
+  }
+  void TearDown() override {
+    if (page && !page->isClosed()) LifecycleAccess::close(*page);
+    page.reset();
+    CameraModulesUtils::resetForTests();
+    CameraModulesUtils::install(nullptr);
+    settings.reset();
+    KeyValueContainer::flushAllNow();
+    settingsStores.reset();
+  }
+  static QStringList labels(const QList<Camera>& cameras) {
+    QStringList list;
+    for (const Camera& c : cameras) list << c.label();
+    return list;
+  }
+  std::optional<SettingsRepository::Cache> settingsStores{std::in_place};
+  FakeDeviceCameras devices;
+};
+
+TEST_F(ManualItemCameras, BuiltInThenSavedNetworkThenUsbAndTheSavedDefaultIsConnected) {
+  QCoro::waitFor(settings->setCameraSetupCompletedOnWeigh());
+  devices.script({QList<DeviceCameraDescription>{FakeDeviceCameras::camera(QStringLiteral("Front"),
+                                                                          DeviceCameraDescription::Facing::Front)}});
+  devices.readCameras();
+  // The network camera answers nowhere (a closed port on this computer): the run ends disconnected.
+  storedCameras = std::vector<Json>{
+      Json{{"id", "u1"}, {"name", "USB B"}, {"fullPath", "USB"}, {"deviceId", "usb-7"}},
+      Json{{"id", "n1"}, {"name", "A"}, {"ip", "127.0.0.1"}, {"protocal", "rtsp"}, {"port", "1"}, {"setDefault", true},
+           {"sourceType", "ip"}}};
+  WeighingManualController& c = openNew(material(7));
+  WeighingCameras& cameras = *c.cameras();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cameras.cameras().isEmpty(); }, 5000));
+  EXPECT_EQ(labels(cameras.cameras()), (QStringList{QString::fromUtf8("กล้องเครื่อง"), QStringLiteral("A"), QStringLiteral("USB B")}));
+  EXPECT_EQ(cameras.selectedCamera().id, std::optional<QString>(QStringLiteral("n1")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cameras.cameraConnectionRunCount() >= 1; }, 5000));
+  EXPECT_FALSE(cameras.isDeviceCameraSource()) << "the network camera's run";
+  EXPECT_FALSE(c.isCameraConnectSuccess()) << "photos on, nothing connected yet";
+  EXPECT_FALSE(c.validate());
+  LifecycleAccess::close(c);
+  EXPECT_TRUE(cameras.isClosed()) << "the players go with the page";
+  EXPECT_EQ(cameras.cameraConnectionStatus(), WeighingCameras::kDisconnected);
+}
+
+TEST_F(ManualItemCameras, NothingSavedAndSetUpNotCompletedAsksTheFirstUseQuestionWithoutPermissionForAWasteBank) {
+  for (const bool wasteBank : {false, true}) {
+    shop.wasteBank = wasteBank;
+    const size_t before = dialogs.opened().size();
+    dialogs.answer(QStringLiteral("CameraInitialSetup"), QVariant());
+    WeighingManualController& c = openNew(material(7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.opened().size() == before + 1; }, 5000)) << wasteBank;
+    const auto& opened = dialogs.opened().back();
+    EXPECT_EQ(opened.name, QStringLiteral("CameraInitialSetup"));
+    EXPECT_EQ(opened.arguments.value(QStringLiteral("showPermissionSettings")).toBool(), !wasteBank);
+    EXPECT_EQ(c.cameras()->cameraConnectionRunCount(), 0) << "nothing is connected before the answer";
+    LifecycleAccess::close(c);
+    page.reset();
+  }
+}
+
+TEST_F(ManualItemCameras, PhotosOffOpenNoCameraAndAskNothing) {
+  QCoro::waitFor(settings->setCameraEnabledOnWeigh(false));
+  cameraSetting = false;
+  const size_t before = dialogs.opened().size();
+  WeighingManualController& c = openNew(material(7));
+  pump(20);
+  EXPECT_TRUE(c.cameras()->cameras().isEmpty());
+  EXPECT_EQ(dialogs.opened().size(), before);
+  EXPECT_TRUE(c.isCameraConnectSuccess());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
+#include "app/modules/weighing/services/open_bill_detail.h"
 #include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/camera_tools_repository.h"
@@ -23,6 +24,7 @@
 #include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/truck/services/i_truck_service.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing/services/i_pending_weigh_ins.h"
@@ -93,6 +95,10 @@ void weighingServices() {
         s.vault = &require<IVaultService>();
         s.dialogs = &require<IDialogs>();
         s.shop = registeredShopSession();
+        // The bill detail registers itself while it is open (it cannot be included from here).
+        s.openBillDetail = [](const std::optional<QString>& in, const std::optional<QString>& out) {
+          handOverUploadedPhoto(Dependencies::instance(), in, out);
+        };
         return new WeighingPhotoUploader(std::move(s));
       },
       Registration{.permanent = true});
@@ -112,7 +118,7 @@ ControllerFactory weighingController() {
     auto* controller = new WeighingController(applicationServices());
     WeighingController::SavingServices saving = weighingSavingServices();
     // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
-    saving.photos = controller->cameraPhotos();
+    saving.photos = controller->cameras()->cameraPhotos();
     saving.uploader = &require<WeighingPhotoUploader>();
     // Photos kept by an earlier run (or an earlier failure) go now.
     launch(saving.uploader->sendKept(), "weighing binding");

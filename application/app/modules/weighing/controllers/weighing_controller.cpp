@@ -1,4 +1,5 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
@@ -44,9 +45,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
       scaleFeed_(new ScaleFeed(ScaleFeed::Dependencies{services_.scale, services_.savedScales, services_.languageCode,
                                                        [this](QCoro::Task<> task) { launch(std::move(task)); }},
                                this)),
-      weightScaleValue_(scaleFeed_->weightScaleValueRef()),
-      selectedWeightScale_(scaleFeed_->selectedWeightScale()),
-      weightScales_(scaleFeed_->weightScales()) {
+      weightScaleValue_(scaleFeed_->weightScaleValueRef()) {
   if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
   // The screen's parts (predicates, pickers, cameras) listen to the feed through the screen's signals.
   connect(scaleFeed_, &ScaleFeed::weightScaleValueChanged, this, &WeighingController::weightScaleValueChanged);
@@ -114,6 +113,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);
   wireViewPredicates();
   _prepareLandscapePredicates();
+  _prepareCameras();
   _prepareDevicePickers();
 }
 
@@ -204,8 +204,7 @@ void WeighingController::applySettings(SettingsRepository& settings) {
   } else {
     countdownSeconds_ = settings.getCustomWeighingCountdowngTime().value_or(3);
   }
-  setIsCameraEnabledOnWeighSetting(settings.isCameraEnabledOnWeigh());
-  emit cameraConnectionStatusChanged();
+  cameras_->applySettings(settings);
   update();
 }
 
@@ -311,7 +310,7 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
 
 void WeighingController::onClose() {
   launch(unitPrices_->_savePricePerUnitModificationToRepository());
-  disconnectCameras();
+  cameras_->close();
   if (IShopSession* home = main()) {
     home->removeLastNavigatorKey();
     // After the route has gone, once. The call belongs to this object: the lookup (and whatever it reads)
@@ -556,10 +555,6 @@ bool WeighingController::isWeightScaleConnected() const { return scaleFeed_->isW
 void WeighingController::openSavedScales() {
   // However the list is left, a scale added there is the one the screen then uses.
   launch(navigator().toNamed(kSavedScalesRoute, QVariant()), [this](const QVariant&) { scaleFeed_->useWeightScaleMode(); });
-}
-
-bool WeighingController::isCameraConnectSuccess() const {
-  return !isCameraEnabledOnWeigh() || cameraConnectionStatus_ == QLatin1String("Connected");
 }
 
 void WeighingController::markOneTimedEditChanged() {

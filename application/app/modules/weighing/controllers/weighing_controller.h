@@ -53,11 +53,8 @@ class ScaleFeed;
 class UnitPrices;
 class WeightDeductions;
 class IDeviceCameras;
-class RtspMediaPlayer;
-class SecondaryCameraService;
-class WindowsRtspCamera;
+class WeighingCameras;
 class WeighingPhotoUploader;
-struct MainCameraResume;
 class IDialogs;
 class IDigitalWeightScaleUtils;
 class IOfflineFunctionalitiesRepository;
@@ -156,7 +153,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isQcRequired READ isQcRequired WRITE setIsQcRequired NOTIFY isQcRequiredChanged)
   Q_PROPERTY(bool isQcStatusFixed READ isQcStatusFixed NOTIFY isQcStatusFixedChanged)
   Q_PROPERTY(int selectedActivityIndex READ selectedActivityIndex WRITE setSelectedActivityIndex NOTIFY selectedActivityIndexChanged)
-  Q_PROPERTY(bool isCameraEnabledOnWeighSetting READ isCameraEnabledOnWeighSetting NOTIFY isCameraEnabledOnWeighSettingChanged)
   Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
   Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
   Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
@@ -204,9 +200,6 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isPackSelectionEnabled READ isPackSelectionEnabled NOTIFY isPackSelectionEnabledChanged)
   Q_PROPERTY(QString packTotalText READ packTotalText NOTIFY packTotalTextChanged)
   Q_PROPERTY(bool isInventoryPackLoaded READ isInventoryPackLoaded NOTIFY isInventoryPackLoadedChanged)
-  Q_PROPERTY(QString cameraConnectionStatus READ cameraConnectionStatus NOTIFY cameraConnectionStatusChanged)
-  Q_PROPERTY(QString cameraStatusText READ cameraStatusText NOTIFY cameraStatusTextChanged)
-  Q_PROPERTY(bool isCameraConnecting READ isCameraConnecting NOTIFY isCameraConnectingChanged)
 
  public:
   static inline const QString& kWeighingRoute = routes::kWeighing;
@@ -286,7 +279,6 @@ class WeighingController : public Controller {
   VANTORA_OBSERVABLE(bool, isQcRequired, setIsQcRequired)
   VANTORA_OBSERVABLE(bool, isQcStatusFixed, setIsQcStatusFixed)
   VANTORA_OBSERVABLE(int, selectedActivityIndex, setSelectedActivityIndex)
-  VANTORA_OBSERVABLE(bool, isCameraEnabledOnWeighSetting, setIsCameraEnabledOnWeighSetting)
   VANTORA_OBSERVABLE(bool, isPaymentSubmitEnabled, setIsPaymentSubmitEnabled)
   VANTORA_OBSERVABLE(bool, highlightScaleSection, setHighlightScaleSection)
   VANTORA_OBSERVABLE(bool, highlightCameraSection, setHighlightCameraSection)
@@ -307,9 +299,6 @@ class WeighingController : public Controller {
   VANTORA_OBSERVABLE(bool, isPackSelectionEnabled, setIsPackSelectionEnabled)
   VANTORA_OBSERVABLE(QString, packTotalText, setPackTotalText)
   VANTORA_OBSERVABLE(bool, isInventoryPackLoaded, setIsInventoryPackLoaded)
-  VANTORA_OBSERVABLE(QString, cameraConnectionStatus, setCameraConnectionStatus)
-  VANTORA_OBSERVABLE(QString, cameraStatusText, setCameraStatusText)
-  VANTORA_OBSERVABLE(bool, isCameraConnecting, setIsCameraConnecting)
 
   // isLoading is also refreshed without a change, to rebuild the screen.
   bool isLoading() const { return isLoading_; }
@@ -455,7 +444,6 @@ class WeighingController : public Controller {
   void isQcRequiredChanged();
   void isQcStatusFixedChanged();
   void selectedActivityIndexChanged();
-  void isCameraEnabledOnWeighSettingChanged();
   void isPaymentSubmitEnabledChanged();
   void highlightScaleSectionChanged();
   void highlightCameraSectionChanged();
@@ -484,9 +472,9 @@ class WeighingController : public Controller {
   void isPackSelectionEnabledChanged();
   void packTotalTextChanged();
   void isInventoryPackLoadedChanged();
+  // The cameras' own, passed on.
   void cameraConnectionStatusChanged();
-  void cameraStatusTextChanged();
-  void isCameraConnectingChanged();
+  void isCameraEnabledOnWeighSettingChanged();
 
  protected:
   void onInit() override;
@@ -507,11 +495,9 @@ class WeighingController : public Controller {
   void _showInputWeightTooLargeMessage();
 
   WeighingControllerServices services_;
-  // Built first: the aliases below read its state in place.
+  // Built first: the alias below reads its state in place.
   ScaleFeed* scaleFeed_;
   const double& weightScaleValue_;
-  const std::shared_ptr<WeightScale>& selectedWeightScale_;
-  const std::vector<std::shared_ptr<WeightScale>>& weightScales_;
 
   // shared state
   Report currentReport_;
@@ -549,7 +535,6 @@ class WeighingController : public Controller {
   QList<ActivityResultModel> activities_;
   QList<qint64> activityMaterialIds_;
   int selectedActivityIndex_ = -1;
-  bool isCameraEnabledOnWeighSetting_ = false;
   HeldBills* heldBills_ = nullptr;
   WeightDeductions* weightDeductions_ = nullptr;
   UnitPrices* unitPrices_ = nullptr;
@@ -598,9 +583,6 @@ class WeighingController : public Controller {
   bool isPackSelectionEnabled_ = true;
   QString packTotalText_;
   bool isInventoryPackLoaded_ = false;
-  QString cameraConnectionStatus_ = QStringLiteral("Disconnected");
-  QString cameraStatusText_ = QStringLiteral("Disconnected");
-  bool isCameraConnecting_ = false;
 
   // submission
   // Issuing the bill: the fixed chain of checks, its dialogs, the final save and the route after it.
@@ -1189,11 +1171,6 @@ class WeighingController : public Controller {
   bool offlineEnabled() const;
   // The failure table of a store the server refused (`create` for the first item).
   QCoro::Task<> _showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create);
-  // `required`: no photo stops the save, and the cashier is told why.
-  QCoro::Task<std::optional<WeighingPhoto>> _takeSavePhoto(bool required);
-  // Up to three attempts; the address goes into `target` (the item handed over) and the held copy.
-  QCoro::Task<> _uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId, std::shared_ptr<Weighing> target,
-                                      qint64 billId, qint64 lineKey, bool weighOut);
   void _startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
   void _takeSavedHeader(const Report& copy);
   QCoro::Task<> _afterQcRemark(std::function<QCoro::Task<>()> step);
@@ -1211,146 +1188,30 @@ class WeighingController : public Controller {
   // The saved-device pickers of both layouts (scales and cameras), drawn from one kind of row:
   // {"label", "isDefault", "isSelected"} per device, in list order.
   Q_PROPERTY(QVariantList scalePickerRows READ scalePickerRows NOTIFY devicePickersChanged)
-  Q_PROPERTY(QVariantList cameraPickerRows READ cameraPickerRows NOTIFY devicePickersChanged)
-  Q_PROPERTY(bool isCameraPickerTitleShown READ isCameraPickerTitleShown NOTIFY devicePickersChanged)
   Q_PROPERTY(bool isCameraPickerShown READ isCameraPickerShown NOTIFY devicePickersChanged)
 
  public:
-  static inline const QString kBuiltInCameraId = QStringLiteral("built-in");
-
   QVariantList scalePickerRows() const;
   // The "name" of the scale in use, empty when none is.
   QString selectedScaleName() const;
-  QVariantList cameraPickerRows() const;
-  // The landscape grid's title "เลือกกล้อง" shows only above cameras.
-  bool isCameraPickerTitleShown() const { return !cameras_.isEmpty(); }
   bool isCameraPickerShown() const { return highlightCameraSection_ && !highlightScaleSection_; }
-  const QList<Camera>& cameras() const { return cameras_; }
-  const Camera& selectedCamera() const { return selectedCamera_; }
-  // A tap on the camera picker: that camera becomes the main one, then it is connected.
-  Q_INVOKABLE void selectCamera(int index);
-  // The entry of the computer's own camera (not stored).
-  static Camera builtInCamera(bool byDefault);
 
  signals:
   void devicePickersChanged();
-  void camerasChanged();
 
  protected:
   void _prepareDevicePickers();
-  // The stored USB cameras, each with the device id the computer knows it by now.
-  QList<Camera> _buildDeviceCameras(const QList<Camera>& stored);
-  bool _isCameraSetupCompletedOnWeigh() const;
-
-  QList<Camera> cameras_;
-  Camera selectedCamera_;
-  // ---- the main camera's connection, its network player, parking, the photo and the extra cameras
-  Q_PROPERTY(bool isCameraEnabledOnWeigh READ isCameraEnabledOnWeigh NOTIFY isCameraEnabledOnWeighSettingChanged)
-  Q_PROPERTY(vantora::RtspMediaPlayer* rtspPlayer READ rtspPlayer NOTIFY mainCameraChanged)
-  Q_PROPERTY(bool isDeviceCameraSource READ isDeviceCameraSource NOTIFY mainCameraChanged)
-  Q_PROPERTY(QObject* cameraPreview READ cameraPreview NOTIFY mainCameraChanged)
-  Q_PROPERTY(bool hasCameraController READ hasCameraController NOTIFY mainCameraChanged)
-  Q_PROPERTY(bool isCameraInitialized READ isCameraInitialized NOTIFY mainCameraChanged)
-  Q_PROPERTY(bool isMainCameraParked READ isMainCameraParked NOTIFY mainCameraChanged)
-  Q_PROPERTY(vantora::SecondaryCameraService* secondaryCameraService READ secondaryCameras CONSTANT)
-  // The camera box's saved photo instead of the live camera (an address, or null for the live picture).
-  Q_PROPERTY(QVariant cameraSavedImage READ cameraSavedImage NOTIFY cameraSavedImageChanged)
-  Q_PROPERTY(bool useCameraInput READ useCameraInput NOTIFY cameraSavedImageChanged)
-  Q_MOC_INCLUDE("app/shared/utils/windows_rtsp_camera.h")
-  Q_MOC_INCLUDE("app/shared/services/secondary_camera_service.h")
+  // ---- the cameras (their own object; the screen wires it)
+  Q_PROPERTY(vantora::WeighingCameras* cameras READ cameras CONSTANT)
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/weighing_cameras.h")
 
  public:
-  static constexpr qint64 kCameraInitLimitMs = 8000;
-  RtspMediaPlayer* rtspPlayer() const;
-  bool isDeviceCameraSource() const { return isDeviceCameraSource_; }
-  QObject* cameraPreview() const;
-  bool hasCameraController() const { return cameraController_ != nullptr; }
-  // No device-camera start is under way.
-  bool isCameraInitialized() const;
-  bool isMainCameraParked() const { return isMainCameraParked_; }
-  const std::optional<Camera>& connectedCamera() const { return connectedCamera_; }
-  const std::shared_ptr<WindowsRtspCamera>& rtspCamera() const { return rtspCamera_; }
-  IDeviceCameraController* cameraController() const { return cameraController_; }
-  // Connection runs started so far (each `_connectCameraOnce`), and whether one is under way.
-  int cameraConnectionRunCount() const { return cameraConnectionRunCount_; }
-  bool isCameraConnectionRunning() const { return cameraConnectionRunning_; }
-  // The extra cameras of this screen; made at first use.
-  SecondaryCameraService* secondaryCameras();
-  // The photos the saves take: the main picture, the extras' collage made later.
-  IWeighingPhotos* cameraPhotos();
-  // The camera box's reconnect button.
-  Q_INVOKABLE void reconnectCameras();
-  Q_INVOKABLE void onUvcCameraStatusChanged(const QString& state);
-  Q_INVOKABLE void onUvcPreviewViewCreated() { update(); }
-  Q_INVOKABLE void openSecondaryCameraPicker();
-  // The live camera shows for the item being weighed (weigh-in and weigh-out always); earlier items show
-  // their saved photo.
-  bool useCameraInput() const;
-  QVariant cameraSavedImage() const;
-  // The stored weigh-in photo of the item on screen when it is kept in the offline queue, or none.
-  QCoro::Task<std::optional<QByteArray>> getOfflineWeighingInImageBytes();
-  // The main picture as a file in the temporary folder, or none (Parts of the save refuse then).
-  QCoro::Task<std::optional<QString>> _takePicture();
-  // The network camera's current frame squared on black, or none.
-  QCoro::Task<std::optional<QByteArray>> _takeVideoSnapshot();
-  // True at once when the network camera is not parked; else the one shared wake-up.
-  QCoro::Task<bool> _resumeMainCamera();
-  void _parkMainCamera();
-  void _onIpCameraStreamsOpenChanged(bool open);
-  void _disconnectCamera();
-  QCoro::Task<> _disposeMediaPlayer();
-  // The photo pipelines: a device picture cropped to its centred square and made at most 1024 square at
-  // quality 80; a network frame (already square) made at most 800 wide at quality 85. None: not decodable.
-  static QCoro::Task<std::optional<QByteArray>> deviceCameraPhoto(QByteArray picture);
-  static std::optional<QByteArray> networkCameraPhoto(const QByteArray& squareFrame);
-  // "screenshot-kivra-yyyy-MM-dd HH-mm-ss.jpg" in the temporary folder, " (2)", " (3)"... when taken.
-  static std::optional<QString> writePhotoFile(const QByteArray& bytes, const QDateTime& at);
-
- signals:
-  void mainCameraChanged();
-  void cameraSavedImageChanged();
+  WeighingCameras* cameras() const { return cameras_; }
 
  protected:
-  QCoro::Task<> _runQueuedCameraConnections();
-  QCoro::Task<> _connectCameraOnce();
-  QCoro::Task<> _connectNetworkCameraOnWindows(QStringList urls, quint64 token);
-  QCoro::Task<bool> _initializeDeviceCamera(std::optional<DeviceCameraDescription> camera, CameraResolution preset,
-                                            quint64 token);
-  void _disposeMedia();
-  QCoro::Task<bool> _waitMainCameraResumed(std::shared_ptr<MainCameraResume> resume);
-  void _onMainCameraResumeFailed();
-  void _connectSecondaryCameras();
-  void _notifySecondaryCamerasIncomplete(const QStringList& names);
-  bool _keepIpCameraStreamsOpen() const;
+  void _prepareCameras();
   void _startCameraFeature();
-  void _showInitialCameraSetupDialog();
-  // Reads the offline photo of the item on screen for the camera box (a "data:" address).
-  void _refreshOfflineSavedImage();
-  QCoro::Task<> _showCameraPermissionSettingsPinDialog();
-  QCoro::Task<> _openCameraPermissionSettings();
-  QCoro::Task<> _addCameraFromSetup();
-  void _useDeviceCameraFromSetup();
-
-  std::optional<Camera> connectedCamera_;
-  std::shared_ptr<WindowsRtspCamera> rtspCamera_;
-  bool isDeviceCameraSource_ = true;
-  IDeviceCameraController* cameraController_ = nullptr;
-  std::optional<CameraControllerKey> pendingCameraController_;
-  bool isCameraInitializing_ = false;
-  bool isMainCameraParked_ = false;
-  std::shared_ptr<MainCameraResume> mainCameraResume_;
-  quint64 cameraConnectionToken_ = 0;
-  bool cameraConnectionRunning_ = false;
-  bool isCameraConnectionRequestedAgain_ = false;
-  int cameraConnectionRunCount_ = 0;
-  bool isPinCheckInProgress_ = false;
-  SecondaryCameraService* secondaryCameras_ = nullptr;
-  std::unique_ptr<IWeighingPhotos> cameraPhotos_;
-  QString offlineSavedImage_;
-  quint64 offlineSavedImageTicket_ = 0;
-  // The uploader when the binding gives none (a screen built without the app's registry).
-  WeighingPhotoUploader* _ownPhotoUploader();
-  WeighingPhotoUploader* ownPhotoUploader_ = nullptr;
+  WeighingCameras* cameras_ = nullptr;
   // one-timed editing
   // Correcting or deleting the saved items of a one-time bill, and the footer's state C that does it.
   Q_PROPERTY(bool hasAnyWeighingItemEdited READ hasAnyWeighingItemEdited NOTIFY updated)

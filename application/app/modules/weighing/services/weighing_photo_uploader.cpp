@@ -101,6 +101,10 @@ QCoro::Task<std::optional<QString>> WeighingPhotoUploader::upload(Job job, std::
   if (onAddress) onAddress(address);
   auto finishing = afterStored(job, address);
   co_await finishing;
+  if (self && job.showOnBillDetail && s_.openBillDetail) {
+    if (job.weighOut) s_.openBillDetail(std::nullopt, address);
+    else s_.openBillDetail(address, std::nullopt);
+  }
   co_return address;
 }
 

@@ -29,6 +29,8 @@ class WeighingPhotoUploader : public QObject {
     IVaultService* vault = nullptr;  // none: no held copy is updated
     IDialogs* dialogs = nullptr;     // none: no notice
     ShopSessionLookup shop;          // none: the held-bill codes are not reloaded
+    // The open bill-detail screen's line takes a new weigh-in or weigh-out address; none: no screen is told.
+    std::function<void(const std::optional<QString>& weighingIn, const std::optional<QString>& weighingOut)> openBillDetail;
     QString folder;                  // the kept photos; empty: <app data>/pending-weighing-photos
   };
   // One photo and where it goes: the weighing on the server, and the held copy's line (bill id, line key).
@@ -38,6 +40,8 @@ class WeighingPhotoUploader : public QObject {
     bool weighOut = false;
     qint64 billId = 0;
     qint64 lineKey = 0;
+    // The address also goes onto the open bill detail (a weigh-out, or the first item of an in/out bill).
+    bool showOnBillDetail = false;
   };
 
   static inline const QString kFailedTitle = QStringLiteral("ไม่สามารถอัปโหลดรูปได้");
@@ -48,7 +52,8 @@ class WeighingPhotoUploader : public QObject {
   explicit WeighingPhotoUploader(Services services, QObject* parent = nullptr);
 
   // The stored image address, or none. `onAddress` runs first with a non-empty address (the caller writes
-  // its item), then the held-bill codes are reloaded and the held copy's line is set. After three failures
+  // its item), then the held-bill codes are reloaded, the held copy's line is set and, when the job asks,
+  // the open bill detail takes it. After three failures
   // the notice is shown and the photo is kept. The sent file is deleted either way.
   QCoro::Task<std::optional<QString>> upload(Job job, std::function<void(const QString&)> onAddress = {});
   // Sends every kept photo once; the number stored.

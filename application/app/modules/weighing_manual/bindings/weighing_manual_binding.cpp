@@ -1,13 +1,17 @@
 #include "app/modules/weighing_manual/bindings/weighing_manual_binding.h"
 
 #include "app/core/dependencies.h"
+#include "app/core/json.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
+#include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -18,6 +22,11 @@
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/repositories/camera_tools_repository.h"
+#include "app/shared/services/device_cameras.h"
+
+#include <QDebug>
+#include <nlohmann/json.hpp>
 
 namespace vantora {
 
@@ -62,6 +71,18 @@ ControllerFactory weighingManualController() {
                                     &cameraEnabledOnWeigh,
                                     [] { return &require<IInventoryService>(); },
                                     &savedQcRemarks};
+    services.settings = [] { return SettingsRepository::getCurrentRepository(); };
+    services.storedCameras = []() -> std::optional<std::vector<Json>> {
+      if (!Dependencies::instance().isRegistered<CameraToolsRepository>()) return std::nullopt;
+      try {
+        return require<CameraToolsRepository>().getCameras();
+      } catch (const JsonTypeError& e) {
+        // A damaged stored list is left for the camera screens to show; the item page offers none of it.
+        qWarning().noquote() << "The saved camera list cannot be read:" << e.what();
+        return std::nullopt;
+      }
+    };
+    if (Dependencies::instance().isRegistered<IDeviceCameras>()) services.deviceCameras = &require<IDeviceCameras>();
     auto* page = new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
     ManualSavingServices saving;
     saving.weighing = &require<IWeighingService>();
@@ -69,7 +90,11 @@ ControllerFactory weighingManualController() {
       return OfflineFunctionalitiesRepository::getCurrentRepository();
     };
     saving.vault = &require<IVaultService>();
-    saving.photos = &require<IWeighingPhotos>();
+    // The page's own cameras take the photo, through the same pipeline as the weighing screen's.
+    saving.photos = page->cameras()->cameraPhotos();
+    // The app's uploader, registered with the weighing screen's services (kept when there already).
+    weighingServices();
+    saving.uploader = &require<WeighingPhotoUploader>();
     saving.playSaveSuccess = [] { require<SoundService>().playSaveSuccess(); };
     saving.roundedTotal = []() -> std::optional<bool> { return require<IBillSetttingRepository>().getRoundedTotal(); };
     page->setSavingServices(std::move(saving));

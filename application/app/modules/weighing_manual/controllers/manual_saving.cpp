@@ -15,6 +15,7 @@
 #include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing/services/photo_upload.h"
+#include "app/modules/weighing/services/weighing_photo_uploader.h"
 #include "app/modules/weighing_manual/controllers/manual_deductions.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/manual_price_rules.h"
@@ -114,36 +115,32 @@ QByteArray photoBytes(const std::optional<WeighingPhoto>& photo) {
 }
 
 // Runs on after the page has gone: it touches only what it was handed and the bill controller, if still open.
-QCoro::Task<> uploadSavedPhoto(IWeighingService* service, IWeighingPhotos* photos, IVaultService* vault,
-                               IDialogs* dialogs, QPointer<WeighingManualProductSearchController> bill,
-                               WeighingPhoto photo, qint64 weighingInId, std::shared_ptr<Weighing> line,
+// The uploader tries three times, tells the cashier once and keeps the photo when all failed, and sets the
+// held copy's line.
+QCoro::Task<> uploadSavedPhoto(QPointer<WeighingPhotoUploader> uploader, IWeighingPhotos* photos,
+                               QPointer<WeighingManualProductSearchController> bill, WeighingPhoto photo,
+                               qint64 weighingInId, std::shared_ptr<Weighing> line,
                                std::optional<qint64> transactionItemId, std::optional<qint64> billId) {
   auto collaging = photos->collageFor(photo);
   const QString file = co_await collaging;
-  auto uploading = uploadWeighingImageWithRetry(*service, file, weighingInId);
-  const std::optional<UploadWeighingImageResponse> answer = co_await uploading;
-  if (!answer) {
-    // The photo stays on this computer; the cashier is told once.
-    if (dialogs)
-      dialogs->notice(QStringLiteral("ไม่สามารถอัปโหลดรูปได้"), QStringLiteral("ระบบได้บันทึกรูปไว้ในเครื่องเรียบร้อยแล้ว"));
-    co_return;
-  }
-  const QString url = answer->url.value_or(QString());
-  if (url.isEmpty()) co_return;
-  line->weighingInImage = url;
+  if (!uploader) co_return;
+  auto uploading = uploader->upload(
+      WeighingPhotoUploader::Job{file, weighingInId, false, billId.value_or(0), transactionItemId.value_or(0)},
+      [line](const QString& address) { line->weighingInImage = address; });
+  const std::optional<QString> url = co_await uploading;
+  // The main photo is not needed once its collage went (or was kept).
+  if (file != photo.filePath) QFile::remove(photo.filePath);
+  if (!url) co_return;
   if (bill && transactionItemId && bill->currentReport().weighing) {
     const WeighingList& lines = *bill->currentReport().weighing;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       if ((*it)->transactionItemId == transactionItemId) {
-        (*it)->weighingInImage = url;
-        (*it)->image = url;
+        (*it)->weighingInImage = *url;
+        (*it)->image = *url;
         break;
       }
     }
   }
-  if (!vault) co_return;
-  auto updating = vault->updateWeighingImage(billId.value_or(0), transactionItemId.value_or(0), url);
-  co_await updating;
   if (bill) {
     auto reloading = bill->doHoldManualWeighingTransaction(true);
     co_await reloading;
@@ -249,11 +246,26 @@ ControllerTask<std::optional<WeighingPhoto>> WeighingManualController::takeSaveP
 void WeighingManualController::startPhotoUpload(const WeighingPhoto& photo, qint64 weighingInId,
                                                 std::shared_ptr<Weighing> line,
                                                 std::optional<qint64> transactionItemId, std::optional<qint64> billId) {
-  if (!saving_.weighing || !saving_.photos) return;
-  vantora::launch(uploadSavedPhoto(saving_.weighing, saving_.photos, saving_.vault, &services_.dialogs,
-                          QPointer<WeighingManualProductSearchController>(&services_.bill), photo, weighingInId,
-                          std::move(line), transactionItemId, billId),
-         "ManualItemPhotoUpload");
+  WeighingPhotoUploader* uploader = photoUploader();
+  if (!uploader || !saving_.photos) return;
+  vantora::launch(uploadSavedPhoto(QPointer<WeighingPhotoUploader>(uploader), saving_.photos,
+                                   QPointer<WeighingManualProductSearchController>(&services_.bill), photo, weighingInId,
+                                   std::move(line), transactionItemId, billId),
+                  "ManualItemPhotoUpload");
+}
+
+WeighingPhotoUploader* WeighingManualController::photoUploader() {
+  if (saving_.uploader) return saving_.uploader;
+  if (!saving_.weighing) return nullptr;
+  if (!ownPhotoUploader_) {
+    WeighingPhotoUploader::Services s;
+    IWeighingService* weighing = saving_.weighing;
+    s.weighingService = [weighing] { return weighing; };
+    s.vault = saving_.vault;
+    s.dialogs = &services_.dialogs;
+    ownPhotoUploader_ = new WeighingPhotoUploader(std::move(s), this);
+  }
+  return ownPhotoUploader_;
 }
 
 void WeighingManualController::finishSave(bool playSound) {

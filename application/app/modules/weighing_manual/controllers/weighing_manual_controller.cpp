@@ -1,5 +1,7 @@
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 
+#include "app/modules/weighing/controllers/weighing_cameras.h"
+
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/money.h"
@@ -73,6 +75,30 @@ WeighingManualController::WeighingManualController(WeighingManualServices servic
       packs_({services_.inventory, checkedPackProductIds_, [this] { return isEditMode_; },
               [this] { return product_ && product_->unit ? *product_->unit : QString(); }},
              this) {
+  WeighingCameras::Dependencies cameras{.navigator = services_.navigator};
+  IShopSession* shop = &services_.shop;
+  cameras.main = [shop] { return shop; };
+  cameras.dialogs = &services_.dialogs;
+  cameras.managerPin = &services_.managerPin;
+  cameras.settings = services_.settings;
+  cameras.storedCameras = services_.storedCameras;
+  cameras.deviceCameras = services_.deviceCameras;
+  cameras.savePhotos = [this] { return saving_.photos; };
+  cameras.uploader = [this] { return photoUploader(); };
+  cameras.shownItem = [this] {
+    // The page weighs one line: an edited line shows its saved photo, a new one the live camera.
+    WeighingCameras::ShownItem item;
+    item.type = isEditMode_ ? ReportWeighType::MANUAL : ReportWeighType::IN;
+    if (isEditMode_ && currentWeighingItem_) item.current = std::make_shared<Weighing>(*currentWeighingItem_);
+    return item;
+  };
+  cameras.isLandscape = [shop] { return shop->isLandscapeImageEnabled(); };
+  cameras.isSelling = [this] { return isSellingMode_; };
+  cameras.setLoading = [this](bool on) { setIsLoading(on); };
+  cameras.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
+  cameras_ = new WeighingCameras(std::move(cameras), this);
+  for (auto signal : {&WeighingCameras::cameraConnectionStatusChanged, &WeighingCameras::isCameraEnabledOnWeighSettingChanged})
+    connect(cameras_, signal, this, &WeighingManualController::saveRuleChanged);
   // In pack mode the weight is the total of the ticked packs.
   connect(&packs_, &WeighingInventoryPack::choiceChanged, this, &WeighingManualController::followPackTotal);
   connect(this, &WeighingManualController::pageChanged, this, &WeighingManualController::qcChanged);
@@ -153,6 +179,9 @@ ControllerTask<> WeighingManualController::readCameraSetting() {
   auto reading = services_.cameraEnabledOnWeigh();
   const bool enabled = co_await reading;
   if (assign(cameraEnabledOnWeigh_, enabled)) emit saveRuleChanged();
+  cameras_->setIsCameraEnabledOnWeighSetting(enabled);
+  // Built-in, the saved network cameras, then USB; the set-up dialog when none is saved yet.
+  if (cameras_->isCameraEnabledOnWeigh()) cameras_->setCameras();
 }
 
 void WeighingManualController::setManualEditingMode() {
@@ -180,6 +209,8 @@ void WeighingManualController::setManualEditingMode() {
 }
 
 void WeighingManualController::onClose() {
+  // The players go with the page; one that fails to dispose is logged, the page closes anyway.
+  cameras_->close();
   IShopSession& shop = services_.shop;
   shop.removeLastNavigatorKey();
   // A double tap must not open another page on the frame the page leaves.
@@ -452,16 +483,16 @@ bool WeighingManualController::checkInventoryAccess() const {
          shop.isInventoryFeatureEnabled();
 }
 
-void WeighingManualController::setCameraStatus(const QString& status) {
-  if (assign(cameraStatus_, status)) emit saveRuleChanged();
-}
+QString WeighingManualController::cameraStatus() const { return cameras_->cameraConnectionStatus(); }
+
+void WeighingManualController::setCameraStatus(const QString& status) { cameras_->setCameraConnectionStatus(status); }
 
 bool WeighingManualController::isCameraEnabledOnWeigh() const {
   return cameraEnabledOnWeigh_ || services_.shop.isCameraOnWeighLocked();
 }
 
 bool WeighingManualController::isCameraConnectSuccess() const {
-  return !isCameraEnabledOnWeigh() || cameraStatus_ == kConnected;
+  return !isCameraEnabledOnWeigh() || cameras_->cameraConnectionStatus() == kConnected;
 }
 
 bool WeighingManualController::validate() const {

@@ -3,6 +3,7 @@
 // edited. It never keeps a bill of its own: it writes into the manual bill controller's current bill.
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/core/json_type.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/weighing.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantora {
 
@@ -35,6 +37,10 @@ class IWeighingService;
 class WeighingManualProductSearchController;
 class Report;
 struct WeighingPhoto;
+class WeighingPhotoUploader;
+class WeighingCameras;
+class SettingsRepository;
+class IDeviceCameras;
 
 // The route's arguments; every key is optional, a page opened without any is a new buy line without a material.
 struct WeighingManualArguments {
@@ -64,6 +70,10 @@ struct WeighingManualServices {
   std::function<IInventoryService*()> inventory;
   // The shop's saved QC remarks, the request dialog's chips.
   std::function<QStringList()> qcRemarks;
+  // The item's cameras: the settings, the saved camera maps, the computer's own cameras; each may be missing.
+  std::function<std::shared_ptr<SettingsRepository>()> settings;
+  std::function<std::optional<std::vector<Json>>()> storedCameras;
+  IDeviceCameras* deviceCameras = nullptr;
 };
 
 // What the saves need; the binding gives the app's, a test the simulator-backed ones.
@@ -72,6 +82,8 @@ struct ManualSavingServices {
   std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
   IVaultService* vault = nullptr;
   IWeighingPhotos* photos = nullptr;
+  // The app's photo uploader (it outlives the page); none: the page's own, made from the services above.
+  WeighingPhotoUploader* uploader = nullptr;
   std::function<void()> playSaveSuccess;
   // The bill setting "rounded total"; none: not rounded.
   std::function<std::optional<bool>()> roundedTotal;
@@ -121,6 +133,9 @@ class WeighingManualController : public Controller {
   Q_PROPERTY(bool isSaveButtonEnabled READ isManualWeighingSaveButtonEnabled NOTIFY saveRuleChanged)
   Q_PROPERTY(QString saveButtonText READ saveButtonText NOTIFY saveRuleChanged)
   Q_PROPERTY(QString cameraStatus READ cameraStatus NOTIFY saveRuleChanged)
+  // The item's cameras: the same object the weighing screen composes.
+  Q_PROPERTY(vantora::WeighingCameras* cameras READ cameras CONSTANT)
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/weighing_cameras.h")
   // The stock packs of a sell line and the footer's switch between the keypad and the pack list.
   Q_PROPERTY(vantora::WeighingInventoryPack* packs READ packs CONSTANT)
   Q_PROPERTY(bool isPackSwitchShown READ isPackSwitchShown NOTIFY pageChanged)
@@ -201,9 +216,11 @@ class WeighingManualController : public Controller {
   bool hasEditChanges() const;
   bool hasDeductWeightChanges() const;
   bool checkInventoryAccess() const;
-  // The camera feature sets it ("Connected" / "Disconnected"); photos at weighing need it connected.
-  QString cameraStatus() const { return cameraStatus_; }
+  // The main camera's connection ("Connected" / "Disconnected"); photos at weighing need it connected.
+  QString cameraStatus() const;
+  // What a connection reports (a test stands in for one).
   void setCameraStatus(const QString& status);
+  WeighingCameras* cameras() const { return cameras_; }
   bool isCameraEnabledOnWeigh() const;
   bool isCameraConnectSuccess() const;
   bool validate() const;
@@ -306,6 +323,8 @@ class WeighingManualController : public Controller {
   bool isQcRequiredFor(const Report& copy) const;
   QString deviceUserName() const;
   bool isOfflineStoreEnabled() const;
+  WeighingPhotoUploader* photoUploader();
+  WeighingPhotoUploader* ownPhotoUploader_ = nullptr;
   void startPhotoUpload(const WeighingPhoto& photo, qint64 weighingInId, std::shared_ptr<Weighing> line,
                         std::optional<qint64> transactionItemId, std::optional<qint64> billId);
   void finishSave(bool playSound);
@@ -330,7 +349,7 @@ class WeighingManualController : public Controller {
   bool isQcRequested_ = false;
   bool isCheckingManagerPin_ = false;
   bool cameraEnabledOnWeigh_ = false;
-  QString cameraStatus_ = QStringLiteral("Disconnected");
+  WeighingCameras* cameras_ = nullptr;
   QList<qint64> checkedPackProductIds_;
   ManualKeypad keypad_;
   QList<DeductWeight> deductWeightList_;

@@ -286,6 +286,27 @@ Page {
             }
             background: Item {}
         }
+
+        // The main camera while photos are taken at weighing: the weighing screen's camera box, bound to
+        // the page's own camera object.
+        CameraConnectionBox {
+            objectName: "cameraBox"
+            x: (top.width - width) / 2
+            width: Math.min(top.width - 24, 240)
+            visible: page.controller.cameras.isCameraEnabledOnWeigh
+            connectionStateTool: page.controller.cameras.cameraConnectionStatus === "Connected"
+            isCameraConnected: page.controller.cameras.cameraConnectionStatus === "Connected"
+            isConnecting: page.controller.cameras.isCameraConnecting
+            isDeviceCamera: page.controller.cameras.isDeviceCameraSource
+            hasCameraController: page.controller.cameras.hasCameraController
+            controllerInitialized: page.controller.cameras.isCameraInitialized
+            cameraPreview: page.controller.cameras.cameraPreview
+            rtspPlayer: page.controller.cameras.rtspPlayer
+            savedImage: page.controller.cameras.cameraSavedImage
+            isEditingSavedItem: !page.controller.cameras.useCameraInput
+            isWaitingForWeight: page.controller.cameras.isMainCameraParked
+            onTapped: page.controller.cameras.reconnectCameras()
+        }
     }
 
     // The hot-menu panel: grey while an edited line's keypad is inert.

@@ -3,6 +3,7 @@
 // scale is idle, the photo pipelines and their files, the UVC states, the waste-bank rule and the
 // first-use dialog.
 #include "app/modules/weighing/controllers/weighing_fixture.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/core/clock.h"
 #include "app/shared/services/camera_modules_utils.h"
@@ -107,14 +108,14 @@ TEST_F(CameraFixture, TheBuiltInCameraStartsAtTheHighPresetAndTakesTheSquarePhot
   present({FakeDeviceCameras::camera(QStringLiteral("Front"), Facing::Front)});
   devices.scriptCamera(QStringLiteral("Front"), FakeCameraScript{FakeCameraScript::Start::Ready, false, false, QSize(1920, 1080)});
   WeighingController& w = openCameras();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == connected() && !w.isCameraConnectionRunning(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == connected() && !w.cameras()->isCameraConnectionRunning(); }, 5000));
   ASSERT_EQ(devices.made.size(), 1u);
   EXPECT_EQ(devices.made[0].resolution, CameraResolution::High);
   EXPECT_FALSE(devices.made[0].audio);
-  EXPECT_EQ(w.cameraStatusText(), connected());
-  EXPECT_TRUE(w.isDeviceCameraSource());
+  EXPECT_EQ(w.cameras()->cameraStatusText(), connected());
+  EXPECT_TRUE(w.cameras()->isDeviceCameraSource());
   EXPECT_TRUE(w.isCameraConnectSuccess());
-  const std::optional<QString> photo = await(w._takePicture());
+  const std::optional<QString> photo = await(w.cameras()->_takePicture());
   ASSERT_TRUE(photo.has_value());
   EXPECT_EQ(fileSize(photo), QSize(1024, 1024)) << "1920x1080 → the centred 1080 square → 1024";
   EXPECT_TRUE(QFileInfo(*photo).fileName().startsWith(QStringLiteral("screenshot-kivra-")));
@@ -132,16 +133,16 @@ TEST_F(CameraFixture, ASilentDeviceIsTriedAtTheMediumPresetAfterEightSecondsThen
   EXPECT_EQ(devices.made.size(), 1u) << "still waiting within the 8 s";
   ASSERT_TRUE(pumpFake(**clock, [&] { return devices.made.size() == 2; }, 50, 100));
   EXPECT_EQ(devices.made[1].resolution, CameraResolution::Medium);
-  EXPECT_FALSE(w.isCameraInitialized()) << "the box shows the start under way";
+  EXPECT_FALSE(w.cameras()->isCameraInitialized()) << "the box shows the start under way";
   (*clock)->advance(7900);
   Running<bool>::settle();
-  EXPECT_TRUE(w.isCameraConnectionRunning());
-  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.isCameraConnectionRunning(); }, 50, 100));
-  EXPECT_EQ(w.cameraConnectionStatus(), disconnected());
-  EXPECT_EQ(w.cameraStatusText(), disconnected());
-  EXPECT_TRUE(w.isCameraInitialized());
+  EXPECT_TRUE(w.cameras()->isCameraConnectionRunning());
+  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.cameras()->isCameraConnectionRunning(); }, 50, 100));
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), disconnected());
+  EXPECT_EQ(w.cameras()->cameraStatusText(), disconnected());
+  EXPECT_TRUE(w.cameras()->isCameraInitialized());
   EXPECT_FALSE(w.isCameraConnectSuccess());
-  EXPECT_FALSE(await(w._takePicture()).has_value()) << "no controller, no photo";
+  EXPECT_FALSE(await(w.cameras()->_takePicture()).has_value()) << "no controller, no photo";
 }
 
 TEST_F(CameraFixture, RequestsDuringARunLeadToExactlyOneMoreRun) {
@@ -150,29 +151,29 @@ TEST_F(CameraFixture, RequestsDuringARunLeadToExactlyOneMoreRun) {
   clock.emplace();
   WeighingController& w = openCameras();
   ASSERT_TRUE(pumpFake(**clock, [&] { return devices.made.size() == 1; }, 10, 100));
-  EXPECT_EQ(w.cameraConnectionRunCount(), 1);
+  EXPECT_EQ(w.cameras()->cameraConnectionRunCount(), 1);
   for (int i = 0; i < 3; ++i) w.connectCamera();
-  EXPECT_EQ(w.cameraConnectionRunCount(), 1) << "no second run while one is under way";
+  EXPECT_EQ(w.cameras()->cameraConnectionRunCount(), 1) << "no second run while one is under way";
   devices.made[0].controller->releaseStart();
-  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.isCameraConnectionRunning(); }, 10, 200));
-  EXPECT_EQ(w.cameraConnectionRunCount(), 2);
-  EXPECT_EQ(w.cameraConnectionStatus(), connected());
+  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.cameras()->isCameraConnectionRunning(); }, 10, 200));
+  EXPECT_EQ(w.cameras()->cameraConnectionRunCount(), 2);
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected());
   EXPECT_EQ(devices.made.size(), 1u) << "the same camera with the same settings is not opened again";
   w.connectCamera();
-  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.isCameraConnectionRunning(); }, 10, 200));
-  EXPECT_EQ(w.cameraConnectionRunCount(), 3);
+  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.cameras()->isCameraConnectionRunning(); }, 10, 200));
+  EXPECT_EQ(w.cameras()->cameraConnectionRunCount(), 3);
 }
 
 TEST_F(CameraFixture, AStoredUsbCameraWithoutItsDeviceStaysDisconnectedWithoutATry) {
   devices.script({QList<DeviceCameraDescription>{FakeDeviceCameras::camera(QStringLiteral("Other USB"))}});
   stored = std::vector<Json>{Json{{"id", "u1"}, {"name", "Scale cam"}, {"fullPath", "usb"}, {"deviceId", "gone"}, {"setDefault", true}}};
   WeighingController& w = openCameras();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionRunCount() == 1 && !w.isCameraConnectionRunning(); }, 5000));
-  EXPECT_EQ(w.selectedCamera().label(), QStringLiteral("Scale cam"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionRunCount() == 1 && !w.cameras()->isCameraConnectionRunning(); }, 5000));
+  EXPECT_EQ(w.cameras()->selectedCamera().label(), QStringLiteral("Scale cam"));
   EXPECT_TRUE(devices.made.empty());
-  EXPECT_EQ(w.cameraConnectionStatus(), disconnected());
-  EXPECT_EQ(w.cameraStatusText(), disconnected());
-  EXPECT_FALSE(w.isCameraConnecting());
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), disconnected());
+  EXPECT_EQ(w.cameras()->cameraStatusText(), disconnected());
+  EXPECT_FALSE(w.cameras()->isCameraConnecting());
 }
 
 TEST_F(CameraFixture, UvcStatesMapOntoTheStatusFields) {
@@ -187,26 +188,26 @@ TEST_F(CameraFixture, UvcStatesMapOntoTheStatusFields) {
                         {"error", "Disconnected", false},    {"", "Disconnected", false}};
   WeighingController& w = openCameras();
   for (const Case& c : cases) {
-    w.onUvcCameraStatusChanged(QStringLiteral("closed"));
-    w.onUvcCameraStatusChanged(QString::fromLatin1(c.state));
-    EXPECT_EQ(w.cameraConnectionStatus(), QString::fromLatin1(c.status)) << c.state;
-    EXPECT_EQ(w.cameraStatusText(), QString::fromLatin1(c.status)) << c.state;
-    EXPECT_EQ(w.isCameraConnecting(), c.connecting) << c.state;
+    w.cameras()->onUvcCameraStatusChanged(QStringLiteral("closed"));
+    w.cameras()->onUvcCameraStatusChanged(QString::fromLatin1(c.state));
+    EXPECT_EQ(w.cameras()->cameraConnectionStatus(), QString::fromLatin1(c.status)) << c.state;
+    EXPECT_EQ(w.cameras()->cameraStatusText(), QString::fromLatin1(c.status)) << c.state;
+    EXPECT_EQ(w.cameras()->isCameraConnecting(), c.connecting) << c.state;
   }
   // A state in the middle keeps a connected camera connected.
-  w.onUvcCameraStatusChanged(QStringLiteral("streaming"));
-  w.onUvcCameraStatusChanged(QStringLiteral("capturing"));
-  EXPECT_EQ(w.cameraConnectionStatus(), connected());
+  w.cameras()->onUvcCameraStatusChanged(QStringLiteral("streaming"));
+  w.cameras()->onUvcCameraStatusChanged(QStringLiteral("capturing"));
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected());
 }
 
 TEST_F(CameraFixture, ANetworkCameraWithoutAddressEndsConnectingAtOnce) {
   stored = std::vector<Json>{Json{{"id", "n1"}, {"name", "Gate"}, {"ip", "  "}, {"sourceType", "ip"}, {"setDefault", true}}};
   WeighingController& w = openCameras();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionRunCount() == 1 && !w.isCameraConnectionRunning(); }, 5000));
-  EXPECT_FALSE(w.isCameraConnecting());
-  EXPECT_FALSE(w.isDeviceCameraSource());
-  EXPECT_EQ(w.cameraConnectionStatus(), disconnected());
-  EXPECT_EQ(w.rtspPlayer(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionRunCount() == 1 && !w.cameras()->isCameraConnectionRunning(); }, 5000));
+  EXPECT_FALSE(w.cameras()->isCameraConnecting());
+  EXPECT_FALSE(w.cameras()->isDeviceCameraSource());
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), disconnected());
+  EXPECT_EQ(w.cameras()->rtspPlayer(), nullptr);
 }
 
 // ---- the waste-bank rule and the first-use dialog -------------------------------------------------------------
@@ -279,14 +280,14 @@ TEST_F(CameraFixture, AnEarlierItemKeptInTheOfflineQueueShowsItsStoredPhotoInThe
     w.setCurrentWeighingItemIndex(c.position);
     if (c.shown.isNull()) {
       QTest::qWait(50);
-      EXPECT_TRUE(w.cameraSavedImage().isNull()) << w.cameraSavedImage().toString().toStdString();
+      EXPECT_TRUE(w.cameras()->cameraSavedImage().isNull()) << w.cameras()->cameraSavedImage().toString().toStdString();
     } else {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameraSavedImage() == c.shown; }, 5000))
-          << w.cameraSavedImage().toString().left(60).toStdString();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraSavedImage() == c.shown; }, 5000))
+          << w.cameras()->cameraSavedImage().toString().left(60).toStdString();
     }
-    EXPECT_EQ(await(w.getOfflineWeighingInImageBytes()), c.read);
+    EXPECT_EQ(await(w.cameras()->getOfflineWeighingInImageBytes()), c.read);
   }
-  EXPECT_EQ(w.useCameraInput(), false) << "position 1 is an earlier item";
+  EXPECT_EQ(w.cameras()->useCameraInput(), false) << "position 1 is an earlier item";
   EXPECT_EQ(store->asked, (QList<qint64>{11, 11, 22, 22})) << "each earlier item's own row; none for the item on the scale";
 }
 
@@ -327,14 +328,14 @@ TEST_F(CameraFixture, TheFirstUseDialogOpensWithoutCamerasAndTheDeviceChoiceConn
     const auto& opened = dialogs.opened().back();
     EXPECT_EQ(opened.name, QStringLiteral("CameraInitialSetup"));
     EXPECT_EQ(opened.arguments.value(QStringLiteral("showPermissionSettings")).toBool(), c.permissionChoice);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == connected(); }, 5000));
-    EXPECT_EQ(w.selectedCamera().id, std::optional<QString>(Camera::kBuiltInId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == connected(); }, 5000));
+    EXPECT_EQ(w.cameras()->selectedCamera().id, std::optional<QString>(Camera::kBuiltInId));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isCameraSetupCompletedOnWeigh(); }, 5000));
     close();
     // The next opening connects the built-in camera without asking.
     WeighingController& again = openCameras();
     EXPECT_EQ(dialogs.opened().size(), before + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.cameraConnectionStatus() == connected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.cameras()->cameraConnectionStatus() == connected(); }, 5000));
     close();
   }
 }
@@ -373,22 +374,22 @@ TEST(WeighingPhotoPipelines, DeviceAndNetworkPicturesBecomeSquaresOfTheirLimits)
     const QByteArray picture = encodedImage(c.picture.width(), c.picture.height(), "JPEG");
     std::optional<QByteArray> photo;
     if (c.device) {
-      photo = await(WeighingController::deviceCameraPhoto(picture));
+      photo = await(WeighingCameras::deviceCameraPhoto(picture));
     } else {
       const std::optional<QByteArray> square = await(ImageCompressUtil::letterboxToSquare(picture));
       ASSERT_TRUE(square.has_value());
-      photo = WeighingController::networkCameraPhoto(*square);
+      photo = WeighingCameras::networkCameraPhoto(*square);
     }
     EXPECT_EQ(sizeOf(photo), c.photo) << (c.device ? "device " : "network ") << c.picture.width() << "x" << c.picture.height();
   }
-  EXPECT_FALSE(await(WeighingController::deviceCameraPhoto(QByteArray("not a picture"))).has_value());
-  EXPECT_FALSE(WeighingController::networkCameraPhoto(QByteArray("not a picture")).has_value());
+  EXPECT_FALSE(await(WeighingCameras::deviceCameraPhoto(QByteArray("not a picture"))).has_value());
+  EXPECT_FALSE(WeighingCameras::networkCameraPhoto(QByteArray("not a picture")).has_value());
 }
 
 TEST(WeighingPhotoPipelines, TwoPhotosInOneSecondGetTwoFilesNamedByTheLocalTime) {
   const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
-  const std::optional<QString> first = WeighingController::writePhotoFile(QByteArray("one"), at);
-  const std::optional<QString> second = WeighingController::writePhotoFile(QByteArray("two"), at);
+  const std::optional<QString> first = WeighingCameras::writePhotoFile(QByteArray("one"), at);
+  const std::optional<QString> second = WeighingCameras::writePhotoFile(QByteArray("two"), at);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("screenshot-kivra-2024-03-05 14-07-09.jpg"));
   EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("screenshot-kivra-2024-03-05 14-07-09 (2).jpg"));
@@ -420,7 +421,7 @@ class NetworkCamera : public CameraFixture {
   // tick and the main camera is parked. The fake clock from here on (the next tick is already timed on
   // the real one).
   void parkedWhileStill(WeighingController& w) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMainCameraParked(); }, 10000)) << "parked while the weight is still";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->isMainCameraParked(); }, 10000)) << "parked while the weight is still";
     clock.emplace(Clock::instance().now().addSecs(1));
     QTest::qWait(700);
   }
@@ -429,24 +430,24 @@ class NetworkCamera : public CameraFixture {
 
 TEST_F(NetworkCamera, ConnectsThroughTheQueueTakesTheLetterboxedPhotoAndReportsALostStream) {
   WeighingController& w = openCameras();
-  EXPECT_TRUE(w.isCameraConnecting());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == connected(); }, 30000));
-  EXPECT_FALSE(w.isCameraConnecting());
-  EXPECT_FALSE(w.isDeviceCameraSource());
-  ASSERT_NE(w.rtspPlayer(), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.rtspPlayer() && !w.rtspPlayer()->currentFrame().isNull(); }, 10000));
-  const std::optional<QString> photo = await(w._takePicture());
+  EXPECT_TRUE(w.cameras()->isCameraConnecting());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == connected(); }, 30000));
+  EXPECT_FALSE(w.cameras()->isCameraConnecting());
+  EXPECT_FALSE(w.cameras()->isDeviceCameraSource());
+  ASSERT_NE(w.cameras()->rtspPlayer(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameras()->rtspPlayer() && !w.cameras()->rtspPlayer()->currentFrame().isNull(); }, 10000));
+  const std::optional<QString> photo = await(w.cameras()->_takePicture());
   ASSERT_TRUE(photo.has_value());
   EXPECT_EQ(fileSize(photo), QSize(800, 800)) << "1280x720 → a 1280 square on black → 800";
   QFile::remove(*photo);
   // Choosing the same camera again does not reconnect.
-  const int runs = w.cameraConnectionRunCount();
-  RtspMediaPlayer* player = w.rtspPlayer();
-  w.selectCamera(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isCameraConnectionRunning() && w.cameraConnectionRunCount() == runs + 1; }, 5000));
-  EXPECT_EQ(w.rtspPlayer(), player);
+  const int runs = w.cameras()->cameraConnectionRunCount();
+  RtspMediaPlayer* player = w.cameras()->rtspPlayer();
+  w.cameras()->selectCamera(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.cameras()->isCameraConnectionRunning() && w.cameras()->cameraConnectionRunCount() == runs + 1; }, 5000));
+  EXPECT_EQ(w.cameras()->rtspPlayer(), player);
   ASSERT_TRUE(sim->command("end"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == disconnected(); }, 15000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == disconnected(); }, 15000));
   EXPECT_FALSE(w.isCameraConnectSuccess());
 }
 
@@ -456,17 +457,17 @@ TEST_F(NetworkCamera, AWeightChangeWakesTheParkedCameraAndAStillMinuteParksItAga
   savedScales = std::vector<Json>{scaleMap("A", true)};
   WeighingController& w = openCameras();
   scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == connected() && !w.isCameraConnectionRunning(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == connected() && !w.cameras()->isCameraConnectionRunning(); }, 30000));
   ASSERT_TRUE(w.isWeightScaleConnected());
   parkedWhileStill(w);
-  EXPECT_EQ(w.cameraConnectionStatus(), connected()) << "a parked camera still counts as connected";
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected()) << "a parked camera still counts as connected";
   scale.read(QStringLiteral("12.500"));
   const qint64 changed = (*clock)->monotonicMs();
   // The wake-up waits on the clock for a decoded frame while the stand-in streams in real time.
-  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.isMainCameraParked(); }, 20, 1500, 20) ||
-              pumpFake(**clock, [&] { return !w.isMainCameraParked(); }, 5, 1000, 20));
-  EXPECT_EQ(w.cameraConnectionStatus(), connected());
-  ASSERT_TRUE(pumpFake(**clock, [&] { return w.isMainCameraParked(); }, 1000, 120));
+  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.cameras()->isMainCameraParked(); }, 20, 1500, 20) ||
+              pumpFake(**clock, [&] { return !w.cameras()->isMainCameraParked(); }, 5, 1000, 20));
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected());
+  ASSERT_TRUE(pumpFake(**clock, [&] { return w.cameras()->isMainCameraParked(); }, 1000, 120));
   EXPECT_GE((*clock)->monotonicMs() - changed, 60000) << "parked again after a still minute, not before";
   EXPECT_LE((*clock)->monotonicMs() - changed, 62000);
 }
@@ -477,15 +478,15 @@ TEST_F(NetworkCamera, AParkedCameraWithoutAFrameInTenSecondsTakesNoPhotoAndQueue
   savedScales = std::vector<Json>{scaleMap("A", true)};
   WeighingController& w = openCameras();
   scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameraConnectionStatus() == connected() && !w.isCameraConnectionRunning(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionStatus() == connected() && !w.cameras()->isCameraConnectionRunning(); }, 30000));
   parkedWhileStill(w);
-  const int runs = w.cameraConnectionRunCount();
+  const int runs = w.cameras()->cameraConnectionRunCount();
   ASSERT_TRUE(sim->command("stall"));  // the camera sends no frame any more
-  Running<std::optional<QString>> taking(w._takePicture());
+  Running<std::optional<QString>> taking(w.cameras()->_takePicture());
   ASSERT_TRUE(pumpFake(**clock, [&] { return taking.done(); }, 200, 100));
   EXPECT_FALSE(taking.wait().has_value()) << "no photo from a camera that did not wake up";
-  EXPECT_FALSE(w.isMainCameraParked());
-  EXPECT_GE(w.cameraConnectionRunCount(), runs + 1) << "one reconnection through the queue";
+  EXPECT_FALSE(w.cameras()->isMainCameraParked());
+  EXPECT_GE(w.cameras()->cameraConnectionRunCount(), runs + 1) << "one reconnection through the queue";
   EXPECT_FALSE(w.isCameraConnectSuccess());
 }
 

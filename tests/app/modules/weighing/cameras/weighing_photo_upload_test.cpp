@@ -2,9 +2,12 @@
 // the fake clock, the notice and the kept photo after three failures (sent at the next start), a lost
 // answer, an answer without address, and an upload that ends after the screen has gone.
 #include "app/modules/weighing/controllers/saving_fixture.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/modules/weighing/services/weighing_photo_uploader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vantora::test {
@@ -31,6 +34,9 @@ class PhotoUpload : public SavingFixture {
     s.dialogs = &dialogs;
     s.shop = [this]() -> IShopSession* { return &saving; };
     s.folder = keptDir->path();
+    s.openBillDetail = [this](const std::optional<QString>& in, const std::optional<QString>& out) {
+      handedToDetail.push_back({in, out});
+    };
     return std::make_unique<WeighingPhotoUploader>(std::move(s));
   }
   // The screen with the app's kind of uploader: one that is not the screen's own.
@@ -40,7 +46,7 @@ class PhotoUpload : public SavingFixture {
     WeighingController::SavingServices extra = w.savingServices();
     extra.uploader = uploader.get();
     w.setSavingServices(extra);
-    w.setCameraConnectionStatus(QStringLiteral("Connected"));
+    w.cameras()->onUvcCameraStatusChanged(QStringLiteral("streaming"));
     return w;
   }
   int uploadCount() const {
@@ -68,6 +74,8 @@ class PhotoUpload : public SavingFixture {
 
   std::unique_ptr<QTemporaryDir> keptDir;
   std::unique_ptr<WeighingPhotoUploader> uploader;
+  // What reached the open bill detail: (weigh-in, weigh-out) addresses per hand-over.
+  std::vector<std::pair<std::optional<QString>, std::optional<QString>>> handedToDetail;
 };
 
 TEST_F(PhotoUpload, TwoRefusalsThenTheThirdAttemptAt1800msStoresTheImageInTheItemAndTheHeldCopy) {
@@ -173,6 +181,71 @@ TEST_F(PhotoUpload, AnUploadEndingAfterTheScreenClosedUpdatesTheHeldCopyByIds) {
   EXPECT_EQ(vault.imageUpdates[0].line, line);
   EXPECT_EQ(vault.imageUpdates[0].key, bill);
   EXPECT_EQ(uploadCount(), 1);
+}
+
+// ---- the open bill detail -------------------------------------------------------------------------------------
+
+struct DetailCase {
+  const char* name;
+  ReportWeighType type;
+  bool handed;  // the first item's weigh-in address reaches the open bill detail
+};
+void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.name; }
+
+class PhotoOnBillDetail : public PhotoUpload, public ::testing::WithParamInterface<DetailCase> {};
+
+TEST_P(PhotoOnBillDetail, OnlyTheFirstItemOfAnInOutOnlyBillGoesOntoTheOpenBillDetail) {
+  const DetailCase& c = GetParam();
+  saving.weighType = c.type;
+  WeighingController& w = openWithUploader();
+  Car car;
+  car.prefix = QStringLiteral("กข");
+  car.digit = QStringLiteral("1234");
+  car.weight = 3000.0;
+  saveItemWithCar(w, car);
+  ASSERT_TRUE(w.currentReport().hasLines());
+  const std::shared_ptr<Weighing> item = w.currentReport().weighing->first();
+  ASSERT_TRUE(pump([&] { return item->weighingInImage.has_value(); }));
+  if (!c.handed) {
+    EXPECT_TRUE(handedToDetail.empty());
+    return;
+  }
+  ASSERT_EQ(handedToDetail.size(), 1u);
+  EXPECT_EQ(handedToDetail[0].first, item->weighingInImage);
+  EXPECT_FALSE(handedToDetail[0].second.has_value()) << "a weigh-in image, not a weigh-out one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhotoOnBillDetail,
+                         ::testing::Values(DetailCase{"OneTime", ReportWeighType::ONE_TIME, false},
+                                           DetailCase{"WeighIn", ReportWeighType::IN, false},
+                                           DetailCase{"InOutOnly", ReportWeighType::IN_OUT_ONLY, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhotoUpload, AWeighOutAddressGoesOntoTheDetailAsItsWeighOutImageAndAFailureHandsNothing) {
+  WeighingController& w = openWithUploader();
+  saveItem(1, 10.0);
+  const std::shared_ptr<Weighing> item = w.currentReport().weighing->first();
+  ASSERT_TRUE(pump([&] { return item->weighingInImage.has_value(); }));
+  ASSERT_TRUE(handedToDetail.empty()) << "a one-time bill's item is not shown";
+  const qint64 line = rows("SELECT id FROM sim_bill_lines")[0]["id"].get<qint64>();
+  const auto photoFile = [this](const char* name) {
+    const QString path = QDir(keptDir->path()).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray("\xff\xd8\xff\xd9", 4));
+    return path;
+  };
+  const std::optional<QString> out = await(uploader->upload({photoFile("out.jpg"), line, true, 0, 0, true}));
+  ASSERT_TRUE(out.has_value());
+  ASSERT_EQ(handedToDetail.size(), 1u);
+  EXPECT_FALSE(handedToDetail[0].first.has_value());
+  EXPECT_EQ(handedToDetail[0].second, out);
+
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "POST", kUploads, 3, 500));
+  Running<std::optional<QString>> failing(uploader->upload({photoFile("lost.jpg"), line, true, 0, 0, true}));
+  ASSERT_TRUE(pump([&] { return failing.done(); }));
+  EXPECT_FALSE(failing.wait().has_value());
+  EXPECT_EQ(handedToDetail.size(), 1u) << "nothing reaches the detail without an address";
 }
 
 }  // namespace

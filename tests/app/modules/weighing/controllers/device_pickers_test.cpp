@@ -2,6 +2,7 @@
 // camera chosen among them, what a tap on the camera picker does, and the one selection rule both the
 // scale and the camera pickers draw with.
 #include "weighing_fixture.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/modules/weighing/controllers/device_picker.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -25,10 +26,10 @@ class FakeDeviceCameras final : public IDeviceCameras {
   int reads = 0;
 };
 
-// Counts the connection requests instead of opening a camera.
-class CameraCountingController : public WeighingController {
+// The screen's cameras on their own, counting the connection requests instead of opening a camera.
+class CountingCameras : public WeighingCameras {
  public:
-  using WeighingController::WeighingController;
+  using WeighingCameras::WeighingCameras;
   void connectCamera() override { connected << selectedCamera().label(); }
   QStringList connected;
 };
@@ -54,24 +55,29 @@ class DevicePickers : public WeighingFixture {
   }
   void TearDown() override {
     close();
+    if (counting) counting->close();
     counting.reset();
     settings.reset();
     KeyValueContainer::flushAllNow();
     settingsStores.reset();
     WeighingFixture::TearDown();
   }
-  CameraCountingController& openWithCameras() {
-    WeighingControllerServices s = services();
-    s.settings = [this] { return settings; };
-    s.storedCameras = [this] { return stored; };
-    s.deviceCameras = &devices;
-    counting = std::make_unique<CameraCountingController>(s);
-    LifecycleAccess::start(*counting);
+  // The cameras as the screen opens them: the settings read, then the list built.
+  CountingCameras& openWithCameras() {
+    // No scale: the network cameras stay open (nothing here connects one).
+    WeighingCameras::Dependencies d{.navigator = navigation};
+    d.main = [this]() -> IShopSession* { return &home; };
+    d.dialogs = &dialogs;
+    d.settings = [this] { return settings; };
+    d.storedCameras = [this] { return stored; };
+    d.deviceCameras = &devices;
+    counting = std::make_unique<CountingCameras>(std::move(d));
+    counting->applySettings(*settings);
+    counting->setCameras();
     return *counting;
   }
-  void close() {
-    if (counting && !counting->isClosed()) LifecycleAccess::close(*counting);
-  }
+  // The screen itself, photos off (its pickers' own rules).
+  WeighingController& openScreen() { return open(); }
   static QStringList labels(const QList<Camera>& cameras) {
     QStringList list;
     for (const Camera& c : cameras) list << c.label();
@@ -82,7 +88,7 @@ class DevicePickers : public WeighingFixture {
   std::shared_ptr<SettingsRepository> settings;
   FakeDeviceCameras devices;
   std::optional<std::vector<Json>> stored = std::vector<Json>{};
-  std::unique_ptr<CameraCountingController> counting;
+  std::unique_ptr<CountingCameras> counting;
 };
 
 // ---- the cameras offered and the main camera ----------------------------------------------------------------
@@ -106,7 +112,7 @@ TEST_P(CamerasOffered, BuiltInThenNetworkThenUsbAndTheMainCamera) {
   if (c.setupCompleted) await(settings->setCameraSetupCompletedOnWeigh());
   stored = c.stored;
   devices.present = c.present;
-  CameraCountingController& w = openWithCameras();
+  CountingCameras& w = openWithCameras();
   EXPECT_EQ(labels(w.cameras()), c.offered);
   EXPECT_EQ(w.connected, c.connected);
   if (!c.cameraOn) EXPECT_EQ(devices.reads, 0) << "nothing is asked of the computer while photos are off";
@@ -149,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DevicePickers, TheBuiltInCameraIsTheDefaultOnlyWhenNoOtherCameraIs) {
   stored = std::vector<Json>{network("n1", "หน้าร้าน")};
   devices.present = kLaptop;
-  CameraCountingController& w = openWithCameras();
+  CountingCameras& w = openWithCameras();
   ASSERT_EQ(w.cameras().size(), 2);
   EXPECT_TRUE(w.cameras().at(0).setDefault);
-  EXPECT_EQ(w.cameras().at(0).id, WeighingController::kBuiltInCameraId);
+  EXPECT_EQ(w.cameras().at(0).id, WeighingCameras::kBuiltInCameraId);
   EXPECT_EQ(w.cameras().at(0).sourceType, Camera::kInternal);
   EXPECT_EQ(w.connected, QStringList{QString::fromUtf8("กล้องเครื่อง")});
 }
@@ -171,7 +177,7 @@ TEST_P(UsbCameraDevice, IsFoundByItsIdElseByItsName) {
   const UsbCase& c = GetParam();
   stored = std::vector<Json>{usb("u1", "Logi C920", c.storedDeviceId)};
   devices.present = c.present;
-  CameraCountingController& w = openWithCameras();
+  CountingCameras& w = openWithCameras();
   ASSERT_EQ(w.cameras().size(), 1);
   const Camera& camera = w.cameras().first();
   EXPECT_EQ(camera.deviceId, c.deviceId);
@@ -190,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DevicePickers, AChosenCameraSurvivesARebuildOfTheList) {
   stored = std::vector<Json>{network("n1", "หน้าร้าน", true), network("n2", "ลานจอด")};
-  CameraCountingController& w = openWithCameras();
+  CountingCameras& w = openWithCameras();
   w.selectCamera(1);
   ASSERT_EQ(w.selectedCamera().id, QStringLiteral("n2"));
   stored = std::vector<Json>{network("n0", "ทางเข้า"), network("n1", "หน้าร้าน", true), network("n2", "ลานจอด")};
@@ -205,8 +211,8 @@ TEST_F(DevicePickers, AChosenCameraSurvivesARebuildOfTheList) {
 TEST_F(DevicePickers, TheCameraPickerDrawsTheCamerasAndATapConnectsTheChosenOne) {
   stored = std::vector<Json>{network("n1", "หน้าร้าน"), Json{{"id", "n2"}, {"setDefault", true}}};
   devices.present = kLaptop;
-  CameraCountingController& w = openWithCameras();
-  QSignalSpy pickers(&w, &WeighingController::devicePickersChanged);
+  CountingCameras& w = openWithCameras();
+  QSignalSpy pickers(&w, &WeighingCameras::camerasChanged);
   ASSERT_EQ(w.connected, QStringList{QStringLiteral("-")}) << "the stored default, nameless";
 
   const QVariantList rows = w.cameraPickerRows();
@@ -238,7 +244,7 @@ TEST_F(DevicePickers, TheCameraPickerDrawsTheCamerasAndATapConnectsTheChosenOne)
 
 TEST_F(DevicePickers, WithoutCamerasThePickerIsEmptyAndHasNoTitle) {
   devices.present = {};
-  CameraCountingController& w = openWithCameras();
+  CountingCameras& w = openWithCameras();
   EXPECT_TRUE(w.cameraPickerRows().isEmpty());
   EXPECT_FALSE(w.isCameraPickerTitleShown());
 }
@@ -252,7 +258,7 @@ class CameraPickerShown : public DevicePickers, public ::testing::WithParamInter
 
 TEST_P(CameraPickerShown, WhileTheCameraIsHighlightedAndTheScaleIsNot) {
   const PickerShownCase& c = GetParam();
-  CameraCountingController& w = openWithCameras();
+  WeighingController& w = openScreen();
   w.setHighlightCameraSection(c.camera);
   w.setHighlightScaleSection(c.scale);
   EXPECT_EQ(w.isCameraPickerShown(), c.shown);
@@ -263,17 +269,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraPickerShown,
                                            PickerShownCase{false, false, false}, PickerShownCase{false, true, false}));
 
 TEST_F(DevicePickers, TheCameraSectionTapOpensTheCameraPicker) {
-  CameraCountingController& w = openWithCameras();
+  WeighingController& w = openScreen();
   w.selectSection(static_cast<int>(WeighingController::Section::Camera));
   EXPECT_TRUE(w.isCameraPickerShown());
   EXPECT_TRUE(w.isHotMenuPanelVisible());
+  QSignalSpy pickers(&w, &WeighingController::devicePickersChanged);
+  emit w.cameras()->camerasChanged();
+  EXPECT_EQ(pickers.count(), 1) << "the cameras' list reaches the screen's pickers";
 }
 
 // ---- the scale picker -----------------------------------------------------------------------------------------
 
 TEST_F(DevicePickers, TheScalePickerSelectsByNameAndMarksTheDefault) {
   savedScales = std::vector<Json>{scaleMap("ตาชั่งหน้า"), scaleMap("ตาชั่งหลัง", true), scaleMap("ตาชั่งหน้า")};
-  CameraCountingController& w = openWithCameras();
+  WeighingController& w = openScreen();
   ASSERT_EQ(w.selectedScaleName(), QString::fromUtf8("ตาชั่งหลัง")) << "the default one is used first";
   auto column = [&](const char* key) {
     QList<bool> values;

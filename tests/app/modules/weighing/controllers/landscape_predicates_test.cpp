@@ -1,6 +1,7 @@
 // The landscape layout's rules: which sections and menus show for each kind of weighing, the selection of
 // a section, the keypads, the typed-quantity box, the empty-vehicle line and the item-index menu.
 #include "app/modules/customer_add/controllers/customer_search_menu.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "weighing_fixture.h"
 
 #include "app/modules/weighing/controllers/product_search_menu.h"
@@ -450,7 +451,7 @@ TEST_P(SingleSaveButton, FollowsTheWeighingVariant) {
     await(w.selectCarFromHotMenu(car));  // the selected car; its text is set again below
     w.carNumberController()->setText(QString::fromUtf8(c.carText));
   }
-  w.setIsCameraEnabledOnWeighSetting(c.camera);
+  w.cameras()->setIsCameraEnabledOnWeighSetting(c.camera);
   EXPECT_EQ(w.isSaveButtonEnabled(), c.expected) << c.what;
 }
 

@@ -2,6 +2,7 @@
 // simulator receives and stores for each save, the failure table, repeats after lost answers, the
 // offline queue, the held copy and the photo that completes after the save.
 #include "saving_fixture.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/modules/weighing/controllers/held_bills.h"
 
@@ -851,7 +852,7 @@ TEST_F(SavingFixture, AMissingRequiredPhotoStoresNothingAndSaysWhy) {
   withPhotos = true;
   photos.gives = false;
   WeighingController& w = openSaving();
-  w.setCameraConnectionStatus(QStringLiteral("Connected"));
+  w.cameras()->onUvcCameraStatusChanged(QStringLiteral("streaming"));
   dialogs.answer(QStringLiteral("Message"), QVariant());
   saveItem(1, 10.0);
   EXPECT_EQ(photos.taken, 1);
@@ -864,7 +865,7 @@ TEST_F(SavingFixture, ThePhotoAddressReachesTheItemItWasHandedAfterTheNextSave) 
   setting(settings->setCameraEnabledOnWeigh(true));
   withPhotos = true;
   WeighingController& w = openSaving();
-  w.setCameraConnectionStatus(QStringLiteral("Connected"));
+  w.cameras()->onUvcCameraStatusChanged(QStringLiteral("streaming"));
   // The first photo's answer is held back until the second item is saved.
   sim::Fault slow = simFault(sim::Fault::Kind::Delay, "POST", "/kivra/weighing/image/*", 1);
   slow.ms = 2000;

@@ -1,5 +1,6 @@
 // The weighing controller's start-up from its route arguments and settings, its close and leaving the page.
 #include "weighing_fixture.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/modules/weighing/controllers/held_bills.h"
 
@@ -44,7 +45,7 @@ TEST_F(WeighingControllerTest, InitialValuesBeforeStartUp) {
   EXPECT_FALSE(c.isHotMenuPanelVisible());
   EXPECT_EQ(c.selectedActivityIndex(), -1);
   EXPECT_EQ(c.heldBills()->maximum(), 10);
-  EXPECT_EQ(c.cameraConnectionStatus(), QStringLiteral("Disconnected"));
+  EXPECT_EQ(c.cameras()->cameraConnectionStatus(), QStringLiteral("Disconnected"));
   EXPECT_EQ(c.weighingItemCount(), 0);
   EXPECT_FALSE(c.currentWeighingItem());
   EXPECT_TRUE(c.isCameraConnectSuccess()) << "photos at weighing are off";
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WeighingControllerTest, WithoutSettingsNoCountdownAndNoCameraAndTheSectionsOpen) {
   WeighingController& w = open();
   EXPECT_EQ(w.countdownSeconds(), 0);
-  EXPECT_FALSE(w.isCameraEnabledOnWeighSetting());
+  EXPECT_FALSE(w.cameras()->isCameraEnabledOnWeighSetting());
   EXPECT_TRUE(w.isCameraConnectSuccess());
   EXPECT_TRUE(w.isHotMenuPanelVisible());
   EXPECT_TRUE(w.highlightProductSection());

@@ -6,6 +6,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
@@ -174,50 +175,6 @@ void WeighingController::_applyQcRequest(Weighing& item, bool overThreshold, boo
   }
 }
 
-QCoro::Task<std::optional<WeighingPhoto>> WeighingController::_takeSavePhoto(bool required) {
-  const LifetimeGuard guard = lifetimeGuard();
-  if (!saving_.photos) co_return std::nullopt;
-  auto taking = saving_.photos->takePictures();
-  std::optional<WeighingPhoto> photo = co_await taking;
-  if (!guard.alive()) co_return std::nullopt;
-  if (!photo && required) {
-    qDebug().noquote() << "no photo came back for the weighing";
-    // Not silent: the cashier must know why nothing was stored.
-    if (dialogs()) {
-      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("กรุณาเชื่อมต่อกล้อง"));
-      co_await showing;
-    }
-  }
-  co_return photo;
-}
-
-QCoro::Task<> WeighingController::_uploadSavedItemPhoto(WeighingPhoto photo, qint64 weighingId,
-                                                       std::shared_ptr<Weighing> target, qint64 billId, qint64 lineKey,
-                                                       bool weighOut) {
-  // Runs on after the screen is gone: only what was handed over is touched after the first wait.
-  const LifetimeGuard guard = lifetimeGuard();
-  QPointer<WeighingController> self(this);
-  WeighingPhotoUploader* uploader = saving_.uploader ? saving_.uploader : _ownPhotoUploader();
-  IWeighingPhotos* photos = saving_.photos;
-  if (!uploader || !photos) co_return;
-  QPointer<WeighingPhotoUploader> keptUploader(uploader);
-  auto collaging = photos->collageFor(photo);
-  const QString file = co_await collaging;
-  if (!keptUploader) co_return;
-  auto uploading = keptUploader->upload(WeighingPhotoUploader::Job{file, weighingId, weighOut, billId, lineKey},
-                                        [target, weighOut](const QString& address) {
-                                          if (weighOut) target->weighingOutImage = address;
-                                          else target->weighingInImage = address;
-                                        });
-  const std::optional<QString> address = co_await uploading;
-  // The main photo is not needed once its collage went (or was kept).
-  if (file != photo.filePath) QFile::remove(photo.filePath);
-  if (!address || !self || !guard.alive()) co_return;
-  emit currentReportChanged();
-  auto reloading = heldBills_->reload();
-  co_await reloading;
-}
-
 QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
   const LifetimeGuard guard = lifetimeGuard();
   IWeighingService* service = weighingService();
@@ -245,8 +202,8 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     item->weighingInImage = item->weighingOutImage;
     item->weighingOut.reset();
     item->weighingOutImage.reset();
-  } else if (isCameraEnabledOnWeigh()) {
-    auto taking = _takeSavePhoto(true);
+  } else if (cameras_->isCameraEnabledOnWeigh()) {
+    auto taking = cameras_->takeSavePhoto(true);
     photo = co_await taking;
     if (!guard.alive() || !photo) co_return false;
   }
@@ -294,7 +251,8 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     const std::shared_ptr<Weighing> line = stored.hasLines() ? stored.weighing->first() : nullptr;
     const std::optional<qint64> lineKey = line ? (line->transactionItemId ? line->transactionItemId : line->id) : std::nullopt;
     if (!(home && home->isOfflineModeEnabled()) && photo && line && line->weighingInId.value_or(0) > 0)
-      launch(_uploadSavedItemPhoto(*photo, *line->weighingInId, onScreen, stored.id.value_or(0), lineKey.value_or(0), false));
+      launch(cameras_->uploadSavedItemPhoto(*photo, *line->weighingInId, onScreen, stored.id.value_or(0), lineKey.value_or(0), false,
+                                            type == ReportWeighType::IN_OUT_ONLY));
 
     currentReport_.id = stored.id;
     currentReport_.code = stored.code;
@@ -417,8 +375,8 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
   if (!copy.hasLines()) co_return false;
 
   std::optional<WeighingPhoto> photo;
-  if (isCameraEnabledOnWeigh() && (!finalize || type == ReportWeighType::ONE_TIME)) {
-    auto taking = _takeSavePhoto(type != ReportWeighType::OUT);
+  if (cameras_->isCameraEnabledOnWeigh() && (!finalize || type == ReportWeighType::ONE_TIME)) {
+    auto taking = cameras_->takeSavePhoto(type != ReportWeighType::OUT);
     photo = co_await taking;
     if (!guard.alive()) co_return false;
     if (!photo && type != ReportWeighType::OUT) co_return false;
@@ -650,8 +608,8 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       out.calculateWeightAndPrice();
       if (!(home && home->isOfflineModeEnabled()) && photo && storedLast && _cachedReportForPrintingBill_ &&
           _cachedReportForPrintingBill_->hasLines())
-        launch(_uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
-                                     stored->id.value_or(0), out.transactionItemId.value_or(0), true));
+        launch(cameras_->uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
+                                     stored->id.value_or(0), out.transactionItemId.value_or(0), true, true));
       emit currentReportChanged();
       auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
       co_await removing;
@@ -684,7 +642,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       entry->calculateWeightAndPrice();
     }
     if (!(home && home->isOfflineModeEnabled()) && photo && storedLast->weighingInId.value_or(0) > 0)
-      launch(_uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, stored->id.value_or(0), *key, false));
+      launch(cameras_->uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, stored->id.value_or(0), *key, false));
     onScreenLast->transactionItemId = key;
     takeStoredFields(*onScreenLast, *last, true);
     _startNextLine(*onScreenLast, *last, *key);

@@ -13,15 +13,15 @@ QtObject {
     // qmllint disable unqualified
     readonly property Component strip: Component {
         SecondaryCameraIndicator {
-            service: parts.controller ? parts.controller.secondaryCameraService : null
-            onTapped: parts.controller.openSecondaryCameraPicker()
+            service: parts.controller ? parts.controller.cameras.secondaryCameraService : null
+            onTapped: parts.controller.cameras.openSecondaryCameraPicker()
         }
     }
     readonly property Component reconnect: Component {
         SecondaryCameraReconnectButton {
-            service: parts.controller ? parts.controller.secondaryCameraService : null
+            service: parts.controller ? parts.controller.cameras.secondaryCameraService : null
             size: parts.reconnectSize
-            onTapped: parts.controller.reconnectCameras()
+            onTapped: parts.controller.cameras.reconnectCameras()
         }
     }
 }

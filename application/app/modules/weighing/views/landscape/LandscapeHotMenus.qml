@@ -28,9 +28,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: menus.controller.isCameraPickerShown
-        rows: menus.controller.cameraPickerRows
-        pickerTitle: menus.controller.isCameraPickerTitleShown ? Localizations.local.txtSelectCameraTitle : ""
-        onItemTapped: (index) => menus.controller.selectCamera(index)
+        rows: menus.controller.cameras.cameraPickerRows
+        pickerTitle: menus.controller.cameras.isCameraPickerTitleShown ? Localizations.local.txtSelectCameraTitle : ""
+        onItemTapped: (index) => menus.controller.cameras.selectCamera(index)
     }
     ProductSearchLandscapeHotMenu {
         objectName: "productHotMenu"

@@ -93,19 +93,19 @@ WeighingLandscapeLayout {
                 objectName: "cameraCard"
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
-                visible: view.controller.isLandscapeCameraSectionShown && view.controller.isCameraEnabledOnWeigh
-                connectionStateTool: view.controller.cameraConnectionStatus === "Connected"
-                isCameraConnected: view.controller.cameraConnectionStatus === "Connected"
-                isConnecting: view.controller.isCameraConnecting
-                isDeviceCamera: view.controller.isDeviceCameraSource
-                hasCameraController: view.controller.hasCameraController
-                controllerInitialized: view.controller.isCameraInitialized
-                cameraPreview: view.controller.cameraPreview
-                rtspPlayer: view.controller.rtspPlayer
-                savedImage: view.controller.cameraSavedImage
-                isEditingSavedItem: !view.controller.useCameraInput
+                visible: view.controller.isLandscapeCameraSectionShown && view.controller.cameras.isCameraEnabledOnWeigh
+                connectionStateTool: view.controller.cameras.cameraConnectionStatus === "Connected"
+                isCameraConnected: view.controller.cameras.cameraConnectionStatus === "Connected"
+                isConnecting: view.controller.cameras.isCameraConnecting
+                isDeviceCamera: view.controller.cameras.isDeviceCameraSource
+                hasCameraController: view.controller.cameras.hasCameraController
+                controllerInitialized: view.controller.cameras.isCameraInitialized
+                cameraPreview: view.controller.cameras.cameraPreview
+                rtspPlayer: view.controller.cameras.rtspPlayer
+                savedImage: view.controller.cameras.cameraSavedImage
+                isEditingSavedItem: !view.controller.cameras.useCameraInput
                 isHighlighted: view.controller.highlightCameraSection && !view.controller.highlightScaleSection
-                isWaitingForWeight: view.controller.isMainCameraParked
+                isWaitingForWeight: view.controller.cameras.isMainCameraParked
                 secondaryCameraIndicator: view.cameraParts.strip
                 reconnectButton: view.cameraParts.reconnect
                 onTapped: view.controller.landscapeTap(WeighingController.LandscapeTap.Camera)

@@ -37,8 +37,8 @@ Rectangle {
             objectName: "cameraPicker"
             visible: panel.controller.isCameraPickerShown
             anchors.fill: parent
-            rows: panel.controller.cameraPickerRows
-            onItemTapped: (index) => panel.controller.selectCamera(index)
+            rows: panel.controller.cameras.cameraPickerRows
+            onItemTapped: (index) => panel.controller.cameras.selectCamera(index)
         }
         ProductHotMenu {
             objectName: "materialPicker"

@@ -80,19 +80,19 @@ Item {
                 CameraConnectionBox {
                     objectName: "cameraBox"
                     width: sections.width
-                    visible: view.controller.cameraBoxVisible && view.controller.isCameraEnabledOnWeigh
-                    connectionStateTool: view.controller.cameraConnectionStatus === "Connected"
-                    isCameraConnected: view.controller.cameraConnectionStatus === "Connected"
-                    isConnecting: view.controller.isCameraConnecting
-                    isDeviceCamera: view.controller.isDeviceCameraSource
-                    hasCameraController: view.controller.hasCameraController
-                    controllerInitialized: view.controller.isCameraInitialized
-                    cameraPreview: view.controller.cameraPreview
-                    rtspPlayer: view.controller.rtspPlayer
-                    savedImage: view.controller.cameraSavedImage
-                    isEditingSavedItem: !view.controller.useCameraInput
+                    visible: view.controller.cameraBoxVisible && view.controller.cameras.isCameraEnabledOnWeigh
+                    connectionStateTool: view.controller.cameras.cameraConnectionStatus === "Connected"
+                    isCameraConnected: view.controller.cameras.cameraConnectionStatus === "Connected"
+                    isConnecting: view.controller.cameras.isCameraConnecting
+                    isDeviceCamera: view.controller.cameras.isDeviceCameraSource
+                    hasCameraController: view.controller.cameras.hasCameraController
+                    controllerInitialized: view.controller.cameras.isCameraInitialized
+                    cameraPreview: view.controller.cameras.cameraPreview
+                    rtspPlayer: view.controller.cameras.rtspPlayer
+                    savedImage: view.controller.cameras.cameraSavedImage
+                    isEditingSavedItem: !view.controller.cameras.useCameraInput
                     isHighlighted: view.controller.highlightCameraSection
-                    isWaitingForWeight: view.controller.isMainCameraParked
+                    isWaitingForWeight: view.controller.cameras.isMainCameraParked
                     secondaryCameraIndicator: view.cameraParts.strip
                     reconnectButton: view.cameraParts.reconnect
                     onTapped: view.controller.selectSection(WeighingController.Section.Camera)
