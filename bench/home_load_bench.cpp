@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -295,7 +296,11 @@ BENCHMARK(BM_HomeOfflineStartLoad10000Customers)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QStandardPaths::setTestModeEnabled(true);  // the stores go to the test locations, not the user's
+  // The stores go to the test locations of a home of this run's own: an earlier run's offline mode (the
+  // offline case leaves it on) must not turn the online case into an offline one.
+  QTemporaryDir home;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  QStandardPaths::setTestModeEnabled(true);
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
