@@ -1,11 +1,13 @@
 // The home screen's full start-up load of a shop with 10,000 customers (ten pages) and 2,000 cars against
-// the platform simulator on 127.0.0.1 (in process), including the offline snapshot written afterwards,
-// and the longest stall of the UI thread while it runs (goal: no stall over one 60 Hz frame, 16.7 ms).
+// the platform simulator on 127.0.0.1 (in process), including the offline snapshot written afterwards, and
+// the same start in offline mode from that snapshot; the longest stall of the UI thread while each runs
+// (goal: no stall over one 60 Hz frame, 16.7 ms).
 // The stall probe is a 1 ms tick of the clock; a late tick is a stall.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@
 #include "simulator/platform_simulator.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,86 +96,141 @@ class StallProbe {
   std::unique_ptr<vantora::ClockTimer> timer_;
 };
 
+// The large shop on the simulator (its own thread, as a real server answers from its own machine: its page
+// building is not the client's stall) and the services the home is built with.
+class HomeLoadShop {
+ public:
+  HomeLoadShop() {
+    serverThread_.start();
+    sim_.moveToThread(&serverThread_);
+    QMetaObject::invokeMethod(&sim_, [this] {
+      started_ = sim_.start(0, dir_.filePath(QStringLiteral("platform.sqlite")), &error_);
+      if (!started_) return;
+      vantora::sim::seedCustomersAndCars(sim_.storage(), vantora::sim::large_shop::kAccountId,
+                                         kCustomers - vantora::sim::large_shop::kCustomers, 0);
+      tokens_.token = sim_.createSession(QString::fromLatin1(vantora::sim::large_shop::kUserName));
+    }, Qt::BlockingQueuedConnection);
+    if (!started_) return;
+    vantora::ApiClient::instance().setBaseUrl(sim_.baseUrl());
+    vantora::Dependencies::instance().replace<vantora::INetworkReport>(new EthernetReport, {.permanent = true});
+  }
+  ~HomeLoadShop() {
+    // The snapshot's store holds a database and its worker: closed before the server and the process end.
+    while (vantora::MainController::backgroundWorkInProgress() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    for (const auto& store : offlineStores_.instances()) {
+      auto closing = store->dispose();
+      while (!closing.isReady()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    vantora::Dependencies::instance().remove<vantora::INetworkReport>({}, true);
+    QMetaObject::invokeMethod(&sim_, [this] { sim_.stop(); }, Qt::BlockingQueuedConnection);
+    serverThread_.quit();
+    serverThread_.wait();
+  }
+  bool started() const { return started_; }
+  const QString& error() const { return error_; }
+
+  // A new home on `registry`, started as the app starts it.
+  vantora::MainController* startHome(vantora::Dependencies& registry) {
+    vantora::MainControllerServices services{users_, customers_, cars_, products_, deductions_, bills_, payments_,
+                                             lastSync_, printerSettings_, dialogs_};
+    services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("BENCH"); };
+    services.navigator = &navigator_;
+    services.hasOfflineCredentials = [] { return true; };  // the store stays current across a close
+    services.clearSession = []() -> QCoro::Task<> { co_return; };
+    return registry.put<vantora::MainController>(new vantora::MainController(services));
+  }
+
+  // Turns the event loop until `done` holds (false after a minute).
+  static bool turnUntil(const std::function<bool()>& done) {
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!done()) {
+      if (deadline.elapsed() > 60000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+  }
+
+  // The snapshot of every customer is in the current store.
+  static bool snapshotComplete() {
+    auto store = vantora::OfflineFunctionalitiesRepository::getCurrentRepository();
+    const auto data = store ? store->getCustomerData() : vantora::StoredJson();
+    return data && data->contains("content") && (*data)["content"].size() == static_cast<size_t>(kCustomers);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  vantora::OfflineFunctionalitiesRepository::Cache offlineStores_;  // the stores it makes, disposed at its end
+  QThread serverThread_;
+  vantora::sim::PlatformSimulator sim_;
+  QString error_;
+  bool started_ = false;
+  Token tokens_;
+  vantora::ApiClient& client_ = vantora::ApiClient::instance();
+  vantora::UserService users_{tokens_, client_};
+  vantora::CustomerService customers_{tokens_, client_};
+  vantora::CarService cars_{tokens_, client_};
+  vantora::ProductService products_{tokens_, client_};
+  vantora::DeductWeightService deductions_{tokens_, client_};
+  vantora::BillService bills_{tokens_, client_};
+  vantora::PaymentService payments_{tokens_, [] { return std::optional<qint64>(); }, client_};
+  vantora::KIVRALastSyncService lastSync_{tokens_, client_};
+  vantora::PrinterSettingRepository printerSettings_;
+  QuietDialogs dialogs_;
+  vantora::bench::StayingNavigator navigator_;
+};
+
+// The anchor of the same run: the longest gap of the same probe over an idle event loop for `ms`, what the
+// machine's load alone costs the UI thread.
+double idleStall(qint64 ms) {
+  StallProbe probe;
+  probe.start();
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  return probe.stop();
+}
+
+void reportStall(benchmark::State& state, double worstStall, double worstIdleStall) {
+  state.counters["customers"] = kCustomers;
+  state.counters["longest_ui_stall_ms"] = worstStall;
+  state.counters["idle_loop_stall_ms"] = worstIdleStall;
+  state.counters["frame_budget_ms"] = 1000.0 / 60.0;
+}
+
 void BM_HomeStartLoad10000Customers(benchmark::State& state) {
-  QTemporaryDir dir;
-  vantora::OfflineFunctionalitiesRepository::Cache offlineStores;  // the stores it makes, disposed at its end
-  // The server answers from its own thread, as a real one does from its own machine: its page building
-  // is not the client's stall.
-  QThread serverThread;
-  serverThread.start();
-  vantora::sim::PlatformSimulator sim;
-  sim.moveToThread(&serverThread);
-  QString error;
-  bool started = false;
-  Token tokens;
-  QMetaObject::invokeMethod(&sim, [&] {
-    started = sim.start(0, dir.filePath(QStringLiteral("platform.sqlite")), &error);
-    if (!started) return;
-    vantora::sim::seedCustomersAndCars(sim.storage(), vantora::sim::large_shop::kAccountId,
-                                       kCustomers - vantora::sim::large_shop::kCustomers, 0);
-    tokens.token = sim.createSession(QString::fromLatin1(vantora::sim::large_shop::kUserName));
-  }, Qt::BlockingQueuedConnection);
-  const auto stopServer = qScopeGuard([&] {
-    QMetaObject::invokeMethod(&sim, [&] { sim.stop(); }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
-  });
-  if (!started) {
-    state.SkipWithError(error.toStdString().c_str());
+  HomeLoadShop shop;
+  if (!shop.started()) {
+    state.SkipWithError(shop.error().toStdString().c_str());
     return;
   }
-  vantora::ApiClient::instance().setBaseUrl(sim.baseUrl());
-  vantora::Dependencies::instance().replace<vantora::INetworkReport>(new EthernetReport, {.permanent = true});
-  auto& client = vantora::ApiClient::instance();
-  vantora::UserService users(tokens, client);
-  vantora::CustomerService customers(tokens, client);
-  vantora::CarService cars(tokens, client);
-  vantora::ProductService products(tokens, client);
-  vantora::DeductWeightService deductions(tokens, client);
-  vantora::BillService bills(tokens, client);
-  vantora::PaymentService payments(tokens, [] { return std::optional<qint64>(); }, client);
-  vantora::KIVRALastSyncService lastSync(tokens, client);
-  vantora::PrinterSettingRepository printerSettings;
-  QuietDialogs dialogs;
-
-  vantora::bench::StayingNavigator navigator;
-  double worstStall = 0;
+  double worstStall = 0, worstIdleStall = 0;
   for (auto _ : state) {
     state.PauseTiming();
     vantora::Dependencies registry;
-    vantora::MainControllerServices services{users, customers, cars, products, deductions, bills, payments,
-                                             lastSync, printerSettings, dialogs};
-    services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("BENCH"); };
-    services.navigator = &navigator;
-    services.hasOfflineCredentials = [] { return true; };
-    services.clearSession = []() -> QCoro::Task<> { co_return; };
     StallProbe probe;
     probe.start();
     state.ResumeTiming();
 
-    auto* controller = registry.put<vantora::MainController>(new vantora::MainController(services));
+    QElapsedTimer loading;
+    loading.start();
+    auto* controller = shop.startHome(registry);
     // The start waits 1 s before it loads (the dialog's first frame); that second is part of the figure,
     // and so is the snapshot written afterwards (its JSON is built off the UI thread).
     bool snapshotStarted = false;
-    QElapsedTimer deadline;
-    deadline.start();
-    while (controller->fetchLoadingProgression() < vantora::MainController::kFetchLoadingTotal ||
-           controller->isLoadingGatePending() || !snapshotStarted ||
-           vantora::MainController::backgroundWorkInProgress() > 0) {
+    HomeLoadShop::turnUntil([&] {
       if (vantora::MainController::backgroundWorkInProgress() > 0) snapshotStarted = true;
-      if (deadline.elapsed() > 60000) break;
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+      return controller->fetchLoadingProgression() >= vantora::MainController::kFetchLoadingTotal &&
+             !controller->isLoadingGatePending() && snapshotStarted &&
+             vantora::MainController::backgroundWorkInProgress() == 0;
+    });
     state.PauseTiming();
     worstStall = std::max(worstStall, probe.stop());
+    worstIdleStall = std::max(worstIdleStall, idleStall(loading.elapsed()));
     state.ResumeTiming();
     // The check reads the whole snapshot back, on this thread: outside the stall probe.
-    for (;;) {
-      auto store = vantora::OfflineFunctionalitiesRepository::getCurrentRepository();
-      const auto data = store ? store->getCustomerData() : std::nullopt;
-      if (data && data->contains("content") && (*data)["content"].size() == static_cast<size_t>(kCustomers)) break;
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+    HomeLoadShop::turnUntil(&HomeLoadShop::snapshotComplete);
 
     state.PauseTiming();
     if (controller->customerList().size() != kCustomers) state.SkipWithError("not every customer arrived");
@@ -180,24 +238,69 @@ void BM_HomeStartLoad10000Customers(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
     state.ResumeTiming();
   }
-  // The snapshot's store holds a database and its worker: closed before the process ends.
-  while (vantora::MainController::backgroundWorkInProgress() > 0)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  for (const auto& store : offlineStores.instances()) {
-    auto closing = store->dispose();
-    while (!closing.isReady()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  state.counters["customers"] = kCustomers;
-  state.counters["longest_ui_stall_ms"] = worstStall;
-  state.counters["frame_budget_ms"] = 1000.0 / 60.0;
-  vantora::Dependencies::instance().remove<vantora::INetworkReport>({}, true);
+  reportStall(state, worstStall, worstIdleStall);
 }
 BENCHMARK(BM_HomeStartLoad10000Customers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same shop started in offline mode: every list comes from the stored snapshot, none from the server.
+void BM_HomeOfflineStartLoad10000Customers(benchmark::State& state) {
+  HomeLoadShop shop;
+  if (!shop.started()) {
+    state.SkipWithError(shop.error().toStdString().c_str());
+    return;
+  }
+  {
+    // One online start writes the snapshot; then offline mode is switched on in its store.
+    vantora::Dependencies registry;
+    shop.startHome(registry);
+    if (!HomeLoadShop::turnUntil(&HomeLoadShop::snapshotComplete)) {
+      state.SkipWithError("the offline snapshot was not written");
+      return;
+    }
+    HomeLoadShop::turnUntil([] { return vantora::MainController::backgroundWorkInProgress() == 0; });
+    registry.reset();
+    auto store = vantora::OfflineFunctionalitiesRepository::getCurrentRepository();
+    auto enabling = store->setOfflineModeEnabledAndWait();
+    HomeLoadShop::turnUntil([&] { return enabling.isReady(); });
+  }
+  double worstStall = 0, worstIdleStall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    vantora::Dependencies registry;
+    StallProbe probe;
+    probe.start();
+    state.ResumeTiming();
+
+    QElapsedTimer loading;
+    loading.start();
+    auto* controller = shop.startHome(registry);
+    HomeLoadShop::turnUntil([&] {
+      return controller->fetchLoadingProgression() >= vantora::MainController::kFetchLoadingTotal &&
+             controller->customerList().size() == kCustomers;
+    });
+    state.PauseTiming();
+    worstStall = std::max(worstStall, probe.stop());
+    const qint64 loadMs = loading.elapsed();
+    if (!controller->isOfflineModeEnabled()) state.SkipWithError("the home did not start in offline mode");
+    if (controller->customerList().size() != kCustomers || controller->cars().size() != vantora::sim::large_shop::kCars)
+      state.SkipWithError("not every customer and car came from the snapshot");
+    registry.reset();
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    worstIdleStall = std::max(worstIdleStall, idleStall(loadMs));
+    state.ResumeTiming();
+  }
+  reportStall(state, worstStall, worstIdleStall);
+}
+BENCHMARK(BM_HomeOfflineStartLoad10000Customers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QStandardPaths::setTestModeEnabled(true);  // the stores go to the test locations, not the user's
+  // The stores go to the test locations of a home of this run's own: an earlier run's offline mode (the
+  // offline case leaves it on) must not turn the online case into an offline one.
+  QTemporaryDir home;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  QStandardPaths::setTestModeEnabled(true);
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -132,8 +132,14 @@ QCoro::Task<> OfflineFunctionalitiesRepository::setKivraUserBasicData(Json objec
 
 std::optional<Json> OfflineFunctionalitiesRepository::getUserData() const { return stored(kUser); }
 std::optional<Json> OfflineFunctionalitiesRepository::getBranchData() const { return stored(kBranch); }
-std::optional<Json> OfflineFunctionalitiesRepository::getCustomerData() const { return stored(kCustomer); }
-std::optional<Json> OfflineFunctionalitiesRepository::getCarData() const { return stored(kCar); }
+StoredJson OfflineFunctionalitiesRepository::getCustomerData() const {
+  if (!storage()) return std::nullopt;
+  return storage()->read(QString::fromLatin1(kCustomer));
+}
+StoredJson OfflineFunctionalitiesRepository::getCarData() const {
+  if (!storage()) return std::nullopt;
+  return storage()->read(QString::fromLatin1(kCar));
+}
 std::optional<Json> OfflineFunctionalitiesRepository::getBillData() const { return stored(kBill); }
 std::optional<Json> OfflineFunctionalitiesRepository::getBookmarkedMaterialData() const { return stored(kBookmarkedMaterial); }
 std::optional<Json> OfflineFunctionalitiesRepository::getWeightDeductionData() const { return stored(kWeightDeduction); }

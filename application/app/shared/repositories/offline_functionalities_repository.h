@@ -54,7 +54,9 @@ class OfflineFunctionalitiesRepository : public ScopedRepository<OfflineFunction
   QCoro::Task<> setOfflineModeEnabled(bool value);
   QCoro::Task<> setOfflineModeEnabledAndWait();
 
-  // ---- snapshots: writers wait for readiness, then write; readers give the stored JSON or none.
+  // ---- snapshots: writers wait for readiness, then write; readers give the stored JSON or none. The two
+  // large ones (thousands of customers and cars) share the stored value instead of copying it, so that a
+  // worker can read it without a copy on the UI thread.
   QCoro::Task<> setUserData(Json object);
   QCoro::Task<> setBranchData(Json object, QString billName);  // "billName" set to billName
   QCoro::Task<> setCustomerData(Json object);
@@ -67,8 +69,8 @@ class OfflineFunctionalitiesRepository : public ScopedRepository<OfflineFunction
   QCoro::Task<> setKivraUserBasicData(Json object);
   std::optional<Json> getUserData() const;
   std::optional<Json> getBranchData() const;
-  std::optional<Json> getCustomerData() const;
-  std::optional<Json> getCarData() const;
+  StoredJson getCustomerData() const;
+  StoredJson getCarData() const;
   std::optional<Json> getBillData() const;
   std::optional<Json> getBookmarkedMaterialData() const;
   std::optional<Json> getWeightDeductionData() const;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QLibrary>
 #include <QMetaObject>
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 
 #include "app/core/async.h"
 #include "app/core/clock.h"
@@ -25,30 +27,98 @@ namespace vantora {
 namespace {
 const QString kTag = QStringLiteral("[RTSP][windows] ");
 
+// libmpv, opened at the first player: it brings a codec stack of dozens of libraries (FFmpeg, x265,
+// flite, ...) that only the camera screens need, so the application's start does without it.
+struct RtspMpvLibrary {
+  decltype(&::mpv_command) command = nullptr;
+  decltype(&::mpv_command_ret) command_ret = nullptr;
+  decltype(&::mpv_create) create = nullptr;
+  decltype(&::mpv_error_string) error_string = nullptr;
+  decltype(&::mpv_free) free = nullptr;
+  decltype(&::mpv_free_node_contents) free_node_contents = nullptr;
+  decltype(&::mpv_get_property_string) get_property_string = nullptr;
+  decltype(&::mpv_initialize) initialize = nullptr;
+  decltype(&::mpv_observe_property) observe_property = nullptr;
+  decltype(&::mpv_render_context_create) render_context_create = nullptr;
+  decltype(&::mpv_render_context_free) render_context_free = nullptr;
+  decltype(&::mpv_render_context_render) render_context_render = nullptr;
+  decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+  decltype(&::mpv_render_context_update) render_context_update = nullptr;
+  decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
+  decltype(&::mpv_set_option_string) set_option_string = nullptr;
+  decltype(&::mpv_set_property_string) set_property_string = nullptr;
+  decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+  decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
+  decltype(&::mpv_wait_event) wait_event = nullptr;
+  bool loaded = false;
+};
+
+const RtspMpvLibrary& rtspMpv() {
+  static const RtspMpvLibrary library = [] {
+    RtspMpvLibrary lib;
+    // Its file name carries the client API's major version (libmpv.so.2 for API 2.x).
+    static QLibrary file(QStringLiteral("mpv"), int(MPV_CLIENT_API_VERSION >> 16));
+    if (!file.load()) {
+      logger().e(kTag + QStringLiteral("libmpv could not be opened: ") + file.errorString());
+      return lib;
+    }
+    bool all = true;
+    auto resolve = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(file.resolve(name));
+      all = all && function != nullptr;
+    };
+    resolve(lib.command, "mpv_command");
+    resolve(lib.command_ret, "mpv_command_ret");
+    resolve(lib.create, "mpv_create");
+    resolve(lib.error_string, "mpv_error_string");
+    resolve(lib.free, "mpv_free");
+    resolve(lib.free_node_contents, "mpv_free_node_contents");
+    resolve(lib.get_property_string, "mpv_get_property_string");
+    resolve(lib.initialize, "mpv_initialize");
+    resolve(lib.observe_property, "mpv_observe_property");
+    resolve(lib.render_context_create, "mpv_render_context_create");
+    resolve(lib.render_context_free, "mpv_render_context_free");
+    resolve(lib.render_context_render, "mpv_render_context_render");
+    resolve(lib.render_context_set_update_callback, "mpv_render_context_set_update_callback");
+    resolve(lib.render_context_update, "mpv_render_context_update");
+    resolve(lib.request_log_messages, "mpv_request_log_messages");
+    resolve(lib.set_option_string, "mpv_set_option_string");
+    resolve(lib.set_property_string, "mpv_set_property_string");
+    resolve(lib.set_wakeup_callback, "mpv_set_wakeup_callback");
+    resolve(lib.terminate_destroy, "mpv_terminate_destroy");
+    resolve(lib.wait_event, "mpv_wait_event");
+    if (!all) logger().e(kTag + QStringLiteral("libmpv lacks a function the player calls"));
+    lib.loaded = all;
+    return lib;
+  }();
+  return library;
+}
+
 void check(int status, const char* what) {
-  if (status < 0) throw std::runtime_error(std::string(what) + ": " + mpv_error_string(status));
+  if (status < 0) throw std::runtime_error(std::string(what) + ": " + rtspMpv().error_string(status));
 }
 }  // namespace
 
 RtspMediaPlayer::RtspMediaPlayer() {
   // libmpv refuses to start under a locale whose numbers are not written as in C.
   std::setlocale(LC_NUMERIC, "C");
-  handle_ = mpv_create();
+  if (!rtspMpv().loaded) return;  // no player: every call reports it gone
+  handle_ = rtspMpv().create();
   if (!handle_) return;
-  mpv_set_option_string(handle_, "vo", "libmpv");
-  mpv_set_option_string(handle_, "hwdec", "no");
-  mpv_set_option_string(handle_, "terminal", "no");
-  mpv_set_option_string(handle_, "idle", "yes");
-  if (mpv_initialize(handle_) < 0) {
-    mpv_terminate_destroy(handle_);
+  rtspMpv().set_option_string(handle_, "vo", "libmpv");
+  rtspMpv().set_option_string(handle_, "hwdec", "no");
+  rtspMpv().set_option_string(handle_, "terminal", "no");
+  rtspMpv().set_option_string(handle_, "idle", "yes");
+  if (rtspMpv().initialize(handle_) < 0) {
+    rtspMpv().terminate_destroy(handle_);
     handle_ = nullptr;
     return;
   }
-  mpv_request_log_messages(handle_, "warn");
+  rtspMpv().request_log_messages(handle_, "warn");
   for (const char* name : {"dwidth", "dheight", "width", "height", "demuxer-cache-time"}) {
-    mpv_observe_property(handle_, 0, name, MPV_FORMAT_STRING);
+    rtspMpv().observe_property(handle_, 0, name, MPV_FORMAT_STRING);
   }
-  mpv_set_wakeup_callback(
+  rtspMpv().set_wakeup_callback(
       handle_, [](void* self) { QMetaObject::invokeMethod(static_cast<RtspMediaPlayer*>(self), "drainEvents", Qt::QueuedConnection); },
       this);
 }
@@ -57,29 +127,29 @@ RtspMediaPlayer::~RtspMediaPlayer() { dispose(); }
 
 void RtspMediaPlayer::dispose() {
   if (render_) {
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    rtspMpv().render_context_set_update_callback(render_, nullptr, nullptr);
     stopRenderThread();
-    mpv_render_context_free(render_);
+    rtspMpv().render_context_free(render_);
     render_ = nullptr;
   }
   if (handle_) {
-    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-    mpv_terminate_destroy(handle_);
+    rtspMpv().set_wakeup_callback(handle_, nullptr, nullptr);
+    rtspMpv().terminate_destroy(handle_);
     handle_ = nullptr;
   }
 }
 
 void RtspMediaPlayer::setProperty(const char* name, const char* value) {
   if (!handle_) throw std::runtime_error("the player is gone");
-  check(mpv_set_property_string(handle_, name, value), name);
+  check(rtspMpv().set_property_string(handle_, name, value), name);
 }
 
 std::optional<QString> RtspMediaPlayer::propertyText(const char* name) const {
   if (!handle_) throw std::runtime_error("the player is gone");
-  char* text = mpv_get_property_string(handle_, name);
+  char* text = rtspMpv().get_property_string(handle_, name);
   if (!text) return std::nullopt;
   QString out = QString::fromUtf8(text);
-  mpv_free(text);
+  rtspMpv().free(text);
   return out;
 }
 
@@ -98,7 +168,7 @@ std::optional<QByteArray> RtspMediaPlayer::screenshotRaw() const {
   if (!handle_) throw std::runtime_error("the player is gone");
   const char* command[] = {"screenshot-raw", "video", nullptr};
   mpv_node result{};
-  if (mpv_command_ret(handle_, command, &result) < 0) return std::nullopt;
+  if (rtspMpv().command_ret(handle_, command, &result) < 0) return std::nullopt;
   std::optional<QByteArray> bytes;
   if (result.format == MPV_FORMAT_NODE_MAP) {
     const mpv_node_list* map = result.u.list;
@@ -109,7 +179,7 @@ std::optional<QByteArray> RtspMediaPlayer::screenshotRaw() const {
       }
     }
   }
-  mpv_free_node_contents(&result);
+  rtspMpv().free_node_contents(&result);
   return bytes;
 }
 
@@ -117,14 +187,14 @@ void RtspMediaPlayer::open(const QString& url) {
   if (!handle_) throw std::runtime_error("the player is gone");
   const QByteArray u = url.toUtf8();
   const char* command[] = {"loadfile", u.constData(), "replace", nullptr};
-  check(mpv_command(handle_, command), "loadfile");
-  check(mpv_set_property_string(handle_, "pause", "no"), "pause");
+  check(rtspMpv().command(handle_, command), "loadfile");
+  check(rtspMpv().set_property_string(handle_, "pause", "no"), "pause");
 }
 
 void RtspMediaPlayer::stop() {
   if (!handle_) return;
   const char* command[] = {"stop", nullptr};
-  check(mpv_command(handle_, command), "stop");
+  check(rtspMpv().command(handle_, command), "stop");
 }
 
 void RtspMediaPlayer::createVideoOutput() {
@@ -132,14 +202,14 @@ void RtspMediaPlayer::createVideoOutput() {
   if (render_) return;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
-  check(mpv_render_context_create(&render_, handle_, params), "video output");
+  check(rtspMpv().render_context_create(&render_, handle_, params), "video output");
   {
     std::lock_guard lock(renderMutex_);
     renderQuit_ = false;
     renderPending_ = false;
   }
   renderThread_ = std::thread([this] { renderLoop(); });
-  mpv_render_context_set_update_callback(
+  rtspMpv().render_context_set_update_callback(
       render_, [](void* self) { static_cast<RtspMediaPlayer*>(self)->requestRender(); }, this);
 }
 
@@ -171,7 +241,7 @@ void RtspMediaPlayer::renderLoop() {
     lock.unlock();
     // The frame stays pending until rendered: one not rendered for want of its size is rendered once the
     // size arrives.
-    const bool hasFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
+    const bool hasFrame = rtspMpv().render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
     int width = displayWidth_.load();
     int height = displayHeight_.load();
     if (hasFrame && width > 0 && height > 0 && width <= 16384 && height <= 16384) {
@@ -188,7 +258,7 @@ void RtspMediaPlayer::renderLoop() {
                                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                    {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
-      if (mpv_render_context_render(render_, params) >= 0) {
+      if (rtspMpv().render_context_render(render_, params) >= 0) {
         QMetaObject::invokeMethod(this, [this, image] { takeFrame(image); }, Qt::QueuedConnection);
       }
     }
@@ -205,7 +275,7 @@ void RtspMediaPlayer::takeFrame(const QImage& image) {
 
 void RtspMediaPlayer::drainEvents() {
   while (handle_) {
-    mpv_event* event = mpv_wait_event(handle_, 0);
+    mpv_event* event = rtspMpv().wait_event(handle_, 0);
     if (event->event_id == MPV_EVENT_NONE) break;
     if (event->event_id == MPV_EVENT_LOG_MESSAGE) {
       const auto* message = static_cast<mpv_event_log_message*>(event->data);

@@ -11,6 +11,7 @@
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/middleware/api/token_source.h"
+#include "simulator/core/seed_sets.h"
 #include "support/fixed_token_source.h"
 #include "support/simulator_fixture.h"
 
@@ -190,6 +191,37 @@ TEST_F(RecordServicesTest, CarsDeductionsAndTheCatalogueOverHttp) {
   const ProductCategoriesResponse& own = ownRead.value();
   EXPECT_EQ(own.productCategories.first().categoryName, QStringLiteral("โลหะ"));
   EXPECT_EQ(own.productCategories.first().materialList->first().normalPrice, 285.0);
+}
+
+// A page of a few hundred cars or more is read on a worker thread: the same cars, in order, as small pages
+// read on the UI thread give, and a wrongly typed car late in such a page still fails the read.
+TEST_F(RecordServicesTest, ALargeCarPageReadsAsItsSmallPagesAndOneWrongCarFailsIt) {
+  tokens.token = sim().createSession(QString::fromLatin1(sim::large_shop::kUserName));
+  const Result<CarSearchResponse> whole = await(cars.searchCar(QString(), 2000));
+  ASSERT_TRUE(whole) << whole.message().toStdString();
+  ASSERT_TRUE(whole.value().content);
+  ASSERT_EQ(whole.value().content->size(), sim::large_shop::kCars);
+  QList<Car> paged;
+  for (qint64 page = 0; page * 100 < sim::large_shop::kCars; ++page) {
+    const Result<CarSearchResponse> part = await(cars.searchCar(QString(), 100, page));
+    ASSERT_TRUE(part && part.value().content) << "page " << page;
+    paged.append(*part.value().content);
+  }
+  EXPECT_TRUE(*whole.value().content == paged);
+  EXPECT_EQ(whole.value().content->last().id, paged.last().id);
+
+  Json body = Json::object();
+  body["content"] = Json::array();
+  for (int i = 1; i <= 600; ++i) body["content"].push_back(Json{{"id", i}, {"weight", 1000.5}});
+  body["content"].push_back(Json{{"id", 601}, {"weight", "heavy"}});
+  Fault wrong;
+  wrong.path = QStringLiteral("/kivra/car/search");
+  wrong.kind = Fault::Kind::Malformed;
+  wrong.body = QByteArray::fromStdString(dumpJson(body));
+  sim().addFault(wrong);
+  const Result<CarSearchResponse> failed = await(cars.searchCar(QString(), 2000));
+  EXPECT_EQ(failed.status(), ResultStatus::BadBody);
+  EXPECT_TRUE(await(cars.searchCar(QString(), 2000))) << "the next read is whole again";
 }
 
 TEST_F(RecordServicesTest, ABookmarkSaveCarriesItsBranchAndLeavesLaterCallsOnTheSignedInBranch) {

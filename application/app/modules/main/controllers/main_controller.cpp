@@ -16,6 +16,7 @@
 #include "app/middleware/serial/serial_backend.h"
 #include "app/middleware/serial/usb.h"
 #include "app/middleware/worker/background_call.h"
+#include "app/middleware/worker/worker.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -57,6 +58,13 @@ bool offlineNoticeShown = false;
 // Offline snapshots still being written and offline stores still being released at close: both outlive
 // the controller that started them.
 std::atomic<int> runningBackgroundWork{0};
+
+// A stored snapshot of thousands of records (customers, cars) read into its page on a worker: the value
+// is shared with the store, so the UI thread neither copies nor converts it.
+template <class Page>
+BackgroundCall<Page> readStoredPageInBackground(JsonRef stored) {
+  return BackgroundCall<Page>(&WorkerPool::startInBackground, [stored = std::move(stored)] { return Page::fromJson(*stored); });
+}
 
 const QString& kLogin = routes::kLogin;
 const QString& kOfflineSettings = routes::kOfflineModeSettings;
@@ -706,7 +714,10 @@ ControllerTask<> MainController::fetchCarData() {
   try {
     std::optional<CarSearchResponse> response;
     if (auto store = enabledOfflineStore()) {
-      if (const auto snapshot = store->getCarData()) response = CarSearchResponse::fromJson(*snapshot);
+      if (const StoredJson snapshot = store->getCarData()) {
+        auto reading = readStoredPageInBackground<CarSearchResponse>(snapshot.ref());
+        response = co_await reading;
+      }
     } else {
       const QString keyword;
       auto request = s_.cars.searchCar(keyword, kCarPageSize);
@@ -870,7 +881,10 @@ ControllerTask<> MainController::fetchCustomerData() {
   try {
     std::optional<CustomerSearchResponse> response;
     if (auto store = enabledOfflineStore()) {
-      if (const auto snapshot = store->getCustomerData()) response = CustomerSearchResponse::fromJson(*snapshot);
+      if (const StoredJson snapshot = store->getCustomerData()) {
+        auto reading = readStoredPageInBackground<CustomerSearchResponse>(snapshot.ref());
+        response = co_await reading;
+      }
     } else {
       auto reading = fetchAllCustomerPages();
       Result<CustomerSearchResponse> answer = co_await reading;
