@@ -36,9 +36,7 @@
 
 namespace vantora {
 
-namespace {
-
-WeighingControllerServices applicationServices() {
+WeighingControllerServices weighingControllerServices() {
   WeighingControllerServices s;
   s.main = registeredShopSession();
   s.dialogs = &require<IDialogs>();
@@ -75,8 +73,6 @@ WeighingControllerServices applicationServices() {
   return s;
 }
 
-}  // namespace
-
 void weighingServices() {
   auto& registry = Dependencies::instance();
   // The product, deduction, customer, car and user services and the device user's name are the app's (its
@@ -109,16 +105,20 @@ WeighingController::SavingServices weighingSavingServices() {
 
 ControllerFactory weighingController() {
   return controllerFactory<WeighingController>([](const QVariant&) -> WeighingController* {
-    auto* controller = new WeighingController(applicationServices());
-    WeighingController::SavingServices saving = weighingSavingServices();
-    // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
-    saving.photos = controller->cameraPhotos();
-    saving.uploader = &require<WeighingPhotoUploader>();
-    // Photos kept by an earlier run (or an earlier failure) go now.
-    launch(saving.uploader->sendKept(), "weighing binding");
-    controller->setSavingServices(std::move(saving));
+    auto* controller = new WeighingController(weighingControllerServices());
+    wireWeighingControllerSaving(*controller);
     return controller;
   });
+}
+
+void wireWeighingControllerSaving(WeighingController& controller) {
+  WeighingController::SavingServices saving = weighingSavingServices();
+  // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
+  saving.photos = controller.cameraPhotos();
+  saving.uploader = &require<WeighingPhotoUploader>();
+  // Photos kept by an earlier run (or an earlier failure) go now.
+  launch(saving.uploader->sendKept(), "weighing binding");
+  controller.setSavingServices(std::move(saving));
 }
 
 }  // namespace vantora
