@@ -46,6 +46,7 @@ KNOWN = {
     ("weighing_in_out", "weighing"): "the in/out list loads and deletes the pending bills through the weighing screen's service",
     ("weighing_preload", "weighing"): "the transit page reloads the in/out list below it through the weighing screen's pending list",
     ("weighing_in_out", "car_add"): "the in/out list answers the car list's question about pending car numbers",
+    ("weighing_manual_product_search", "inventory"): "the manual bill's landscape weighing side reads a sale's stock packs through the stock screen's pack read",
 }
 
 

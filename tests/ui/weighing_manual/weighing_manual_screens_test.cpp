@@ -16,6 +16,8 @@
 #include "app/modules/main/controllers/main_controller.h"
 #include "app/modules/weighing_manual/controllers/weighing_manual_controller.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
+#include "app/modules/report/services/i_manual_bill_link.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
@@ -205,6 +207,40 @@ TEST_P(ManualScreens, TheHomeTileLeadsToTheBillAndAMaterialToItsItemPage) {
   EXPECT_TRUE(detail.value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("amount")).toString().startsWith(
       QStringLiteral("= ")));
   ui.capture(png("weighing-manual-deduction-popup"));
+}
+
+TEST_P(ManualScreens, TheBillsRouteRegistersOneWeighingSideUnderBothTypesThatFollowsIt) {
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-weighing-side"), layout.width, layout.height));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  WeighingManualProductSearchController* bill = openBill(ui);
+  ASSERT_NE(bill, nullptr);
+  Dependencies& registry = Dependencies::instance();
+  auto* side = registry.find<WeighingManualProductSearchLandscapeController>();
+  ASSERT_NE(side, nullptr) << "built in either layout";
+  EXPECT_EQ(static_cast<WeighingController*>(side), registry.find<WeighingController>()) << "one object for both";
+  EXPECT_EQ(static_cast<IManualBillLink*>(bill), registry.find<IManualBillLink>());
+  EXPECT_EQ(side->weighingItemCount(), 1);
+  EXPECT_EQ(side->currentWeighingItemIndex(), 1);
+  EXPECT_EQ(side->isSellingMode(), bill->isSellingMode());
+
+  // The weighing side's buy/sell toggle reaches the bill and its page's colour.
+  side->toggleBuyingAndSellingModeOfCurrentReport();
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSellingMode(); }, 5000));
+  EXPECT_EQ(bill->primaryColor().rgba(), 0xFF77A1C7u);
+  EXPECT_EQ(bill->currentReport().reportType, QStringLiteral("SELL"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-weighing-side-sell"));
+  side->toggleBuyingAndSellingModeOfCurrentReport();
+  ASSERT_TRUE(QTest::qWaitFor([bill] { return !bill->isSellingMode(); }, 5000));
+
+  // An empty bill leaves at once; both lookups and the link go with the route.
+  bill->tapBack();
+  ASSERT_TRUE(QTest::qWaitFor([&registry] { return !registry.isRegistered<WeighingManualProductSearchController>(); }, 10000));
+  EXPECT_FALSE(registry.isRegistered<WeighingController>());
+  EXPECT_FALSE(registry.isRegistered<WeighingManualProductSearchLandscapeController>());
+  EXPECT_FALSE(registry.isRegistered<IManualBillLink>());
 }
 
 TEST_P(ManualScreens, ASavedLineIsCountedOnItsTileAndOpensAgainForEditing) {

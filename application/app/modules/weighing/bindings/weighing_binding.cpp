@@ -38,9 +38,7 @@
 
 namespace vantora {
 
-namespace {
-
-WeighingControllerServices applicationServices() {
+WeighingControllerServices weighingControllerServices() {
   WeighingControllerServices s;
   s.main = registeredShopSession();
   s.dialogs = &require<IDialogs>();
@@ -76,8 +74,6 @@ WeighingControllerServices applicationServices() {
   s.truckService = [] { return &require<ITruckService>(); };
   return s;
 }
-
-}  // namespace
 
 void weighingServices() {
   auto& registry = Dependencies::instance();
@@ -115,16 +111,20 @@ WeighingController::SavingServices weighingSavingServices() {
 
 ControllerFactory weighingController() {
   return controllerFactory<WeighingController>([](const QVariant&) -> WeighingController* {
-    auto* controller = new WeighingController(applicationServices());
-    WeighingController::SavingServices saving = weighingSavingServices();
-    // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
-    saving.photos = controller->cameras()->cameraPhotos();
-    saving.uploader = &require<WeighingPhotoUploader>();
-    // Photos kept by an earlier run (or an earlier failure) go now.
-    launch(saving.uploader->sendKept(), "weighing binding");
-    controller->setSavingServices(std::move(saving));
+    auto* controller = new WeighingController(weighingControllerServices());
+    wireWeighingControllerSaving(*controller);
     return controller;
   });
+}
+
+void wireWeighingControllerSaving(WeighingController& controller) {
+  WeighingController::SavingServices saving = weighingSavingServices();
+  // The screen's own cameras take the photo (the app-wide photos only stand in where no camera lives).
+  saving.photos = controller.cameras()->cameraPhotos();
+  saving.uploader = &require<WeighingPhotoUploader>();
+  // Photos kept by an earlier run (or an earlier failure) go now.
+  launch(saving.uploader->sendKept(), "weighing binding");
+  controller.setSavingServices(std::move(saving));
 }
 
 }  // namespace vantora

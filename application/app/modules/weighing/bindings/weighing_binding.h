@@ -13,5 +13,8 @@ void weighingServices();
 // What a save needs, from the app's registrations (the photos: the null ones until cameras come).
 WeighingController::SavingServices weighingSavingServices();
 ControllerFactory weighingController();
+// The services a weighing controller (or a subclass of it) is built with, and its save wiring once built.
+WeighingControllerServices weighingControllerServices();
+void wireWeighingControllerSaving(WeighingController& controller);
 
 }  // namespace vantora

@@ -108,6 +108,13 @@ struct WeighingControllerServices {
     if (assign(name##_, value)) emit name##Changed(); \
   }
 
+// The background queue of the manual landscape layout (deletions' follow-ups, copies to the manual bill).
+struct ManualLandscapeQueue {
+  QList<std::function<QCoro::Task<>()>> tasks;
+  bool running = false;
+  int ran = 0;  // tasks that ran to their end (or their error)
+};
+
 class WeighingController : public Controller {
   Q_OBJECT
   QML_ELEMENT
@@ -1132,9 +1139,9 @@ class WeighingController : public Controller {
   virtual QCoro::Task<> showCountdownWeighingError();
   // Created with the first countdown; the dialog binds it.
   WeighingCountdownTicker* countdownTicker();
-  // The manual bill screen's own check and add; the weighing screen's by default.
-  virtual QCoro::Task<bool> validateManual() { return validate(); }
-  virtual QCoro::Task<> _addManualWeighingItemProcess() { return _addWeighingItemProcess(); }
+  // The manual bill screen's own check and add (a typed weight, the camera outside editing).
+  virtual QCoro::Task<bool> validateManual();
+  virtual QCoro::Task<> _addManualWeighingItemProcess();
   // The QC request's remark step before a save; true goes on (the QC feature replaces it).
   virtual QCoro::Task<bool> confirmQcRequestBeforeSave() { co_return true; }
 
@@ -1285,7 +1292,7 @@ class WeighingController : public Controller {
   static QString heldBillCustomerName(const ReportVault& record);
   // The switch: the bill on screen is held first (or, at the limit, deleted when the cashier agrees),
   // then the held bill is rebuilt on screen. A declined switch leaves everything as it was.
-  QCoro::Task<> onSelectedBillItem(ReportVault held);
+  virtual QCoro::Task<> onSelectedBillItem(ReportVault held);
   // The rebuild without the price and QC steps, shown at once.
   void loadReportFromItem(const ReportVault& record);
   QCoro::Task<Report> rebuildReportFromHeld(ReportVault record, bool withPriceAndQc);
@@ -1358,6 +1365,28 @@ class WeighingController : public Controller {
   std::optional<InventoryPackDetailResultModel> inventoryPackDetail_;
   ValueListModel<PackPageRow> packPageRows_;
   quint64 packLoadGeneration_ = 0;
+
+  // manual landscape
+ public:
+  // Deletes the item on screen from the manual bill; exactly one of the callbacks runs at the end.
+  QCoro::Task<> deleteManualCurrentWeighingItem(std::function<void()> onAlreadyBilled, std::function<void()> onFailed,
+                                                std::function<void()> onSuccess);
+  QCoro::Task<> removeAlreadyBilledManualLandscapeReport(std::optional<qint64> billId);
+  Q_INVOKABLE void resetLandscapeManualState();
+  // Copies the bill (without the item still being weighed) into the manual bill controller and backs it up.
+  QCoro::Task<> _syncManualProductSearchCurrentReport();
+  // Queued after what is queued already; skipped once the controller is closed; errors are logged.
+  void _runManualDeletionBackgroundTask(std::function<QCoro::Task<>()> task);
+  const ManualLandscapeQueue& manualDeletionQueue() const { return *manualDeletionQueue_; }
+  bool _isCurrentManualReportEffectivelyEmpty() const;
+  static bool _isTempWeighingItem(const Weighing& item);
+
+ protected:
+  void _resetManualLandscapeReportState();
+  // The customer goes for a new manual bill; the landscape subclass tells the manual bill too.
+  virtual void _clearCustomerForNewManualBill() { unsetCustomer(); }
+  QCoro::Task<> _drainManualDeletionQueue(std::shared_ptr<ManualLandscapeQueue> queue);
+  std::shared_ptr<ManualLandscapeQueue> manualDeletionQueue_ = std::make_shared<ManualLandscapeQueue>();
 };
 
 #undef VANTORA_OBSERVABLE

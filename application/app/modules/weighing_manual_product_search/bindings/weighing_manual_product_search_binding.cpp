@@ -5,9 +5,11 @@
 #include "app/core/i_navigator.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
@@ -21,9 +23,13 @@ void weighingManualProductSearchServices() {
         [] { return new PricePerUnitMaterialsModificationRepository; });
   if (!registry.isRegistered<IProductCategoryService>())
     registry.lazyPut<IProductCategoryService>([] { return new ProductCategoryService; });
+  // The landscape layout weighs with a weighing controller: its scales, cameras and photo uploader.
+  weighingServices();
 }
 
-ControllerFactory weighingManualProductSearchController() {
+namespace {
+
+ControllerFactory manualBillControllerOnly() {
   return controllerFactory<WeighingManualProductSearchController>(
       [](const QVariant&) -> WeighingManualProductSearchController* {
         auto* bill = new WeighingManualProductSearchController(
@@ -35,8 +41,26 @@ ControllerFactory weighingManualProductSearchController() {
           return OfflineFunctionalitiesRepository::getCurrentRepository();
         };
         bill->setSavingServices(std::move(saving));
+        // The weighing side reaches the bill through its link, for as long as this route lives.
+        Dependencies::instance().putBorrowed<IManualBillLink>(bill);
         return bill;
       });
+}
+
+}  // namespace
+
+ControllerFactory weighingManualProductSearchController() {
+  return {[bill = manualBillControllerOnly()](const QVariant& arguments) {
+    bill.registerController(arguments);
+    // One object for both lookups: its own type owns it, the weighing sections find it as theirs.
+    Dependencies::instance().lazyPut<WeighingManualProductSearchLandscapeController>(
+        []() -> WeighingManualProductSearchLandscapeController* {
+          auto* weighing = new WeighingManualProductSearchLandscapeController(weighingControllerServices());
+          wireWeighingControllerSaving(*weighing);
+          Dependencies::instance().putBorrowed<WeighingController>(weighing);
+          return weighing;
+        });
+  }};
 }
 
 }  // namespace vantora

@@ -379,3 +379,13 @@ QCoro::Task<> WeighingManualProductSearchController::removeAlreadyBilledReport(s
 }
 
 }  // namespace vantora
+
+namespace vantora {
+
+void WeighingManualProductSearchController::setManualTruck(qint64 truckId, const QString& truckNumber) {
+  truckId_ = truckId;
+  truckNumber_ = truckNumber;
+  emit truckChanged();
+}
+
+}  // namespace vantora

@@ -6,6 +6,7 @@
 #include "app/modules/product_add/models/product_category.h"
 #include "app/modules/report/models/report.h"
 #include "app/modules/report/models/vault_database/report_vault.h"
+#include "app/modules/report/services/i_manual_bill_link.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/models/weighing_responses.h"
 #include "app/shared/services/payment_run.h"
@@ -44,7 +45,7 @@ struct ManualBillSavingServices {
   std::function<std::optional<bool>()> roundedTotal;
 };
 
-class WeighingManualProductSearchController : public Controller {
+class WeighingManualProductSearchController : public Controller, public IManualBillLink {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("built by the binding of its route")
@@ -132,7 +133,7 @@ class WeighingManualProductSearchController : public Controller {
   Report& currentReport() { return currentReport_; }
   const Report& currentReport() const { return currentReport_; }
   void setCurrentReport(Report bill);
-  void forceRefreshCurrentReport();
+  void forceRefreshCurrentReport() override;
   void setIsBillStarted(bool started);
   void setOpenedSlidableIndex(int index);
   // How many lines of the bill carry this material (its own id or its material's).
@@ -158,10 +159,10 @@ class WeighingManualProductSearchController : public Controller {
   // server has not given an id. A hold (not a backup) waits 500 ms, then the page moves on to an empty
   // bill, a fresh buy bill when `isNewBill`. The held list is read again in every case.
   QCoro::Task<> doHoldManualWeighingTransaction(bool backupMode, bool isNewBill = true,
-                                                std::optional<Report> target = std::nullopt);
+                                                std::optional<Report> target = std::nullopt) override;
   // The platform's list of open bills, then the store's copies kept by it.
   QCoro::Task<> refreshHoldBillList();
-  QCoro::Task<> getAllReportFromVault();
+  QCoro::Task<> getAllReportFromVault() override;
   const QList<ReportVault>& holdBillReports() const { return holdBillReports_; }
   bool isMaximumBillHold() const;
   // With a fresh list only the copies it names; otherwise every copy.
@@ -195,7 +196,7 @@ class WeighingManualProductSearchController : public Controller {
   QCoro::Task<> _onHoldBillProcess();
   QCoro::Task<> showMsgMaxHoldBill();
   // The server says the bill is already billed: its held copy goes and a new empty bill starts.
-  QCoro::Task<> removeAlreadyBilledReport(std::optional<qint64> billId);
+  QCoro::Task<> removeAlreadyBilledReport(std::optional<qint64> billId) override;
   bool isEditingItem() const { return isEditingItem_; }
   void setIsEditingItem(bool editing) { isEditingItem_ = editing; }
   qint64 currentBranchId() const;
@@ -204,7 +205,13 @@ class WeighingManualProductSearchController : public Controller {
   Q_INVOKABLE void searchProductMaterial(const QString& text);
   Q_INVOKABLE void onToggleProductMode(bool popular);
   Q_INVOKABLE void onToggleSellingMode();
-  void initSlidableController();
+  void initSlidableController() override;
+  // ---- what the landscape layout's weighing controller writes here
+  Report& manualReport() override { return currentReport_; }
+  bool manualIsSellingMode() const override { return isSellingMode_; }
+  void setManualSellingMode(bool selling) override { setSellingMode(selling); }
+  void setManualTruck(qint64 truckId, const QString& truckNumber) override;
+  void setManualCustomer(const Customer& customer) override { setSelectedCustomer(customer); }
 
   // The taps: each starts its own work.
   Q_INVOKABLE void tapMaterial(int categoryIndex, int materialIndex);
