@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vantora {
 
 HeldBills::HeldBills(Dependencies dependencies, QObject* parent)
@@ -21,6 +23,8 @@ HeldBills::HeldBills(Dependencies dependencies, QObject* parent)
     if (n == 0) return QString();
     return QString::number(n) + tr3(QStringLiteral(" รายการ"), QStringLiteral(" List"), QStringLiteral(" စာရင်း"));
   });
+  holdThisBillButtonVisible_.setBinding([this] { return !screenCorrecting_.value(); });
+  holdThisBillButtonEnabled_.setBinding([this] { return !isMaximum_.value() && screenItems_.value() > 1; });
   rowsFollowSummaries_ = summaries_.addNotifier([this] { rebuildRows(); });
   rowsFollowCurrentBill_ = currentBillId_.addNotifier([this] { rebuildRows(); });
 }
@@ -45,6 +49,44 @@ QString HeldBills::panelHeading() const {
 QString HeldBills::currentBillPillText() const {
   return tr3(QStringLiteral("รายการปัจจุบัน"), QStringLiteral("Current paused bill"),
              QStringLiteral("လက်ရှိခေတ္တရပ်ဘေလ်"));
+}
+
+void HeldBills::setScreenBill(int items, bool correcting) {
+  Qt::beginPropertyUpdateGroup();
+  screenItems_ = items;
+  screenCorrecting_ = correcting;
+  Qt::endPropertyUpdateGroup();
+}
+
+QString HeldBills::holdThisBillLabel() const {
+  return language() == QLatin1String("th") ? QStringLiteral("พักบิลนี้") : QStringLiteral("Hold this bill");
+}
+
+QString HeldBills::maximumReachedMessage() {
+  return QStringLiteral("สามารถพักบิลได้ไม่เกิน %1 บิล!").arg(kMaximum);
+}
+
+bool HeldBills::isHeld(const std::optional<qint64>& billId) const {
+  return billId && std::any_of(records_.begin(), records_.end(), [&](const ReportVault& r) { return r.id == billId; });
+}
+
+HeldBills::SwitchStep HeldBills::switchStepFor(const std::optional<qint64>& screenBillId, bool screenBillHasLines) const {
+  const bool otherHeld =
+      std::any_of(records_.begin(), records_.end(), [&](const ReportVault& r) { return r.id != screenBillId; });
+  if (!screenBillHasLines || !otherHeld) return SwitchStep::Direct;
+  if (!isMaximum() || isHeld(screenBillId)) return SwitchStep::HoldThenSwitch;
+  return SwitchStep::AskToDrop;
+}
+
+const ReportVault* HeldBills::recordOfRow(int row) const {
+  if (row < 0 || row >= rows_.count()) return nullptr;
+  const qint64 billId = rows_.at(row).billId;
+  const auto found = std::find_if(records_.begin(), records_.end(), [&](const ReportVault& r) { return r.id == billId; });
+  return found == records_.end() ? nullptr : &*found;
+}
+
+QString HeldBills::customerNameOf(const ReportVault& record) {
+  return record.customerVault ? record.customerVault->name.value_or(QString()) : QString();
 }
 
 QCoro::Task<void> HeldBills::reload() {

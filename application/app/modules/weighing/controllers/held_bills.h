@@ -33,6 +33,11 @@ class HeldBills : public QObject {
   Q_PROPERTY(QString panelHeading READ panelHeading CONSTANT)
   Q_PROPERTY(QString currentBillPillText READ currentBillPillText CONSTANT)
   Q_PROPERTY(vantora::ValueListModelBase* rows READ rowsModel CONSTANT)
+  Q_PROPERTY(bool holdThisBillButtonVisible READ holdThisBillButtonVisible NOTIFY holdThisBillButtonVisibleChanged
+                 BINDABLE bindableHoldThisBillButtonVisible)
+  Q_PROPERTY(bool holdThisBillButtonEnabled READ holdThisBillButtonEnabled NOTIFY holdThisBillButtonEnabledChanged
+                 BINDABLE bindableHoldThisBillButtonEnabled)
+  Q_PROPERTY(QString holdThisBillLabel READ holdThisBillLabel CONSTANT)
 
  public:
   static constexpr int kMaximum = 10;
@@ -79,6 +84,30 @@ class HeldBills : public QObject {
   ValueListModelBase* rowsModel() { return &rows_; }
   const ValueListModel<HeldBillRow>& rows() const { return rows_; }
 
+  // ---- the bill on screen and the panel's hold button
+  // Its item count (the open item on the scale included) and whether a saved item of it is corrected.
+  void setScreenBill(int items, bool correcting);
+  // Absent while a saved item is corrected; enabled below the limit once one item is saved.
+  bool holdThisBillButtonVisible() const { return holdThisBillButtonVisible_.value(); }
+  QBindable<bool> bindableHoldThisBillButtonVisible() const { return &holdThisBillButtonVisible_; }
+  bool holdThisBillButtonEnabled() const { return holdThisBillButtonEnabled_.value(); }
+  QBindable<bool> bindableHoldThisBillButtonEnabled() const { return &holdThisBillButtonEnabled_; }
+  QString holdThisBillLabel() const;
+  // "สามารถพักบิลได้ไม่เกิน 10 บิล!"
+  static QString maximumReachedMessage();
+
+  // ---- taking up a held bill in place of the bill on screen
+  enum class SwitchStep {
+    Direct,          // nothing else is held, or the bill on screen has no line: it is replaced at once
+    HoldThenSwitch,  // the bill on screen is held first (it is held already, or there is room)
+    AskToDrop,       // at the limit with the bill on screen not held: it goes only if the cashier agrees
+  };
+  SwitchStep switchStepFor(const std::optional<qint64>& screenBillId, bool screenBillHasLines) const;
+  // The record a row of the panel lists, or null.
+  const ReportVault* recordOfRow(int row) const;
+  bool isHeld(const std::optional<qint64>& billId) const;
+  static QString customerNameOf(const ReportVault& record);
+
   // Opened (the page guard on), taken over by an action inside, closed however it closed.
   Q_INVOKABLE bool openPanel();
   Q_INVOKABLE void takeOverPanel() { releasePageOnClose_ = false; }
@@ -96,6 +125,8 @@ class HeldBills : public QObject {
   void countChanged();
   void countTextChanged();
   void ringWidthChanged();
+  void holdThisBillButtonVisibleChanged();
+  void holdThisBillButtonEnabledChanged();
 
  private:
   QString tr3(const QString& thai, const QString& english, const QString& myanmar) const;
@@ -112,6 +143,10 @@ class HeldBills : public QObject {
   Q_OBJECT_BINDABLE_PROPERTY(HeldBills, int, count_, &HeldBills::countChanged)
   Q_OBJECT_BINDABLE_PROPERTY(HeldBills, QString, countText_, &HeldBills::countTextChanged)
   Q_OBJECT_BINDABLE_PROPERTY(HeldBills, qreal, ringWidth_, &HeldBills::ringWidthChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(HeldBills, int, screenItems_, 0)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(HeldBills, bool, screenCorrecting_, false)
+  Q_OBJECT_BINDABLE_PROPERTY(HeldBills, bool, holdThisBillButtonVisible_, &HeldBills::holdThisBillButtonVisibleChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(HeldBills, bool, holdThisBillButtonEnabled_, &HeldBills::holdThisBillButtonEnabledChanged)
   QPropertyNotifier rowsFollowSummaries_;
   QPropertyNotifier rowsFollowCurrentBill_;
   ValueListModel<HeldBillRow> rows_;

@@ -111,6 +111,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::landscapeChanged);
   connect(scaleFeed_, &ScaleFeed::weightObtained, unitPrices_, &UnitPrices::refreshCurrentPricePerUnit);
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);
+  qcSubmission_ = makeQcSubmission();
   wireViewPredicates();
   _prepareLandscapePredicates();
   _prepareCameras();

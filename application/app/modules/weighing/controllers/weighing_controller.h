@@ -49,6 +49,7 @@ namespace vantora {
 
 class HeldBills;
 class PricePerUnitModificationRepository;
+class QcSubmission;
 class ScaleFeed;
 class UnitPrices;
 class WeightDeductions;
@@ -125,6 +126,7 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/scale_feed.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/qc_submission.h")
   Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
 
@@ -165,6 +167,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
   Q_PROPERTY(vantora::UnitPrices* unitPrices READ unitPrices CONSTANT)
   Q_PROPERTY(vantora::ScaleFeed* scaleFeed READ scaleFeed CONSTANT)
+  Q_PROPERTY(vantora::QcSubmission* qcSubmission READ qcSubmission CONSTANT)
   Q_PROPERTY(bool isPaymentSubmitEnabled READ isPaymentSubmitEnabled NOTIFY isPaymentSubmitEnabledChanged)
   Q_PROPERTY(bool highlightScaleSection READ highlightScaleSection WRITE setHighlightScaleSection NOTIFY highlightScaleSectionChanged)
   Q_PROPERTY(bool highlightCameraSection READ highlightCameraSection WRITE setHighlightCameraSection NOTIFY highlightCameraSectionChanged)
@@ -334,7 +337,8 @@ class WeighingController : public Controller {
   // A waste-bank shop always takes the photo (its setting is locked on).
   bool isCameraEnabledOnWeigh() const;
   bool isCameraConnectSuccess() const;
-  const std::optional<QcTransactionResponse>& qcTransaction() const { return qcTransaction_; }
+  QcSubmission* qcSubmission() const { return qcSubmission_; }
+  const std::optional<QcTransactionResponse>& qcTransaction() const;
 
   // ---- customer and vehicle
   const Customer& selectedCustomer() const { return selectedCustomer_; }
@@ -538,7 +542,7 @@ class WeighingController : public Controller {
   bool isBillSubmitted_ = false;
   bool isQcRequired_ = false;
   bool isQcStatusFixed_ = false;
-  std::optional<QcTransactionResponse> qcTransaction_;
+  QcSubmission* qcSubmission_ = nullptr;
   QList<ActivityResultModel> activities_;
   QList<qint64> activityMaterialIds_;
   int selectedActivityIndex_ = -1;
@@ -708,6 +712,7 @@ class WeighingController : public Controller {
 
  private:
   bool offlineRepositoryEnabled() const;
+  QcSubmission* makeQcSubmission();
   bool isQcPendingOnAnyLine(const Report& bill) const;
   QVariantMap paymentArguments(bool withVoucherDetail, bool withSelection) const;
   QCoro::Task<> resetForNewBill();
@@ -1179,6 +1184,7 @@ class WeighingController : public Controller {
   // The failure table of a store the server refused (`create` for the first item).
   QCoro::Task<> _showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create);
   void _startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
+  void _commitFirstLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
   void _takeSavedHeader(const Report& copy);
   QCoro::Task<> _afterQcRemark(std::function<QCoro::Task<>()> step);
   // The checks, the add and the clearing of the typed weight: the save's steps after the QC remark.
@@ -1282,14 +1288,10 @@ class WeighingController : public Controller {
   // the screen closed meanwhile.
   QCoro::Task<bool> _dropHeldCopy(std::optional<qint64> billId);
   // held-bill switching
-  // Taking up a held bill in place of the bill on screen, and the hold button of the held-bill panel.
-  Q_PROPERTY(bool holdThisBillButtonVisible READ holdThisBillButtonVisible NOTIFY viewStateChanged)
-  Q_PROPERTY(bool holdThisBillButtonEnabled READ holdThisBillButtonEnabled NOTIFY viewStateChanged)
-  Q_PROPERTY(QString holdThisBillLabel READ holdThisBillLabel NOTIFY viewStateChanged)
-
+  // Taking up a held bill in place of the bill on screen, and the hold button of the held-bill panel (its
+  // rules are the held bills' own).
  public:
   static constexpr qint64 kSwitchingDialogMs = 1000;
-  static QString heldBillCustomerName(const ReportVault& record);
   // The switch: the bill on screen is held first (or, at the limit, deleted when the cashier agrees),
   // then the held bill is rebuilt on screen. A declined switch leaves everything as it was.
   virtual QCoro::Task<> onSelectedBillItem(ReportVault held);
@@ -1298,9 +1300,6 @@ class WeighingController : public Controller {
   QCoro::Task<Report> rebuildReportFromHeld(ReportVault record, bool withPriceAndQc);
   // A tap on a row of the panel: true when the panel is to close.
   Q_INVOKABLE bool selectHeldBill(int row);
-  bool holdThisBillButtonVisible() const;
-  bool holdThisBillButtonEnabled() const;
-  QString holdThisBillLabel() const;
   Q_INVOKABLE void pressHoldThisBill();
   QCoro::Task<> onHoldBillProcess();
   QCoro::Task<bool> _hasAnyWeighingItemEditedDialog();

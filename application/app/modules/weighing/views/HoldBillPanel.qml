@@ -278,19 +278,19 @@ Popup {
             Item {
                 id: holdFoot
                 width: content.width
-                height: panel.controller.holdThisBillButtonVisible ? (panel.landscape ? 36 : 52) * panel.t : 0
-                visible: panel.controller.holdThisBillButtonVisible
+                height: panel.controller.heldBills.holdThisBillButtonVisible ? (panel.landscape ? 36 : 52) * panel.t : 0
+                visible: panel.controller.heldBills.holdThisBillButtonVisible
                 Rectangle {
                     objectName: "holdThisBillButton"
                     anchors.fill: parent
                     anchors.topMargin: 8
                     radius: 8
-                    color: panel.controller.holdThisBillButtonEnabled ? ThemeConfig.primary : ThemeConfig.disabled
+                    color: panel.controller.heldBills.holdThisBillButtonEnabled ? ThemeConfig.primary : ThemeConfig.disabled
                     border.color: "white"
                     border.width: 1
                     Text {
                         anchors.centerIn: parent
-                        text: panel.controller.holdThisBillLabel
+                        text: panel.controller.heldBills.holdThisBillLabel
                         color: "white"
                         font.family: ThemeConfig.fontFamily
                         font.bold: true

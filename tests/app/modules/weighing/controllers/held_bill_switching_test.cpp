@@ -221,9 +221,9 @@ TEST_F(HeldBillSwitching, OfflineNothingSwitchesAndThePageIsFree) {
 
 TEST_F(HeldBillSwitching, TheHoldButtonFollowsTheBillAndTheList) {
   WeighingController& w = openSaving();
-  EXPECT_TRUE(w.holdThisBillButtonVisible());
-  EXPECT_FALSE(w.holdThisBillButtonEnabled()) << "nothing saved";
-  EXPECT_EQ(w.holdThisBillLabel(), QStringLiteral("พักบิลนี้"));
+  EXPECT_TRUE(w.heldBills()->holdThisBillButtonVisible());
+  EXPECT_FALSE(w.heldBills()->holdThisBillButtonEnabled()) << "nothing saved";
+  EXPECT_EQ(w.heldBills()->holdThisBillLabel(), QStringLiteral("พักบิลนี้"));
   w.preventClosingPage();
   w.pressHoldThisBill();
   Running<bool>::settle();
@@ -232,14 +232,14 @@ TEST_F(HeldBillSwitching, TheHoldButtonFollowsTheBillAndTheList) {
   EXPECT_FALSE(w.isPreventClosingPage());
 
   saveItem(1, 10.0);
-  EXPECT_TRUE(w.holdThisBillButtonEnabled());
+  EXPECT_TRUE(w.heldBills()->holdThisBillButtonEnabled());
   await(w.footerPreviousItem());
-  EXPECT_FALSE(w.holdThisBillButtonVisible()) << "absent while a saved item is corrected";
+  EXPECT_FALSE(w.heldBills()->holdThisBillButtonVisible()) << "absent while a saved item is corrected";
   await(w._onOneTimedWeighingBackButtonPressed());
 
   fillTheHeldList();
   await(w.heldBills()->reload());
-  EXPECT_FALSE(w.holdThisBillButtonEnabled());
+  EXPECT_FALSE(w.heldBills()->holdThisBillButtonEnabled());
   w.preventClosingPage();
   dialogs.answer(QStringLiteral("Message"), QVariant());
   w.pressHoldThisBill();
@@ -247,7 +247,7 @@ TEST_F(HeldBillSwitching, TheHoldButtonFollowsTheBillAndTheList) {
   EXPECT_EQ(messages().last(), QStringLiteral("สามารถพักบิลได้ไม่เกิน 10 บิล!"));
   EXPECT_FALSE(w.isPreventClosingPage()) << "free again once the message closed";
   language = QStringLiteral("my");
-  EXPECT_EQ(w.holdThisBillLabel(), QStringLiteral("Hold this bill"));
+  EXPECT_EQ(w.heldBills()->holdThisBillLabel(), QStringLiteral("Hold this bill"));
 }
 
 TEST_F(HeldBillSwitching, HoldingAskedThenConfirmedStartsANewBillAndListsTheHeldOne) {

@@ -319,5 +319,133 @@ INSTANTIATE_TEST_SUITE_P(Cases, Panel,
                                            PanelCase{"PageMayNotBeHeld", false, false, false, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---- the hold button and the switch ---------------------------------------------------------------------
+
+// Fills the store with `count` open bills 1..count (one line each) and reads it.
+void heldBillsFill(FakeShopSession& session, MemoryVault& vault, HeldBills& b, int count) {
+  QList<QString> open;
+  for (qint64 id = 1; id <= count; ++id) {
+    vault.records[id] = record(id, QStringLiteral("H%1").arg(id), "ONE_TIME", 1);
+    open << QStringLiteral("H%1").arg(id);
+  }
+  session.holdCodes = open;
+  await(b.reload());
+}
+
+struct HoldButtonCase {
+  const char* name;
+  int held;
+  int items;  // the open item on the scale included
+  bool correcting;
+  bool visible;
+  bool enabled;
+};
+
+class HeldBillsHoldButton : public HeldBillsFixture, public ::testing::WithParamInterface<HoldButtonCase> {};
+
+TEST_P(HeldBillsHoldButton, ShowsUnlessCorrectingAndHoldsOnceAnItemIsSavedBelowTheLimit) {
+  const HoldButtonCase& c = GetParam();
+  HeldBills& b = make();
+  heldBillsFill(session, vault, b, c.held);
+  QSignalSpy enabledSpy(&b, &HeldBills::holdThisBillButtonEnabledChanged);
+  QSignalSpy visibleSpy(&b, &HeldBills::holdThisBillButtonVisibleChanged);
+  const bool enabledBefore = b.holdThisBillButtonEnabled();
+  const bool visibleBefore = b.holdThisBillButtonVisible();
+  b.setScreenBill(c.items, c.correcting);
+  EXPECT_EQ(b.holdThisBillButtonVisible(), c.visible);
+  EXPECT_EQ(b.holdThisBillButtonEnabled(), c.enabled);
+  EXPECT_EQ(enabledSpy.count(), enabledBefore == c.enabled ? 0 : 1) << "one notice for a change, none without";
+  EXPECT_EQ(visibleSpy.count(), visibleBefore == c.visible ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldBillsHoldButton,
+                         ::testing::Values(HoldButtonCase{"OnlyTheOpenItem", 0, 1, false, true, false},
+                                           HoldButtonCase{"NoBillYet", 0, 0, false, true, false},
+                                           HoldButtonCase{"OneSaved", 0, 2, false, true, true},
+                                           HoldButtonCase{"NineHeld", 9, 3, false, true, true},
+                                           HoldButtonCase{"TenHeld", 10, 3, false, true, false},
+                                           HoldButtonCase{"Correcting", 0, 3, true, false, true},
+                                           HoldButtonCase{"CorrectingAtTheLimit", 10, 3, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeldBillsFixture, TheHoldButtonFollowsTheListAndTheBillOnScreenWithoutARefresh) {
+  HeldBills& b = make();
+  b.setScreenBill(2, false);
+  EXPECT_TRUE(b.holdThisBillButtonEnabled());
+  heldBillsFill(session, vault, b, 10);
+  EXPECT_FALSE(b.holdThisBillButtonEnabled()) << "the tenth held bill blocks it";
+  session.holdCodes->removeLast();
+  await(b.reload());
+  EXPECT_TRUE(b.holdThisBillButtonEnabled()) << "room again";
+  b.setScreenBill(2, true);
+  EXPECT_FALSE(b.holdThisBillButtonVisible());
+  b.setScreenBill(1, false);
+  EXPECT_TRUE(b.holdThisBillButtonVisible());
+  EXPECT_FALSE(b.holdThisBillButtonEnabled());
+}
+
+TEST_F(HeldBillsFixture, TheHoldLabelAndTheLimitMessageFollowTheLanguage) {
+  for (const auto& [lang, label] : {std::pair{"th", "พักบิลนี้"}, {"en", "Hold this bill"}, {"my", "Hold this bill"}}) {
+    language = QString::fromLatin1(lang);
+    EXPECT_EQ(make().holdThisBillLabel(), QString::fromUtf8(label)) << lang;
+  }
+  EXPECT_EQ(HeldBills::maximumReachedMessage(), QStringLiteral("สามารถพักบิลได้ไม่เกิน 10 บิล!"));
+}
+
+struct SwitchCase {
+  const char* name;
+  int held;                   // open bills 1..held in the store
+  std::optional<qint64> screenBill;
+  bool screenHasLines;
+  HeldBills::SwitchStep step;
+};
+
+class HeldBillsSwitch : public HeldBillsFixture, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(HeldBillsSwitch, TheBillOnScreenIsHeldFirstOrAtTheLimitOnlyDroppedWhenAgreed) {
+  const SwitchCase& c = GetParam();
+  HeldBills& b = make();
+  heldBillsFill(session, vault, b, c.held);
+  EXPECT_EQ(b.switchStepFor(c.screenBill, c.screenHasLines), c.step);
+}
+
+using Step = HeldBills::SwitchStep;
+INSTANTIATE_TEST_SUITE_P(Cases, HeldBillsSwitch,
+                         ::testing::Values(SwitchCase{"NoLinesOnScreen", 3, 50, false, Step::Direct},
+                                           SwitchCase{"OnlyTheBillOnScreenIsHeld", 1, 1, true, Step::Direct},
+                                           SwitchCase{"NothingHeld", 0, 50, true, Step::Direct},
+                                           SwitchCase{"RoomLeft", 3, 50, true, Step::HoldThenSwitch},
+                                           SwitchCase{"NewBillWithRoom", 3, std::nullopt, true, Step::HoldThenSwitch},
+                                           SwitchCase{"AtTheLimitAlreadyHeld", 10, 4, true, Step::HoldThenSwitch},
+                                           SwitchCase{"AtTheLimitNotHeld", 10, 50, true, Step::AskToDrop},
+                                           SwitchCase{"AtTheLimitNewBill", 10, std::nullopt, true, Step::AskToDrop}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeldBillsFixture, ARowNamesItsRecordAndItsCustomer) {
+  HeldBills& b = make();
+  heldBillsFill(session, vault, b, 3);
+  ASSERT_EQ(b.rows().count(), 3);
+  for (int row = 0; row < 3; ++row) {
+    const ReportVault* r = b.recordOfRow(row);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->id, b.rows().at(row).billId);
+  }
+  EXPECT_EQ(b.recordOfRow(3), nullptr);
+  EXPECT_EQ(b.recordOfRow(-1), nullptr);
+  EXPECT_TRUE(b.isHeld(2));
+  EXPECT_FALSE(b.isHeld(9));
+  EXPECT_FALSE(b.isHeld(std::nullopt));
+  // Rows set apart from the store's records (a stale panel) name no record.
+  b.setSummaries({HeldBillSummary{77, QStringLiteral("gone")}});
+  EXPECT_EQ(b.recordOfRow(0), nullptr);
+
+  ReportVault named = record(1, "N", "ONE_TIME", 1);
+  EXPECT_EQ(HeldBills::customerNameOf(named), QString()) << "no customer";
+  named.customerVault = CustomerVault{};
+  named.customerVault->name = QStringLiteral("สมชาย");
+  EXPECT_EQ(HeldBills::customerNameOf(named), QStringLiteral("สมชาย"));
+}
+
 }  // namespace
 }  // namespace vantora::test::held

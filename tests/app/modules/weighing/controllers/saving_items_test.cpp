@@ -296,6 +296,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveQcCase{"AskedByTheCashier", true, true, false, ReportWeighType::ONE_TIME, 5, "PENDING"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The cashier's QC request is for the item it was asked on: stored on the server or in the offline queue,
+// the next item starts without it.
+class FirstSaveQcRequest : public SavingFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstSaveQcRequest, IsClearedOnceTheFirstItemIsStoredOnlineAndOffline) {
+  const bool offlineQueue = GetParam();
+  if (offlineQueue) enableOffline();
+  saving.branch->enableQC = true;
+  WeighingController& w = openSaving();
+  w.setSelectedMaterialForCurrentWeighingItem(metal(1));
+  w.setIsQcRequired(true);
+  for (int i = 0; i < 2; ++i)
+    dialogs.answer(QStringLiteral("QcRequestReason"), QVariantMap{{"reason", QStringLiteral("ตรวจความชื้น")}}, DismissReason::Ok);
+  weigh(5.0);
+  press();
+  ASSERT_EQ(w.weighingItemCount(), 2) << "stored";
+  EXPECT_EQ(w.currentReport().weighing->first()->qcStatus, QStringLiteral("PENDING"));
+  EXPECT_FALSE(w.isQcRequired()) << "cleared once stored";
+  saveItem(2, 6.0);
+  ASSERT_EQ(w.weighingItemCount(), 3);
+  EXPECT_EQ(w.currentReport().weighing->at(1)->qcStatus, QStringLiteral("NOT_REQUIRED")) << "the second item was not asked";
+  int asked = 0;
+  for (const auto& opened : dialogs.opened()) asked += opened.name == QStringLiteral("QcRequestReason") ? 1 : 0;
+  EXPECT_EQ(asked, 1) << "the reason is asked for the first item only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FirstSaveQcRequest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("OfflineQueue") : std::string("Server"); });
+
 // ---- what the server receives and stores ----------------------------------------------------------------------
 
 TEST_F(SavingFixture, CreateThenEditsWithTheNewLineLastThenTheIssuedBillWithoutTheEmptyLine) {

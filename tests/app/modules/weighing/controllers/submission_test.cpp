@@ -2,6 +2,7 @@
 // price checks, the final save and the screen each weigh type goes to.
 #include "weighing_fixture.h"
 
+#include "app/modules/weighing/controllers/qc_submission.h"
 #include "app/modules/weighing/controllers/submission_rules.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -134,7 +135,7 @@ class SubmittingController : public WeighingController {
   using WeighingController::offlineWeighingTransactionCreatedAt;
   void connectionStatusForTest(ConnectivityKind kind) { _updateConnectionStatus(kind); }
   void setWeightScaleValueForTest(double value) { scaleFeed()->setWeightScaleValue(value); }
-  void setQcTransactionForTest(std::optional<QcTransactionResponse> qc) { qcTransaction_ = std::move(qc); }
+  void setQcTransactionForTest(std::optional<QcTransactionResponse> qc) { qcSubmission()->setTransaction(std::move(qc)); }
   void setActivitiesForTest(QList<ActivityResultModel> list) { activities_ = std::move(list); }
 
  protected:

@@ -328,8 +328,8 @@ QCoro::Task<> WeighingController::_doSubmit(bool finalize) {
     co_await refreshing;
     if (!guard.alive()) co_return;
 
-    const auto* answers = qcTransaction_ && qcTransaction_->data && qcTransaction_->data->weighingItemResponseList
-                              ? &*qcTransaction_->data->weighingItemResponseList
+    const auto* answers = qcTransaction() && qcTransaction()->data && qcTransaction()->data->weighingItemResponseList
+                              ? &*qcTransaction()->data->weighingItemResponseList
                               : nullptr;
     if (answers && currentReport_.weighing) {
       for (const auto& item : *currentReport_.weighing) {

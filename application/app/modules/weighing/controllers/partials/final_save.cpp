@@ -282,8 +282,8 @@ QCoro::Task<> WeighingController::_submitWeighingProcess(bool finalize, bool isQ
     }
     currentReport_.weighing = std::make_shared<WeighingList>(kept);
   }
-  const auto* answers = qcTransaction_ && qcTransaction_->data && qcTransaction_->data->weighingItemResponseList
-                            ? &*qcTransaction_->data->weighingItemResponseList
+  const auto* answers = qcTransaction() && qcTransaction()->data && qcTransaction()->data->weighingItemResponseList
+                            ? &*qcTransaction()->data->weighingItemResponseList
                             : nullptr;
   if (answers && currentReport_.weighing) {
     for (const auto& line : *currentReport_.weighing) {

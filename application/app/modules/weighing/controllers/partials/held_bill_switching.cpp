@@ -62,10 +62,6 @@ std::optional<Product> heldMaterialOf(const WeighingVault& line) {
 }  // namespace held_bill_switching_detail
 using namespace held_bill_switching_detail;
 
-QString WeighingController::heldBillCustomerName(const ReportVault& record) {
-  return record.customerVault ? record.customerVault->name.value_or(QString()) : QString();
-}
-
 QCoro::Task<Report> WeighingController::rebuildReportFromHeld(ReportVault record, bool withPriceAndQc) {
   const LifetimeGuard guard = lifetimeGuard();
   weightDeductions_->clearAll();
@@ -97,8 +93,8 @@ QCoro::Task<Report> WeighingController::rebuildReportFromHeld(ReportVault record
           qcRead = true;
         }
         // Only the server's answer for this very line replaces its values.
-        if (qcTransaction_ && qcTransaction_->data && qcTransaction_->data->weighingItemResponseList) {
-          for (const WeighingItemResponse& answer : *qcTransaction_->data->weighingItemResponseList) {
+        if (qcTransaction() && qcTransaction()->data && qcTransaction()->data->weighingItemResponseList) {
+          for (const WeighingItemResponse& answer : *qcTransaction()->data->weighingItemResponseList) {
             if (!answer.id || (answer.id != held.transactionItemId && answer.id != held.id)) continue;
             qcStatus = answer.qcStatus;
             deductName = answer.deductName.value_or(QString());
@@ -252,17 +248,14 @@ QCoro::Task<> WeighingController::onSelectedBillItem(ReportVault held) {
 
   bool goesOn = true;
   const bool previousHasItems = previous.weighing && !previous.weighing->isEmpty();
-  const auto& records = heldBills_->records();
-  const bool otherHeld = std::any_of(records.begin(), records.end(), [&](const ReportVault& r) { return r.id != previous.id; });
-  if (previousHasItems && otherHeld) {
+  const HeldBills::SwitchStep step = heldBills_->switchStepFor(previous.id, previousHasItems);
+  if (step != HeldBills::SwitchStep::Direct) {
     if (!dialogs()) {
       restore();
       co_return;
     }
-    const QString name = heldBillCustomerName(held);
-    const bool previousHeld =
-        previous.id && std::any_of(records.begin(), records.end(), [&](const ReportVault& r) { return r.id == previous.id; });
-    if (!heldBills_->isMaximum() || previousHeld) {
+    const QString name = HeldBills::customerNameOf(held);
+    if (step == HeldBills::SwitchStep::HoldThenSwitch) {
       launch(dialogs()->open(QStringLiteral("SwitchingBill"),
                              {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
                               {QStringLiteral("title"), tr3(QStringLiteral("กำลังสลับไปบิล"), QStringLiteral("Switching to bill"),
@@ -305,13 +298,10 @@ QCoro::Task<> WeighingController::onSelectedBillItem(ReportVault held) {
 }
 
 bool WeighingController::selectHeldBill(int row) {
-  const auto& rows = heldBills_->rows();
-  if (row < 0 || row >= rows.count()) return false;
+  if (row < 0 || row >= heldBills_->rows().count()) return false;
   heldBills_->takeOverPanel();
-  const qint64 billId = rows.at(row).billId;
-  const auto& records = heldBills_->records();
-  const auto found = std::find_if(records.begin(), records.end(), [&](const ReportVault& r) { return r.id == billId; });
-  if (found == records.end()) {
+  const ReportVault* found = heldBills_->recordOfRow(row);
+  if (!found) {
     allowClosingPage();
     return true;
   }
@@ -333,22 +323,11 @@ bool WeighingController::selectHeldBill(int row) {
 
 // ---- the hold button ------------------------------------------------------------------------------------
 
-bool WeighingController::holdThisBillButtonVisible() const { return !isCurrentlyOneTimedEditingMode_; }
-
-bool WeighingController::holdThisBillButtonEnabled() const {
-  return !heldBills_->isMaximum() && weighingItemCount() > 1;
-}
-
-QString WeighingController::holdThisBillLabel() const {
-  const QString language = services_.languageCode ? services_.languageCode() : QStringLiteral("th");
-  return language == QLatin1String("th") ? QStringLiteral("พักบิลนี้") : QStringLiteral("Hold this bill");
-}
-
 QCoro::Task<> WeighingController::showMsgMaxHoldBill() {
   if (!dialogs()) co_return;
   MessageUtil::ErrorOptions options;
   options.title = QStringLiteral("แจ้งเตือน");
-  auto showing = MessageUtil::showErrorMessage(*dialogs(), QStringLiteral("สามารถพักบิลได้ไม่เกิน %1 บิล!").arg(HeldBills::kMaximum), options);
+  auto showing = MessageUtil::showErrorMessage(*dialogs(), HeldBills::maximumReachedMessage(), options);
   co_await showing;
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/qc_submission.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
@@ -184,7 +185,7 @@ QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
                                                       currentReport_.code.value_or(QString()));
   std::optional<QcTransactionResponse> answer = co_await asking;
   if (!guard.alive()) co_return;
-  qcTransaction_ = std::move(answer);
+  qcSubmission_->setTransaction(std::move(answer));
 }
 
 // ---- the first item ------------------------------------------------------------------------------------
@@ -258,31 +259,18 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     currentReport_.code = stored.code;
     currentReport_.date = stored.date;
     currentReport_.totalPrice = stored.totalPrice;
-    currentReport_.reportType = copy.reportType;
-    currentReport_.customer = copy.customer;
-    currentReport_.customerDetail = copy.customerDetail;
-    currentReport_.staff = copy.staff;
-    currentReport_.comment = copy.comment;
-    currentReport_.carPlate = copy.carPlate;
+    currentReport_.updatedAt = stored.updatedAt;
+    _takeSavedHeader(copy);
     currentReport_.truckId = copy.truckId;
     currentReport_.truckNumber = copy.truckNumber;
-    currentReport_.weighingType = copy.weighingType;
-    currentReport_.updatedAt = stored.updatedAt;
 
     onScreen->transactionItemId = lineKey;
     takeStoredFields(*onScreen, *item, true);
-    onScreen->weight = item->weight;
-    onScreen->qcResultStatus = item->qcResultStatus;
     if (type == ReportWeighType::IN_OUT_ONLY) {
       onScreen->weighingOut = item->weighingOut;
       onScreen->weighingOutAt = onScreen->weighingInAt = Clock::instance().msecsSinceEpoch();
     }
-    onScreen->calculateWeightAndPrice();
-    weightDeductions_->_saveCurrentWeightDeduction(WeightDeductions::itemKey(*onScreen), materialId);
-    weightDeductions_->_clearCachedWeightDeduction();
-    unitPrices_->setCurrentItemUsesModifiedPrice(false);
-    setIsQcRequired(false);
-    currentReport_.weighing->append(std::make_shared<Weighing>());
+    _commitFirstLine(*onScreen, *item, WeightDeductions::itemKey(*onScreen));
   } else {
     OfflineNewTransaction bill;
     bill.carNumber = copy.carPlate.value_or(QString());
@@ -331,34 +319,16 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     offlineWeighingTransactionItemIds_.append(queued->transactionItemId);
 
     currentReport_.id = queued->transactionId;
-    currentReport_.reportType = copy.reportType;
-    currentReport_.customer = copy.customer;
-    currentReport_.customerDetail = copy.customerDetail;
-    currentReport_.staff = copy.staff;
-    currentReport_.comment = copy.comment;
-    currentReport_.carPlate = copy.carPlate;
+    _takeSavedHeader(copy);
     currentReport_.truckId = copy.truckId;
     currentReport_.truckNumber = copy.truckNumber;
     currentReport_.weighingType = type == ReportWeighType::IN_OUT_ONLY ? QStringLiteral("IN_OUT_ONLY") : copy.weighingType;
     currentReport_.success = type == ReportWeighType::IN_OUT_ONLY ? std::optional<bool>(true) : std::nullopt;
 
     onScreen->transactionItemId = queued->transactionItemId;
-    onScreen->weighingIn = item->weighingIn;
-    onScreen->weight = item->weight;
-    onScreen->deductList = item->deductList;
-    onScreen->deductName = item->deductName;
-    onScreen->deductVolume = item->deductVolume;
-    onScreen->inputType = item->inputType;
-    onScreen->price = item->price;
-    onScreen->qcStatus = item->qcStatus;
-    onScreen->qcRequestBy = item->qcRequestBy;
-    onScreen->qcRequestReason = item->qcRequestReason;
-    onScreen->vantoMaterialId = item->vantoMaterialId;
-    onScreen->isEditPrice = item->isEditPrice;
-    onScreen->calculateWeightAndPrice();
-    weightDeductions_->_saveCurrentWeightDeduction(queued->transactionItemId, materialId);
-    weightDeductions_->_clearCachedWeightDeduction();
-    currentReport_.weighing->append(std::make_shared<Weighing>());
+    // The photo stays in the queue: the screen's line keeps its own.
+    takeStoredFields(*onScreen, *item, false);
+    _commitFirstLine(*onScreen, *item, queued->transactionItemId);
   }
   emit currentReportChanged();
   setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
@@ -408,7 +378,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     for (qsizetype i = 0; i + 1 < items.size(); ++i) {
       Weighing& item = *items[i];
       item.deductList = savedFor(item);
-      const WeighingItemResponse* line = qcLineOf(qcTransaction_, item);
+      const WeighingItemResponse* line = qcLineOf(qcTransaction(), item);
       const QString status = statusText(line && line->qcStatus ? line->qcStatus : item.qcStatus);
       if (status == kComplete || status == kPending) {
         if (line && status == kComplete) item.qcStatus = line->qcStatus;
@@ -472,7 +442,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
       if (item.product) item.vantoMaterialId = item.product->id;
       item.packProductIds = std::make_shared<QList<qint64>>(packs);
-      const WeighingItemResponse* line = qcLineOf(qcTransaction_, item);
+      const WeighingItemResponse* line = qcLineOf(qcTransaction(), item);
       const bool lineComplete = line && statusText(line->qcStatus) == kComplete;
       if (lineComplete) item.qcStatus = line->qcStatus;
       item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
@@ -856,8 +826,7 @@ QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& r
 QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (!billId || !saving_.vault) co_return;
-  const bool held = std::any_of(heldBills_->records().begin(), heldBills_->records().end(), [&](const ReportVault& r) { return r.id == billId; });
-  if (!held) co_return;
+  if (!heldBills_->isHeld(billId)) co_return;
   auto deleting = saving_.vault->deleteReport(*billId);
   co_await deleting;
   if (!guard.alive()) co_return;
@@ -874,6 +843,19 @@ void WeighingController::_takeSavedHeader(const Report& copy) {
   currentReport_.comment = copy.comment;
   currentReport_.carPlate = copy.carPlate;
   currentReport_.weighingType = copy.weighingType;
+}
+
+// The first line stored, on the server or in the offline queue alike: it takes the weight it was saved
+// with, its deductions are kept under its row id, the cashier's QC request and manager price were for it
+// alone, and an empty line follows it on screen.
+void WeighingController::_commitFirstLine(Weighing& onScreen, const Weighing& stored, qint64 rowId) {
+  onScreen.weight = stored.weight;
+  onScreen.calculateWeightAndPrice();
+  weightDeductions_->_saveCurrentWeightDeduction(rowId, materialIdOf(stored));
+  weightDeductions_->_clearCachedWeightDeduction();
+  unitPrices_->setCurrentItemUsesModifiedPrice(false);
+  setIsQcRequired(false);
+  currentReport_.weighing->append(std::make_shared<Weighing>());
 }
 
 // The stored line takes the weight it was saved with; its deductions are kept under its row id, and an

@@ -68,8 +68,10 @@ void WeighingController::wireViewPredicates() {
   }
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
   // The held bills' panel marks the bill on the scale; their count decides the hold button.
-  connect(this, &WeighingController::viewStateChanged, heldBills_,
-          [this] { heldBills_->setCurrentBillId(currentReport_.id.value_or(-1)); });
+  connect(this, &WeighingController::viewStateChanged, heldBills_, [this] {
+    heldBills_->setCurrentBillId(currentReport_.id.value_or(-1));
+    heldBills_->setScreenBill(weighingItemCount(), isCurrentlyOneTimedEditingMode_);
+  });
   connect(heldBills_, &HeldBills::countChanged, this, notify);
   // The system's back action goes to the exit handling while this screen is on top; the route never
   // closes by itself.
