@@ -718,14 +718,14 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
 
   // The scale idle long enough: the extra-camera service reports the streams closed and the main camera is
   // parked under the waiting veil; a weight change opens them again.
-  w->_onIpCameraStreamsOpenChanged(false);
+  w->cameras()->_onIpCameraStreamsOpenChanged(false);
   ASSERT_TRUE(w->cameras()->isMainCameraParked());
   ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxWaiting")), nullptr);
   ASSERT_TRUE(ui.waitForFrame());
   // The last picture stays under the veil, darkened (the veil lets about 46 % through).
   const QImage parked = ui.capture(QStringLiteral("weighing-camera-parked-%1").arg(QString::fromLatin1(GetParam().name)));
   EXPECT_EQ(testCardMismatch(parked, video, frame, 0.46), QString());
-  w->_onIpCameraStreamsOpenChanged(true);
+  w->cameras()->_onIpCameraStreamsOpenChanged(true);
   ASSERT_TRUE(ui.waitUntil([&] { return !w->cameras()->isMainCameraParked(); }, 20000));
   EXPECT_EQ(w->cameras()->cameraConnectionStatus(), u8("Connected"));
 
@@ -746,7 +746,7 @@ TEST_P(WeighingDrive, LinesAreSavedWithThePhotosOfAnRtspCameraAndNotWhileItsStre
   EXPECT_EQ(storedLines(), 1) << "nothing is saved without the camera";
 
   // Connected again from the camera box's reconnect: the second line is saved with its photo.
-  w->reconnectCameras();
+  w->cameras()->reconnectCameras();
   ASSERT_TRUE(ui.waitUntil([&] { return w->cameras()->cameraConnectionStatus() == u8("Connected"); }, 30000));
   ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItemAt"));
   ASSERT_NO_FATAL_FAILURE(waitStored(ui, 2));

@@ -6,6 +6,7 @@
 #include "app/core/i_dialogs.h"
 #include "app/modules/report/services/i_manual_bill_link.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -153,7 +154,7 @@ void WeighingController::resetLandscapeManualState() {
   _resetManualLandscapeReportState();
   _resetInputWeight();
   _forceRefreshCurrentReport();
-  onUvcPreviewViewCreated();
+  cameras()->onUvcPreviewViewCreated();
 }
 
 QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<void()> onAlreadyBilled,
@@ -191,7 +192,7 @@ QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<
   auto finish = [this, index] {
     setCurrentWeighingItemIndex(index - 1);
     _forceRefreshCurrentReport();
-    onUvcPreviewViewCreated();
+    cameras()->onUvcPreviewViewCreated();
   };
 
   auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
@@ -296,7 +297,7 @@ QCoro::Task<> WeighingController::removeAlreadyBilledManualLandscapeReport(std::
   _resetManualLandscapeReportState();
   _resetInputWeight();
   _forceRefreshCurrentReport();
-  onUvcPreviewViewCreated();
+  cameras()->onUvcPreviewViewCreated();
   _runManualDeletionBackgroundTask([this] { return _syncManualProductSearchCurrentReport(); });
 }
 
