@@ -35,7 +35,7 @@ class LaptopCameras final : public IDeviceCameras {
   }
 };
 
-// Records the connection requests; opening a camera is not this test's business.
+// The screen's own connection hook does nothing here; the camera object's runs are counted by the object.
 class PickerController : public WeighingController {
  public:
   using WeighingController::WeighingController;
@@ -122,7 +122,10 @@ TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMai
   UiHarness ui;
   PickerController* w = show(ui, "camera-picker");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->connects, 1) << "the stored default is connected when the screen opens";
+  // The camera object runs the connections itself: its run count says how many were asked for.
+  const auto runs = [w] { return w->cameras()->cameraConnectionRunCount(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return runs() >= 1 && !w->cameras()->isCameraConnecting(); }, 15000));
+  ASSERT_EQ(runs(), 1) << "the stored default is connected when the screen opens";
   ASSERT_EQ(w->cameras()->selectedCamera().id, QStringLiteral("n1"));
   QQuickItem* box = ui.findObject(landscape ? QStringLiteral("cameraCard") : QStringLiteral("cameraBox"));
   ASSERT_NE(box, nullptr);
@@ -146,7 +149,8 @@ TEST_P(WeighingDevicePickers, TheCameraPickerListsTheCamerasAndATapChangesTheMai
 
   ASSERT_TRUE(ui.click(ui.findObject(u8("deviceButton_ลานจอด"))));
   EXPECT_EQ(w->cameras()->selectedCamera().id, QStringLiteral("n2"));
-  EXPECT_EQ(w->connects, 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return runs() >= 2; }, 15000));
+  EXPECT_EQ(runs(), 2) << "the tap connects the chosen camera once";
   expectButton(ui, picker, u8("ลานจอด"), false, true);
   expectButton(ui, picker, u8("หน้าร้าน"), true, false);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
