@@ -241,6 +241,12 @@ TEST_P(DocumentManage, APurchaseVatRecordIsMadeFromCheckedBillLines) {
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListLine0_1_0"))));
   ASSERT_TRUE(ui.waitUntilSettled());
   EXPECT_EQ(c->checkedItemCount(), 1);
+  // The last day can scroll clear of the button over the list (a bound footer was never made: no room at all).
+  QQuickItem* days = ui.lastShown(QStringLiteral("vatListDaysList"));
+  QQuickItem* bar = ui.lastShown(QStringLiteral("vatListPurchase"));
+  ASSERT_TRUE(days && bar);
+  const auto* footer = days->property("footerItem").value<QQuickItem*>();
+  EXPECT_GE(days->property("bottomMargin").toReal() + (footer ? footer->height() : 0.0), bar->height());
   ui.capture(png("document-vat-list-purchase"));
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("vatListPurchase"))));
   ASSERT_TRUE(formOpened(ui, c, "RV"));

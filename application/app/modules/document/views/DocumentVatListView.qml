@@ -113,7 +113,8 @@ ScreenPage {
         visible: !page.list.loading
         clip: true
         model: page.list.days
-        footer: Item { width: days.width; height: 88 }
+        // Room under the last day for the buttons over the list (Qt 6.4 never makes a bound footer).
+        bottomMargin: 88
         onDragEnded: {
             if (page.list.refreshEnabled && days.contentY < days.originY - 64)
                 page.controller.refreshTransactions()
