@@ -2,6 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/report/services/i_manual_bill_link.h"
 
 #include <QDebug>
@@ -23,22 +24,6 @@ bool landscapeOfferedPack(const PackProductDetailResponses& pack) {
   if (!pack.status) return true;
   const QString status = pack.status->toUpper();
   return status == QLatin1String("ACTIVE") || status == QLatin1String("PENDING");
-}
-
-double landscapeCheckedVolume(const std::vector<PackProductDetailResponses>& packs) {
-  double sum = 0.0;
-  for (const auto& pack : packs)
-    if (pack.isChecked) sum += pack.volume.value_or(0.0);
-  return sum;
-}
-
-InventoryPackDetailResultModel landscapePackDetail(double volume) {
-  InventoryPackDetailResultModel detail;
-  detail.totalVolume = volume;
-  detail.packVolume = volume;
-  detail.subVolume = 0.0;
-  detail.packCount = 0.0;
-  return detail;
 }
 
 }  // namespace
@@ -157,7 +142,7 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::getInventoryPackBy
   // A later fetch decides the lists: an earlier answer arriving after it is dropped.
   if (!guard || load != packLoadGeneration_) co_return;
   if (failed) {
-    inventoryPackDetail_ = landscapePackDetail(0.0);
+    inventoryPackDetail_ = packDetailOfVolume(0.0);
   } else if (answer.totalVolume) {
     inventoryPackDetail_ = answer;
     packProducts_.clear();
@@ -170,7 +155,7 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::getInventoryPackBy
       updateCheckedStatus();
     }
   } else {
-    inventoryPackDetail_ = landscapePackDetail(productsPack.weight.value_or(0.0));
+    inventoryPackDetail_ = packDetailOfVolume(productsPack.weight.value_or(0.0));
   }
   _rebuildPackPageRows();
   setIsInventoryPackLoaded(false);
@@ -186,7 +171,7 @@ void WeighingManualProductSearchLandscapeController::updateCheckedStatus() {
 void WeighingManualProductSearchLandscapeController::_writePackWeight() {
   _resetInputWeight();
   if (weighingTextController_)
-    weighingTextController_->setText(QString::number(landscapeCheckedVolume(packProducts_), 'f', 2));
+    weighingTextController_->setText(QString::number(checkedPackVolume(packProducts_), 'f', 2));
 }
 
 void WeighingManualProductSearchLandscapeController::onCheckboxChangePack(int position, bool checked) {

@@ -1,6 +1,7 @@
 // The stock packs of a sell load: loading the packs of the item's material, the pack page's working choice,
 // the totals the weighing screen shows and the ids the save steps store with the line.
 #include "app/core/number_format.h"
+#include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/utils/date_time_util.h"
@@ -24,22 +25,6 @@ bool sellable(const PackProductDetailResponses& pack) {
 
 bool isPending(const PackProductDetailResponses& pack) {
   return pack.status && pack.status->toUpper() == QLatin1String("PENDING");
-}
-
-double tickedVolume(const std::vector<PackProductDetailResponses>& packs) {
-  double sum = 0.0;
-  for (const auto& pack : packs)
-    if (pack.isChecked) sum += pack.volume.value_or(0.0);
-  return sum;
-}
-
-InventoryPackDetailResultModel emptyDetail(double volume) {
-  InventoryPackDetailResultModel detail;
-  detail.totalVolume = volume;
-  detail.packVolume = volume;
-  detail.subVolume = 0.0;
-  detail.packCount = 0.0;
-  return detail;
 }
 
 }  // namespace
@@ -85,7 +70,7 @@ QCoro::Task<> WeighingController::getInventoryPackByID(qint64 materialId, std::o
   inventoryPackDetail_ = answer;
   QString message;
   if (failed) {
-    inventoryPackDetail_ = emptyDetail(0.0);
+    inventoryPackDetail_ = packDetailOfVolume(0.0);
   } else if (answer.totalVolume) {
     packProducts_.clear();
     tempPackProducts_.clear();
@@ -103,11 +88,11 @@ QCoro::Task<> WeighingController::getInventoryPackByID(qint64 materialId, std::o
         calculatePackTotal();
       } catch (const std::exception& e) {
         qWarning().noquote() << "pack list unreadable:" << e.what();
-        inventoryPackDetail_ = emptyDetail(0.0);
+        inventoryPackDetail_ = packDetailOfVolume(0.0);
       }
     }
   } else {
-    inventoryPackDetail_ = emptyDetail(productsPack.weight.value_or(0.0));
+    inventoryPackDetail_ = packDetailOfVolume(productsPack.weight.value_or(0.0));
     message = answer.message.value_or(QString());
   }
   _rebuildPackPageRows();
@@ -119,7 +104,7 @@ QCoro::Task<> WeighingController::getInventoryPackByID(qint64 materialId, std::o
 }
 
 void WeighingController::calculatePackTotal() {
-  setPackTotalText(formatNumber(tickedVolume(packProducts_), NumberPattern::Grouped2));
+  setPackTotalText(formatNumber(checkedPackVolume(packProducts_), NumberPattern::Grouped2));
 }
 
 void WeighingController::calculateTotalPack(const SharedList<PackProductIds>& packs) {
@@ -175,7 +160,7 @@ void WeighingController::saveSelection() {
     return;
   }
   packProducts_ = tempPackProducts_;
-  setPackTotalText(formatNumber(tickedVolume(packProducts_), NumberPattern::Grouped2));
+  setPackTotalText(formatNumber(checkedPackVolume(packProducts_), NumberPattern::Grouped2));
   navigator().back();
   tempPackProducts_.clear();
   _rebuildPackPageRows();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/modules/inventory/models/inventory_models.h"
+
+#include <vector>
+
+namespace vantora {
+
+// The volume of the ticked packs, as the pack total shows it.
+inline double checkedPackVolume(const std::vector<PackProductDetailResponses>& packs) {
+  double sum = 0.0;
+  for (const auto& pack : packs)
+    if (pack.isChecked) sum += pack.volume.value_or(0.0);
+  return sum;
+}
+
+// The pack detail of a material whose stock has no packs of its own: all of it one volume.
+inline InventoryPackDetailResultModel packDetailOfVolume(double volume) {
+  InventoryPackDetailResultModel detail;
+  detail.totalVolume = volume;
+  detail.packVolume = volume;
+  detail.subVolume = 0.0;
+  detail.packCount = 0.0;
+  return detail;
+}
+
+}  // namespace vantora
