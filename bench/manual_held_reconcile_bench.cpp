@@ -44,6 +44,7 @@ void BM_ReconcileHeldManualBills(benchmark::State& state) {
   QList<QString> open;
   for (int i = 1; i <= kManual; i += 2) open << QStringLiteral("MB-%1").arg(i);
   double longestStall = 0.0;
+  const QObject screen;  // the bill screen that stays open meanwhile
   for (auto _ : state) {
     seed(vault);  // every iteration starts from the same store (not timed: manual time)
     bool done = false;
@@ -51,11 +52,13 @@ void BM_ReconcileHeldManualBills(benchmark::State& state) {
     std::optional<QCoro::Task<>> reloading;
     const vantora::bench::GuiStall run = vantora::bench::measureGuiStall(
         [&] {
-          reloading = [](vantora::IVaultService& v, QList<QString> codes, bool* finished, qsizetype* count) -> QCoro::Task<> {
-            const QList<vantora::ReportVault> kept = co_await vantora::reconcileHeldManualBills(v, codes);
+          reloading = [](vantora::IVaultService& v, const QObject* screen, QList<QString> codes, bool* finished,
+                         qsizetype* count) -> QCoro::Task<> {
+            const QList<vantora::ReportVault> kept =
+                co_await vantora::reconcileHeldManualBills(v, vantora::LifetimeGuard(screen), codes);
             *count = kept.size();
             *finished = true;
-          }(vault, open, &done, &listed);
+          }(vault, &screen, open, &done, &listed);
         },
         [&] { return done; });
     state.SetIterationTime(run.wallMs / 1000.0);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <vector>
@@ -174,11 +175,12 @@ std::vector<QString> transitioningPopups(QQuickWindow& window) {
   std::vector<Seen> items;
   walk(window.contentItem(), Seen{nullptr, QRectF(0, 0, window.width(), window.height())}, items);
   for (const Seen& s : items) {
-    if (isPopupItem(s.item) && (s.item->opacity() < 1.0 || s.item->scale() != 1.0)) {
+    // A finished transition may leave its value a rounding step off 1: that card is not moving.
+    if (isPopupItem(s.item) && (s.item->opacity() < 1.0 - 1e-3 || std::abs(s.item->scale() - 1.0) > 1e-3)) {
       running.push_back(QStringLiteral("pop-up card %1 (opacity %2, scale %3)")
                             .arg(describe(s.item))
-                            .arg(s.item->opacity())
-                            .arg(s.item->scale()));
+                            .arg(s.item->opacity(), 0, 'g', 9)
+                            .arg(s.item->scale(), 0, 'g', 9));
     }
   }
   return running;

@@ -144,11 +144,14 @@ bool UiHarness::waitUntilSettled() {
 bool UiHarness::waitUntilStill(QQuickItem* item) {
   if (!item) return false;
   const auto place = [item] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  // Still means unmoved over three frames in a row: an animation on a loaded machine can skip a frame.
   QRectF was = place();
+  int unmoved = 0;
   for (int frame = 0; frame < 200; ++frame) {
     if (!waitForFrame()) return false;
     const QRectF now = place();
-    if (now == was) return true;
+    unmoved = now == was ? unmoved + 1 : 0;
+    if (unmoved >= 3) return true;
     was = now;
   }
   return false;

@@ -445,7 +445,13 @@ TEST_P(ManualScreens, TheFooterListsTheLinesShowsADeductionAndDeletesALine) {
   // The delete icon opens the row's actions; "ลบรายการ" asks, "ยืนยัน" deletes it on the platform.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billLineDeleteIcon_1"))));
   ASSERT_TRUE(QTest::qWaitFor([bill] { return bill->isSlidableOpen() && bill->openedSlidableIndex() == 1; }, 5000));
-  ASSERT_TRUE(ui.waitUntilStill(ui.waitShown(QStringLiteral("billLineFace_1"))));
+  // The face slides over 150 ms and a loaded machine may not move it on the first frames: wait for its
+  // open place (half the row to the left), then for it to stay there.
+  QQuickItem* face = ui.waitShown(QStringLiteral("billLineFace_1"));
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([face] { return face->width() > 0 && std::abs(face->x() + face->width() / 2) < 0.5; }, 5000))
+      << "the face stayed at x " << face->x();
+  ASSERT_TRUE(ui.waitUntilStill(face));
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(png("weighing-manual-product-search-line-actions"));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("billLineDelete_1"))));

@@ -236,6 +236,56 @@ TEST_F(VaultServiceTest, TwoSavesIssuedAtOnceAreAppliedOneAfterTheOther) {
   EXPECT_EQ(all[1].weighingVault->front().id, 4) << "the second save came last";
 }
 
+// The held-bill store as a screen's route registers it, counting what reaches it.
+class CountingVault final : public IVaultService {
+ public:
+  explicit CountingVault(IVaultService& inner) : inner_(inner) {}
+  QCoro::Task<> saveReport(ReportVault report) override { return inner_.saveReport(std::move(report)); }
+  QCoro::Task<std::vector<ReportVault>> getAllReport() override {
+    ++reads;
+    return inner_.getAllReport();
+  }
+  QCoro::Task<bool> deleteReport(qint64 key) override {
+    ++billDeletes;
+    return inner_.deleteReport(key);
+  }
+  QCoro::Task<bool> deleteWeighing(qint64 id) override { return inner_.deleteWeighing(id); }
+  QCoro::Task<bool> updateWeighingImage(qint64 key, qint64 line, QString address) override {
+    return inner_.updateWeighingImage(key, line, std::move(address));
+  }
+  QCoro::Task<bool> updateDeductAfterQc(QString name, qint64 line, double volume) override {
+    return inner_.updateDeductAfterQc(std::move(name), line, volume);
+  }
+  int reads = 0;
+  int billDeletes = 0;
+
+ private:
+  IVaultService& inner_;
+};
+
+TEST_F(VaultServiceTest, AHeldLineRemovalStopsTouchingTheStoreOnceItsScreenHasGone) {
+  CountingVault counting(vault);
+  await(vault.saveReport(bill(1, {line(1, 11, 10.0)})));
+  await(vault.saveReport(bill(2, {line(2, 21, 10.0)})));
+  {
+    auto screen = std::make_unique<QObject>();
+    Running<HeldLineRemoval> removal(removeHeldLine(counting, LifetimeGuard(screen.get()), 1, 11));
+    // The screen closes (its route frees the store) while the line's removal is on the database thread.
+    screen.reset();
+    const HeldLineRemoval done = removal.wait();
+    EXPECT_TRUE(done.removed);
+    EXPECT_FALSE(done.billDropped);
+  }
+  EXPECT_EQ(counting.reads, 0) << "nothing after the first step reached the store";
+  EXPECT_EQ(counting.billDeletes, 0);
+
+  QObject screen;
+  const HeldLineRemoval open = await(removeHeldLine(counting, LifetimeGuard(&screen), 2, 21));
+  EXPECT_TRUE(open.removed);
+  EXPECT_TRUE(open.billDropped) << "an open screen's emptied copy goes";
+  EXPECT_EQ(keys(), (std::vector<qint64>{1}));
+}
+
 TEST_F(VaultServiceTest, TwoServicesShareOneDatabase) {
   VaultService other{folder.path()};
   await(vault.saveReport(bill(8)));

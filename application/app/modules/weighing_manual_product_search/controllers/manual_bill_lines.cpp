@@ -325,7 +325,7 @@ QCoro::Task<> WeighingManualProductSearchController::onDeleteWeighingFromBillHol
                                                                                   qint64 itemId) {
   const LifetimeGuard guard = lifetimeGuard();
   if (shop_.isOfflineModeEnabled() || !saving_.vault) co_return;
-  auto removing = removeHeldLine(*saving_.vault, billId, itemId);
+  auto removing = removeHeldLine(*saving_.vault, guard, billId, itemId);
   co_await removing;
   if (!guard.alive()) co_return;
   auto reloading = shop_.fetchHoldBill();

@@ -31,9 +31,11 @@ const QString kManual = QStringLiteral("MANUAL");
 
 }  // namespace
 
-QCoro::Task<QList<ReportVault>> reconcileHeldManualBills(IVaultService& vault, std::optional<QList<QString>> openCodes) {
+QCoro::Task<QList<ReportVault>> reconcileHeldManualBills(IVaultService& vault, LifetimeGuard owner,
+                                                         std::optional<QList<QString>> openCodes) {
   auto reading = vault.getAllReport();
   std::vector<ReportVault> stored = co_await reading;
+  if (!owner.alive()) co_return {};
   // Moved, not copied: the held lines are many, and this runs on the GUI thread.
   QList<ReportVault> manual;
   for (ReportVault& record : stored)
@@ -50,6 +52,7 @@ QCoro::Task<QList<ReportVault>> reconcileHeldManualBills(IVaultService& vault, s
     if (!record.id) continue;
     auto deleting = vault.deleteReport(*record.id);
     co_await deleting;
+    if (!owner.alive()) co_return {};
   }
   co_return kept;
 }
@@ -80,7 +83,7 @@ QCoro::Task<> WeighingManualProductSearchController::getAllReportFromVault() {
   try {
     const auto open = shop_.isHoldBillFetched() ? std::optional<QList<QString>>(shop_.holdBillCodes().value_or(QList<QString>{}))
                                                 : std::nullopt;
-    auto reconciling = reconcileHeldManualBills(*saving_.vault, open);
+    auto reconciling = reconcileHeldManualBills(*saving_.vault, guard, open);
     QList<ReportVault> listed = co_await reconciling;
     if (!guard.alive()) co_return;
     holdBillReports_ = std::move(listed);

@@ -160,11 +160,13 @@ QCoro::Task<bool> VaultService::updateDeductAfterQc(QString deductName, qint64 t
   co_return false;
 }
 
-QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, std::optional<qint64> billId, qint64 itemId) {
+QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, LifetimeGuard owner, std::optional<qint64> billId,
+                                            qint64 itemId) {
   HeldLineRemoval result;
   result.removed = co_await vault.deleteWeighing(itemId);
-  if (!result.removed || !billId) co_return result;
+  if (!owner.alive() || !result.removed || !billId) co_return result;
   const std::vector<ReportVault> records = co_await vault.getAllReport();
+  if (!owner.alive()) co_return result;
   for (const ReportVault& record : records) {
     if (record.id != billId) continue;
     if (!record.weighingVault || record.weighingVault->empty()) result.billDropped = co_await vault.deleteReport(*billId);

@@ -1,6 +1,7 @@
 #pragma once
 // The store of held (parked) bills: the ReportVault collection of the process's one held-bill database in
 // the storage folder. Every operation waits for the database first; writes run one after another.
+#include "app/core/controller.h"
 #include "app/modules/report/models/vault_database/report_vault.h"
 
 #include <QCoro/QCoroTask>
@@ -32,12 +33,14 @@ class IVaultService {
 };
 
 // A saved line leaves the held copies; the bill's copy goes too once it holds no line. Whether the line was
-// found, and whether the emptied copy was dropped.
+// found, and whether the emptied copy was dropped. `owner` is the screen whose route registered `vault`:
+// once it has closed, the vault may be gone, so no further step touches it.
 struct HeldLineRemoval {
   bool removed = false;
   bool billDropped = false;
 };
-QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, std::optional<qint64> billId, qint64 itemId);
+QCoro::Task<HeldLineRemoval> removeHeldLine(IVaultService& vault, LifetimeGuard owner, std::optional<qint64> billId,
+                                            qint64 itemId);
 
 class VaultService : public IVaultService {
  public:

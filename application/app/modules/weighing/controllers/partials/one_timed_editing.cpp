@@ -398,7 +398,7 @@ QCoro::Task<> WeighingController::onDeleteWeighingFromBillHold(std::optional<qin
     if (item) itemId = item->transactionItemId ? item->transactionItemId : item->id;
   }
   if (!itemId) co_return;
-  auto removing = removeHeldLine(*saving_.vault, billId, *itemId);
+  auto removing = removeHeldLine(*saving_.vault, guard, billId, *itemId);
   const HeldLineRemoval removal = co_await removing;
   if (!guard.alive() || !removal.removed) co_return;
   if (removal.billDropped) {
