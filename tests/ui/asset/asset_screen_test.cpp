@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 
 #include "app/core/dependencies.h"

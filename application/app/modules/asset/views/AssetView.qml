@@ -143,9 +143,10 @@ ScreenPage {
                     font.pixelSize: 16
                 }
                 Thumbnail { url: row.picture; previewable: row.previewable }
-                Amounts { Layout.fillWidth: true; asset: row; wide: page.wide }
+                // Capped, so that the amounts of every row line up and stay near their labels.
+                Amounts { Layout.fillWidth: true; Layout.maximumWidth: 460; asset: row; wide: page.wide }
                 ColumnLayout {
-                    Layout.preferredWidth: wideLine.width * 0.2
+                    Layout.fillWidth: true
                     spacing: 2
                     Label {
                         Layout.fillWidth: true
