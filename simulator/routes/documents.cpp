@@ -1,11 +1,16 @@
 // Accounting documents: numbers per series and branch, expense and VAT documents kept as the bodies sent,
-// their histories per day, the cost categories, evidence images and a canned receipt scan. The bills that VAT
+// their histories per day, the cost categories, evidence images, a canned receipt scan and the fixed
+// assets that the expense documents' asset lines made, depreciated on each call. The bills that VAT
 // documents are built from come from the weighing routes' day list, which marks a line on a VAT document.
 #include "simulator/core/multipart.h"
 #include "simulator/core/records.h"
 #include "simulator/core/route_table.h"
 
+#include "application/app/core/money.h"
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -445,6 +450,99 @@ Response seedDocuments(const Call& call) {
   return jsonResponse(200, answer);
 }
 
+// ---- fixed assets ------------------------------------------------------------------------------------------
+
+// One asset as stored: an asset line of an expense document, or one of the demo shop's earlier assets.
+struct StoredAsset {
+  qint64 id = 0;
+  Json name;     // a text, or null
+  Json picture;  // an address, or null
+  QDate purchased;
+  double purchaseValue = 0;
+  double salvageValue = 0;
+  qint64 usefulLifeYears = 0;
+};
+
+// Straight-line depreciation by month, from the month after the purchase up to the current month: each
+// month takes (cost - salvage) / months of life; the last month leaves exactly the salvage value.
+Json depreciated(const StoredAsset& a, const QDate& today) {
+  const qint64 lifeMonths = std::max<qint64>(0, a.usefulLifeYears * 12);
+  const qint64 monthsSince = (qint64(today.year()) * 12 + today.month()) - (qint64(a.purchased.year()) * 12 + a.purchased.month());
+  const qint64 elapsed = std::clamp<qint64>(monthsSince, 0, lifeMonths);
+  const double depreciable = std::max(0.0, a.purchaseValue - a.salvageValue);
+  double accumulated = 0;
+  if (lifeMonths > 0)
+    accumulated = elapsed == lifeMonths ? depreciable : roundDecimal(depreciable * double(elapsed) / double(lifeMonths), 2);
+  Json out = Json::object();
+  out["id"] = a.id;
+  out["name"] = a.name;
+  out["picture"] = a.picture;
+  out["purchaseDate"] = a.purchased.startOfDay().toString(Qt::ISODate).toStdString();
+  out["purchaseValue"] = a.purchaseValue;
+  out["accumulated"] = accumulated;
+  out["remaining"] = roundDecimal(a.purchaseValue - accumulated, 2);
+  out["salvageValue"] = a.salvageValue;
+  out["remainingUsefulLife"] = lifeMonths - elapsed;
+  return out;
+}
+
+double numberOr0(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+// GET /kivra/expenseDocument/assetHistory (branchId header): the branch's assets, the earlier ones first,
+// then those of its expense documents in the order stored.
+Response assetHistory(const Call& call) {
+  const BranchCheck branch = checkBranch(call, BranchRule::Required);
+  if (!branch.ok) return branch.error;
+  const QDate today = QDate::currentDate();
+  const std::string host = "http://" + call.request.header("Host").toStdString();
+  Json list = Json::array();
+  Statement earlier(call.storage.handle(), "SELECT id, name, picture, purchase_date, purchase_value, salvage_value, useful_life"
+                                           " FROM sim_demo_assets WHERE account_id = ? AND branch_id = ? ORDER BY id");
+  earlier.bindAll({call.session->accountId, *branch.branchId});
+  while (earlier.next()) {
+    StoredAsset a;
+    a.id = earlier.integer(0);
+    a.name = earlier.text(1).toStdString();
+    a.picture = earlier.isNull(2) ? Json(nullptr) : Json(host + earlier.text(2).toStdString());
+    a.purchased = QDate::fromString(earlier.text(3), Qt::ISODate);
+    a.purchaseValue = earlier.real(4);
+    a.salvageValue = earlier.real(5);
+    a.usefulLifeYears = earlier.integer(6);
+    list.push_back(depreciated(a, today));
+  }
+  Statement documents(call.storage.handle(), "SELECT id, body, document_date FROM sim_documents WHERE account_id = ? AND branch_id = ?"
+                                             " AND kind = 'EXPENSE' AND deleted = 0 ORDER BY id");
+  documents.bindAll({call.session->accountId, *branch.branchId});
+  while (documents.next()) {
+    const Json body = Json::parse(documents.text(1).toStdString());
+    const auto lines = body.find("asset");
+    if (lines == body.end() || !lines->is_array()) continue;
+    qint64 position = 0;
+    for (const Json& line : *lines) {
+      ++position;
+      if (!line.is_object()) continue;
+      StoredAsset a;
+      a.id = documents.integer(0) * 1000 + position;
+      a.name = line.contains("name") && line["name"].is_string() ? line["name"] : Json(nullptr);
+      a.picture = line.contains("picture") && line["picture"].is_string() && !line["picture"].get<std::string>().empty()
+                      ? line["picture"] : Json(nullptr);
+      const QString date = line.contains("purchaseDate") && line["purchaseDate"].is_string()
+                               ? QString::fromStdString(line["purchaseDate"].get<std::string>()) : documents.text(2);
+      a.purchased = QDate::fromString(date.left(10), Qt::ISODate);
+      if (!a.purchased.isValid()) a.purchased = QDate::fromString(documents.text(2).left(10), Qt::ISODate);
+      if (!a.purchased.isValid()) a.purchased = today;
+      a.purchaseValue = numberOr0(line, "purchaseValue");
+      a.salvageValue = numberOr0(line, "salvageValue");
+      a.usefulLifeYears = line.contains("usefulLife") && line["usefulLife"].is_number_integer() ? line["usefulLife"].get<std::int64_t>() : 0;
+      list.push_back(depreciated(a, today));
+    }
+  }
+  return jsonResponse(200, list);
+}
+
 }  // namespace document_routes
 
 void install_documents(Domain& domain) {
@@ -468,12 +566,30 @@ CREATE TABLE IF NOT EXISTS sim_document_images (
 );
 CREATE TABLE IF NOT EXISTS sim_document_delete_status (id INTEGER PRIMARY KEY, status INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sim_cost_categories (id INTEGER PRIMARY KEY, name TEXT NOT NULL, group_type TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sim_demo_assets (
+  id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, branch_id INTEGER NOT NULL, name TEXT NOT NULL, picture TEXT,
+  purchase_date TEXT NOT NULL, purchase_value REAL NOT NULL, salvage_value REAL NOT NULL, useful_life INTEGER NOT NULL
+);
 INSERT OR IGNORE INTO sim_cost_categories VALUES (1, 'ค่าน้ำมัน', 'ค่าใช้จ่ายในการขาย');
 INSERT OR IGNORE INTO sim_cost_categories VALUES (2, 'ค่าไฟฟ้า', 'ค่าใช้จ่ายในการบริหาร');
 INSERT OR IGNORE INTO sim_cost_categories VALUES (3, 'ค่าซ่อมบำรุง', 'ค่าใช้จ่ายในการบริหาร');
 )sql");
+  // The demo shop's assets bought before its first document here, seeded once with dates counted back
+  // from the first start: months of life left are then known to a test run on a fresh store.
+  if (!domain.storage.queryInteger("SELECT COUNT(*) FROM sim_demo_assets").value_or(0)) {
+    const QDate today = QDate::currentDate();
+    const auto monthsAgo = [&today](int months) { return today.addMonths(-months).toString(Qt::ISODate); };
+    const char* add = "INSERT INTO sim_demo_assets (id, account_id, branch_id, name, picture, purchase_date, purchase_value,"
+                      " salvage_value, useful_life) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)";
+    domain.storage.execute(add, {1, 1, "Company car", "/images/weigh-in.png", monthsAgo(13), 480000.0, 30000.0, 5});
+    domain.storage.execute(add, {2, 1, "ตาชั่งดิจิทัล 60 กก.", nullptr, monthsAgo(6), 1500.0, 100.0, 1});
+    domain.storage.execute(add, {3, 1, "เครื่องอัดก้อนกระดาษ", "/images/logo.png", monthsAgo(30), 1234567.89, 50000.0, 10});
+    domain.storage.execute(add, {4, 1, "คอมพิวเตอร์หน้าร้าน", nullptr, monthsAgo(24), 25000.0, 1000.0, 1});
+    domain.storage.execute(add, {5, 2, "รถยกสินค้า", nullptr, monthsAgo(2), 350000.0, 50000.0, 5});
+  }
   RouteTable& r = domain.routes;
   r.get(QStringLiteral("/kivra/expenseDocument/costCategory"), document_routes::costCategories);
+  r.get(QStringLiteral("/kivra/expenseDocument/assetHistory"), document_routes::assetHistory);
   r.get(QStringLiteral("/kivra/expenseDocument/history"), [](const Call& c) { return document_routes::history(c, "EXPENSE"); });
   r.get(QStringLiteral("/kivra/expenseDocument/{type}"), [](const Call& c) { return document_routes::nextNumber(c, "EXPENSE"); });
   r.post(QStringLiteral("/kivra/expenseDocument"), document_routes::createExpense);

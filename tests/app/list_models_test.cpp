@@ -9,6 +9,7 @@
 #include "app/core/clock.h"
 #include "app/core/paged_list.h"
 #include "app/core/value_list_model.h"
+#include "app/modules/asset/controllers/asset_controller.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer/models/customer_row.h"
 #include "app/modules/customer_add/models/customer.h"
@@ -126,6 +127,14 @@ const ModelCase kModels[] = {
     {"LanguageChoices", [] {
        exercise(std::vector<LanguageChoice>{row<LanguageChoice>({{"code", "th"}, {"label", "ไทย"}}),
                                             row<LanguageChoice>({{"code", "en"}, {"label", "English"}})});
+     }},
+    {"AssetRows", [] {
+       AssetModel car;
+       car.name = QStringLiteral("Company car");
+       car.picture = QStringLiteral("http://127.0.0.1/images/car.png");
+       car.purchaseValue = 480000;
+       car.remainingUsefulLife = 47;
+       exercise(std::vector<AssetRow>{AssetController::rowOf(car), AssetController::rowOf(AssetModel{})});
      }},
     {"HeldBills", [] {
        exercise(std::vector<HeldBillRow>{

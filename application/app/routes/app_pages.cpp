@@ -24,6 +24,7 @@
 #include "app/modules/weighing_summary/bindings/weighing_summary_binding.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/document/bindings/document_binding.h"
+#include "app/modules/asset/bindings/asset_binding.h"
 #include "app/modules/print_helper/bindings/print_helper_binding.h"
 #include "app/modules/printer_setting/bindings/printer_setting_binding.h"
 #include "app/modules/printer_add/bindings/printer_add_binding.h"
@@ -112,6 +113,7 @@ std::vector<Route> appPages() {
       routePage(routes::kDocumentExpensePreview, VIEW("document", "DocumentExpensePreviewView"), documentController()),
       routePage(routes::kDocumentExpenseEdit, VIEW("document", "DocumentExpenseEditView"), documentController()),
       routePage(routes::kDocumentVatHistoryDetail, VIEW("document", "DocumentVatDetailView"), documentController()),
+      routePage(routes::kAsset, VIEW("asset", "AssetView"), AssetBinding::controller(), {AssetBinding::dependencies}),
       routePage(routes::kPrintHelper, VIEW("print_helper", "PrintHelperView"), printHelperController()),
       routePage(routes::kPrinterSetting, VIEW("printer_setting", "PrinterSettingView"), printerSettingController()),
       routePage(routes::kBill, VIEW("store_setting", "BillView"), billController()),
