@@ -415,12 +415,15 @@ Response editBill(const Call& call) {
     const qint64 lineId = itemId.get<std::int64_t>();
     if (!call.storage.queryInteger("SELECT id FROM sim_bill_lines WHERE id = ? AND bill_id = ? AND deleted = 0", {lineId, billId}))
       return messageResponse(404, QStringLiteral("ไม่พบรายการชั่ง"));
-    // Setting the same weighing-out again changes nothing: a repeated completion is harmless.
+    // Setting the same weighing-out again changes nothing: a repeated completion is harmless. The line's
+    // own photo sent back (its weigh-in photo, as every edit echoes it) is no weigh-out photo.
+    const std::optional<Json> before = call.storage.queryRow("SELECT image FROM sim_bill_lines WHERE id = ?", {lineId});
+    const bool echoedPhoto = before && member(line, "image").is_string() && before->at("image") == line["image"];
     updateLine(call.storage, lineId, line);
     call.storage.execute("UPDATE sim_bill_lines SET weighed_out = 1 WHERE id = ?", {lineId});
     if (member(line, "weight").is_number())
       call.storage.execute("UPDATE sim_bill_lines SET weight_out = ? WHERE id = ?", {realValue(line["weight"]), lineId});
-    if (member(line, "image").is_string())
+    if (member(line, "image").is_string() && !echoedPhoto)
       call.storage.execute("UPDATE sim_bill_lines SET image_out = ? WHERE id = ?", {textValue(line["image"]), lineId});
   }
   updateBill(call.storage, billId, b);
