@@ -3,7 +3,7 @@
 // list and the pending weigh-ins, print counts, type changes, confirmations and activities.
 //
 // Everything that arrives is stored: sim_bills (the body as sent), sim_bill_lines (one row per line, in
-// order), sim_photos (SHA-256, size, file name and content type of each upload), sim_bill_type_changes,
+// order), sim_photos (SHA-256, size, file name, content type and bytes of each upload), sim_bill_type_changes,
 // sim_bill_confirmations. Answers carry bills in the form the app reads, with "sumPrice" computed by the
 // line arithmetic: net = |in - out| - deductVolume (at least 0), amount = net × price to the hundredth.
 //
@@ -415,11 +415,15 @@ Response editBill(const Call& call) {
     const qint64 lineId = itemId.get<std::int64_t>();
     if (!call.storage.queryInteger("SELECT id FROM sim_bill_lines WHERE id = ? AND bill_id = ? AND deleted = 0", {lineId, billId}))
       return messageResponse(404, QStringLiteral("ไม่พบรายการชั่ง"));
-    // Setting the same weighing-out again changes nothing: a repeated completion is harmless.
+    // Setting the same weighing-out again changes nothing: a repeated completion is harmless. The line's
+    // own photo sent back (its weigh-in photo, as every edit echoes it) is no weigh-out photo.
+    const std::optional<Json> before = call.storage.queryRow("SELECT image FROM sim_bill_lines WHERE id = ?", {lineId});
+    const bool echoedPhoto = before && member(line, "image").is_string() && before->at("image") == line["image"];
     updateLine(call.storage, lineId, line);
+    call.storage.execute("UPDATE sim_bill_lines SET weighed_out = 1 WHERE id = ?", {lineId});
     if (member(line, "weight").is_number())
       call.storage.execute("UPDATE sim_bill_lines SET weight_out = ? WHERE id = ?", {realValue(line["weight"]), lineId});
-    if (member(line, "image").is_string())
+    if (member(line, "image").is_string() && !echoedPhoto)
       call.storage.execute("UPDATE sim_bill_lines SET image_out = ? WHERE id = ?", {textValue(line["image"]), lineId});
   }
   updateBill(call.storage, billId, b);
@@ -522,7 +526,21 @@ Response deleteLine(const Call& call) {
 
 // ---- photos -------------------------------------------------------------------------------------------
 
-// Stores the "image" file part; the photo's id and address, or an error answer.
+// The picture kind of uploaded bytes, for the answer that serves them again.
+QByteArray sniffedType(const QByteArray& bytes) {
+  if (bytes.startsWith("\xff\xd8\xff")) return "image/jpeg";
+  if (bytes.startsWith("\x89PNG")) return "image/png";
+  return "application/octet-stream";
+}
+
+QString photoExtension(const QByteArray& type) {
+  if (type == "image/jpeg") return QStringLiteral(".jpg");
+  if (type == "image/png") return QStringLiteral(".png");
+  return QStringLiteral(".bin");
+}
+
+// Stores the "image" file part with its bytes; the photo's id and its address on the host asked (GET
+// "/files/weighing/{name}" gives the bytes back), or an error answer.
 std::optional<std::pair<qint64, QString>> storePhoto(const Call& call, std::optional<qint64> lineId, Response* error) {
   if (!call.request.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data")) {
     *error = messageResponse(400, QStringLiteral("a multipart form is required"));
@@ -536,13 +554,27 @@ std::optional<std::pair<qint64, QString>> storePhoto(const Call& call, std::opti
   }
   const QByteArray digest = QCryptographicHash::hash(image->bytes, QCryptographicHash::Sha256).toHex();
   call.storage.execute(
-      "INSERT INTO sim_photos (account_id, file_name, content_type, size, sha256, line_id) VALUES (?, ?, ?, ?, ?, ?)",
+      "INSERT INTO sim_photos (account_id, file_name, content_type, size, sha256, line_id, base64) VALUES (?, ?, ?, ?, ?, ?, ?)",
       {call.session->accountId, image->fileName, image->contentType.isNull() ? SqlValue() : SqlValue(image->contentType),
-       static_cast<qint64>(image->bytes.size()), digest, lineId ? SqlValue(*lineId) : SqlValue()});
+       static_cast<qint64>(image->bytes.size()), digest, lineId ? SqlValue(*lineId) : SqlValue(),
+       QString::fromLatin1(image->bytes.toBase64())});
   const qint64 id = call.storage.lastInsertId();
-  const QString url = QStringLiteral("https://files.vantora-platform.invalid/weighing/%1-%2.bin").arg(id).arg(QString::fromLatin1(digest.left(12)));
+  const QString name = QStringLiteral("%1-%2").arg(id).arg(QString::fromLatin1(digest.left(12))) + photoExtension(sniffedType(image->bytes));
+  const QString url = QStringLiteral("http://") + QString::fromLatin1(call.request.header("Host")) + QStringLiteral("/files/weighing/") + name;
   call.storage.execute("UPDATE sim_photos SET url = ? WHERE id = ?", {url, id});
   return std::pair{id, url};
+}
+
+// GET /files/weighing/{name} (public, as a picture's address is): the bytes of that upload as they came.
+Response photoFile(const Call& call) {
+  const QString name = call.param(QStringLiteral("name"));
+  qint64 id = 0;
+  if (!parseWholeNumber(name.section(QLatin1Char('-'), 0, 0), &id)) return messageResponse(404, QStringLiteral("no such photo"));
+  const auto row = call.storage.queryRow("SELECT url, base64 FROM sim_photos WHERE id = ? AND base64 IS NOT NULL", {id});
+  if (!row || !row->at("url").is_string() || !QString::fromStdString(row->at("url").get<std::string>()).endsWith(QLatin1Char('/') + name))
+    return messageResponse(404, QStringLiteral("no such photo"));
+  const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(row->at("base64").get<std::string>()));
+  return textResponse(200, bytes, sniffedType(bytes));
 }
 
 Json photoBody(qint64 id, const QString& url) {
@@ -571,7 +603,12 @@ Response uploadLinePhoto(const Call& call) {
   Response error;
   const auto stored = storePhoto(call, lineId, &error);
   if (!stored) return error;
-  call.storage.execute("UPDATE sim_bill_lines SET image = ? WHERE id = ?", {stored->second, lineId});
+  // One id names both weighings of a line: after its weigh-out (PUT /kivra/weighing) the photo is the
+  // weigh-out's, before it the weigh-in's.
+  const bool weighedOut = call.storage.queryInteger("SELECT weighed_out FROM sim_bill_lines WHERE id = ?", {lineId}).value_or(0) != 0;
+  call.storage.execute(weighedOut ? "UPDATE sim_bill_lines SET image = ?, image_out = ? WHERE id = ?"
+                                  : "UPDATE sim_bill_lines SET image = ?, image_in = ? WHERE id = ?",
+                       {stored->second, stored->second, lineId});
   return jsonResponse(200, photoBody(stored->first, stored->second));
 }
 
@@ -1069,7 +1106,8 @@ INSERT OR IGNORE INTO sim_activity_materials VALUES (1, 104), (2, 108), (3, 101)
         "sim_bill_lines ADD COLUMN qc_result_status TEXT", "sim_bill_lines ADD COLUMN qc_comment TEXT",
         "sim_bill_lines ADD COLUMN qc_image_urls TEXT", "sim_bill_lines ADD COLUMN inspector TEXT",
         "sim_bill_lines ADD COLUMN client_request_id TEXT", "sim_bill_lines ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0",
-        "sim_bill_lines ADD COLUMN created_at INTEGER", "sim_photos ADD COLUMN line_id INTEGER"}) {
+        "sim_bill_lines ADD COLUMN created_at INTEGER", "sim_photos ADD COLUMN line_id INTEGER",
+        "sim_photos ADD COLUMN base64 TEXT", "sim_bill_lines ADD COLUMN weighed_out INTEGER NOT NULL DEFAULT 0"}) {
     QString ignored;
     domain.storage.execScript((std::string("ALTER TABLE ") + column + ";").c_str(), &ignored);
   }
@@ -1080,6 +1118,7 @@ INSERT OR IGNORE INTO sim_activity_materials VALUES (1, 104), (2, 108), (3, 101)
   domain.routes.del(QStringLiteral("/kivra/weighing/backTransactionItem/{id}"), deleteLine);
   domain.routes.post(QStringLiteral("/kivra/weighing/image"), uploadPhoto, RouteOptions{false, true});
   domain.routes.post(QStringLiteral("/kivra/weighing/image/{id}"), uploadLinePhoto, RouteOptions{false, true});
+  domain.routes.get(QStringLiteral("/files/weighing/{name}"), photoFile, RouteOptions{true, false});
   domain.routes.get(QStringLiteral("/kivra/weighing/getQcTransactionKIVRA/{code}"), qcByCode);
   domain.routes.get(QStringLiteral("/kivra/weighing/getHoldBill"), holdBills);
   domain.routes.get(QStringLiteral("/kivra/weighing/getAllTransactionPage"), billPage);

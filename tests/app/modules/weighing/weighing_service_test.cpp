@@ -11,6 +11,10 @@
 #include "app/shared/repositories/key_value_container.h"
 #include "support/simulator_fixture.h"
 
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
@@ -339,6 +343,81 @@ TEST(PricePerUnitStore, TextsRoundTripAndDamageIsTolerated) {
   EXPECT_TRUE(await(store.save({{7, 18.5, false}})));
   EXPECT_EQ(*container.read(QString::fromLatin1(PricePerUnitModificationRepository::kKey)), Json("7,18.5,0"));
   EXPECT_EQ(store.get().size(), 1);
+}
+
+// The bytes at a picture's address, fetched as an image view does (no token); the status and content type.
+struct Fetched {
+  int status = 0;
+  QByteArray type;
+  QByteArray bytes;
+};
+Fetched fetch(const QString& address) {
+  QNetworkAccessManager network;
+  QNetworkReply* reply = network.get(QNetworkRequest(QUrl(address)));
+  EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000));
+  Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+  delete reply;
+  return f;
+}
+
+// A line's photos go up by its weighing ids; each answer's address serves the bytes as they were sent, on
+// the simulator's own host. Before the line's weigh-out the photo is its weigh-in photo, after it the
+// weigh-out photo, and the bill reads both back.
+TEST_F(WeighingServiceTest, ALinePhotoIsServedAtItsAddressAndFiledAsTheWeighInThenTheWeighOutPhoto) {
+  Report in = bill(1);
+  in.weighingType = QStringLiteral("IN");
+  in.weighing->front()->weighingOut.reset();
+  const ReportCreateResponse created = await(service.createWeighing(in, 1));
+  ASSERT_TRUE(created.report && created.report->hasLines());
+  const std::shared_ptr<Weighing> line = created.report->weighing->front();
+  ASSERT_TRUE(line->weighingInId.has_value());
+  EXPECT_FALSE(line->weighingOutId.has_value()) << "not weighed out yet";
+
+  QTemporaryDir dir;
+  const auto photo = [&dir](const char* name, QColor colour) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path, "JPEG", 90));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return std::pair{path, file.readAll()};
+  };
+  const auto [inFile, inBytes] = photo("in.jpg", Qt::darkGreen);
+  const std::optional<UploadWeighingImageResponse> inAnswer = await(service.uploadWeighingImageById(inFile, *line->weighingInId));
+  ASSERT_TRUE(inAnswer && inAnswer->url);
+  const QString inUrl = *inAnswer->url;
+  EXPECT_TRUE(inUrl.startsWith(baseUrl().toString() + QStringLiteral("/files/weighing/"))) << inUrl.toStdString();
+  const Fetched got = fetch(inUrl);
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.type, "image/jpeg");
+  EXPECT_EQ(got.bytes, inBytes) << "the bytes as uploaded";
+
+  // Weighed out: the next photo of the line is its weigh-out photo; the weigh-in photo stays.
+  Report out = *created.report;
+  out.weighing->last()->transactionItemId = line->id;
+  out.weighing->last()->weight = 200.0;
+  const ReportCreateResponse weighedOut = await(service.editWeighing(out));
+  ASSERT_EQ(weighedOut.statusCode, 200) << weighedOut.message().value_or(QString()).toStdString();
+  ASSERT_TRUE(weighedOut.report && weighedOut.report->hasLines());
+  const std::optional<qint64> outId = weighedOut.report->weighing->last()->weighingOutId;
+  ASSERT_TRUE(outId.has_value());
+  const auto [outFile, outBytes] = photo("out.jpg", Qt::darkRed);
+  const std::optional<UploadWeighingImageResponse> outAnswer = await(service.uploadWeighingImageById(outFile, *outId));
+  ASSERT_TRUE(outAnswer && outAnswer->url);
+  EXPECT_NE(*outAnswer->url, inUrl);
+  EXPECT_EQ(fetch(*outAnswer->url).bytes, outBytes);
+  const Json stored = sim().storage().queryRows("SELECT image_in, image_out, image FROM sim_bill_lines");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]["image_in"], inUrl.toStdString());
+  EXPECT_EQ(stored[0]["image_out"], outAnswer->url->toStdString());
+
+  // Nothing else is served: another name of a stored photo, or none stored.
+  QString other = inUrl;
+  other.replace(other.lastIndexOf(QLatin1Char('-')) + 1, 4, QStringLiteral("0000"));
+  EXPECT_EQ(fetch(other).status, 404);
+  EXPECT_EQ(fetch(baseUrl().toString() + QStringLiteral("/files/weighing/999-abc.jpg")).status, 404);
 }
 
 }  // namespace

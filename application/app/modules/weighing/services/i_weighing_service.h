@@ -61,6 +61,13 @@ class IWeighingService : public IPaymentService {
   virtual QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;
   // None for any failure.
   virtual QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) = 0;
+  // The same upload with the server's status beside the answer (none when no answer came), so that a photo
+  // kept for later can tell a weighing the server no longer has (404) from a failed attempt.
+  struct UploadAnswer {
+    std::optional<UploadWeighingImageResponse> response;
+    std::optional<int> status;
+  };
+  virtual QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) = 0;
   virtual QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) = 0;
   // Raises UnauthorizedError for 401, std::runtime_error for another 2xx than 200, and every other failure.
   virtual QCoro::Task<HoldBillResponse> getHoldBill() = 0;

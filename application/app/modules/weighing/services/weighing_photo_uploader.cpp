@@ -147,9 +147,17 @@ QCoro::Task<int> WeighingPhotoUploader::sendKept() {
   QList<KeptRecord> left;
   for (KeptRecord record : records) {
     if (!QFileInfo::exists(record.job.file)) continue;
-    auto uploading = service->uploadWeighingImageById(record.job.file, record.job.weighingId);
-    const std::optional<UploadWeighingImageResponse> answer = co_await uploading;
+    auto uploading = service->uploadWeighingImageAnswer(record.job.file, record.job.weighingId);
+    const IWeighingService::UploadAnswer answered = co_await uploading;
     if (!self) co_return sent;
+    const std::optional<UploadWeighingImageResponse>& answer = answered.response;
+    if (!answer && answered.status == 404) {
+      // The weighing is gone from the server (its bill or line was deleted): nothing can take the photo.
+      logger().w(QStringLiteral("[UPLOAD] weighing ") + QString::number(record.job.weighingId) +
+                 QStringLiteral(" is not on the server any more: its kept photo is dropped"));
+      QFile::remove(record.job.file);
+      continue;
+    }
     if (!answer) {
       if (++record.rounds >= kMaxKeptRounds) {
         logger().w(QStringLiteral("[UPLOAD] the kept photo of weighing ") + QString::number(record.job.weighingId) +

@@ -56,7 +56,8 @@ class WeighingPhotoUploader : public QObject {
   // the open bill detail takes it. After three failures
   // the notice is shown and the photo is kept. The sent file is deleted either way.
   QCoro::Task<std::optional<QString>> upload(Job job, std::function<void(const QString&)> onAddress = {});
-  // Sends every kept photo once; the number stored.
+  // Sends every kept photo once; the number stored. A photo whose weighing the server no longer has (404)
+  // is dropped with a log line.
   QCoro::Task<int> sendKept();
   // The kept photos, oldest first (the file is the kept copy).
   QList<Job> keptJobs() const;

@@ -160,22 +160,31 @@ QCoro::Task<ApiResponse> WeighingService::deleteTransactionItem(qint64 itemId, b
 
 QCoro::Task<std::optional<UploadWeighingImageResponse>> WeighingService::uploadWeighingImageById(QString filePath,
                                                                                               qint64 itemId) {
+  auto uploading = uploadWeighingImageAnswer(std::move(filePath), itemId);
+  const UploadAnswer answer = co_await uploading;
+  co_return answer.response;
+}
+
+QCoro::Task<IWeighingService::UploadAnswer> WeighingService::uploadWeighingImageAnswer(QString filePath, qint64 itemId) {
+  UploadAnswer result;
   try {
     authorize();
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) co_return result;
     HttpRequest request = apiRequest("POST", QString::fromLatin1(kImagePath) + QString::number(itemId));
     FormData form;
     form.addFile(QStringLiteral("image"), QFileInfo(filePath).fileName(), file.readAll());
     request.form = std::move(form);
     const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    const Json* body = objectBody(answer);
-    if (!body) co_return std::nullopt;
-    co_return UploadWeighingImageResponse::fromJson(*body);
+    result.status = answer.statusCode;
+    if (const Json* body = objectBody(answer)) result.response = UploadWeighingImageResponse::fromJson(*body);
+  } catch (const HttpError& error) {
+    if (error.answer()) result.status = error.answer()->statusCode;
+    logger().d(QStringLiteral("uploadWeighingImageById failed: ") + QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
     logger().d(QStringLiteral("uploadWeighingImageById failed: ") + QString::fromUtf8(error.what()));
   }
-  co_return std::nullopt;
+  co_return result;
 }
 
 QCoro::Task<std::optional<QcTransactionResponse>> WeighingService::getQcStatusTransactionByCode(qint64 branchId,

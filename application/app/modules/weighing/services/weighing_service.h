@@ -23,6 +23,7 @@ class WeighingService : public IWeighingService {
   QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) override;
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) override;
+  QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) override;
   QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) override;
   QCoro::Task<HoldBillResponse> getHoldBill() override;
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,

@@ -6,7 +6,9 @@
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 
 #include "app/core/clock.h"
+#include "app/shared/models/camera.h"
 #include "app/shared/services/camera_modules_utils.h"
+#include "app/shared/utils/camera_network_url.h"
 #include "app/shared/utils/image_compress_util.h"
 #include "app/shared/utils/windows_rtsp_camera.h"
 #include "support/fake_device_cameras.h"
@@ -451,6 +453,27 @@ TEST_F(NetworkCamera, ConnectsThroughTheQueueTakesTheLetterboxedPhotoAndReportsA
   EXPECT_FALSE(w.isCameraConnectSuccess());
 }
 
+// A network camera saved by its fields (no full path): the connection run plays the address of the camera
+// layer's one builder, its user name and password percent-encoded, against a stand-in that asks for them.
+TEST_F(CameraFixture, ANetworkCameraSavedByItsFieldsPlaysTheBuildersAddressWithItsCredentials) {
+  RtspSim guarded({QStringLiteral("--size"), QStringLiteral("640x360"), QStringLiteral("--user"), QStringLiteral("gate keeper"),
+                   QStringLiteral("--password"), QStringLiteral("pa:ss@1")});
+  ASSERT_TRUE(guarded.started());
+  const QUrl base(guarded.url(QStringLiteral("/stream1")));
+  const Json fields = {{"id", "n2"}, {"name", "Gate"}, {"ip", " 127.0.0.1 "}, {"port", QString::number(base.port()).toStdString()},
+                       {"protocal", "rtsp"}, {"path", "stream1"}, {"username", "gate keeper"}, {"password", "pa:ss@1"},
+                       {"sourceType", "ip"}, {"setDefault", true}};
+  stored = std::vector<Json>{fields};
+  const QString expected = CameraNetworkUrl::of(Camera::fromJson(fields));
+  ASSERT_EQ(expected, QStringLiteral("rtsp://gate%20keeper:pa%3Ass%401@127.0.0.1:%1/stream1").arg(base.port()));
+  WeighingController& w = openCameras();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.cameras()->cameraConnectionRunCount() >= 1 && !w.cameras()->isCameraConnectionRunning(); }, 30000));
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected());
+  ASSERT_NE(w.cameras()->rtspCamera(), nullptr);
+  EXPECT_EQ(w.cameras()->rtspCamera()->url(), expected) << "the main stream, as the builder wrote it";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.cameras()->rtspPlayer() && !w.cameras()->rtspPlayer()->currentFrame().isNull(); }, 10000));
+}
+
 TEST_F(NetworkCamera, AWeightChangeWakesTheParkedCameraAndAStillMinuteParksItAgain) {
   await(settings->setIpCameraKeptConnected(false));
   scale.connects = true;
@@ -482,9 +505,14 @@ TEST_F(NetworkCamera, AParkedCameraWithoutAFrameInTenSecondsTakesNoPhotoAndQueue
   parkedWhileStill(w);
   const int runs = w.cameras()->cameraConnectionRunCount();
   ASSERT_TRUE(sim->command("stall"));  // the camera sends no frame any more
+  const qint64 asked = (*clock)->monotonicMs();
   Running<std::optional<QString>> taking(w.cameras()->_takePicture());
-  ASSERT_TRUE(pumpFake(**clock, [&] { return taking.done(); }, 200, 100));
+  ASSERT_TRUE(pumpFake(**clock, [&] { return taking.done() || (*clock)->monotonicMs() - asked >= 9800; }, 200, 100));
+  EXPECT_FALSE(taking.done()) << "the wake-up waits its 10 s for a frame";
+  ASSERT_TRUE(pumpFake(**clock, [&] { return taking.done(); }, 50, 100));
+  EXPECT_LE((*clock)->monotonicMs() - asked, 10400) << "and no longer";
   EXPECT_FALSE(taking.wait().has_value()) << "no photo from a camera that did not wake up";
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), disconnected());
   EXPECT_FALSE(w.cameras()->isMainCameraParked());
   EXPECT_GE(w.cameras()->cameraConnectionRunCount(), runs + 1) << "one reconnection through the queue";
   EXPECT_FALSE(w.isCameraConnectSuccess());

@@ -1,6 +1,7 @@
 // The photo of a saved line sent to the simulator on 127.0.0.1: three attempts 0.6 s and 1.2 s apart on
-// the fake clock, the notice and the kept photo after three failures (sent at the next start), a lost
-// answer, an answer without address, and an upload that ends after the screen has gone.
+// the fake clock, the notice and the kept photo after three failures (sent at the next start, dropped once
+// its weighing is gone), a lost answer, an answer without address, and an upload that ends after the screen
+// has gone.
 #include "app/modules/weighing/controllers/saving_fixture.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 
@@ -135,6 +136,35 @@ TEST_F(PhotoUpload, ThreeFailuresShowOneNoticeKeepThePhotoAndTheNextStartSendsIt
   EXPECT_FALSE(lineImage().isEmpty()) << "the server's line has its photo";
   EXPECT_EQ(await(uploader->sendKept()), 0) << "nothing is sent twice";
   EXPECT_EQ(uploadCount(), 4);
+}
+
+// A kept photo sent again: refused once more it stays kept (its file too); once its weighing is gone from the
+// server (the line deleted: 404) it is dropped with its file, and nothing is written anywhere.
+TEST_F(PhotoUpload, AKeptPhotoStaysWhileRefusedAndIsDroppedOnceItsWeighingIsGone) {
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "POST", kUploads, 3, 500));
+  openWithUploader();
+  saveItem(1, 10.0);
+  ASSERT_TRUE(pump([&] { return !dialogs.notices().isEmpty(); }));
+  const QList<WeighingPhotoUploader::Job> kept = uploader->keptJobs();
+  ASSERT_EQ(kept.size(), 1);
+  close();
+  controller.reset();
+
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "POST", kUploads, 1, 500));
+  EXPECT_EQ(await(uploader->sendKept()), 0);
+  EXPECT_EQ(uploadCount(), 4);
+  ASSERT_EQ(uploader->keptJobs().size(), 1) << "a refusal keeps it";
+  EXPECT_TRUE(QFileInfo::exists(kept[0].file));
+
+  ASSERT_EQ(simulator->storage().execute("UPDATE sim_bill_lines SET deleted = 1"), 1);
+  EXPECT_EQ(await(uploader->sendKept()), 0);
+  EXPECT_EQ(uploadCount(), 5);
+  EXPECT_TRUE(uploader->keptJobs().isEmpty()) << "a weighing the server does not know any more";
+  EXPECT_FALSE(QFileInfo::exists(kept[0].file));
+  EXPECT_TRUE(vault.imageUpdates.empty());
+  EXPECT_EQ(dialogs.notices().size(), 1) << "no second notice";
+  EXPECT_EQ(await(uploader->sendKept()), 0);
+  EXPECT_EQ(uploadCount(), 5) << "nothing is tried again";
 }
 
 TEST_F(PhotoUpload, ALostAnswerIsRetriedAndTheLineHasOneImage) {

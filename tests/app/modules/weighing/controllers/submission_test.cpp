@@ -38,6 +38,7 @@ class SubmissionService final : public IWeighingService {
   QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
+  QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString, qint64) override { co_return {}; }
   QCoro::Task<HoldBillResponse> getHoldBill() override { co_return {}; }
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString, qint64, bool, UnauthorizedCallback, qint64) override {
     co_return {};
