@@ -187,15 +187,21 @@ Page {
             holdPanel.close()
     })
 
+    // The landscape body, made with its controller (a bound component cannot be made by the loader).
     Loader {
         id: landscapeBody
         objectName: "manualLandscapeBody"
         anchors.fill: parent
-        active: page.landscape
         visible: page.landscape
-        sourceComponent: WeighingManualProductSearchLandscapeView {
-            controller: page.weighingManualProductSearchLandscapeController
-        }
+        Component.onCompleted: page.loadLandscapeBody()
+    }
+    onLandscapeChanged: page.loadLandscapeBody()
+    function loadLandscapeBody() {
+        if (page.landscape)
+            landscapeBody.setSource("WeighingManualProductSearchLandscapeView.qml",
+                                    { controller: page.weighingManualProductSearchLandscapeController })
+        else
+            landscapeBody.source = ""
     }
 
     // The landscape body's transparent overlay while a save, a deletion or the bill's issue runs.
