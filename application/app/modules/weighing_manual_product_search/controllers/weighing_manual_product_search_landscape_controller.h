@@ -46,6 +46,8 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   Q_ENUM(ManualFooterLayout)
   enum class ManualSection { Weight, Camera, Product, Truck, Customer, Deduction };
   Q_ENUM(ManualSection)
+  // The views' handle on the weighing side as the weighing controller it is.
+  Q_PROPERTY(vantora::WeighingController* weighing READ weighing CONSTANT)
   Q_PROPERTY(int manualFooterLayout READ manualFooterLayout NOTIFY manualScreenChanged)
   Q_PROPERTY(bool isManualSaveEnabled READ isManualSaveEnabled NOTIFY manualScreenChanged)
   Q_PROPERTY(QString manualSaveLabel READ manualSaveLabel NOTIFY manualScreenChanged)
@@ -66,6 +68,7 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   Q_PROPERTY(QString manualUnitFullName READ manualUnitFullName NOTIFY manualScreenChanged)
 
  public:
+  WeighingController* weighing() { return this; }
   int manualFooterLayout() const;
   // The footer's reading of `validateManual`, taken again at every change it depends on.
   bool isManualSaveEnabled() const { return manualSaveEnabled_; }

@@ -8,8 +8,10 @@ import Vantora
 // Buttons stand one pixel apart; the save buttons follow validateManual.
 Rectangle {
     id: footer
-    required property WeighingManualProductSearchLandscapeController controller
-    readonly property int layout: footer.controller.manualFooterLayout
+    required property WeighingController controller
+    // The same object as the manual bill's landscape controller: its own rules and actions.
+    required property WeighingManualProductSearchLandscapeController screen
+    readonly property int layout: footer.screen.manualFooterLayout
     readonly property color tint: footer.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     readonly property real switchWidth: SizeHelper.scaledWidth(60)
 
@@ -60,7 +62,7 @@ Rectangle {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: footer.controller.pressManualPackSwitch()
+            onClicked: footer.screen.pressManualPackSwitch()
         }
     }
 
@@ -72,14 +74,14 @@ Rectangle {
             objectName: "manualFooterBack"
             width: (footer.width - 1) * 3 / 4
             label: footer.controller.backLabel
-            onPressed: footer.controller.pressManualBack()
+            onPressed: footer.screen.pressManualBack()
         }
         FooterButton {
             objectName: "manualFooterDelete"
             width: (footer.width - 1) / 4
             tint: ThemeConfig.alertRed
             label: footer.controller.deleteItemLabel
-            onPressed: footer.controller.pressManualDelete()
+            onPressed: footer.screen.pressManualDelete()
         }
     }
 
@@ -88,21 +90,21 @@ Rectangle {
         objectName: "manualFooterB"
         visible: footer.layout === WeighingManualProductSearchLandscapeController.ManualFooterB
         spacing: 1
-        readonly property bool withSwitch: footer.controller.isManualPackSwitchShown
+        readonly property bool withSwitch: footer.screen.isManualPackSwitchShown
         // Previous 1, save 2 and generate bill 1; with the switch in its place, previous 1 and save 2.
         readonly property real share: layoutB.withSwitch ? (footer.width - 2 - footer.switchWidth) / 3 : (footer.width - 2) / 4
         FooterButton {
             objectName: "manualFooterPrevious"
             width: layoutB.share
             label: footer.controller.previousItemLabel
-            onPressed: footer.controller.pressManualPreviousItem()
+            onPressed: footer.screen.pressManualPreviousItem()
         }
         FooterButton {
             objectName: "manualFooterSaveAt"
             width: layoutB.share * 2
-            label: footer.controller.manualSaveLabel
-            active: footer.controller.isManualSaveEnabled
-            onPressed: footer.controller.pressManualSave()
+            label: footer.screen.manualSaveLabel
+            active: footer.screen.isManualSaveEnabled
+            onPressed: footer.screen.pressManualSave()
         }
         PackSwitch {
             objectName: "manualFooterPackSwitchB"
@@ -113,8 +115,8 @@ Rectangle {
             visible: !layoutB.withSwitch
             width: layoutB.share
             tint: ThemeConfig.connectedGreen
-            label: footer.controller.manualGenerateBillLabel
-            onPressed: footer.controller.pressManualGenerateBill()
+            label: footer.screen.manualGenerateBillLabel
+            onPressed: footer.screen.pressManualGenerateBill()
         }
     }
 
@@ -124,14 +126,14 @@ Rectangle {
         spacing: 1
         FooterButton {
             objectName: "manualFooterSave"
-            width: footer.width - (footer.controller.isManualPackSwitchShown ? footer.switchWidth + 1 : 0)
-            label: footer.controller.manualSaveLabel
-            active: footer.controller.isManualSaveEnabled
-            onPressed: footer.controller.pressManualSave()
+            width: footer.width - (footer.screen.isManualPackSwitchShown ? footer.switchWidth + 1 : 0)
+            label: footer.screen.manualSaveLabel
+            active: footer.screen.isManualSaveEnabled
+            onPressed: footer.screen.pressManualSave()
         }
         PackSwitch {
             objectName: "manualFooterPackSwitchC"
-            visible: footer.controller.isManualPackSwitchShown
+            visible: footer.screen.isManualPackSwitchShown
         }
     }
 }

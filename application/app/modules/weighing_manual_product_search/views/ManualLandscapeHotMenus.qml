@@ -7,7 +7,9 @@ import Vantora
 // or the packs of the material while selling) and, for every other section, the weighing screen's menus.
 ColumnLayout {
     id: menus
-    required property WeighingManualProductSearchLandscapeController controller
+    required property WeighingController controller
+    // The same object as the manual bill's landscape controller: its own rules and actions.
+    required property WeighingManualProductSearchLandscapeController screen
     readonly property color tint: menus.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     readonly property bool weightShown: menus.controller.highlightScaleSection
     spacing: 0
@@ -43,7 +45,7 @@ ColumnLayout {
                     Text {
                         objectName: "weightQuantityLine"
                         Layout.fillWidth: true
-                        text: menus.controller.manualQuantityText
+                        text: menus.screen.manualQuantityText
                         horizontalAlignment: Text.AlignRight
                         wrapMode: Text.WrapAnywhere
                         maximumLineCount: 2
@@ -77,7 +79,7 @@ ColumnLayout {
                     Text {
                         objectName: "weightUnitName"
                         Layout.alignment: Qt.AlignBottom
-                        text: menus.controller.manualUnitFullName
+                        text: menus.screen.manualUnitFullName
                         color: menus.tint
                         font.family: ThemeConfig.fontFamily
                         font.pixelSize: SizeHelper.landscapeBodyFontSize

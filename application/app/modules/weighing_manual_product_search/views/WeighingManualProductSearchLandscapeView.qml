@@ -7,7 +7,9 @@ import Vantora
 // right, the offline banner above both. It binds and forwards; the rules are the landscape controller's.
 WeighingLandscapeLayout {
     id: view
-    required property WeighingManualProductSearchLandscapeController controller
+    required property WeighingController controller
+    // The same object as the manual bill's landscape controller: its own rules and actions.
+    required property WeighingManualProductSearchLandscapeController screen
     readonly property color tint: view.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     readonly property real u: SizeHelper.unitWidth
     readonly property WeighingCameraParts cameraParts: WeighingCameraParts {
@@ -71,7 +73,7 @@ WeighingLandscapeLayout {
                     BuySellSwitch {
                         objectName: "manualBuySellSwitch"
                         Layout.alignment: Qt.AlignHCenter
-                        visible: view.controller.isManualBuySellSwitchShown
+                        visible: view.screen.isManualBuySellSwitchShown
                         selling: view.controller.isSellingMode
                         onToggled: view.controller.toggleLandscapeBuySell()
                     }
@@ -94,8 +96,8 @@ WeighingLandscapeLayout {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            enabled: view.controller.isManualWeightTappable
-                            onClicked: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Weight)
+                            enabled: view.screen.isManualWeightTappable
+                            onClicked: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Weight)
                         }
                     }
                     Rectangle {
@@ -104,7 +106,7 @@ WeighingLandscapeLayout {
                         Layout.preferredWidth: SizeHelper.scaledWidth(4)
                         Layout.preferredHeight: SizeHelper.scaledWidth(4)
                         radius: width / 2
-                        color: view.controller.isManualWeightMarkOn ? ThemeConfig.green500 : ThemeConfig.alertRed
+                        color: view.screen.isManualWeightMarkOn ? ThemeConfig.green500 : ThemeConfig.alertRed
                     }
                 }
                 Rectangle {
@@ -113,7 +115,7 @@ WeighingLandscapeLayout {
                     Layout.fillHeight: true
                     Layout.minimumHeight: Math.max(SizeHelper.scaledHeight(62), weightValue.implicitHeight + 8)
                     radius: SizeHelper.scaledWidth(3)
-                    color: view.controller.isManualWeightTappable ? "white" : ThemeConfig.inactiveFill
+                    color: view.screen.isManualWeightTappable ? "white" : ThemeConfig.inactiveFill
                     border.width: view.controller.highlightScaleSection ? 2 : 0
                     border.color: ThemeConfig.primaryFrame
                     RowLayout {
@@ -125,7 +127,7 @@ WeighingLandscapeLayout {
                             id: weightValue
                             objectName: "manualWeightValue"
                             Layout.fillWidth: true
-                            text: view.controller.manualWeightBoxText
+                            text: view.screen.manualWeightBoxText
                             horizontalAlignment: Text.AlignRight
                             elide: Text.ElideLeft
                             maximumLineCount: 1
@@ -143,8 +145,8 @@ WeighingLandscapeLayout {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: view.controller.isManualWeightTappable
-                        onClicked: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Weight)
+                        enabled: view.screen.isManualWeightTappable
+                        onClicked: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Weight)
                     }
                 }
             }
@@ -153,7 +155,7 @@ WeighingLandscapeLayout {
             Item {
                 objectName: "manualCameraSection"
                 Layout.fillWidth: true
-                visible: view.controller.isManualCameraSectionShown && view.controller.cameras.isCameraEnabledOnWeigh
+                visible: view.screen.isManualCameraSectionShown && view.controller.cameras.isCameraEnabledOnWeigh
                 implicitHeight: cameraBox.implicitHeight
                 CameraConnectionBoxLandscape {
                     id: cameraBox
@@ -173,7 +175,7 @@ WeighingLandscapeLayout {
                     isWaitingForWeight: view.controller.cameras.isMainCameraParked
                     secondaryCameraIndicator: view.cameraParts.strip
                     reconnectButton: view.cameraParts.reconnect
-                    onTapped: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Camera)
+                    onTapped: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Camera)
                 }
             }
 
@@ -181,21 +183,21 @@ WeighingLandscapeLayout {
                 objectName: "productCard"
                 Layout.fillWidth: true
                 visible: view.controller.isProductRequire
-                imageUrl: view.controller.manualProductImage
+                imageUrl: view.screen.manualProductImage
                 text: view.controller.productNameText
                 hintText: view.controller.productHintText
                 highlighted: view.controller.highlightProductSection
                 placeholderImages: view.controller.isOfflineModeEnabled
                 imageIconEnabled: view.controller.isProductImageIconEnabled
                 priceBoxVisible: view.controller.isPriceBoxVisible
-                priceText: view.controller.manualPriceText
-                interactive: view.controller.isManualProductSectionEnabled
+                priceText: view.screen.manualPriceText
+                interactive: view.screen.isManualProductSectionEnabled
                 // The pencil (white box) for a price not edited yet, the lock (grey) for an edited one.
-                priceEditable: !view.controller.isManualPriceEdited && !view.controller.isOfflineModeEnabled
+                priceEditable: !view.screen.isManualPriceEdited && !view.controller.isOfflineModeEnabled
                 unitText: view.controller.priceUnitText
                 showPriceBadge: !view.controller.isOfflineModeEnabled
-                onTapped: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Product)
-                onPriceTapped: view.controller.tapManualPriceBox()
+                onTapped: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Product)
+                onPriceTapped: view.screen.tapManualPriceBox()
             }
 
             // The truck, only while selling.
@@ -209,14 +211,14 @@ WeighingLandscapeLayout {
                 highlighted: view.controller.highlightTruckSection
                 onTapped: {
                     left.forceActiveFocus()
-                    view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Truck)
+                    view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Truck)
                 }
             }
 
             LandscapeSectionCard {
                 objectName: "customerCard"
                 Layout.fillWidth: true
-                avatarSource: view.controller.manualCustomerAvatar
+                avatarSource: view.screen.manualCustomerAvatar
                 text: view.controller.customerController.text
                 hintText: view.controller.customerHintLandscape
                 highlighted: view.controller.highlightCustomerSection
@@ -225,7 +227,7 @@ WeighingLandscapeLayout {
                 framed: view.controller.customerGradeText !== ""
                 leading: Image {
                     objectName: "customerMemberMark"
-                    visible: view.controller.isManualCustomerMember
+                    visible: view.screen.isManualCustomerMember
                     width: visible ? SizeHelper.landscapeBodyFontSize * 1.2 : 0
                     height: width
                     sourceSize.width: width
@@ -247,7 +249,7 @@ WeighingLandscapeLayout {
                         font.pixelSize: SizeHelper.landscapeDetailFontSize
                     }
                 }
-                onTapped: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Customer)
+                onTapped: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Customer)
             }
 
             // The deduction card with its clear button, the breakdown link under it and the QC flag beside it.
@@ -285,7 +287,7 @@ WeighingLandscapeLayout {
                                 onClicked: view.controller.weightDeductions.clearCurrentWeightDeduction()
                             }
                         }
-                        onTapped: view.controller.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Deduction)
+                        onTapped: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Deduction)
                     }
                     Row {
                         objectName: "deductionDetailsLink"
@@ -345,11 +347,13 @@ WeighingLandscapeLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 controller: view.controller
+                screen: view.screen
             }
             ManualLandscapeFooter {
                 Layout.fillWidth: true
                 Layout.preferredHeight: SizeHelper.scaledHeight(70)
                 controller: view.controller
+                screen: view.screen
             }
         }
     }

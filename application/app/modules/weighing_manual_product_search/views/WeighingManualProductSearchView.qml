@@ -199,7 +199,8 @@ Page {
     function loadLandscapeBody() {
         if (page.landscape)
             landscapeBody.setSource("WeighingManualProductSearchLandscapeView.qml",
-                                    { controller: page.weighingManualProductSearchLandscapeController })
+                                    { controller: page.weighingManualProductSearchLandscapeController.weighing,
+                                      screen: page.weighingManualProductSearchLandscapeController })
         else
             landscapeBody.source = ""
     }
@@ -209,7 +210,7 @@ Page {
         objectName: "manualBusyOverlay"
         anchors.fill: parent
         z: 10
-        visible: page.landscape && page.weighingManualProductSearchLandscapeController.isLoading
+        visible: page.landscape && page.weighingManualProductSearchLandscapeController.weighing.isLoading
         hoverEnabled: true
         preventStealing: true
         onWheel: (wheel) => wheel.accepted = true
