@@ -759,9 +759,12 @@ TEST_P(ManualScreens, TheItemPageConnectsTheShopsRtspCameraAndShowsItsPicture) {
   QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kPortraitAndLandscape),
+// The material grid and the item page it opens are the portrait layout's: in landscape the bill enters its
+// items in place (weighing_manual_landscape/).
+constexpr ScreenLayout kGridLayouts[] = {{"portrait", 360, 690, false}};
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualScreens, ::testing::ValuesIn(kGridLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Layouts, ManualQcScreens, ::testing::ValuesIn(kPortraitAndLandscape),
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualQcScreens, ::testing::ValuesIn(kGridLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

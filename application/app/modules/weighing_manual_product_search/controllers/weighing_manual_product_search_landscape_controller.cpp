@@ -36,6 +36,7 @@ void WeighingManualProductSearchLandscapeController::onInit() {
   WeighingController::onInit();
   ensureCurrentWeighingItem();
   _syncSellingStateFromManualController();
+  _connectManualScreen();
 }
 
 void WeighingManualProductSearchLandscapeController::ensureCurrentWeighingItem() {

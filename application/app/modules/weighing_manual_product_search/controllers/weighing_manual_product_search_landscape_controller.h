@@ -39,6 +39,79 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
 
   const QList<qint64>& checkedPackIds() const { return checkedPackIds_; }
 
+  // ---- the landscape screen (controllers/manual_landscape_screen.cpp): what its sections and its footer
+  // show, and what their taps do.
+  // The footer: A while an earlier item is edited, B a new item after saved ones, C the single save.
+  enum ManualFooterLayout { ManualFooterA = 0, ManualFooterB = 1, ManualFooterC = 2 };
+  Q_ENUM(ManualFooterLayout)
+  enum class ManualSection { Weight, Camera, Product, Truck, Customer, Deduction };
+  Q_ENUM(ManualSection)
+  // The views' handle on the weighing side as the weighing controller it is.
+  Q_PROPERTY(vantora::WeighingController* weighing READ weighing CONSTANT)
+  Q_PROPERTY(int manualFooterLayout READ manualFooterLayout NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualSaveEnabled READ isManualSaveEnabled NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualSaveLabel READ manualSaveLabel NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualGenerateBillLabel READ generateBillLabel NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualPackSwitchShown READ isManualPackSwitchShown NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualBuySellSwitchShown READ isManualBuySellSwitchShown NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualWeightBoxText READ manualWeightBoxText NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualWeightMarkOn READ isManualWeightMarkOn NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualWeightTappable READ isManualWeightTappable NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualCameraSectionShown READ isManualCameraSectionShown NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualProductSectionEnabled READ isManualProductSectionEnabled NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualProductImage READ manualProductImage NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualPriceText READ manualPriceText NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualPriceEdited READ isManualPriceEdited NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualCustomerAvatar READ manualCustomerAvatar NOTIFY manualScreenChanged)
+  Q_PROPERTY(bool isManualCustomerMember READ isManualCustomerMember NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualQuantityText READ manualQuantityText NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualUnitFullName READ manualUnitFullName NOTIFY manualScreenChanged)
+
+ public:
+  WeighingController* weighing() { return this; }
+  int manualFooterLayout() const;
+  // The footer's reading of `validateManual`, taken again at every change it depends on.
+  bool isManualSaveEnabled() const { return manualSaveEnabled_; }
+  QString manualSaveLabel() const;
+  bool isManualPackSwitchShown() const;
+  bool isManualBuySellSwitchShown() const;
+  // The saved item's weigh-in, else the typed weight: whole numbers without decimals, others with two.
+  QString manualWeightBoxText() const;
+  bool isManualWeightMarkOn() const { return userInputWeight() != 0.0; }
+  bool isManualWeightTappable() const { return !isCurrentlyOneTimedEditingMode(); }
+  bool isManualCameraSectionShown() const { return storedOneTimeType() != 3; }
+  bool isManualProductSectionEnabled() const { return isCurrentItemTheLast() || isCurrentlyOneTimedEditingMode(); }
+  QString manualProductImage() const;
+  QString manualPriceText();
+  bool isManualPriceEdited() const;
+  QString manualCustomerAvatar() const;
+  bool isManualCustomerMember() const;
+  // The weight menu's line: weight x price = amount.
+  QString manualQuantityText();
+  QString manualUnitFullName() const;
+  // Two decimals, then a trailing ".00" or "0" dropped, no thousands separators: 12, 12.5, 12.25.
+  static QString _formatAmountNumber(double value);
+  // A material of the hot menu for the current item: the weight menu follows it.
+  void selectManualMaterial(const Product& material);
+
+  Q_INVOKABLE void tapManualSection(vantora::WeighingManualProductSearchLandscapeController::ManualSection section);
+  Q_INVOKABLE void tapManualPriceBox();
+  Q_INVOKABLE void pressManualSave();
+  Q_INVOKABLE void pressManualPreviousItem();
+  Q_INVOKABLE void pressManualBack();
+  Q_INVOKABLE void pressManualDelete();
+  Q_INVOKABLE void pressManualGenerateBill();
+  Q_INVOKABLE void pressManualPackSwitch();
+  // The footer's actions, awaited by the presses above.
+  QCoro::Task<> manualSave();
+  void manualPreviousItem();
+  QCoro::Task<> manualBack();
+  QCoro::Task<> manualDeleteItem();
+  QCoro::Task<> manualGenerateBill();
+
+ signals:
+  void manualScreenChanged();
+
  protected:
   void onInit() override;
   // The manual bill controller makes the page's last-sync check; a second one would ask twice.
@@ -47,6 +120,9 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
 
  private:
   void _writePackWeight();
+  void _connectManualScreen();
+  void _refreshManualSave();
+  bool manualSaveEnabled_ = false;
   // The ids of the packs to show as checked.
   QList<qint64> checkedPackIds_;
 };

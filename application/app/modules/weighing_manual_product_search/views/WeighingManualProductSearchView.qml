@@ -5,10 +5,15 @@ import Vantora
 
 // "/weighing-manual-product-search", portrait: the app bar in the bill's colour, the offline strip, the
 // customer row (buy/sell switch, customer, truck when selling), the search with the popular/all switch,
-// and per category a bar and a four-column grid of material tiles with their line counts.
+// and per category a bar and a four-column grid of material tiles with their line counts. In the
+// landscape layout the same bar above the landscape body, which enters the items in place.
 Page {
     id: page
     required property WeighingManualProductSearchController controller
+    // The route's weighing side, which the landscape body works on.
+    property WeighingManualProductSearchLandscapeController weighingManualProductSearchLandscapeController: null
+    readonly property bool landscape: page.controller.isLandscapeLayout
+                                      && page.weighingManualProductSearchLandscapeController !== null
     readonly property bool imageView: page.controller.isProductImageIconEnabled
     // The back key asks the controller, as the bar's back button does (the exit question of a bill with lines).
     readonly property bool handlesBack: true
@@ -20,7 +25,7 @@ Page {
     // The bill's footer: nothing for a bill without lines.
     footer: Item {
         objectName: "manualFooter"
-        visible: page.controller.itemCount > 0
+        visible: !page.landscape && page.controller.itemCount > 0
         height: visible ? 60 : 0
         Row {
             anchors.fill: parent
@@ -182,8 +187,42 @@ Page {
             holdPanel.close()
     })
 
+    // The landscape body, made with its controller (a bound component cannot be made by the loader).
+    Loader {
+        id: landscapeBody
+        objectName: "manualLandscapeBody"
+        anchors.fill: parent
+        visible: page.landscape
+        Component.onCompleted: page.loadLandscapeBody()
+    }
+    onLandscapeChanged: page.loadLandscapeBody()
+    function loadLandscapeBody() {
+        if (page.landscape)
+            landscapeBody.setSource("WeighingManualProductSearchLandscapeView.qml",
+                                    { controller: page.weighingManualProductSearchLandscapeController.weighing,
+                                      screen: page.weighingManualProductSearchLandscapeController })
+        else
+            landscapeBody.source = ""
+    }
+
+    // The landscape body's transparent overlay while a save, a deletion or the bill's issue runs.
+    MouseArea {
+        objectName: "manualBusyOverlay"
+        anchors.fill: parent
+        z: 10
+        visible: page.landscape && page.weighingManualProductSearchLandscapeController.weighing.isLoading
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+        LoadingWidget {
+            anchors.centerIn: parent
+            size: 24 * SizeHelper.unitWidth
+        }
+    }
+
     Column {
         id: top
+        visible: !page.landscape
         anchors.left: parent.left
         anchors.right: parent.right
         spacing: 8
@@ -368,6 +407,7 @@ Page {
     ListView {
         id: list
         objectName: "manualCategoryList"
+        visible: !page.landscape
         anchors.top: top.bottom
         anchors.topMargin: 8
         anchors.left: parent.left

@@ -224,8 +224,8 @@ TEST_F(NoProductSaving, ALighterWeighOutShowsTheTicketAtOnce) {
   await(w.onSavePressed());
   EXPECT_TRUE(dialogs.opened().empty()) << "equal weights: no question";
   ASSERT_EQ(navigation.count(Nav::Replace), 1);
-  EXPECT_EQ(navigation.argumentsOf(Nav::Replace).front().toMap().value(QStringLiteral("timestamp")).toLongLong(), 0)
-      << "a bill without date";
+  EXPECT_FALSE(navigation.argumentsOf(Nav::Replace).front().toMap().contains(QStringLiteral("timestamp")))
+      << "a bill without date sends no time: the ticket shows the present moment, not 1970";
   EXPECT_EQ(storedVehicles(), QStringList{QStringLiteral("กข 1")}) << "only the truck's entry goes";
 }
 

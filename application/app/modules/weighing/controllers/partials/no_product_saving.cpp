@@ -94,8 +94,9 @@ QVariantMap WeighingController::_buildSummaryCarArgs(double weighingIn) const {
 QVariantMap WeighingController::_buildSummaryCarOutArgs() const {
   const std::shared_ptr<Weighing> first = firstWeighingItem();
   QVariantMap arguments = _buildSummaryCarArgs(first && first->weighingIn ? *first->weighingIn : 0.0);
-  // The ticket shows when the vehicle came in, not when it left.
-  arguments.insert(QStringLiteral("timestamp"), billDateMs(currentReport_.date));
+  // The ticket shows when the vehicle came in, not when it left; a bill without a date sends none, so that
+  // the ticket shows the present moment rather than 1970.
+  if (const qint64 at = billDateMs(currentReport_.date); at > 0) arguments.insert(QStringLiteral("timestamp"), at);
   arguments.insert(QStringLiteral("weighing_out"), weightScaleValue_);
   return arguments;
 }

@@ -8,6 +8,8 @@ import Vantora
 ColumnLayout {
     id: menus
     required property WeighingController controller
+    // The scale picker of the weighing screens; a screen with its own weight menu turns it off.
+    property bool scalePickerEnabled: true
     readonly property color tint: menus.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     spacing: 0
 
@@ -15,7 +17,7 @@ ColumnLayout {
         objectName: "scaleHotMenu"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        visible: menus.controller.isScalePickerShown
+        visible: menus.scalePickerEnabled && menus.controller.isScalePickerShown
         rows: menus.controller.scalePickerRows
         pickerTitle: menus.controller.scaleFeed.weightScales.length > 0 ? Localizations.local.txtSelectScaleTitle : ""
         emptyText: menus.controller.scaleFeed.displayConnectionState
@@ -129,7 +131,7 @@ ColumnLayout {
     // Keeps the menus at the top when none fills the panel.
     Item {
         Layout.fillHeight: true
-        visible: !menus.controller.isScalePickerShown && !menus.controller.isCameraPickerShown
+        visible: !(menus.scalePickerEnabled && menus.controller.isScalePickerShown) && !menus.controller.isCameraPickerShown
                  && !menus.controller.highlightProductSection
                  && !menus.controller.highlightCarNumberSection && !menus.controller.highlightCustomerSection
                  && !menus.controller.highlightTruckSection

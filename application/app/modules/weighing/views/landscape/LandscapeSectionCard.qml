@@ -16,13 +16,17 @@ Rectangle {
     // neither the avatar nor the text.
     property real leadingInset: 0
     property alias trailing: trailingSlot.data
+    // A mark before the text (the member mark of a customer).
+    property alias leading: leadingSlot.data
+    // A thin border while neither highlighted nor in error (a customer with a grade).
+    property bool framed: false
     signal tapped()
 
     // The design height, or more when the scaled text needs it.
     implicitHeight: Math.max(SizeHelper.scaledHeight(44), label.implicitHeight + 2 * SizeHelper.scaledWidth(3))
     radius: 10
     color: card.interactive ? "white" : ThemeConfig.inactiveFill
-    border.width: card.highlighted || card.error ? 2 : 0
+    border.width: card.highlighted || card.error ? 2 : card.framed ? 1 : 0
     border.color: card.error ? ThemeConfig.alertRed : ThemeConfig.primaryFrame
 
     RowLayout {
@@ -37,12 +41,23 @@ Rectangle {
             color: ThemeConfig.sectionHeaderFill
             visible: card.avatarSource !== ""
             Image {
+                id: avatar
+                // A network picture that fails shows the placeholder.
+                property string failedSource: ""
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.15
                 sourceSize.width: width
-                source: card.avatarSource
+                source: card.avatarSource !== "" && card.avatarSource === avatar.failedSource
+                        ? "qrc:/Vantora/assets/images/default_placeholder.svg" : card.avatarSource
                 fillMode: Image.PreserveAspectFit
+                onStatusChanged: if (avatar.status === Image.Error) avatar.failedSource = card.avatarSource
             }
+        }
+        Item {
+            id: leadingSlot
+            visible: leadingSlot.childrenRect.width > 0
+            Layout.preferredWidth: childrenRect.width
+            Layout.preferredHeight: childrenRect.height
         }
         Text {
             id: label

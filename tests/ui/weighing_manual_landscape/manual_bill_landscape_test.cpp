@@ -1,0 +1,184 @@
+// The manual bill in the landscape layout, reached from the home's tile on the real route with the app's
+// own registrations and the simulator's demo shop: the section cards and the hot menus, typed items saved
+// from the footer (layout C, then B), "Previous item" into layout A and back, selling with its truck card,
+// the customer pad's unmatched digits; and the portrait layout that stays the material grid.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include "app/core/json.h"
+
+#include "app/core/dependencies.h"
+#include "app/core/router.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_controller.h"
+#include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
+#include "app/shared/repositories/settings_repository.h"
+#include "support/signed_in_shop.h"
+#include "support/ui_harness.h"
+#include "ui/screen_geometry.h"
+#include "ui/signed_in_screens.h"
+
+namespace vantora::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// The first visible item below `root` whose objectName starts with `prefix`.
+QQuickItem* firstShownWithPrefix(QQuickItem* root, const QString& prefix) {
+  if (!root) return nullptr;
+  for (QQuickItem* child : root->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->objectName().startsWith(prefix) && child->width() > 0 && child->height() > 0) return child;
+    if (QQuickItem* found = firstShownWithPrefix(child, prefix)) return found;
+  }
+  return nullptr;
+}
+
+using Screen = WeighingManualProductSearchLandscapeController;
+
+class ManualLandscape : public SignedInScreens {
+ protected:
+  // The home's manual tile; the weighing side of the route once its landscape body is on screen.
+  Screen* openBill(UiHarness& ui) {
+    // Photos at weighing would need a connected camera before any save; this shop takes none.
+    QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
+    if (!shop.showHome(ui)) return nullptr;
+    if (!ui.click(ui.waitShown(QStringLiteral("menu_/weighing-manual-product-search")))) return nullptr;
+    if (!openedRoute(QStringLiteral("/weighing-manual-product-search"))) return nullptr;
+    if (!ui.waitShown(QStringLiteral("manualLandscapeView"))) return nullptr;
+    auto* side = Dependencies::instance().find<Screen>();
+    if (!side || !ui.waitUntilSettled()) return nullptr;
+    return side;
+  }
+  // Picks the first material of the open material menu, opens the weight menu and types `keys`.
+  void pickAndType(UiHarness& ui, Screen& side, const std::vector<const char*>& keys) {
+    if (!side.highlightProductSection()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("productField"))));
+    ASSERT_TRUE(ui.waitUntil(
+        [&ui] { return firstShownWithPrefix(ui.view().contentItem(), QStringLiteral("materialTile_")) != nullptr; }));
+    ASSERT_TRUE(ui.click(firstShownWithPrefix(ui.view().contentItem(), QStringLiteral("materialTile_"))));
+    ASSERT_TRUE(ui.waitUntil(
+        [&side] { return side.currentWeighingItem() && side.currentWeighingItem()->materialId.has_value(); }));
+    if (!side.highlightScaleSection()) ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualWeighingButton"))));
+    ASSERT_NE(ui.waitShown(QStringLiteral("weightHotMenu")), nullptr);
+    for (const char* key : keys) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+    ASSERT_TRUE(ui.waitUntil([&side] { return side.isManualSaveEnabled(); }));
+  }
+
+ public:
+  static constexpr ScreenLayout kLandscape{"landscape", 1280, 720, true};
+};
+
+class ManualLandscapeScreens : public ManualLandscape {};
+
+TEST_P(ManualLandscapeScreens, TwoTypedItemsTurnTheFooterFromCToBAndPreviousItemToA) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-product-search-landscape-start"), 1280, 720));
+  Screen* side = openBill(ui);
+  ASSERT_NE(side, nullptr);
+  auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
+  ASSERT_NE(bill, nullptr);
+
+  // A new bill: the single save, disabled at 0 kg; the material menu is the open one.
+  QQuickItem* save = ui.waitShown(QStringLiteral("manualFooterSave"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->property("active").toBool());
+  EXPECT_NE(ui.findText(u8("บันทึกรายการ")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("manualCategoryList")), nullptr) << "no portrait grid";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("truckCard")), nullptr) << "buying: no truck card";
+  ASSERT_NE(ui.waitShown(QStringLiteral("productHotMenu")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("weighing-manual-product-search-landscape-c"));
+
+  // 1, 2, "+", 3: 15 kg in the weight box; the pad's display holds the terms.
+  pickAndType(ui, *side, {"weightKey_1", "weightKey_2", "weightKeyPlus", "weightKey_3"});
+  EXPECT_DOUBLE_EQ(side->userInputWeight(), 15.0);
+  EXPECT_EQ(textOf(ui, QStringLiteral("manualWeightValue")), QStringLiteral("15"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("weighing-manual-product-search-landscape-pad"));
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualFooterSave"))));
+  ASSERT_TRUE(ui.waitUntil([side, bill] { return side->weighingItemCount() == 2 && bill->itemCount() == 1; }));
+
+  // Layout B: previous item, save the item at 2, generate bill (1).
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualFooterSaveAt")), nullptr);
+  EXPECT_NE(ui.findText(u8("บันทึกรายการที่ 2")), nullptr);
+  EXPECT_NE(ui.findText(u8("ออกบิล (1)")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("manualBuySellSwitch")), nullptr) << "hidden after the first saved item";
+  pickAndType(ui, *side, {"weightKey_2", "weightKey_0"});
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualFooterSaveAt"))));
+  ASSERT_TRUE(ui.waitUntil([side, bill] { return side->weighingItemCount() == 3 && bill->itemCount() == 2; }));
+  EXPECT_EQ(sim.storage().queryRows("SELECT id FROM sim_bill_lines WHERE deleted = 0").size(), 2u);
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualFooterGenerateBill")), nullptr);
+  EXPECT_NE(ui.findText(u8("ออกบิล (2)")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("weighing-manual-product-search-landscape-b"));
+
+  // Previous item: item 2 is current, the item switcher is open, layout A (back, delete item).
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualFooterPrevious"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualFooterBack")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualFooterDelete")), nullptr);
+  EXPECT_EQ(side->currentWeighingItemIndex(), 2);
+  ASSERT_NE(ui.waitShown(QStringLiteral("indexHotMenu")), nullptr);
+  EXPECT_EQ(textOf(ui, QStringLiteral("manualWeightValue")), QStringLiteral("20")) << "item 2's weigh-in";
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("weighing-manual-product-search-landscape-a"));
+
+  // Back without a change: no question, the new item again.
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualFooterBack"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualFooterSaveAt")), nullptr);
+  EXPECT_EQ(side->currentWeighingItemIndex(), 3);
+  EXPECT_FALSE(side->isCurrentlyOneTimedEditingMode());
+}
+
+TEST_P(ManualLandscapeScreens, SellingShowsTheTruckCardAndUnmatchedCustomerDigitsRingTheCard) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-product-search-landscape-sell-start"), 1280, 720));
+  Screen* side = openBill(ui);
+  ASSERT_NE(side, nullptr);
+  auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
+  ASSERT_TRUE(side->isSellModeEnable()) << "the demo's device user sells";
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualBuySellSwitch"))));
+  ASSERT_TRUE(ui.waitUntil([side, bill] { return side->isSellingMode() && bill->isSellingMode(); }));
+  ASSERT_NE(ui.waitShown(QStringLiteral("truckCard")), nullptr);
+  EXPECT_NE(ui.findText(u8("เลือกรถบรรทุก*")), nullptr);
+  EXPECT_NE(ui.findText(u8("ระบุผู้ซื้อ*")), nullptr) << "selling in truck mode asks for a buyer";
+  EXPECT_EQ(ui.lastShown(QStringLiteral("qcFlagBox")), nullptr) << "no QC flag when selling";
+
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("customerCard"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("customerHotMenu")), nullptr);
+  for (const char* key : {"padKey9", "padKey9", "padKey9"}) ASSERT_TRUE(ui.click(ui.waitShown(QString::fromLatin1(key))));
+  ASSERT_TRUE(ui.waitUntil([side] { return side->isCustomerCardError(); }));
+  EXPECT_EQ(textOf(ui, QStringLiteral("customerCard_text")), QStringLiteral("999"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(QStringLiteral("weighing-manual-product-search-landscape-sell"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualLandscapeScreens, ::testing::Values(ManualLandscape::kLandscape),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The portrait layout is still the material grid with its own footer: no landscape body is made.
+class ManualPortraitStays : public ManualLandscape {};
+
+TEST_P(ManualPortraitStays, ThePortraitBillIsTheMaterialGrid) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-product-search-landscape-portrait-start"), 360, 690));
+  QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
+  ASSERT_NE(shop.showHome(ui), nullptr);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("menu_/weighing-manual-product-search"))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual-product-search")));
+  ASSERT_NE(ui.waitShown(QStringLiteral("manualCategoryList")), nullptr);
+  ASSERT_NE(ui.waitShown(QStringLiteral("materialSearchField")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.findObject(QStringLiteral("manualLandscapeView")), nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("manualBusyOverlay")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ManualPortraitStays,
+                         ::testing::Values(ScreenLayout{"portrait", 360, 690, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora::test
