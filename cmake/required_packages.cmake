@@ -17,3 +17,5 @@ vantora_require_pkg_config(VANTORA_MPV mpv libmpv-dev)
 vantora_require_pkg_config(VANTORA_GST_RTSP_SERVER gstreamer-rtsp-server-1.0 libgstrtspserver-1.0-dev)
 # The report spreadsheets are written with libxlsxwriter.
 vantora_require_pkg_config(VANTORA_XLSXWRITER xlsxwriter libxlsxwriter-dev)
+# The withholding-tax certificate's form is built and filled with libqpdf.
+vantora_require_pkg_config(VANTORA_QPDF libqpdf libqpdf-dev)

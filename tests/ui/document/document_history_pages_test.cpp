@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +125,15 @@ TEST_P(DocumentHistoryPages, AStoredReceiptIsOpenedPreviewedAndEditedFromTheExpe
   ui.capture(png("document-expense-history-detail"));
   scrollToEnd(ui, QStringLiteral("storedScroll"));
   EXPECT_NE(ui.findText(QStringLiteral("รายการนี้เป็นสินทรัพย์")), nullptr);
+
+  // The certificate: the record withholds 6.30, so its button works; the filled form goes to Documents and
+  // a copy to Downloads.
+  const QString certificate = QDir(folder.path()).filePath(QStringLiteral("filled_tax_form.pdf"));
+  ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("storedButton_certificate"))));
+  ASSERT_TRUE(ui.waitUntil([&] { return QFile::exists(certificate) && !c->loading(); }, 15000)) << "the certificate lands in Downloads";
+  EXPECT_TRUE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("filled_tax_form.pdf"))));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(openedRoute(QStringLiteral("/document_expense_history_detail")));
 
   // The evidence: the image at half the width, saved as a picture into Downloads.
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("storedButton_evidence"))));

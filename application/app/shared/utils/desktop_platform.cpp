@@ -26,6 +26,12 @@ std::optional<QString> DesktopPlatform::downloadsFolder() {
   return QDir(folder).absolutePath();
 }
 
+std::optional<QString> DesktopPlatform::documentsFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return std::nullopt;
+  return QDir(folder).absolutePath();
+}
+
 bool DesktopPlatform::startDetached(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the file-sharing and link helpers need of the desktop: the Downloads folder, starting a program
-// detached with an argument list (never through a shell), finding a program, and opening a URL in the
-// system's registered application. Tests install their own.
+// What the file-sharing and link helpers need of the desktop: the Downloads and Documents folders,
+// starting a program detached with an argument list (never through a shell), finding a program, and
+// opening a URL in the system's registered application. Tests install their own.
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,6 +21,9 @@ class DesktopPlatform {
 
   // The user's Downloads folder, created when missing; none when the platform gives none.
   virtual std::optional<QString> downloadsFolder();
+  // The user's Documents folder (the application's documents folder), created when missing; none when the
+  // platform gives none.
+  virtual std::optional<QString> documentsFolder();
   // Starts `program` with exactly these arguments, not waiting for it. False when it could not start.
   virtual bool startDetached(const QString& program, const QStringList& arguments);
   // The full path of a program on the search path; empty when there is none.

@@ -22,6 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -604,6 +607,66 @@ TEST_F(StoredDocumentPdfs, TheVatDetailPrintsTheDocumentAndTheReceiptOfAnIssuedI
   EXPECT_TRUE(text.contains(QStringLiteral("ใบเสร็จรับเงิน")));
   EXPECT_FALSE(text.contains(QStringLiteral("ใบแจ้งหนี้"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("รายการมีภาษี: 1,000.00 รายการไม่มีภาษี: 0.00")));
+}
+
+// The certificate: grey and idle without a withholding; with one, the filled form in Documents (replaced
+// on each run) and a copy in Downloads under a free name; a failure is told and saves nothing.
+TEST_F(StoredDocumentPdfs, TheCertificateGoesToDocumentsAndACopyToDownloadsAndAFailureIsTold) {
+  storeExpense("PAYMENT_VOCHER", "NO_VAT", {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าขนส่ง"), .unitPriceByUser = 1500, .value = 1500}}, 45);
+  storeExpense("PAYMENT_VOCHER", "NO_VAT", {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 300, .value = 300}});
+  DocumentController& c = open();
+  runTask(c, c.getDocumentHistory());
+  const auto openWithholding = [&](double withheld) {
+    for (int i = 0; i < c.expenseHistory().size(); ++i)
+      if (c.expenseHistory()[i].withHoldingTaxAmount.value == withheld) {
+        c.openExpenseHistory(i);
+        return true;
+      }
+    return false;
+  };
+  const auto certificateLook = [&] { return valueOf(c.expenseDetailView().value(QStringLiteral("buttons")).toList(), "action", "certificate", "look"); };
+  const QString documents = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("filled_tax_form.pdf"));
+
+  ASSERT_TRUE(openWithholding(0));
+  EXPECT_EQ(certificateLook(), QStringLiteral("grey"));
+  c.expenseDetailAction(QStringLiteral("certificate"));
+  EXPECT_FALSE(c.loading()) << "nothing starts";
+  clock->advance(1000);
+  EXPECT_FALSE(QFile::exists(documents));
+
+  ASSERT_TRUE(openWithholding(45));
+  EXPECT_EQ(certificateLook(), QStringLiteral("primary"));
+  c.expenseDetailAction(QStringLiteral("certificate"));
+  EXPECT_TRUE(c.loading()) << "the progress veil covers the page";
+  clock->advance(500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().contains(QStringLiteral("filled_tax_form.pdf")); }, 20000)) << saved().join(u',').toStdString();
+  settle(c);
+  ASSERT_TRUE(QFile::exists(documents));
+  const PdfText text = squeezed(pdfText(documents));
+  EXPECT_TRUE(text.contains(QStringLiteral("ร้านทดสอบ"))) << "the shop as payer: " << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("สี่สิบห้าบาทถ้วน"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1,500   .00")));
+
+  // A second run replaces the Documents file and adds a second copy.
+  RunningTask<std::optional<QString>> again(c, c.fillPdfForm());
+  clock->advance(500);
+  EXPECT_EQ(again.wait(), std::optional<QString>(documents));
+  EXPECT_EQ(saved(), (QStringList{QStringLiteral("filled_tax_form (1).pdf"), QStringLiteral("filled_tax_form.pdf")}));
+  EXPECT_EQ(QDir(QFileInfo(documents).absolutePath()).entryList({QStringLiteral("filled_tax_form*")}, QDir::Files).size(), 1);
+
+  // A date that cannot be read ends the run: told, logged, nothing new saved.
+  ExpenseHistoryData broken = *c.selectedExpenseHistory();
+  broken.documentDate = QStringLiteral("05/01/2568");
+  c.setSelectedExpenseHistory(broken);
+  dialogs.answer(QStringLiteral("Message"), QVariant());
+  RunningTask<std::optional<QString>> failing(c, c.fillPdfForm());
+  clock->advance(500);
+  EXPECT_FALSE(failing.wait().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().front().startsWith(QStringLiteral("พิมพ์หนังสือรับรองการหัก ณ ที่จ่ายไม่สำเร็จ"))) << messages().front().toStdString();
+  EXPECT_TRUE(messages().front().contains(QStringLiteral("05/01/2568")));
+  EXPECT_EQ(saved().size(), 2);
+  EXPECT_FALSE(c.loading());
 }
 
 }  // namespace

@@ -317,6 +317,10 @@ class DocumentController : public Controller {
   // there; false when it could not be made or saved ("Error printing PDF: " / "Error sharing PDF: ").
   ControllerTask<bool> printExpensePdf();
   ControllerTask<bool> printVatPdf(bool receipt);
+  // The withholding-tax certificate of the opened expense document: the template filled, written to the
+  // Documents folder as "filled_tax_form.pdf" (replacing the last one), then copied to Downloads and shown
+  // there. The written file, or none when a step failed: the error is logged ("Error: ") and shown.
+  ControllerTask<std::optional<QString>> fillPdfForm();
 
   // ---- The note page: the day's sale documents a note may reference ----
   QVariantMap vatNoteView() const;

@@ -1,18 +1,23 @@
 // The stored documents' pages of DocumentController: the expense detail with its evidence preview and
 // edit page, and the VAT detail with its receipt and cancel. Everything shown comes from the opened record.
+#include "app/core/async.h"
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/views/pdf/document_pdf.h"
+#include "app/modules/document/views/pdf/withholding_certificate.h"
+#include "app/modules/document/views/pdf/withholding_tax_form.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/date_time_util.h"
+#include "app/shared/utils/desktop_platform.h"
 #include "app/shared/utils/share_file_util.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cmath>
@@ -121,10 +126,10 @@ QVariantMap DocumentController::expenseDetailView() const {
   const bool receiveVat = d.type.contains(QLatin1String("RECEIVE_VAT"));
   m[QStringLiteral("assetNote")] = !receiveVat && anyAsset;
   QVariantList buttons;
-  // The certificate is not made by this build: its button shows inactive.
   if (!receiveVat) buttons.push_back(button(QStringLiteral("print"), QStringLiteral("พิมพ์") + displayText(kind), QStringLiteral("primary")));
   if (!receiveVat)
-    buttons.push_back(button(QStringLiteral("certificate"), QStringLiteral("พิมพ์หนังสือรับรองการหัก ณ ที่จ่าย"), QStringLiteral("grey")));
+    buttons.push_back(button(QStringLiteral("certificate"), QStringLiteral("พิมพ์หนังสือรับรองการหัก ณ ที่จ่าย"),
+                             d.withHoldingTaxAmount.value != 0 ? QStringLiteral("primary") : QStringLiteral("grey")));
   buttons.push_back(button(QStringLiteral("evidence"), QStringLiteral("ดาวน์โหลดเอกสารหลักฐาน"),
                            isHttpUrl(d.uploadFilePath) ? QStringLiteral("primary") : QStringLiteral("grey")));
   if (!receiveVat) buttons.push_back(button(QStringLiteral("edit"), QStringLiteral("แก้ไขเอกสาร"), QStringLiteral("outline")));
@@ -139,6 +144,8 @@ void DocumentController::expenseDetailAction(const QString& action) {
   const bool receiveVat = d.type.contains(QLatin1String("RECEIVE_VAT"));
   if (action == QLatin1String("print") && !receiveVat) {
     launch(printExpensePdf());
+  } else if (action == QLatin1String("certificate") && !receiveVat) {
+    if (d.withHoldingTaxAmount.value != 0) launch(fillPdfForm());
   } else if (action == QLatin1String("evidence")) {
     if (isHttpUrl(d.uploadFilePath)) s_.navigator.push(routes::kDocumentExpensePreview);
   } else if (action == QLatin1String("edit") && !receiveVat) {
@@ -525,6 +532,50 @@ ControllerTask<bool> DocumentController::printExpensePdf() {
   setBusy(-1);
   auto saving = savePdf(made, "Error printing PDF:");
   co_return co_await saving;
+}
+
+namespace document_stored_partial {
+
+constexpr qint64 kCertificatePauseMs = 500;
+const QString kCertificateFile = QStringLiteral("filled_tax_form.pdf");
+const QString kCertificateFailed = QStringLiteral("พิมพ์หนังสือรับรองการหัก ณ ที่จ่ายไม่สำเร็จ");
+
+// The filled certificate in the Documents folder, replacing an earlier one; the error when it could not be.
+QString writeCertificate(const QByteArray& bytes, QString* path) {
+  const std::optional<QString> folder = DesktopPlatform::instance().documentsFolder();
+  if (!folder) return QStringLiteral("the Documents folder is not available");
+  *path = QDir(*folder).filePath(kCertificateFile);
+  QSaveFile file(*path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    return QStringLiteral("%1 could not be written: %2").arg(*path, file.errorString());
+  return {};
+}
+
+}  // namespace document_stored_partial
+
+ControllerTask<std::optional<QString>> DocumentController::fillPdfForm() {
+  if (!selectedExpenseHistory_) co_return std::nullopt;
+  const ExpenseHistoryData record = *selectedExpenseHistory_;
+  setBusy(1);
+  co_await sleepFor(kCertificatePauseMs);
+  QString error, path;
+  if (!DateTimeUtil::parseWrittenDate(record.documentDate).isValid()) {
+    error = QStringLiteral("the document date '%1' cannot be read").arg(record.documentDate);
+  } else {
+    const WithholdingTaxForm::Result made = WithholdingTaxForm::fillFromAssets(WithholdingCertificate::fieldValues(record, s_.shop.currentBranch()));
+    error = made.ok() ? writeCertificate(made.bytes, &path) : made.error;
+  }
+  setBusy(-1);
+  if (error.isEmpty()) {
+    auto saving = ShareFileUtil::saveToDownloadsAndReveal({FileItem{path, QStringLiteral("application/pdf"), std::nullopt}});
+    const SavedFiles saved = co_await saving;
+    error = saved.error;
+  }
+  if (error.isEmpty()) co_return path;
+  // Told as well as logged: a tap that makes nothing must not look like a certificate on its way.
+  qWarning().noquote() << QStringLiteral("Error: ") + error;
+  co_await showError(kCertificateFailed + QLatin1Char('\n') + error);
+  co_return std::nullopt;
 }
 
 ControllerTask<bool> DocumentController::printVatPdf(bool receipt) {
