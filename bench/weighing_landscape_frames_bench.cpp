@@ -8,6 +8,7 @@
 #include "app/helper/size_helper.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 #include "scale_simulator.h"
+#include "bench_navigator.h"
 #include "bench_scale_port.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,8 @@ void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
   WeighingControllerServices services;
   services.scale = &utils;
   services.savedScales = bench::savedCounterScale;
+  bench::StayingNavigator navigator;  // the screen refuses to start without one
+  services.navigator = &navigator;
   WeighingController controller(services);
   LifecycleAccess::start(controller);
   controller.setCurrentReport(billOnTheScale());

@@ -4,6 +4,7 @@
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
+#include "bench_navigator.h"
 #include "bench_scale_port.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,8 @@ void BM_PtyLineEndToWeighingScaleValue(benchmark::State& state) {
   WeighingControllerServices services;
   services.scale = &utils;
   services.savedScales = bench::savedCounterScale;
+  bench::StayingNavigator navigator;  // the screen refuses to start without one
+  services.navigator = &navigator;
   WeighingController controller(services);
   LifecycleAccess::start(controller);
   controller.setCurrentReport(thirtyItemBill());

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -1296,6 +1297,57 @@ TEST_P(WeighingDrive, SavedItemsAreCorrectedFromTheFooterAndHeldBillsSwitched) {
   ui.capture(shot("dialog-hold-limit"));
   QTest::keyClick(&ui.view(), Qt::Key_Escape);
   QCoro::waitFor(std::move(limit));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
+// Readings of the scale move the digits and the save button on screen; the lists of the saved items and of
+// the held bills keep their rows (no reset, no row taken out) while the scale sends.
+TEST_P(WeighingDrive, ReadingsMoveTheDigitsAndTheSaveButtonAndLeaveTheListsInPlace) {
+  tools::ScaleSimulator scaleSim(steadyScale());
+  UiHarness ui;
+  ASSERT_NO_FATAL_FAILURE(openWeighing(ui, scaleSim));
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialA));
+  ASSERT_NO_FATAL_FAILURE(pressSave(ui, "footerSaveItem"));
+  ASSERT_NO_FATAL_FAILURE(waitStored(ui, 1));
+  ASSERT_NO_FATAL_FAILURE(pickMaterial(ui, kMaterialB));
+  ASSERT_EQ(w->itemIndexRows().values().size(), 1u) << "the saved item is listed";
+  QQuickItem* digits = ui.waitShown(QString::fromLatin1(GetParam().landscape ? "scaleDigits" : "scaleWeightText"));
+  QQuickItem* save = ui.waitShown(QStringLiteral("footerSaveItemAt"));
+  ASSERT_NE(digits, nullptr);
+  ASSERT_NE(save, nullptr);
+
+  // The save's reload of the held bills (the bill is held after its first line) may still be on its way: a
+  // reload may rebuild their list, a reading may not.
+  ASSERT_TRUE(ui.waitUntil([&] { return !w->heldBills()->isLoading(); }, 20000));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QSignalSpy heldReloads(w->heldBills(), &HeldBills::recordsChanged);
+  QAbstractItemModel* lists[] = {w->itemIndexRowsModel(), w->heldBills()->rowsModel()};
+  std::vector<std::unique_ptr<QSignalSpy>> taken;
+  for (QAbstractItemModel* model : lists) {
+    taken.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
+    taken.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsRemoved));
+  }
+  const int linesBefore = scaleSim.linesWritten();
+  struct Reading {
+    double weight;
+    const char* shown;
+    bool saveActive;
+  };
+  for (const Reading& r : {Reading{7.5, "7.50", true}, Reading{0.0, "0.00", false}, Reading{3.25, "3.25", true}}) {
+    scaleSim.setWeight(r.weight);
+    EXPECT_TRUE(ui.waitUntil([&] {
+      return digits->property("text").toString() == QString::fromLatin1(r.shown) && save->property("active").toBool() == r.saveActive;
+    }, 10000)) << r.shown << ": " << digits->property("text").toString().toStdString();
+  }
+  ASSERT_TRUE(ui.waitForFrame());
+  ui.capture(png("readings"));
+  EXPECT_GE(scaleSim.linesWritten() - linesBefore, 3);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(taken[i]->count(), 0) << "the saved items' list: " << (i % 2 == 0 ? "reset" : "rows removed");
+  // A reload tells its records twice (emptied, then read).
+  EXPECT_LE(taken[2]->count(), heldReloads.count() / 2) << "the held bills' list is reset by a reload only";
+  EXPECT_EQ(taken[3]->count(), 0) << "the held bills' list: rows removed";
+  EXPECT_EQ(w->itemIndexRows().values().size(), 1u);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 

@@ -244,6 +244,9 @@ void ScaleFeed::_onWeightObtained() {
 
 void ScaleFeed::_onWeightMachineConnectionStatusObtained(ScaleState state) {
   if (closed_ || !connectionGeneration_) return;
+  // The service reports its state again with every reading ("connected" several times a second): only a
+  // change is published, so that a reading does not redraw the whole screen.
+  if (weightScaleConnectionState_.value() == state) return;
   setWeightScaleConnectionState(state);
 }
 

@@ -723,14 +723,15 @@ class WeighingController : public Controller {
   std::optional<Report> _cachedReportForPrintingBill_;
   // view predicates
   // What the weighing screen's views show and enable, decided here so that the rules are tested without
-  // QML. Every property below is re-read on viewStateChanged, which follows the state it derives from.
+  // QML. Every property below is re-read on viewStateChanged, which follows the state it derives from; a
+  // scale reading is not part of it: only the weight shown and the save button follow it (shownWeightChanged).
   Q_PROPERTY(QString title READ getTitle NOTIFY viewStateChanged)
   Q_PROPERTY(int footerState READ footerState NOTIFY viewStateChanged)
   Q_PROPERTY(QString saveItemLabel READ saveItemLabel NOTIFY viewStateChanged)
   Q_PROPERTY(QString generateBillLabel READ generateBillLabel NOTIFY viewStateChanged)
   Q_PROPERTY(QString previousItemLabel READ previousItemLabel NOTIFY viewStateChanged)
   Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY viewStateChanged)
-  Q_PROPERTY(bool footerSaveEnabled READ footerSaveEnabled NOTIFY viewStateChanged)
+  Q_PROPERTY(bool footerSaveEnabled READ footerSaveEnabled NOTIFY shownWeightChanged)
   Q_PROPERTY(bool showsBackArrow READ showsBackArrow NOTIFY viewStateChanged)
   Q_PROPERTY(bool isLandscapeLayout READ isLandscapeLayout NOTIFY viewStateChanged)
   Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY viewStateChanged)
@@ -777,7 +778,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString currentQcRequestReason READ currentQcRequestReason NOTIFY viewStateChanged)
   Q_PROPERTY(bool hasDeductions READ hasDeductions NOTIFY viewStateChanged)
   Q_PROPERTY(bool isNewItem READ isNewItem NOTIFY viewStateChanged)
-  Q_PROPERTY(QString shownWeightText READ shownWeightText NOTIFY viewStateChanged)
+  Q_PROPERTY(QString shownWeightText READ shownWeightText NOTIFY shownWeightChanged)
   Q_PROPERTY(bool scaleShowsState READ scaleShowsState NOTIFY viewStateChanged)
   Q_PROPERTY(bool scaleMarkConnected READ scaleMarkConnected NOTIFY viewStateChanged)
   Q_PROPERTY(bool inputPlusMinusEnabled READ isInputWeightAvailable NOTIFY viewStateChanged)
@@ -940,6 +941,8 @@ class WeighingController : public Controller {
 
  signals:
   void viewStateChanged();
+  // With every viewStateChanged and every scale reading.
+  void shownWeightChanged();
 
  protected:
   void wireViewPredicates();

@@ -65,6 +65,7 @@ struct ItemIndexRow {
   QString remainderText;
   QString amountText;
   QString unitText;
+  bool operator==(const ItemIndexRow&) const = default;
 };
 
 // The light form of a held bill that the panel needs (the store's record stays out of the controller).

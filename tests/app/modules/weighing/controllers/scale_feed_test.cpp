@@ -158,6 +158,7 @@ TEST_F(ScaleFeedAlone, ConnectedIsBoundToTheState) {
   scale.connects = true;
   ScaleFeed& f = started();
   QSignalSpy connected(&f, &ScaleFeed::isWeightScaleConnectedChanged);
+  QSignalSpy published(&f, &ScaleFeed::weightScaleConnectionStateChanged);
   struct Row {
     State state;
     bool connected;
@@ -173,6 +174,7 @@ TEST_F(ScaleFeedAlone, ConnectedIsBoundToTheState) {
     EXPECT_EQ(f.weightScaleConnectionStateValue(), static_cast<int>(r.state));
   }
   EXPECT_EQ(connected.count(), 4) << "one notice per change of the bound value, none for a repeated state";
+  EXPECT_EQ(published.count(), 5) << "the service repeats its state with every reading: published once";
 }
 
 TEST_F(ScaleFeedAlone, AReadingIsConvertedAndNothingChangesAfterClose) {

@@ -762,6 +762,83 @@ TEST_F(ViewPredicates, ItemIndexRowsCarryWeightDeductionRemainderAndAmount) {
   EXPECT_EQ(w.itemIndexTotalAmount(), QStringLiteral("55.00"));
 }
 
+// The signals a list view acts on, counted on one model.
+struct ModelSignals {
+  explicit ModelSignals(QAbstractItemModel* model)
+      : reset(model, &QAbstractItemModel::modelReset),
+        removed(model, &QAbstractItemModel::rowsRemoved),
+        inserted(model, &QAbstractItemModel::rowsInserted),
+        changed(model, &QAbstractItemModel::dataChanged) {}
+  QString summary() const {
+    return QStringLiteral("reset %1, removed %2, inserted %3, changed %4")
+        .arg(reset.count())
+        .arg(removed.count())
+        .arg(inserted.count())
+        .arg(changed.count());
+  }
+  QSignalSpy reset, removed, inserted, changed;
+};
+
+TEST_F(ViewPredicates, AReadingMovesTheWeightAndTheSaveButtonButNoRowOfTheItemsOrTheHeldBills) {
+  savedScales = std::vector<Json>{scaleMap("A")};
+  scale.connects = true;
+  CountingController& w = openView();
+  scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
+  ASSERT_TRUE(w.isWeightScaleConnected());
+  Report bill = billOf(3);
+  bill.id = 2;
+  bill.weighing->append(line(std::nullopt));  // the item on the scale, its material chosen
+  w.setCurrentReport(bill);
+  w.setCurrentWeighingItemIndex(4);
+  w.heldBills()->setSummaries({HeldBillSummary{1, QStringLiteral("B-1")}, HeldBillSummary{2, QStringLiteral("B-2")}});
+  ASSERT_EQ(w.itemIndexRows().values().size(), 3u);
+  ASSERT_EQ(w.heldBills()->rows().values().size(), 2u);
+
+  ModelSignals items(w.itemIndexRowsModel());
+  ModelSignals held(w.heldBills()->rowsModel());
+  QSignalSpy viewState(&w, &WeighingController::viewStateChanged);
+  QSignalSpy shown(&w, &WeighingController::shownWeightChanged);
+  struct Reading {
+    const char* raw;
+    const char* text;
+    bool saveEnabled;
+  };
+  for (const Reading& r : {Reading{"1.250", "1.25", true}, Reading{"1.500", "1.50", true}, Reading{"0.000", "0.00", false},
+                           Reading{"12.340", "12.34", true}}) {
+    const int before = shown.count();
+    // As the serial service does: the reading, then its state again.
+    scale.read(QString::fromLatin1(r.raw));
+    scale.states.add(DigitalWeightScaleConnectionState::connectedWithUsb);
+    EXPECT_EQ(w.shownWeightText(), QString::fromLatin1(r.text)) << r.raw;
+    EXPECT_EQ(w.footerSaveEnabled(), r.saveEnabled) << r.raw;
+    EXPECT_EQ(shown.count(), before + 1) << "the weight shown and the save button are read again: " << r.raw;
+  }
+  EXPECT_EQ(viewState.count(), 0) << "the rest of the screen stays as it was";
+  EXPECT_EQ(items.summary(), QStringLiteral("reset 0, removed 0, inserted 0, changed 0"));
+  EXPECT_EQ(held.summary(), QStringLiteral("reset 0, removed 0, inserted 0, changed 0"));
+  scale.read(QStringLiteral("12.340"));
+  EXPECT_EQ(shown.count(), 4) << "the same weight again changes nothing";
+
+  // Another item chosen: the two rows whose mark moves change, the list stays.
+  w.setCurrentWeighingItemIndex(1);
+  EXPECT_EQ(items.summary(), QStringLiteral("reset 0, removed 0, inserted 0, changed 1"));
+  EXPECT_TRUE(w.itemIndexRows().at(0).isCurrent);
+  EXPECT_EQ(w.shownWeightText(), QStringLiteral("10.00")) << "a saved item shows its own weight";
+  w.setCurrentWeighingItemIndex(2);
+  EXPECT_EQ(items.summary(), QStringLiteral("reset 0, removed 0, inserted 0, changed 3"));
+  EXPECT_FALSE(w.itemIndexRows().at(0).isCurrent);
+  EXPECT_TRUE(w.itemIndexRows().at(1).isCurrent);
+  // A shorter bill loses its last rows, a longer one gains them at the end.
+  w.setCurrentReport(billOf(3));
+  EXPECT_EQ(w.itemIndexRows().values().size(), 2u);
+  w.setCurrentReport(billOf(5));
+  EXPECT_EQ(w.itemIndexRows().values().size(), 4u);
+  EXPECT_EQ(items.reset.count(), 0);
+  EXPECT_EQ(items.removed.count(), 1);
+  EXPECT_EQ(items.inserted.count(), 1);
+  EXPECT_EQ(w.itemIndexRows().at(3).number, 4);
+}
+
 TEST_F(ViewPredicates, ABillWithOneItemListsNoIndexButtons) {
   WeighingController& w = openView();
   w.setCurrentReport(billOf(1));

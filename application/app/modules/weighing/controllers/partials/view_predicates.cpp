@@ -20,8 +20,10 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 namespace vantora {
 
@@ -50,7 +52,8 @@ bool hasText(const std::optional<QString>& text) { return text && !text->trimmed
 }  // namespace
 
 void WeighingController::wireViewPredicates() {
-  // The derived values follow every observable they read.
+  // The derived values follow every observable they read. A scale reading (several a second) is not one of
+  // them: it moves only the weight shown and the save button, never the rows of the lists.
   const auto notify = [this] { emit viewStateChanged(); };
   for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
                       &WeighingController::currentWeighingItemIndexChanged, &WeighingController::selectedCustomerChanged,
@@ -58,7 +61,7 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::selectedTruckChanged, &WeighingController::isDeductRequireChanged,
                       &WeighingController::isLoadingChanged, &WeighingController::isBillSubmittedChanged,
                       &WeighingController::isSellingModeChanged, &WeighingController::isCurrentlyOneTimedEditingModeChanged,
-                      &WeighingController::weightDeductionsChanged, &WeighingController::weightScaleValueChanged,
+                      &WeighingController::weightDeductionsChanged,
                       &WeighingController::weightScaleConnectionStateChanged, &WeighingController::cameraConnectionStatusChanged,
                       &WeighingController::isCameraEnabledOnWeighSettingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::inputWeightExpressionChanged, &WeighingController::selectedWeightScaleChanged,
@@ -66,6 +69,8 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::isHotMenuPanelVisibleChanged, &WeighingController::highlightScaleSectionChanged}) {
     connect(this, signal, this, notify);
   }
+  for (auto signal : {&WeighingController::viewStateChanged, &WeighingController::weightScaleValueChanged})
+    connect(this, signal, this, &WeighingController::shownWeightChanged);
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
   // The held bills' panel marks the bill on the scale; their count decides the hold button.
   connect(this, &WeighingController::viewStateChanged, heldBills_, [this] {
@@ -174,7 +179,15 @@ void WeighingController::rebuildViewRows() {
     row.unitText = convertUnitType(w.unit);
     items.push_back(std::move(row));
   }
-  itemIndexRows_.setValues(std::move(items));
+  // Only the rows that differ change: a tap or a selection elsewhere leaves the list's rows in place.
+  const int kept = std::min(itemIndexRows_.count(), listed);
+  for (int i = 0; i < kept; ++i) {
+    if (!(itemIndexRows_.at(i) == items[static_cast<std::size_t>(i)]))
+      itemIndexRows_.replace(i, std::move(items[static_cast<std::size_t>(i)]));
+  }
+  while (itemIndexRows_.count() > listed) itemIndexRows_.remove(itemIndexRows_.count() - 1);
+  if (listed > kept) itemIndexRows_.appendAll(std::vector<ItemIndexRow>(std::make_move_iterator(items.begin() + kept),
+                                                                       std::make_move_iterator(items.end())));
 }
 
 double WeighingController::itemAmount(const Weighing& item) {
