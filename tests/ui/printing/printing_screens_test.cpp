@@ -154,6 +154,9 @@ TEST_P(PrintScreens, ThePresetListsOpenFromTheShopMenuWithoutAPin) {
   ASSERT_TRUE(ui.waitForFrame());
   EXPECT_NE(ui.lastShown(QStringLiteral("printHelperAddField")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("count_1")), QStringLiteral("4/15"));
+  // The tap on the button took the focus: the cashier taps into the field again to type and send it.
+  ASSERT_TRUE(ui.click(field));
+  ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasActiveFocus(); }, 5000));
   field->setProperty("text", QStringLiteral("  รอโอน  "));
   ASSERT_TRUE(ui.waitForFrame());
   ui.capture(png("dialog-print-helper-add"));

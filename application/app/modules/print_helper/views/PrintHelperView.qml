@@ -239,14 +239,12 @@ Page {
                 font.family: ThemeConfig.fontFamily
                 font.pixelSize: 12
             }
-            Button {
+            AppRoundButton {
                 objectName: "printHelperAddSave"
                 Layout.fillWidth: true
+                style: "white"
                 text: Localizations.local.txtPrintHelperSave
-                font.family: ThemeConfig.fontFamily
-                font.pixelSize: 16
-                Material.background: "white"
-                Material.foreground: ThemeConfig.primary
+                fontSize: 16
                 onClicked: page.submit()
             }
         }
