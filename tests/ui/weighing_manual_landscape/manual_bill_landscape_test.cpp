@@ -123,6 +123,8 @@ TEST_P(ManualLandscapeScreens, TwoTypedItemsTurnTheFooterFromCToBAndPreviousItem
   EXPECT_EQ(side->currentWeighingItemIndex(), 2);
   ASSERT_NE(ui.waitShown(QStringLiteral("indexHotMenu")), nullptr);
   EXPECT_EQ(textOf(ui, QStringLiteral("manualWeightValue")), QStringLiteral("20")) << "item 2's weigh-in";
+  // 15 × 285 + 20 × 285, grouped as the switcher's figures are.
+  EXPECT_EQ(textOf(ui, QStringLiteral("indexTotalAmount")), QStringLiteral("9,975.00"));
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(QStringLiteral("weighing-manual-product-search-landscape-a"));
 

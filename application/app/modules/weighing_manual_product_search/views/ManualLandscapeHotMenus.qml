@@ -243,5 +243,6 @@ ColumnLayout {
         visible: !menus.weightShown
         controller: menus.controller
         scalePickerEnabled: false
+        groupedIndexTotal: true
     }
 }

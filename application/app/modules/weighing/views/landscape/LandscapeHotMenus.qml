@@ -10,6 +10,7 @@ ColumnLayout {
     required property WeighingController controller
     // The scale picker of the weighing screens; a screen with its own weight menu turns it off.
     property bool scalePickerEnabled: true
+    property bool groupedIndexTotal: false
     readonly property color tint: menus.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     spacing: 0
 
@@ -127,6 +128,7 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: menus.controller.highlightItemIndexSection
         controller: menus.controller
+        groupedTotal: menus.groupedIndexTotal
     }
     // Keeps the menus at the top when none fills the panel.
     Item {

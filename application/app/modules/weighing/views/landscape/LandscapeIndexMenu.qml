@@ -8,6 +8,8 @@ import Vantora
 ColumnLayout {
     id: indexMenu
     required property WeighingController controller
+    // The weighing screen writes its total without grouping, the manual bill's switcher with it ("#,##0.00").
+    property bool groupedTotal: false
     // The numbered circle of a row and the width the line columns leave it.
     readonly property real badgeSide: SizeHelper.scaledWidth(12)
     readonly property real gap: SizeHelper.scaledWidth(1)
@@ -87,7 +89,9 @@ ColumnLayout {
             objectName: "indexTotalAmount"
             Layout.fillWidth: true
             alignRight: true
-            text: indexMenu.controller.indexMenuTotalText
+            // The controller's text is already rounded to two places: grouping it changes no digit.
+            text: indexMenu.groupedTotal ? Number(indexMenu.controller.indexMenuTotalText).toLocaleString(Qt.locale("en_US"), "f", 2)
+                                         : indexMenu.controller.indexMenuTotalText
         }
         LandscapeMenuText { alignRight: true; text: Localizations.local.txtBaht }
     }
