@@ -10,6 +10,8 @@ ColumnLayout {
     required property WeighingController controller
     // The weighing screen writes its total without grouping, the manual bill's switcher with it ("#,##0.00").
     property bool groupedTotal: false
+    // Figures are grouped the same in every language: Myanmar's own locale would change the digits.
+    readonly property var figureLocale: Qt.locale("en_US")
     // The numbered circle of a row and the width the line columns leave it.
     readonly property real badgeSide: SizeHelper.scaledWidth(12)
     readonly property real gap: SizeHelper.scaledWidth(1)
@@ -90,7 +92,7 @@ ColumnLayout {
             Layout.fillWidth: true
             alignRight: true
             // The controller's text is already rounded to two places: grouping it changes no digit.
-            text: indexMenu.groupedTotal ? Number(indexMenu.controller.indexMenuTotalText).toLocaleString(Qt.locale("en_US"), "f", 2)
+            text: indexMenu.groupedTotal ? Number(indexMenu.controller.indexMenuTotalText).toLocaleString(indexMenu.figureLocale, "f", 2)
                                          : indexMenu.controller.indexMenuTotalText
         }
         LandscapeMenuText { alignRight: true; text: Localizations.local.txtBaht }
