@@ -66,10 +66,17 @@ void WeighingManualProductSearchLandscapeController::_connectManualScreen() {
                       &WeighingController::isCurrentlyOneTimedEditingModeChanged}) {
     connect(this, signal, this, changed);
   }
+  // The pack rows follow the list, the editing (which shows pending packs) and the item (its unit).
+  for (auto signal : {&WeighingController::packListsChanged, &WeighingController::isCurrentlyOneTimedEditingModeChanged,
+                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::currentReportChanged,
+                      &WeighingController::updated}) {
+    connect(this, signal, this, &WeighingManualProductSearchLandscapeController::_rebuildManualPackRows);
+  }
   for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
                       &UnitPrices::isCustomPriceShownChanged}) {
     connect(unitPrices(), signal, this, &WeighingManualProductSearchLandscapeController::manualScreenChanged);
   }
+  _rebuildManualPackRows();
   _refreshManualSave();
 }
 
