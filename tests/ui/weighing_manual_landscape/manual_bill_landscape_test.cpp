@@ -20,6 +20,7 @@
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/shared/repositories/camera_tools_repository.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/utils/windows_rtsp_camera.h"
 #include "support/rtsp_sim.h"
 #include "support/signed_in_shop.h"
 #include "support/ui_harness.h"
@@ -256,7 +257,7 @@ TEST_P(ManualLandscapeScreens, TheCustomersPictureOpensTheViewerAndTheIconDoesNo
   Customer c;
   c.id = 9001;
   c.name = u8("สมชาย ภาพถ่าย");
-  c.img = sim.baseUrl().toString() + QStringLiteral("/no-such-picture.jpg");
+  c.img = sim.baseUrl().toString() + QStringLiteral("/images/profile.png");
   side->setCustomer(c);
   ASSERT_TRUE(ui.waitUntil([side] { return !side->manualCustomerPreviewUrl().isEmpty(); }));
   ASSERT_TRUE(ui.waitUntilSettled());
@@ -278,8 +279,15 @@ TEST_P(ManualLandscapeScreens, TheCameraMenuListsTheShopsCamerasOfTheWeighingSid
   Screen* side = openBill(ui, true);
   ASSERT_NE(side, nullptr);
   WeighingCameras* cameras = side->cameras();
-  ASSERT_TRUE(ui.waitUntil([cameras] { return cameras->cameraConnectionStatus() == QStringLiteral("Connected"); }, 30000))
-      << cameras->cameraConnectionStatus().toStdString();
+  ASSERT_TRUE(ui.waitUntil([cameras] {
+    return cameras->cameraConnectionStatus() == QStringLiteral("Connected") && cameras->rtspPlayer() &&
+           !cameras->rtspPlayer()->currentFrame().isNull();
+  }, 30000)) << cameras->cameraConnectionStatus().toStdString();
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraBoxRtspVideo")), nullptr) << "the camera's picture in the box";
+  ASSERT_TRUE(ui.waitUntil([&ui] {
+    QQuickItem* video = ui.lastShown(QStringLiteral("cameraBoxRtspVideo"));
+    return video && video->property("hasFrame").toBool();
+  }));
   EXPECT_EQ(cameras->selectedCamera().id, std::optional<QString>(QStringLiteral("gate")));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("cameraCard"))));
   QQuickItem* menu = ui.waitShown(QStringLiteral("cameraHotMenu"));
