@@ -243,6 +243,28 @@ TEST_P(ManualLandscapeScreens, TheItemSwitcherMakesAnEarlierItemCurrent) {
   ui.capture(png("weighing-manual-product-search-item-switcher"));
 }
 
+TEST_P(ManualLandscapeScreens, TheDeductionMenuDrawsEachTypesIcon) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-product-search-deductions-start"), 1280, 720));
+  Screen* side = openBill(ui);
+  ASSERT_NE(side, nullptr);
+  pickMaterial(ui, *side);
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("deductionCard"))));
+  ASSERT_NE(ui.waitShown(QStringLiteral("deductionHotMenu")), nullptr);
+  const auto icon = [&ui](const char* name) {
+    QQuickItem* image = ui.waitShown(QStringLiteral("deductionIcon_") + u8(name));
+    return image ? image->property("source").toUrl().fileName() : QStringLiteral("<none>");
+  };
+  EXPECT_EQ(icon("ความชื้น"), QStringLiteral("percent_icon.svg"));
+  EXPECT_EQ(icon("ถุงกระสอบ"), QStringLiteral("scale_icon.svg"));
+  EXPECT_EQ(icon("ภาชนะ"), QStringLiteral("scale_icon.svg"));
+  ASSERT_TRUE(ui.click(ui.waitShown(u8("deduction_ความชื้น"))));
+  ASSERT_TRUE(ui.waitUntil([side] { return side->deductionText().contains(u8("ความชื้น")); }));
+  ASSERT_NE(ui.waitShown(u8("deductionBadge_ความชื้น")), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());
+  ui.capture(png("weighing-manual-product-search-deductions"));
+}
+
 TEST_P(ManualLandscapeScreens, TheCustomersPictureOpensTheViewerAndTheIconDoesNot) {
   UiHarness ui;
   ASSERT_TRUE(ui.open(png("weighing-manual-product-search-picture-start"), 1280, 720));
