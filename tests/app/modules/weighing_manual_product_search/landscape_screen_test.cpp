@@ -595,6 +595,7 @@ TEST_F(LandscapeMenus, ANewLineHidesPendingPacksInAnyCaseAndARowTapChecksThePack
   EXPECT_TRUE(w.getCheckedPackProductIds().isEmpty()) << "outside the rows: nothing";
 }
 
+// Leaving the edit also hands the new line its own packs back: the switcher's last choice stays with its item.
 TEST_F(LandscapeMenus, TheItemSwitcherRestoresEachItemsPacksAndShowsPendingOnesGreyAndLocked) {
   const auto materials = catalogueMaterials(2);
   ASSERT_EQ(materials.size(), 2u);
@@ -634,6 +635,9 @@ TEST_F(LandscapeMenus, TheItemSwitcherRestoresEachItemsPacksAndShowsPendingOnesG
   await(w.manualBack());
   settle();
   ASSERT_EQ(w.currentWeighingItemIndex(), 3);
+  EXPECT_TRUE(w.getCheckedPackProductIds().isEmpty()) << "item 2's pack does not go with the new line";
+  EXPECT_EQ(w.userInputWeight(), 0.0) << "nor its weight";
+  EXPECT_EQ(*w.currentReport().weighing->at(1)->packProductIds, QList<qint64>{c}) << "item 2 keeps its own";
   w.setSelectedMaterialForCurrentWeighingItem(metal(1));
   await(w.getInventoryPackByID(materials[0]));
   settle();

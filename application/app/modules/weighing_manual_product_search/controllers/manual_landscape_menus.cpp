@@ -91,6 +91,7 @@ void WeighingManualProductSearchLandscapeController::chooseManualItemRow(int row
   if (row < 0 || row + 1 >= weighingItemCount()) return;  // the saved items only: never the new one
   setCurrentWeighingItemIndex(row + 1);
   // The pack list is the chosen item's own again, its packs checked (selling only).
+  if (isSellingMode()) packsRestoredWhileEditing_ = true;
   launch(restorePackSelectionForCurrentItem());
   const std::shared_ptr<Weighing> item = currentWeighingItem();
   unitPrices()->checkEditPriceExist(item && item->materialId ? *item->materialId : -1);

@@ -157,6 +157,8 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   // The ids of the packs to show as checked.
   QList<qint64> checkedPackIds_;
   ValueListModel<PackPageRow> manualPackRows_;
+  // The switcher checked an earlier item's packs: the new line takes its own back when the edit ends.
+  bool packsRestoredWhileEditing_ = false;
   std::vector<int> manualPackPositions_;
 };
 
