@@ -311,6 +311,26 @@ TEST_F(DocumentForm, ANumberThatNeverComesKeepsTheSaveOffAndSaysSo) {
   EXPECT_EQ(messages(), QStringList{QStringLiteral("An error occurred. Please try again.")});
 }
 
+// A refused number is no number either: before, a refusal's body read as a number record without one, so
+// the form got an empty number and no word.
+TEST_F(DocumentForm, ARefusedNumberKeepsTheSaveOffAndSaysSo) {
+  for (const int status : {401, 500}) {
+    SCOPED_TRACE(status);
+    DocumentController& c = open();
+    c.setDocumentType(DocumentType::certificateInReceipt, QStringLiteral("แบบ"));
+    sim().addFault(Fault{.kind = Fault::Kind::Status, .path = QStringLiteral("/kivra/expenseDocument/CR"), .status = status,
+                         .message = QStringLiteral("ไม่มีสิทธิ์")});
+    const auto before = messages().size();
+    launch(c.getDocumentNumber(QStringLiteral("CR")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.documentNumber().isEmpty() && messages().size() > before; }, 10000));
+    c.addLine(line("ค่าน้ำมัน", 1, "500"));
+    EXPECT_EQ(c.documentNumber(), QStringLiteral("-"));
+    EXPECT_FALSE(c.canCreateDocument());
+    EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("An error occurred. Please try again.")});
+    deps.remove<DocumentController>();
+  }
+}
+
 TEST_F(DocumentForm, RefusalsShowTheirDialogsAndKeepTheForm) {
   struct Case {
     const char* name;
