@@ -1,6 +1,7 @@
 #pragma once
 // The weighing controller as the submission chain leaves it: two activities, a customer (a member or not)
 // and a bill of three lines, for the window tests of the dialogs over the weighing screen.
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 
 #include <memory>
@@ -21,8 +22,7 @@ class ActivitiesController : public WeighingController {
     Customer customer;
     customer.name = QStringLiteral("สมชาย");
     if (member) customer.appUserId = 9;
-    selectedCustomer_ = customer;
-    emit selectedCustomerChanged();
+    customerVehicle()->setSelectedCustomer(customer);
     Report bill;
     if (billId) bill.id = billId;
     bill.weighing = std::make_shared<WeighingList>(

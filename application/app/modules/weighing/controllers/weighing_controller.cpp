@@ -1,4 +1,5 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
@@ -31,12 +32,6 @@ const QString& kWeighingRootRoute = routes::kRoot;
 const QString& kWeighingInOutRoute = routes::kWeighingInOut;
 const QString& kWeighingManualRoute = routes::kWeighingManual;
 
-Customer emptyWeighingCustomer() {
-  Customer c;
-  c.name = QString();
-  return c;
-}
-
 }  // namespace
 
 WeighingController::WeighingController(WeighingControllerServices services, QObject* parent)
@@ -53,7 +48,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   connect(scaleFeed_, &ScaleFeed::weightScaleConnectionStateChanged, this,
           &WeighingController::weightScaleConnectionStateChanged);
   connect(scaleFeed_, &ScaleFeed::weightScalesChanged, this, &WeighingController::weightScalesChanged);
-  selectedCustomer_ = emptyWeighingCustomer();
+  customerVehicle_ = makeCustomerVehicle();
   heldBills_ = new HeldBills(
       HeldBills::Dependencies{
           services_.main, [this] { return saving_.vault; }, services_.languageCode,
@@ -140,8 +135,6 @@ void WeighingController::onInit() {
     }
   }
 
-  carNumberController_ = new TextFieldModel({}, this);
-  truckNumberController_ = new TextFieldModel({}, this);
   deductCustomTextController_ = new TextFieldModel({}, this);
   deductCustomVolumeController_ = new TextFieldModel({}, this);
   weightDeductionTextController_ = new TextFieldModel({}, this);
@@ -151,9 +144,7 @@ void WeighingController::onInit() {
   _prepareInputWeightFeatureResources();
   scaleFeed_->prepare();
 
-  selectedCustomer_ = emptyWeighingCustomer();
-  emit selectedCustomerChanged();
-  customerController_ = new TextFieldModel(selectedCustomer_.name.value_or(QString()), this);
+  customerVehicle_->setSelectedCustomer(CustomerVehicle::emptyCustomer());
 
   applyRouteArguments(navigator().arguments());
 
@@ -171,8 +162,6 @@ void WeighingController::onInit() {
   });
 
   launch(heldBills_->reload());
-
-  connect(carNumberController_, &TextFieldModel::textChanged, this, [this](const QString& text) { setCarNumberText(text); });
 
   setIsHotMenuPanelVisible(true);
   setHighlightProductSection(true);
@@ -237,41 +226,28 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
   isCarNumberRequire_ = args.value(QStringLiteral("isCarNumberRequire"), true).toBool();
   setIsDeductRequire(args.value(QStringLiteral("isDeductRequire"), true).toBool());
 
-  const QString noCustomer = tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
-                                 QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။"));
+  CustomerVehicle& chosen = *customerVehicle_;
   if (isContinuous_ && hasOutImage) {
     const QVariant customer = args.value(QStringLiteral("customer"));
-    selectedCustomer_ = customer.metaType() == QMetaType::fromType<Customer>() ? customer.value<Customer>() : emptyWeighingCustomer();
-    emit selectedCustomerChanged();
+    chosen.setSelectedCustomer(customer.metaType() == QMetaType::fromType<Customer>() ? customer.value<Customer>()
+                                                                                     : CustomerVehicle::emptyCustomer());
     carNumberController_->setText(args.value(QStringLiteral("carPlate")).toString());
-    setCarNumberText(carNumberController_->text());
-    customerController_->setText(selectedCustomer_.name && !selectedCustomer_.name->isEmpty() ? *selectedCustomer_.name
-                                                                                             : noCustomer);
+    customerController_->setText(chosen.fieldTextOf(chosen.selectedCustomer()));
     const qint64 truck = args.value(QStringLiteral("truckId"), 0).toLongLong();
     const QString number = args.value(QStringLiteral("truckNumber")).toString();
-    setIsTruckMode(truck != 0 || !number.isEmpty());
-    setTruckNumber(number);
-    truckNumberController_->setText(number);
-    setTruckId(truck);
+    chosen.setIsTruckMode(truck != 0 || !number.isEmpty());
+    chosen.selectTruck(truck, number, chosen.selectedTruck());
   }
 
   if (hasReport) {
     carNumberController_->setText(currentReport_.carPlate.value_or(QString()));
-    setCarNumberText(carNumberController_->text());
     const bool hasCustomer = currentReport_.customer && currentReport_.customer->id.has_value();
-    if (!hasCustomer) {
-      customerController_->setText(QString());
-    } else {
-      const auto& name = currentReport_.customer->name;
-      customerController_->setText(name && !name->isEmpty() ? *name : noCustomer);
-    }
-    selectedCustomer_ = currentReport_.customer ? *currentReport_.customer : emptyWeighingCustomer();
-    emit selectedCustomerChanged();
-    setIsTruckMode((currentReport_.truckId && *currentReport_.truckId != 0) ||
-                   (currentReport_.truckNumber && !currentReport_.truckNumber->isEmpty()));
-    setTruckNumber(currentReport_.truckNumber.value_or(QString()));
-    truckNumberController_->setText(truckNumber_);
-    setTruckId(currentReport_.truckId.value_or(0));
+    customerController_->setText(hasCustomer ? chosen.fieldTextOf(*currentReport_.customer) : QString());
+    chosen.setSelectedCustomer(currentReport_.customer ? *currentReport_.customer : CustomerVehicle::emptyCustomer());
+    chosen.setIsTruckMode((currentReport_.truckId && *currentReport_.truckId != 0) ||
+                          (currentReport_.truckNumber && !currentReport_.truckNumber->isEmpty()));
+    chosen.selectTruck(currentReport_.truckId.value_or(0), currentReport_.truckNumber.value_or(QString()),
+                       chosen.selectedTruck());
   }
 
   if (weighingType() == ReportWeighType::OUT) {

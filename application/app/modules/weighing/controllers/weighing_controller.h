@@ -47,6 +47,7 @@
 
 namespace vantora {
 
+class CustomerVehicle;
 class HeldBills;
 class PricePerUnitModificationRepository;
 class QcSubmission;
@@ -122,6 +123,7 @@ class WeighingController : public Controller {
   // Two tap enumerations share value names: QML reads them scoped.
   Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
   QML_UNCREATABLE("built by the weighing route's binding")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/customer_vehicle.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/held_bills.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/weight_deductions.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
@@ -163,6 +165,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isQcStatusFixed READ isQcStatusFixed NOTIFY isQcStatusFixedChanged)
   Q_PROPERTY(int selectedActivityIndex READ selectedActivityIndex WRITE setSelectedActivityIndex NOTIFY selectedActivityIndexChanged)
   Q_PROPERTY(bool isCameraConnectSuccess READ isCameraConnectSuccess NOTIFY cameraConnectionStatusChanged)
+  Q_PROPERTY(vantora::CustomerVehicle* customerVehicle READ customerVehicle CONSTANT)
   Q_PROPERTY(vantora::HeldBills* heldBills READ heldBills CONSTANT)
   Q_PROPERTY(vantora::WeightDeductions* weightDeductions READ weightDeductions CONSTANT)
   Q_PROPERTY(vantora::UnitPrices* unitPrices READ unitPrices CONSTANT)
@@ -277,10 +280,14 @@ class WeighingController : public Controller {
   TextFieldModel* customerController() const { return customerController_; }
   TextFieldModel* weighingTextController() const { return weighingTextController_; }
 
-  VANTORA_OBSERVABLE(bool, isTruckMode, setIsTruckMode)
-  VANTORA_OBSERVABLE(qint64, truckId, setTruckId)
-  VANTORA_OBSERVABLE(QString, truckNumber, setTruckNumber)
-  VANTORA_OBSERVABLE(QString, carNumberText, setCarNumberText)
+  // The customer and vehicle's own, read and set under their old names.
+  bool isTruckMode() const;
+  void setIsTruckMode(bool on);
+  qint64 truckId() const;
+  void setTruckId(qint64 id);
+  QString truckNumber() const;
+  void setTruckNumber(const QString& number);
+  QString carNumberText() const;
   VANTORA_OBSERVABLE(bool, isDeductRequire, setIsDeductRequire)
   VANTORA_OBSERVABLE(double, weighingOutArgument, setWeighingOutArgument)
   VANTORA_OBSERVABLE(bool, isProcessing, setIsProcessing)
@@ -318,7 +325,7 @@ class WeighingController : public Controller {
   }
   void refreshIsLoading() { emit isLoadingChanged(); }
 
-  bool isCustomerSelected() const { return isCustomerSelected_; }
+  bool isCustomerSelected() const;
   bool isProductRequire() const { return isProductRequire_; }
   bool isCustomerRequire() const { return isCustomerRequire_; }
   bool isCarNumberRequire() const { return isCarNumberRequire_; }
@@ -340,14 +347,15 @@ class WeighingController : public Controller {
   QcSubmission* qcSubmission() const { return qcSubmission_; }
   const std::optional<QcTransactionResponse>& qcTransaction() const;
 
-  // ---- customer and vehicle
-  const Customer& selectedCustomer() const { return selectedCustomer_; }
-  QVariant selectedCustomerValue() const { return QVariant::fromValue(selectedCustomer_); }
-  const std::optional<Customer>& cachedCustomer() const { return cachedCustomer_; }
-  const Car& selectedCar() const { return selectedCar_; }
-  QVariant selectedCarValue() const { return QVariant::fromValue(selectedCar_); }
-  const std::optional<TruckResultModel>& selectedTruck() const { return selectedTruck_; }
-  QVariant selectedTruckValue() const { return selectedTruck_ ? QVariant::fromValue(*selectedTruck_) : QVariant(); }
+  // ---- customer and vehicle (the state is the feature object's; the screen's steps around it are here)
+  CustomerVehicle* customerVehicle() const { return customerVehicle_; }
+  const Customer& selectedCustomer() const;
+  QVariant selectedCustomerValue() const;
+  const std::optional<Customer>& cachedCustomer() const;
+  const Car& selectedCar() const;
+  QVariant selectedCarValue() const;
+  const std::optional<TruckResultModel>& selectedTruck() const;
+  QVariant selectedTruckValue() const;
   virtual void setCustomer(const Customer& customer);
   void _setCustomer(const Customer& customer);
   Q_INVOKABLE virtual void unsetCustomer();
@@ -361,17 +369,11 @@ class WeighingController : public Controller {
   QCoro::Task<> selectCarFromHotMenu(Car car);
   Q_INVOKABLE void unsetCarNumber();
   Q_INVOKABLE void clearSelectedCarOrTruck();
-  bool checkDuplicateCarNumber(const QString& text) const;
-  QStringList getPendingTruckNumbers() const;
-  bool checkDuplicateTruckNumber(const QString& text) const;
   void applyTruckSelection(qint64 id, const QString& number, const TruckResultModel& truck);
   bool isCarNumberSectionEnabled() const;
   QString hintTextCarNumber() const;
   bool isTruckEnable() const;
   bool isTruckEnableOut() const;
-  static QString vehicleText(const Car& car);
-  static QString vehicleKey(const Car& car);
-  Customer ownerCustomerOf(const Car& car, bool withMemberLink) const;
 
   // ---- buy and sell, material
   VANTORA_OBSERVABLE(bool, isSellingMode, setIsSellingMode)
@@ -419,7 +421,7 @@ class WeighingController : public Controller {
 
   // ---- price per unit (the prices are the feature object's)
   std::optional<QString> branchPricingType() const;
-  std::optional<QString> customerGrade() const { return selectedCustomer_.grade; }
+  std::optional<QString> customerGrade() const;
   // The weight the item on screen is priced by.
   double pricedWeightOfCurrentItem() const;
 
@@ -513,15 +515,8 @@ class WeighingController : public Controller {
   // shared state
   Report currentReport_;
   int currentWeighingItemIndex_ = 1;
-  Customer selectedCustomer_;
-  Car selectedCar_;
-  bool isTruckMode_ = false;
-  qint64 truckId_ = 0;
-  QString truckNumber_;
-  std::optional<TruckResultModel> selectedTruck_;
-  QString carNumberText_;
-  bool isCustomerSelected_ = true;
-  std::optional<Customer> cachedCustomer_;
+  // Built before the parts that read it; the text fields below are its own.
+  CustomerVehicle* customerVehicle_ = nullptr;
   bool isProductRequire_ = true;
   bool isCustomerRequire_ = false;
   bool isCarNumberRequire_ = true;
@@ -562,14 +557,15 @@ class WeighingController : public Controller {
   bool highlightPackSection_ = false;
   bool highlightDeductionSection_ = false;
   bool highlightItemIndexSection_ = false;
+  // The customer and vehicle's fields, read in place by the parts not moved yet.
   TextFieldModel* carNumberController_ = nullptr;
   TextFieldModel* truckNumberController_ = nullptr;
+  TextFieldModel* customerController_ = nullptr;
   TextFieldModel* deductCustomTextController_ = nullptr;
   TextFieldModel* deductCustomVolumeController_ = nullptr;
   TextFieldModel* weightDeductionTextController_ = nullptr;
   TextFieldModel* commentController_ = nullptr;
   TextFieldModel* qcCommentController_ = nullptr;
-  TextFieldModel* customerController_ = nullptr;
 
   // typed weight, in/out
   TextFieldModel* weighingTextController_ = nullptr;
@@ -713,6 +709,8 @@ class WeighingController : public Controller {
  private:
   bool offlineRepositoryEnabled() const;
   QcSubmission* makeQcSubmission();
+  // The customer and vehicle, its signals passed on under the screen's names, its fields aliased.
+  CustomerVehicle* makeCustomerVehicle();
   bool isQcPendingOnAnyLine(const Report& bill) const;
   QVariantMap paymentArguments(bool withVoucherDetail, bool withSelection) const;
   QCoro::Task<> resetForNewBill();
@@ -839,7 +837,7 @@ class WeighingController : public Controller {
   bool customerFieldError() const;
   QString customerGradeText() const;
   QString customerGradeColor() const;
-  bool customerIsMember() const { return selectedCustomer_.appUserId.has_value(); }
+  bool customerIsMember() const;
   // The customer's picture; in offline mode the placeholder instead of any network picture.
   QString customerAvatarSource() const;
   bool carNumberFieldEnabled() const { return isCarNumberSectionEnabled() && !weighingTypeContinuous(); }

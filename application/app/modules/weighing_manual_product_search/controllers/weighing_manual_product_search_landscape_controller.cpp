@@ -2,6 +2,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/report/services/i_manual_bill_link.h"
 
@@ -115,11 +116,7 @@ void WeighingManualProductSearchLandscapeController::_syncCustomerToManualContro
 void WeighingManualProductSearchLandscapeController::syncTruckSelectionToManualController(
     const std::optional<TruckResultModel>& truck) {
   const QString license = truck && truck->fullLicense ? *truck->fullLicense : QString();
-  setTruckId(truck && truck->id ? *truck->id : 0);
-  setTruckNumber(license);
-  if (truckNumberController_) truckNumberController_->setText(license);
-  selectedTruck_ = truck;
-  emit selectedTruckChanged();
+  customerVehicle()->selectTruck(truck && truck->id ? *truck->id : 0, license, truck);
   _syncSellingStateToManualController();
 }
 

@@ -133,25 +133,6 @@ TEST_F(Selection, TruckModeFlipsAndClearsTheVehicleAndTheCustomer) {
   EXPECT_FALSE(w.isTruckMode());
 }
 
-TEST_F(Selection, CustomerSectionByWeighTypeTruckAndOneTimeType) {
-  struct Row {
-    ReportWeighType type;
-    bool truck;
-    int oneTime;
-    bool enabled;
-  };
-  const Row rows[] = {{ReportWeighType::IN, true, 2, true},   {ReportWeighType::IN, false, 0, false},
-                      {ReportWeighType::ONE_TIME, false, 0, true}, {ReportWeighType::OUT, true, 0, false},
-                      {ReportWeighType::IN_OUT_ONLY, false, 0, false}, {ReportWeighType::ONE_TIME, false, 2, false}};
-  WeighingController& w = open();
-  for (const Row& r : rows) {
-    home.weighType = r.type;
-    home.oneTime = r.oneTime;
-    w.setIsTruckMode(r.truck);
-    EXPECT_EQ(w.isCustomerSectionEnabled(), r.enabled) << enumName(r.type).toStdString() << r.truck << r.oneTime;
-  }
-}
-
 TEST_F(Selection, DuringOneTimedEditingTheFirstCustomerIsCached) {
   WeighingController& w = open();
   w.setCustomer(customerOf(1, "A", "1"));

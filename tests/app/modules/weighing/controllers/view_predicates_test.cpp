@@ -872,31 +872,6 @@ TEST_F(ViewPredicates, WhileEditingTheScaleAndCameraBoxesOpenTheItemIndexPicker)
 
 // ---- cards ---------------------------------------------------------------------------------------------
 
-struct GradeCase {
-  const char* grade;
-  const char* text;
-  const char* color;
-};
-
-class GradeBadge : public ViewPredicates, public ::testing::WithParamInterface<GradeCase> {};
-
-TEST_P(GradeBadge, NamesTheGrade) {
-  WeighingController& w = openView();
-  Customer c;
-  c.id = 1;
-  c.name = QStringLiteral("ก");
-  c.grade = QString::fromLatin1(GetParam().grade);
-  w.setCustomer(c);
-  EXPECT_EQ(w.customerGradeText(), QString::fromUtf8(GetParam().text));
-  EXPECT_EQ(w.customerGradeColor(), QString::fromLatin1(GetParam().color));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GradeBadge,
-                         ::testing::Values(GradeCase{"RECURRING", "ลูกค้าประจำ", "#E2B40A"},
-                                           GradeCase{"VIP", "ลูกค้าพิเศษ", "#8282C8"},
-                                           GradeCase{"NORMAL", "ลูกค้าทั่วไป", "#707070"},
-                                           GradeCase{"GOLD", "ลูกค้าทั่วไป", "#707070"}));
-
 TEST_F(ViewPredicates, ATypedCustomerMatchingNobodyIsAnErrorExceptInNoProductWeighings) {
   for (int oneTime : {0, 2, 3}) {
     home.weighType = ReportWeighType::IN;

@@ -43,21 +43,21 @@ bool WeighingController::isSaveButtonEnabled() const {
   const bool weightAvailable = isWeightScaleConnected() || isInputWeightValid();
   bool vehicle = false;
   if (withoutMaterial) {
-    vehicle = isTruckEnable() || !carNumberText_.isEmpty();
+    vehicle = isTruckEnable() || !carNumberText().isEmpty();
   } else if (isTruckEnable()) {
     vehicle = addingHasMaterialId(last);
   } else if (type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY) {
-    vehicle = !carNumberText_.isEmpty() && addingHasMaterialId(last);
+    vehicle = !carNumberText().isEmpty() && addingHasMaterialId(last);
   } else {
     vehicle = addingHasMaterialId(last);
   }
-  const bool truckNumberGiven = !isTruckEnable() || (!offlineEnabled() && !truckNumber_.isEmpty());
+  const bool truckNumberGiven = !isTruckEnable() || (!offlineEnabled() && !truckNumber().isEmpty());
   bool vehicleWeight = true;
   if (stored == 1 || stored == 2) {
-    if (!selectedTruck_ || !selectedTruck_->id) {
-      vehicleWeight = weightScaleValue_ > selectedCar_.weight.value_or(0.0);
+    if (!selectedTruck() || !selectedTruck()->id) {
+      vehicleWeight = weightScaleValue_ > selectedCar().weight.value_or(0.0);
     } else {
-      vehicleWeight = selectedTruck_->weight > 0 && weightScaleValue_ > selectedTruck_->weight;
+      vehicleWeight = selectedTruck()->weight > 0 && weightScaleValue_ > selectedTruck()->weight;
     }
   }
   if (!withoutMaterial && !isCameraConnectSuccess() && type != ReportWeighType::OUT) return false;

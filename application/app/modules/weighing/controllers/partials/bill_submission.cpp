@@ -239,7 +239,7 @@ void WeighingController::openSupportContact() {
 QCoro::Task<> WeighingController::_showConfirmationDialog(bool finalize) {
   if (!dialogs()) co_return;
   const LifetimeGuard guard = lifetimeGuard();
-  const bool member = selectedCustomer_.appUserId.has_value();
+  const bool member = selectedCustomer().appUserId.has_value();
   setSelectedActivityIndex(!activities_.isEmpty() && member ? 0 : -1);
   IShopSession* home = main();
   const bool landscape = home && home->isLandscapeImageEnabled();

@@ -1,6 +1,8 @@
-// The bill's customer and vehicle: set and cleared here, found from the typed text, taken from the customer
-// and car pages, and the warning about a vehicle still waiting to be weighed out.
+// The bill's customer and vehicle as the screen uses them: the feature object holds them; here the screen's
+// steps around a choice (prices, the busy veil, the customer and car pages, the question about a vehicle
+// still waiting to be weighed out) and the forwarders of the old names.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 
 #include "app/core/i_dialogs.h"
@@ -11,55 +13,75 @@
 
 namespace vantora {
 
+CustomerVehicle* WeighingController::makeCustomerVehicle() {
+  CustomerVehicle::Dependencies d;
+  d.session = services_.main;
+  d.weighType = [this] { return weighingType(); };
+  d.storedOneTimeType = [this] { return storedOneTimeType(); };
+  d.isEditingMode = [this] { return isCurrentlyOneTimedEditingMode_; };
+  d.markEdited = [this] { markOneTimedEditChanged(); };
+  d.pendingWeighIns = services_.pendingWeighIns;
+  d.languageCode = services_.languageCode;
+  auto* chosen = new CustomerVehicle(std::move(d), this);
+  connect(chosen, &CustomerVehicle::selectedCustomerChanged, this, &WeighingController::selectedCustomerChanged);
+  connect(chosen, &CustomerVehicle::selectedCarChanged, this, &WeighingController::selectedCarChanged);
+  connect(chosen, &CustomerVehicle::isTruckModeChanged, this, &WeighingController::isTruckModeChanged);
+  connect(chosen, &CustomerVehicle::truckIdChanged, this, &WeighingController::truckIdChanged);
+  connect(chosen, &CustomerVehicle::truckNumberChanged, this, &WeighingController::truckNumberChanged);
+  connect(chosen, &CustomerVehicle::selectedTruckChanged, this, &WeighingController::selectedTruckChanged);
+  connect(chosen, &CustomerVehicle::carNumberTextChanged, this, &WeighingController::carNumberTextChanged);
+  customerController_ = chosen->customerField();
+  carNumberController_ = chosen->carNumberField();
+  truckNumberController_ = chosen->truckNumberField();
+  return chosen;
+}
+
+// ---- the old names
+
+const Customer& WeighingController::selectedCustomer() const { return customerVehicle_->selectedCustomer(); }
+QVariant WeighingController::selectedCustomerValue() const { return customerVehicle_->selectedCustomerValue(); }
+const std::optional<Customer>& WeighingController::cachedCustomer() const { return customerVehicle_->cachedCustomer(); }
+bool WeighingController::isCustomerSelected() const { return customerVehicle_->isCustomerSelected(); }
+std::optional<QString> WeighingController::customerGrade() const { return customerVehicle_->grade(); }
+bool WeighingController::customerIsMember() const { return customerVehicle_->isMember(); }
+const Car& WeighingController::selectedCar() const { return customerVehicle_->selectedCar(); }
+QVariant WeighingController::selectedCarValue() const { return customerVehicle_->selectedCarValue(); }
+const std::optional<TruckResultModel>& WeighingController::selectedTruck() const { return customerVehicle_->selectedTruck(); }
+QVariant WeighingController::selectedTruckValue() const { return customerVehicle_->selectedTruckValue(); }
+bool WeighingController::isTruckMode() const { return customerVehicle_->isTruckMode(); }
+void WeighingController::setIsTruckMode(bool on) { customerVehicle_->setIsTruckMode(on); }
+qint64 WeighingController::truckId() const { return customerVehicle_->truckId(); }
+void WeighingController::setTruckId(qint64 id) { customerVehicle_->setTruckId(id); }
+QString WeighingController::truckNumber() const { return customerVehicle_->truckNumber(); }
+void WeighingController::setTruckNumber(const QString& number) { customerVehicle_->setTruckNumber(number); }
+QString WeighingController::carNumberText() const { return customerVehicle_->carNumberText(); }
+bool WeighingController::isCustomerSectionEnabled() const { return customerVehicle_->isCustomerSectionEnabled(); }
+bool WeighingController::isCarNumberSectionEnabled() const { return customerVehicle_->isCarNumberSectionEnabled(); }
+bool WeighingController::isTruckEnable() const { return customerVehicle_->isTruckEnable(); }
+bool WeighingController::isTruckEnableOut() const { return customerVehicle_->isTruckEnableOut(); }
+
+// ---- the customer
+
 void WeighingController::setCustomer(const Customer& customer) { _setCustomer(customer); }
 
 void WeighingController::_setCustomer(const Customer& customer) {
-  if (isCurrentlyOneTimedEditingMode_) {
-    if (!cachedCustomer_) cachedCustomer_ = selectedCustomer_;
-    isAnyOneOfOneTimedWeighingItemBeingEdited_ = true;
-  }
-  selectedCustomer_ = customer;
-  isCustomerSelected_ = true;
-  emit selectedCustomerChanged();
-  if (customerController_) {
-    customerController_->setText(customer.name && !customer.name->isEmpty()
-                                     ? *customer.name
-                                     : tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
-                                           QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။")));
-  }
+  customerVehicle_->chooseCustomer(customer);
   unitPrices_->setKeepModifiedPriceForWeighingOut(false);
   update();
   refreshIsLoading();
 }
 
 void WeighingController::unsetCustomer() {
-  if (isCurrentlyOneTimedEditingMode_) {
-    if (!cachedCustomer_) cachedCustomer_ = selectedCustomer_;
-    isAnyOneOfOneTimedWeighingItemBeingEdited_ = true;
-  }
-  isCustomerSelected_ = false;
-  if (customerController_) customerController_->clear();
-  Customer empty;
-  empty.name = QString();
-  selectedCustomer_ = empty;
-  emit selectedCustomerChanged();
+  customerVehicle_->unsetCustomer();
   update();
   refreshIsLoading();
 }
 
-void WeighingController::clearSelectedCustomer() {
-  selectedCustomer_ = Customer();
-  emit selectedCustomerChanged();
-}
+void WeighingController::clearSelectedCustomer() { customerVehicle_->clearCustomer(); }
 
 QCoro::Task<> WeighingController::fetchDataSearchCustomer() {
-  const QString text = customerController_ ? customerController_->text() : QString();
-  QList<Customer> candidates;
-  if (IShopSession* home = main()) {
-    for (const Customer& c : home->customers()) {
-      if ((c.tel && c.tel->contains(text)) || (c.name && c.name->contains(text, Qt::CaseInsensitive))) candidates << c;
-    }
-  }
+  const QString text = customerController_->text();
+  const QList<Customer> candidates = customerVehicle_->customersMatching(text);
   if (candidates.size() == 1) {
     _setCustomer(candidates.front());
     co_return;
@@ -89,74 +111,34 @@ QCoro::Task<> WeighingController::goToCustomerPage(std::optional<QString> search
   allowClosingPage();
 }
 
-bool WeighingController::isCustomerSectionEnabled() const {
-  const ReportWeighType type = weighingType();
-  const int stored = storedOneTimeType();
-  if (type == ReportWeighType::IN && isTruckMode_ && stored == 2) return true;
-  if (type == ReportWeighType::OUT) return false;
-  if (type == ReportWeighType::IN_OUT_ONLY && !isTruckMode_) return false;
-  if (stored == 2) return false;
-  if (type != ReportWeighType::IN) return true;
-  return isTruckMode_;
-}
-
 QString WeighingController::hintTextCustomer() const {
   return _withAsterisk(tr3(QStringLiteral("ระบุลูกค้า"), QStringLiteral("Specify customer"),
                            QStringLiteral("ဖောက်သည်ကို ဖော်ထုတ်ပါ။")),
                        isCustomerRequire_);
 }
 
-QString WeighingController::vehicleText(const Car& car) { return car.carNumberText(); }
-
-QString WeighingController::vehicleKey(const Car& car) {
-  return car.digit.value_or(QString()) + QLatin1Char(' ') + car.province.value_or(QString());
-}
-
-Customer WeighingController::ownerCustomerOf(const Car& car, bool withMemberLink) const {
-  Customer owner;
-  owner.id = car.customerId;
-  owner.type = car.customerType;
-  owner.name = car.customerName;
-  owner.tel = car.customerTel;
-  owner.grade = car.customerGrade;
-  if (IShopSession* home = main(); home && car.customerId) {
-    for (const Customer& c : home->customers()) {
-      if (c.id == car.customerId) {
-        owner.img = c.img;
-        break;
-      }
-    }
-  }
-  if (withMemberLink) owner.appUserId = car.appUserId;
-  return owner;
-}
+// ---- the vehicle
 
 QCoro::Task<> WeighingController::fetchDataSearchCar() {
   const LifetimeGuard guard = lifetimeGuard();
   setIsLoading(true);
-  const QString text = carNumberController_ ? carNumberController_->text() : QString();
-  QList<Car> candidates;
-  if (IShopSession* home = main()) {
-    for (const Car& car : home->cars()) {
-      if (car.digit && car.digit->contains(text)) candidates << car;
-    }
-  }
+  const QString text = carNumberController_->text();
+  const QList<Car> candidates = customerVehicle_->carsMatching(text);
   try {
     if (candidates.size() == 1) {
       const Car car = candidates.front();
-      const Customer owner = ownerCustomerOf(car, false);
-      selectedCar_ = car;
-      emit selectedCarChanged();
-      if (checkDuplicateCarNumber(vehicleKey(car)) && dialogs()) {
-        auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), vehicleText(car));
+      const Customer owner = customerVehicle_->ownerCustomerOf(car, false);
+      customerVehicle_->setSelectedCar(car);
+      if (customerVehicle_->checkDuplicateCarNumber(CustomerVehicle::vehicleKey(car)) && dialogs()) {
+        auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), CustomerVehicle::vehicleText(car));
         const bool goOn = co_await asking;
         if (!guard.alive()) co_return;
         if (goOn) {
-          carNumberController_->setText(vehicleText(car));
+          customerVehicle_->chooseCar(car);
           _setCustomer(owner);
         }
       } else {
-        carNumberController_->setText(vehicleText(car));
+        customerVehicle_->chooseCar(car);
         _setCustomer(owner);
       }
     } else {
@@ -188,10 +170,8 @@ QCoro::Task<> WeighingController::goToCarPage(std::optional<QString> searchText)
   if (!guard.alive()) co_return;
   const CarAddResult result = CarAddResult::fromVariant(answer);
   if (result.car) {
-    selectedCar_ = *result.car;
-    emit selectedCarChanged();
-    carNumberController_->setText(vehicleText(selectedCar_));
-    _setCustomer(ownerCustomerOf(selectedCar_, true));
+    customerVehicle_->chooseCar(*result.car);
+    _setCustomer(customerVehicle_->ownerCustomerOf(*result.car, true));
     update();
   }
   allowClosingPage();
@@ -199,91 +179,43 @@ QCoro::Task<> WeighingController::goToCarPage(std::optional<QString> searchText)
 
 QCoro::Task<> WeighingController::selectCarFromHotMenu(Car car) {
   const LifetimeGuard guard = lifetimeGuard();
-  selectedCar_ = car;
-  emit selectedCarChanged();
-  const Customer owner = ownerCustomerOf(car, false);
-  if (checkDuplicateCarNumber(vehicleKey(car)) && dialogs()) {
-    auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), vehicleText(car));
+  customerVehicle_->setSelectedCar(car);
+  const Customer owner = customerVehicle_->ownerCustomerOf(car, false);
+  if (customerVehicle_->checkDuplicateCarNumber(CustomerVehicle::vehicleKey(car)) && dialogs()) {
+    auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), CustomerVehicle::vehicleText(car));
     const bool goOn = co_await asking;
     if (!guard.alive()) co_return;
     if (goOn) {
-      carNumberController_->setText(vehicleText(car));
+      customerVehicle_->chooseCar(car);
       _setCustomer(owner);
     }
     refreshIsLoading();
     co_return;
   }
-  carNumberController_->setText(vehicleText(car));
+  customerVehicle_->chooseCar(car);
   _setCustomer(owner);
   refreshIsLoading();
 }
 
-void WeighingController::unsetCarNumber() {
-  selectedCar_ = Car();
-  emit selectedCarChanged();
-  if (carNumberController_) carNumberController_->clear();
-}
+void WeighingController::unsetCarNumber() { customerVehicle_->unsetCar(); }
 
 void WeighingController::clearSelectedCarOrTruck() {
-  setIsTruckMode(!isTruckMode_);
+  setIsTruckMode(!isTruckMode());
   clearHighlight();
   setIsHotMenuPanelVisible(true);
-  setTruckNumber(QString());
-  setTruckId(0);
-  if (truckNumberController_) truckNumberController_->clear();
-  if (carNumberController_) carNumberController_->clear();
+  customerVehicle_->clearVehicle();
   unsetCustomer();
-  selectedCar_ = Car();
-  emit selectedCarChanged();
-  selectedTruck_ = TruckResultModel{};
-  emit selectedTruckChanged();
-}
-
-bool WeighingController::checkDuplicateCarNumber(const QString& text) const {
-  const auto pending = services_.pendingWeighIns ? services_.pendingWeighIns() : std::nullopt;
-  if (!pending) return false;
-  for (const Report& bill : *pending) {
-    if (bill.carPlate && bill.carPlate->contains(text)) return true;
-  }
-  return false;
-}
-
-QStringList WeighingController::getPendingTruckNumbers() const {
-  QStringList numbers;
-  const auto pending = services_.pendingWeighIns ? services_.pendingWeighIns() : std::nullopt;
-  if (!pending) return numbers;
-  for (const Report& bill : *pending) {
-    if (bill.truckNumber && !bill.truckNumber->isEmpty() && !numbers.contains(*bill.truckNumber)) numbers << *bill.truckNumber;
-  }
-  return numbers;
-}
-
-bool WeighingController::checkDuplicateTruckNumber(const QString& text) const {
-  return getPendingTruckNumbers().contains(text);
 }
 
 void WeighingController::applyTruckSelection(qint64 id, const QString& number, const TruckResultModel& truck) {
-  setTruckId(id);
-  setTruckNumber(number);
-  if (truckNumberController_) truckNumberController_->setText(number);
-  selectedTruck_ = truck;
-  emit selectedTruckChanged();
+  customerVehicle_->selectTruck(id, number, truck);
   refreshIsLoading();
 }
-
-bool WeighingController::isCarNumberSectionEnabled() const { return weighingType() != ReportWeighType::OUT; }
 
 QString WeighingController::hintTextCarNumber() const {
   return _withAsterisk(tr3(QStringLiteral("ระบุทะเบียนรถ"), QStringLiteral("Specify Vehicle"),
                            QStringLiteral("ယာဉ်မှတ်ပုံတင်သတ်မှတ်ပါ။")),
                        isCarNumberRequire_);
 }
-
-bool WeighingController::isTruckEnable() const {
-  const ReportWeighType type = weighingType();
-  return (type == ReportWeighType::IN || type == ReportWeighType::IN_OUT_ONLY || type == ReportWeighType::OUT) && isTruckMode_;
-}
-
-bool WeighingController::isTruckEnableOut() const { return weighingType() == ReportWeighType::OUT && isTruckMode_; }
 
 }  // namespace vantora

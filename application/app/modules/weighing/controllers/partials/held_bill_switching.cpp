@@ -147,8 +147,8 @@ QCoro::Task<Report> WeighingController::rebuildReportFromHeld(ReportVault record
   bill.comment = record.comment;
   bill.customer = std::make_shared<Customer>(heldCustomerOf(record));
   bill.weighing = std::make_shared<WeighingList>(std::move(lines));
-  bill.truckId = truckId_ != 0 ? std::optional<qint64>(truckId_) : std::nullopt;
-  bill.truckNumber = truckNumber_.isEmpty() ? std::nullopt : std::optional<QString>(truckNumber_);
+  bill.truckId = truckId() != 0 ? std::optional<qint64>(truckId()) : std::nullopt;
+  bill.truckNumber = truckNumber().isEmpty() ? std::nullopt : std::optional<QString>(truckNumber());
   co_return bill;
 }
 

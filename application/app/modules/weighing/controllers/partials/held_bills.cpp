@@ -78,8 +78,8 @@ QCoro::Task<> WeighingController::doHoldOneTimedWeighingTransaction(bool backupM
   Report bill = target ? *target : currentReport_;
   if (!bill.id) co_return;
   if (!backupMode) {
-    bill.customer = std::make_shared<Customer>(selectedCustomer_);
-    bill.customerDetail = selectedCustomer_.address.value_or(QString());
+    bill.customer = std::make_shared<Customer>(selectedCustomer());
+    bill.customerDetail = selectedCustomer().address.value_or(QString());
   }
   // The record is taken now: a backup holds the bill as it was when its save answered.
   const ReportVault record = reportVaultOf(bill);

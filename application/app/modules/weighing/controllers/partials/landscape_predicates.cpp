@@ -4,6 +4,7 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/truck/services/i_truck_service.h"
@@ -162,7 +163,7 @@ void WeighingController::_syncVehicleSearchMenus() {
 QCoro::Task<> WeighingController::selectTruckFromHotMenu(TruckResultModel truck) {
   const LifetimeGuard guard = lifetimeGuard();
   const QString number = truck.fullLicense.value_or(QString());
-  if (checkDuplicateTruckNumber(number) && dialogs()) {
+  if (customerVehicle_->checkDuplicateTruckNumber(number) && dialogs()) {
     auto asking = MessageUtil::showNotificationOfDuplicateVehicleEntriesDialog(*dialogs(), number);
     const bool go = co_await asking;
     if (!guard || !go) co_return;
@@ -250,10 +251,10 @@ bool WeighingController::isLandscapeProductSectionShown() const { return !isWeig
 QString WeighingController::tareWeightText() const {
   if (storedOneTimeType() == 3) return QString();
   double weight = 0.0;
-  if (selectedCar_.weight)
-    weight = *selectedCar_.weight;
-  else if (selectedTruck_)
-    weight = selectedTruck_->weight;
+  if (const Car& car = customerVehicle_->selectedCar(); car.weight)
+    weight = *car.weight;
+  else if (const auto& truck = customerVehicle_->selectedTruck())
+    weight = truck->weight;
   return tr3(QStringLiteral("น้ำหนักรถเปล่า"), QStringLiteral("Vehicle weight"), QStringLiteral("ယာဉ်အလေးချိန်")) +
          QLatin1Char(' ') + formatNumber(weight, NumberPattern::GroupedUpTo2);
 }
@@ -353,7 +354,7 @@ bool WeighingController::isPriceEditable() const {
 }
 
 QString WeighingController::customerHintLandscape() const {
-  if (isTruckMode_ && isSellingMode_)
+  if (isTruckMode() && isSellingMode_)
     return tr3(QStringLiteral("ระบุผู้ซื้อ"), QStringLiteral("Specify Buyer"), QStringLiteral("ဝယ်သူကိုသတ်မှတ်ပါ။")) +
            QLatin1Char('*');
   return hintTextCustomer();
@@ -361,7 +362,7 @@ QString WeighingController::customerHintLandscape() const {
 
 bool WeighingController::isCustomerCardError() const {
   const QString typed = customerController_ ? customerController_->text() : QString();
-  return oneTimeType() != 2 && storedOneTimeType() != 3 && !typed.isEmpty() && !selectedCustomer_.id;
+  return oneTimeType() != 2 && storedOneTimeType() != 3 && !typed.isEmpty() && !selectedCustomer().id;
 }
 
 bool WeighingController::isDeductionSectionEnabled() const {
@@ -534,11 +535,8 @@ void WeighingController::toggleLandscapeBuySell() {
 
 void WeighingController::pressCustomerKey(int keyIndex) {
   if (!customerController_) return;
-  if (isCustomerSelected_) {
-    // A chosen customer is replaced by what is typed from now on.
-    isCustomerSelected_ = false;
-    unsetCustomer();
-  }
+  // A chosen customer is replaced by what is typed from now on.
+  if (isCustomerSelected()) unsetCustomer();
   const QString text = customerController_->text();
   // Silent at the limit: the tenth digit is the last one taken.
   if (text.size() < kLandscapeCustomerMaxLength)
@@ -571,10 +569,7 @@ void WeighingController::searchCustomerFromKeypad() {
 void WeighingController::pressCarKey(int keyIndex) {
   if (!carNumberController_) return;
   carNumberController_->setText(carNumberController_->text() + QString::number((keyIndex + 1) % 10));
-  if (isCustomerSelected_) {
-    isCustomerSelected_ = false;
-    unsetCustomer();
-  }
+  if (isCustomerSelected()) unsetCustomer();
   update();
 }
 

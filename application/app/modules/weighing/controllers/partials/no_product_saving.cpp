@@ -73,20 +73,20 @@ QCoro::Task<> WeighingController::_handleDefaultSubmit() {
 }
 
 QString WeighingController::_vehicleName() const {
-  if (isTruckMode_) return truckNumber_;
+  if (isTruckMode()) return truckNumber();
   return carNumberController_ ? carNumberController_->text() : QString();
 }
 
 double WeighingController::_vehicleWeight() const {
-  if (isTruckMode_) return selectedTruck_ ? selectedTruck_->weight : 0.0;
-  return selectedCar_.weight.value_or(0.0);
+  if (isTruckMode()) return selectedTruck() ? selectedTruck()->weight : 0.0;
+  return selectedCar().weight.value_or(0.0);
 }
 
 QVariantMap WeighingController::_buildSummaryCarArgs(double weighingIn) const {
   return {{QStringLiteral("mode"), kSummaryMode},
           {QStringLiteral("autoPrint"), false},
           {QStringLiteral("car"), _vehicleName()},
-          {QStringLiteral("customerName"), selectedCustomer_.name.value_or(QString())},
+          {QStringLiteral("customerName"), selectedCustomer().name.value_or(QString())},
           {QStringLiteral("weighing_in"), weighingIn},
           {QStringLiteral("weighing_car"), _vehicleWeight()}};
 }
@@ -108,14 +108,14 @@ void WeighingController::_handleNoProductType2Submit() {
 QCoro::Task<> WeighingController::_handleNoProductType3InSubmit() {
   const LifetimeGuard guard = lifetimeGuard();
   WeighingSummaryEntry entry;
-  entry.isTruckMode = isTruckMode_;
-  if (isTruckMode_) {
-    entry.truckName = truckNumber_;
-    entry.truckId = truckNumber_;
+  entry.isTruckMode = isTruckMode();
+  if (isTruckMode()) {
+    entry.truckName = truckNumber();
+    entry.truckId = truckNumber();
   } else {
     entry.carName = carNumberController_ ? carNumberController_->text() : QString();
   }
-  entry.customerName = selectedCustomer_.name.value_or(QString());
+  entry.customerName = selectedCustomer().name.value_or(QString());
   entry.weighingIn = weightScaleValue_;
   entry.weighingCar = _vehicleWeight();
   entry.timestamp = weighingSummaryTimestamp(Clock::instance().now());
@@ -155,7 +155,7 @@ QCoro::Task<> WeighingController::_navigateToSummaryCarOutAndCleanup() {
 QCoro::Task<> WeighingController::_removeVehicleFromWeighingStorage() {
   const QString key = !(carNumberController_ ? carNumberController_->text() : QString()).isEmpty()
                           ? carNumberController_->text()
-                          : truckNumber_;
+                          : truckNumber();
   int atHand = -1;
   if (key.isEmpty()) {
     // No vehicle named: only the entry this weigh-out came from, found by its weigh-in time and weight.

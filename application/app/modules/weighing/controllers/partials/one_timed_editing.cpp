@@ -9,6 +9,7 @@
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
@@ -76,7 +77,7 @@ void WeighingController::onOneTimedEditingModeOff() {
   setHighlightCustomerSection(false);
   setHighlightScaleSection(false);
   allowClosingPage();
-  cachedCustomer_.reset();
+  customerVehicle_->dropCachedCustomer();
   // A cancel in a later correction must not bring back the mode of this one.
   cachedIsSellingMode_.reset();
 }
@@ -123,19 +124,7 @@ void WeighingController::_revertBuyAndSellMode() {
   cachedIsSellingMode_.reset();
 }
 
-void WeighingController::_revertCustomer() {
-  if (!cachedCustomer_) return;
-  selectedCustomer_ = *cachedCustomer_;
-  isCustomerSelected_ = true;
-  if (customerController_) {
-    const bool named = selectedCustomer_.name && !selectedCustomer_.name->isEmpty();
-    customerController_->setText(named ? *selectedCustomer_.name
-                                       : tr3(QStringLiteral("ไม่ระบุลูกค้า"), QStringLiteral("No customer specified"),
-                                             QStringLiteral("ဖောက်သည်မသတ်မှတ်ထားပါ။")));
-  }
-  cachedCustomer_.reset();
-  emit selectedCustomerChanged();
-}
+void WeighingController::_revertCustomer() { customerVehicle_->revertCustomer(); }
 
 void WeighingController::_resetOneTimedWeighingItemBeingEdited() {
   isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;

@@ -123,24 +123,24 @@ void WeighingController::clearOfflineWeighingTransaction() {
 void WeighingController::_fillReportHeader(Report& copy, bool create, bool finalize) {
   const ReportWeighType type = weighingType();
   copy.reportType = isSellingMode_ ? QStringLiteral("SELL") : QStringLiteral("BUY");
-  copy.customer = std::make_shared<Customer>(selectedCustomer_);
-  copy.customerDetail = selectedCustomer_.address.value_or(QString());
+  copy.customer = std::make_shared<Customer>(selectedCustomer());
+  copy.customerDetail = selectedCustomer().address.value_or(QString());
   IShopSession* home = main();
   const auto rights = home ? home->deviceUser() : std::nullopt;
   copy.staff = rights ? rights->deviceUser() : std::nullopt;
   copy.comment = commentController_->text();
   // The server needs a value: without the bill settings the total is not rounded.
   copy.roundOff = saving_.roundedTotal ? saving_.roundedTotal().value_or(false) : false;
-  if (!selectedCar_.prefix && !selectedCar_.digit && !selectedCar_.province) {
+  if (!selectedCar().prefix && !selectedCar().digit && !selectedCar().province) {
     copy.carPlate = carNumberController_->text();
   } else {
-    copy.carPlate = selectedCar_.prefix.value_or(QString()) + QStringLiteral(" - ") + selectedCar_.digit.value_or(QString()) +
-                    QLatin1Char(' ') + selectedCar_.province.value_or(QString());
+    copy.carPlate = selectedCar().prefix.value_or(QString()) + QStringLiteral(" - ") + selectedCar().digit.value_or(QString()) +
+                    QLatin1Char(' ') + selectedCar().province.value_or(QString());
   }
   if (create) {
     // No truck is sent as none, not as id 0.
-    copy.truckId = truckId_ != 0 ? std::optional<qint64>(truckId_) : std::nullopt;
-    copy.truckNumber = truckNumber_.isEmpty() ? std::nullopt : std::optional<QString>(truckNumber_);
+    copy.truckId = truckId() != 0 ? std::optional<qint64>(truckId()) : std::nullopt;
+    copy.truckNumber = truckNumber().isEmpty() ? std::nullopt : std::optional<QString>(truckNumber());
     switch (type) {
       case ReportWeighType::IN_OUT:
       case ReportWeighType::IN:
@@ -211,7 +211,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
 
   item->weighingIn = weight;
   if (type == ReportWeighType::IN_OUT_ONLY)
-    item->weighingOut = selectedCar_.weight ? *selectedCar_.weight : (selectedTruck_ ? selectedTruck_->weight : 0.0);
+    item->weighingOut = selectedCar().weight ? *selectedCar().weight : (selectedTruck() ? selectedTruck()->weight : 0.0);
   item->weight = weight;
   const qint64 materialId = materialIdOf(*item);
   const auto working = weightDeductions_->workingWeightDeductions().find(materialId);
@@ -544,8 +544,8 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     const std::optional<Report>& stored = answer.report;
     if (stored) {
       Report printing = *stored;
-      printing.truckId = truckId_;
-      printing.truckNumber = truckNumber_;
+      printing.truckId = truckId();
+      printing.truckNumber = truckNumber();
       _cachedReportForPrintingBill_ = printing;
       currentReport_.code = stored->code;
       currentReport_.date = stored->date;
@@ -555,8 +555,8 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       _cachedReportForPrintingBill_.reset();
     }
     _takeSavedHeader(copy);
-    currentReport_.truckId = truckId_;
-    currentReport_.truckNumber = truckNumber_;
+    currentReport_.truckId = truckId();
+    currentReport_.truckNumber = truckNumber();
     const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
 
     if (!oneTime && type != ReportWeighType::OUT) {

@@ -8,7 +8,7 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
-#include "app/shared/enum/customer_grade_type.h"
+#include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/shared/enum/product_unit_type.h"
 #include "app/shared/enum/report_weigh_type.h"
 #include "app/shared/utils/date_format.h"
@@ -233,10 +233,11 @@ bool WeighingController::vehicleToggleVisible() const {
 QString WeighingController::vehicleWeightText() const {
   if (oneTimeType() == 3) return QString();
   double weight = 0.0;
-  if (selectedCar_.weight && *selectedCar_.weight > 0.0)
-    weight = *selectedCar_.weight;
-  else if (selectedTruck_)
-    weight = selectedTruck_->weight;
+  const Car& car = customerVehicle_->selectedCar();
+  if (car.weight && *car.weight > 0.0)
+    weight = *car.weight;
+  else if (const auto& truck = customerVehicle_->selectedTruck())
+    weight = truck->weight;
   QString number = grouped(weight);
   // "#,##0.##": no trailing zeros after the point.
   while (number.endsWith(QLatin1Char('0'))) number.chop(1);
@@ -259,7 +260,7 @@ QString WeighingController::buySellLabel() const {
 }
 
 QString WeighingController::customerHint() const {
-  if (isTruckMode_ && isSellingMode_)
+  if (isTruckMode() && isSellingMode_)
     return tr3(QStringLiteral("ระบุผู้ซื้อ"), QStringLiteral("Specify Buyer"), QStringLiteral("ဝယ်သူကိုသတ်မှတ်ပါ။")) +
            QLatin1Char('*');
   return hintTextCustomer();
@@ -267,44 +268,24 @@ QString WeighingController::customerHint() const {
 
 bool WeighingController::customerFieldError() const {
   const QString text = customerController_ ? customerController_->text() : QString();
-  return oneTimeType() != 2 && storedOneTimeType() != 3 && !text.isEmpty() && !selectedCustomer_.id;
+  return oneTimeType() != 2 && storedOneTimeType() != 3 && !text.isEmpty() && !selectedCustomer().id;
 }
 
 bool WeighingController::carNumberFieldError() const {
   const QString text = carNumberController_ ? carNumberController_->text() : QString();
-  return !text.isEmpty() && oneTimeType() != 2 && storedOneTimeType() != 3 && !selectedCustomer_.id;
+  return !text.isEmpty() && oneTimeType() != 2 && storedOneTimeType() != 3 && !selectedCustomer().id;
 }
 
 QString WeighingController::customerAvatarSource() const {
-  const QString image = selectedCustomer_.img.value_or(QString()).trimmed();
+  const QString image = selectedCustomer().img.value_or(QString()).trimmed();
   if (image.isEmpty()) return QStringLiteral("qrc:/Vantora/assets/images/customer_icon.svg");
   if (isOfflineMode()) return QStringLiteral("qrc:/Vantora/assets/images/default_placeholder.svg");
   return image;
 }
 
-QString WeighingController::customerGradeText() const {
-  if (!selectedCustomer_.grade) return QString();
-  switch (parseCustomerGradeType(*selectedCustomer_.grade)) {
-    case CustomerGradeType::RECURRING:
-      return QStringLiteral("ลูกค้าประจำ");
-    case CustomerGradeType::VIP:
-      return QStringLiteral("ลูกค้าพิเศษ");
-    default:
-      return QStringLiteral("ลูกค้าทั่วไป");
-  }
-}
+QString WeighingController::customerGradeText() const { return customerVehicle_->gradeText(); }
 
-QString WeighingController::customerGradeColor() const {
-  if (!selectedCustomer_.grade) return QString();
-  switch (parseCustomerGradeType(*selectedCustomer_.grade)) {
-    case CustomerGradeType::RECURRING:
-      return QStringLiteral("#E2B40A");
-    case CustomerGradeType::VIP:
-      return QStringLiteral("#8282C8");
-    default:
-      return QStringLiteral("#707070");
-  }
-}
+QString WeighingController::customerGradeColor() const { return customerVehicle_->gradeColor(); }
 
 QString WeighingController::truckHint() const {
   return tr3(QStringLiteral("เลือกรถบรรทุก*"), QStringLiteral("Select a truck"), QStringLiteral("ကားကို ရွေးချယ်ပါ*"));
@@ -570,27 +551,14 @@ void WeighingController::toggleInputSectionBuySell() {
   selectSection(static_cast<int>(Section::Product));
 }
 
-void WeighingController::toggleVehicleMode() {
-  setIsTruckMode(!isTruckMode_);
-  clearHighlight();
-  setIsHotMenuPanelVisible(true);
-  setTruckNumber(QString());
-  setTruckId(0);
-  if (truckNumberController_) truckNumberController_->clear();
-  if (carNumberController_) carNumberController_->clear();
-  unsetCustomer();
-  selectedCar_ = Car();
-  emit selectedCarChanged();
-  selectedTruck_ = TruckResultModel();
-  emit selectedTruckChanged();
-}
+void WeighingController::toggleVehicleMode() { clearSelectedCarOrTruck(); }
 
 void WeighingController::navigateToTruckList() { runAtUiEdge(chooseTruckFromList(), "truck list"); }
 
 QCoro::Task<> WeighingController::chooseTruckFromList() {
   const LifetimeGuard guard = lifetimeGuard();
   const QVariantMap arguments{{QStringLiteral("fromSetting"), false},
-                              {QStringLiteral("pendingTruckNumbers"), getPendingTruckNumbers()}};
+                              {QStringLiteral("pendingTruckNumbers"), customerVehicle_->getPendingTruckNumbers()}};
   auto opening = navigator().toNamed(routes::kTruckList, arguments);
   const QVariant result = co_await opening;
   if (!guard || result.metaType().id() != QMetaType::QVariantMap) co_return;
@@ -689,10 +657,7 @@ QString WeighingController::keypadDigit(int index) { return QString::number((ind
 
 bool WeighingController::customerKeypadDigit(int index) {
   if (index < 0 || index > 9 || !customerController_) return true;
-  if (isCustomerSelected_) {
-    isCustomerSelected_ = false;
-    unsetCustomer();
-  }
+  if (isCustomerSelected()) unsetCustomer();
   bool typed = true;
   if (customerController_->text().size() >= 10) {
     if (dialogs()) dialogs()->snack(QStringLiteral("กรุณาตรวจสอบเบอร์โทรศัพท์\nรูปแบบเบอร์โทรศัพท์ไม่ถูกต้อง"));
@@ -713,10 +678,7 @@ void WeighingController::customerKeypadAll() { runAtUiEdge(goToCustomerPage(), "
 void WeighingController::carKeypadDigit(int index) {
   if (index < 0 || index > 9 || !carNumberController_) return;
   carNumberController_->setText(carNumberController_->text() + keypadDigit(index));
-  if (isCustomerSelected_) {
-    isCustomerSelected_ = false;
-    unsetCustomer();
-  }
+  if (isCustomerSelected()) unsetCustomer();
   refreshIsLoading();
 }
 

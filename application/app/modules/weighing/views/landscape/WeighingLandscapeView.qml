@@ -144,8 +144,8 @@ WeighingLandscapeLayout {
                     leadingInset: vehicleToggle.visible ? Math.max(0, vehicleToggle.width + 2 - SizeHelper.scaledWidth(3)) : 0
                     avatarSource: view.controller.isTruckCardShown ? "qrc:/Vantora/assets/images/truck_ic.svg"
                                                                     : "qrc:/Vantora/assets/images/car_icon.svg"
-                    text: view.controller.isTruckCardShown ? view.controller.truckNumber
-                                                           : view.controller.carNumberController.text
+                    text: view.controller.isTruckCardShown ? view.controller.customerVehicle.truckNumber
+                                                           : view.controller.customerVehicle.carNumberField.text
                     hintText: view.controller.isTruckCardShown ? Localizations.local.txtSpecifyTruck
                                                                : view.controller.carNumberHint
                     highlighted: view.controller.isTruckCardShown ? view.controller.highlightTruckSection
@@ -176,7 +176,7 @@ WeighingLandscapeLayout {
                         anchors.margins: parent.width * 0.18
                         sourceSize.width: width
                         // The mode a tap switches to.
-                        source: view.controller.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
+                        source: view.controller.customerVehicle.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
                                                             : "qrc:/Vantora/assets/images/truck_ic.svg"
                     }
                     MouseArea {
@@ -201,21 +201,21 @@ WeighingLandscapeLayout {
                 objectName: "customerCard"
                 Layout.fillWidth: true
                 avatarSource: "qrc:/Vantora/assets/images/customer_icon.svg"
-                text: view.controller.customerController.text
+                text: view.controller.customerVehicle.customerField.text
                 hintText: view.controller.customerHintLandscape
                 highlighted: view.controller.highlightCustomerSection
                 error: view.controller.isCustomerCardError
                 interactive: view.controller.isCustomerSectionEnabledLandscape
                 trailing: Rectangle {
-                    visible: view.controller.customerGradeText !== ""
+                    visible: view.controller.customerVehicle.gradeText !== ""
                     width: gradeText.implicitWidth + SizeHelper.scaledWidth(4)
                     height: gradeText.implicitHeight + SizeHelper.scaledWidth(1)
                     radius: height / 2
-                    color: view.controller.customerGradeColor === "" ? "transparent" : view.controller.customerGradeColor
+                    color: view.controller.customerVehicle.gradeColor === "" ? "transparent" : view.controller.customerVehicle.gradeColor
                     Text {
                         id: gradeText
                         anchors.centerIn: parent
-                        text: view.controller.customerGradeText
+                        text: view.controller.customerVehicle.gradeText
                         color: "white"
                         font.family: ThemeConfig.fontFamily
                         font.pixelSize: SizeHelper.landscapeDetailFontSize

@@ -171,7 +171,7 @@ Item {
                             width: parent.width * 0.7
                             height: width
                             sourceSize.width: width
-                            source: view.controller.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
+                            source: view.controller.customerVehicle.isTruckMode ? "qrc:/Vantora/assets/images/car_icon.svg"
                                                                 : "qrc:/Vantora/assets/images/truck_ic.svg"
                         }
                         MouseArea {

@@ -10,7 +10,7 @@ CustomerSection {
     objectName: "carNumberSection"
     visible: section.controller.carNumberSectionVisible
     avatar: "qrc:/Vantora/assets/images/weigh_inout_icon.svg"
-    text: section.controller.carNumberController.text
+    text: section.controller.customerVehicle.carNumberField.text
     hintText: section.controller.carNumberHint
     isEnabled: section.controller.carNumberFieldEnabled
     isHighlighted: section.controller.highlightCarNumberSection

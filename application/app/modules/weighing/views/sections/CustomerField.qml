@@ -12,16 +12,16 @@ CustomerSection {
 
     objectName: "customerSection"
     avatar: section.controller.customerAvatarSource
-    text: section.controller.customerController.text
+    text: section.controller.customerVehicle.customerField.text
     hintText: section.controller.customerHint
     isEnabled: section.controller.customerFieldEnabled
     isHighlighted: section.controller.highlightCustomerSection
     isError: section.controller.customerFieldError
-    hasBorder: section.controller.customerGradeText !== ""
+    hasBorder: section.controller.customerVehicle.gradeText !== ""
     onTapped: section.controller.selectSection(WeighingController.Section.Customer)
     prefix: Image {
             objectName: "memberMark"
-            visible: section.controller.customerIsMember
+            visible: section.controller.customerVehicle.isMember
             width: 16 * SizeHelper.unitWidth
             height: width
             sourceSize.width: width
@@ -29,15 +29,15 @@ CustomerSection {
         }
     trailing: Rectangle {
             objectName: "gradeBadge"
-            visible: section.controller.customerGradeText !== ""
+            visible: section.controller.customerVehicle.gradeText !== ""
             width: gradeText.implicitWidth + 12
             height: gradeText.implicitHeight + 4
             radius: height / 2
-            color: section.controller.customerGradeColor
+            color: section.controller.customerVehicle.gradeColor
             Text {
                 id: gradeText
                 anchors.centerIn: parent
-                text: section.controller.customerGradeText
+                text: section.controller.customerVehicle.gradeText
                 color: "white"
                 font.pixelSize: 10
                 maximumLineCount: 1

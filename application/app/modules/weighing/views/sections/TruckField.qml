@@ -11,7 +11,7 @@ CustomerSection {
 
     objectName: "truckSection"
     avatar: "qrc:/Vantora/assets/images/truck_icon.svg"
-    text: section.controller.truckNumberController.text
+    text: section.controller.customerVehicle.truckNumberField.text
     hintText: section.controller.truckHint
     isEnabled: section.controller.truckFieldEnabled
     isHighlighted: section.controller.highlightTruckSection
