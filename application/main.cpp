@@ -1,11 +1,15 @@
 #include "main.h"
 
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
+
+#include <memory>
+#include <vector>
 
 #include "app/core/async.h"
 #include "app/core/fonts.h"
@@ -46,6 +50,15 @@ vantora::detail::Detached refuseMissingRoute(QString name) {
   co_await vantora::MessageUtil::warning(*dialogs, vantora::LocalizationService::local().txtRouteUnavailable());
 }
 
+// The root view and the sign-in page (the first route of most starts: the login date goes stale every
+// night) are compiled on the QML loader thread while the start-up checks wait for the server; the root
+// view and the router then find them in the engine's type cache. Kept until the first route is pushed.
+std::vector<std::unique_ptr<QQmlComponent>> compileAhead(QQmlEngine* engine, const QList<QUrl>& urls) {
+  std::vector<std::unique_ptr<QQmlComponent>> components;
+  for (const QUrl& url : urls) components.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
+  return components;
+}
+
 // Runs the start-up sequence to its end in a local event loop: the window stays hidden until the root
 // view's first frame, so nothing is shown meanwhile. False (with the error in `failure`) when a step failed.
 bool runStartup(QQmlEngine* engine, vantora::IForceUpdateService& forceUpdate, vantora::StartupResult* result,
@@ -80,6 +93,11 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     return true;
   }();
   Q_UNUSED(styled);
+  // Small pictures (icons, the style's indicators) share one texture atlas, which Qt sizes after the window
+  // (2048 x 1024 pixels, 8 MB kept for the run, from the sign-in screen's first icon on). The screens' icons
+  // fit one of 512 x 512; a larger picture gets a texture of its own. Read when the first frame is prepared.
+  for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+    if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
   static const bool fontsLoaded = [] {
     const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
     qCInfo(lcAppMain) << count << "application fonts loaded";
@@ -89,22 +107,29 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
 
   startDataKeyPreparation();
 
+  QQmlEngine* engine = view->engine();
+  engine->addImportPath(QStringLiteral("qrc:/"));
+  std::vector<vantora::Route> pages = vantora::appPages();
+  const QUrl rootView(QStringLiteral("qrc:/Vantora/Main.qml"));
+  QList<QUrl> ahead{rootView};
+  for (const vantora::Route& page : pages)
+    if (page.name == vantora::firstRoute(false, false) && !page.view.isEmpty()) ahead << page.view;
+  const auto compiled = compileAhead(engine, ahead);
+
   // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
   static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
   vantora::StartupResult startup;
   QString failure;
-  if (!runStartup(view->engine(), forceUpdate, &startup, &failure)) {
+  if (!runStartup(engine, forceUpdate, &startup, &failure)) {
     qCCritical(lcAppMain).noquote() << "start-up failed:" << failure;
     QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
     return 1;
   }
   qCInfo(lcAppMain) << "start-up checks done";
   vantora::Router& router = vantora::Router::instance();
-  router.addRoutes(vantora::appPages());
+  router.addRoutes(std::move(pages));
   router.setMissingRouteHandler([](const QString& name) { refuseMissingRoute(name); });
 
-  QQmlEngine* engine = view->engine();
-  engine->addImportPath(QStringLiteral("qrc:/"));
   router.attachView(engine, view);
   // The services go while the application object still exists, after the router closed its routes at quit
   // (connected after the router's own).
@@ -122,7 +147,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // The views' design units follow this window's logical size from the first binding on.
   vantora::SizeHelper::setWindow(view);
   qCInfo(lcAppMain) << "root view: loading";
-  view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
+  view->setSource(rootView);
   qCInfo(lcAppMain) << "root view: created";
   if (view->status() == QQuickView::Error) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
