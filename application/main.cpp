@@ -1,15 +1,11 @@
 #include "main.h"
 
 #include <QLoggingCategory>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
-
-#include <memory>
-#include <vector>
 
 #include "app/core/async.h"
 #include "app/core/fonts.h"
@@ -48,15 +44,6 @@ vantora::detail::Detached refuseMissingRoute(QString name) {
   auto* dialogs = vantora::Dependencies::instance().find<vantora::IDialogs>();
   if (!dialogs) co_return;
   co_await vantora::MessageUtil::warning(*dialogs, vantora::LocalizationService::local().txtRouteUnavailable());
-}
-
-// The root view and the sign-in page (the first route of most starts: the login date goes stale every
-// night) are compiled on the QML loader thread while the start-up checks wait for the server; the root
-// view and the router then find them in the engine's type cache. Kept until the first route is pushed.
-std::vector<std::unique_ptr<QQmlComponent>> compileAhead(QQmlEngine* engine, const QList<QUrl>& urls) {
-  std::vector<std::unique_ptr<QQmlComponent>> components;
-  for (const QUrl& url : urls) components.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
-  return components;
 }
 
 // Runs the start-up sequence to its end in a local event loop: the window stays hidden until the root
@@ -107,29 +94,22 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
 
   startDataKeyPreparation();
 
-  QQmlEngine* engine = view->engine();
-  engine->addImportPath(QStringLiteral("qrc:/"));
-  std::vector<vantora::Route> pages = vantora::appPages();
-  const QUrl rootView(QStringLiteral("qrc:/Vantora/Main.qml"));
-  QList<QUrl> ahead{rootView};
-  for (const vantora::Route& page : pages)
-    if (page.name == vantora::firstRoute(false, false) && !page.view.isEmpty()) ahead << page.view;
-  const auto compiled = compileAhead(engine, ahead);
-
   // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
   static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
   vantora::StartupResult startup;
   QString failure;
-  if (!runStartup(engine, forceUpdate, &startup, &failure)) {
+  if (!runStartup(view->engine(), forceUpdate, &startup, &failure)) {
     qCCritical(lcAppMain).noquote() << "start-up failed:" << failure;
     QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
     return 1;
   }
   qCInfo(lcAppMain) << "start-up checks done";
   vantora::Router& router = vantora::Router::instance();
-  router.addRoutes(std::move(pages));
+  router.addRoutes(vantora::appPages());
   router.setMissingRouteHandler([](const QString& name) { refuseMissingRoute(name); });
 
+  QQmlEngine* engine = view->engine();
+  engine->addImportPath(QStringLiteral("qrc:/"));
   router.attachView(engine, view);
   // The services go while the application object still exists, after the router closed its routes at quit
   // (connected after the router's own).
@@ -147,7 +127,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // The views' design units follow this window's logical size from the first binding on.
   vantora::SizeHelper::setWindow(view);
   qCInfo(lcAppMain) << "root view: loading";
-  view->setSource(rootView);
+  view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
   qCInfo(lcAppMain) << "root view: created";
   if (view->status() == QQuickView::Error) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
