@@ -80,6 +80,11 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     return true;
   }();
   Q_UNUSED(styled);
+  // Small pictures (icons, the style's indicators) share one texture atlas, which Qt sizes after the window
+  // (2048 x 1024 pixels, 8 MB kept for the run, from the sign-in screen's first icon on). The screens' icons
+  // fit one of 512 x 512; a larger picture gets a texture of its own. Read when the first frame is prepared.
+  for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+    if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
   static const bool fontsLoaded = [] {
     const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
     qCInfo(lcAppMain) << count << "application fonts loaded";

@@ -6,12 +6,39 @@
 
 namespace vantora::host {
 
-bool AppLibrary::load(const QString& path) {
+namespace {
+
+// dlerror() belongs to the calling thread: the text is taken where dlopen ran.
+void* open(const QByteArray& file, QString* error) {
   dlerror();
-  handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
+  void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
     const char* why = dlerror();
-    error_ = QStringLiteral("cannot load the application library %1: %2").arg(path, QString::fromLocal8Bit(why ? why : "unknown error"));
+    *error = QString::fromLocal8Bit(why ? why : "unknown error");
+  }
+  return handle;
+}
+
+}  // namespace
+
+AppLibrary::~AppLibrary() {
+  if (opening_.joinable()) opening_.join();
+}
+
+void AppLibrary::startLoading(const QString& path) {
+  if (opening_.joinable() || handle_) return;
+  openingPath_ = path;
+  opening_ = std::thread([this, file = QFile::encodeName(path)] { handle_ = open(file, &openError_); });
+}
+
+bool AppLibrary::load(const QString& path) {
+  if (opening_.joinable()) opening_.join();
+  if (openingPath_ != path) {
+    openingPath_ = path;
+    handle_ = open(QFile::encodeName(path), &openError_);
+  }
+  if (!handle_) {
+    error_ = QStringLiteral("cannot load the application library %1: %2").arg(path, openError_);
     return false;
   }
   appMain_ = reinterpret_cast<AppMain>(dlsym(handle_, "vantora_app_main"));

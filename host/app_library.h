@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <thread>
+
 class QQuickView;
 
 namespace vantora {
@@ -17,13 +19,25 @@ class AppLibrary {
   using AppMain = int (*)(QQuickView*, const QStringList*);
   using RegistrarLookup = vantora::PluginRegistrar* (*)(const char*);
 
-  // False with error() set when the file cannot be loaded or lacks an entry.
+  AppLibrary() = default;
+  ~AppLibrary();
+  AppLibrary(const AppLibrary&) = delete;
+  AppLibrary& operator=(const AppLibrary&) = delete;
+
+  // Starts opening `path` on a thread of its own: mapping the library and the ones it needs, binding their
+  // symbols and running its static initialisers go on while the window is made.
+  void startLoading(const QString& path);
+  // False with error() set when the file cannot be loaded or lacks an entry. Waits for a loading that
+  // startLoading began for the same path.
   bool load(const QString& path);
   QString error() const { return error_; }
   AppMain appMain() const { return appMain_; }
   RegistrarLookup pluginRegistrar() const { return pluginRegistrar_; }
 
  private:
+  std::thread opening_;
+  QString openingPath_;
+  QString openError_;
   void* handle_ = nullptr;
   AppMain appMain_ = nullptr;
   RegistrarLookup pluginRegistrar_ = nullptr;

@@ -28,6 +28,8 @@ HostWindow::~HostWindow() {
 }
 
 bool HostWindow::createScaled(const QString& title, LogicalPoint origin, LogicalSize size) {
+  // The application library opens while the engine and the native window are made.
+  library_.startLoading(project_.appLibraryPath);
   view_ = std::make_unique<QQuickView>();
   view_->setTitle(title);
   // Qt scales logical units by the screen's device pixel ratio itself: at 150 % the window is created

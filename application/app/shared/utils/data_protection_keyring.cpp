@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#ifdef VANTORA_HAVE_LIBSECRET
+#include <dlfcn.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace vantora::keyring {
 
@@ -28,6 +33,45 @@ bool sessionBusPresent() {
 #ifdef VANTORA_HAVE_LIBSECRET
 
 namespace {
+
+// libsecret (with GIO and GObject under it) is opened at the first keyring call, not linked: a start
+// without a session bus never loads it, and one with a bus loads it on the data key's worker thread.
+struct SecretLibrary {
+  decltype(&::secret_password_lookup_sync) lookup = nullptr;
+  decltype(&::secret_password_store_sync) store = nullptr;
+  decltype(&::secret_password_free) free = nullptr;
+  decltype(&::g_cancellable_new) cancellableNew = nullptr;
+  decltype(&::g_cancellable_cancel) cancellableCancel = nullptr;
+  decltype(&::g_object_unref) objectUnref = nullptr;
+  decltype(&::g_error_free) errorFree = nullptr;
+  QString error;
+  bool usable() const { return error.isEmpty(); }
+};
+
+const SecretLibrary& secretLibrary() {
+  static const SecretLibrary lib = [] {
+    SecretLibrary l;
+    void* handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      l.error = QStringLiteral("libsecret cannot be loaded: ") + QString::fromLocal8Bit(why ? why : "unknown error");
+      return l;
+    }
+    const auto resolve = [&](auto& slot, const char* name) {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+      if (!slot && l.error.isEmpty()) l.error = QStringLiteral("libsecret lacks ") + QLatin1String(name);
+    };
+    resolve(l.lookup, "secret_password_lookup_sync");
+    resolve(l.store, "secret_password_store_sync");
+    resolve(l.free, "secret_password_free");
+    resolve(l.cancellableNew, "g_cancellable_new");
+    resolve(l.cancellableCancel, "g_cancellable_cancel");
+    resolve(l.objectUnref, "g_object_unref");
+    resolve(l.errorFree, "g_error_free");
+    return l;  // never closed: GLib's types stay registered for the run
+  }();
+  return lib;
+}
 
 const SecretSchema* schema() {
   static const SecretSchema s = [] {
@@ -51,8 +95,8 @@ std::optional<R> runBounded(std::function<R(GCancellable*)> job, int timeoutMs) 
     std::mutex mutex;
     std::condition_variable done;
     std::optional<R> result;
-    GCancellable* cancel = g_cancellable_new();
-    ~State() { g_object_unref(cancel); }
+    GCancellable* cancel = secretLibrary().cancellableNew();
+    ~State() { secretLibrary().objectUnref(cancel); }
   };
   auto state = std::make_shared<State>();
   std::thread([state, job = std::move(job)] {
@@ -63,7 +107,7 @@ std::optional<R> runBounded(std::function<R(GCancellable*)> job, int timeoutMs) 
   }).detach();
   std::unique_lock lock(state->mutex);
   if (!state->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->result.has_value(); })) {
-    g_cancellable_cancel(state->cancel);
+    secretLibrary().cancellableCancel(state->cancel);
     return std::nullopt;
   }
   return std::move(state->result);
@@ -72,7 +116,7 @@ std::optional<R> runBounded(std::function<R(GCancellable*)> job, int timeoutMs) 
 QString takeError(GError* error) {
   if (!error) return {};
   QString text = QString::fromUtf8(error->message);
-  g_error_free(error);
+  secretLibrary().errorFree(error);
   return text;
 }
 
@@ -80,14 +124,15 @@ QString takeError(GError* error) {
 
 Lookup lookupDataKey(int timeoutMs) {
   if (!sessionBusPresent()) return {Status::Unavailable, {}, QStringLiteral("no session bus")};
+  if (!secretLibrary().usable()) return {Status::Unavailable, {}, secretLibrary().error};
   auto result = runBounded<Lookup>(
       [](GCancellable* cancel) {
         GError* error = nullptr;
-        gchar* value = secret_password_lookup_sync(schema(), cancel, &error, "purpose", kPurpose, nullptr);
+        gchar* value = secretLibrary().lookup(schema(), cancel, &error, "purpose", kPurpose, nullptr);
         if (error) return Lookup{Status::Unavailable, {}, takeError(error)};
         if (!value) return Lookup{Status::NotFound, {}, {}};
         Lookup found{Status::Found, QByteArray::fromBase64(QByteArray(value)), {}};
-        secret_password_free(value);
+        secretLibrary().free(value);
         return found;
       },
       timeoutMs);
@@ -100,14 +145,18 @@ bool storeDataKey(const QByteArray& key, int timeoutMs, QString* error) {
     if (error) *error = QStringLiteral("no session bus");
     return false;
   }
+  if (!secretLibrary().usable()) {
+    if (error) *error = secretLibrary().error;
+    return false;
+  }
   const QByteArray encoded = key.toBase64();
   auto result = runBounded<QString>(
       [encoded](GCancellable* cancel) {
         GError* err = nullptr;
-        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, "Vantora Store data key",
+        const gboolean ok = secretLibrary().store(schema(), SECRET_COLLECTION_DEFAULT, "Vantora Store data key",
                                                        encoded.constData(), cancel, &err, "purpose", kPurpose, nullptr);
         if (!ok) return err ? takeError(err) : QStringLiteral("not stored");
-        if (err) g_error_free(err);
+        if (err) secretLibrary().errorFree(err);
         return QString();
       },
       timeoutMs);

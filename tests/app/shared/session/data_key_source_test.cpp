@@ -239,5 +239,30 @@ TEST_F(DataKeySourceTest, PreparationLooksUpTheKeyringOnAWorkerWhileTheGuiLoopTu
   EXPECT_EQ(ring->held(), readKeyFile(keyFile()));
 }
 
+// The Secret Service library is opened at the first keyring call: with a session bus named but not there,
+// the calls reach D-Bus (and fail as a keyring that is absent), never stopping at a library that could not
+// be opened or lacks an entry.
+TEST(SecretServiceKeyring, ItsLibraryOpensAtTheFirstCallAndAnAbsentBusIsAnAbsentKeyring) {
+  const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  const QString missingBus = QStringLiteral("unix:path=%1/no-such-bus").arg(QCoreApplication::applicationDirPath());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", missingBus.toUtf8());
+  ASSERT_TRUE(keyring::sessionBusPresent());
+  const keyring::Lookup lookup = keyring::lookupDataKey(5000);
+  QString storeError;
+  const bool stored = keyring::storeDataKey(filledKey('k'), 5000, &storeError);
+  if (saved.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+  if (lookup.error == QStringLiteral("built without Secret Service")) GTEST_SKIP() << "this build has no libsecret";
+
+  EXPECT_EQ(lookup.status, keyring::Status::Unavailable);
+  EXPECT_FALSE(lookup.error.isEmpty());
+  EXPECT_FALSE(stored);
+  EXPECT_FALSE(storeError.isEmpty());
+  for (const QString& error : {lookup.error, storeError}) {
+    EXPECT_FALSE(error.startsWith(QStringLiteral("libsecret"))) << error.toStdString();
+    EXPECT_NE(error, QStringLiteral("the keyring did not answer in time"));
+  }
+}
+
 }  // namespace
 }  // namespace vantora
