@@ -2,9 +2,9 @@
 // app's own start over the simulator's demo shop: the home's manual tile, two materials picked from the
 // material menu with their weights typed on the pad (the second with the shop's moisture deduction), the
 // footer's "Generate bill", the confirmation, and a payment split between cash and transfer before the
-// summary; the platform then holds one issued bill whose two payments make its total. Offline, the bill
-// shows the red banner over both panels and its price box is grey and takes no taps, and a line goes to
-// the queue.
+// summary; the platform then holds one issued bill whose two payments make its total, rounded down to whole
+// baht as the shop's bill setting comes. Offline, the bill shows the red banner over both panels, its price
+// box is grey and takes no taps, and a line goes to the queue.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -189,11 +189,12 @@ TEST_P(ManualDrive, TwoTypedItemsIssuedFromTheFooterArePaidInCashAndByTransfer) 
     ASSERT_TRUE(ui.click(ui.findText(u8("ยืนยัน"))));
   }
 
-  // The payment: cash 1,000, the rest by transfer.
+  // The payment: the shop rounds its totals down to whole baht (its bill setting as it comes); cash 1,000,
+  // the rest by transfer.
   ASSERT_NE(ui.waitShown(QStringLiteral("paymentRow1"), 30000), nullptr) << "the payment dialog with both methods";
   ASSERT_TRUE(ui.waitUntilSettled());
   const double total = 12.5 * 285.0 + (20.0 - 1.0) * 180.0;  // 3,562.50 + 3,420.00
-  EXPECT_EQ(textOf(ui, QStringLiteral("paymentConfirm")), u8("ยืนยันจ่ายเงิน 6,982.50 บาท"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("paymentConfirm")), u8("ยืนยันจ่ายเงิน 6,982.00 บาท"));
   ASSERT_TRUE(ui.click(ui.lastShown(QStringLiteral("paymentTick0"))));
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("paymentTick1"))));
   QQuickItem* cash = ui.waitShown(QStringLiteral("paymentAmount0"));
@@ -204,8 +205,8 @@ TEST_P(ManualDrive, TwoTypedItemsIssuedFromTheFooterArePaidInCashAndByTransfer) 
   ASSERT_TRUE(ui.waitUntil([&] { return cash->property("text").toString() == QStringLiteral("1000"); }))
       << cash->property("text").toString().toStdString();
   ASSERT_TRUE(ui.click(transfer));
-  for (const char c : std::string("5982.50")) QTest::keyClick(&ui.view(), c);
-  ASSERT_TRUE(ui.waitUntil([&] { return transfer->property("text").toString() == QStringLiteral("5982.50"); }))
+  for (const char c : std::string("5982")) QTest::keyClick(&ui.view(), c);
+  ASSERT_TRUE(ui.waitUntil([&] { return transfer->property("text").toString() == QStringLiteral("5982"); }))
       << transfer->property("text").toString().toStdString();
   ui.capture(shot("payment-split"));
   Router& router = Router::instance();
@@ -219,7 +220,8 @@ TEST_P(ManualDrive, TwoTypedItemsIssuedFromTheFooterArePaidInCashAndByTransfer) 
   ASSERT_TRUE(ui.waitUntilSettled());
   ui.capture(shot("summary"));
 
-  // Over HTTP: the bill is issued, its total is the two lines', and its two payments make that total.
+  // Over HTTP: the bill is issued with its total rounded down, its total is the two lines', and its two
+  // payments make the rounded total.
   const HttpAnswer page = QCoro::waitFor(ApiClient::instance().get(QStringLiteral("/kivra/weighing/getAllTransactionPage"),
                                                                    {{QStringLiteral("size"), QStringLiteral("20")}}));
   ASSERT_EQ(page.statusCode, 200);
@@ -230,16 +232,17 @@ TEST_P(ManualDrive, TwoTypedItemsIssuedFromTheFooterArePaidInCashAndByTransfer) 
   ASSERT_TRUE(issued->at("sumPrice").is_number());
   const double sumPrice = issued->at("sumPrice").get<double>();
   EXPECT_DOUBLE_EQ(sumPrice, total);
+  EXPECT_EQ(issued->value("roundOff", Json()), Json(true));
   ASSERT_TRUE(issued->contains("paymentList")) << issued->dump();
   const Json& paid = issued->at("paymentList");
   ASSERT_EQ(paid.size(), 2u) << paid.dump();
-  EXPECT_NEAR(paid[0].at("amount").get<double>() + paid[1].at("amount").get<double>(), sumPrice, 0.005);
+  EXPECT_NEAR(paid[0].at("amount").get<double>() + paid[1].at("amount").get<double>(), std::floor(sumPrice), 0.005);
   const HttpAnswer held = QCoro::waitFor(ApiClient::instance().get(QStringLiteral("/kivra/weighing/getHoldBill")));
   ASSERT_EQ(held.statusCode, 200);
   ASSERT_TRUE(held.body && issued->at("code").is_string());
   EXPECT_EQ(held.body->dump().find(issued->at("code").get<std::string>()), std::string::npos) << "no longer held";
 
-  // And in the simulator's own store: one issued bill, two payments of 1,000.00 and 5,982.50.
+  // And in the simulator's own store: one issued bill, two payments of 1,000.00 and 5,982.00.
   const Json bills = sim.storage().queryRows("SELECT id, success FROM sim_bills WHERE deleted = 0");
   ASSERT_EQ(bills.size(), 1u) << bills.dump();
   EXPECT_EQ(bills[0].at("success").get<qint64>(), 1);
@@ -248,8 +251,8 @@ TEST_P(ManualDrive, TwoTypedItemsIssuedFromTheFooterArePaidInCashAndByTransfer) 
   EXPECT_EQ(stored[0].at("payment_type_id").get<qint64>(), 1);
   EXPECT_EQ(stored[0].at("amount").get<std::string>(), "1000.00");
   EXPECT_EQ(stored[1].at("payment_type_id").get<qint64>(), 2);
-  EXPECT_EQ(stored[1].at("amount").get<std::string>(), "5982.50");
-  EXPECT_NEAR(amountOf(stored[0].at("amount")) + amountOf(stored[1].at("amount")), sumPrice, 0.005);
+  EXPECT_EQ(stored[1].at("amount").get<std::string>(), "5982.00");
+  EXPECT_NEAR(amountOf(stored[0].at("amount")) + amountOf(stored[1].at("amount")), std::floor(sumPrice), 0.005);
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
 }
 
@@ -263,7 +266,7 @@ TEST_P(ManualDrive, OfflineTheBannerIsOverBothPanelsAndThePriceBoxIsGreyAndInert
   const qsizetype posted = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
   Screen* side = openBill(ui);
   ASSERT_NE(side, nullptr) << "offline, the manual tile opens the bill";
-  ASSERT_TRUE(side->isOfflineModeEnabled());
+  ASSERT_TRUE(side->property("isOfflineModeEnabled").toBool());
   auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
   ASSERT_NE(bill, nullptr);
 
