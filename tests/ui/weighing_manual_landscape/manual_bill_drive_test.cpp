@@ -262,10 +262,12 @@ TEST_P(ManualDrive, OfflineTheBannerIsOverBothPanelsAndThePriceBoxIsGreyAndInert
   ASSERT_NE(shop.showHomeOffline(ui), nullptr);
   auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
   ASSERT_NE(store, nullptr);
-  const int queued = store->transactionCount();
-  const qsizetype posted = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
   Screen* side = openBill(ui);
   ASSERT_NE(side, nullptr) << "offline, the manual tile opens the bill";
+  // The queue as the bill found it (bills an earlier case of this process queued stay in it).
+  QCoro::waitFor(store->waitUntilDataStoresReady());
+  const int queued = store->transactionCount();
+  const qsizetype posted = sim.journalFor(QStringLiteral("/kivra/weighing")).size();
   ASSERT_TRUE(side->property("isOfflineModeEnabled").toBool());
   auto* bill = Dependencies::instance().find<WeighingManualProductSearchController>();
   ASSERT_NE(bill, nullptr);
