@@ -38,11 +38,16 @@ using vantora::bench::ShownWatch;
 // Runs the event loop until `done` holds or `ms` pass; the thread sleeps in the dispatcher between events.
 template <typename Done>
 bool waitUntil(Done done, int ms) {
-  const QDeadlineTimer deadline(ms);
+  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
   QTimer wake;  // the dispatcher wakes at the deadline even when nothing else happens
   wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
   wake.start(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!done() && !deadline.hasExpired()) {
+    // A timer may fire a little early: armed again for what is left, so the wait never blocks for good.
+    if (!wake.isActive()) wake.start(std::max<qint64>(1, deadline.remainingTime()));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   return done();
 }
 
@@ -164,16 +169,17 @@ struct Side {
 // shows its text (a press not shown within a second counts as a second).
 std::vector<double> pressesToScreen(Side& side, const QElapsedTimer& clock, int presses, int gapMs, int& missed) {
   missed = 0;
-  side.view.show();
-  waitUntil([&] { return side.view.isExposed(); }, 3000);
-  idleFor(300);  // the first frames and any start-up animation
+  // The other window is idle meanwhile: it draws nothing while nothing on it changes.
+  side.view.raise();
+  idleFor(300);
   std::vector<double> ms;
   for (int i = 0; i < presses; ++i) {
     QQuickItem* key = side.keys[i % 2];
     const QPoint at = key->mapToScene(QPointF(key->width() / 2, key->height() / 2)).toPoint();
     side.watch->arm();
     const qint64 pressed = clock.nsecsElapsed();
-    QTest::mousePress(&side.view, Qt::LeftButton, Qt::NoModifier, at);
+    // Press and release at once, as a quick finger does; the key acts on the press.
+    QTest::mouseClick(&side.view, Qt::LeftButton, Qt::NoModifier, at);
     if (waitUntil([&] { return side.watch->shown(); }, 1000)) {
       ms.push_back(static_cast<double>(side.watch->shownAt() - pressed) / 1e6);
     } else {
@@ -181,11 +187,9 @@ std::vector<double> pressesToScreen(Side& side, const QElapsedTimer& clock, int 
       ms.push_back(1000.0);
       ++missed;
     }
-    QTest::mouseRelease(&side.view, Qt::LeftButton, Qt::NoModifier, at);
+
     idleFor(gapMs);
   }
-  side.view.hide();
-  idleFor(50);
   return ms;
 }
 
@@ -238,9 +242,11 @@ void BM_PadKeyToScreenBesideAPlainWindow(benchmark::State& state) {
     state.SkipWithError("the manual bill's landscape view did not load");
     return;
   }
-  app.display = named(app.view.rootObject(), QStringLiteral("weightDisplay"));
-  app.keys[0] = named(app.view.rootObject(), QStringLiteral("weightKey_1"));
-  app.keys[1] = named(app.view.rootObject(), QStringLiteral("weightKeyDelete"));
+  // The manual weight menu's own display and keys (the weighing screen's menus below have items of the same names).
+  QQuickItem* weightMenu = named(app.view.rootObject(), QStringLiteral("weightHotMenu"));
+  app.display = named(weightMenu, QStringLiteral("weightDisplay"));
+  app.keys[0] = named(weightMenu, QStringLiteral("weightKey_1"));
+  app.keys[1] = named(weightMenu, QStringLiteral("weightKeyDelete"));
 
   QFile plainQml(dir.path() + QStringLiteral("/PlainPage.qml"));
   plainQml.open(QIODevice::WriteOnly);
@@ -256,6 +262,16 @@ void BM_PadKeyToScreenBesideAPlainWindow(benchmark::State& state) {
     state.SkipWithError("a display or a key is missing");
     return;
   }
+
+  // Both windows are shown once and stay: under Xvfb without a window manager, a window hidden and shown
+  // again takes no more presses.
+  plain.view.setPosition(0, 0);
+  app.view.setPosition(0, 0);
+  for (Side* side : {&plain, &app}) {
+    side->view.show();
+    waitUntil([&] { return side->view.isExposed(); }, 3000);
+  }
+  idleFor(300);  // the first frames and any start-up animation
 
   QElapsedTimer clock;
   clock.start();

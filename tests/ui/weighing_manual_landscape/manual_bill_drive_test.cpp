@@ -303,9 +303,13 @@ TEST_P(ManualDrive, OfflineTheBannerIsOverBothPanelsAndThePriceBoxIsGreyAndInert
   EXPECT_FALSE(side->unitPrices()->isPinCheckInProgress());
   EXPECT_EQ(ui.findObject(QStringLiteral("managerPinPrompt")), nullptr);
 
-  // A typed line goes to the queue, not to the platform.
+  // A typed line goes to the queue, not to the platform; a digit taken back first shows zero again.
   ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualWeighingButton"))));
+  ASSERT_NO_FATAL_FAILURE(press(ui, {"weightKey_5", "weightKeyDelete"}));
+  EXPECT_EQ(textOf(ui, QStringLiteral("weightDisplay")), QStringLiteral("0.00"));
+  EXPECT_EQ(textOf(ui, QStringLiteral("manualWeightValue")), QStringLiteral("0"));
   ASSERT_NO_FATAL_FAILURE(press(ui, {"weightKey_3"}));
+  EXPECT_EQ(textOf(ui, QStringLiteral("weightDisplay")), QStringLiteral("3.00"));
   ASSERT_NO_FATAL_FAILURE(save(ui, *side, *bill, "manualFooterSave", 1));
   EXPECT_EQ(store->transactionCount(), queued + 1);
   EXPECT_EQ(sim.journalFor(QStringLiteral("/kivra/weighing")).size(), posted) << "nothing sent to the platform";
