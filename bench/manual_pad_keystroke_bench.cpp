@@ -1,9 +1,9 @@
-// A key of the manual bill's weight pad, in landscape at 1280 x 720: from the press of the key to the swapped
-// frame on which the pad's display shows the new text (a bill of 29 saved lines and the new one, its
-// material chosen), beside a plain Qt Quick window of the same size whose key writes into a Text, in pairs
-// A B A B of the same run. The keys alternate "1" and backspace, so each press changes the text. Every wait
-// runs the event loop, which sleeps in the dispatcher until the next event; nothing polls.
-// Goal: within one 60 Hz frame (16.7 ms), the median of the presses; the p99 is printed beside it.
+// A key of the manual bill's weight pad, in landscape at 1280 x 720: from the tap on the key (it acts on the
+// press) to the swapped frame on which the pad's display shows the new text (a bill of 29 saved lines and the
+// new one, its material chosen), beside a plain Qt Quick window of the same size whose key writes into a
+// Label, in pairs A B A B of the same run. The keys alternate "1" and backspace, so each tap changes the text.
+// Every wait runs the event loop, which sleeps in the dispatcher until the next event; nothing polls.
+// Goal: within one 60 Hz frame (16.7 ms), the median of the taps; the p99 is printed beside it.
 //   scripts/xvfb-test build/bench_manual_pad_keystroke --benchmark_counters_tabular=true
 #include "app/helper/size_helper.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
