@@ -1,5 +1,5 @@
 #pragma once
-// A stock service that answers from what the test sets: the history days, and nothing for the rest.
+// A stock service that answers from what the test sets: the history days; empty records for the reads and saves, and no photo upload.
 #include "app/modules/inventory/services/inventory_service.h"
 
 namespace vantora::test {
@@ -8,21 +8,29 @@ class StubInventoryService : public IInventoryService {
  public:
   QList<InventoryHistoryResultModel> days;
 
-  QCoro::Task<InventoryResultModel> getInventoryById(qint64) override { co_return InventoryResultModel{}; }
-  QCoro::Task<QList<InventoryHistoryResultModel>> getInventoryHistory() override {
+  QCoro::Task<Result<InventoryResultModel>> getInventoryById(qint64) override {
+    co_return Result<InventoryResultModel>::success(InventoryResultModel{});
+  }
+  QCoro::Task<Result<QList<InventoryHistoryResultModel>>> getInventoryHistory() override {
     QList<InventoryHistoryResultModel> copy = days;  // by value: the days stay for the next load
-    co_return copy;
+    co_return Result<QList<InventoryHistoryResultModel>>::success(std::move(copy));
   }
-  QCoro::Task<ReportCreateResponse> createWeighingInventory(InventoryRequestModel, qint64) override {
-    co_return ReportCreateResponse{};
+  QCoro::Task<Result<ReportCreateResponse>> createWeighingInventory(InventoryRequestModel, qint64) override {
+    co_return Result<ReportCreateResponse>::success(ReportCreateResponse{});
   }
-  QCoro::Task<std::optional<UploadImageResultModel>> uploadInventoryImage(QString) override { co_return std::nullopt; }
-  QCoro::Task<QList<InventoryPackResultModel>> getInventoryPack() override { co_return QList<InventoryPackResultModel>{}; }
+  QCoro::Task<Result<UploadImageResultModel>> uploadInventoryImage(QString) override {
+    co_return Result<UploadImageResultModel>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no upload here"));
+  }
+  QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() override {
+    co_return Result<QList<InventoryPackResultModel>>::success({});
+  }
   QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64) override {
     co_return InventoryPackDetailResultModel{};
   }
-  QCoro::Task<ApiResponse> createPack(InventoryPackRequestModel) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> deletePackById(qint64) override { co_return ApiResponse(); }
+  QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel) override {
+    co_return Result<ApiResponse>::success(ApiResponse());
+  }
+  QCoro::Task<Result<ApiResponse>> deletePackById(qint64) override { co_return Result<ApiResponse>::success(ApiResponse()); }
 };
 
 }  // namespace vantora::test

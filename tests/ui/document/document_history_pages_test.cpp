@@ -15,6 +15,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/middleware/api/task_runner.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -62,22 +63,22 @@ class DocumentHistoryPages : public DocumentScreens {
     picture.fill(QColor(0x32, 0x4C, 0x7B));
     const QString file = folder.filePath(QStringLiteral("evidence.png"));
     ASSERT_TRUE(picture.save(file));
-    const auto uploaded = QCoro::waitFor(require<IDocumentService>().uploadDocumentImage(file));
-    ASSERT_TRUE(uploaded && uploaded->url);
+    const Result<UploadImageResponse> uploaded = await(require<IDocumentService>().uploadDocumentImage(file));
+    ASSERT_TRUE(uploaded && uploaded.value().url);
     DocumentExpenseRequestModel d;
     d.documentDate = QDate::currentDate().toString(Qt::ISODate);
     d.documentId = QStringLiteral("UR2026120007");
     d.customerId = 3;
     d.type = QStringLiteral("UPLOAD_RECEIPT");
     d.vatType = QStringLiteral("INCLUDED_VAT");
-    d.uploadFilePath = *uploaded->url;
+    d.uploadFilePath = *uploaded.value().url;
     d.vatAmount = 14;
     d.withHoldingTaxPercent = 3;
     d.withHoldingTaxAmount = 6.3;
     d.expenseItem = {ExpenseItem{.amount = 1, .isAsset = true, .name = QStringLiteral("ตาชั่งดิจิทัล"), .unitPriceByUser = 214, .value = 200, .vatRate = 7},
                      ExpenseItem{.amount = 2, .name = QStringLiteral("ค่าขนส่ง"), .unitPriceByUser = 5, .value = 10},
                      ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรงติดตั้ง"), .unitPriceByUser = 20, .value = 20}};
-    ASSERT_EQ(QCoro::waitFor(require<IDocumentService>().createDocumentExpense(d, branch())).statusCode, 200);
+    ASSERT_EQ(await(require<IDocumentService>().createDocumentExpense(d, branch())).value().statusCode, 200);
   }
   // Scrolls a page's Flickable to its end.
   static void scrollToEnd(UiHarness& ui, const QString& objectName) {
@@ -202,7 +203,7 @@ TEST_P(DocumentHistoryPages, ATaxInvoiceGetsItsReceiptFromTheVatHistoryDetail) {
   invoice.vatAmount = 70;
   invoice.withHoldingTaxAmount = 30;
   invoice.vatItem = {VatItem{.amount = 4, .name = QStringLiteral("ทองแดงปอกสาย"), .price = 250, .value = 1000, .vatRate = 7}};
-  ASSERT_EQ(QCoro::waitFor(require<IDocumentService>().createDocumentVat(invoice, branch())).statusCode, 200);
+  ASSERT_EQ(await(require<IDocumentService>().createDocumentVat(invoice, branch())).value().statusCode, 200);
   DocumentController* c = enterDocumentMenu(ui, 1, QStringLiteral("/document_vat_sale"));
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(tapEntry(ui, 2, QStringLiteral("/document_vat_history")));

@@ -13,6 +13,7 @@
 
 #include "app/core/dependencies.h"
 #include "app/core/router.h"
+#include "app/middleware/api/task_runner.h"
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/document/controllers/document_controller.h"
 #include "app/modules/document/services/document_service.h"
@@ -359,7 +360,7 @@ TEST_P(DocumentManage, ACreditNoteStartsFromTheNotePageAndShowsItsLinesVat) {
   shop.showHome(ui);
   // Stored through the app's own document service, as the signed-in shop.
   const qint64 branch = require<IShopSession>().currentBranchId().value_or(-1);
-  const ApiResponse stored = QCoro::waitFor(require<IDocumentService>().createDocumentVat(invoice, branch));
+  const ApiResponse stored = await(require<IDocumentService>().createDocumentVat(invoice, branch)).value();
   ASSERT_EQ(stored.statusCode, 200);
   DocumentController* c = enterDocumentMenu(ui, 1, QStringLiteral("/document_vat_sale"));
   ASSERT_NE(c, nullptr);

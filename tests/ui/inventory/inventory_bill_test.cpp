@@ -59,7 +59,7 @@ class InventoryBill : public SignedInScreens {
   }
   static ReportCreateResponse save(const InventoryRequestModel& bill) {
     const qint64 branch = require<IShopSession>().currentBranchId().value_or(0);
-    return await(require<IInventoryService>().createWeighingInventory(bill, branch));
+    return await(require<IInventoryService>().createWeighingInventory(bill, branch)).value();  // a failure throws
   }
   // The cards on screen, top to bottom.
   static std::vector<QQuickItem*> cards(UiHarness& ui, int count) {

@@ -117,7 +117,7 @@ TEST_F(AssetServiceTest, AnExpenseDocumentsAssetLinesBecomeAssetsOfItsBranchUnti
   shelf.salvageValue = 500;
   shelf.usefulLife = 1;
   d.asset = {scale, shelf};
-  ASSERT_EQ(await(documents.createDocumentExpense(d, 1)).statusCode, 200);
+  ASSERT_EQ(await(documents.createDocumentExpense(d, 1)).value().statusCode, 200);
 
   const QList<AssetModel> assets = await(service.getAllAsset(1));
   ASSERT_EQ(assets.size(), 6) << "the four earlier ones, then the document's two";
@@ -130,7 +130,7 @@ TEST_F(AssetServiceTest, AnExpenseDocumentsAssetLinesBecomeAssetsOfItsBranchUnti
   EXPECT_TRUE(await(service.getAllAsset(2)).size() == 1) << "the other branch keeps only its own";
 
   const qint64 stored = *sim().storage().queryInteger("SELECT max(id) FROM sim_documents");
-  ASSERT_EQ(await(documents.deleteExpenseHistory(1, QString::number(stored))).statusCode, 200);
+  ASSERT_EQ(await(documents.deleteExpenseHistory(1, QString::number(stored))).value().statusCode, 200);
   EXPECT_EQ(await(service.getAllAsset(1)).size(), 4);
 }
 

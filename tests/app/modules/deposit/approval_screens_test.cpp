@@ -51,7 +51,7 @@ class ApprovalScreens : public DepositScreensTest {
     return *d;
   }
   DepositTransaction firstPending() {
-    const auto pending = await(service.getPending());
+    const auto pending = await(service.getPending()).valueOr({});
     EXPECT_FALSE(pending.isEmpty());
     return pending.isEmpty() ? DepositTransaction{} : pending.first();
   }

@@ -22,31 +22,26 @@ namespace vantora::test {
 namespace {
 
 // Records the writes; every read is unused by the controller.
-class RecordingDeposits : public IDepositService {
+class RecordingDeposits : public EmptyDeposits {
  public:
-  QCoro::Task<double> getBalance(qint64) override { co_return 0.0; }
-  QCoro::Task<QList<DepositTransaction>> getPending() override { co_return {}; }
-  QCoro::Task<DepositTransactionPage> getApproved(std::optional<QDate>, int) override { co_return {}; }
-  QCoro::Task<QList<DepositMember>> getMembers() override { co_return {}; }
-  QCoro::Task<DepositMember> getMemberDetail(qint64) override { co_return {}; }
-  QCoro::Task<DepositSetting> getSetting() override { co_return {}; }
-  QCoro::Task<QList<GroupSummary>> getGroupSummaries(std::optional<QDate>) override { co_return {}; }
-  QCoro::Task<DepositStats> getStats(std::optional<QDate>) override { co_return {}; }
-  QCoro::Task<DepositTransaction> approve(qint64 id, QString passcode) override {
+  QCoro::Task<Result<DepositTransaction>> approve(qint64 id, QString passcode) override {
     calls << QStringLiteral("approve %1 %2").arg(id).arg(passcode);
-    if (refuse) throw DepositError(QStringLiteral("รหัสผ่านไม่ถูกต้อง"));
+    if (refuse) {
+      const QString refused = QStringLiteral("รหัสผ่านไม่ถูกต้อง");
+      co_return Result<DepositTransaction>::failure(ResultStatus::HttpStatus, 400, refused, refused);
+    }
     DepositTransaction t;
     t.id = id;
-    co_return t;
+    co_return Result<DepositTransaction>::success(t);
   }
-  QCoro::Task<> reject(qint64 id, std::optional<QString> note) override {
+  QCoro::Task<Result<Done>> reject(qint64 id, std::optional<QString> note) override {
     calls << QStringLiteral("reject %1 %2").arg(id).arg(note.value_or(QStringLiteral("null")));
-    co_return;
+    co_return Result<Done>::success(Done{});
   }
-  QCoro::Task<DepositTransaction> staffWithdraw(qint64 customer, double amount, QString signature, std::optional<QString> note,
-                                               QString key) override {
+  QCoro::Task<Result<DepositTransaction>> staffWithdraw(qint64 customer, double amount, QString signature,
+                                                       std::optional<QString> note, QString key) override {
     calls << QStringLiteral("staff %1 %2 %3 %4 %5").arg(customer).arg(amount).arg(signature, note.value_or(QStringLiteral("null")), key);
-    co_return DepositTransaction{};
+    co_return Result<DepositTransaction>::success(DepositTransaction{});
   }
   QStringList calls;
   bool refuse = false;
@@ -132,13 +127,16 @@ TEST_F(DepositControllerTest, StartsWithTheSavedDefaultPrinterOrAnEmptyRecord) {
 
 TEST_F(DepositControllerTest, TheWritesGoToTheServiceUnchangedAndItsErrorsComeBack) {
   DepositController& c = open();
-  EXPECT_EQ(await(c.approve(5, QStringLiteral("135790"))).id, 5);
-  await(c.reject(6, std::nullopt));
-  (void)await(c.staffWithdraw(3, 100.0, QStringLiteral("sig"), QStringLiteral("ค่าน้ำ"), QStringLiteral("k-1")));
+  EXPECT_EQ(await(c.approve(5, QStringLiteral("135790"))).value().id, 5);
+  EXPECT_TRUE(await(c.reject(6, std::nullopt)));
+  EXPECT_TRUE(await(c.staffWithdraw(3, 100.0, QStringLiteral("sig"), QStringLiteral("ค่าน้ำ"), QStringLiteral("k-1"))));
   EXPECT_EQ(deposits.calls, (QStringList{QStringLiteral("approve 5 135790"), QStringLiteral("reject 6 null"),
                                          QStringLiteral("staff 3 100 sig ค่าน้ำ k-1")}));
   deposits.refuse = true;
-  EXPECT_THROW((void)await(c.approve(5, QStringLiteral("000000"))), DepositError);
+  const Result<DepositTransaction> refused = await(c.approve(5, QStringLiteral("000000")));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.message(), QStringLiteral("รหัสผ่านไม่ถูกต้อง"));
+  EXPECT_EQ(refused.statusCode(), 400);
 
   QSignalSpy busy(&c, &DepositController::isBusyChanged);
   c.setIsBusy(true);

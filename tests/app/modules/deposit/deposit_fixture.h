@@ -26,6 +26,32 @@
 
 namespace vantora::test {
 
+// A deposit service whose every call succeeds with an empty answer; fakes override what they script.
+class EmptyDeposits : public IDepositService {
+ public:
+  QCoro::Task<Result<double>> getBalance(qint64) override { co_return Result<double>::success(0.0); }
+  QCoro::Task<Result<QList<DepositTransaction>>> getPending() override {
+    co_return Result<QList<DepositTransaction>>::success({});
+  }
+  QCoro::Task<Result<DepositTransactionPage>> getApproved(std::optional<QDate>, int) override {
+    co_return Result<DepositTransactionPage>::success({});
+  }
+  QCoro::Task<Result<QList<DepositMember>>> getMembers() override { co_return Result<QList<DepositMember>>::success({}); }
+  QCoro::Task<Result<DepositMember>> getMemberDetail(qint64) override { co_return Result<DepositMember>::success({}); }
+  QCoro::Task<DepositSetting> getSetting() override { co_return {}; }
+  QCoro::Task<Result<QList<GroupSummary>>> getGroupSummaries(std::optional<QDate>) override {
+    co_return Result<QList<GroupSummary>>::success({});
+  }
+  QCoro::Task<Result<DepositStats>> getStats(std::optional<QDate>) override { co_return Result<DepositStats>::success({}); }
+  QCoro::Task<Result<DepositTransaction>> approve(qint64, QString) override {
+    co_return Result<DepositTransaction>::success({});
+  }
+  QCoro::Task<Result<Done>> reject(qint64, std::optional<QString>) override { co_return Result<Done>::success(Done{}); }
+  QCoro::Task<Result<DepositTransaction>> staffWithdraw(qint64, double, QString, std::optional<QString>, QString) override {
+    co_return Result<DepositTransaction>::success({});
+  }
+};
+
 class DepositSimulatorTest : public SimulatorFixture {
  protected:
   void SetUp() override {

@@ -24,28 +24,44 @@ DepositMember member(qint64 id, const char* name, const char* tel, const char* g
   return m;
 }
 
+// A refusal as the service gives one: the text its screen shows, which here is the server's own.
+template <class T>
+Result<T> refusal(const QString& text) {
+  return Result<T>::failure(ResultStatus::HttpStatus, 403, text, text);
+}
+
 class ScriptedMembers : public IDepositService {
  public:
-  QCoro::Task<double> getBalance(qint64) override { co_return 0.0; }
-  QCoro::Task<QList<DepositTransaction>> getPending() override { co_return {}; }
-  QCoro::Task<DepositTransactionPage> getApproved(std::optional<QDate>, int) override { co_return {}; }
-  QCoro::Task<QList<DepositMember>> getMembers() override {
-    ++memberLoads;
-    if (failMembers) throw DepositError(QStringLiteral("ไม่มีสิทธิ์ดูสมาชิก"));
-    co_return members;
+  QCoro::Task<Result<double>> getBalance(qint64) override { co_return Result<double>::success(0.0); }
+  QCoro::Task<Result<QList<DepositTransaction>>> getPending() override {
+    co_return Result<QList<DepositTransaction>>::success({});
   }
-  QCoro::Task<DepositMember> getMemberDetail(qint64 id) override {
+  QCoro::Task<Result<DepositTransactionPage>> getApproved(std::optional<QDate>, int) override {
+    co_return Result<DepositTransactionPage>::success({});
+  }
+  QCoro::Task<Result<QList<DepositMember>>> getMembers() override {
+    ++memberLoads;
+    if (failMembers) co_return refusal<QList<DepositMember>>(QStringLiteral("ไม่มีสิทธิ์ดูสมาชิก"));
+    co_return Result<QList<DepositMember>>::success(members);
+  }
+  QCoro::Task<Result<DepositMember>> getMemberDetail(qint64 id) override {
     ++detailLoads;
-    if (failDetail) throw DepositError(QStringLiteral("โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"));
-    co_return detail.customerId == id ? detail : DepositMember{};
+    if (failDetail)
+      co_return Result<DepositMember>::failure(ResultStatus::NoAnswer, std::nullopt,
+                                               QStringLiteral("โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"));
+    co_return Result<DepositMember>::success(detail.customerId == id ? detail : DepositMember{});
   }
   QCoro::Task<DepositSetting> getSetting() override { co_return {}; }
-  QCoro::Task<QList<GroupSummary>> getGroupSummaries(std::optional<QDate>) override { co_return {}; }
-  QCoro::Task<DepositStats> getStats(std::optional<QDate>) override { co_return {}; }
-  QCoro::Task<DepositTransaction> approve(qint64, QString) override { co_return {}; }
-  QCoro::Task<> reject(qint64, std::optional<QString>) override { co_return; }
-  QCoro::Task<DepositTransaction> staffWithdraw(qint64, double, QString, std::optional<QString>, QString) override {
-    co_return {};
+  QCoro::Task<Result<QList<GroupSummary>>> getGroupSummaries(std::optional<QDate>) override {
+    co_return Result<QList<GroupSummary>>::success({});
+  }
+  QCoro::Task<Result<DepositStats>> getStats(std::optional<QDate>) override { co_return Result<DepositStats>::success({}); }
+  QCoro::Task<Result<DepositTransaction>> approve(qint64, QString) override {
+    co_return Result<DepositTransaction>::success({});
+  }
+  QCoro::Task<Result<Done>> reject(qint64, std::optional<QString>) override { co_return Result<Done>::success(Done{}); }
+  QCoro::Task<Result<DepositTransaction>> staffWithdraw(qint64, double, QString, std::optional<QString>, QString) override {
+    co_return Result<DepositTransaction>::success({});
   }
   QList<DepositMember> members = {member(1, "สมศักดิ์ เก็บของ", "0812345678", "กลุ่มวัด", 1234.5, true),
                                   member(2, "Malee ขายดี", nullptr, "กลุ่มวัด", 0.0, false),

@@ -133,6 +133,50 @@ TEST_F(StatsControllerTest, TheGroupsOfAMonthShowTheirMoneyWeightOrCarbon) {
   EXPECT_EQ(GroupSummaryController::groupNumber(1500.5), QStringLiteral("1,500.50"));
 }
 
+// What the statistics screen shows for each outcome of its load: the cards, the server's own text of a
+// 403 or of a 2xx that carries one, the screen's own text for any other refusal, a lost or a broken answer.
+struct StatsOutcome {
+  const char* name;
+  sim::Fault::Kind kind;
+  int status;       // 0: no fault planned
+  const char* sent;  // the server's message
+  const char* shown;  // the error text on screen; empty: the cards
+};
+void PrintTo(const StatsOutcome& o, std::ostream* os) { *os << o.name; }
+
+class StatsOutcomes : public StatsControllerTest, public ::testing::WithParamInterface<StatsOutcome> {};
+
+TEST_P(StatsOutcomes, ShowTheCardsOrTheRightText) {
+  const StatsOutcome& o = GetParam();
+  StatsController& c = open();
+  ASSERT_TRUE(c.errorText().isEmpty());
+  if (o.status || o.kind != sim::Fault::Kind::Status) {
+    sim::Fault f;
+    f.kind = o.kind;
+    f.path = QStringLiteral("/kivra/deposit/stats");
+    f.status = o.status;
+    f.message = QString::fromUtf8(o.sent);
+    f.count = o.kind == sim::Fault::Kind::Drop ? 2 : 1;  // the client resends once after a drop
+    sim().addFault(f);
+  }
+  const qsizetype before = statsCalls();
+  c.selectMonth(QDate(2024, 2, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statsCalls() > before && !c.loading(); }, 10000));
+  EXPECT_EQ(c.errorText(), QString::fromUtf8(o.shown));
+  if (!*o.shown) EXPECT_EQ(c.cardValues().at(1).value, QStringLiteral("2 คน")) << "the month's sold members";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatsOutcomes,
+    ::testing::Values(StatsOutcome{"answered", sim::Fault::Kind::Status, 0, "", ""},
+                      StatsOutcome{"forbiddenInTheServersWords", sim::Fault::Kind::Status, 403, "ไม่มีสิทธิ์ดูสถิติ", "ไม่มีสิทธิ์ดูสถิติ"},
+                      StatsOutcome{"aSuccessCarryingAMessage", sim::Fault::Kind::Status, 200, "ระบบปิดปรับปรุง", "ระบบปิดปรับปรุง"},
+                      StatsOutcome{"serverErrorInTheScreensWords", sim::Fault::Kind::Status, 500, "ฐานข้อมูลล่ม",
+                                   "โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
+                      StatsOutcome{"dropped", sim::Fault::Kind::Drop, 0, "", "โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
+                      StatsOutcome{"malformed", sim::Fault::Kind::Malformed, 0, "", "โหลดข้อมูลไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DepositWasteColours, GoRoundFiveAndKeepTheOthersGrey) {
   EXPECT_EQ(wasteColorAt(0, QStringLiteral("กระดาษ")), QColor(0x6C, 0xC0, 0x4A));
   EXPECT_EQ(wasteColorAt(5, QStringLiteral("แก้ว")), wasteColorAt(0, QStringLiteral("กระดาษ")));

@@ -106,21 +106,7 @@ TEST(WithdrawAmountFilter, KeepsNineDigitsTwoDecimalsAndOnePoint) {
   const Case cases[] = {{"", true},          {".", true},           {"12.", true},         {"123456789.12", true},
                         {"1234567890", false}, {"12.345", false},     {"1.2.3", false},      {"12a", false},
                         {"-5", false},         {" 5", false}};
-  class Unused : public IDepositService {
-   public:
-    QCoro::Task<double> getBalance(qint64) override { co_return 0.0; }
-    QCoro::Task<QList<DepositTransaction>> getPending() override { co_return {}; }
-    QCoro::Task<DepositTransactionPage> getApproved(std::optional<QDate>, int) override { co_return {}; }
-    QCoro::Task<QList<DepositMember>> getMembers() override { co_return {}; }
-    QCoro::Task<DepositMember> getMemberDetail(qint64) override { co_return {}; }
-    QCoro::Task<DepositSetting> getSetting() override { co_return {}; }
-    QCoro::Task<QList<GroupSummary>> getGroupSummaries(std::optional<QDate>) override { co_return {}; }
-    QCoro::Task<DepositStats> getStats(std::optional<QDate>) override { co_return {}; }
-    QCoro::Task<DepositTransaction> approve(qint64, QString) override { co_return {}; }
-    QCoro::Task<> reject(qint64, std::optional<QString>) override { co_return; }
-    QCoro::Task<DepositTransaction> staffWithdraw(qint64, double, QString, std::optional<QString>, QString) override {
-      co_return {};
-    }
+  class Unused : public EmptyDeposits {
   } deposits;
   FakeDialogs dialogs;
   RecordingNavigator navigator;

@@ -311,6 +311,26 @@ TEST_F(DocumentForm, ANumberThatNeverComesKeepsTheSaveOffAndSaysSo) {
   EXPECT_EQ(messages(), QStringList{QStringLiteral("An error occurred. Please try again.")});
 }
 
+// A refused number is no number either: before, a refusal's body read as a number record without one, so
+// the form got an empty number and no word.
+TEST_F(DocumentForm, ARefusedNumberKeepsTheSaveOffAndSaysSo) {
+  for (const int status : {401, 500}) {
+    SCOPED_TRACE(status);
+    DocumentController& c = open();
+    c.setDocumentType(DocumentType::certificateInReceipt, QStringLiteral("แบบ"));
+    sim().addFault(Fault{.kind = Fault::Kind::Status, .path = QStringLiteral("/kivra/expenseDocument/CR"), .status = status,
+                         .message = QStringLiteral("ไม่มีสิทธิ์")});
+    const auto before = messages().size();
+    launch(c.getDocumentNumber(QStringLiteral("CR")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.documentNumber().isEmpty() && messages().size() > before; }, 10000));
+    c.addLine(line("ค่าน้ำมัน", 1, "500"));
+    EXPECT_EQ(c.documentNumber(), QStringLiteral("-"));
+    EXPECT_FALSE(c.canCreateDocument());
+    EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("An error occurred. Please try again.")});
+    deps.remove<DocumentController>();
+  }
+}
+
 TEST_F(DocumentForm, RefusalsShowTheirDialogsAndKeepTheForm) {
   struct Case {
     const char* name;
@@ -353,8 +373,8 @@ TEST_F(DocumentForm, ANumberUsedByAnotherDocumentIsReportedAsADuplicate) {
   other.type = QStringLiteral("CERTIFICATE_IN_RECEIPT");
   other.vatType = QStringLiteral("NO_VAT");
   other.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("อื่น"), .unitPriceByUser = 20, .value = 20}};
-  Running<ApiResponse> taking(service.createDocumentExpense(other, 1));
-  ASSERT_EQ(taking.wait().statusCode, 200);
+  Running<Result<ApiResponse>> taking(service.createDocumentExpense(other, 1));
+  ASSERT_EQ(taking.wait().value().statusCode, 200);
   c.addLine(line("ค่าน้ำมัน", 1, "500"));
   dialogs.answer(QStringLiteral("Message"), QVariant());
   save(c);
@@ -594,10 +614,10 @@ TEST_F(DocumentForm, AnEditSendsTheHeaderWithTheStoredEvidenceAndUploadsNothing)
   stored.withHoldingTaxAmount = 6;
   stored.expenseItem = {ExpenseItem{.amount = 2, .name = QStringLiteral("ค่าไฟ"), .unitPriceByUser = 50, .value = 100, .vatRate = 7},
                         ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าไฟ"), .unitPriceByUser = 100, .value = 100}};
-  Running<ApiResponse> storing(service.createDocumentExpense(stored, 1));
-  ASSERT_EQ(storing.wait().statusCode, 200);
-  Running<QList<ExpenseHistoryData>> reading(service.getDocumentExpenseHistory(1, day));
-  const QList<ExpenseHistoryData> history = reading.wait();
+  Running<Result<ApiResponse>> storing(service.createDocumentExpense(stored, 1));
+  ASSERT_EQ(storing.wait().value().statusCode, 200);
+  Running<Result<QList<ExpenseHistoryData>>> reading(service.getDocumentExpenseHistory(1, day));
+  const QList<ExpenseHistoryData> history = reading.wait().value();
   ASSERT_EQ(history.size(), 1);
 
   DocumentController& c = open();
@@ -657,10 +677,10 @@ TEST_F(DocumentForm, AFailedDeleteIsToldAndTheDocumentStays) {
   stored.type = QStringLiteral("PAYMENT_VOCHER");
   stored.vatType = QStringLiteral("NO_VAT");
   stored.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 300, .value = 300}};
-  Running<ApiResponse> storing(service.createDocumentExpense(stored, 1));
-  ASSERT_EQ(storing.wait().statusCode, 200);
-  Running<QList<ExpenseHistoryData>> reading(service.getDocumentExpenseHistory(1, day));
-  const QList<ExpenseHistoryData> history = reading.wait();
+  Running<Result<ApiResponse>> storing(service.createDocumentExpense(stored, 1));
+  ASSERT_EQ(storing.wait().value().statusCode, 200);
+  Running<Result<QList<ExpenseHistoryData>>> reading(service.getDocumentExpenseHistory(1, day));
+  const QList<ExpenseHistoryData> history = reading.wait().value();
   ASSERT_EQ(history.size(), 1);
   DocumentController& c = open();
   c.setSelectedExpenseHistory(history[0]);
@@ -674,6 +694,68 @@ TEST_F(DocumentForm, AFailedDeleteIsToldAndTheDocumentStays) {
   EXPECT_EQ(this->stored(), 0);
   EXPECT_EQ(messages().size(), 1);
   EXPECT_FALSE(c.loading());
+}
+
+// What a delete shows for each outcome: nothing after a success, the server's own text of a refusal, the
+// sign-in dialog for a 401, the failure's text when nothing came back or the answer does not read.
+TEST_F(DocumentForm, EachOutcomeOfADeleteShowsItsText) {
+  struct Case {
+    const char* name;
+    std::optional<Fault> fault;
+    bool deleted;
+    QString message;  // of the Message dialog; empty: none
+    bool signIn;
+  };
+  const QString day = QDate::currentDate().toString(Qt::ISODate);
+  const QString refused = QStringLiteral("ลบไม่ได้ เอกสารถูกใช้แล้ว");
+  int number = 0;
+  for (const Case& k : {Case{"refusedInTheServersWords", Fault{.kind = Fault::Kind::Status, .method = "DELETE", .status = 409, .message = refused},
+                             false, refused, false},
+                        Case{"sessionExpired", Fault{.kind = Fault::Kind::Status, .method = "DELETE", .status = 401}, false, {}, true},
+                        Case{"dropped", Fault{.kind = Fault::Kind::Drop, .method = "DELETE", .count = 2}, false, QStringLiteral("*"), false},
+                        Case{"malformed", Fault{.kind = Fault::Kind::Malformed, .method = "DELETE"}, false, QStringLiteral("*"), false},
+                        Case{"deleted", std::nullopt, true, {}, false}}) {
+    SCOPED_TRACE(k.name);
+    DocumentExpenseRequestModel document;
+    document.documentDate = day;
+    document.documentId = QStringLiteral("PV10%1").arg(++number);
+    document.type = QStringLiteral("PAYMENT_VOCHER");
+    document.vatType = QStringLiteral("NO_VAT");
+    document.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 300, .value = 300}};
+    Running<Result<ApiResponse>> storing(service.createDocumentExpense(document, 1));
+    ASSERT_EQ(storing.wait().value().statusCode, 200);
+    Running<Result<QList<ExpenseHistoryData>>> reading(service.getDocumentExpenseHistory(1, day));
+    const QList<ExpenseHistoryData> history = reading.wait().value();
+    ASSERT_FALSE(history.isEmpty());
+    DocumentController& c = open();
+    c.setSelectedExpenseHistory(history.back());
+    if (k.fault) {
+      Fault f = *k.fault;
+      f.path = QStringLiteral("/kivra/expenseDocument/%1").arg(history.back().id);
+      sim().addFault(f);
+    }
+    const qint64 before = stored();
+    const auto shownBefore = dialogs.opened().size();
+    dialogs.answer(QStringLiteral("Message"), QVariant());
+    EXPECT_EQ(runTask(c, c.deleteDocumentHistoryById()), k.deleted);
+    EXPECT_EQ(stored(), k.deleted ? before - 1 : before);
+    const auto shown = dialogs.opened().size() - shownBefore;
+    if (k.deleted) {
+      EXPECT_EQ(shown, 0u);
+    } else {
+      ASSERT_EQ(shown, 1u);
+      const auto& dialog = dialogs.opened().back();
+      if (k.signIn) {
+        EXPECT_EQ(dialog.arguments.value(QStringLiteral("title")).toString(), LocalizationService::local().txtSessionExpiredTitle());
+      } else if (k.message == QLatin1String("*")) {
+        EXPECT_FALSE(dialog.arguments.value(QStringLiteral("message")).toString().isEmpty()) << "the failure is told in words";
+      } else {
+        EXPECT_EQ(dialog.arguments.value(QStringLiteral("message")).toString(), k.message);
+      }
+    }
+    deps.remove<DocumentController>();
+    sim().clearFaults();
+  }
 }
 
 // ---- the bills a VAT document is built from ----
@@ -920,8 +1002,8 @@ TEST_F(DocumentForm, TheNotePageOffersOnlySaleDocumentsAndStoredTotalsAreNotDivi
     d.type = QString::fromLatin1(type);
     d.vatType = QStringLiteral("INCLUDED_VAT");
     d.vatItem = {VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .price = 100, .value = 100, .vatRate = 7}};
-    Running<ApiResponse> storing(service.createDocumentVat(d, 1));
-    ASSERT_EQ(storing.wait().statusCode, 200) << type;
+    Running<Result<ApiResponse>> storing(service.createDocumentVat(d, 1));
+    ASSERT_EQ(storing.wait().value().statusCode, 200) << type;
   }
   DocumentController& c = open();
   runTask(c, c.getDocumentVatSaleHistory());
@@ -947,16 +1029,16 @@ TEST_F(DocumentForm, HistoryListsShowTitlesAndAmountsAndFaultsReadAsEmpty) {
     d.type = QString::fromLatin1(type);
     d.vatType = QStringLiteral("NO_VAT");
     d.expenseItem = {ExpenseItem{.amount = 1, .name = QStringLiteral("ค่าแรง"), .unitPriceByUser = 1234.5, .value = 1234.5}};
-    Running<ApiResponse> storing(service.createDocumentExpense(d, 1));
-    ASSERT_EQ(storing.wait().statusCode, 200) << type;
+    Running<Result<ApiResponse>> storing(service.createDocumentExpense(d, 1));
+    ASSERT_EQ(storing.wait().value().statusCode, 200) << type;
   }
   DocumentVatRequestModel vat;
   vat.documentDate = day;
   vat.documentId = QStringLiteral("TB0001");
   vat.type = QStringLiteral("RECEIVE_VAT_ABB");
   vat.vatItem = {VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .value = 100, .vatRate = 7}};
-  Running<ApiResponse> storingVat(service.createDocumentVat(vat, 1));
-  ASSERT_EQ(storingVat.wait().statusCode, 200);
+  Running<Result<ApiResponse>> storingVat(service.createDocumentVat(vat, 1));
+  ASSERT_EQ(storingVat.wait().value().statusCode, 200);
 
   DocumentController& c = open();
   runTask(c, c.getDocumentHistory());
@@ -1014,8 +1096,8 @@ TEST_F(DocumentForm, ANoteStartsFromTheReferencedDocumentsLines) {
   invoice.type = QStringLiteral("INVOICE_VAT");
   invoice.vatItem = {VatItem{.amount = 2, .name = QStringLiteral("ทองแดง"), .price = 50, .value = 100, .vatRate = 7},
                      VatItem{.amount = 1, .name = QStringLiteral("ทองแดง"), .price = 30, .value = 30, .vatRate = 0}};
-  Running<ApiResponse> storing(service.createDocumentVat(invoice, 1));
-  ASSERT_EQ(storing.wait().statusCode, 200);
+  Running<Result<ApiResponse>> storing(service.createDocumentVat(invoice, 1));
+  ASSERT_EQ(storing.wait().value().statusCode, 200);
   struct Case {
     DocumentType type;
     bool received;
@@ -1028,8 +1110,8 @@ TEST_F(DocumentForm, ANoteStartsFromTheReferencedDocumentsLines) {
     SCOPED_TRACE(static_cast<int>(k.type));
     if (k.received) {
       DocumentController& r = open();
-      Running<QList<DocumentVatHistoryResultModel>> reading(service.getDocumentVatHistory(1, day));
-      r.setSelectedVatHistory(reading.wait().value(0));
+      Running<Result<QList<DocumentVatHistoryResultModel>>> reading(service.getDocumentVatHistory(1, day));
+      r.setSelectedVatHistory(reading.wait().value().value(0));
       dialogs.answer(QStringLiteral("Message"), QVariant());
       runTask(r, r.createDocumentReceipt());
       deps.remove<DocumentController>();

@@ -35,8 +35,25 @@ QString summary(const ApiResponse& r) {
 template <typename T>
 QString summary(const QList<T>& list) { return QStringLiteral("n:%1").arg(list.size()); }
 QString summary(const DocumentVatListResultModel& m) { return m.data ? QStringLiteral("page") : QStringLiteral("empty"); }
+QString summary(const UploadImageResponse& r) { return r.url ? QStringLiteral("url") : QStringLiteral("no url"); }
+QString summary(const ScanReceiptResult&) { return QStringLiteral("scanned"); }
+// A failure: its status, the answer's code and the server's own text.
 template <typename T>
-QString summary(const std::optional<T>& v) { return v ? QStringLiteral("some") : QStringLiteral("none"); }
+QString summary(const Result<T>& r) {
+  if (r) return summary(r.value());
+  return QStringLiteral("%1 code:%2 server:%3")
+      .arg(QString::fromLatin1(resultStatusName(r.status())),
+           r.statusCode() ? QString::number(*r.statusCode()) : QStringLiteral("none"),
+           r.serverMessage().value_or(QStringLiteral("none")));
+}
+
+// The value of a call that must not fail.
+template <class T>
+T ok(QCoro::Task<Result<T>> task) {
+  Result<T> answer = await(std::move(task));
+  EXPECT_TRUE(answer) << answer.message().toStdString();
+  return std::move(answer).value();  // a failure throws, and the case fails there
+}
 
 class DocumentServiceTest : public SimulatorFixture {
  protected:
@@ -108,17 +125,18 @@ class DocumentServiceTest : public SimulatorFixture {
 };
 
 TEST_F(DocumentServiceTest, StoredDocumentsComeBackInTheirDaysHistoryAndTakeTheNextNumber) {
-  const DocumentNumberResultModel first = await(service.getDocumentNumber(kBranch, QStringLiteral("PV")));
+  const DocumentNumberResultModel first = ok(service.getDocumentNumber(kBranch, QStringLiteral("PV")));
   ASSERT_TRUE(first.documentId);
   EXPECT_TRUE(first.documentId->startsWith(QStringLiteral("PV")));
-  EXPECT_EQ(await(service.createDocumentExpense(expense(*first.documentId), kBranch)).statusCode, 200);
-  const DocumentNumberResultModel second = await(service.getDocumentNumber(kBranch, QStringLiteral("PV")));
+  EXPECT_EQ(ok(service.createDocumentExpense(expense(*first.documentId), kBranch)).statusCode, 200);
+  const DocumentNumberResultModel second = ok(service.getDocumentNumber(kBranch, QStringLiteral("PV")));
   EXPECT_NE(second.documentId, first.documentId) << "one more per stored document";
-  const ApiResponse taken = await(service.createDocumentExpense(expense(*first.documentId), kBranch));
-  EXPECT_EQ(taken.statusCode, 400);
-  EXPECT_EQ(taken.message(), QStringLiteral("DOCUMENT_ID_ALREADY_EXISTS"));
+  const Result<ApiResponse> taken = await(service.createDocumentExpense(expense(*first.documentId), kBranch));
+  EXPECT_EQ(taken.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(taken.statusCode(), 400);
+  EXPECT_EQ(taken.serverMessage(), QStringLiteral("DOCUMENT_ID_ALREADY_EXISTS"));
 
-  const QList<ExpenseHistoryData> day = await(service.getDocumentExpenseHistory(kBranch, today()));
+  const QList<ExpenseHistoryData> day = ok(service.getDocumentExpenseHistory(kBranch, today()));
   ASSERT_EQ(day.size(), 1);
   EXPECT_EQ(day[0].documentId, *first.documentId);
   ASSERT_EQ(day[0].expenseItem.size(), 1);
@@ -129,16 +147,16 @@ TEST_F(DocumentServiceTest, StoredDocumentsComeBackInTheirDaysHistoryAndTakeTheN
   edit.documentId = day[0].documentId;
   edit.customerName = QStringLiteral("ร้านใหม่");
   edit.vatType = QStringLiteral("INCLUDED_VAT");
-  EXPECT_EQ(await(service.editDocumentExpense(edit, kBranch)).statusCode, 200);
-  EXPECT_EQ(await(service.getDocumentExpenseHistory(kBranch, today()))[0].customerName, QStringLiteral("ร้านใหม่"));
+  EXPECT_EQ(ok(service.editDocumentExpense(edit, kBranch)).statusCode, 200);
+  EXPECT_EQ(ok(service.getDocumentExpenseHistory(kBranch, today()))[0].customerName, QStringLiteral("ร้านใหม่"));
 
-  EXPECT_EQ(await(service.deleteExpenseHistory(kBranch, QString::number(day[0].id))).statusCode, 200);
-  EXPECT_TRUE(await(service.getDocumentExpenseHistory(kBranch, today())).isEmpty());
+  EXPECT_EQ(ok(service.deleteExpenseHistory(kBranch, QString::number(day[0].id))).statusCode, 200);
+  EXPECT_TRUE(ok(service.getDocumentExpenseHistory(kBranch, today())).isEmpty());
 }
 
 TEST_F(DocumentServiceTest, VatDocumentsMarkTheirBillLinesAndTakeAReceipt) {
-  ASSERT_EQ(await(service.createDocumentVat(vat(QStringLiteral("IT0001")), kBranch)).statusCode, 200);
-  const QList<DocumentVatHistoryResultModel> day = await(service.getDocumentVatHistory(kBranch, today()));
+  ASSERT_EQ(ok(service.createDocumentVat(vat(QStringLiteral("IT0001")), kBranch)).statusCode, 200);
+  const QList<DocumentVatHistoryResultModel> day = ok(service.getDocumentVatHistory(kBranch, today()));
   ASSERT_EQ(day.size(), 1);
   EXPECT_EQ(day[0].isReceive, false);
   ASSERT_TRUE(day[0].vatDocumentItems);
@@ -148,8 +166,8 @@ TEST_F(DocumentServiceTest, VatDocumentsMarkTheirBillLinesAndTakeAReceipt) {
   receipt.documentDate = today();
   receipt.receiveId = QStringLiteral("RT0001");
   receipt.vatDocumentId = *day[0].id;
-  EXPECT_EQ(await(service.createReceipt(receipt, kBranch)).statusCode, 200);
-  EXPECT_EQ(await(service.getDocumentVatHistory(kBranch, today()))[0].isReceive, true);
+  EXPECT_EQ(ok(service.createReceipt(receipt, kBranch)).statusCode, 200);
+  EXPECT_EQ(ok(service.getDocumentVatHistory(kBranch, today()))[0].isReceive, true);
   const Json sent = *last(QStringLiteral("/kivra/vatDocument/receive")).json();
   EXPECT_TRUE(sent.contains("createdAt"));
 
@@ -158,11 +176,11 @@ TEST_F(DocumentServiceTest, VatDocumentsMarkTheirBillLinesAndTakeAReceipt) {
   note.documentId = QStringLiteral("CT0001");
   note.type = QStringLiteral("CREDIT_NOTE_TAX");
   note.vatDocumentId = *day[0].id;
-  EXPECT_EQ(await(service.createDocumentVatAdj(note, kBranch)).statusCode, 200);
-  EXPECT_EQ(await(service.getDocumentVatHistory(kBranch, today())).size(), 2);
+  EXPECT_EQ(ok(service.createDocumentVatAdj(note, kBranch)).statusCode, 200);
+  EXPECT_EQ(ok(service.getDocumentVatHistory(kBranch, today())).size(), 2);
 
-  EXPECT_EQ(await(service.deleteVatHistory(kBranch, QString::number(*day[0].id))).statusCode, 200);
-  EXPECT_EQ(await(service.getDocumentVatHistory(kBranch, today())).size(), 1);
+  EXPECT_EQ(ok(service.deleteVatHistory(kBranch, QString::number(*day[0].id))).statusCode, 200);
+  EXPECT_EQ(ok(service.getDocumentVatHistory(kBranch, today())).size(), 1);
 }
 
 TEST_F(DocumentServiceTest, BillLinesOnAVatDocumentComeBackMarked) {
@@ -181,7 +199,7 @@ TEST_F(DocumentServiceTest, BillLinesOnAVatDocumentComeBackMarked) {
     if (!bills || bills->isEmpty() || !bills->at(0).weighingItemResponseList) return std::nullopt;
     return bills->at(0).weighingItemResponseList->at(0);
   };
-  const auto before = lineOf(await(service.getDocumentVatList(QString(), kBranch, today(), today())));
+  const auto before = lineOf(ok(service.getDocumentVatList(QString(), kBranch, today(), today())));
   ASSERT_TRUE(before);
   EXPECT_EQ(before->id, 9001);
   EXPECT_EQ(before->price, 15.0);
@@ -189,16 +207,16 @@ TEST_F(DocumentServiceTest, BillLinesOnAVatDocumentComeBackMarked) {
 
   DocumentVatRequestModel document = vat(QStringLiteral("IT0003"));
   document.vatItem[0].weighingTransactionItemId = 9001;
-  ASSERT_EQ(await(service.createDocumentVat(document, kBranch)).statusCode, 200);
-  const auto after = lineOf(await(service.getDocumentVatList(QStringLiteral("B-900"), kBranch, today(), today())));
+  ASSERT_EQ(ok(service.createDocumentVat(document, kBranch)).statusCode, 200);
+  const auto after = lineOf(ok(service.getDocumentVatList(QStringLiteral("B-900"), kBranch, today(), today())));
   ASSERT_TRUE(after);
   EXPECT_EQ(after->hasTaxDocument, true);
 }
 
-TEST_F(DocumentServiceTest, OneUnreadableDocumentEmptiesTheDay) {
-  ASSERT_EQ(await(service.createDocumentExpense(expense(QStringLiteral("PV0001")), kBranch)).statusCode, 200);
-  ASSERT_EQ(await(service.createDocumentExpense(expense(QStringLiteral("PV0002")), kBranch)).statusCode, 200);
-  ASSERT_EQ(await(service.getDocumentExpenseHistory(kBranch, today())).size(), 2);
+TEST_F(DocumentServiceTest, OneUnreadableDocumentFailsTheDay) {
+  ASSERT_EQ(ok(service.createDocumentExpense(expense(QStringLiteral("PV0001")), kBranch)).statusCode, 200);
+  ASSERT_EQ(ok(service.createDocumentExpense(expense(QStringLiteral("PV0002")), kBranch)).statusCode, 200);
+  ASSERT_EQ(ok(service.getDocumentExpenseHistory(kBranch, today())).size(), 2);
   // The stored day as the server gives it, with the second document's line note made null.
   const auto answer = sim().routes().find("GET", QStringLiteral("/kivra/expenseDocument/history"));
   ASSERT_NE(answer.route, nullptr);
@@ -209,18 +227,19 @@ TEST_F(DocumentServiceTest, OneUnreadableDocumentEmptiesTheDay) {
     body[1]["expenseItem"][0]["note"] = nullptr;
     return sim::jsonResponse(200, body);
   });
-  EXPECT_TRUE(await(service.getDocumentExpenseHistory(kBranch, today())).isEmpty());
+  const Result<QList<ExpenseHistoryData>> unreadable = await(service.getDocumentExpenseHistory(kBranch, today()));
+  EXPECT_EQ(unreadable.status(), ResultStatus::BadBody) << "the day fails whole: no half of it shows";
 }
 
 TEST_F(DocumentServiceTest, EveryCallCarriesItsOwnHeadersAndLeavesNoneBehind) {
   ApiClient::instance().setBranchId(5);  // another module's default: each document call names its own
-  await(service.getDocumentNumber(kBranch, QStringLiteral("CR")));
+  (void)await(service.getDocumentNumber(kBranch, QStringLiteral("CR")));
   const sim::Request& number = last(QStringLiteral("/kivra/expenseDocument/CR"));
   EXPECT_EQ(number.header("Authorization"), tokens.token->toUtf8());
   EXPECT_EQ(number.header("branchId"), "1");
   ApiClient::instance().unsetBranchId();
 
-  await(service.getDocumentVatList(QStringLiteral("ก & ข"), kBranch, QStringLiteral("2026-01-01"), QStringLiteral("2026-01-15")));
+  (void)await(service.getDocumentVatList(QStringLiteral("ก & ข"), kBranch, QStringLiteral("2026-01-01"), QStringLiteral("2026-01-15")));
   const sim::Request& list = last(QStringLiteral("/kivra/weighing/getAllTransaction"));
   const sim::QueryList expected{{QStringLiteral("keyword"), QStringLiteral("ก & ข")},
                                 {QStringLiteral("size"), QStringLiteral("60")},
@@ -228,7 +247,7 @@ TEST_F(DocumentServiceTest, EveryCallCarriesItsOwnHeadersAndLeavesNoneBehind) {
                                 {QStringLiteral("dateTo"), QStringLiteral("2026-01-15")}};
   EXPECT_EQ(list.query, expected);
 
-  await(service.getDocumentVatHistory(kBranch, QStringLiteral("2026-01-15")));
+  (void)await(service.getDocumentVatHistory(kBranch, QStringLiteral("2026-01-15")));
   const sim::Request& history = last(QStringLiteral("/kivra/vatDocument/history"));
   EXPECT_EQ(history.queryValue(QStringLiteral("branchId")), QStringLiteral("1"));
   EXPECT_EQ(history.queryValue(QStringLiteral("date")), QStringLiteral("2026-01-15"));
@@ -242,25 +261,28 @@ TEST_F(DocumentServiceTest, EveryCallCarriesItsOwnHeadersAndLeavesNoneBehind) {
 }
 
 TEST_F(DocumentServiceTest, ScanSendsThePngTypeForAnyCaseAndDeletesEncodeTheirId) {
-  const auto scanned = await(service.scanReceipt(image));
+  const Result<ScanReceiptResult> scanned = await(service.scanReceipt(image));
   ASSERT_TRUE(scanned);
-  EXPECT_EQ(scanned->items.size(), 1);
+  EXPECT_EQ(scanned.value().items.size(), 1);
   const QByteArray body = last(QStringLiteral("/v1/ai/scan-receipt")).body;
   EXPECT_TRUE(body.contains("filename=\"a.PNG\"")) << body.left(300).toStdString();
   EXPECT_TRUE(body.contains("Content-Type: image/png"));
   for (const auto& [name, type] : {std::pair{"b.jpg", "image/jpeg"}, std::pair{"c", "image/jpeg"}, std::pair{"d.png", "image/png"}})
     EXPECT_EQ(DocumentService::scanContentType(QString::fromLatin1(name)), QByteArray(type)) << name;
-  EXPECT_THROW(await(service.scanReceipt(dir.filePath(QStringLiteral("missing.png")))), std::runtime_error);
+  const qsizetype scans = sim().journalFor(QStringLiteral("/v1/ai/scan-receipt")).size();
+  const Result<ScanReceiptResult> missing = await(service.scanReceipt(dir.filePath(QStringLiteral("missing.png"))));
+  EXPECT_EQ(missing.status(), ResultStatus::NoAnswer) << "a file that cannot be read fails";
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/v1/ai/scan-receipt")).size(), scans) << "and is not sent";
 
-  const auto uploaded = await(service.uploadDocumentImage(image));
-  ASSERT_TRUE(uploaded && uploaded->url);
+  const Result<UploadImageResponse> uploaded = await(service.uploadDocumentImage(image));
+  ASSERT_TRUE(uploaded && uploaded.value().url);
   EXPECT_TRUE(last(QStringLiteral("/kivra/expenseDocument/image")).body.contains("filename=\"a.PNG\""));
 
-  const ApiResponse removed = await(service.deleteExpenseHistory(kBranch, QStringLiteral("A/1")));
+  const Result<ApiResponse> removed = await(service.deleteExpenseHistory(kBranch, QStringLiteral("A/1")));
   const auto sent = sim().journal().last();
   EXPECT_EQ(sent.rawPath, QStringLiteral("/kivra/expenseDocument/A%2F1"));
   EXPECT_EQ(dumpJson(*sent.json()), R"({"branchId":1,"expenseDocumentId":"A/1"})");
-  EXPECT_FALSE(removed.statusCode);
+  EXPECT_FALSE(removed) << "no such document";
 }
 
 TEST_F(DocumentServiceTest, DeleteAnswersTwoHundredOrNoContentAndOtherSuccessFails) {
@@ -270,15 +292,17 @@ TEST_F(DocumentServiceTest, DeleteAnswersTwoHundredOrNoContentAndOtherSuccessFai
                   .statusCode,
               200);
   };
-  ASSERT_EQ(await(service.createDocumentVat(vat(QStringLiteral("IT0002")), kBranch)).statusCode, 200);
-  const qint64 id = *await(service.getDocumentVatHistory(kBranch, today()))[0].id;
+  ASSERT_EQ(ok(service.createDocumentVat(vat(QStringLiteral("IT0002")), kBranch)).statusCode, 200);
+  const qint64 id = *ok(service.getDocumentVatHistory(kBranch, today()))[0].id;
   control(204);
-  EXPECT_EQ(await(service.deleteVatHistory(kBranch, QString::number(id))).statusCode, 204);
-  ASSERT_EQ(await(service.createDocumentExpense(expense(QStringLiteral("PV0009")), kBranch)).statusCode, 200);
-  const qint64 expenseId = await(service.getDocumentExpenseHistory(kBranch, today()))[0].id;
+  EXPECT_EQ(ok(service.deleteVatHistory(kBranch, QString::number(id))).statusCode, 204);
+  ASSERT_EQ(ok(service.createDocumentExpense(expense(QStringLiteral("PV0009")), kBranch)).statusCode, 200);
+  const qint64 expenseId = ok(service.getDocumentExpenseHistory(kBranch, today()))[0].id;
   control(201);
-  const ApiResponse refused = await(service.deleteExpenseHistory(kBranch, QString::number(expenseId)));
-  EXPECT_FALSE(refused.statusCode);
+  const Result<ApiResponse> refused = await(service.deleteExpenseHistory(kBranch, QString::number(expenseId)));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.status(), ResultStatus::BadBody);
+  EXPECT_EQ(refused.statusCode(), 201);
   EXPECT_EQ(refused.message(), QStringLiteral("Exception: Failed to delete expense history. Status Code: 201"));
 }
 
@@ -294,18 +318,25 @@ QCoro::Task<QString> summarised(QCoro::Task<T> task) {
 
 using Run = std::function<QCoro::Task<QString>(DocumentService&, QString image)>;
 
+// Every call fails alike: a refusal with its code and the server's text, no answer, a success that does
+// not read.
+const char* const kFailures[kColumns] = {"error status code:401 server:planned failure",
+                                         "error status code:500 server:planned failure",
+                                         "no answer code:none server:none", "no answer code:none server:none",
+                                         "bad body code:none server:none"};
+
 struct CallCase {
   const char* name;
   const char* path;  // as the journal has it
   Run run;
-  const char* expected[kColumns];  // 401, 500, drop, delay past the time-out, malformed body
+  const char* const* expected = kFailures;  // 401, 500, drop, delay past the time-out, malformed body
 };
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 class CallFaults : public DocumentServiceTest, public ::testing::WithParamInterface<CallCase> {};
 
-TEST_P(CallFaults, EachFaultEndsInTheCallsFailureValue) {
+TEST_P(CallFaults, EachFaultEndsInTheCallsFailure) {
   const CallCase& c = GetParam();
   const QString path = QString::fromLatin1(c.path);
   for (int column = 0; column < kColumns; ++column) {
@@ -328,7 +359,7 @@ TEST_P(CallFaults, EachFaultEndsInTheCallsFailureValue) {
       Running<QString>::settle();
       clock->advance(60001);
     }
-    EXPECT_EQ(running.wait(), QString::fromLatin1(c.expected[column]));
+    EXPECT_EQ(running.wait(), QString::fromUtf8(c.expected[column]));
     EXPECT_GT(sim().journalFor(path).size(), before) << "the call reached the server";
   }
 }
@@ -344,63 +375,43 @@ DocumentExpenseRequestModel plainExpense() {
   return m;
 }
 
-const char* const kRefused = "refused:planned failure";
-const char* const kNoAnswer = "status:none message:none";
-const char* const kFailedText = "status:none message:text";
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallFaults,
     ::testing::Values(
-        CallCase{"number", "/kivra/expenseDocument/PV", numberCall(&DocumentService::getDocumentNumber, "PV"),
-                 {kRefused, kRefused, "dash", "dash", "dash"}},
-        CallCase{"vatNumber", "/kivra/vatDocument/IT", numberCall(&DocumentService::getDocumentVatNumber, "IT"),
-                 {kRefused, kRefused, "dash", "dash", "dash"}},
-        CallCase{"vatAdjNumber", "/kivra/vatDocument/adj/CT", numberCall(&DocumentService::getDocumentVatAdjNumber, "CT"),
-                 {kRefused, kRefused, "dash", "dash", "dash"}},
+        CallCase{"number", "/kivra/expenseDocument/PV", numberCall(&DocumentService::getDocumentNumber, "PV")},
+        CallCase{"vatNumber", "/kivra/vatDocument/IT", numberCall(&DocumentService::getDocumentVatNumber, "IT")},
+        CallCase{"vatAdjNumber", "/kivra/vatDocument/adj/CT", numberCall(&DocumentService::getDocumentVatAdjNumber, "CT")},
         CallCase{"cost", "/kivra/expenseDocument/costCategory",
-                 [](DocumentService& s, QString) { return summarised(s.getDocumentCost()); },
-                 {"n:1", "n:1", "n:0", "n:0", "n:0"}},
+                 [](DocumentService& s, QString) { return summarised(s.getDocumentCost()); }},
         CallCase{"createExpense", "/kivra/expenseDocument",
-                 [](DocumentService& s, QString) { return summarised(s.createDocumentExpense(plainExpense(), kBranch)); },
-                 {"status:401 message:text", "status:500 message:text", kNoAnswer, kNoAnswer, kNoAnswer}},
+                 [](DocumentService& s, QString) { return summarised(s.createDocumentExpense(plainExpense(), kBranch)); }},
         CallCase{"editExpense", "/kivra/expenseDocument",
-                 [](DocumentService& s, QString) { return summarised(s.editDocumentExpense(DocumentExpenseEditModel{}, kBranch)); },
-                 {"status:401 message:text", "status:500 message:text", kNoAnswer, kNoAnswer, kNoAnswer}},
+                 [](DocumentService& s, QString) { return summarised(s.editDocumentExpense(DocumentExpenseEditModel{}, kBranch)); }},
         CallCase{"upload", "/kivra/expenseDocument/image",
-                 [](DocumentService& s, QString image) { return summarised(s.uploadDocumentImage(image)); },
-                 {"some", "some", "none", "none", "none"}},
+                 [](DocumentService& s, QString image) { return summarised(s.uploadDocumentImage(image)); }},
         CallCase{"createVat", "/kivra/vatDocument",
-                 [](DocumentService& s, QString) { return summarised(s.createDocumentVat(DocumentVatRequestModel{}, kBranch)); },
-                 {"status:401 message:text", "status:500 message:text", kNoAnswer, kNoAnswer, kNoAnswer}},
+                 [](DocumentService& s, QString) { return summarised(s.createDocumentVat(DocumentVatRequestModel{}, kBranch)); }},
         CallCase{"createVatAdj", "/kivra/vatDocument/adj",
-                 [](DocumentService& s, QString) { return summarised(s.createDocumentVatAdj(DocumentVatAdjRequestModel{}, kBranch)); },
-                 {"status:401 message:text", "status:500 message:text", kNoAnswer, kNoAnswer, kNoAnswer}},
+                 [](DocumentService& s, QString) { return summarised(s.createDocumentVatAdj(DocumentVatAdjRequestModel{}, kBranch)); }},
         CallCase{"receipt", "/kivra/vatDocument/receive",
-                 [](DocumentService& s, QString) { return summarised(s.createReceipt(DocumentReceiveModel{}, kBranch)); },
-                 {"status:401 message:text", "status:500 message:text", kNoAnswer, kNoAnswer, kNoAnswer}},
+                 [](DocumentService& s, QString) { return summarised(s.createReceipt(DocumentReceiveModel{}, kBranch)); }},
         CallCase{"vatList", "/kivra/weighing/getAllTransaction",
                  [](DocumentService& s, QString) {
                    return summarised(s.getDocumentVatList(QString(), kBranch, QStringLiteral("2026-01-01"), QStringLiteral("2026-01-15")));
-                 },
-                 {"empty", "empty", "empty", "empty", "empty"}},
+                 }},
         CallCase{"expenseHistory", "/kivra/expenseDocument/history",
-                 [](DocumentService& s, QString) { return summarised(s.getDocumentExpenseHistory(kBranch, QStringLiteral("2026-01-15"))); },
-                 {"n:0", "n:0", "n:0", "n:0", "n:0"}},
+                 [](DocumentService& s, QString) { return summarised(s.getDocumentExpenseHistory(kBranch, QStringLiteral("2026-01-15"))); }},
         CallCase{"vatHistory", "/kivra/vatDocument/history",
-                 [](DocumentService& s, QString) { return summarised(s.getDocumentVatHistory(kBranch, QStringLiteral("2026-01-15"))); },
-                 {"n:0", "n:0", "n:0", "n:0", "n:0"}},
+                 [](DocumentService& s, QString) { return summarised(s.getDocumentVatHistory(kBranch, QStringLiteral("2026-01-15"))); }},
         CallCase{"deleteExpense", "/kivra/expenseDocument/7",
-                 [](DocumentService& s, QString) { return summarised(s.deleteExpenseHistory(kBranch, QStringLiteral("7"))); },
-                 {kFailedText, kFailedText, kFailedText, kFailedText, kFailedText}},
+                 [](DocumentService& s, QString) { return summarised(s.deleteExpenseHistory(kBranch, QStringLiteral("7"))); }},
         CallCase{"deleteExpenseItem", "/kivra/expenseDocument/item/7",
-                 [](DocumentService& s, QString) { return summarised(s.deleteExpenseHistoryItem(kBranch, QStringLiteral("7"))); },
-                 {kFailedText, kFailedText, kFailedText, kFailedText, kFailedText}},
+                 [](DocumentService& s, QString) { return summarised(s.deleteExpenseHistoryItem(kBranch, QStringLiteral("7"))); }},
         CallCase{"deleteVat", "/kivra/vatDocument/7",
-                 [](DocumentService& s, QString) { return summarised(s.deleteVatHistory(kBranch, QStringLiteral("7"))); },
-                 {kFailedText, kFailedText, kFailedText, kFailedText, kFailedText}},
+                 [](DocumentService& s, QString) { return summarised(s.deleteVatHistory(kBranch, QStringLiteral("7"))); }},
         CallCase{"scan", "/v1/ai/scan-receipt",
-                 [](DocumentService& s, QString image) { return summarised(s.scanReceipt(image)); },
-                 {"none", "none", "none", "none", "none"}}),
+                 [](DocumentService& s, QString image) { return summarised(s.scanReceipt(image)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

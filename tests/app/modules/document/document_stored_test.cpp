@@ -82,8 +82,8 @@ class StoredDocuments : public SimulatorFixture {
     d.withHoldingTaxPercent = withholding > 0 ? 3 : 0;
     d.vatAmount = QByteArray(vatType) == "NO_VAT" ? 0 : 7;
     d.expenseItem = std::move(lines);
-    Running<ApiResponse> storing(service.createDocumentExpense(d, 1));
-    const ApiResponse answer = storing.wait();
+    Running<Result<ApiResponse>> storing(service.createDocumentExpense(d, 1));
+    const ApiResponse answer = storing.wait().value();
     EXPECT_EQ(answer.statusCode, 200);
     return sim().storage().queryInteger("SELECT MAX(id) FROM sim_documents").value_or(-1);
   }
@@ -98,8 +98,8 @@ class StoredDocuments : public SimulatorFixture {
     d.vatAmount = 70;
     d.withHoldingTaxAmount = 30;
     d.vatItem = {VatItem{.amount = 2, .name = QStringLiteral("ทองแดง"), .price = 500, .value = 1000, .vatRate = 7}};
-    Running<ApiResponse> storing(service.createDocumentVat(d, 1));
-    EXPECT_EQ(storing.wait().statusCode, 200);
+    Running<Result<ApiResponse>> storing(service.createDocumentVat(d, 1));
+    EXPECT_EQ(storing.wait().value().statusCode, 200);
     return sim().storage().queryInteger("SELECT MAX(id) FROM sim_documents").value_or(-1);
   }
   // The day's expense list read as the list page does, then row `index` opened.
@@ -441,8 +441,8 @@ TEST_F(StoredDocuments, ACreditNoteShowsItsReferenceAndNoteSumsAndACancelDeletes
   note.documentId = QStringLiteral("CT0001");
   note.type = QStringLiteral("CREDIT_NOTE_TAX");
   note.vatDocumentId = invoice;
-  Running<ApiResponse> storing(service.createDocumentVatAdj(note, 1));
-  ASSERT_EQ(storing.wait().statusCode, 200);
+  Running<Result<ApiResponse>> storing(service.createDocumentVatAdj(note, 1));
+  ASSERT_EQ(storing.wait().value().statusCode, 200);
   DocumentController& c = open();
   openVat(c, 1);
   const QVariantMap d = c.vatDetailView();
@@ -474,14 +474,15 @@ TEST_F(StoredDocuments, TheSeedsGiveEveryKindOnTwoDaysAndEachDetailReadsThem) {
   DocumentController& c = open();
   for (const QDate day : {QDate::currentDate().addDays(-1), QDate::currentDate()}) {
     SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-    Running<QList<ExpenseHistoryData>> expenses(service.getDocumentExpenseHistory(1, day.toString(Qt::ISODate)));
+    Running<Result<QList<ExpenseHistoryData>>> expenses(service.getDocumentExpenseHistory(1, day.toString(Qt::ISODate)));
+    const QList<ExpenseHistoryData> expenseDay = expenses.wait().value();
     QStringList expenseTypes;
-    for (const ExpenseHistoryData& d : expenses.wait()) expenseTypes << d.type + QLatin1Char('/') + d.vatType;
+    for (const ExpenseHistoryData& d : expenseDay) expenseTypes << d.type + QLatin1Char('/') + d.vatType;
     EXPECT_EQ(expenseTypes, (QStringList{QStringLiteral("CERTIFICATE_IN_RECEIPT/NO_VAT"), QStringLiteral("PAYMENT_VOCHER/NO_VAT"),
                                          QStringLiteral("UPLOAD_RECEIPT/NO_VAT"), QStringLiteral("UPLOAD_RECEIPT/INCLUDED_VAT"),
                                          QStringLiteral("RECEIVE_VAT/NOT_INCLUDE_VAT")}));
-    Running<QList<DocumentVatHistoryResultModel>> vats(service.getDocumentVatHistory(1, day.toString(Qt::ISODate)));
-    const QList<DocumentVatHistoryResultModel> vat = vats.wait();
+    Running<Result<QList<DocumentVatHistoryResultModel>>> vats(service.getDocumentVatHistory(1, day.toString(Qt::ISODate)));
+    const QList<DocumentVatHistoryResultModel> vat = vats.wait().value();
     QStringList vatTypes;
     for (const DocumentVatHistoryResultModel& d : vat) vatTypes << d.type.value_or(QString());
     EXPECT_EQ(vatTypes, (QStringList{QStringLiteral("INVOICE_VAT"), QStringLiteral("INVOICE_VAT"), QStringLiteral("RECEIVE_VAT_RT"),

@@ -163,7 +163,7 @@ TEST_F(InventoryControllerTest, EachTileStartsItsLoadOpensItsScreenAndKeepsItsIn
   line.weightIn = 2;
   line.inputType = QStringLiteral("OUT");
   loss.weighingRequestsList = {line};
-  ASSERT_EQ(await(service.createWeighingInventory(loss, 1)).statusCode, 200);
+  ASSERT_EQ(await(service.createWeighingInventory(loss, 1)).value().statusCode, 200);
 
   // The history opens on today: the clock stands on the day the bill was stored.
   clock->setNow(QDateTime::currentDateTime());

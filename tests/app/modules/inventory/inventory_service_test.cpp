@@ -1,6 +1,6 @@
 // The stock calls against the simulator: the stock moves with the bills, the history pairs the halves of
 // a transform, packs and photos round-trip, the branch of a stock bill stays on that bill, and each call
-// ends in its failure value under every fault.
+// ends in its failure (status, the server's text apart, the screen's own words) under every fault.
 #include "app/core/clock.h"
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
@@ -64,7 +64,7 @@ class InventoryServiceTest : public SimulatorFixture {
                   .statusCode,
               200);
   }
-  double stock(qint64 material) { return *await(service.getInventoryById(material)).volume; }
+  double stock(qint64 material) { return *await(service.getInventoryById(material)).value().volume; }
 
   ScopedFakeClock clock;
   FixedTokenSource tokens;
@@ -74,13 +74,15 @@ class InventoryServiceTest : public SimulatorFixture {
 };
 
 TEST_F(InventoryServiceTest, ALossAndATransformMoveTheStockOnceAndComeBackAsOneDayOfHistory) {
-  const InventoryResultModel before = await(service.getInventoryById(kCopper));
+  const InventoryResultModel before = await(service.getInventoryById(kCopper)).value();
   ASSERT_EQ(before.productId, kCopper);
   ASSERT_TRUE(before.volume && before.price);
   EXPECT_EQ(before.productName, QStringLiteral("ทองแดงเส้นใหญ่"));
 
   const InventoryRequestModel loss = bill(QStringLiteral("OUT"), kCopper, 10, WeighingRequest::priceText(0));
-  const ReportCreateResponse lost = await(service.createWeighingInventory(loss, kBranch));
+  const Result<ReportCreateResponse> saved = await(service.createWeighingInventory(loss, kBranch));
+  ASSERT_TRUE(saved) << saved.message().toStdString();
+  const ReportCreateResponse& lost = saved.value();
   ASSERT_EQ(lost.statusCode, 200) << lost.message().value_or(QString()).toStdString();
   ASSERT_TRUE(lost.report && lost.report->id);
   const auto sent = sim().journalFor(QStringLiteral("/kivra/weighing")).last();
@@ -95,15 +97,15 @@ TEST_F(InventoryServiceTest, ALossAndATransformMoveTheStockOnceAndComeBackAsOneD
   EXPECT_TRUE(lost.report->date && lost.report->date->is_number_integer());
 
   const ReportCreateResponse out =
-      await(service.createWeighingInventory(bill(QStringLiteral("OUT"), kCopper, 5, WeighingRequest::priceText(285)), kBranch));
+      await(service.createWeighingInventory(bill(QStringLiteral("OUT"), kCopper, 5, WeighingRequest::priceText(285)), kBranch)).value();
   ASSERT_EQ(out.statusCode, 200);
   InventoryRequestModel in = bill(QStringLiteral("IN"), 102, 5, WeighingRequest::priceText(262.5));
   in.outWeighingTransactionId = *out.report->id;
   in.customTransformPrice = false;
-  ASSERT_EQ(await(service.createWeighingInventory(in, kBranch)).statusCode, 200);
+  ASSERT_EQ(await(service.createWeighingInventory(in, kBranch)).value().statusCode, 200);
   EXPECT_DOUBLE_EQ(stock(kCopper), *before.volume - 15);
 
-  const QList<InventoryHistoryResultModel> days = await(service.getInventoryHistory());
+  const QList<InventoryHistoryResultModel> days = await(service.getInventoryHistory()).value();
   ASSERT_EQ(days.size(), 1);
   ASSERT_TRUE(days[0].date && days[0].transactions);
   ASSERT_EQ(days[0].transactions->size(), 2);
@@ -130,11 +132,14 @@ TEST_F(InventoryServiceTest, ABadStockBillIsRefusedWithItsMessageAndMovesNothing
                      {"more than in stock", tooMuch}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    const ReportCreateResponse refused = await(service.createWeighingInventory(b.body, kBranch));
-    EXPECT_EQ(refused.statusCode, 400);
-    ASSERT_TRUE(refused.message());
-    EXPECT_FALSE(refused.message()->startsWith(QStringLiteral("บันทึกไม่สำเร็จ"))) << "the server's own message";
-    EXPECT_FALSE(refused.report);
+    const Result<ReportCreateResponse> refused = await(service.createWeighingInventory(b.body, kBranch));
+    EXPECT_FALSE(refused) << "no stored bill";
+    EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+    EXPECT_EQ(refused.statusCode(), 400);
+    ASSERT_TRUE(refused.serverMessage());
+    EXPECT_FALSE(refused.serverMessage()->isEmpty());
+    EXPECT_FALSE(refused.serverMessage()->startsWith(QStringLiteral("บันทึกไม่สำเร็จ"))) << "the server's own message";
+    EXPECT_EQ(refused.message(), QStringLiteral("บันทึกไม่สำเร็จ (badResponse)")) << "the screen's words, apart";
   }
   EXPECT_DOUBLE_EQ(stock(kCopper), before);
 }
@@ -147,10 +152,10 @@ TEST_F(InventoryServiceTest, TheStockOfAMaterialReadsItsVolumeAlsoAsTextAndAnUnk
   EXPECT_DOUBLE_EQ(stock(kCopper), volume);
   EXPECT_EQ(sent(), before + 1);
 
-  const InventoryResultModel unknown = await(service.getInventoryById(999));
-  EXPECT_EQ(unknown.message, QStringLiteral("ไม่พบสินค้า"));
-  EXPECT_FALSE(unknown.productId);
-  EXPECT_FALSE(unknown.price);
+  const Result<InventoryResultModel> unknown = await(service.getInventoryById(999));
+  EXPECT_FALSE(unknown) << "no stock record";
+  EXPECT_EQ(unknown.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(unknown.serverMessage(), QStringLiteral("ไม่พบสินค้า"));
 }
 
 TEST_F(InventoryServiceTest, AStockBillsBranchStaysOnThatBillAndTheNextCallCarriesTheSignedInBranch) {
@@ -165,17 +170,20 @@ TEST_F(InventoryServiceTest, AStockBillsBranchStaysOnThatBillAndTheNextCallCarri
 }
 
 TEST_F(InventoryServiceTest, AStockPhotoUploadsAsOnePartAndAnAnswerWithoutAddressHasNoUrl) {
-  const auto uploaded = await(service.uploadInventoryImage(image));
-  ASSERT_TRUE(uploaded && uploaded->url);
+  const Result<UploadImageResultModel> uploaded = await(service.uploadInventoryImage(image));
+  ASSERT_TRUE(uploaded && uploaded.value().url);
   const auto sent = sim().journalFor(QStringLiteral("/kivra/weighing/image/inventory")).last();
   EXPECT_TRUE(sent.body.contains("name=\"image\"; filename=\"stock.jpg\""));
   EXPECT_TRUE(sent.body.contains("application/octet-stream"));
 
   control(R"({"uploadWithoutUrl": true})");
-  const auto without = await(service.uploadInventoryImage(image));
+  const Result<UploadImageResultModel> without = await(service.uploadInventoryImage(image));
   ASSERT_TRUE(without);
-  EXPECT_FALSE(without->url);
-  EXPECT_FALSE(await(service.uploadInventoryImage(dir.filePath(QStringLiteral("gone.jpg")))));
+  EXPECT_FALSE(without.value().url);
+  const qsizetype posted = sim().journalFor(QStringLiteral("/kivra/weighing/image/inventory")).size();
+  const Result<UploadImageResultModel> gone = await(service.uploadInventoryImage(dir.filePath(QStringLiteral("gone.jpg"))));
+  EXPECT_EQ(gone.status(), ResultStatus::NoAnswer);
+  EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/weighing/image/inventory")).size(), posted) << "a photo that is not there is not sent";
 }
 
 TEST_F(InventoryServiceTest, APackHoldsPartOfTheStockUntilItIsDeleted) {
@@ -185,7 +193,7 @@ TEST_F(InventoryServiceTest, APackHoldsPartOfTheStockUntilItIsDeleted) {
   pack.remark = QStringLiteral("กระสอบแรก");
   pack.type = QStringLiteral("BAG");
   pack.volume = 5.5;
-  ASSERT_EQ(await(service.createPack(pack)).statusCode, 200);
+  ASSERT_EQ(await(service.createPack(pack)).value().statusCode, 200);
 
   const InventoryPackDetailResultModel detail = await(service.getInventoryPackById(kCopper));
   ASSERT_TRUE(detail.totalVolume && detail.packVolume && detail.subVolume);
@@ -197,17 +205,18 @@ TEST_F(InventoryServiceTest, APackHoldsPartOfTheStockUntilItIsDeleted) {
   EXPECT_EQ(made.type, QStringLiteral("BAG"));
   EXPECT_EQ(made.remark, QStringLiteral("กระสอบแรก"));
 
-  const QList<InventoryPackResultModel> history = await(service.getInventoryPack());
+  const QList<InventoryPackResultModel> history = await(service.getInventoryPack()).value();
   ASSERT_EQ(history.size(), 1);
   EXPECT_EQ(history[0].category, QStringLiteral("โลหะ"));
   EXPECT_EQ(history[0].products->at(0).id, kCopper);
 
-  EXPECT_EQ(await(service.deletePackById(*made.id)).statusCode, 200);
-  const ApiResponse again = await(service.deletePackById(*made.id));
-  EXPECT_EQ(again.statusCode, 404);
-  EXPECT_TRUE(again.message());
+  EXPECT_EQ(await(service.deletePackById(*made.id)).value().statusCode, 200);
+  const Result<ApiResponse> again = await(service.deletePackById(*made.id));
+  EXPECT_EQ(again.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(again.statusCode(), 404);
+  EXPECT_TRUE(again.serverMessage());
   EXPECT_DOUBLE_EQ(*await(service.getInventoryPackById(kCopper)).packVolume, 0.0);
-  EXPECT_TRUE(await(service.getInventoryPack()).isEmpty());
+  EXPECT_TRUE(await(service.getInventoryPack()).value().isEmpty());
 }
 
 // ---- each call under each fault ---------------------------------------------------------------------------
@@ -229,14 +238,28 @@ QString summary(const QList<InventoryHistoryResultModel>& days) {
   return days.size() == 1 && !days[0].date ? QStringLiteral("one day without date") : QStringLiteral("n:%1").arg(days.size());
 }
 QString summary(const QList<InventoryPackResultModel>& list) { return QStringLiteral("n:%1").arg(list.size()); }
-QString summary(const std::optional<UploadImageResultModel>& r) {
-  return r ? QStringLiteral("record url:") + opt(r->url) : QStringLiteral("none");
+QString summary(const UploadImageResultModel& r) { return QStringLiteral("record url:") + opt(r.url); }
+QString summary(const ReportCreateResponse& r) { return QStringLiteral("saved status:%1").arg(r.statusCode.value_or(0)); }
+// A failure: its status, the answer's code, the server's own text and, with `text`, the screen's words.
+template <typename T>
+QString summary(const Result<T>& r, bool text = false) {
+  if (r) return summary(r.value());
+  QString s = QStringLiteral("%1 code:%2 server:%3")
+                  .arg(QString::fromLatin1(resultStatusName(r.status())),
+                       r.statusCode() ? QString::number(*r.statusCode()) : QStringLiteral("none"), opt(r.serverMessage()));
+  if (text) s += QStringLiteral(" text:") + r.message();
+  return s;
 }
 
 template <typename T>
 QCoro::Task<QString> summarised(QCoro::Task<T> task) {
   const T value = co_await std::move(task);
   co_return summary(value);
+}
+template <typename T>
+QCoro::Task<QString> summarisedWithText(QCoro::Task<Result<T>> task) {
+  const Result<T> value = co_await std::move(task);
+  co_return summary(value, true);
 }
 
 using Run = std::function<QCoro::Task<QString>(InventoryService&, QString image)>;
@@ -251,7 +274,7 @@ void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 class CallFaults : public InventoryServiceTest, public ::testing::WithParamInterface<CallCase> {};
 
-TEST_P(CallFaults, EachFaultEndsInTheCallsFailureValue) {
+TEST_P(CallFaults, EachFaultEndsInTheCallsFailure) {
   const CallCase& c = GetParam();
   const QString path = QString::fromLatin1(c.path);
   for (int column = 0; column < kColumns; ++column) {
@@ -292,29 +315,35 @@ InventoryRequestModel lossOfOne() {
   return b;
 }
 
+// The pack detail, which the weighing screens read too, keeps its record shape.
 const char* const kRefusedRecord = "message:planned failure";
 const char* const kEmptyRecord = "message:none";
+// The Result calls: 401, 500, drop, delay and a malformed success.
+#define REFUSED(code) "error status code:" #code " server:planned failure"
+const char* const kNoAnswer = "no answer code:none server:none";
+const char* const kBadBody = "bad body code:none server:none";  // the client keeps no answer it cannot read
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallFaults,
     ::testing::Values(
         CallCase{"stock", "/kivra/inventory/101",
                  [](InventoryService& s, QString) { return summarised(s.getInventoryById(kCopper)); },
-                 {kRefusedRecord, kRefusedRecord, kEmptyRecord, kEmptyRecord, kEmptyRecord}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"history", "/kivra/inventory/getInventoryHistory",
                  [](InventoryService& s, QString) { return summarised(s.getInventoryHistory()); },
-                 {"one day without date", "one day without date", "n:0", "n:0", "n:0"}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"stockBill", "/kivra/weighing",
-                 [](InventoryService& s, QString) { return summarised(s.createWeighingInventory(lossOfOne(), kBranch)); },
-                 {"status:401 message:planned failure", "status:500 message:planned failure",
-                  "status:none message:บันทึกไม่สำเร็จ (unknown)", "status:none message:บันทึกไม่สำเร็จ (receiveTimeout)",
-                  "status:none message:บันทึกไม่สำเร็จ"}},
+                 [](InventoryService& s, QString) { return summarisedWithText(s.createWeighingInventory(lossOfOne(), kBranch)); },
+                 {REFUSED(401) " text:บันทึกไม่สำเร็จ (badResponse)", REFUSED(500) " text:บันทึกไม่สำเร็จ (badResponse)",
+                  "no answer code:none server:none text:บันทึกไม่สำเร็จ (unknown)",
+                  "no answer code:none server:none text:บันทึกไม่สำเร็จ (receiveTimeout)",
+                  "bad body code:none server:none text:บันทึกไม่สำเร็จ"}},
         CallCase{"upload", "/kivra/weighing/image/inventory",
                  [](InventoryService& s, QString image) { return summarised(s.uploadInventoryImage(image)); },
-                 {"record url:none", "record url:none", "none", "none", "none"}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"packHistory", "/kivra/inventory/packProduct/history",
                  [](InventoryService& s, QString) { return summarised(s.getInventoryPack()); },
-                 {"n:0", "n:0", "n:0", "n:0", "n:0"}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"packDetail", "/kivra/inventory/packProduct/101",
                  [](InventoryService& s, QString) { return summarised(s.getInventoryPackById(kCopper)); },
                  {kRefusedRecord, kRefusedRecord, kEmptyRecord, kEmptyRecord, kEmptyRecord}},
@@ -326,16 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
                    pack.volume = 1;
                    return summarised(s.createPack(pack));
                  },
-                 {"status:401 message:planned failure", "status:500 message:planned failure", "status:none message:none",
-                  "status:none message:none", "status:none message:none"}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"deletePack", "/kivra/inventory/packProduct/7",
                  [](InventoryService& s, QString) { return summarised(s.deletePackById(7)); },
-                 {"status:401 message:planned failure", "status:500 message:planned failure", "status:none message:none",
-                  "status:none message:none", "status:none message:none"}}),
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A success whose body has the wrong shape reads as the empty value of its call.
-TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeGivesTheEmptyValue) {
+// A success whose body has the wrong shape fails as a bad body (the pack detail: the empty record).
+TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeFailsAsABadBody) {
   const auto answer = [&](const char* path, const QByteArray& body) {
     Fault fault;
     fault.path = QString::fromLatin1(path);
@@ -345,34 +372,44 @@ TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeGivesTheEmptyValue) {
     sim().addFault(fault);
   };
   answer("/kivra/inventory/getInventoryHistory", R"({"date":"2026-12-16","transactions":[]})");
-  EXPECT_TRUE(await(service.getInventoryHistory()).isEmpty()) << "an object where a list belongs";
+  EXPECT_EQ(await(service.getInventoryHistory()).status(), ResultStatus::BadBody) << "an object where a list belongs";
   answer("/kivra/inventory/getInventoryHistory", R"([{"date":"2026-12-16"},{"date":5}])");
-  EXPECT_TRUE(await(service.getInventoryHistory()).isEmpty()) << "one unreadable day empties the list";
+  EXPECT_EQ(await(service.getInventoryHistory()).status(), ResultStatus::BadBody) << "one unreadable day fails the list";
   answer("/kivra/inventory/packProduct/history", R"({"category":"โลหะ"})");
-  EXPECT_TRUE(await(service.getInventoryPack()).isEmpty());
+  EXPECT_EQ(await(service.getInventoryPack()).status(), ResultStatus::BadBody);
   answer("/kivra/inventory/101", R"({"productId":"101","volume":5})");
-  const InventoryResultModel stockRecord = await(service.getInventoryById(kCopper));
-  EXPECT_FALSE(stockRecord.productId);
-  EXPECT_FALSE(stockRecord.message);
+  const Result<InventoryResultModel> stockRecord = await(service.getInventoryById(kCopper));
+  EXPECT_EQ(stockRecord.status(), ResultStatus::BadBody);
+  EXPECT_FALSE(stockRecord.serverMessage());
   answer("/kivra/inventory/packProduct/101", R"({"totalVolume":5,"packProductDetailResponses":{}})");
   EXPECT_FALSE(await(service.getInventoryPackById(kCopper)).totalVolume);
   answer("/kivra/weighing", R"({"message":"success","data":{"id":"x"}})");
-  const ReportCreateResponse unreadable = await(service.createWeighingInventory(lossOfOne(), kBranch));
-  EXPECT_FALSE(unreadable.statusCode);
+  const Result<ReportCreateResponse> unreadable = await(service.createWeighingInventory(lossOfOne(), kBranch));
+  EXPECT_FALSE(unreadable) << "no stored bill that the screens could link to";
+  EXPECT_EQ(unreadable.status(), ResultStatus::BadBody);
   EXPECT_EQ(unreadable.message(), QStringLiteral("บันทึกไม่สำเร็จ"));
   answer("/kivra/inventory/packProduct", R"({"message":5})");
-  EXPECT_FALSE(await(service.createPack(InventoryPackRequestModel{})).statusCode);
+  EXPECT_EQ(await(service.createPack(InventoryPackRequestModel{})).status(), ResultStatus::BadBody);
 }
 
-// A refusal whose body is not the record is raised to the caller, which catches it.
-TEST_F(InventoryServiceTest, ARefusalWhoseBodyIsNoRecordIsRaised) {
-  Fault fault;
-  fault.path = QStringLiteral("/kivra/inventory/101");
-  fault.kind = Fault::Kind::Malformed;
-  fault.status = 502;
-  sim().addFault(fault);
-  Running<InventoryResultModel> running(service.getInventoryById(kCopper));
-  EXPECT_NE(running.error(), nullptr);
+// A refusal whose body is not the record fails without words of the server's; the pack detail, in its
+// record shape, raises it to the caller, which catches it.
+TEST_F(InventoryServiceTest, ARefusalWhoseBodyIsNoRecordFailsWithoutServerText) {
+  for (const char* path : {"/kivra/inventory/101", "/kivra/inventory/packProduct/101"}) {
+    Fault fault;
+    fault.path = QString::fromLatin1(path);
+    fault.kind = Fault::Kind::Malformed;
+    fault.status = 502;
+    sim().addFault(fault);
+  }
+  Running<Result<InventoryResultModel>> stock(service.getInventoryById(kCopper));
+  EXPECT_EQ(stock.error(), nullptr) << "nothing is raised";
+  const Result<InventoryResultModel> refused = stock.wait();
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.statusCode(), 502);
+  EXPECT_FALSE(refused.serverMessage());
+  Running<InventoryPackDetailResultModel> pack(service.getInventoryPackById(kCopper));
+  EXPECT_NE(pack.error(), nullptr);
 }
 
 }  // namespace

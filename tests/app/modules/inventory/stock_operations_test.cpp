@@ -318,6 +318,68 @@ INSTANTIATE_TEST_SUITE_P(
                   false, "Message", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tap on a material reads its stock: the server's own text of a refusal is shown as it stands; no
+// answer, or one that does not read, shows no stock and no dialog; a refusal without text offers the
+// offline mode.
+struct StockRead {
+  const char* name;
+  std::function<void(sim::PlatformSimulator&)> plan;
+  const char* dialog;   // the one dialog shown; empty: none
+  const char* message;  // its text; empty: not checked
+  bool stockShown;
+};
+void PrintTo(const StockRead& c, std::ostream* os) { *os << c.name; }
+
+sim::Fault readFault(sim::Fault::Kind kind, int status = 0, const char* message = "") {
+  sim::Fault f;
+  f.kind = kind;
+  f.path = QStringLiteral("/kivra/inventory/105");
+  f.count = kind == sim::Fault::Kind::Drop ? 2 : 1;  // the client resends once after a drop
+  f.status = status;
+  f.message = QString::fromUtf8(message);
+  return f;
+}
+
+class StockReads : public StockOperations, public ::testing::WithParamInterface<StockRead> {};
+
+TEST_P(StockReads, ShowTheServersTextOrNothing) {
+  const StockRead& p = GetParam();
+  setStock(105, 10, 12);
+  InventoryController& c = open();
+  c.pressMenu(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isLoadingProduct(); }, 5000));
+  p.plan(sim());
+  const auto shownBefore = dialogs.opened().size();
+  const QString path = QStringLiteral("/kivra/inventory/105");
+  const qsizetype asked = sim().journalFor(path).size();
+  c.chooseProduct(material(105, "เหล็กหนา", false));
+  const auto expected = shownBefore + (*p.dialog ? 1u : 0u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(path).size() > asked && !c.isLoading() && dialogs.opened().size() >= expected; }, 10000));
+  QTest::qWait(50);  // a dialog that should not come has had its time
+  ASSERT_EQ(dialogs.opened().size(), expected);
+  if (*p.dialog) EXPECT_EQ(dialogs.opened().back().name, QString::fromLatin1(p.dialog));
+  if (*p.message) EXPECT_EQ(lastMessage(), QString::fromUtf8(p.message));
+  ASSERT_TRUE(c.inventoryResult());
+  EXPECT_EQ(c.inventoryResult()->productId == 105, p.stockShown);
+  if (p.stockShown) EXPECT_DOUBLE_EQ(c.inventoryResult()->volume.value_or(0), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StockReads,
+    ::testing::Values(
+        StockRead{"found", [](sim::PlatformSimulator&) {}, "", "", true},
+        StockRead{"refusedInTheServersWords",
+                  [](sim::PlatformSimulator& s) { s.addFault(readFault(sim::Fault::Kind::Status, 404, "ไม่พบสินค้า")); },
+                  "Message", "ไม่พบสินค้า", false},
+        StockRead{"refusedWithoutText",
+                  [](sim::PlatformSimulator& s) { s.addFault(readFault(sim::Fault::Kind::Malformed, 502)); },
+                  "ChangeToOffline", "", false},
+        StockRead{"connectionDropped", [](sim::PlatformSimulator& s) { s.addFault(readFault(sim::Fault::Kind::Drop)); }, "",
+                  "", false},
+        StockRead{"malformedSuccess", [](sim::PlatformSimulator& s) { s.addFault(readFault(sim::Fault::Kind::Malformed)); },
+                  "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StockOperations, ANoUrlUploadPostsNothing) {
   setStock(105, 10, 12);
   InventoryController& c = chosen(0, 105);

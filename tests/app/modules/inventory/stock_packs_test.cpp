@@ -203,10 +203,13 @@ TEST_F(StockPacks, AnUnknownPackIsNotFoundAndABadBodyIsRefused) {
   bad.productId = 101;
   bad.type = QStringLiteral("sack");
   bad.volume = 1;
-  const ApiResponse refused = await(service.createPack(bad));
-  EXPECT_EQ(refused.statusCode, 400);
-  EXPECT_TRUE(refused.message().has_value());
-  EXPECT_EQ(await(service.deletePackById(987654)).statusCode, 404);
+  const Result<ApiResponse> refused = await(service.createPack(bad));
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.statusCode(), 400);
+  EXPECT_TRUE(refused.serverMessage().has_value());
+  const Result<ApiResponse> unknown = await(service.deletePackById(987654));
+  EXPECT_EQ(unknown.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(unknown.statusCode(), 404);
 }
 
 }  // namespace stock_packs_test_cases

@@ -515,5 +515,203 @@ TEST_F(LandscapeScreen, ATruckPickedWhileSellingReachesTheManualBill) {
   EXPECT_EQ(manual.currentReport().truckNumber, QStringLiteral("70-5555"));
 }
 
+
+// ---- the pack rows, the item switcher, the deduction icons and the pictures --------------------------------
+
+class LandscapeMenus : public LandscapeScreen {
+ protected:
+  // A stock pack of `materialId` with its type, volume and status; its id.
+  qint64 typedPack(qint64 materialId, const char* type, double volume, const char* status) {
+    EXPECT_EQ(simulator->storage().execute("INSERT INTO sim_stock_packs (branch_id, material_id, type, volume, status, created_at)"
+                                           " VALUES (1, ?, ?, ?, ?, 1715000000000)",
+                                           {materialId, QString::fromLatin1(type), volume, QString::fromLatin1(status)}),
+              1);
+    return rows("SELECT MAX(id) AS id FROM sim_stock_packs")[0]["id"].get<qint64>();
+  }
+  // A selling bill: a saved line of each material of `saved` (with its packs), then the new line, current.
+  Screen& sellingBill(const std::vector<std::pair<qint64, QList<qint64>>>& saved) {
+    Screen& w = openLandscape();
+    w.setIsSellingMode(true);
+    Report r = w.currentReport();
+    auto items = std::make_shared<WeighingList>();
+    int n = 0;
+    for (const auto& [material, packs] : saved) {
+      auto line = std::make_shared<Weighing>();
+      Product p = metal(1);
+      p.id = material;
+      line->product = p;
+      line->materialId = p.materialId;
+      line->materialName = p.name;
+      line->transactionItemId = 900 + n++;
+      line->weighingIn = 10.0;
+      line->price = 10.0;
+      line->packProductIds = std::make_shared<QList<qint64>>(packs);
+      items->append(line);
+    }
+    items->append(std::make_shared<Weighing>());
+    r.weighing = items;
+    w.setCurrentReport(r);
+    w.setCurrentWeighingItemIndex(static_cast<int>(saved.size()) + 1);
+    settle();
+    return w;
+  }
+  static std::vector<qint64> shownIds(const Screen& w) {
+    std::vector<qint64> ids;
+    for (const PackPageRow& row : w.manualPackRows().values()) ids.push_back(row.packId);
+    return ids;
+  }
+};
+
+TEST_F(LandscapeMenus, ANewLineHidesPendingPacksInAnyCaseAndARowTapChecksThePackItShows) {
+  const qint64 material = catalogueMaterials(1).front();
+  const qint64 sack = typedPack(material, "SACK", 1234.5, "ACTIVE");
+  typedPack(material, "BIG_BAG", 4.0, "PENDING");
+  typedPack(material, "sack", 5.0, "pending");
+  const qint64 odd = typedPack(material, "NO_SUCH_TYPE", 12.0, "active");
+  Screen& w = openLandscape();
+  sellLineOf(material);
+  await(w.getInventoryPackByID(material));
+  settle();
+  ASSERT_EQ(w.packProducts().size(), 4u) << "the controller keeps the pending packs";
+  ASSERT_EQ(shownIds(w), (std::vector<qint64>{sack, odd})) << "a new line lists what is in stock";
+  const std::vector<PackPageRow>& shown = w.manualPackRows().values();
+  EXPECT_EQ(shown[0].iconPath, QStringLiteral("qrc:/Vantora/assets/images/inventory4_ic.svg")) << "the sack";
+  EXPECT_EQ(shown[1].iconPath, QStringLiteral("qrc:/Vantora/assets/images/inventory5_ic.svg")) << "unknown: the big bag";
+  EXPECT_EQ(shown[0].volumeText, QStringLiteral("1,234.5 กิโลกรัม"));
+  EXPECT_EQ(shown[1].volumeText, QStringLiteral("12 กิโลกรัม")) << "a whole volume without decimals";
+  EXPECT_EQ(shown[0].dateText, QStringLiteral("6/05/2567"));
+  EXPECT_TRUE(w.isManualPackRowTappable());
+
+  // The second row on show is the fourth pack of the list: the tap checks that one.
+  w.tapManualPackRow(1);
+  EXPECT_EQ(w.getCheckedPackProductIds(), QList<qint64>{odd});
+  EXPECT_TRUE(w.manualPackRows().values()[1].checked);
+  EXPECT_FALSE(w.manualPackRows().values()[0].checked);
+  EXPECT_EQ(w.weighingTextController()->text(), QStringLiteral("12.00"));
+  w.tapManualPackRow(1);
+  EXPECT_TRUE(w.getCheckedPackProductIds().isEmpty()) << "a second tap unchecks it";
+  w.tapManualPackRow(2);
+  w.tapManualPackRow(-1);
+  EXPECT_TRUE(w.getCheckedPackProductIds().isEmpty()) << "outside the rows: nothing";
+}
+
+// Leaving the edit also hands the new line its own packs back: the switcher's last choice stays with its item.
+TEST_F(LandscapeMenus, TheItemSwitcherRestoresEachItemsPacksAndShowsPendingOnesGreyAndLocked) {
+  const auto materials = catalogueMaterials(2);
+  ASSERT_EQ(materials.size(), 2u);
+  const qint64 a = typedPack(materials[0], "SACK", 10.25, "ACTIVE");
+  const qint64 b = typedPack(materials[0], "SACK", 2.5, "PENDING");
+  const qint64 c = typedPack(materials[1], "PALLET", 7.0, "ACTIVE");
+  typedPack(materials[1], "PALLET", 3.0, "ACTIVE");
+  Screen& w = sellingBill({{materials[0], {a, b}}, {materials[1], {c}}});
+  w.manualPreviousItem();
+  ASSERT_TRUE(w.highlightItemIndexSection());
+  ASSERT_EQ(w.currentWeighingItemIndex(), 2);
+
+  w.chooseManualItemRow(0);
+  EXPECT_EQ(w.currentWeighingItemIndex(), 1);
+  ASSERT_TRUE(waitFor([&] { return w.getCheckedPackProductIds() == (QList<qint64>{a, b}); }));
+  settle();
+  EXPECT_EQ(shownIds(w), (std::vector<qint64>{a, b})) << "editing: the pending pack is listed";
+  EXPECT_TRUE(w.manualPackRows().values()[0].pending && w.manualPackRows().values()[1].pending) << "drawn grey";
+  EXPECT_EQ(w.weighingTextController()->text(), QStringLiteral("12.75")) << "the weight is the item's packs again";
+  EXPECT_FALSE(w.isManualPackRowTappable());
+  w.tapManualPackRow(0);
+  EXPECT_EQ(w.getCheckedPackProductIds(), (QList<qint64>{a, b})) << "the packs of an edited item do not change";
+
+  w.chooseManualItemRow(1);
+  EXPECT_EQ(w.currentWeighingItemIndex(), 2);
+  ASSERT_TRUE(waitFor([&] { return w.getCheckedPackProductIds() == QList<qint64>{c}; }));
+  settle();
+  EXPECT_EQ(w.weighingTextController()->text(), QStringLiteral("7.00"));
+  EXPECT_EQ(w.manualPackRows().rowCount(), 2) << "the other material's packs";
+
+  w.chooseManualItemRow(2);
+  w.chooseManualItemRow(-1);
+  EXPECT_EQ(w.currentWeighingItemIndex(), 2) << "the new line is no row of the switcher";
+
+  // Leaving the edit lists what a new line may take again: the pending pack goes.
+  dialogs.answer(QStringLiteral("CustomConfirm"), QVariantMap{{QStringLiteral("confirmed"), false}}, DismissReason::Cancel);
+  await(w.manualBack());
+  settle();
+  ASSERT_EQ(w.currentWeighingItemIndex(), 3);
+  EXPECT_TRUE(w.getCheckedPackProductIds().isEmpty()) << "item 2's pack does not go with the new line";
+  EXPECT_EQ(w.userInputWeight(), 0.0) << "nor its weight";
+  EXPECT_EQ(*w.currentReport().weighing->at(1)->packProductIds, QList<qint64>{c}) << "item 2 keeps its own";
+  w.setSelectedMaterialForCurrentWeighingItem(metal(1));
+  await(w.getInventoryPackByID(materials[0]));
+  settle();
+  EXPECT_EQ(shownIds(w), std::vector<qint64>{a});
+  EXPECT_TRUE(w.isManualPackRowTappable());
+}
+
+TEST_F(LandscapeMenus, TheItemSwitcherOfABuyingBillChangesNoPacks) {
+  Screen& w = withLocalItems(2);
+  w.manualPreviousItem();
+  const auto journal = simulator->journal().size();
+  w.chooseManualItemRow(0);
+  settle();
+  EXPECT_EQ(w.currentWeighingItemIndex(), 1);
+  EXPECT_EQ(simulator->journal().size(), journal) << "buying: no pack read";
+  EXPECT_TRUE(w.manualPackRows().values().empty());
+}
+
+TEST_F(LandscapeMenus, EachDeductionTypeHasItsIcon) {
+  const auto deduction = [](const char* name, std::optional<QString> type) {
+    DeductWeight d;
+    d.id = 1;
+    d.name = QString::fromUtf8(name);
+    d.type = std::move(type);
+    return d;
+  };
+  saving.deductWeights = {deduction("ความชื้น", QStringLiteral("PERCENT")), deduction("ภาชนะ", QStringLiteral("VOLUME")),
+                          deduction("กำหนดเอง", QStringLiteral("กำหนดเอง")), deduction("อื่น", std::nullopt),
+                          deduction("ตัวเล็ก", QStringLiteral("percent"))};
+  Screen& w = openLandscape();
+  const QString images = QStringLiteral("qrc:/Vantora/assets/images/");
+  EXPECT_EQ(w.manualDeductionIcons(),
+            (QStringList{images + "percent_icon.svg", images + "scale_icon.svg", images + "material_icon.svg",
+                         images + "material_icon.svg", images + "material_icon.svg"}));
+  EXPECT_EQ(w.manualDeductionIcons().size(), w.deductionPickerNames().size()) << "one icon per menu cell";
+}
+
+struct PreviewCase {
+  const char* name;
+  const char* picture;
+  bool offline;
+  bool materialPictures;
+  bool opens;
+};
+
+class PicturePreviews : public LandscapeScreen, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PicturePreviews, ANetworkPictureOpensTheViewerOnlineOnly) {
+  const PreviewCase& c = GetParam();
+  Screen& w = openLandscape();
+  Customer customer;
+  customer.id = 5;
+  customer.name = QStringLiteral("สมชาย");
+  if (*c.picture) customer.img = QString::fromLatin1(c.picture);
+  w.setCustomer(customer);
+  Product p = metal(1);
+  if (*c.picture) p.image = QString::fromLatin1(c.picture);
+  w.setSelectedMaterialForCurrentWeighingItem(p);
+  saving.offlineMode = c.offline;
+  saving.productIcons = c.materialPictures;
+  const QString wanted = c.opens ? QString::fromLatin1(c.picture) : QString();
+  EXPECT_EQ(w.manualCustomerPreviewUrl(), wanted);
+  EXPECT_EQ(w.manualProductPreviewUrl(), c.materialPictures ? wanted : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PicturePreviews,
+    ::testing::Values(PreviewCase{"Online", "http://127.0.0.1:1/p.jpg", false, true, true},
+                      PreviewCase{"Secure", "https://127.0.0.1:1/p.jpg", false, true, true},
+                      PreviewCase{"Offline", "http://127.0.0.1:1/p.jpg", true, true, false},
+                      PreviewCase{"NoPicture", "", false, true, false},
+                      PreviewCase{"AnAsset", "qrc:/Vantora/assets/images/customer_icon.svg", false, true, false},
+                      PreviewCase{"MaterialPicturesOff", "http://127.0.0.1:1/p.jpg", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantora::test

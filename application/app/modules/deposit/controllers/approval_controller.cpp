@@ -76,21 +76,12 @@ ControllerTask<> ApprovalController::load() {
   // Both requests run at once; each tab takes its own answer or its own failure.
   auto pendingCall = deposits_.getPending();
   auto approvedCall = deposits_.getApproved(dayAsked(), 0);
-  QList<DepositTransaction> pending;
-  QString pendingError;
-  try {
-    pending = co_await std::move(pendingCall);
-  } catch (const std::exception& error) {
-    pendingError = depositErrorMessage(error);
-  }
-  DepositTransactionPage page;
-  QString approvedError;
-  try {
-    page = co_await std::move(approvedCall);
-  } catch (const std::exception& error) {
-    approvedError = depositErrorMessage(error);
-    page = {};
-  }
+  const Result<QList<DepositTransaction>> pendingAnswer = co_await std::move(pendingCall);
+  const Result<DepositTransactionPage> approvedAnswer = co_await std::move(approvedCall);
+  QList<DepositTransaction> pending = pendingAnswer.valueOr({});
+  const QString pendingError = pendingAnswer ? QString() : pendingAnswer.message();
+  DepositTransactionPage page = approvedAnswer.valueOr({});
+  const QString approvedError = approvedAnswer ? QString() : approvedAnswer.message();
   if (generation != generation_) co_return;  // a later load owns the screen
   pendingError_ = pendingError;
   setPending(std::move(pending));
@@ -112,19 +103,18 @@ ControllerTask<> ApprovalController::fetchMore() {
   loadingMore_ = true;
   emit stateChanged();
   const int generation = generation_;
-  try {
-    auto fetching = deposits_.getApproved(dayAsked(), page_ + 1);
-    DepositTransactionPage next = co_await std::move(fetching);
-    if (generation == generation_) {
-      QList<DepositTransaction> items = approved_;
-      items.append(next.items);
-      approvedTotal_ = next.total;
-      hasMore_ = next.hasMore;
-      ++page_;
-      setApproved(std::move(items));
-    }
-  } catch (const std::exception& error) {
-    if (deposit_) deposit_->showSnack(QStringLiteral("อนุมัติแล้ว"), depositErrorMessage(error));
+  auto fetching = deposits_.getApproved(dayAsked(), page_ + 1);
+  const Result<DepositTransactionPage> answer = co_await std::move(fetching);
+  if (!answer) {
+    if (deposit_) deposit_->showSnack(QStringLiteral("อนุมัติแล้ว"), answer.message());
+  } else if (generation == generation_) {
+    const DepositTransactionPage& next = answer.value();
+    QList<DepositTransaction> items = approved_;
+    items.append(next.items);
+    approvedTotal_ = next.total;
+    hasMore_ = next.hasMore;
+    ++page_;
+    setApproved(std::move(items));
   }
   loadingMore_ = false;
   emit stateChanged();

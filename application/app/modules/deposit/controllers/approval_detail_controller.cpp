@@ -25,20 +25,19 @@ void setBusy(const QPointer<DepositController>& deposit, bool value) {
 // The request as approved today, when it is no longer pending; none when it still waits, is not found or
 // the lists cannot be read.
 QCoro::Task<std::optional<DepositTransaction>> approvedMeanwhile(IDepositService& deposits, qint64 id) {
-  try {
-    auto pending = deposits.getPending();
-    const QList<DepositTransaction> waiting = co_await pending;
-    for (const DepositTransaction& t : waiting)
-      if (t.id == id) co_return std::nullopt;
-    const QDate today = Clock::instance().now().date();
-    for (int page = 0; page < 20; ++page) {
-      auto reading = deposits.getApproved(today, page);
-      const DepositTransactionPage approved = co_await reading;
-      for (const DepositTransaction& t : approved.items)
-        if (t.id == id) co_return t;
-      if (!approved.hasMore) break;
-    }
-  } catch (const std::exception&) {
+  auto pending = deposits.getPending();
+  const Result<QList<DepositTransaction>> waiting = co_await pending;
+  if (!waiting) co_return std::nullopt;
+  for (const DepositTransaction& t : waiting.value())
+    if (t.id == id) co_return std::nullopt;
+  const QDate today = Clock::instance().now().date();
+  for (int page = 0; page < 20; ++page) {
+    auto reading = deposits.getApproved(today, page);
+    const Result<DepositTransactionPage> approved = co_await reading;
+    if (!approved) break;
+    for (const DepositTransaction& t : approved.value().items)
+      if (t.id == id) co_return t;
+    if (!approved.value().hasMore) break;
   }
   co_return std::nullopt;
 }
@@ -71,30 +70,25 @@ QCoro::Task<> approving(QPointer<ApprovalDetailController> self, QPointer<Deposi
     setBusy(deposit, false);
     co_return;
   }
-  QString failure;
-  DepositTransaction approved;
-  try {
-    auto sending = deposit->approve(tx.id, *passcode);
-    passcode.reset();  // used once
-    approved = co_await sending;
-  } catch (const std::exception& error) {
-    failure = depositErrorMessage(error);
-  }
-  passcode.reset();
-  if (!failure.isEmpty()) {
+  auto sending = deposit->approve(tx.id, *passcode);
+  passcode.reset();  // used once
+  const Result<DepositTransaction> answer = co_await sending;
+  bool refused = !answer;
+  DepositTransaction approved = answer.valueOr({});
+  if (refused) {
     // A refusal may answer Qt's resend of an approval whose first answer was lost: if the request has
     // left the queue and stands approved, it went through.
     auto checking = approvedMeanwhile(s.deposits, tx.id);
     const std::optional<DepositTransaction> done = co_await checking;
     if (done) {
       approved = *done;
-      failure.clear();
+      refused = false;
     }
   }
   setBusy(deposit, false);
   if (!self) co_return;
-  if (!failure.isEmpty()) {
-    auto telling = showFailure(s.dialogs, QStringLiteral("อนุมัติ"), failure);
+  if (refused) {
+    auto telling = showFailure(s.dialogs, QStringLiteral("อนุมัติ"), answer.message());
     co_await telling;
     co_return;
   }
@@ -125,18 +119,13 @@ QCoro::Task<> rejecting(QPointer<ApprovalDetailController> self, QPointer<Deposi
   if (!answer.isValid() || answer.isNull() || !self || !deposit || deposit->isBusy()) co_return;
   const QString reason = answer.toMap().value(QStringLiteral("reason")).toString().trimmed().left(255);
   deposit->setIsBusy(true);
-  QString failure;
-  try {
-    const std::optional<QString> note = reason.isEmpty() ? std::nullopt : std::optional<QString>(reason);
-    auto sending = deposit->reject(tx.id, note);
-    co_await sending;
-  } catch (const std::exception& error) {
-    failure = depositErrorMessage(error);
-  }
+  const std::optional<QString> note = reason.isEmpty() ? std::nullopt : std::optional<QString>(reason);
+  auto sending = deposit->reject(tx.id, note);
+  const Result<Done> rejected = co_await sending;
   setBusy(deposit, false);
-  if (!failure.isEmpty()) {
+  if (!rejected) {
     if (!self) co_return;
-    auto telling = showFailure(s.dialogs, QStringLiteral("ไม่อนุมัติ"), failure);
+    auto telling = showFailure(s.dialogs, QStringLiteral("ไม่อนุมัติ"), rejected.message());
     co_await telling;
     co_return;
   }
@@ -179,12 +168,10 @@ QVariantMap ApprovalDetailController::texts() {
 void ApprovalDetailController::onInit() { launch(loadBalance()); }
 
 ControllerTask<> ApprovalDetailController::loadBalance() {
-  try {
-    auto reading = s_.deposits.getBalance(tx_.customerId);
-    balance_ = co_await std::move(reading);
-  } catch (const std::exception&) {
-    balance_.reset();  // shown as "-"; the decision stays possible
-  }
+  auto reading = s_.deposits.getBalance(tx_.customerId);
+  const Result<double> answer = co_await std::move(reading);
+  // A failure shows "-"; the decision stays possible.
+  balance_ = answer ? std::optional<double>(answer.value()) : std::nullopt;
   loadingBalance_ = false;
   emit stateChanged();
 }

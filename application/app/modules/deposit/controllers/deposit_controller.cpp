@@ -57,16 +57,16 @@ void DepositController::setSelectPrinterTool(const PrinterTool& tool) {
   if (assign(selectPrinterTool_, tool)) emit printerToolsChanged();
 }
 
-QCoro::Task<DepositTransaction> DepositController::approve(qint64 transactionId, QString passcode) {
+QCoro::Task<Result<DepositTransaction>> DepositController::approve(qint64 transactionId, QString passcode) {
   return s_.deposits.approve(transactionId, std::move(passcode));
 }
 
-QCoro::Task<> DepositController::reject(qint64 transactionId, std::optional<QString> note) {
+QCoro::Task<Result<Done>> DepositController::reject(qint64 transactionId, std::optional<QString> note) {
   return s_.deposits.reject(transactionId, std::move(note));
 }
 
-QCoro::Task<DepositTransaction> DepositController::staffWithdraw(qint64 customerId, double amount, QString staffSignature,
-                                                                std::optional<QString> note, QString idempotencyKey) {
+QCoro::Task<Result<DepositTransaction>> DepositController::staffWithdraw(qint64 customerId, double amount, QString staffSignature,
+                                                                        std::optional<QString> note, QString idempotencyKey) {
   return s_.deposits.staffWithdraw(customerId, amount, std::move(staffSignature), std::move(note), std::move(idempotencyKey));
 }
 

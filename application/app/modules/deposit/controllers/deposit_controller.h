@@ -5,6 +5,7 @@
 // service. The read-only screens load through their own deposit service.
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/core/result.h"
 #include "app/modules/deposit/models/deposit_models.h"
 #include "app/modules/deposit/views/deposit_slip_receipt.h"
 #include "app/shared/models/printer_tool.h"
@@ -97,11 +98,11 @@ class DepositController : public Controller {
   // The day print of the approval queue: no picker, no veil, one at a time.
   void printDay(std::vector<DepositSlipReceipt> slips);
 
-  // Forwarded unchanged: the service's result or its DepositError.
-  QCoro::Task<DepositTransaction> approve(qint64 transactionId, QString passcode);
-  QCoro::Task<> reject(qint64 transactionId, std::optional<QString> note);
-  QCoro::Task<DepositTransaction> staffWithdraw(qint64 customerId, double amount, QString staffSignature,
-                                               std::optional<QString> note, QString idempotencyKey);
+  // Forwarded unchanged: the service's Result.
+  QCoro::Task<Result<DepositTransaction>> approve(qint64 transactionId, QString passcode);
+  QCoro::Task<Result<Done>> reject(qint64 transactionId, std::optional<QString> note);
+  QCoro::Task<Result<DepositTransaction>> staffWithdraw(qint64 customerId, double amount, QString staffSignature,
+                                                       std::optional<QString> note, QString idempotencyKey);
 
   // A short notice at the bottom of the window; it replaces one on screen.
   Q_INVOKABLE void showSnack(const QString& title, const QString& message);

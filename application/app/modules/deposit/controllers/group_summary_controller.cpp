@@ -30,12 +30,12 @@ ControllerTask<> GroupSummaryController::load() {
   loading_ = true;
   error_.clear();
   emit stateChanged();
-  try {
-    auto loading = deposits_.getGroupSummaries(month_);
-    groups_ = co_await std::move(loading);
-  } catch (const std::exception& error) {
-    error_ = depositErrorMessage(error);
-  }
+  auto loading = deposits_.getGroupSummaries(month_);
+  const Result<QList<GroupSummary>> answer = co_await std::move(loading);
+  if (answer)
+    groups_ = answer.value();
+  else
+    error_ = answer.message();
   loading_ = false;
   show();
 }

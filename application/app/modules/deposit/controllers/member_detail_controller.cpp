@@ -30,13 +30,12 @@ ControllerTask<> MemberDetailController::loadMember() {
   loading_ = true;
   error_.clear();
   emit stateChanged();
-  try {
-    auto loading = deposits_.getMemberDetail(member_.customerId);
-    DepositMember detail = co_await std::move(loading);
-    setMember(std::move(detail));
-  } catch (const std::exception& error) {
-    error_ = depositErrorMessage(error);
-  }
+  auto loading = deposits_.getMemberDetail(member_.customerId);
+  Result<DepositMember> answer = co_await std::move(loading);
+  if (answer)
+    setMember(std::move(answer).value());
+  else
+    error_ = answer.message();
   loading_ = false;
   emit stateChanged();
 }

@@ -39,12 +39,12 @@ ControllerTask<> MemberListController::load() {
   beginLoad();
   refilter();
   QString failure;
-  try {
-    auto loading = deposits_.getMembers();
-    members_ = co_await std::move(loading);
-  } catch (const std::exception& error) {
-    failure = depositErrorMessage(error);
-  }
+  auto loading = deposits_.getMembers();
+  const Result<QList<DepositMember>> answer = co_await std::move(loading);
+  if (answer)
+    members_ = answer.value();
+  else
+    failure = answer.message();
   endLoad(failure);
   refilter();
 }

@@ -36,12 +36,13 @@ ControllerTask<> StatsController::load() {
   loading_ = true;
   error_.clear();
   emit stateChanged();
-  try {
-    auto loading = deposits_.getStats(month_);
-    DepositStats stats = co_await std::move(loading);
-    if (mine == requestSeq_) stats_ = std::move(stats);
-  } catch (const std::exception& error) {
-    if (mine == requestSeq_) error_ = depositErrorMessage(error);
+  auto loading = deposits_.getStats(month_);
+  const Result<DepositStats> answer = co_await std::move(loading);
+  if (mine == requestSeq_) {
+    if (answer)
+      stats_ = answer.value();
+    else
+      error_ = answer.message();
   }
   // An older month's late answer changes nothing, and only the newest load ends the loading state.
   if (mine != requestSeq_) co_return;

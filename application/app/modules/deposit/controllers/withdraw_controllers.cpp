@@ -60,12 +60,12 @@ ControllerTask<> WithdrawListController::load() {
   beginLoad();
   emit stateChanged();
   QString failure;
-  try {
-    auto reading = deposits_.getMembers();
-    members_ = co_await std::move(reading);
-  } catch (const std::exception& error) {
-    failure = depositErrorMessage(error);  // the totals keep the members loaded last
-  }
+  auto reading = deposits_.getMembers();
+  const Result<QList<DepositMember>> answer = co_await std::move(reading);
+  if (answer)
+    members_ = answer.value();
+  else
+    failure = answer.message();  // the totals keep the members loaded last
   filter();
   endLoad(failure);
   emit stateChanged();
@@ -215,13 +215,10 @@ void WithdrawFormController::submit() {
 }
 
 ControllerTask<> WithdrawFormController::send(double amount, QString signature) {
-  std::optional<DepositTransaction> paid;
-  try {
-    auto sending = deposit_->staffWithdraw(member_.customerId, amount, signature, note_.trimmed(), idempotencyKey_);
-    paid = co_await std::move(sending);
-  } catch (const std::exception& error) {
-    warn(depositErrorMessage(error));  // everything typed and drawn stays for another try
-  }
+  auto sending = deposit_->staffWithdraw(member_.customerId, amount, signature, note_.trimmed(), idempotencyKey_);
+  const Result<DepositTransaction> answer = co_await std::move(sending);
+  if (!answer) warn(answer.message());  // everything typed and drawn stays for another try
+  const std::optional<DepositTransaction> paid = answer ? std::optional<DepositTransaction>(answer.value()) : std::nullopt;
   submitting_ = false;
   if (paid) done_ = true;
   emit stateChanged();

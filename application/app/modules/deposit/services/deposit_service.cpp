@@ -3,6 +3,7 @@
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/deposit/models/deposit_json.h"
@@ -18,7 +19,15 @@ const char kApproveFailed[] = "อนุมัติไม่สำเร็จ"
 const char kWithdrawFailed[] = "ถอนไม่สำเร็จ";
 const char kRejectFailed[] = "ทำรายการไม่สำเร็จ กรุณาลองใหม่อีกครั้ง";
 
-[[noreturn]] void raise(const char* text) { throw DepositError(QString::fromUtf8(text)); }
+// A failure with the text the screens show (without any "Exception: ") and the server's own text.
+template <class T>
+Result<T> failed(ResultStatus status, std::optional<int> code, QString shown, std::optional<QString> server = std::nullopt) {
+  return Result<T>::failure(status, code, shown.remove(QStringLiteral("Exception: ")), std::move(server));
+}
+template <class T>
+Result<T> failed(ResultStatus status, std::optional<int> code, const char* shown) {
+  return failed<T>(status, code, QString::fromUtf8(shown));
+}
 
 // The non-null "message" of an object body, as text.
 std::optional<QString> messageOf(const Json* body) {
@@ -30,6 +39,10 @@ std::optional<QString> messageOf(const Json* body) {
 
 std::optional<QString> messageOf(const HttpAnswer& answer) {
   return answer.bodyIsText ? std::nullopt : messageOf(answer.body.get());
+}
+
+std::optional<QString> messageOf(const HttpError& error) {
+  return error.answer() ? messageOf(*error.answer()) : std::nullopt;
 }
 
 bool hasId(const Json& body) {
@@ -47,10 +60,7 @@ QString labelText(const char* label) { return QString::fromUtf8(label); }
 
 // The HTTP client's description of a failed write, with the server's own word when it gave one.
 QString describe(const HttpError& error) {
-  if (error.answer()) {
-    if (const auto message = messageOf(*error.answer()))
-      return QStringLiteral("%1 (%2)").arg(*message, statusText(error));
-  }
+  if (const auto message = messageOf(error)) return QStringLiteral("%1 (%2)").arg(*message, statusText(error));
   return error.message();
 }
 
@@ -83,39 +93,45 @@ void logFailure(const char* label, const HttpError& error) {
 
 Json bodyOf(const HttpAnswer& answer) { return answer.body ? *answer.body : Json(); }
 
-// The common GET: a refusal, a lost answer and a 2xx that carries a "message" are raised with their text.
-QCoro::Task<Json> getOrThrow(HttpClient& http, HttpRequest request, const char* label) {
-  std::optional<HttpAnswer> answer;
+// The common GET: a refusal, a lost answer and a 2xx that carries a "message" fail. A 403 and the 2xx
+// show the server's text; the others the load failure.
+QCoro::Task<Result<Json>> getBody(HttpClient& http, HttpRequest request, const char* label) {
+  std::exception_ptr error;
+  QString shown = QString::fromUtf8(kLoadFailed);
+  std::optional<QString> server;
   try {
     auto sending = http.send(std::move(request));
-    answer = co_await std::move(sending);
-  } catch (const HttpError& error) {
-    logFailure(label, error);
-    if (error.answer() && error.answer()->statusCode == 403) {
-      if (const auto message = messageOf(*error.answer())) throw DepositError(*message);
+    const HttpAnswer answer = co_await sending;
+    if (const auto message = messageOf(answer)) {
+      logger().e(QStringLiteral("Deposit %1 request returned an error: %2").arg(labelText(label), *message));
+      co_return failed<Json>(ResultStatus::BadBody, answer.statusCode, *message, message);
     }
-    raise(kLoadFailed);
-  } catch (const std::exception& error) {
-    logger().e(QStringLiteral("Deposit %1 request failed").arg(labelText(label)), QString::fromUtf8(error.what()));
-    raise(kLoadFailed);
+    co_return Result<Json>::success(bodyOf(answer), answer.statusCode);
+  } catch (const HttpError& e) {
+    logFailure(label, e);
+    error = std::current_exception();
+    server = messageOf(e);
+    if (server && e.answer()->statusCode == 403) shown = *server;
   }
-  if (const auto message = messageOf(*answer)) {
-    logger().e(QStringLiteral("Deposit %1 request returned an error: %2").arg(labelText(label), *message));
-    throw DepositError(*message);
-  }
-  co_return bodyOf(*answer);
+  const ServiceFault fault = serviceFaultOf(error);
+  co_return failed<Json>(fault.status, fault.statusCode, shown, server);
 }
 
-// Reads the body with `parse`; a body of the wrong shape is logged and raised as the load failure.
-template <class Parse>
-auto parsed(const char* label, const Json& body, Parse parse) {
+// Reads the body of `answer` with `parse`; a body of the wrong shape is logged and fails as the load failure.
+template <class T, class Parse>
+Result<T> parsed(const char* label, const Result<Json>& answer, Parse parse) {
+  if (!answer) return Result<T>::failureOf(answer);
+  const Json& body = answer.value();
   try {
-    return parse(body);
-  } catch (const std::exception& error) {
+    return Result<T>::success(parse(body), answer.statusCode());
+  } catch (const JsonFormatError& error) {
     logger().e(QStringLiteral("Unexpected deposit %1 response: %2").arg(labelText(label), jsonToQString(body)),
                QString::fromUtf8(error.what()));
-    raise(kLoadFailed);
+  } catch (const nlohmann::json::exception& error) {
+    logger().e(QStringLiteral("Unexpected deposit %1 response: %2").arg(labelText(label), jsonToQString(body)),
+               QString::fromUtf8(error.what()));
   }
+  return failed<T>(ResultStatus::BadBody, answer.statusCode(), kLoadFailed);
 }
 
 // The objects of a list that read; the others are dropped, each unreadable one logged.
@@ -160,64 +176,68 @@ std::optional<QString> noteOrNull(std::optional<QString> note) {
 Json textOrNull(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
 
 // A write answered by the transaction it made: a body with an "id" reads as it; else the body's
-// "message", else `failed`. A failure of the client is raised with its description.
-QCoro::Task<DepositTransaction> postForTransaction(HttpClient& http, HttpRequest request, const char* label,
-                                                   const char* failed) {
-  std::optional<HttpAnswer> answer;
+// "message", else `failedText`. A failure of the client shows its description.
+QCoro::Task<Result<DepositTransaction>> postForTransaction(HttpClient& http, HttpRequest request, const char* label,
+                                                           const char* failedText) {
+  using R = Result<DepositTransaction>;
+  std::exception_ptr error;
+  QString shown;
+  std::optional<QString> server;
   try {
     auto sending = http.send(std::move(request));
-    answer = co_await std::move(sending);
-  } catch (const HttpError& error) {
-    logFailure(label, error);
-    throw DepositError(describe(error));
-  }
-  const Json result = bodyOf(*answer);
-  if (hasId(result)) {
-    try {
-      co_return DepositTransaction::fromJson(result);
-    } catch (const std::exception& error) {
-      logger().e(QStringLiteral("Unexpected deposit %1 response").arg(labelText(label)), QString::fromUtf8(error.what()));
+    const HttpAnswer answer = co_await sending;
+    const Json result = bodyOf(answer);
+    if (hasId(result)) {
+      try {
+        co_return R::success(DepositTransaction::fromJson(result), answer.statusCode);
+      } catch (const JsonFormatError& e) {
+        logger().e(QStringLiteral("Unexpected deposit %1 response").arg(labelText(label)), QString::fromUtf8(e.what()));
+      } catch (const nlohmann::json::exception& e) {
+        logger().e(QStringLiteral("Unexpected deposit %1 response").arg(labelText(label)), QString::fromUtf8(e.what()));
+      }
     }
+    if (const auto message = messageOf(answer)) co_return failed<DepositTransaction>(ResultStatus::BadBody, answer.statusCode, *message, message);
+    co_return failed<DepositTransaction>(ResultStatus::BadBody, answer.statusCode, failedText);
+  } catch (const HttpError& e) {
+    logFailure(label, e);
+    error = std::current_exception();
+    shown = describe(e);
+    server = messageOf(e);
   }
-  if (const auto message = messageOf(*answer)) throw DepositError(*message);
-  raise(failed);
+  const ServiceFault fault = serviceFaultOf(error);
+  co_return failed<DepositTransaction>(fault.status, fault.statusCode, shown, server);
 }
 
 }  // namespace
-
-QString depositErrorMessage(const std::exception& error) {
-  QString text = dynamic_cast<const DepositError*>(&error) ? static_cast<const DepositError&>(error).message()
-                                                           : QString::fromUtf8(error.what());
-  return text.remove(QStringLiteral("Exception: "));
-}
 
 DepositService::DepositService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
 
 void DepositService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<double> DepositService::getBalance(qint64 customerId) {
+QCoro::Task<Result<double>> DepositService::getBalance(qint64 customerId) {
   authorize();
   const char* label = "balance";
   HttpRequest request =
       getRequest(QStringLiteral("/kivra/deposit/balance"), {{QStringLiteral("customerId"), QString::number(customerId)}});
-  auto sending = getOrThrow(client_.http(), std::move(request), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [](const Json& b) {
+  auto sending = getBody(client_.http(), std::move(request), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<double>(label, body, [](const Json& b) {
     const auto balance = deposit_json::asNullableDouble(member(b, "balance"));
     if (!balance) throw JsonFormatError("no balance");
     return *balance;
   });
 }
 
-QCoro::Task<QList<DepositTransaction>> DepositService::getPending() {
+QCoro::Task<Result<QList<DepositTransaction>>> DepositService::getPending() {
   authorize();
   const char* label = "pending";
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/pending")), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [label](const Json& b) { return parseList<DepositTransaction>(label, b); });
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/pending")), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<QList<DepositTransaction>>(label, body,
+                                              [label](const Json& b) { return parseList<DepositTransaction>(label, b); });
 }
 
-QCoro::Task<DepositTransactionPage> DepositService::getApproved(std::optional<QDate> date, int page) {
+QCoro::Task<Result<DepositTransactionPage>> DepositService::getApproved(std::optional<QDate> date, int page) {
   authorize();
   const char* label = "approved";
   QueryParameters query;
@@ -230,9 +250,9 @@ QCoro::Task<DepositTransactionPage> DepositService::getApproved(std::optional<QD
   }
   query.append({QStringLiteral("page"), QString::number(page)});
   query.append({QStringLiteral("size"), QString::number(kApprovedPageSize)});
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/withdraw/approved"), query), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [label](const Json& b) {
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/withdraw/approved"), query), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<DepositTransactionPage>(label, body, [label](const Json& b) {
     DepositTransactionPage result;
     result.items = parseList<DepositTransaction>(label, member(b, "items"));
     result.total = deposit_json::asInt(member(b, "total"));
@@ -242,20 +262,20 @@ QCoro::Task<DepositTransactionPage> DepositService::getApproved(std::optional<QD
   });
 }
 
-QCoro::Task<QList<DepositMember>> DepositService::getMembers() {
+QCoro::Task<Result<QList<DepositMember>>> DepositService::getMembers() {
   authorize();
   const char* label = "members";
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/members")), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [label](const Json& b) { return requireList<DepositMember>(label, b); });
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/members")), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<QList<DepositMember>>(label, body, [label](const Json& b) { return requireList<DepositMember>(label, b); });
 }
 
-QCoro::Task<DepositMember> DepositService::getMemberDetail(qint64 customerId) {
+QCoro::Task<Result<DepositMember>> DepositService::getMemberDetail(qint64 customerId) {
   authorize();
   const char* label = "member detail";
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/members/%1").arg(customerId)), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [](const Json& b) { return DepositMember::fromJson(b); });
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/members/%1").arg(customerId)), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<DepositMember>(label, body, [](const Json& b) { return DepositMember::fromJson(b); });
 }
 
 QCoro::Task<DepositSetting> DepositService::getSetting() {
@@ -272,58 +292,59 @@ QCoro::Task<DepositSetting> DepositService::getSetting() {
   co_return DepositSetting{};
 }
 
-QCoro::Task<QList<GroupSummary>> DepositService::getGroupSummaries(std::optional<QDate> month) {
+QCoro::Task<Result<QList<GroupSummary>>> DepositService::getGroupSummaries(std::optional<QDate> month) {
   authorize();
   const char* label = "group summary";
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/group-summary"), monthQuery(month)), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [label](const Json& b) { return requireList<GroupSummary>(label, b); });
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/group-summary"), monthQuery(month)), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<QList<GroupSummary>>(label, body, [label](const Json& b) { return requireList<GroupSummary>(label, b); });
 }
 
-QCoro::Task<DepositStats> DepositService::getStats(std::optional<QDate> month) {
+QCoro::Task<Result<DepositStats>> DepositService::getStats(std::optional<QDate> month) {
   authorize();
   const char* label = "stats";
-  auto sending = getOrThrow(client_.http(), getRequest(QStringLiteral("/kivra/deposit/stats"), monthQuery(month)), label);
-  const Json body = co_await std::move(sending);
-  co_return parsed(label, body, [](const Json& b) {
+  auto sending = getBody(client_.http(), getRequest(QStringLiteral("/kivra/deposit/stats"), monthQuery(month)), label);
+  const Result<Json> body = co_await sending;
+  co_return parsed<DepositStats>(label, body, [](const Json& b) {
     if (!b.is_object()) throw JsonFormatError("the body is not an object");
     return DepositStats::fromJson(b);
   });
 }
 
-QCoro::Task<DepositTransaction> DepositService::approve(qint64 transactionId, QString passcode) {
+QCoro::Task<Result<DepositTransaction>> DepositService::approve(qint64 transactionId, QString passcode) {
   authorize();
   Json body = Json::object();
   body["transactionId"] = transactionId;
   body["passcode"] = toJson(passcode);
   auto sending = postForTransaction(client_.http(), postRequest(QStringLiteral("/kivra/deposit/withdraw/approve"), body),
                                     "approve", kApproveFailed);
-  co_return co_await std::move(sending);
+  co_return co_await sending;
 }
 
-QCoro::Task<> DepositService::reject(qint64 transactionId, std::optional<QString> note) {
+QCoro::Task<Result<Done>> DepositService::reject(qint64 transactionId, std::optional<QString> note) {
   authorize();
   Json body = Json::object();
   body["transactionId"] = transactionId;
   body["note"] = textOrNull(noteOrNull(std::move(note)));
-  std::optional<HttpAnswer> answer;
+  std::exception_ptr error;
+  std::optional<QString> server;
   try {
     auto sending = client_.http().send(postRequest(QStringLiteral("/kivra/deposit/withdraw/reject"), body));
-    answer = co_await std::move(sending);
-  } catch (const HttpError& error) {
-    logFailure("reject", error);
-    if (error.answer()) {
-      if (const auto message = messageOf(*error.answer())) throw DepositError(*message);
-    }
-    raise(kRejectFailed);
+    const HttpAnswer answer = co_await sending;
+    if (hasId(bodyOf(answer))) co_return Result<Done>::success(Done{}, answer.statusCode);
+    if (const auto message = messageOf(answer)) co_return failed<Done>(ResultStatus::BadBody, answer.statusCode, *message, message);
+    co_return failed<Done>(ResultStatus::BadBody, answer.statusCode, kRejectFailed);
+  } catch (const HttpError& e) {
+    logFailure("reject", e);
+    error = std::current_exception();
+    server = messageOf(e);
   }
-  if (hasId(bodyOf(*answer))) co_return;
-  if (const auto message = messageOf(*answer)) throw DepositError(*message);
-  raise(kRejectFailed);
+  const ServiceFault fault = serviceFaultOf(error);
+  co_return failed<Done>(fault.status, fault.statusCode, server.value_or(QString::fromUtf8(kRejectFailed)), server);
 }
 
-QCoro::Task<DepositTransaction> DepositService::staffWithdraw(qint64 customerId, double amount, QString staffSignature,
-                                                             std::optional<QString> note, QString idempotencyKey) {
+QCoro::Task<Result<DepositTransaction>> DepositService::staffWithdraw(qint64 customerId, double amount, QString staffSignature,
+                                                                     std::optional<QString> note, QString idempotencyKey) {
   authorize();
   Json body = Json::object();
   body["customerId"] = customerId;
@@ -333,7 +354,7 @@ QCoro::Task<DepositTransaction> DepositService::staffWithdraw(qint64 customerId,
   HttpRequest request = postRequest(QStringLiteral("/kivra/deposit/withdraw/staff"), body);
   if (!idempotencyKey.isEmpty()) request.headers.append({"Idempotency-Key", idempotencyKey.toUtf8()});
   auto sending = postForTransaction(client_.http(), std::move(request), "staff withdrawal", kWithdrawFailed);
-  co_return co_await std::move(sending);
+  co_return co_await sending;
 }
 
 }  // namespace vantora

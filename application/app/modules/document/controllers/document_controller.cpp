@@ -293,7 +293,7 @@ void DocumentController::clearData(bool clearItemList, bool setDate) {
 ControllerTask<> DocumentController::getDocumentNumber(QString shortCode) {
   setBusy(+1);
   auto asking = s_.documents.getDocumentNumber(branch(), shortCode);
-  const DocumentNumberResultModel number = co_await asking;
+  const Result<DocumentNumberResultModel> number = co_await asking;
   setBusy(-1);
   takeNumber(number);
 }
@@ -301,15 +301,15 @@ ControllerTask<> DocumentController::getDocumentNumber(QString shortCode) {
 ControllerTask<> DocumentController::getDocumentVatNumber(QString shortCode) {
   setBusy(+1);
   auto asking = s_.documents.getDocumentVatNumber(branch(), shortCode);
-  const DocumentNumberResultModel number = co_await asking;
+  const Result<DocumentNumberResultModel> number = co_await asking;
   setBusy(-1);
   takeNumber(number);
 }
 
 // "-" is the mark of a request that got no usable answer: no number, so the save stays off and the user
 // is told.
-void DocumentController::takeNumber(const DocumentNumberResultModel& number) {
-  documentNumber_ = number.documentId.value_or(QString());
+void DocumentController::takeNumber(const Result<DocumentNumberResultModel>& number) {
+  documentNumber_ = number ? number.value().documentId.value_or(QString()) : QStringLiteral("-");
   numberFailed_ = documentNumber_ == QLatin1String("-");
   emit documentChanged();
   formTouched();
@@ -318,14 +318,16 @@ void DocumentController::takeNumber(const DocumentNumberResultModel& number) {
 
 ControllerTask<> DocumentController::getDocumentCost() {
   auto asking = s_.documents.getDocumentCost();
-  costs_ = co_await asking;
+  const Result<QList<DocumentCostResultModel>> costs = co_await asking;
+  costs_ = costs.valueOr({});
 }
 
 // The histories ask for the day the date field shows.
 ControllerTask<> DocumentController::getDocumentHistory() {
   setBusy(+1);
   auto asking = s_.documents.getDocumentExpenseHistory(branch(), convertToIsoDate());
-  expenseHistory_ = co_await asking;
+  const Result<QList<ExpenseHistoryData>> history = co_await asking;
+  expenseHistory_ = history.valueOr({});
   setBusy(-1);
   emit historyChanged();
 }
@@ -335,7 +337,8 @@ ControllerTask<> DocumentController::getDocumentVatHistory() {
   emit historyChanged();
   setBusy(+1);
   auto asking = s_.documents.getDocumentVatHistory(branch(), convertToIsoDate());
-  vatHistory_ = co_await asking;
+  const Result<QList<DocumentVatHistoryResultModel>> history = co_await asking;
+  vatHistory_ = history.valueOr({});
   setBusy(-1);
   emit historyChanged();
 }
@@ -343,7 +346,8 @@ ControllerTask<> DocumentController::getDocumentVatHistory() {
 ControllerTask<> DocumentController::getDocumentVatSaleHistory() {
   setBusy(+1);
   auto asking = s_.documents.getDocumentVatHistory(branch(), convertToIsoDate());
-  vatSaleHistory_ = co_await asking;
+  const Result<QList<DocumentVatHistoryResultModel>> history = co_await asking;
+  vatSaleHistory_ = history.valueOr({});
   filterVatHistory();
   setBusy(-1);
   emit historyChanged();

@@ -4,6 +4,7 @@
 // that created it leaves the stack, so entering the module again starts afresh.
 #include "app/core/controller.h"
 #include "app/core/controller_task.h"
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/document/controllers/partials/expense_arithmetic.h"
 #include "app/modules/document/models/document_results.h"
@@ -439,7 +440,7 @@ class DocumentController : public Controller {
   QString todayIso() const;
   void setBusy(int step);
   void formTouched();
-  void takeNumber(const DocumentNumberResultModel& number);
+  void takeNumber(const Result<DocumentNumberResultModel>& number);
   ControllerTask<> confirmAndSave();
   ControllerTask<> sendExpense(bool watermark);
   ControllerTask<> sendVat();
@@ -453,7 +454,7 @@ class DocumentController : public Controller {
   ControllerTask<> showError(QString message);
   ControllerTask<> sendEdit(bool watermark);
   ControllerTask<bool> confirmReplaceItems();
-  ControllerTask<bool> deleteAnswered(ApiResponse answer);
+  ControllerTask<bool> deleteAnswered(Result<ApiResponse> answer);
   ControllerTask<bool> confirmDetail(QVariantMap arguments);
   ControllerTask<> deleteEditedRemovals();
   ControllerTask<> showVatDialog();
@@ -464,7 +465,7 @@ class DocumentController : public Controller {
   ControllerTask<> showDuplicate();
   ControllerTask<> showSaved();
   // The create answer: true when the document is stored (also when a resent request found it stored).
-  ControllerTask<bool> handleCreateAnswer(ApiResponse answer, QString documentId, double total);
+  ControllerTask<bool> handleCreateAnswer(Result<ApiResponse> answer, QString documentId, double total);
   ControllerTask<bool> storedAlready(QString documentId, double total);
   bool guardRunning() const;
   void startGuard();

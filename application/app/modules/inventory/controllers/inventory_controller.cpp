@@ -158,13 +158,15 @@ ControllerTask<> InventoryController::fetchDataBookmark() {
 ControllerTask<> InventoryController::getInventoryHistory() {
   isLoadingHistory_ = true;
   emit loadingChanged();
+  auto asking = s_.inventory.getInventoryHistory();
+  const Result<QList<InventoryHistoryResultModel>> answer = co_await asking;
   QList<InventoryHistoryResultModel> days;
-  try {
-    auto asking = s_.inventory.getInventoryHistory();
-    days = co_await asking;
-  } catch (const std::exception& e) {
-    // A refusal whose body is no history day: nothing to show.
-    logger().d(QStringLiteral("getInventoryHistory fail: ") + QString::fromUtf8(e.what()));
+  if (answer) {
+    days = answer.value();
+  } else {
+    logger().d(QStringLiteral("getInventoryHistory fail: ") + answer.message());
+    // A refusal stands as one day without date or bills, as its body read before; no answer: nothing.
+    if (answer.status() == ResultStatus::HttpStatus) days.append(InventoryHistoryResultModel{});
   }
   inventoryHistoryList_ = days;
   inventoryHistory30Days_ = std::move(days);

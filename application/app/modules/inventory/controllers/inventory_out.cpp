@@ -118,16 +118,12 @@ void InventoryController::onProductInSelected(QString name, QString image, QStri
 
 ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
   setIsLoading(true);
-  bool unreadable = false;
-  try {
-    auto loading = s_.inventory.getInventoryById(productId);
-    inventoryResult_ = co_await loading;
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("The stock of a material could not be read: ") + QString::fromUtf8(e.what()));
-    unreadable = true;
-  }
+  auto loading = s_.inventory.getInventoryById(productId);
+  const Result<InventoryResultModel> answer = co_await loading;
   setIsLoading(false);
-  if (unreadable) {
+  if (!answer) logger().d(QStringLiteral("The stock of a material could not be read: ") + answer.message());
+  if (!answer && answer.status() == ResultStatus::HttpStatus && !answer.serverMessage()) {
+    // A refusal without words of the server's: the stock cannot be read at all.
     InventoryResultModel empty;
     empty.price = 0.0;
     empty.value = 0.0;
@@ -136,6 +132,14 @@ ControllerTask<> InventoryController::getInventoryByID(qint64 productId) {
     auto offering = offerOfflineMode();
     co_await offering;
     co_return;
+  }
+  if (answer) {
+    inventoryResult_ = answer.value();
+  } else {
+    // A refusal in the server's words is shown below; no answer, or one that does not read, shows no stock.
+    InventoryResultModel refused;
+    refused.message = answer.serverMessage();
+    inventoryResult_ = refused;
   }
   if (inventoryResult_->volume && inventoryResult_->productId) {
     if (selectedMenuIndex_ == 1) {
@@ -241,66 +245,63 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
     setIsLoading(false);
     co_return;
   }
-  try {
-    QString imageIn;
-    const QString photo = inventoryOutImagePath_.trimmed();
-    if (!photo.isEmpty()) {
-      auto uploading = s_.inventory.uploadInventoryImage(photo);
-      const std::optional<UploadImageResultModel> uploaded = co_await uploading;
-      const QString url = uploaded ? uploaded->url.value_or(QString()) : QString();
-      if (url.isEmpty()) {
-        setIsLoading(false);
-        auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString::fromUtf8(stock::kImageUploadFailed));
-        co_await showing;
-        co_return;
-      }
-      imageIn = url;
-    }
-    WeighingRequest line;
-    line.vantoMaterialId = inventoryResult_ ? inventoryResult_->productId.value_or(0) : 0;
-    line.imageIn = imageIn;
-    line.price = sendOut ? stock::formatDecimal10(inventoryResult_ ? inventoryResult_->price.value_or(0.0) : 0.0)
-                         : WeighingRequest::priceText(0);
-    line.weightIn = stock::readNumber(inventoryOutVolume_).value_or(0.0);
-    line.inputType = QStringLiteral("OUT");
-    InventoryRequestModel request;
-    request.type = QStringLiteral("OUT");
-    request.weightType = QStringLiteral("OUT");
-    request.staff = getDefaultStaffName().value_or(QString());
-    request.comment = remark_;
-    request.success = true;
-    request.weighingRequestsList = {line};
-    auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
-    const ReportCreateResponse response = co_await sending;
-    const int status = response.statusCode.value_or(0);
-    if (status == 401) {
+  QString imageIn;
+  const QString photo = inventoryOutImagePath_.trimmed();
+  if (!photo.isEmpty()) {
+    auto uploading = s_.inventory.uploadInventoryImage(photo);
+    const Result<UploadImageResultModel> uploaded = co_await uploading;
+    const QString url = uploaded ? uploaded.value().url.value_or(QString()) : QString();
+    if (url.isEmpty()) {
       setIsLoading(false);
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+      auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString::fromUtf8(stock::kImageUploadFailed));
       co_await showing;
       co_return;
     }
-    if (status == 200) {
-      inventoryOutResponse_ = response;
-      const std::optional<qint64> outId = response.report ? response.report->id : std::nullopt;
-      if (sendOut && outId && !inventoryInList_.isEmpty()) {
-        savedTransformOutId_ = outId;
-        auto in = createInventoryIn(*outId);
-        co_await in;
-      } else {
-        openStockCard();
-      }
-      setIsLoading(false);
-      co_return;
+    imageIn = url;
+  }
+  WeighingRequest line;
+  line.vantoMaterialId = inventoryResult_ ? inventoryResult_->productId.value_or(0) : 0;
+  line.imageIn = imageIn;
+  line.price = sendOut ? stock::formatDecimal10(inventoryResult_ ? inventoryResult_->price.value_or(0.0) : 0.0)
+                       : WeighingRequest::priceText(0);
+  line.weightIn = stock::readNumber(inventoryOutVolume_).value_or(0.0);
+  line.inputType = QStringLiteral("OUT");
+  InventoryRequestModel request;
+  request.type = QStringLiteral("OUT");
+  request.weightType = QStringLiteral("OUT");
+  request.staff = getDefaultStaffName().value_or(QString());
+  request.comment = remark_;
+  request.success = true;
+  request.weighingRequestsList = {line};
+  auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
+  const Result<ReportCreateResponse> answer = co_await sending;
+  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
+  if (status == 401) {
+    setIsLoading(false);
+    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+    co_await showing;
+    co_return;
+  }
+  if (answer && status == 200) {
+    const ReportCreateResponse& response = answer.value();
+    inventoryOutResponse_ = response;
+    const std::optional<qint64> outId = response.report ? response.report->id : std::nullopt;
+    if (sendOut && outId && !inventoryInList_.isEmpty()) {
+      savedTransformOutId_ = outId;
+      auto in = createInventoryIn(*outId);
+      co_await in;
+    } else {
+      openStockCard();
     }
     setIsLoading(false);
-    // No answer at all: the failure's own words ("บันทึกไม่สำเร็จ (...)") say more than the offline offer.
-    if (!response.statusCode && response.message() && !response.message()->isEmpty()) {
-      auto showing = MessageUtil::showErrorMessage(s_.dialogs, *response.message());
-      co_await showing;
-      co_return;
-    }
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("The stock bill was not saved: ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  setIsLoading(false);
+  // No answer at all: the screen's own words ("บันทึกไม่สำเร็จ (...)") say more than the offline offer.
+  if (!answer && answer.status() != ResultStatus::HttpStatus) {
+    auto showing = MessageUtil::showErrorMessage(s_.dialogs, answer.message());
+    co_await showing;
+    co_return;
   }
   setIsLoading(false);
   auto offering = offerOfflineMode();

@@ -85,13 +85,10 @@ ControllerTask<> InventoryController::getInventoryPack(bool showLoading) {
     isLoadingPackList_ = true;
     emit loadingChanged();
   }
-  try {
-    auto asking = s_.inventory.getInventoryPack();
-    inventoryPackList_ = co_await asking;
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("getInventoryPack fail: ") + QString::fromUtf8(e.what()));
-    inventoryPackList_.clear();
-  }
+  auto asking = s_.inventory.getInventoryPack();
+  const Result<QList<InventoryPackResultModel>> answer = co_await asking;
+  if (!answer) logger().d(QStringLiteral("getInventoryPack fail: ") + answer.message());
+  inventoryPackList_ = answer.valueOr({});
   isLoadingPackList_ = false;
   emit loadingChanged();
   emit packChanged();
@@ -217,62 +214,56 @@ ControllerTask<> InventoryController::createInventoryPack() {
     isLoadingPackDetail_ = false;
     emit loadingChanged();
   };
-  try {
-    QString url;
-    const QString photo = packDraft_.image.value_or(QString()).trimmed();
-    if (!photo.isEmpty()) {
-      auto uploading = s_.inventory.uploadInventoryImage(photo);
-      const std::optional<UploadImageResultModel> uploaded = co_await uploading;
-      url = uploaded ? uploaded->url.value_or(QString()) : QString();
-      if (url.isEmpty()) {
-        done();
-        auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString::fromUtf8(stock::kImageUploadFailed));
-        co_await showing;
-        co_return;
-      }
-      logger().d(QStringLiteral("upload img success: ") + url);
-    }
-    InventoryPackRequestModel request;
-    request.image = url;
-    request.productId = packDraft_.id;
-    request.remark = packDraft_.remark;
-    request.type = packDraft_.type;
-    request.volume = packDraft_.volume;
-    auto sending = s_.inventory.createPack(request);
-    const ApiResponse answer = co_await sending;
-    done();
-    if (!answer.statusCode) {
-      auto showing = MessageUtil::showErrorMessage(s_.dialogs, answer.message().value_or(QString()));
+  QString url;
+  const QString photo = packDraft_.image.value_or(QString()).trimmed();
+  if (!photo.isEmpty()) {
+    auto uploading = s_.inventory.uploadInventoryImage(photo);
+    const Result<UploadImageResultModel> uploaded = co_await uploading;
+    url = uploaded ? uploaded.value().url.value_or(QString()) : QString();
+    if (url.isEmpty()) {
+      done();
+      auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString::fromUtf8(stock::kImageUploadFailed));
       co_await showing;
       co_return;
     }
-    if (*answer.statusCode == 401) {
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-      co_await showing;
-      co_return;
-    }
-    if (*answer.statusCode != 200) {
-      auto offering = offerOfflineMode();
-      co_await offering;
-      co_return;
-    }
-    PackProductDetailResponses line;
-    line.type = packDraft_.type;
-    line.volume = packDraft_.volume;
-    line.remark = packDraft_.remark;
-    line.status = QStringLiteral("ACTIVE");
-    line.image = url;
-    packProductList_.append(line);
-    emit packChanged();
-    logger().d(QStringLiteral("inventory pack create success"));
-    launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));
-    co_return;
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("The pack was not created: ") + QString::fromUtf8(e.what()));
+    logger().d(QStringLiteral("upload img success: ") + url);
   }
+  InventoryPackRequestModel request;
+  request.image = url;
+  request.productId = packDraft_.id;
+  request.remark = packDraft_.remark;
+  request.type = packDraft_.type;
+  request.volume = packDraft_.volume;
+  auto sending = s_.inventory.createPack(request);
+  const Result<ApiResponse> answer = co_await sending;
   done();
-  auto offering = offerOfflineMode();
-  co_await offering;
+  if (!answer && answer.status() != ResultStatus::HttpStatus) {
+    // No answer, or one that does not read: the dialog as before, without words of the server's.
+    auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString());
+    co_await showing;
+    co_return;
+  }
+  const std::optional<int> status = answer ? answer.value().statusCode : answer.statusCode();
+  if (status == 401) {
+    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+    co_await showing;
+    co_return;
+  }
+  if (status != 200) {
+    auto offering = offerOfflineMode();
+    co_await offering;
+    co_return;
+  }
+  PackProductDetailResponses line;
+  line.type = packDraft_.type;
+  line.volume = packDraft_.volume;
+  line.remark = packDraft_.remark;
+  line.status = QStringLiteral("ACTIVE");
+  line.image = url;
+  packProductList_.append(line);
+  emit packChanged();
+  logger().d(QStringLiteral("inventory pack create success"));
+  launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));
 }
 
 void InventoryController::confirmDeletePack(int line) {
@@ -298,26 +289,22 @@ ControllerTask<> InventoryController::askDeletePack(qint64 id) {
 }
 
 ControllerTask<> InventoryController::deleteInventoryPackByID(qint64 id) {
-  try {
-    auto sending = s_.inventory.deletePackById(id);
-    const ApiResponse answer = co_await sending;
-    if (!answer.statusCode) co_return;
-    if (*answer.statusCode == 401) {
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-      co_await showing;
-      co_return;
-    }
-    if (*answer.statusCode != 200) {
-      auto offering = offerOfflineMode();
-      co_await offering;
-      co_return;
-    }
-    launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("The pack was not deleted: ") + QString::fromUtf8(e.what()));
-    inventoryPackDetail_ = zeroDetail();
-    emit packChanged();
+  auto sending = s_.inventory.deletePackById(id);
+  const Result<ApiResponse> answer = co_await sending;
+  // No answer, or one that does not read: the list stays as it is.
+  if (!answer && answer.status() != ResultStatus::HttpStatus) co_return;
+  const std::optional<int> status = answer ? answer.value().statusCode : answer.statusCode();
+  if (status == 401) {
+    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+    co_await showing;
+    co_return;
   }
+  if (status != 200) {
+    auto offering = offerOfflineMode();
+    co_await offering;
+    co_return;
+  }
+  launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));
 }
 
 }  // namespace vantora

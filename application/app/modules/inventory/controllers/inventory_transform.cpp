@@ -157,7 +157,7 @@ void InventoryController::saveTransform() {
 }
 
 ControllerTask<> InventoryController::uploadProductImageList() {
-  std::vector<QCoro::Task<std::optional<UploadImageResultModel>>> uploads;
+  std::vector<QCoro::Task<Result<UploadImageResultModel>>> uploads;
   std::vector<qsizetype> rows;
   for (qsizetype i = 0; i < inventoryInList_.size(); ++i) {
     const QString path = inventoryInList_[i].imageFilePath.trimmed();
@@ -166,65 +166,56 @@ ControllerTask<> InventoryController::uploadProductImageList() {
     rows.push_back(i);
   }
   for (std::size_t k = 0; k < uploads.size(); ++k) {
-    std::optional<UploadImageResultModel> uploaded;
-    try {
-      uploaded = co_await std::move(uploads[k]);
-    } catch (const std::exception& e) {
-      logger().d(QStringLiteral("An output photo was not uploaded: ") + QString::fromUtf8(e.what()));
-    }
+    const Result<UploadImageResultModel> uploaded = co_await std::move(uploads[k]);
+    if (!uploaded) logger().d(QStringLiteral("An output photo was not uploaded: ") + uploaded.message());
     // A failed photo leaves its output without one; the save goes on.
-    if (uploaded && uploaded->url && !uploaded->url->isEmpty() && rows[k] < inventoryInList_.size())
-      inventoryInList_[rows[k]].uploadedImageUrl = *uploaded->url;
+    const QString url = uploaded ? uploaded.value().url.value_or(QString()) : QString();
+    if (!url.isEmpty() && rows[k] < inventoryInList_.size()) inventoryInList_[rows[k]].uploadedImageUrl = url;
   }
 }
 
 ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
   setIsLoading(true);
   bool offerOffline = false;
-  try {
-    auto uploading = uploadProductImageList();
-    co_await uploading;
-    QList<double> volumes;
-    QList<double> values;
-    for (qsizetype i = 0; i < inventoryInList_.size(); ++i) {
-      volumes.append(stock::readNumber(inventoryInVolumes_.value(i)).value_or(0.0));
-      values.append(stock::readNumber(inventoryInValues_.value(i)).value_or(0.0));
-    }
-    const QList<double> prices = stock::calculateTransformInPrices(values, volumes, inventoryOutValue_);
-    InventoryRequestModel request;
-    request.type = QStringLiteral("IN");
-    request.weightType = QStringLiteral("IN");
-    request.staff = getDefaultStaffName().value_or(QString());
-    request.outWeighingTransactionId = outId;
-    request.customTransformPrice = isCustomTransformPrice_;
-    request.success = true;
-    for (qsizetype i = 0; i < inventoryInList_.size(); ++i) {
-      WeighingRequest line;
-      line.vantoMaterialId = inventoryInList_[i].productId;
-      line.imageIn = inventoryInList_[i].uploadedImageUrl;
-      line.price = QString::number(prices.value(i), 'f', 10);
-      line.weightIn = volumes[i];
-      line.inputType = QStringLiteral("IN");
-      request.weighingRequestsList.append(line);
-    }
-    auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
-    const ReportCreateResponse response = co_await sending;
-    const int status = response.statusCode.value_or(0);
-    if (status == 401) {
-      setIsLoading(false);
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-      co_await showing;
-      co_return;
-    }
-    if (status == 200) {
-      savedTransformOutId_.reset();
-      inventoryInResponse_ = response;
-      openStockCard();
-    } else {
-      offerOffline = true;
-    }
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("The IN bill was not saved: ") + QString::fromUtf8(e.what()));
+  auto uploading = uploadProductImageList();
+  co_await uploading;
+  QList<double> volumes;
+  QList<double> values;
+  for (qsizetype i = 0; i < inventoryInList_.size(); ++i) {
+    volumes.append(stock::readNumber(inventoryInVolumes_.value(i)).value_or(0.0));
+    values.append(stock::readNumber(inventoryInValues_.value(i)).value_or(0.0));
+  }
+  const QList<double> prices = stock::calculateTransformInPrices(values, volumes, inventoryOutValue_);
+  InventoryRequestModel request;
+  request.type = QStringLiteral("IN");
+  request.weightType = QStringLiteral("IN");
+  request.staff = getDefaultStaffName().value_or(QString());
+  request.outWeighingTransactionId = outId;
+  request.customTransformPrice = isCustomTransformPrice_;
+  request.success = true;
+  for (qsizetype i = 0; i < inventoryInList_.size(); ++i) {
+    WeighingRequest line;
+    line.vantoMaterialId = inventoryInList_[i].productId;
+    line.imageIn = inventoryInList_[i].uploadedImageUrl;
+    line.price = QString::number(prices.value(i), 'f', 10);
+    line.weightIn = volumes[i];
+    line.inputType = QStringLiteral("IN");
+    request.weighingRequestsList.append(line);
+  }
+  auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
+  const Result<ReportCreateResponse> answer = co_await sending;
+  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
+  if (status == 401) {
+    setIsLoading(false);
+    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
+    co_await showing;
+    co_return;
+  }
+  if (answer && status == 200) {
+    savedTransformOutId_.reset();
+    inventoryInResponse_ = answer.value();
+    openStockCard();
+  } else {
     offerOffline = true;
   }
   setIsLoading(false);

@@ -3,6 +3,7 @@
 #include "app/core/json.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 #include "app/middleware/log/logger.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 const char kSaveFailed[] = "บันทึกไม่สำเร็จ";
 
-bool objectBody(const HttpAnswer& answer) { return answer.body && !answer.bodyIsText && answer.body->is_object(); }
-
 HttpRequest request(QByteArray method, QString path, QByteArray token) {
   HttpRequest r;
   r.method = std::move(method);
@@ -26,9 +25,25 @@ HttpRequest request(QByteArray method, QString path, QByteArray token) {
 
 QString idPath(const char* prefix, qint64 id) { return QString::fromLatin1(prefix) + QString::number(id); }
 
-ReportCreateResponse unsaved() {
-  return ReportCreateResponse::fromJson(HttpAnswer::empty(QStringLiteral("/kivra/weighing")), QString::fromUtf8(kSaveFailed));
+const Json& recordBody(const HttpAnswer& answer) {
+  if (!answer.body || answer.bodyIsText) throw JsonFormatError("the answer's body is not a record");
+  return *answer.body;
 }
+
+InventoryResultModel readStock(const HttpAnswer& answer) { return InventoryResultModel::fromJson(recordBody(answer)); }
+
+// Only a 200 with a list of rows is the list; one row that does not read fails the whole answer.
+template <class R>
+QList<R> readRows(const HttpAnswer& answer) {
+  if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_array())
+    throw JsonFormatError("the answer is not a list");
+  QList<R> rows;
+  for (const Json& element : *answer.body) rows.append(R::fromJson(element));
+  return rows;
+}
+
+UploadImageResultModel readUpload(const HttpAnswer& answer) { return UploadImageResultModel::fromJson(answer); }
+ApiResponse readPackAnswer(const HttpAnswer& answer) { return ApiResponse::fromJson(answer); }
 
 void logFailure(const HttpError& error) {
   logger().d(QStringLiteral("Inventory request failed: ") + error.message());
@@ -53,11 +68,11 @@ QString InventoryService::failureKind(const HttpError& error) {
   }
 }
 
-template <class R>
-QCoro::Task<R> InventoryService::record(QString path) {
+QCoro::Task<InventoryPackDetailResultModel> InventoryService::getInventoryPackById(qint64 productId) {
+  using R = InventoryPackDetailResultModel;
   std::optional<HttpAnswer> refusal;
   try {
-    auto sending = client_.http().send(request("GET", std::move(path), token()));
+    auto sending = client_.http().send(request("GET", idPath("/kivra/inventory/packProduct/", productId), token()));
     const HttpAnswer answer = co_await sending;
     try {
       if (answer.body && !answer.bodyIsText) co_return R::fromJson(*answer.body);
@@ -78,145 +93,82 @@ QCoro::Task<R> InventoryService::record(QString path) {
   co_return R::fromJson(*refusal->body);  // raises to the caller when it does not read
 }
 
-template <class R>
-QCoro::Task<QList<R>> InventoryService::list(QString path, bool readRefusal) {
-  std::optional<HttpAnswer> refusal;
-  try {
-    auto sending = client_.http().send(request("GET", std::move(path), token()));
-    const HttpAnswer answer = co_await sending;
-    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_array()) {
-      logger().d(QStringLiteral("Response not List: ") + answer.bodyText());
-      co_return QList<R>{};
-    }
-    QList<R> rows;
-    try {
-      for (const Json& element : *answer.body) rows.append(R::fromJson(element));
-    } catch (const JsonFormatError& error) {
-      logger().d(QStringLiteral("Unreadable stock list: ") + QString::fromUtf8(error.what()));
-      co_return QList<R>{};
-    }
-    co_return rows;
-  } catch (const HttpError& error) {
-    logFailure(error);
-    if (readRefusal && error.kind() == HttpError::Kind::BadResponse && error.answer() && error.answer()->hasBody())
-      refusal = error.answer();
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Inventory request failed: ") + QString::fromUtf8(error.what()));
-  }
-  if (!refusal) co_return QList<R>{};
-  if (refusal->bodyIsText) throw JsonFormatError("the refusal's body is not a record");
-  co_return QList<R>{R::fromJson(*refusal->body)};
+template <class T, class Read>
+QCoro::Task<Result<T>> InventoryService::send(HttpRequest r, Read read) {
+  const QString path = r.path;
+  auto sending = sendForResult<T>(client_.http(), std::move(r), read);
+  Result<T> answer = co_await sending;
+  if (!answer) logger().d(QStringLiteral("Inventory request %1 failed: ").arg(path) + answer.message());
+  co_return answer;
 }
 
-QCoro::Task<InventoryResultModel> InventoryService::getInventoryById(qint64 productId) {
-  return record<InventoryResultModel>(idPath("/kivra/inventory/", productId));
+QCoro::Task<Result<InventoryResultModel>> InventoryService::getInventoryById(qint64 productId) {
+  return send<InventoryResultModel>(request("GET", idPath("/kivra/inventory/", productId), token()), &readStock);
 }
 
-QCoro::Task<QList<InventoryHistoryResultModel>> InventoryService::getInventoryHistory() {
-  return list<InventoryHistoryResultModel>(QStringLiteral("/kivra/inventory/getInventoryHistory"), true);
+QCoro::Task<Result<QList<InventoryHistoryResultModel>>> InventoryService::getInventoryHistory() {
+  return send<QList<InventoryHistoryResultModel>>(
+      request("GET", QStringLiteral("/kivra/inventory/getInventoryHistory"), token()), &readRows<InventoryHistoryResultModel>);
 }
 
-QCoro::Task<QList<InventoryPackResultModel>> InventoryService::getInventoryPack() {
-  return list<InventoryPackResultModel>(QStringLiteral("/kivra/inventory/packProduct/history"), false);
+QCoro::Task<Result<QList<InventoryPackResultModel>>> InventoryService::getInventoryPack() {
+  return send<QList<InventoryPackResultModel>>(
+      request("GET", QStringLiteral("/kivra/inventory/packProduct/history"), token()), &readRows<InventoryPackResultModel>);
 }
 
-QCoro::Task<InventoryPackDetailResultModel> InventoryService::getInventoryPackById(qint64 productId) {
-  return record<InventoryPackDetailResultModel>(idPath("/kivra/inventory/packProduct/", productId));
-}
-
-QCoro::Task<ReportCreateResponse> InventoryService::createWeighingInventory(InventoryRequestModel model,
-                                                                            qint64 branchId) {
+QCoro::Task<Result<ReportCreateResponse>> InventoryService::createWeighingInventory(InventoryRequestModel model,
+                                                                                    qint64 branchId) {
+  const QString failed = QString::fromUtf8(kSaveFailed);
   HttpRequest r = request("POST", QStringLiteral("/kivra/weighing"), token());
   // This bill's branch only: later requests keep the signed-in branch.
   r.headers.append({"branchId", QByteArray::number(branchId)});
   r.setJsonBody(model.toJsonCreate());
+  std::exception_ptr error;
+  QString text = failed;
   try {
     auto sending = client_.http().send(std::move(r));
     const HttpAnswer answer = co_await sending;
     try {
-      co_return ReportCreateResponse::fromJson(answer);
-    } catch (const JsonFormatError& error) {
-      logger().d(QStringLiteral("Unreadable stock bill: ") + QString::fromUtf8(error.what()));
-      co_return unsaved();
+      co_return Result<ReportCreateResponse>::success(ReportCreateResponse::fromJson(answer), answer.statusCode);
+    } catch (const JsonFormatError& e) {
+      // A success that does not read is no saved bill that the screens could link to.
+      logger().d(QStringLiteral("Unreadable stock bill: ") + QString::fromUtf8(e.what()));
+      co_return Result<ReportCreateResponse>::failure(ResultStatus::BadBody, answer.statusCode, failed);
     }
-  } catch (const HttpError& error) {
-    logFailure(error);
-    // A success whose body does not parse is no saved bill that the screens could link to.
-    if (error.kind() == HttpError::Kind::MalformedBody) co_return unsaved();
-    HttpAnswer answer = error.answer().value_or(HttpAnswer::empty(QStringLiteral("/kivra/weighing")));
-    answer.path = QStringLiteral("/kivra/weighing");
-    answer.statusText = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kSaveFailed), failureKind(error));
-    try {
-      co_return ReportCreateResponse::fromJson(answer);
-    } catch (const JsonFormatError&) {
-      co_return ReportCreateResponse::fromJson(HttpAnswer::empty(answer.path), answer.statusText);
-    }
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Inventory request failed: ") + QString::fromUtf8(error.what()));
+  } catch (const HttpError& e) {
+    logFailure(e);
+    error = std::current_exception();
+    if (e.kind() != HttpError::Kind::MalformedBody) text = QStringLiteral("%1 (%2)").arg(failed, failureKind(e));
   }
-  co_return unsaved();
+  const ServiceFault fault = serviceFaultOf(error);
+  co_return Result<ReportCreateResponse>::failure(fault.status, fault.statusCode, text, fault.serverMessage);
 }
 
-QCoro::Task<std::optional<UploadImageResultModel>> InventoryService::uploadInventoryImage(QString filePath) {
-  try {
-    FormData form;
-    if (!form.addFileFromPath(QStringLiteral("image"), filePath, "application/octet-stream")) {
-      logger().d(QStringLiteral("The stock photo cannot be read"));
-      co_return std::nullopt;
-    }
-    HttpRequest r;
-    r.method = "POST";
-    r.path = QStringLiteral("/kivra/weighing/image/inventory");
-    // Multipart calls leave out an empty token, as the client's form calls do.
-    if (const QByteArray t = token(); !t.isEmpty()) r.headers.append({"Authorization", t});
-    r.form = std::move(form);
-    auto sending = client_.http().send(std::move(r));
-    const HttpAnswer answer = co_await sending;
-    if (!objectBody(answer)) co_return std::nullopt;
-    co_return UploadImageResultModel::fromJson(answer);
-  } catch (const HttpError& error) {
-    logFailure(error);
-    if (error.answer() && objectBody(*error.answer())) {
-      try {
-        co_return UploadImageResultModel::fromJson(*error.answer());
-      } catch (const JsonFormatError&) {
-      }
-    }
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Stock photo upload failed: ") + QString::fromUtf8(error.what()));
+QCoro::Task<Result<UploadImageResultModel>> InventoryService::uploadInventoryImage(QString filePath) {
+  FormData form;
+  if (!form.addFileFromPath(QStringLiteral("image"), filePath, "application/octet-stream")) {
+    logger().d(QStringLiteral("The stock photo cannot be read"));
+    co_return Result<UploadImageResultModel>::failure(ResultStatus::NoAnswer, std::nullopt,
+                                                      QStringLiteral("the stock photo cannot be read"));
   }
-  co_return std::nullopt;
+  HttpRequest r;
+  r.method = "POST";
+  r.path = QStringLiteral("/kivra/weighing/image/inventory");
+  // Multipart calls leave out an empty token, as the client's form calls do.
+  if (const QByteArray t = token(); !t.isEmpty()) r.headers.append({"Authorization", t});
+  r.form = std::move(form);
+  auto sending = send<UploadImageResultModel>(std::move(r), &readUpload);
+  co_return co_await sending;
 }
 
-QCoro::Task<ApiResponse> InventoryService::packCall(QByteArray method, QString path, QByteArray body) {
-  HttpRequest r = request(std::move(method), std::move(path), token());
-  r.body = std::move(body);
-  std::optional<HttpAnswer> refusal;
-  try {
-    auto sending = client_.http().send(std::move(r));
-    const HttpAnswer answer = co_await sending;
-    try {
-      co_return ApiResponse::fromJson(answer);
-    } catch (const JsonFormatError&) {
-      co_return ApiResponse();
-    }
-  } catch (const HttpError& error) {
-    logFailure(error);
-    // A success whose body does not parse is no answer the pack screens could act on.
-    if (error.kind() != HttpError::Kind::MalformedBody) refusal = error.answer();
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Inventory request failed: ") + QString::fromUtf8(error.what()));
-  }
-  if (!refusal) co_return ApiResponse();
-  co_return ApiResponse::fromJson(*refusal);  // a "message" that is not a text raises to the caller
+QCoro::Task<Result<ApiResponse>> InventoryService::createPack(InventoryPackRequestModel model) {
+  HttpRequest r = request("POST", QStringLiteral("/kivra/inventory/packProduct"), token());
+  r.body = dumpJsonBytes(model.toJsonCreate());
+  return send<ApiResponse>(std::move(r), &readPackAnswer);
 }
 
-QCoro::Task<ApiResponse> InventoryService::createPack(InventoryPackRequestModel model) {
-  return packCall("POST", QStringLiteral("/kivra/inventory/packProduct"), dumpJsonBytes(model.toJsonCreate()));
-}
-
-QCoro::Task<ApiResponse> InventoryService::deletePackById(qint64 id) {
-  return packCall("DELETE", idPath("/kivra/inventory/packProduct/", id), QByteArray());
+QCoro::Task<Result<ApiResponse>> InventoryService::deletePackById(qint64 id) {
+  return send<ApiResponse>(request("DELETE", idPath("/kivra/inventory/packProduct/", id), token()), &readPackAnswer);
 }
 
 }  // namespace vantora

@@ -1,8 +1,9 @@
 #pragma once
-// The stock calls of the platform API, one service for the whole run. Failures come back as values; the
-// single-record reads and the history also raise JsonFormatError when a refusal's body cannot be read as
-// their record, and callers catch it. Every request carries the session token as its own header; the
-// branch of a stock bill goes with that request only, never into the client's shared defaults.
+// The stock calls of the platform API, one service for the whole run. Each call answers a Result: the
+// record, or the failure with its status, the server's own text apart (`serverMessage`) and, for the stock
+// bill, the screen's own words. Every request carries the session token as its own header; the branch of
+// a stock bill goes with that request only, never into the client's shared defaults.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/middleware/api/upload_image_response.h"
 #include "app/modules/inventory/models/inventory_models.h"
@@ -20,51 +21,53 @@ namespace vantora {
 class ApiClient;
 class ITokenSource;
 class HttpError;
+struct HttpRequest;
 
 using UploadImageResultModel = UploadImageResponse;
 
 class IInventoryService {
  public:
   virtual ~IInventoryService() = default;
-  // A refusal's record (its "message"), or an empty record when no readable answer came.
-  virtual QCoro::Task<InventoryResultModel> getInventoryById(qint64 productId) = 0;
-  // The days in order; a refusal gives the one day its body reads as.
-  virtual QCoro::Task<QList<InventoryHistoryResultModel>> getInventoryHistory() = 0;
-  // Status 200 with the stored bill is saved; without a status, `message` tells why nothing was.
-  virtual QCoro::Task<ReportCreateResponse> createWeighingInventory(InventoryRequestModel request, qint64 branchId) = 0;
-  // None unless the answer's body is an object; a record without `url` is a failed upload.
-  virtual QCoro::Task<std::optional<UploadImageResultModel>> uploadInventoryImage(QString filePath) = 0;
-  // Empty on any failure.
-  virtual QCoro::Task<QList<InventoryPackResultModel>> getInventoryPack() = 0;
-  // Without `totalVolume` the material has no pack data.
+  // The stock of a material. A refusal fails with the server's text ("ไม่พบสินค้า" for an unknown one).
+  virtual QCoro::Task<Result<InventoryResultModel>> getInventoryById(qint64 productId) = 0;
+  // The days in order; a success that is no list of days fails as BadBody.
+  virtual QCoro::Task<Result<QList<InventoryHistoryResultModel>>> getInventoryHistory() = 0;
+  // The stored bill. A failure's message is the screen's "บันทึกไม่สำเร็จ" with its kind of failure in
+  // brackets ("บันทึกไม่สำเร็จ (receiveTimeout)"), a success that does not read just "บันทึกไม่สำเร็จ";
+  // the server's own text is `serverMessage`.
+  virtual QCoro::Task<Result<ReportCreateResponse>> createWeighingInventory(InventoryRequestModel request, qint64 branchId) = 0;
+  // The stored image's record; one without `url` is a failed upload. A photo that cannot be read fails
+  // as NoAnswer without a request.
+  virtual QCoro::Task<Result<UploadImageResultModel>> uploadInventoryImage(QString filePath) = 0;
+  virtual QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() = 0;
+  // Without `totalVolume` the material has no pack data. The weighing screens read it too, in this shape:
+  // a refusal's record (its "message"), an empty record when no readable answer came; a refusal whose
+  // body is no record raises JsonFormatError.
   virtual QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) = 0;
-  // The answer (status, body, "message"); all absent when none came.
-  virtual QCoro::Task<ApiResponse> createPack(InventoryPackRequestModel request) = 0;
-  virtual QCoro::Task<ApiResponse> deletePackById(qint64 id) = 0;
+  // The 2xx answer (status, body, "message"); a refusal fails with its status and the server's text.
+  virtual QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel request) = 0;
+  virtual QCoro::Task<Result<ApiResponse>> deletePackById(qint64 id) = 0;
 };
 
 class InventoryService : public IInventoryService {
  public:
   InventoryService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<InventoryResultModel> getInventoryById(qint64 productId) override;
-  QCoro::Task<QList<InventoryHistoryResultModel>> getInventoryHistory() override;
-  QCoro::Task<ReportCreateResponse> createWeighingInventory(InventoryRequestModel request, qint64 branchId) override;
-  QCoro::Task<std::optional<UploadImageResultModel>> uploadInventoryImage(QString filePath) override;
-  QCoro::Task<QList<InventoryPackResultModel>> getInventoryPack() override;
+  QCoro::Task<Result<InventoryResultModel>> getInventoryById(qint64 productId) override;
+  QCoro::Task<Result<QList<InventoryHistoryResultModel>>> getInventoryHistory() override;
+  QCoro::Task<Result<ReportCreateResponse>> createWeighingInventory(InventoryRequestModel request, qint64 branchId) override;
+  QCoro::Task<Result<UploadImageResultModel>> uploadInventoryImage(QString filePath) override;
+  QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() override;
   QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) override;
-  QCoro::Task<ApiResponse> createPack(InventoryPackRequestModel request) override;
-  QCoro::Task<ApiResponse> deletePackById(qint64 id) override;
+  QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel request) override;
+  QCoro::Task<Result<ApiResponse>> deletePackById(qint64 id) override;
 
   // How a failed stock bill names its kind of failure inside "บันทึกไม่สำเร็จ (...)".
   static QString failureKind(const HttpError& error);
 
  private:
-  template <class R>
-  QCoro::Task<R> record(QString path);
-  template <class R>
-  QCoro::Task<QList<R>> list(QString path, bool readRefusal);
-  QCoro::Task<ApiResponse> packCall(QByteArray method, QString path, QByteArray body);
+  template <class T, class Read>
+  QCoro::Task<Result<T>> send(HttpRequest request, Read read);
   QByteArray token() const;
 
   const ITokenSource& tokens_;

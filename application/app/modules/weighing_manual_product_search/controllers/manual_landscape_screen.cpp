@@ -66,10 +66,27 @@ void WeighingManualProductSearchLandscapeController::_connectManualScreen() {
                       &WeighingController::isCurrentlyOneTimedEditingModeChanged}) {
     connect(this, signal, this, changed);
   }
+  // Once the edit ends the new line is current again (queued: the index moves after the flag), and the
+  // packs and weight of the last item chosen in the switcher must not stay with it.
+  connect(
+      this, &WeighingController::isCurrentlyOneTimedEditingModeChanged, this,
+      [this] {
+        if (isCurrentlyOneTimedEditingMode() || !packsRestoredWhileEditing_ || isClosed()) return;
+        packsRestoredWhileEditing_ = false;
+        launch(restorePackSelectionForCurrentItem());
+      },
+      Qt::QueuedConnection);
+  // The pack rows follow the list, the editing (which shows pending packs) and the item (its unit).
+  for (auto signal : {&WeighingController::packListsChanged, &WeighingController::isCurrentlyOneTimedEditingModeChanged,
+                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::currentReportChanged,
+                      &WeighingController::updated}) {
+    connect(this, signal, this, &WeighingManualProductSearchLandscapeController::_rebuildManualPackRows);
+  }
   for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
                       &UnitPrices::isCustomPriceShownChanged}) {
     connect(unitPrices(), signal, this, &WeighingManualProductSearchLandscapeController::manualScreenChanged);
   }
+  _rebuildManualPackRows();
   _refreshManualSave();
 }
 

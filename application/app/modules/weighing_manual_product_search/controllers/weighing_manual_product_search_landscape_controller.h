@@ -2,9 +2,14 @@
 // The manual bill screen's weighing controller in the landscape layout: a weighing controller in every
 // respect whose customer, buy/sell mode and truck changes are copied at once into the manual bill's own
 // controller, and whose checked packs set the typed weight to their total volume.
+#include "app/core/value_list_model.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/models/pack_page_row.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <vector>
 #include <QtQml/qqmlregistration.h>
 
 namespace vantora {
@@ -66,6 +71,14 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   Q_PROPERTY(bool isManualCustomerMember READ isManualCustomerMember NOTIFY manualScreenChanged)
   Q_PROPERTY(QString manualQuantityText READ manualQuantityText NOTIFY manualScreenChanged)
   Q_PROPERTY(QString manualUnitFullName READ manualUnitFullName NOTIFY manualScreenChanged)
+  // The weight menu's pack list: the rows on show, each as text, and whether a tap changes them.
+  Q_PROPERTY(vantora::ValueListModelBase* manualPackRows READ manualPackRowsModel CONSTANT)
+  Q_PROPERTY(bool isManualPackRowTappable READ isManualPackRowTappable NOTIFY manualScreenChanged)
+  // The deduction menu's icon of each of the shop's deductions, in the menu's order.
+  Q_PROPERTY(QStringList manualDeductionIcons READ manualDeductionIcons NOTIFY manualScreenChanged)
+  // The pictures a tap opens in the viewer: empty while the tap opens nothing.
+  Q_PROPERTY(QString manualProductPreviewUrl READ manualProductPreviewUrl NOTIFY manualScreenChanged)
+  Q_PROPERTY(QString manualCustomerPreviewUrl READ manualCustomerPreviewUrl NOTIFY manualScreenChanged)
 
  public:
   WeighingController* weighing() { return this; }
@@ -94,6 +107,23 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   // A material of the hot menu for the current item: the weight menu follows it.
   void selectManualMaterial(const Product& material);
 
+  // ---- the hot menus (controllers/manual_landscape_menus.cpp)
+  ValueListModelBase* manualPackRowsModel() { return &manualPackRows_; }
+  const ValueListModel<PackPageRow>& manualPackRows() const { return manualPackRows_; }
+  // The position in the pack list of each row on show: a PENDING pack shows only while editing.
+  const std::vector<int>& manualPackRowPositions() const { return manualPackPositions_; }
+  bool isManualPackRowTappable() const { return !isCurrentlyOneTimedEditingMode(); }
+  Q_INVOKABLE void tapManualPackRow(int row);
+  // The pack list's unit: the full name of the current item's material unit ("-": the generic unit).
+  QString manualPackUnitName() const;
+  // "PERCENT" the percent sign, "VOLUME" the scale, any other type the generic item icon.
+  static QString manualDeductionIcon(const std::optional<QString>& type);
+  QStringList manualDeductionIcons() const;
+  QString manualProductPreviewUrl() const;
+  QString manualCustomerPreviewUrl() const;
+  // The item switcher's row (0-based): that item current, its packs checked again, its price rule.
+  Q_INVOKABLE void chooseManualItemRow(int row);
+
   Q_INVOKABLE void tapManualSection(vantora::WeighingManualProductSearchLandscapeController::ManualSection section);
   Q_INVOKABLE void tapManualPriceBox();
   Q_INVOKABLE void pressManualSave();
@@ -120,11 +150,16 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
 
  private:
   void _writePackWeight();
+  void _rebuildManualPackRows();
   void _connectManualScreen();
   void _refreshManualSave();
   bool manualSaveEnabled_ = false;
   // The ids of the packs to show as checked.
   QList<qint64> checkedPackIds_;
+  ValueListModel<PackPageRow> manualPackRows_;
+  // The switcher checked an earlier item's packs: the new line takes its own back when the edit ends.
+  bool packsRestoredWhileEditing_ = false;
+  std::vector<int> manualPackPositions_;
 };
 
 }  // namespace vantora

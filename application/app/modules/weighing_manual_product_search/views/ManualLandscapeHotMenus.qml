@@ -179,51 +179,76 @@ ColumnLayout {
             anchors.margins: SizeHelper.scaledWidth(2)
             clip: true
             visible: !menus.controller.isInventoryPackLoaded && packs.count > 0
-            model: menus.controller.packPageRows
+            model: menus.screen.manualPackRows
             spacing: 1
+            // The date, the pack type's icon, the volume with the material's unit, and the tick; while an
+            // earlier item is edited the rows are grey and ignore taps.
             delegate: Rectangle {
                 id: packRow
                 required property int index
                 required property string dateText
+                required property string iconPath
                 required property string volumeText
                 required property bool checked
+                required property bool pending
+                readonly property color ink: packRow.pending ? ThemeConfig.grey600 : ThemeConfig.primary
+                readonly property color tickFill: packRow.pending ? ThemeConfig.grey500 : ThemeConfig.primary
                 objectName: "packRow" + packRow.index
                 width: ListView.view.width
                 height: SizeHelper.scaledHeight(44)
-                color: "white"
-                Text {
-                    anchors.left: parent.left
-                    anchors.right: tick.left
-                    anchors.margins: SizeHelper.scaledWidth(3)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: packRow.dateText + "   " + packRow.volumeText
-                    elide: Text.ElideRight
-                    color: ThemeConfig.primary
-                    font.family: ThemeConfig.fontFamily
-                    font.pixelSize: SizeHelper.landscapeBodyFontSize
-                }
-                Rectangle {
-                    id: tick
-                    anchors.right: parent.right
+                color: packRow.pending ? ThemeConfig.inactiveFill : "white"
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: SizeHelper.scaledWidth(3)
                     anchors.rightMargin: SizeHelper.scaledWidth(3)
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: SizeHelper.scaledWidth(8)
-                    height: width
-                    radius: 4
-                    color: packRow.checked ? ThemeConfig.primary : "white"
-                    border.color: ThemeConfig.primary
+                    spacing: SizeHelper.scaledWidth(3)
                     Text {
-                        anchors.centerIn: parent
-                        visible: packRow.checked
-                        text: "\u2713"
-                        color: "white"
-                        font.pixelSize: parent.height * 0.7
+                        objectName: "packDate" + packRow.index
+                        text: packRow.dateText
+                        color: packRow.ink
+                        font.family: ThemeConfig.fontFamily
+                        font.pixelSize: SizeHelper.landscapeSmallBodyFontSize
+                    }
+                    Image {
+                        objectName: "packIcon" + packRow.index
+                        Layout.preferredWidth: SizeHelper.scaledWidth(10)
+                        Layout.preferredHeight: SizeHelper.scaledWidth(10)
+                        sourceSize.width: width * 2
+                        sourceSize.height: height * 2
+                        fillMode: Image.PreserveAspectFit
+                        source: packRow.iconPath
+                        opacity: packRow.pending ? 0.5 : 1
+                    }
+                    Text {
+                        objectName: "packVolume" + packRow.index
+                        Layout.fillWidth: true
+                        text: packRow.volumeText
+                        elide: Text.ElideRight
+                        color: packRow.ink
+                        font.family: ThemeConfig.fontFamily
+                        font.weight: Font.Medium
+                        font.pixelSize: SizeHelper.landscapeBodyFontSize
+                    }
+                    Rectangle {
+                        objectName: "packTick" + packRow.index
+                        Layout.preferredWidth: SizeHelper.scaledWidth(8)
+                        Layout.preferredHeight: SizeHelper.scaledWidth(8)
+                        radius: 4
+                        color: packRow.checked ? packRow.tickFill : "white"
+                        border.color: packRow.tickFill
+                        Text {
+                            anchors.centerIn: parent
+                            visible: packRow.checked
+                            text: "\u2713"
+                            color: "white"
+                            font.pixelSize: parent.height * 0.7
+                        }
                     }
                 }
                 MouseArea {
                     anchors.fill: parent
-                    enabled: !menus.controller.isCurrentlyOneTimedEditingMode
-                    onClicked: menus.controller.onCheckboxChangePack(packRow.index, !packRow.checked)
+                    enabled: menus.screen.isManualPackRowTappable
+                    onClicked: menus.screen.tapManualPackRow(packRow.index)
                 }
             }
         }
@@ -244,5 +269,8 @@ ColumnLayout {
         controller: menus.controller
         scalePickerEnabled: false
         groupedIndexTotal: true
+        deductionIcons: menus.screen.manualDeductionIcons
+        forwardsIndexRows: true
+        onIndexRowChosen: (row) => menus.screen.chooseManualItemRow(row)
     }
 }

@@ -198,6 +198,9 @@ WeighingLandscapeLayout {
                 showPriceBadge: !view.controller.isOfflineModeEnabled
                 onTapped: view.screen.tapManualSection(WeighingManualProductSearchLandscapeController.ManualSection.Product)
                 onPriceTapped: view.screen.tapManualPriceBox()
+                // A network picture opens the viewer (online, with material pictures on).
+                imageTappable: view.screen.manualProductPreviewUrl !== ""
+                onImageTapped: PhotoFullScreenViewer.open([{ imageUrl: view.screen.manualProductPreviewUrl }], 0)
             }
 
             // The truck, only while selling.
@@ -206,6 +209,8 @@ WeighingLandscapeLayout {
                 Layout.fillWidth: true
                 visible: view.controller.isSellingMode
                 avatarSource: "qrc:/Vantora/assets/images/truck_icon.svg"
+                // The wide truck picture stands taller on a wide screen.
+                avatarFill: SizeHelper.wide ? 0.9 : 0.7
                 text: view.controller.truckNumberController.text
                 hintText: Localizations.local.txtSpecifyTruck
                 highlighted: view.controller.highlightTruckSection
@@ -219,6 +224,8 @@ WeighingLandscapeLayout {
                 objectName: "customerCard"
                 Layout.fillWidth: true
                 avatarSource: view.screen.manualCustomerAvatar
+                avatarTappable: view.screen.manualCustomerPreviewUrl !== ""
+                onAvatarTapped: PhotoFullScreenViewer.open([{ imageUrl: view.screen.manualCustomerPreviewUrl }], 0)
                 text: view.controller.customerController.text
                 hintText: view.controller.customerHintLandscape
                 highlighted: view.controller.highlightCustomerSection

@@ -2,6 +2,7 @@
 // the pack page's working choice and overlapping loads.
 #include "app/modules/inventory/models/inventory_data.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "support/stub_inventory_service.h"
 #include "weighing_fixture.h"
 
 #include <QCoreApplication>
@@ -38,18 +39,8 @@ InventoryPackDetailResultModel detail(QList<PackProductDetailResponses> packs) {
 }
 
 // Answers per material id; a material in `held` answers only when `release` runs.
-class FakeInventory final : public IInventoryService {
+class FakeInventory final : public StubInventoryService {
  public:
-  QCoro::Task<InventoryResultModel> getInventoryById(qint64) override { co_return InventoryResultModel{}; }
-  QCoro::Task<QList<InventoryHistoryResultModel>> getInventoryHistory() override { co_return {}; }
-  QCoro::Task<ReportCreateResponse> createWeighingInventory(InventoryRequestModel, qint64) override {
-    co_return ReportCreateResponse{};
-  }
-  QCoro::Task<std::optional<UploadImageResultModel>> uploadInventoryImage(QString) override { co_return std::nullopt; }
-  QCoro::Task<QList<InventoryPackResultModel>> getInventoryPack() override { co_return {}; }
-  QCoro::Task<ApiResponse> createPack(InventoryPackRequestModel) override { co_return ApiResponse{}; }
-  QCoro::Task<ApiResponse> deletePackById(qint64) override { co_return ApiResponse{}; }
-
   QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) override {
     asked.push_back(productId);
     if (held.contains(productId)) {

@@ -795,47 +795,36 @@ ControllerTask<> DocumentController::createDocumentExpense() {
 }
 
 ControllerTask<> DocumentController::sendExpense(bool watermark) {
-  std::optional<ApiResponse> answer;
-  DocumentExpenseRequestModel body;
-  bool failed = false;
-  try {
-    QString evidenceUrl;
-    if (!evidenceImagePath_.isEmpty()) {
-      std::optional<QString> billName;
-      if (s_.session)
-        if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
-      auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
-      const QString file = co_await building;
-      auto uploading = s_.documents.uploadDocumentImage(file);
-      const std::optional<UploadImageResponse> uploaded = co_await uploading;
-      if (!uploaded || !uploaded->url) {
-        co_await showError(QStringLiteral("Image upload fail"));
-        co_return;
-      }
-      evidenceUrl = *uploaded->url;
+  QString evidenceUrl;
+  if (!evidenceImagePath_.isEmpty()) {
+    std::optional<QString> billName;
+    if (s_.session)
+      if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
+    auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
+    const QString file = co_await building;
+    auto uploading = s_.documents.uploadDocumentImage(file);
+    const Result<UploadImageResponse> uploaded = co_await uploading;
+    if (!uploaded || !uploaded.value().url) {
+      co_await showError(QStringLiteral("Image upload fail"));
+      co_return;
     }
-    for (int k = 0; k < assets_.size(); ++k) {
-      const QString path = assetImagePaths_.value(k);
-      if (path.isEmpty()) continue;
-      auto uploading = s_.documents.uploadDocumentImage(path);
-      const std::optional<UploadImageResponse> uploaded = co_await uploading;
-      // A photo that did not go up leaves its asset without picture; the document is saved all the same.
-      if (uploaded && uploaded->url && k < assets_.size()) assets_[k] = assets_[k].copyWith({.picture = *uploaded->url});
-    }
-    body = expenseBody(evidenceUrl);
-    auto sending = s_.documents.createDocumentExpense(body, branch());
-    answer = co_await sending;
-  } catch (const std::exception& e) {
-    qDebug() << "createDocumentExpense failed:" << e.what();
-    failed = true;
+    evidenceUrl = *uploaded.value().url;
   }
-  if (failed || !answer) {
-    co_await showError(kTryAgain);
-    co_return;
+  for (int k = 0; k < assets_.size(); ++k) {
+    const QString path = assetImagePaths_.value(k);
+    if (path.isEmpty()) continue;
+    auto uploading = s_.documents.uploadDocumentImage(path);
+    const Result<UploadImageResponse> uploaded = co_await uploading;
+    // A photo that did not go up leaves its asset without picture; the document is saved all the same.
+    if (uploaded && uploaded.value().url && k < assets_.size())
+      assets_[k] = assets_[k].copyWith({.picture = *uploaded.value().url});
   }
+  const DocumentExpenseRequestModel body = expenseBody(evidenceUrl);
+  auto sending = s_.documents.createDocumentExpense(body, branch());
+  const Result<ApiResponse> answer = co_await sending;
   double total = 0;
   for (const ExpenseItem& item : body.expenseItem) total += item.value;
-  auto handling = handleCreateAnswer(*answer, body.documentId, total);
+  auto handling = handleCreateAnswer(answer, body.documentId, total);
   co_await handling;
 }
 
@@ -879,22 +868,12 @@ ControllerTask<> DocumentController::createDocumentVat() {
 }
 
 ControllerTask<> DocumentController::sendVat() {
-  std::optional<ApiResponse> answer;
-  DocumentVatRequestModel body;
-  try {
-    body = vatBody();
-    auto sending = s_.documents.createDocumentVat(body, branch());
-    answer = co_await sending;
-  } catch (const std::exception& e) {
-    qDebug() << "createDocumentVat failed:" << e.what();
-  }
-  if (!answer) {
-    co_await showError(kTryAgain);
-    co_return;
-  }
+  const DocumentVatRequestModel body = vatBody();
+  auto sending = s_.documents.createDocumentVat(body, branch());
+  const Result<ApiResponse> answer = co_await sending;
   double total = 0;
   for (const VatItem& item : body.vatItem) total += item.value;
-  auto handling = handleCreateAnswer(*answer, body.documentId, total);
+  auto handling = handleCreateAnswer(answer, body.documentId, total);
   co_await handling;
 }
 
@@ -904,8 +883,8 @@ ControllerTask<bool> DocumentController::storedAlready(QString documentId, doubl
   const QString day = (selectedDate_.isValid() ? selectedDate_ : Clock::instance().now()).date().toString(Qt::ISODate);
   if (isSaleVat()) {
     auto asking = s_.documents.getDocumentVatHistory(branch(), day);
-    const QList<DocumentVatHistoryResultModel> stored = co_await asking;
-    for (const auto& d : stored) {
+    const Result<QList<DocumentVatHistoryResultModel>> stored = co_await asking;
+    for (const auto& d : stored.valueOr({})) {
       if (d.documentId.value_or(QString()) != documentId) continue;
       double sum = 0;
       for (const auto& item : d.vatDocumentItems.value_or(QList<VatDocumentItems>{}))
@@ -915,8 +894,8 @@ ControllerTask<bool> DocumentController::storedAlready(QString documentId, doubl
     co_return false;
   }
   auto asking = s_.documents.getDocumentExpenseHistory(branch(), day);
-  const QList<ExpenseHistoryData> stored = co_await asking;
-  for (const ExpenseHistoryData& d : stored) {
+  const Result<QList<ExpenseHistoryData>> stored = co_await asking;
+  for (const ExpenseHistoryData& d : stored.valueOr({})) {
     if (d.documentId != documentId) continue;
     double sum = 0;
     for (const ExpenseHistoryItem& item : d.expenseItem) sum += item.value.value;
@@ -925,13 +904,14 @@ ControllerTask<bool> DocumentController::storedAlready(QString documentId, doubl
   co_return false;
 }
 
-ControllerTask<bool> DocumentController::handleCreateAnswer(ApiResponse answer, QString documentId, double total) {
-  if (!answer.statusCode) {
-    const QString message = answer.message().value_or(QString());
-    co_await showError(message.isEmpty() ? kTryAgain : message);
+ControllerTask<bool> DocumentController::handleCreateAnswer(Result<ApiResponse> answer, QString documentId, double total) {
+  // No answer, or one that does not read: the screen's own words.
+  if (!answer && answer.status() != ResultStatus::HttpStatus) {
+    co_await showError(kTryAgain);
     co_return false;
   }
-  const int status = *answer.statusCode;
+  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
+  const std::optional<QString> sent = answer ? answer.value().message() : answer.serverMessage();
   if (status == 401) {
     auto telling = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await telling;
@@ -941,7 +921,7 @@ ControllerTask<bool> DocumentController::handleCreateAnswer(ApiResponse answer, 
     co_await showSaved();
     co_return true;
   }
-  if (answer.message().value_or(QString()) == QLatin1String("DOCUMENT_ID_ALREADY_EXISTS")) {
+  if (sent.value_or(QString()) == QLatin1String("DOCUMENT_ID_ALREADY_EXISTS")) {
     auto checking = storedAlready(documentId, total);
     if (co_await checking) {
       co_await showSaved();

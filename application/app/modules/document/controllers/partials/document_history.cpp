@@ -84,20 +84,14 @@ ControllerTask<> DocumentController::keepScanPicture(QString pickedPath) {
 ControllerTask<> DocumentController::scanReceiptAndFill(QString file) {
   if (loading()) co_return;
   setBusy(+1);
-  std::optional<ScanReceiptResult> result;
-  bool failed = false;
-  try {
-    auto scanning = s_.documents.scanReceipt(file);
-    result = co_await scanning;
-  } catch (const std::exception& e) {
-    qDebug() << "scanReceipt failed:" << e.what();
-    failed = true;
-  }
+  auto scanning = s_.documents.scanReceipt(file);
+  const Result<ScanReceiptResult> scanned = co_await scanning;
   setBusy(-1);
-  if (failed || !result) {
+  if (!scanned) {
     co_await showError(kAiDown);
     co_return;
   }
+  const std::optional<ScanReceiptResult> result = scanned.value();
   if (!result->validDocument || result->items.isEmpty()) {
     co_await showError(kNotExpense);
     co_return;
@@ -239,45 +233,37 @@ ControllerTask<> DocumentController::editDocumentExpense() {
 }
 
 ControllerTask<> DocumentController::sendEdit(bool watermark) {
-  std::optional<ApiResponse> answer;
-  try {
-    QString evidenceUrl;
-    if (!evidenceImagePath_.trimmed().isEmpty()) {
-      if (isWebAddress(evidenceImagePath_)) {
-        evidenceUrl = evidenceImagePath_;  // the stored image goes again as it is
-      } else if (!QFile::exists(evidenceImagePath_)) {
-        co_await showError(QStringLiteral("Selected file does not exist. Please try again."));
+  QString evidenceUrl;
+  if (!evidenceImagePath_.trimmed().isEmpty()) {
+    if (isWebAddress(evidenceImagePath_)) {
+      evidenceUrl = evidenceImagePath_;  // the stored image goes again as it is
+    } else if (!QFile::exists(evidenceImagePath_)) {
+      co_await showError(QStringLiteral("Selected file does not exist. Please try again."));
+      co_return;
+    } else {
+      std::optional<QString> billName;
+      if (s_.session)
+        if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
+      auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
+      const QString file = co_await building;
+      auto uploading = s_.documents.uploadDocumentImage(file);
+      const Result<UploadImageResponse> uploaded = co_await uploading;
+      if (!uploaded || !uploaded.value().url) {
+        co_await showError(QStringLiteral("Image upload failed. Please try again."));
         co_return;
-      } else {
-        std::optional<QString> billName;
-        if (s_.session)
-          if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
-        auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
-        const QString file = co_await building;
-        auto uploading = s_.documents.uploadDocumentImage(file);
-        const std::optional<UploadImageResponse> uploaded = co_await uploading;
-        if (!uploaded || !uploaded->url) {
-          co_await showError(QStringLiteral("Image upload failed. Please try again."));
-          co_return;
-        }
-        evidenceUrl = *uploaded->url;
       }
+      evidenceUrl = *uploaded.value().url;
     }
-    auto sending = s_.documents.editDocumentExpense(expenseEditBody(evidenceUrl), branch());
-    answer = co_await sending;
-  } catch (const std::exception& e) {
-    qDebug() << "editDocumentExpense failed:" << e.what();
   }
-  if (!answer) {
+  auto sending = s_.documents.editDocumentExpense(expenseEditBody(evidenceUrl), branch());
+  const Result<ApiResponse> answer = co_await sending;
+  // No answer, or one that does not read: the screen's own words.
+  if (!answer && answer.status() != ResultStatus::HttpStatus) {
     co_await showError(kHistoryTryAgain);
     co_return;
   }
-  if (!answer->statusCode) {
-    const QString message = answer->message().value_or(QString());
-    co_await showError(message.isEmpty() ? kHistoryTryAgain : message);
-    co_return;
-  }
-  const int status = *answer->statusCode;
+  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
+  const std::optional<QString> sent = answer ? answer.value().message() : answer.serverMessage();
   if (status == 401) {
     auto telling = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await telling;
@@ -298,7 +284,7 @@ ControllerTask<> DocumentController::sendEdit(bool watermark) {
     for (int i = 0; i < 3; ++i) s_.navigator.back();
     co_return;
   }
-  if (answer->message().value_or(QString()) == QLatin1String("DOCUMENT_ID_ALREADY_EXISTS")) {
+  if (sent.value_or(QString()) == QLatin1String("DOCUMENT_ID_ALREADY_EXISTS")) {
     co_await showDuplicate();
     co_return;
   }
@@ -309,14 +295,15 @@ ControllerTask<> DocumentController::sendEdit(bool watermark) {
 // ---- deleting ----
 
 // A refused delete is told; the pages reload their list either way.
-ControllerTask<bool> DocumentController::deleteAnswered(ApiResponse answer) {
-  if (answer.statusCode && (*answer.statusCode == 200 || *answer.statusCode == 204)) co_return true;
-  if (answer.statusCode == 401) {
+// A refusal shows the server's own text when it sent one, else the failure's text.
+ControllerTask<bool> DocumentController::deleteAnswered(Result<ApiResponse> answer) {
+  if (answer) co_return true;  // 200 or 204
+  if (answer.statusCode() == 401) {
     auto telling = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await telling;
     co_return false;
   }
-  const QString message = answer.message().value_or(QString());
+  const QString message = answer.serverMessageOr(answer.message());
   co_await showError(message.isEmpty() ? kHistoryTryAgain : message);
   co_return false;
 }
@@ -325,7 +312,7 @@ ControllerTask<bool> DocumentController::deleteDocumentHistoryById() {
   const QString id = selectedExpenseHistory_ ? QString::number(selectedExpenseHistory_->id) : QString();
   setBusy(+1);
   auto asking = s_.documents.deleteExpenseHistory(branch(), id);
-  const ApiResponse answer = co_await asking;
+  const Result<ApiResponse> answer = co_await asking;
   setBusy(-1);
   auto judging = deleteAnswered(answer);
   co_return co_await judging;
@@ -334,7 +321,7 @@ ControllerTask<bool> DocumentController::deleteDocumentHistoryById() {
 ControllerTask<bool> DocumentController::deleteDocumentHistoryItemById(qint64 itemId) {
   setBusy(+1);
   auto asking = s_.documents.deleteExpenseHistoryItem(branch(), QString::number(itemId));
-  const ApiResponse answer = co_await asking;
+  const Result<ApiResponse> answer = co_await asking;
   setBusy(-1);
   auto judging = deleteAnswered(answer);
   co_return co_await judging;
@@ -344,7 +331,7 @@ ControllerTask<bool> DocumentController::deleteDocumentVatHistoryById() {
   const QString id = selectedVatHistory_ && selectedVatHistory_->id ? QString::number(*selectedVatHistory_->id) : QString();
   setBusy(+1);
   auto asking = s_.documents.deleteVatHistory(branch(), id);
-  const ApiResponse answer = co_await asking;
+  const Result<ApiResponse> answer = co_await asking;
   setBusy(-1);
   auto judging = deleteAnswered(answer);
   co_return co_await judging;

@@ -52,22 +52,12 @@ ControllerTask<> DocumentController::createDocumentVatAdj() {
 }
 
 ControllerTask<> DocumentController::sendVatAdj() {
-  std::optional<ApiResponse> answer;
-  DocumentVatAdjRequestModel body;
-  try {
-    body = vatAdjBody();
-    auto sending = s_.documents.createDocumentVatAdj(body, branch());
-    answer = co_await sending;
-  } catch (const std::exception& e) {
-    qDebug() << "createDocumentVatAdj failed:" << e.what();
-  }
-  if (!answer) {
-    co_await showError(kVatTryAgain);
-    co_return;
-  }
+  const DocumentVatAdjRequestModel body = vatAdjBody();
+  auto sending = s_.documents.createDocumentVatAdj(body, branch());
+  const Result<ApiResponse> answer = co_await sending;
   double total = 0;
   for (const VatItemAdj& item : body.vatItem) total += item.value;
-  auto handling = handleCreateAnswer(*answer, body.documentId, total);
+  auto handling = handleCreateAnswer(answer, body.documentId, total);
   co_await handling;
 }
 
@@ -89,10 +79,10 @@ ControllerTask<> DocumentController::createDocumentReceipt() {
   saving_ = true;
   setBusy(+1);
   auto sending = s_.documents.createReceipt(receiptBody(), branch());
-  const ApiResponse answer = co_await sending;
+  const Result<ApiResponse> answer = co_await sending;
   saving_ = false;
   setBusy(-1);
-  if (answer.statusCode == 200) {
+  if (answer && answer.value().statusCode == 200) {
     auto telling = MessageUtil::showErrorMessage(
         s_.dialogs, QStringLiteral("สร้างใบเสร็จชำระเงินสำเร็จ"),
         {.title = QString(), .titleColor = MessageUtil::primary(), .showOkButton = true, .dismissOnTouchOutside = false});
@@ -100,7 +90,8 @@ ControllerTask<> DocumentController::createDocumentReceipt() {
     s_.navigator.back(true);
     co_return;
   }
-  const QString message = answer.message().value_or(QString());
+  // The server's own text when it sent one, else the screen's.
+  const QString message = answer ? answer.value().message().value_or(QString()) : answer.serverMessageOr(QString());
   co_await showError(message.isEmpty() ? kVatTryAgain : message);
 }
 
@@ -142,7 +133,8 @@ ControllerTask<> DocumentController::getDocumentTransactionList(std::optional<QD
   }
   auto asking = s_.documents.getDocumentVatList(keyword, branch(), window.from.toString(Qt::ISODate),
                                                 window.to.toString(Qt::ISODate));
-  documentVatList_ = co_await asking;
+  const Result<DocumentVatListResultModel> list = co_await asking;
+  documentVatList_ = list.valueOr({});
   loadingTransaction_ = false;
   emit transactionsChanged();
 }

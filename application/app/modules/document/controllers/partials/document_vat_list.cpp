@@ -273,7 +273,7 @@ QVariantMap DocumentController::vatNoteView() const {
 ControllerTask<> DocumentController::getDocumentVatAdjNumber(QString shortCode) {
   setBusy(+1);
   auto asking = s_.documents.getDocumentVatAdjNumber(branch(), shortCode);
-  const DocumentNumberResultModel number = co_await asking;
+  const Result<DocumentNumberResultModel> number = co_await asking;
   setBusy(-1);
   takeNumber(number);
 }

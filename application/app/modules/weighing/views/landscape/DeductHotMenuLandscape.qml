@@ -9,6 +9,8 @@ ColumnLayout {
     id: grid
     property var labels: []
     property var counts: []
+    // The icon of each deduction, in the order of `labels`; none given: the deduction icon for all.
+    property var icons: []
     signal itemTapped(int index)
     spacing: 8
 
@@ -48,10 +50,13 @@ ColumnLayout {
                     border.color: ThemeConfig.primary
                     border.width: 1
                     Image {
+                        objectName: "deductionIcon_" + grid.labels[cell.index]
                         anchors.fill: parent
                         anchors.margins: parent.width * 0.22
                         sourceSize.width: width
-                        source: "qrc:/Vantora/assets/images/deduction_icon.svg"
+                        fillMode: Image.PreserveAspectFit
+                        source: grid.icons[cell.index] !== undefined ? grid.icons[cell.index]
+                                                                     : "qrc:/Vantora/assets/images/deduction_icon.svg"
                     }
                     Rectangle {
                         objectName: "deductionBadge_" + grid.labels[cell.index]

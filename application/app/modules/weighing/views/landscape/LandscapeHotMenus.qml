@@ -11,6 +11,10 @@ ColumnLayout {
     // The scale picker of the weighing screens; a screen with its own weight menu turns it off.
     property bool scalePickerEnabled: true
     property bool groupedIndexTotal: false
+    // The deduction icons, when the screen gives them; and the item switcher's rows handed to the screen.
+    property var deductionIcons: []
+    property bool forwardsIndexRows: false
+    signal indexRowChosen(int row)
     readonly property color tint: menus.controller.isSellingMode ? ThemeConfig.sellingPrimary : ThemeConfig.primary
     spacing: 0
 
@@ -120,6 +124,7 @@ ColumnLayout {
         visible: menus.controller.highlightDeductionSection
         labels: menus.controller.deductionPickerNames
         counts: menus.controller.deductionPickerCounts
+        icons: menus.deductionIcons
         onItemTapped: (index) => menus.controller.tapDeduction(index)
     }
     LandscapeIndexMenu {
@@ -129,6 +134,8 @@ ColumnLayout {
         visible: menus.controller.highlightItemIndexSection
         controller: menus.controller
         groupedTotal: menus.groupedIndexTotal
+        forwardsRows: menus.forwardsIndexRows
+        onRowChosen: (row) => menus.indexRowChosen(row)
     }
     // Keeps the menus at the top when none fills the panel.
     Item {

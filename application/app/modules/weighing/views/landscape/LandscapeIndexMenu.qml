@@ -10,6 +10,9 @@ ColumnLayout {
     required property WeighingController controller
     // The weighing screen writes its total without grouping, the manual bill's switcher with it ("#,##0.00").
     property bool groupedTotal: false
+    // A screen with its own rule for a chosen row takes the tap as `rowChosen`; otherwise the controller's.
+    property bool forwardsRows: false
+    signal rowChosen(int row)
     // Figures are grouped the same in every language: Myanmar's own locale would change the digits.
     readonly property var figureLocale: Qt.locale("en_US")
     // The numbered circle of a row and the width the line columns leave it.
@@ -74,7 +77,8 @@ ColumnLayout {
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: ThemeConfig.outlineGrey }
             MouseArea {
                 anchors.fill: parent
-                onClicked: indexMenu.controller.selectIndexMenuRow(row.index)
+                onClicked: indexMenu.forwardsRows ? indexMenu.rowChosen(row.index)
+                                                  : indexMenu.controller.selectIndexMenuRow(row.index)
             }
         }
     }

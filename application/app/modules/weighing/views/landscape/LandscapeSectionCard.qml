@@ -20,7 +20,12 @@ Rectangle {
     property alias leading: leadingSlot.data
     // A thin border while neither highlighted nor in error (a customer with a grade).
     property bool framed: false
+    // The share of the avatar's circle that its picture takes (a wide picture shows taller with more).
+    property real avatarFill: 0.7
+    // A tap on the avatar is its own (a picture to look at) instead of the card's.
+    property bool avatarTappable: false
     signal tapped()
+    signal avatarTapped()
 
     // The design height, or more when the scaled text needs it.
     implicitHeight: Math.max(SizeHelper.scaledHeight(44), label.implicitHeight + 2 * SizeHelper.scaledWidth(3))
@@ -44,13 +49,19 @@ Rectangle {
                 id: avatar
                 // A network picture that fails shows the placeholder.
                 property string failedSource: ""
+                objectName: card.objectName + "_avatar"
                 anchors.fill: parent
-                anchors.margins: parent.width * 0.15
+                anchors.margins: parent.width * (1 - card.avatarFill) / 2
                 sourceSize.width: width
                 source: card.avatarSource !== "" && card.avatarSource === avatar.failedSource
                         ? "qrc:/Vantora/assets/images/default_placeholder.svg" : card.avatarSource
                 fillMode: Image.PreserveAspectFit
                 onStatusChanged: if (avatar.status === Image.Error) avatar.failedSource = card.avatarSource
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: card.avatarTappable && card.interactive
+                onClicked: card.avatarTapped()
             }
         }
         Item {

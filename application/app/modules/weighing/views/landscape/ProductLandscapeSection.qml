@@ -20,8 +20,11 @@ Item {
     property bool showPriceBadge: true
     property var categoryId: undefined
     property var materialId: undefined
+    // A tap on the picture is its own (the picture to look at) instead of the card's.
+    property bool imageTappable: false
     signal tapped()
     signal priceTapped()
+    signal imageTapped()
 
     // The design height, or more when the scaled field text or the two price lines need it.
     implicitHeight: Math.max(SizeHelper.scaledHeight(52), field.implicitHeight + 2 * SizeHelper.scaledWidth(3),
@@ -54,9 +57,15 @@ Item {
                     anchors.margins: parent.width * 0.15
                     sourceSize.width: width
                     fillMode: Image.PreserveAspectFit
+                    objectName: "productImage"
                     source: section.imageUrl === "" ? "qrc:/Vantora/assets/images/product_icon.svg"
                           : section.placeholderImages ? "qrc:/Vantora/assets/images/default_placeholder.svg"
                           : section.imageUrl
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: section.imageTappable
+                    onClicked: section.imageTapped()
                 }
             }
         }
