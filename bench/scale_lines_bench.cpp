@@ -19,6 +19,7 @@
 #include "app/shared/utils/scale/weight_value_token.h"
 #include "bench_navigator.h"
 #include "bench_scale_port.h"
+#include "shown_watch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,7 @@
 namespace {
 
 using namespace vantora;
+using vantora::bench::ShownWatch;
 
 // Runs the event loop until `done` holds or `ms` pass. The thread sleeps in the dispatcher between events,
 // as the app's own loop does, and the handler that makes `done` true ends the wait with its event.
@@ -190,59 +192,6 @@ void BM_PtyLineEndToServiceWeight(benchmark::State& state) {
 BENCHMARK(BM_PtyLineEndToServiceWeight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // ---- line to screen ------------------------------------------------------------------------------------
-
-// The moment a window swaps the first frame synchronised after its item's text moved off `before`. The
-// render thread (when there is one) records it and wakes the GUI thread's wait with an empty call.
-class ShownWatch {
- public:
-  ShownWatch(QQuickWindow* window, QQuickItem* item, const QElapsedTimer& clock) : item_(item), clock_(clock) {
-    synchronizing_ = QObject::connect(
-        window, &QQuickWindow::beforeSynchronizing, window,
-        [this] {
-          // The GUI thread is blocked during the synchronisation: the item is read safely here.
-          if (armed_.load() && item_->property("text").toString() != before_) changedInSync_ = true;
-        },
-        Qt::DirectConnection);
-    swapped_ = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [this] {
-          if (!changedInSync_) return;
-          changedInSync_ = false;
-          armed_ = false;
-          shownAt_ = clock_.nsecsElapsed();
-          shown_ = true;
-          QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
-  }
-  ~ShownWatch() {
-    QObject::disconnect(synchronizing_);
-    QObject::disconnect(swapped_);
-  }
-  ShownWatch(const ShownWatch&) = delete;
-  ShownWatch& operator=(const ShownWatch&) = delete;
-  // Before the line's last byte: what the item shows now.
-  void arm() {
-    before_ = item_->property("text").toString();
-    changedInSync_ = false;
-    shown_ = false;
-    armed_ = true;
-  }
-  bool shown() const { return shown_.load(); }
-  qint64 shownAt() const { return shownAt_.load(); }
-  void disarm() { armed_ = false; }
-
- private:
-  QQuickItem* item_;
-  const QElapsedTimer& clock_;
-  QMetaObject::Connection synchronizing_;
-  QMetaObject::Connection swapped_;
-  QString before_;
-  bool changedInSync_ = false;
-  std::atomic<bool> armed_{false};
-  std::atomic<bool> shown_{false};
-  std::atomic<qint64> shownAt_{0};
-};
 
 // One side of a pair: a pty it reads, a window, the item whose text shows the weight.
 struct ScreenSide {

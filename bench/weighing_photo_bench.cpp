@@ -1,7 +1,10 @@
-// Both photo pipelines of one weighing save at 1920x1080, as the weighing screen runs them: the device
-// picture cropped to its square and compressed to 1024 at quality 80; the network frame letterboxed to a
-// square and made 800 at quality 85; each written to its file. Goals: the photo ready within 1 s, and the
-// GUI thread's longest gap between two turns of its event loop (a 1 ms timer) within one 60 Hz frame.
+// Both photo pipelines of one weighing save, as the weighing screen and the manual item page run them: the
+// device picture cropped to its square and compressed to 1024 at quality 80; the network frame letterboxed to
+// a square and made 800 at quality 85; each written to its file. At 1920x1080 the goal is the photo ready
+// within 1 s; at 2560x1440 (one manual line's photo) under 150 ms on the workers. Both: the GUI thread's
+// longest gap between two turns of its event loop (a 1 ms timer) within one 60 Hz frame. The 2560x1440 cases
+// print their figure beside an anchor in the same run, pairs A B A B: plain Qt doing the same picture in one
+// step on a pool thread (decode, crop or letterbox, scale, encode once, write).
 //   build/bench_weighing_photo --benchmark_counters_tabular=true
 #include "app/middleware/worker/worker.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -25,16 +29,25 @@
 #include "synthetic_photo.h"
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
 using namespace vantora;
+using vantora::bench::GuiStall;
 
 QByteArray frame1080p() {
   static const QByteArray bytes = vantora::bench::syntheticPhotoJpeg(
       {QSize(1920, 1080), QColor(30, 80, 150), QColor(210, 160, 80), 300, QSize(60, 40), QSize(1860, 1040)});
+  return bytes;
+}
+
+QByteArray frame1440p() {
+  static const QByteArray bytes = vantora::bench::syntheticPhotoJpeg(
+      {QSize(2560, 1440), QColor(30, 80, 150), QColor(210, 160, 80), 400, QSize(80, 50), QSize(2480, 1390)});
   return bytes;
 }
 
@@ -45,16 +58,16 @@ double longestGuiGapMs(const std::function<QCoro::Task<bool>()>& work, double* w
   return run.longestMs;
 }
 
-QCoro::Task<bool> devicePhoto() {
-  const std::optional<QByteArray> photo = co_await WeighingCameras::deviceCameraPhoto(frame1080p());
+QCoro::Task<bool> devicePhotoOf(QByteArray frame) {
+  const std::optional<QByteArray> photo = co_await WeighingCameras::deviceCameraPhoto(std::move(frame));
   if (!photo) co_return false;
   const std::optional<QString> file = WeighingCameras::writePhotoFile(*photo, QDateTime::currentDateTime());
   if (file) QFile::remove(*file);
   co_return file.has_value();
 }
 
-QCoro::Task<bool> networkPhoto() {
-  const std::optional<QByteArray> square = co_await ImageCompressUtil::letterboxToSquare(frame1080p());
+QCoro::Task<bool> networkPhotoOf(QByteArray frame) {
+  const std::optional<QByteArray> square = co_await ImageCompressUtil::letterboxToSquare(std::move(frame));
   if (!square) co_return false;
   Worker<std::optional<QByteArray>, QByteArray> shrinking(&WeighingCameras::networkCameraPhoto, *square);
   const std::optional<QByteArray> photo = co_await shrinking.run();
@@ -63,6 +76,9 @@ QCoro::Task<bool> networkPhoto() {
   if (file) QFile::remove(*file);
   co_return file.has_value();
 }
+
+QCoro::Task<bool> devicePhoto() { return devicePhotoOf(frame1080p()); }
+QCoro::Task<bool> networkPhoto() { return networkPhotoOf(frame1080p()); }
 
 void run(benchmark::State& state, const std::function<QCoro::Task<bool>()>& work) {
   (void)frame1080p();  // the camera's frame exists before the save
@@ -84,6 +100,86 @@ BENCHMARK(BM_DeviceCameraPhoto1080p)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_NetworkCameraPhoto1080p(benchmark::State& state) { run(state, networkPhoto); }
 BENCHMARK(BM_NetworkCameraPhoto1080p)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- one manual line's photo from a 2560x1440 frame, beside plain Qt ----------------------------------
+
+// The anchor: the same picture made by plain Qt in one step on a pool thread, awaited on the event loop.
+// A picture it could not make counts as a wall time of 1e9 ms.
+GuiStall plainPhoto(const QByteArray& frame, bool device) {
+  std::atomic<bool> made{false};
+  bool done = false;
+  GuiStall stall = vantora::bench::measureGuiStall(
+      [&] {
+        QThreadPool::globalInstance()->start([&frame, device, &made, &done] {
+          QImage image = QImage::fromData(frame, "JPEG");
+          if (device) {
+            const int side = std::min(image.width(), image.height());
+            image = image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
+                        .scaled(1024, 1024, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+          } else {
+            const int side = std::max(image.width(), image.height());
+            QImage canvas(side, side, QImage::Format_RGB32);
+            canvas.fill(Qt::black);
+            QPainter(&canvas).drawImage(QPoint((side - image.width()) / 2, (side - image.height()) / 2), image);
+            image = canvas.scaled(800, 800, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+          }
+          QByteArray out;
+          QBuffer buffer(&out);
+          buffer.open(QIODevice::WriteOnly);
+          QImageWriter writer(&buffer, "jpeg");
+          writer.setQuality(device ? 80 : 85);
+          bool ok = writer.write(image);
+          const std::optional<QString> file = WeighingCameras::writePhotoFile(out, QDateTime::currentDateTime());
+          ok = ok && file.has_value();
+          if (file) QFile::remove(*file);
+          made = ok;
+          // The GUI thread's loop learns of the end through an event, as a worker's answer reaches it.
+          QMetaObject::invokeMethod(QCoreApplication::instance(), [&done] { done = true; }, Qt::QueuedConnection);
+        });
+      },
+      [&] { return done; });
+  if (!made) stall.wallMs = 1e9;
+  return stall;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void pairs1440p(benchmark::State& state, bool device) {
+  const QByteArray frame = frame1440p();
+  std::vector<double> app, plain, ratios;
+  double worstGap = 0, worstApp = 0, plainGap = 0;
+  for (auto _ : state) {
+    double wall = 0;
+    const double gap = longestGuiGapMs([&] { return device ? devicePhotoOf(frame) : networkPhotoOf(frame); }, &wall);
+    const GuiStall anchor = plainPhoto(frame, device);
+    app.push_back(wall);
+    plain.push_back(anchor.wallMs);
+    ratios.push_back(wall / std::max(anchor.wallMs, 1e-3));
+    worstApp = std::max(worstApp, wall);
+    worstGap = std::max(worstGap, gap);
+    plainGap = std::max(plainGap, anchor.longestMs);
+  }
+  state.counters["app_median_ms"] = median(app);
+  state.counters["plain_median_ms"] = median(plain);
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["app_worst_ms"] = worstApp;
+  state.counters["gui_longest_gap_ms"] = worstGap;
+  state.counters["plain_gui_gap_ms"] = plainGap;
+  std::fprintf(stderr, "%s 2560x1440: app median %.1f ms (worst %.1f), plain Qt %.1f ms, ratio %.2f; longest GUI gap %.1f ms (plain %.1f)\n",
+               device ? "device" : "network", median(app), worstApp, median(plain), median(ratios), worstGap, plainGap);
+  if (median(app) >= 150.0) state.SkipWithError("the photo took 150 ms or more on the workers");
+  else if (worstGap > 16.7) state.SkipWithError("the GUI thread stalled longer than one 60 Hz frame");
+}
+
+void BM_DevicePhoto1440pBesidePlainQt(benchmark::State& state) { pairs1440p(state, true); }
+BENCHMARK(BM_DevicePhoto1440pBesidePlainQt)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_NetworkPhoto1440pBesidePlainQt(benchmark::State& state) { pairs1440p(state, false); }
+BENCHMARK(BM_NetworkPhoto1440pBesidePlainQt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

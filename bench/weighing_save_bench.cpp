@@ -4,15 +4,22 @@
 // the line or bill it added is removed again outside the timing.
 // In the same run, the manual item page's save of line 1, 30 and 60 of a manual bill to the simulator.
 // Goal: the manual save within 1.2 times the one-time save at the same line count.
+// And the final save of a 100-line bill, pairs A B A B in one run: the manual bill's (its QC read by code,
+// then the whole bill sent as issued) beside the one-time bill's (the same two calls from the weighing
+// screen's final save). Goal: the manual one within 1.2 times the one-time one (median of the pairs' ratios).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/core/controller.h"
 #include "app/middleware/api/api_client.h"
@@ -302,6 +309,76 @@ void manualLine(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+// ---- the final save of a 100-line bill, manual beside one-time
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+template <typename Task>
+double timedMs(Task task) {
+  QElapsedTimer timer;
+  timer.start();
+  run(std::move(task));
+  return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_FinalSave100LinesManualBesideOneTime(benchmark::State& state) {
+  constexpr int kLines = 100;
+  // Each side on its own simulator; the client is pointed at the side's one before its call.
+  Bench oneTime(false);
+  for (int n = 0; n < kLines; ++n)
+    if (!oneTime.save(n)) {
+      state.SkipWithError("preparing the one-time bill failed");
+      return;
+    }
+  const auto prepared = oneTime.controller->snapshot();
+  ManualBench manual;
+  for (int n = 0; n < kLines; ++n)
+    if (!manual.save(n)) {
+      state.SkipWithError("preparing the manual bill failed");
+      return;
+    }
+  if (manual.bill.itemCount() != kLines || oneTime.controller->weighingItemCount() != kLines + 1) {
+    state.SkipWithError("the bills do not hold 100 lines");
+    return;
+  }
+  std::vector<double> manualMs, oneTimeMs, ratios;
+  const QString code = manual.bill.currentReport().code.value_or(QString());
+  for (auto _ : state) {
+    ApiClient::instance().setBaseUrl(manual.simulator.baseUrl());
+    const qsizetype sentBefore = manual.simulator.journalFor(QStringLiteral("/kivra/weighing/transaction")).size();
+    const double a = timedMs([](ManualBench& m, QString c) -> QCoro::Task<> {
+      auto reading = m.bill.getQcTransactionByCode(c);
+      co_await reading;
+      auto saving = m.bill._submitWeighingProcess(false);
+      co_await saving;
+    }(manual, code));
+    ApiClient::instance().setBaseUrl(oneTime.simulator.baseUrl());
+    const double b = timedMs(oneTime.controller->_editWeighingTransaction(0.0, true, false));
+    const bool sent = manual.simulator.journalFor(QStringLiteral("/kivra/weighing/transaction")).size() == sentBefore + 1;
+    if (!sent || !oneTime.controller->currentReport().success.value_or(false)) {
+      state.SkipWithError("a final save did not reach the platform");
+      break;
+    }
+    state.PauseTiming();
+    oneTime.controller->restore(prepared);
+    state.ResumeTiming();
+    manualMs.push_back(a);
+    oneTimeMs.push_back(b);
+    ratios.push_back(a / std::max(b, 1e-3));
+  }
+  state.counters["manual_median_ms"] = medianOf(manualMs);
+  state.counters["one_time_median_ms"] = medianOf(oneTimeMs);
+  state.counters["ratio_median"] = medianOf(ratios);
+  std::fprintf(stderr, "final save of 100 lines: manual %.1f ms beside one-time %.1f ms (medians), ratio %.2f\n",
+               medianOf(manualMs), medianOf(oneTimeMs), medianOf(ratios));
+  if (!ratios.empty() && medianOf(ratios) > 1.2) state.SkipWithError("the manual final save is over 1.2 times the one-time one");
+}
+BENCHMARK(BM_FinalSave100LinesManualBesideOneTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 BENCHMARK(manualLine)->Arg(1)->Arg(30)->Arg(60)->ArgNames({"line"})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -450,6 +450,22 @@ TEST_F(NumberPad, ExpressionTextDeletionAndTheStepper) {
   EXPECT_EQ(w.weighingTextController()->text(), QStringLiteral("0.0"));
 }
 
+// The pad's display reads the text on each change signal, as a view does: deleting the only digit must
+// leave it showing zero, not the digit.
+TEST_F(NumberPad, DeletingTheLastDigitShowsZeroOnTheDisplay) {
+  WeighingController& w = open();
+  QStringList shown;
+  QObject::connect(&w, &WeighingController::inputWeightExpressionChanged, &w,
+                   [&] { shown << w.inputWeightDisplayText(); });
+  w.appendInputWeightNumpadToken(QStringLiteral("7"));
+  ASSERT_EQ(shown.value(shown.size() - 1), QStringLiteral("7.00"));
+  w.deleteInputWeightNumpadToken();
+  EXPECT_EQ(w.userInputWeight(), 0.0);
+  EXPECT_EQ(shown.value(shown.size() - 1), QStringLiteral("0.00")) << shown.join(QStringLiteral(" | ")).toStdString();
+  w.appendInputWeightNumpadToken(QStringLiteral("7"));
+  EXPECT_EQ(shown.value(shown.size() - 1), QStringLiteral("7.00"));
+}
+
 TEST_F(NumberPad, ACountedMaterialUsesTheTypedWeightOutsideInAndOut) {
   WeighingController& w = open();
   w.setSelectedMaterialForCurrentWeighingItem(material(7, "PIECE"));

@@ -187,8 +187,11 @@ void WeighingController::_applyInputWeightExpression() {
     if (!term.isEmpty()) sum += typedNumberOf(term);
   }
   setUserInputWeight(sum);
-  weighingTextController_->setText(inputWeightExpression_.trimmed().isEmpty() ? QStringLiteral("0.00")
-                                                                             : formatNumber(sum, NumberPattern::Grouped2));
+  const bool emptied = inputWeightExpression_.trimmed().isEmpty();
+  weighingTextController_->setText(emptied ? QStringLiteral("0.00") : formatNumber(sum, NumberPattern::Grouped2));
+  // An emptied expression shows the field's text, which it only holds now: the display is told again, or
+  // it keeps the last digit deleted.
+  if (emptied) emit inputWeightExpressionChanged();
 }
 
 void WeighingController::_showInputWeightTooLargeMessage() {
