@@ -5,6 +5,7 @@
 // same window the same way: what the machine and the rasteriser give any list. A list whose parts warn
 // while it loads or scrolls (a delegate or footer that cannot be made) is no measurement: the case fails.
 //   scripts/xvfb-test build/bench_customer_list_scroll --benchmark_counters_tabular=true
+#include "bench_waits.h"
 #include "app/core/i_dialogs.h"
 #include "app/helper/size_helper.h"
 #include "app/middleware/api/upload_image_response.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace vantora;
+using vantora::bench::percentile;
 
 const char kPlainList[] = R"(
 import QtQuick
@@ -132,12 +134,6 @@ struct ScrollWarnings {
     if (previous) previous(type, context, message);
   }
 };
-
-double percentile(std::vector<double> values, int p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
-}
 
 // Scrolls `list` from top to bottom one step per frame, each benchmark turn, and puts the frame gaps
 // into the state's counters.

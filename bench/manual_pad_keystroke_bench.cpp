@@ -5,6 +5,7 @@
 // Every wait runs the event loop, which sleeps in the dispatcher until the next event; nothing polls.
 // Goal: within one 60 Hz frame (16.7 ms), the median of the taps; the p99 is printed beside it.
 //   scripts/xvfb-test build/bench_manual_pad_keystroke --benchmark_counters_tabular=true
+#include "bench_waits.h"
 #include "app/helper/size_helper.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
 #include "bench_navigator.h"
@@ -33,37 +34,11 @@
 namespace {
 
 using namespace vantora;
+using vantora::bench::waitUntil;
+using vantora::bench::idleFor;
+using vantora::bench::percentile;
+using vantora::bench::loadAverage;
 using vantora::bench::ShownWatch;
-
-// Runs the event loop until `done` holds or `ms` pass; the thread sleeps in the dispatcher between events.
-template <typename Done>
-bool waitUntil(Done done, int ms) {
-  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-  QTimer wake;  // the dispatcher wakes at the deadline even when nothing else happens
-  wake.setSingleShot(true);
-  wake.setTimerType(Qt::PreciseTimer);
-  wake.start(ms);
-  while (!done() && !deadline.hasExpired()) {
-    // A timer may fire a little early: armed again for what is left, so the wait never blocks for good.
-    if (!wake.isActive()) wake.start(std::max<qint64>(1, deadline.remainingTime()));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return done();
-}
-
-void idleFor(int ms) { waitUntil([] { return false; }, ms); }
-
-double percentile(std::vector<double> values, int p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
-}
-
-double loadAverage() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  if (!file.open(QIODevice::ReadOnly)) return -1.0;
-  return file.readLine().split(' ').value(0).toDouble();
-}
 
 QQuickItem* named(QQuickItem* root, const QString& name) {
   if (!root) return nullptr;

@@ -9,6 +9,7 @@
 //   scripts/xvfb-test build/bench_scale_lines --benchmark_filter=Pty --benchmark_counters_tabular=true
 //   scripts/xvfb-test build/bench_scale_lines --benchmark_filter=Screen.*/0 --benchmark_counters_tabular=true
 //   scripts/xvfb-test build/bench_scale_lines --benchmark_filter=Screen.*/1 --benchmark_counters_tabular=true
+#include "bench_waits.h"
 #include "app/helper/size_helper.h"
 #include "app/middleware/bluetooth/mock_bluetooth.h"
 #include "app/middleware/serial/serial_line_framing.h"
@@ -49,33 +50,11 @@
 namespace {
 
 using namespace vantora;
+using vantora::bench::waitUntil;
+using vantora::bench::idleFor;
+using vantora::bench::percentile;
+using vantora::bench::loadAverage;
 using vantora::bench::ShownWatch;
-
-// Runs the event loop until `done` holds or `ms` pass. The thread sleeps in the dispatcher between events,
-// as the app's own loop does, and the handler that makes `done` true ends the wait with its event.
-template <typename Done>
-bool waitUntil(Done done, int ms) {
-  const QDeadlineTimer deadline(ms);
-  QTimer wake;  // the dispatcher wakes at the deadline even when nothing else happens
-  wake.setSingleShot(true);
-  wake.start(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return done();
-}
-
-void idleFor(int ms) { waitUntil([] { return false; }, ms); }
-
-double percentile(std::vector<double> values, int p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
-}
-
-double loadAverage() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  if (!file.open(QIODevice::ReadOnly)) return -1.0;
-  return file.readLine().split(' ').value(0).toDouble();
-}
 
 void BM_FrameAndParseLines(benchmark::State& state) {
   std::string stream;

@@ -2,6 +2,7 @@
 // stand-in on a pty): the render time of each frame, and the time from a line's end on the pty to the
 // frame that shows its new digits. Median and 99th percentile of each.
 //   build/bench_weighing_landscape_frames --benchmark_counters_tabular=true   (under xvfb-run)
+#include "bench_waits.h"
 #include "app/middleware/bluetooth/mock_bluetooth.h"
 #include "app/middleware/serial/usb.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using namespace vantora;
+using vantora::bench::percentile;
 
 const char kPage[] = R"(
 import QtQuick
@@ -59,12 +61,6 @@ Report billOnTheScale() {
   }
   bill.weighing->append(std::make_shared<Weighing>());
   return bill;
-}
-
-double percentile(std::vector<double> values, int p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(p) / 100)];
 }
 
 void BM_LandscapeLayoutWhileTheScaleSends(benchmark::State& state) {
