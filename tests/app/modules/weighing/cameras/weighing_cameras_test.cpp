@@ -166,6 +166,60 @@ TEST_F(CameraFixture, RequestsDuringARunLeadToExactlyOneMoreRun) {
   EXPECT_EQ(w.cameras()->cameraConnectionRunCount(), 3);
 }
 
+// Three cameras tapped in the picker while the first tap's start is still held: that start finishes, then
+// one more attempt opens the last one; the middle one is never opened.
+TEST_F(CameraFixture, ThreeQuickTapsMakeTwoAttemptsAndTheMiddleCameraIsNeverOpened) {
+  present({FakeDeviceCameras::camera(QStringLiteral("Back"), Facing::Back), FakeDeviceCameras::camera(QStringLiteral("USB B")),
+           FakeDeviceCameras::camera(QStringLiteral("USB C")), FakeDeviceCameras::camera(QStringLiteral("USB D"))});
+  stored = std::vector<Json>{Json{{"id", "b"}, {"name", "USB B"}, {"fullPath", "usb"}, {"deviceId", "USB B"}},
+                             Json{{"id", "c"}, {"name", "USB C"}, {"fullPath", "usb"}, {"deviceId", "USB C"}},
+                             Json{{"id", "d"}, {"name", "USB D"}, {"fullPath", "usb"}, {"deviceId", "USB D"}}};
+  devices.scriptCamera(QStringLiteral("USB B"), FakeCameraScript{FakeCameraScript::Start::Held});
+  WeighingController& w = openCameras();
+  WeighingCameras& cameras = *w.cameras();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cameras.cameraConnectionStatus() == connected() && !cameras.isCameraConnectionRunning(); }, 5000));
+  ASSERT_EQ(cameras.cameras().size(), 4);
+  ASSERT_EQ(devices.made.size(), 1u);
+  EXPECT_EQ(devices.made[0].name, QStringLiteral("Back")) << "the built-in camera opens first";
+  const int runs = cameras.cameraConnectionRunCount();
+
+  cameras.selectCamera(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return devices.made.size() == 2; }, 5000));
+  EXPECT_EQ(devices.made[1].name, QStringLiteral("USB B"));
+  cameras.selectCamera(2);
+  cameras.selectCamera(3);
+  EXPECT_EQ(cameras.cameraConnectionRunCount(), runs + 1) << "the later taps wait for the running attempt";
+  devices.made[1].controller->releaseStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cameras.isCameraConnectionRunning(); }, 5000));
+  EXPECT_EQ(cameras.cameraConnectionRunCount(), runs + 2);
+  QStringList opened;
+  for (const auto& m : devices.made) opened << m.name;
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("Back"), QStringLiteral("USB B"), QStringLiteral("USB D")}));
+  EXPECT_EQ(cameras.selectedCamera().id, std::optional<QString>(QStringLiteral("d")));
+  EXPECT_EQ(cameras.cameraConnectionStatus(), connected());
+}
+
+// The high preset's start never answers: after its 8 s the medium preset is tried, and that one connects.
+TEST_F(CameraFixture, AFailedHighStartIsFollowedByAMediumStartThatConnects) {
+  present({FakeDeviceCameras::camera(QStringLiteral("Back"), Facing::Back)});
+  devices.scriptCamera(QStringLiteral("Back"), FakeCameraScript{FakeCameraScript::Start::Held});
+  clock.emplace();
+  WeighingController& w = openCameras();
+  ASSERT_TRUE(pumpFake(**clock, [&] { return devices.made.size() == 1; }, 10, 100));
+  EXPECT_EQ(devices.made[0].resolution, CameraResolution::High);
+  // The next controller of this camera starts at once.
+  devices.scriptCamera(QStringLiteral("Back"), FakeCameraScript{FakeCameraScript::Start::Ready});
+  ASSERT_TRUE(pumpFake(**clock, [&] { return !w.cameras()->isCameraConnectionRunning(); }, 100, 200));
+  ASSERT_EQ(devices.made.size(), 2u);
+  EXPECT_EQ(devices.made[1].resolution, CameraResolution::Medium);
+  EXPECT_EQ(w.cameras()->cameraConnectionStatus(), connected());
+  EXPECT_EQ(w.cameras()->cameraStatusText(), connected()) << "both status fields";
+  EXPECT_TRUE(w.isCameraConnectSuccess());
+  const std::optional<QString> photo = await(w.cameras()->_takePicture());
+  ASSERT_TRUE(photo.has_value()) << "the medium controller takes the photo";
+  QFile::remove(*photo);
+}
+
 TEST_F(CameraFixture, AStoredUsbCameraWithoutItsDeviceStaysDisconnectedWithoutATry) {
   devices.script({QList<DeviceCameraDescription>{FakeDeviceCameras::camera(QStringLiteral("Other USB"))}});
   stored = std::vector<Json>{Json{{"id", "u1"}, {"name", "Scale cam"}, {"fullPath", "usb"}, {"deviceId", "gone"}, {"setDefault", true}}};
@@ -370,6 +424,7 @@ TEST(WeighingPhotoPipelines, DeviceAndNetworkPicturesBecomeSquaresOfTheirLimits)
                         {true, {800, 600}, {600, 600}},
                         {true, {600, 800}, {600, 600}},
                         {false, {1920, 1080}, {800, 800}},
+                        {false, {2560, 1440}, {800, 800}},
                         {false, {640, 640}, {640, 640}},
                         {false, {640, 360}, {640, 640}}};
   for (const Case& c : cases) {
