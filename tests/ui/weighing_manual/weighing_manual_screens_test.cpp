@@ -759,6 +759,58 @@ TEST_P(ManualScreens, TheItemPageConnectsTheShopsRtspCameraAndShowsItsPicture) {
   QCoro::waitFor(SettingsRepository::instance(QStringLiteral("1"))->setCameraEnabledOnWeigh(false));
 }
 
+// Photos at weighing, no camera saved and the set-up never completed: the portrait bill asks nothing, the
+// item page reached from it asks how photos are taken instead of connecting anything; the computer's own camera answers it, and the
+// answer is stored so that the question is not asked again.
+TEST_P(ManualScreens, WithoutASavedCameraTheItemPageAsksForTheCameraSetUpAndTheDeviceCameraAnswersIt) {
+  auto settings = SettingsRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(settings->setCameraEnabledOnWeigh(true));
+  QCoro::waitFor(CameraToolsRepository().saveCameras({}));
+  ASSERT_FALSE(settings->isCameraSetupCompletedOnWeigh());
+  const ScreenLayout& layout = GetParam();
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("weighing-manual-camera-setup-start"), layout.width, layout.height));
+  auto* main = shop.showHome(ui);
+  ASSERT_NE(main, nullptr);
+  WeighingManualProductSearchController* bill = openAllView(ui);
+  ASSERT_NE(bill, nullptr);
+  // The portrait bill takes no photos itself: its weighing side asks nothing and connects nothing.
+  auto* side = Dependencies::instance().find<WeighingController>();
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(ui.lastShown(QStringLiteral("cameraSetupUseDevice")), nullptr) << "no set-up question over the grid";
+  EXPECT_EQ(side->cameras()->cameraConnectionRunCount(), 0);
+  const Product first = firstMaterial(*bill);
+  ASSERT_TRUE(first.materialId.has_value());
+  ASSERT_TRUE(ui.click(ui.waitShown(QStringLiteral("manualMaterial_%1").arg(*first.materialId))));
+  ASSERT_TRUE(openedRoute(QStringLiteral("/weighing-manual")));
+  auto* item = Dependencies::instance().find<WeighingManualController>();
+  ASSERT_NE(item, nullptr);
+  WeighingCameras* cameras = item->cameras();
+
+  QQuickItem* useDevice = ui.waitShown(QStringLiteral("cameraSetupUseDevice"), 20000);
+  ASSERT_NE(useDevice, nullptr) << "the set-up dialog over the item page";
+  ASSERT_NE(ui.waitShown(QStringLiteral("cameraSetupAddExternal")), nullptr);
+  QQuickItem* permission = ui.findObject(QStringLiteral("cameraSetupPermission"));
+  ASSERT_NE(permission, nullptr);
+  EXPECT_EQ(permission->isVisible(), !main->isWasteBankShop()) << "the permission choice only outside a waste bank";
+  EXPECT_EQ(cameras->cameraConnectionRunCount(), 0) << "nothing is connected while the question is open";
+  EXPECT_FALSE(item->isCameraConnectSuccess());
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_NE(ui.findText(QStringLiteral("ตั้งค่ากล้องสำหรับการชั่ง")), nullptr);
+  ui.capture(png("weighing-manual-camera-setup"));
+
+  ASSERT_TRUE(ui.click(useDevice));
+  ASSERT_TRUE(ui.waitUntil([&] { return settings->isCameraSetupCompletedOnWeigh(); }, 10000)) << "the answer is stored";
+  EXPECT_TRUE(ui.waitUntil([&] { return cameras->selectedCamera().id == std::optional<QString>(Camera::kBuiltInId); }, 10000))
+      << cameras->selectedCamera().id.value_or(QStringLiteral("(none)")).toStdString();
+  EXPECT_TRUE(ui.waitUntil([&] { return cameras->cameraConnectionRunCount() >= 1; }, 10000)) << "the built-in camera is tried";
+  EXPECT_TRUE(ui.waitUntil([&] { return ui.lastShown(QStringLiteral("cameraSetupUseDevice")) == nullptr; }, 10000))
+      << "the dialog is gone";
+  EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/weighing-manual")) << "the item page stays";
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+  QCoro::waitFor(settings->setCameraEnabledOnWeigh(false));
+}
+
 // The material grid and the item page it opens are the portrait layout's: in landscape the bill enters its
 // items in place (weighing_manual_landscape/).
 constexpr ScreenLayout kGridLayouts[] = {{"portrait", 360, 690, false}};

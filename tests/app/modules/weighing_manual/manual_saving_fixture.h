@@ -70,9 +70,27 @@ class FakePhotos final : public IWeighingPhotos {
     co_return WeighingPhoto{path, bytes};
   }
   void replaceOfflineImageLater(const WeighingPhoto&, bool, qint64 rowId) override { replaced.push_back(rowId); }
-  QCoro::Task<QString> collageFor(const WeighingPhoto& photo) override { co_return photo.filePath; }
+  // With `withCollage`, the collage is a file of its own (a larger, red picture); else the main photo.
+  QCoro::Task<QString> collageFor(const WeighingPhoto& photo) override {
+    ++collages;
+    if (!withCollage) co_return photo.filePath;
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    collageBytes.clear();
+    QBuffer buffer(&collageBytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    const QString path = QDir(folder).filePath(QStringLiteral("collage-%1.jpg").arg(collages));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(collageBytes);
+    co_return path;
+  }
   QString folder;
   int taken = 0;
+  bool withCollage = false;
+  int collages = 0;
+  QByteArray collageBytes;
   std::vector<qint64> replaced;
 };
 

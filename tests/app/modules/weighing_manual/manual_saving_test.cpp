@@ -264,6 +264,26 @@ INSTANTIATE_TEST_SUITE_P(
                       LostEditCase{"SlowerThanTheReceiveTimeOut", sim::Fault::Kind::Delay, 1, 3000, 5000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The camera object composes the collage of the main and the extra cameras; the saved line's upload sends
+// that collage, once, and the main photo's file goes.
+TEST_F(ManualSaving, ASavedLineUploadsItsCollageOnce) {
+  withPhotos = true;
+  photos.withCollage = true;
+  save(material(5), QStringLiteral("4"));
+  ASSERT_EQ(bill.itemCount(), 1);
+  const std::shared_ptr<Weighing> line = bill.currentReport().weighing->first();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line->weighingInImage.has_value(); }, 5000)) << "the upload's address on the line";
+  QTest::qWait(50);
+  QList<sim::Request> uploads;
+  for (const sim::Request& r : simulator.journal())
+    if (r.method == "POST" && r.path.startsWith(QStringLiteral("/kivra/weighing/image/"))) uploads << r;
+  ASSERT_EQ(uploads.size(), 1) << "one upload";
+  EXPECT_EQ(photos.collages, 1);
+  ASSERT_FALSE(photos.collageBytes.isEmpty());
+  EXPECT_TRUE(uploads.first().body.contains(photos.collageBytes)) << "the collage is what goes";
+  EXPECT_FALSE(QFile::exists(QDir(photos.folder).filePath(QStringLiteral("manual-1.jpg")))) << "the main photo's file is gone";
+}
+
 struct UploadCase {
   const char* name;
   int failures;

@@ -491,6 +491,61 @@ TEST_F(LandscapeScreen, ThePadSumsItsTermsAndTheQuantityLineMultipliesByThePrice
   EXPECT_EQ(w.manualUnitFullName(), QStringLiteral("กิโลกรัม"));
 }
 
+TEST_F(LandscapeScreen, ThePadRefusesASeventhDigitWithItsSnackAndStartsAPointTermWithZero) {
+  Screen& w = openLandscape();
+  for (const char* key : {"1", "2", "3", "4", "5", "6", "7"}) w.appendInputWeightNumpadToken(QString::fromLatin1(key));
+  EXPECT_EQ(w.inputWeightExpression(), QStringLiteral("123456"));
+  EXPECT_DOUBLE_EQ(w.userInputWeight(), 123456.0);
+  EXPECT_EQ(dialogs.snacks(), QStringList{QStringLiteral("ปริมาณที่ระบุมากเกินไป\nกรุณาตรวจสอบปริมาณสินค้าที่รับเข้า")});
+  w.appendInputWeightNumpadToken(QStringLiteral("+"));
+  w.appendInputWeightNumpadToken(QStringLiteral("."));
+  EXPECT_EQ(w.inputWeightExpression(), QStringLiteral("123456 + 0."));
+  for (const char* key : {"2", "5", "9"}) w.appendInputWeightNumpadToken(QString::fromLatin1(key));
+  EXPECT_EQ(w.inputWeightExpression(), QStringLiteral("123456 + 0.25")) << "a third decimal is dropped";
+  EXPECT_DOUBLE_EQ(w.userInputWeight(), 123456.25);
+  EXPECT_EQ(dialogs.snacks().size(), 1) << "the third decimal says nothing";
+}
+
+// An item of 100 with a 10 % deduction at 5 a kilogram, as the item switcher lists it.
+TEST_F(LandscapeScreen, TheItemSwitcherShowsAPercentDeductionItsRestAndTheAmount) {
+  Screen& w = openLandscape();
+  Report r = w.currentReport();
+  auto items = std::make_shared<WeighingList>();
+  auto line = std::make_shared<Weighing>();
+  const Product p = metal(1);
+  line->product = p;
+  line->materialId = p.materialId;
+  line->materialName = p.name;
+  line->transactionItemId = 900;
+  line->weighingIn = 100.0;
+  line->price = 5.0;
+  DeductWeight moisture;
+  moisture.id = 1;
+  moisture.name = QStringLiteral("ความชื้น");
+  moisture.type = QStringLiteral("PERCENT");
+  moisture.volume = 10.0;
+  moisture.count = 1;
+  line->deductList = std::make_shared<QList<DeductWeight>>(QList<DeductWeight>{moisture});
+  line->deductName = moisture.name;
+  line->deductVolume = 10.0;
+  items->append(line);
+  items->append(std::make_shared<Weighing>());
+  r.weighing = items;
+  w.setCurrentReport(r);
+  w.setCurrentWeighingItemIndex(2);
+  settle();
+  const QVariantList rows = w.indexMenuRows();
+  ASSERT_EQ(rows.size(), 1);
+  const QVariantMap row = rows.first().toMap();
+  EXPECT_EQ(row.value("netText").toString(), QStringLiteral("100.00"));
+  EXPECT_EQ(row.value("deductedText").toString(), QStringLiteral("10.00"));
+  EXPECT_EQ(row.value("remainText").toString(), QStringLiteral("90.00"));
+  EXPECT_EQ(row.value("amountText").toString(), QStringLiteral("450.00"));
+  EXPECT_EQ(row.value("priceText").toString(), QStringLiteral("@5.00"));
+  EXPECT_TRUE(row.value("hasDeduction").toBool());
+  EXPECT_EQ(w.indexMenuTotalText(), QStringLiteral("450.00"));
+}
+
 TEST_F(LandscapeScreen, AMaterialPickedFromTheMenuOpensTheWeightMenu) {
   Screen& w = openLandscape();
   ASSERT_TRUE(w.highlightProductSection()) << "the screen opens on the material menu";

@@ -40,6 +40,16 @@ void WeighingManualProductSearchLandscapeController::onInit() {
   _connectManualScreen();
 }
 
+// The portrait bill has no camera box: its lines take their photos on the item page, which runs cameras of
+// its own. Running them here too would ask the set-up question over the grid and hold a second stream.
+void WeighingManualProductSearchLandscapeController::setCameras() {
+  if (isLandscapeLayout()) WeighingController::setCameras();
+}
+
+void WeighingManualProductSearchLandscapeController::connectCamera() {
+  if (isLandscapeLayout()) WeighingController::connectCamera();
+}
+
 void WeighingManualProductSearchLandscapeController::ensureCurrentWeighingItem() {
   if (!currentReport_.weighing) currentReport_.weighing = std::make_shared<WeighingList>();
   if (currentReport_.weighing->isEmpty()) currentReport_.weighing->append(std::make_shared<Weighing>());

@@ -26,6 +26,8 @@ class WeighingManualProductSearchLandscapeController : public WeighingController
   void clearSelectedCustomer() override;
   void unsetCustomer() override;
   void toggleBuyingAndSellingMode(const Report& bill) override;
+  void setCameras() override;
+  void connectCamera() override;
   QCoro::Task<> onSelectedBillItem(ReportVault held) override;
   void onCheckboxChangePack(int position, bool checked) override;
   QCoro::Task<> getInventoryPackByID(qint64 productId, std::optional<QList<qint64>> preSelectedIds = std::nullopt) override;
