@@ -4,6 +4,7 @@
 #include "simulator/core/sessions.h"
 
 #include <QAbstractHttpServer>
+#include <QDate>
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QTcpServer>
@@ -12,6 +13,7 @@
 #include <QUrlQuery>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #if defined(Q_OS_LINUX)
 #include <netinet/in.h>
@@ -203,16 +205,42 @@ PlatformSimulator::PlatformSimulator(QObject* parent) : QObject(parent) {}
 
 PlatformSimulator::~PlatformSimulator() { stop(); }
 
+namespace {
+
+// The database of this process's first fresh start, after its routes seeded their tables too. Tests start a
+// simulator per case, and seeding (two shops, thousands of rows, salted password digests) cost most of a
+// start: later fresh starts copy these pages instead. Kept for the day it was made, since some seeds count
+// dates back from the first start.
+struct SeededImage {
+  ~SeededImage() { sqlite3_close(db); }
+  sqlite3* db = nullptr;
+  QDate day;
+};
+
+SeededImage& seededImage() {
+  static SeededImage image;
+  return image;
+}
+
+}  // namespace
+
 bool PlatformSimulator::start(quint16 port, const QString& databasePath, QString* error) {
   stop();
   QString failure;
-  if (!storage_.open(databasePath, &failure)) {
+  SeededImage& image = seededImage();
+  const QDate today = QDate::currentDate();
+  if (!storage_.open(databasePath, &failure, image.day == today ? image.db : nullptr)) {
     if (error) *error = QStringLiteral("cannot open database: ") + failure;
     return false;
   }
   routes_ = RouteTable();
   Domain domain{routes_, storage_};
   routes::installAll(domain);
+  if (storage_.seeded()) {
+    sqlite3_close(image.db);
+    image.db = storage_.copy();
+    image.day = today;
+  }
 
   server_ = std::make_unique<Server>(this);
   auto* listener = new Listener(this);

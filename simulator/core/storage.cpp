@@ -104,8 +104,35 @@ void Storage::close() {
   db_ = nullptr;
 }
 
-bool Storage::open(const QString& path, QString* error) {
+namespace {
+
+// Copies every page of `from` into `to`; false (with SQLite's message) on a failure.
+bool copyPages(sqlite3* from, sqlite3* to, QString* error) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (backup) sqlite3_backup_step(backup, -1);
+  if (!backup || sqlite3_backup_finish(backup) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(to));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Storage::open(const QString& path, QString* error) { return open(path, error, nullptr); }
+
+sqlite3* Storage::copy() const {
+  sqlite3* memory = nullptr;
+  if (!db_ || sqlite3_open(":memory:", &memory) != SQLITE_OK || !copyPages(db_, memory, nullptr)) {
+    sqlite3_close(memory);
+    return nullptr;
+  }
+  return memory;
+}
+
+bool Storage::open(const QString& path, QString* error, sqlite3* image) {
   close();
+  seeded_ = false;
   QString target = path.isEmpty() ? QStringLiteral(":memory:") : path;
   if (!path.isEmpty()) QDir().mkpath(QFileInfo(path).absolutePath());
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -131,8 +158,17 @@ bool Storage::open(const QString& path, QString* error) {
     return false;
   }
   const std::optional<qint64> version = queryInteger("PRAGMA user_version");
-  if (version.value_or(0) == 0) {
+  if (version.value_or(0) == 0 && image) {
+    // The same first start again (tests start a simulator per case): its pages, not its inserts and
+    // password digests once more.
+    if (!copyPages(image, db_, &failure)) {
+      if (error) *error = failure;
+      close();
+      return false;
+    }
+  } else if (version.value_or(0) == 0) {
     // First start: schema and demo shop in one transaction, so that a broken start leaves nothing half made.
+    seeded_ = true;
     execScript("BEGIN IMMEDIATE;");
     if (!createSchema(&failure) || !seedDemoShop(&failure) || !execScript("PRAGMA user_version = 1;", &failure)) {
       execScript("ROLLBACK;");

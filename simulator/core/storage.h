@@ -86,6 +86,13 @@ class Storage {
   // Opens (creating when absent) the file; creates the schema and seeds the demo shop on first start.
   // An empty path opens a private in-memory database.
   bool open(const QString& path, QString* error = nullptr);
+  // As open(path), but a new database is made as a page copy of `image` (an open database that an earlier
+  // first start made) instead of its schema and demo shop being written again.
+  bool open(const QString& path, QString* error, sqlite3* image);
+  // Whether the last open wrote the schema and the demo shop itself (a new database, no image).
+  bool seeded() const { return seeded_; }
+  // A private in-memory copy of the open database, or null; the caller closes it (sqlite3_close).
+  sqlite3* copy() const;
   void close();
   bool isOpen() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }
@@ -109,6 +116,7 @@ class Storage {
   bool seedDemoShop(QString* error);
 
   sqlite3* db_ = nullptr;
+  bool seeded_ = false;
   QString lastError_;
 };
 
