@@ -272,6 +272,15 @@ TEST_P(WeighOutPhoto, TheWeighOutPhotoUploadedAfterTheBillDetailOpenedIsShownThe
   // The answer arrives: the open detail takes the address and loads the picture from the simulator.
   QString outAddress;
   ASSERT_TRUE(ui.waitUntil([&] { return !(outAddress = linePhotos().second).isEmpty(); }, 20000)) << "the weigh-out photo on the platform";
+  // Both photos went to the line's weighings (the simulator names the weigh-out by the line's id), none to id 0.
+  const Json line = sim.storage().queryRows(
+      "SELECT l.id FROM sim_bill_lines l JOIN sim_bills b ON b.id = l.bill_id WHERE b.car_number = '5555' AND l.deleted = 0");
+  ASSERT_EQ(line.size(), 1u);
+  QStringList uploads;
+  for (const sim::Request& r : sim.journal())
+    if (r.method == "POST" && r.path.startsWith(QStringLiteral("/kivra/weighing/image/"))) uploads << r.path;
+  const QString target = QStringLiteral("/kivra/weighing/image/%1").arg(line[0]["id"].get<std::int64_t>());
+  EXPECT_EQ(uploads.join(u' ').toStdString(), (QStringList{target, target}).join(u' ').toStdString());
   QQuickItem* outBox = nullptr;
   ASSERT_TRUE(ui.waitUntil([&] { return (outBox = loadedPhoto(ui, "detailPhotoOut", outAddress)) != nullptr; }, 30000))
       << "the weigh-out photo on the detail";

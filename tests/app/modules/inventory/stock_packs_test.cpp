@@ -198,6 +198,58 @@ TEST_F(StockPacks, ThePhotoPickedInTheDialogIsUploadedFirstAndNamedInThePack) {
   EXPECT_TRUE(body.startsWith(QStringLiteral(R"({"image":"http://127.0.0.1/stock-images/)"))) << body.toStdString();
 }
 
+// A save the server does not take adds no line and says so: a lost answer tells what to check, an answer
+// that does not read that nothing was saved, a refusal offers the offline mode, 401 the new sign-in.
+struct PackSaveFault {
+  const char* name;
+  sim::Fault::Kind kind;
+  int status;
+  const char* dialog;
+  const char* title;    // empty: none
+  const char* message;  // empty: none
+};
+void PrintTo(const PackSaveFault& c, std::ostream* os) { *os << c.name; }
+
+class PackSaveFaults : public StockPacks, public ::testing::WithParamInterface<PackSaveFault> {};
+
+TEST_P(PackSaveFaults, AddNoLineAndShowWhy) {
+  const PackSaveFault& p = GetParam();
+  seedPack(10, QStringLiteral("ACTIVE"));
+  InventoryController& c = openDetail();
+  ASSERT_EQ(c.packLines().size(), 1);
+  sim::Fault f;
+  f.kind = p.kind;
+  f.method = "POST";
+  f.path = QStringLiteral("/kivra/inventory/packProduct");
+  f.count = p.kind == sim::Fault::Kind::Drop ? 2 : 1;  // the client resends once after a drop
+  f.status = p.status;
+  if (p.kind == sim::Fault::Kind::Malformed) f.body = R"({"message":5})";
+  sim().addFault(f);
+  const auto shownBefore = dialogs.opened().size();
+  c.savePack(5, QStringLiteral("ชุดสาม"), QStringLiteral("sack"), QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.opened().size() > shownBefore && !c.isLoadingPackDetail(); }, 10000));
+  ASSERT_EQ(dialogs.opened().size(), shownBefore + 1) << "one dialog";
+  const auto& shown = dialogs.opened().back();
+  EXPECT_EQ(shown.name, QString::fromLatin1(p.dialog));
+  if (*p.title || *p.message) {
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("title")).toString().toStdString(), p.title);
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("message")).toString().toStdString(), p.message);
+  }
+  EXPECT_EQ(c.packLines().size(), 1) << "no line for a pack the server did not take";
+  EXPECT_EQ(sim().storage().queryInteger("SELECT COUNT(*) FROM sim_stock_packs WHERE deleted = 0 AND remark = 'ชุดสาม'").value_or(-1),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackSaveFaults,
+    ::testing::Values(
+        PackSaveFault{"connectionDropped", sim::Fault::Kind::Drop, 0, "Message", "บันทึกล้มเหลว",
+                      "กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"},
+        PackSaveFault{"unreadableAnswer", sim::Fault::Kind::Malformed, 200, "Message", "บันทึกล้มเหลว", ""},
+        PackSaveFault{"serverError", sim::Fault::Kind::Status, 500, "ChangeToOffline", "", ""},
+        PackSaveFault{"sessionExpired", sim::Fault::Kind::Status, 401, "Message", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StockPacks, AnUnknownPackIsNotFoundAndABadBodyIsRefused) {
   InventoryPackRequestModel bad;
   bad.productId = 101;

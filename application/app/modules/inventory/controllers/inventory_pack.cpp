@@ -13,6 +13,8 @@
 #include "app/shared/utils/date_time_util.h"
 #include "app/shared/utils/validation_util.h"
 #include "app/widget/message_util.h"
+#include "l10n/localizations.h"
+#include "service/localization_service.h"
 
 namespace vantora {
 
@@ -238,8 +240,13 @@ ControllerTask<> InventoryController::createInventoryPack() {
   const Result<ApiResponse> answer = co_await sending;
   done();
   if (!answer && answer.status() != ResultStatus::HttpStatus) {
-    // No answer, or one that does not read: the dialog as before, without words of the server's.
-    auto showing = MessageUtil::showErrorMessage(s_.dialogs, QString());
+    // No answer, or one that does not read: no words of the server's, so the app's own say that the
+    // pack was not saved, and for a lost answer what to check.
+    const AppLocalizations& texts = LocalizationService::local();
+    MessageUtil::ErrorOptions options;
+    options.title = texts.txtDialogSaveFailed();
+    const QString text = answer.status() == ResultStatus::NoAnswer ? texts.txtDialogSaveFailedDesc() : QString();
+    auto showing = MessageUtil::showErrorMessage(s_.dialogs, text, options);
     co_await showing;
     co_return;
   }

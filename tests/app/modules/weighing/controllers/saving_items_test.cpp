@@ -368,14 +368,28 @@ TEST_F(SavingFixture, CreateThenEditsWithTheNewLineLastThenTheIssuedBillWithoutT
   EXPECT_EQ(rows("SELECT id FROM sim_bills").size(), 1u);
 }
 
-TEST_F(SavingFixture, TheWeighOutSetsTheWeightOutOnTheWeighInLine) {
+// Each weighing with its photo: the weigh-in's goes up as the line's weigh-in photo, the weigh-out's to the
+// weigh-out weighing the server names in its answer, filed as the line's weigh-out photo.
+TEST_F(SavingFixture, TheWeighOutSetsTheWeightOutOnTheWeighInLineAndSendsItsPhotoToTheWeighOut) {
+  setting(settings->setCameraEnabledOnWeigh(true));
+  withPhotos = true;
+  const auto uploads = [&] {
+    QStringList paths;
+    for (const sim::Request& r : simulator->journal())
+      if (r.method == "POST" && r.path.startsWith(QStringLiteral("/kivra/weighing/image/"))) paths << r.path;
+    return paths;
+  };
+  const auto photosOfTheLine = [&] { return rows("SELECT id, image_in, image_out FROM sim_bill_lines WHERE deleted = 0"); };
   // The weigh-in, stored as the in/out screen leaves it.
   saving.weighType = ReportWeighType::IN;
   {
     WeighingController& in = openSaving();
+    in.cameras()->onUvcCameraStatusChanged(QStringLiteral("streaming"));
     saveItem(1, 1500.0);
     ASSERT_TRUE(in.currentReport().id.has_value());
   }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return photosOfTheLine().size() == 1u && photosOfTheLine()[0]["image_in"].is_string(); }, 5000))
+      << "the weigh-in photo on the platform";
   const Report weighedIn = controller->currentReport();
   close();
   Report passed = weighedIn.copyWith();
@@ -397,6 +411,14 @@ TEST_F(SavingFixture, TheWeighOutSetsTheWeightOutOnTheWeighInLine) {
   EXPECT_DOUBLE_EQ(stored[0]["weight_in"].get<double>(), 1500.0);
   EXPECT_DOUBLE_EQ(stored[0]["weight_out"].get<double>(), 400.0);
   EXPECT_EQ(out.weighingItemCount(), 1) << "the screen keeps the weighed-out line";
+
+  // The simulator names a line's weigh-out weighing by the line's id.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 2; }, 5000)) << uploads().join(u' ').toStdString();
+  EXPECT_EQ(uploads().last().toStdString(), QStringLiteral("/kivra/weighing/image/%1").arg(line).toStdString())
+      << "the weigh-out weighing of the stored line";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return photosOfTheLine()[0]["image_out"].is_string(); }, 5000)) << "filed as the weigh-out photo";
+  const Json filed = photosOfTheLine()[0];
+  EXPECT_NE(filed["image_out"], filed["image_in"]) << "the weigh-in photo stays";
 }
 
 TEST_F(SavingFixture, ALaterItemKeepsTheCashiersQcRequestThroughAFailedSave) {
