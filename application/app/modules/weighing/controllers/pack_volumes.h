@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/modules/inventory/models/inventory_models.h"
+#include "app/modules/weighing/models/pack_page_row.h"
+
+#include <QString>
 
 #include <vector>
 
@@ -23,5 +26,8 @@ inline InventoryPackDetailResultModel packDetailOfVolume(double volume) {
   detail.packCount = 0.0;
   return detail;
 }
+
+// A pack as its row shows it on every screen that lists packs: `unit` follows the volume, `pending` draws it grey.
+PackPageRow packPageRow(const PackProductDetailResponses& pack, const QString& unit, bool pending);
 
 }  // namespace vantora

@@ -1,11 +1,10 @@
 #include "app/modules/weighing_manual/controllers/manual_item_packs.h"
 
-#include "app/core/clock.h"
 #include "app/core/number_format.h"
 #include "app/modules/inventory/models/inventory_data.h"
 #include "app/modules/inventory/services/inventory_service.h"
+#include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/shared/enum/product_unit_type.h"
-#include "app/shared/utils/date_time_util.h"
 
 #include <QDebug>
 
@@ -165,17 +164,7 @@ void WeighingInventoryPack::rebuildRows() {
   std::vector<PackPageRow> rows;
   rows.reserve(packs_.size());
   for (const PackProductDetailResponses& pack : packs_) {
-    PackPageRow row;
-    row.packId = pack.id.value_or(0);
-    row.dateText = DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(
-        pack.createdAt ? pack.createdAt : std::optional<qint64>(Clock::instance().msecsSinceEpoch()), false);
-    row.iconPath = convertInventoryType(pack.type.value_or(QString())).imagePath;
-    row.volumeText = formatNumber(pack.volume.value_or(0.0), NumberPattern::GroupedUpTo2) + QLatin1Char(' ') + unit;
-    row.remark = pack.remark.value_or(QString());
-    row.image = pack.image.value_or(QString());
-    row.checked = pack.isChecked;
-    row.pending = locked;  // drawn grey, not togglable
-    rows.push_back(std::move(row));
+    rows.push_back(packPageRow(pack, unit, locked));  // locked: drawn grey, not togglable
   }
   rows_.setValues(std::move(rows));
   emit packsChanged();

@@ -1,11 +1,10 @@
 // The landscape manual bill's hot menus as the landscape controller fills them: the pack rows of the weight
 // menu, the deduction menu's icons, the item switcher's choice, and the pictures that open the viewer.
-#include "app/core/clock.h"
 #include "app/core/number_format.h"
+#include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing_manual_product_search/controllers/weighing_manual_product_search_landscape_controller.h"
 #include "app/shared/enum/product_unit_type.h"
-#include "app/shared/utils/date_time_util.h"
 
 namespace vantora {
 
@@ -38,17 +37,7 @@ void WeighingManualProductSearchLandscapeController::_rebuildManualPackRows() {
   for (std::size_t at = 0; at < packProducts_.size(); ++at) {
     const PackProductDetailResponses& pack = packProducts_[at];
     if (!editing && isPendingPack(pack)) continue;
-    PackPageRow row;
-    row.packId = pack.id.value_or(0);
-    row.dateText = DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(
-        pack.createdAt ? pack.createdAt : std::optional<qint64>(Clock::instance().msecsSinceEpoch()), false);
-    row.iconPath = convertInventoryType(pack.type.value_or(QString())).imagePath;
-    row.volumeText = formatNumber(pack.volume.value_or(0.0), NumberPattern::GroupedUpTo2) + QLatin1Char(' ') + unit;
-    row.remark = pack.remark.value_or(QString());
-    row.image = pack.image.value_or(QString());
-    row.checked = pack.isChecked;
-    row.pending = editing;  // drawn grey: the packs of an edited item do not change
-    rows.push_back(std::move(row));
+    rows.push_back(packPageRow(pack, unit, editing));  // grey: the packs of an edited item do not change
     positions.push_back(static_cast<int>(at));
   }
   manualPackPositions_ = std::move(positions);

@@ -4,10 +4,8 @@
 #include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
-#include "app/shared/utils/date_time_util.h"
 #include "app/widget/message_util.h"
 
-#include <QDateTime>
 #include <QDebug>
 
 #include <cmath>
@@ -199,17 +197,7 @@ void WeighingController::_rebuildPackPageRows() {
   std::vector<PackPageRow> rows;
   for (const auto& pack : tempPackProducts_) {
     if (!lockedPackIds.isEmpty() && !pack.isChecked) continue;
-    PackPageRow row;
-    row.packId = pack.id.value_or(0);
-    row.dateText = DateTimeUtil::convertTimeStampToStringDateAndTimeNumberFormatENG(
-        pack.createdAt ? pack.createdAt : std::optional<qint64>(QDateTime::currentMSecsSinceEpoch()), false);
-    row.iconPath = convertInventoryType(pack.type.value_or(QString())).imagePath;
-    row.volumeText = formatNumber(pack.volume.value_or(0.0), NumberPattern::GroupedUpTo2) + QLatin1Char(' ') + unit;
-    row.remark = pack.remark.value_or(QString());
-    row.image = pack.image.value_or(QString());
-    row.checked = pack.isChecked;
-    row.pending = isPending(pack);
-    rows.push_back(std::move(row));
+    rows.push_back(packPageRow(pack, unit, isPending(pack)));
   }
   packPageRows_.setValues(std::move(rows));
   emit packListsChanged();
