@@ -19,6 +19,7 @@
 #include "app/shared/repositories/device_user_repository.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/notification_service.h"
+#include "app/shared/services/customer_tag_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
@@ -82,6 +83,9 @@ void initializeBindings(Dependencies& dependencies) {
         return new PaymentService(SessionTokenSource::instance(), registeredShopBranch(), ApiClient::instance());
       },
       recreatable);
+  // The customer list, the weighing screen's customer panel and the bill detail's tag the same customers.
+  dependencies.lazyPut<ICustomerTagService>(
+      [] { return new CustomerTagService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.
   if (!dependencies.isRegistered<NotificationService>()) dependencies.put<NotificationService>(new NotificationService, appWide);
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);

@@ -26,6 +26,7 @@
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/services/notification_service.h"
+#include "app/shared/services/customer_tag_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IWeighingService>("WeighingService", Kind::Recreatable),
                       binding<IPdpaService>("PdpaService", Kind::Recreatable),
                       binding<IPaymentService>("PaymentService", Kind::Recreatable),
+                      binding<ICustomerTagService>("CustomerTagService", Kind::Recreatable),
                       binding<IDocumentService>("DocumentService", Kind::Recreatable),
                       binding<IInventoryService>("InventoryService", Kind::Recreatable),
                       binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),

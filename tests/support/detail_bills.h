@@ -82,7 +82,7 @@ inline Report paid(IWeighingService& service, const Report& bill) {
   PayCheckedRequest checked;
   checked.code = bill.code.value_or(QString());
   payment.checked.push_back(checked);
-  EXPECT_TRUE(await(service.createKestrelPayVoucher(payment)).has_value());
+  EXPECT_TRUE(await(service.createKestrelPayVoucher(payment)).ok());
   return readBack(service, bill);
 }
 

@@ -24,8 +24,8 @@ class StubInventoryService : public IInventoryService {
   QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() override {
     co_return Result<QList<InventoryPackResultModel>>::success({});
   }
-  QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64) override {
-    co_return InventoryPackDetailResultModel{};
+  QCoro::Task<Result<InventoryPackDetailResultModel>> getInventoryPackById(qint64) override {
+    co_return Result<InventoryPackDetailResultModel>::success(InventoryPackDetailResultModel{});
   }
   QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel) override {
     co_return Result<ApiResponse>::success(ApiResponse());

@@ -1,5 +1,7 @@
 #include "app/widget/kit_dialogs.h"
 
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/widget/message_util.h"
 
 namespace vantora {
@@ -103,6 +105,15 @@ QCoro::Task<bool> handleSessionExpired(IDialogs& dialogs, std::optional<int> sta
   if (statusCode != 401) co_return false;
   co_await MessageUtil::showSessionExpireNeedLoginDialog(dialogs);
   co_return true;
+}
+
+QCoro::Task<RefusalShown> showRefusal(IDialogs& dialogs, INavigator& navigator, std::optional<int> statusCode) {
+  auto expiring = handleSessionExpired(dialogs, statusCode);
+  if (co_await expiring) co_return RefusalShown::SessionExpired;
+  auto offering = MessageUtil::showChangeToOfflineModeDialog(dialogs);
+  if (!co_await offering) co_return RefusalShown::OfflineOffer;
+  navigator.push(routes::kOfflineModeSettings);
+  co_return RefusalShown::OfflineTaken;
 }
 
 }  // namespace vantora

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/i_dialogs.h"
+#include "app/core/result.h"
 #include "app/shared/models/customer_tag.h"
 #include "app/widget/customer_filter.h"
 
@@ -67,5 +68,27 @@ QCoro::Task<std::optional<int>> showTypeDialog(IDialogs& dialogs, QString title,
 // The status of a call: 401: the session-expired dialog, then the sign-out to "/login". True when it was
 // one (the caller stops there); any other answer is left to the caller.
 QCoro::Task<bool> handleSessionExpired(IDialogs& dialogs, std::optional<int> statusCode);
+
+class INavigator;
+
+// What a screen shows after a call the server did not take, where it has no words of its own for the
+// failure: a 401 the session-expired dialog and the sign-out (as above); any other status, or no answer
+// at all, the offer to work offline, whose "offline" opens the offline-mode settings.
+enum class RefusalShown { SessionExpired, OfflineOffer, OfflineTaken };
+QCoro::Task<RefusalShown> showRefusal(IDialogs& dialogs, INavigator& navigator, std::optional<int> statusCode);
+
+// The status a call ended with: that of a failure, or the one its answer's record carries (a 2xx whose
+// record says otherwise, as the stock bill's does).
+template <typename T>
+std::optional<int> answeredStatus(const Result<T>& answer) {
+  if constexpr (requires { answer.value().statusCode; }) {
+    if (answer) return answer.value().statusCode;
+  }
+  return answer.statusCode();
+}
+template <typename T>
+QCoro::Task<RefusalShown> showRefusal(IDialogs& dialogs, INavigator& navigator, const Result<T>& answer) {
+  return showRefusal(dialogs, navigator, answeredStatus(answer));
+}
 
 }  // namespace vantora

@@ -4,9 +4,14 @@
 
 #include <optional>
 
+#include "app/core/route_names.h"
+#include "app/middleware/api/api_response.h"
+#include "app/middleware/api/task_runner.h"
 #include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
+#include "service/localization_service.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_navigator.h"
 
 namespace vantora::test {
 namespace {
@@ -202,6 +207,58 @@ TEST(SessionExpiry, OnlyA401OpensTheDialog) {
   }
   EXPECT_TRUE(dialogs.opened().empty());
 }
+
+// After a call the server did not take, without words of the screen's own: which dialog, and where it led.
+struct RefusalCase {
+  const char* name;
+  Result<ApiResponse> answer;
+  const char* offlineAnswer;  // the offer's answer ("offline" takes it), or null when no offer is expected
+  RefusalShown shown;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+Result<ApiResponse> refusedWith(ResultStatus status, std::optional<int> code) {
+  return Result<ApiResponse>::failure(status, code, QStringLiteral("planned"));
+}
+
+using Nav = RecordingNavigator::Kind;
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, A401SignsOutAndAnyOtherFailureOffersTheOfflineMode) {
+  const RefusalCase& c = GetParam();
+  FakeDialogs dialogs;
+  RecordingNavigator navigation;
+  dialogs.answer(QStringLiteral("Message"), QVariant(), DismissReason::Ok);
+  if (c.offlineAnswer) dialogs.answer(QStringLiteral("ChangeToOffline"), QString::fromUtf8(c.offlineAnswer));
+  EXPECT_EQ(await(showRefusal(dialogs, navigation, c.answer)), c.shown);
+  ASSERT_EQ(dialogs.opened().size(), 1u) << "one dialog, whatever the failure";
+  const FakeDialogs::Opened& shown = dialogs.opened().front();
+  if (c.shown == RefusalShown::SessionExpired) {
+    EXPECT_EQ(shown.name, QStringLiteral("Message"));
+    EXPECT_EQ(shown.arguments.value(QStringLiteral("title")).toString(), LocalizationService::local().txtSessionExpiredTitle());
+  } else {
+    EXPECT_EQ(shown.name, QStringLiteral("ChangeToOffline"));
+  }
+  EXPECT_EQ(navigation.routesOf(Nav::Push), c.shown == RefusalShown::OfflineTaken
+                                                ? QStringList{routes::kOfflineModeSettings}
+                                                : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, Refusals,
+    ::testing::Values(
+        RefusalCase{"unauthorized", refusedWith(ResultStatus::HttpStatus, 401), nullptr, RefusalShown::SessionExpired},
+        RefusalCase{"forbidden", refusedWith(ResultStatus::HttpStatus, 403), "online", RefusalShown::OfflineOffer},
+        RefusalCase{"server_error", refusedWith(ResultStatus::HttpStatus, 500), "offline", RefusalShown::OfflineTaken},
+        RefusalCase{"timed_out", refusedWith(ResultStatus::NoAnswer, std::nullopt), "offline", RefusalShown::OfflineTaken},
+        RefusalCase{"malformed_json", refusedWith(ResultStatus::BadBody, 200), "offline", RefusalShown::OfflineTaken},
+        // A 2xx whose record names another status (the stock bill's answer) counts by the record's.
+        RefusalCase{"record_says_401", Result<ApiResponse>::success(ApiResponse(401), 200), nullptr,
+                    RefusalShown::SessionExpired},
+        RefusalCase{"record_says_500", Result<ApiResponse>::success(ApiResponse(500), 200), "offline",
+                    RefusalShown::OfflineTaken}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora::test

@@ -12,8 +12,9 @@ CashDrawerAwareMixin::CashDrawerAwareMixin(IPaymentService& service,
     : service_(service), selectedMethods_(std::move(selectedMethods)) {}
 
 QCoro::Task<> CashDrawerAwareMixin::fetchCashDrawerBalance() {
-  const auto status = co_await service_.getCashDrawerStatus();
-  cashDrawerBalance_ = status ? std::optional<double>(status->balance()) : std::nullopt;
+  auto asking = service_.getCashDrawerStatus();
+  const Result<CashDrawerStatus> status = co_await asking;
+  cashDrawerBalance_ = status ? std::optional<double>(status.value().balance()) : std::nullopt;
   if (changed_) changed_();
 }
 

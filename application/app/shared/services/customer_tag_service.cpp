@@ -2,6 +2,7 @@
 
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -11,21 +12,25 @@ namespace vantora {
 CustomerTagService::CustomerTagService(const ITokenSource& tokens) : CustomerTagService(tokens, ApiClient::instance()) {}
 CustomerTagService::CustomerTagService(const ITokenSource& tokens, ApiClient& client) : tokens_(tokens), client_(client) {}
 
-QCoro::Task<std::vector<CustomerTag>> CustomerTagService::getUsableTags() {
-  std::optional<HttpAnswer> answer;
-  try {
-    client_.setAuthorization(tokens_.sessionToken().value_or(QString()));
-    HttpRequest request;
-    request.path = QString::fromLatin1(kTagsPath);
-    answer = co_await client_.http().send(std::move(request));
-  } catch (const HttpError&) {
-    co_return std::vector<CustomerTag>{};
-  }
-  if (!answer->body || answer->bodyIsText) co_return std::vector<CustomerTag>{};
-  co_return CustomerTag::listFrom(*answer->body);  // a tag of the wrong shape reaches the caller
+namespace {
+using Tags = Result<std::vector<CustomerTag>>;
+
+// The tags of an answer's body; no body, or one that is no list, holds none. A tag of the wrong shape
+// raises JsonTypeError.
+std::vector<CustomerTag> readTags(const HttpAnswer& answer) {
+  return answer.body && !answer.bodyIsText ? CustomerTag::listFrom(*answer.body) : std::vector<CustomerTag>{};
+}
+}  // namespace
+
+QCoro::Task<Result<std::vector<CustomerTag>>> CustomerTagService::getUsableTags() {
+  client_.setAuthorization(tokens_.sessionToken().value_or(QString()));
+  HttpRequest request;
+  request.path = QString::fromLatin1(kTagsPath);
+  auto sending = sendForResult<std::vector<CustomerTag>>(client_.http(), std::move(request), &readTags);
+  co_return co_await sending;
 }
 
-QCoro::Task<CustomerTagSetResult> CustomerTagService::setTagsOfCustomer(qint64 customerId, std::vector<qint64> tagIds) {
+QCoro::Task<Result<std::vector<CustomerTag>>> CustomerTagService::setTagsOfCustomer(qint64 customerId, std::vector<qint64> tagIds) {
   client_.setAuthorization(tokens_.sessionToken().value_or(QString()));
   HttpRequest request;
   request.method = "PUT";
@@ -35,23 +40,27 @@ QCoro::Task<CustomerTagSetResult> CustomerTagService::setTagsOfCustomer(qint64 c
   request.setJsonBody(body);
   std::optional<HttpAnswer> answer;
   std::optional<HttpAnswer> refused;
+  std::exception_ptr error;
   try {
-    answer = co_await client_.http().send(std::move(request));
-  } catch (const HttpError& error) {
-    refused = error.answer();
+    auto sending = client_.http().send(std::move(request));
+    answer = co_await sending;
+  } catch (const HttpError& e) {
+    refused = e.answer();
+    error = std::current_exception();
   }
-  CustomerTagSetResult result;
   if (answer) {
-    result.tags = answer->body && !answer->bodyIsText ? CustomerTag::listFrom(*answer->body) : std::vector<CustomerTag>{};
-    co_return result;
+    try {
+      co_return Tags::success(readTags(*answer), answer->statusCode);
+    } catch (const JsonTypeError&) {
+      // Saved, maybe, but the answer does not say which tags the customer has: the screen's own words.
+      co_return Tags::failure(ResultStatus::BadBody, answer->statusCode, QString());
+    }
   }
-  if (refused && refused->body && !refused->bodyIsText && refused->body->is_object()) {
-    result.data = json_read::optionalText(*refused->body, "data");
-    result.message = json_read::optionalText(*refused->body, "message");
-    co_return result;
-  }
-  result.message = QString::fromUtf8(kUnreachable);
-  co_return result;
+  const ServiceFault fault = serviceFaultOf(error);
+  const bool inWords = refused && refused->body && !refused->bodyIsText && refused->body->is_object();
+  co_return Tags::failure(fault.status, fault.statusCode,
+                          inWords ? fault.serverMessage.value_or(QString()) : QString::fromUtf8(kUnreachable),
+                          fault.serverMessage);
 }
 
 }  // namespace vantora

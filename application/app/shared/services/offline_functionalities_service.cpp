@@ -1,6 +1,7 @@
 #include "app/shared/services/offline_functionalities_service.h"
 
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -12,12 +13,26 @@ namespace {
 Json orNullText(const std::optional<QString>& text) { return text ? Json(text->toStdString()) : Json(nullptr); }
 Json orNullId(const std::optional<qint64>& id) { return id ? Json(*id) : Json(nullptr); }
 
-// The body's "data" object of a 200 answer, else none.
-std::optional<Json> createdBill(const HttpAnswer& answer) {
-  if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_object()) return std::nullopt;
+// The body's "data" object of a 200 answer; any other answer is no created bill.
+Json createdBill(const HttpAnswer& answer) {
+  if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_object())
+    throw JsonTypeError("the answer is no created bill");
   const auto data = answer.body->find("data");
-  if (data == answer.body->end() || !data->is_object()) return std::nullopt;
+  if (data == answer.body->end() || !data->is_object()) throw JsonTypeError("the created bill has no data");
   return *data;
+}
+
+Done completed(const HttpAnswer& answer) {
+  if (answer.statusCode != 200) throw JsonTypeError("the completion was not answered with 200");
+  return Done{};
+}
+
+QString photoAddress(const HttpAnswer& answer) {
+  if (!answer.body || answer.bodyIsText || !answer.body->is_object()) throw JsonTypeError("the photo's answer is no record");
+  const auto url = answer.body->find("url");
+  if (url == answer.body->end() || !url->is_string() || url->get<std::string>().empty())
+    throw JsonTypeError("the photo's answer has no url");
+  return QString::fromStdString(url->get<std::string>());
 }
 
 }  // namespace
@@ -58,42 +73,27 @@ Json OfflineFunctionalitiesService::completionBody(const InOutWeighingCompletion
   return body;
 }
 
-QCoro::Task<std::optional<Json>> OfflineFunctionalitiesService::createWeighingTransaction(WeighingTransactionCreation bill) {
-  try {
-    authorize();
-    client_.setBranchId(bill.branchId);
-    HttpRequest request;
-    request.method = "POST";
-    request.path = QString::fromLatin1(kWeighingPath);
-    request.setJsonBody(creationBody(bill));
-    if (bill.uploadKey) request.headers.append({QByteArray(kIdempotencyHeader), bill.uploadKey->toUtf8()});
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    co_return createdBill(answer);
-  } catch (...) {
-    // Refused, timed out, outside 2xx: the synchronisation keeps the bill.
-  }
-  co_return std::nullopt;
+QCoro::Task<Result<Json>> OfflineFunctionalitiesService::createWeighingTransaction(WeighingTransactionCreation bill) {
+  // Refused, timed out, outside 2xx: the synchronisation keeps the bill.
+  authorize();
+  client_.setBranchId(bill.branchId);
+  HttpRequest request;
+  request.method = "POST";
+  request.path = QString::fromLatin1(kWeighingPath);
+  request.setJsonBody(creationBody(bill));
+  if (bill.uploadKey) request.headers.append({QByteArray(kIdempotencyHeader), bill.uploadKey->toUtf8()});
+  auto sending = sendForResult<Json>(client_.http(), std::move(request), &createdBill);
+  co_return co_await sending;
 }
 
-QCoro::Task<bool> OfflineFunctionalitiesService::updateInOutWeighingTransaction(InOutWeighingCompletion completion) {
-  try {
-    authorize();
-    HttpRequest request;
-    request.method = "PUT";
-    request.path = QString::fromLatin1(kWeighingPath);
-    request.setJsonBody(completionBody(completion));
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    co_return answer.statusCode == 200;
-  } catch (...) {
-  }
-  co_return false;
-}
-
-QCoro::Task<std::optional<QString>> OfflineFunctionalitiesService::uploadImageForWeighingTransaction(QByteArray image,
-                                                                                                   QString fileName) {
-  auto uploading = uploadPhotoForWeighingTransaction(std::move(image), std::move(fileName));
-  const PhotoUpload upload = co_await uploading;
-  co_return upload.address;
+QCoro::Task<Result<Done>> OfflineFunctionalitiesService::updateInOutWeighingTransaction(InOutWeighingCompletion completion) {
+  authorize();
+  HttpRequest request;
+  request.method = "PUT";
+  request.path = QString::fromLatin1(kWeighingPath);
+  request.setJsonBody(completionBody(completion));
+  auto sending = sendForResult<Done>(client_.http(), std::move(request), &completed);
+  co_return co_await sending;
 }
 
 namespace {
@@ -104,29 +104,21 @@ bool refusesForGood(int status) { return status >= 400 && status < 500 && status
 
 }  // namespace
 
-QCoro::Task<PhotoUpload> OfflineFunctionalitiesService::uploadPhotoForWeighingTransaction(QByteArray image,
-                                                                                         QString fileName) {
-  PhotoUpload upload;
-  try {
-    authorize();
-    FormData form;
-    form.addFile(QStringLiteral("image"), fileName, image, QByteArray());
-    HttpRequest request;
-    request.method = "POST";
-    request.path = QString::fromLatin1(kImagePath);
-    request.form = std::move(form);
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (!answer.body || answer.bodyIsText || !answer.body->is_object()) co_return upload;
-    const auto url = answer.body->find("url");
-    if (url == answer.body->end() || !url->is_string() || url->get<std::string>().empty()) co_return upload;
-    upload.address = QString::fromStdString(url->get<std::string>());
-  } catch (const HttpError& error) {
-    const auto& answer = error.answer();
-    upload.refused = error.kind() == HttpError::Kind::BadResponse && answer && answer->statusCode &&
-                     refusesForGood(*answer->statusCode);
-  } catch (...) {
-  }
-  co_return upload;
+bool isPhotoRefusedForGood(const Result<QString>& upload) {
+  return !upload && upload.status() == ResultStatus::HttpStatus && upload.statusCode() && refusesForGood(*upload.statusCode());
+}
+
+QCoro::Task<Result<QString>> OfflineFunctionalitiesService::uploadImageForWeighingTransaction(QByteArray image,
+                                                                                           QString fileName) {
+  authorize();
+  FormData form;
+  form.addFile(QStringLiteral("image"), fileName, image, QByteArray());
+  HttpRequest request;
+  request.method = "POST";
+  request.path = QString::fromLatin1(kImagePath);
+  request.form = std::move(form);
+  auto sending = sendForResult<QString>(client_.http(), std::move(request), &photoAddress);
+  co_return co_await sending;
 }
 
 }  // namespace vantora

@@ -1,8 +1,9 @@
 #pragma once
 // The three calls that send a bill kept in the offline queue to the server: create it, complete an in/out
-// bill with its weighing-out line, upload one photo. They never raise: failures come back as none/false.
+// bill with its weighing-out line, upload one photo. An HTTP or JSON fault is a failed Result.
 // OfflineModeSettingsService and ReportService are the two services that carry them.
 #include "app/core/json.h"
+#include "app/core/result.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -42,13 +43,9 @@ struct InOutWeighingCompletion {
   std::optional<QString> staff;
 };
 
-// What became of one photo upload: its address, or why there is none.
-struct PhotoUpload {
-  std::optional<QString> address;
-  // The server answered 4xx (other than 401, 408 and 429): sending the same photo again changes nothing.
-  // A photo without an answer, with a 5xx or with an unreadable answer is not refused.
-  bool refused = false;
-};
+// A failed photo upload that sending the same photo again cannot mend: the server answered 4xx (other
+// than 401, 408 and 429). A photo without an answer, with a 5xx or with an unreadable answer is not refused.
+bool isPhotoRefusedForGood(const Result<QString>& upload);
 
 class IOfflineFunctionalitiesService {
  public:
@@ -59,20 +56,14 @@ class IOfflineFunctionalitiesService {
   virtual ~IOfflineFunctionalitiesService() = default;
 
   // POST "/kivra/weighing": the created bill (the body's "data") when the status is exactly 200 and both
-  // the body and its "data" are objects; otherwise none. Leaves the bill's branch as the client's
-  // "branchId" default header.
-  virtual QCoro::Task<std::optional<Json>> createWeighingTransaction(WeighingTransactionCreation bill) = 0;
-  // PUT "/kivra/weighing" with "success" true: true only for status 200.
-  virtual QCoro::Task<bool> updateInOutWeighingTransaction(InOutWeighingCompletion completion) = 0;
+  // the body and its "data" are objects; another 2xx fails as BadBody. Leaves the bill's branch as the
+  // client's "branchId" default header.
+  virtual QCoro::Task<Result<Json>> createWeighingTransaction(WeighingTransactionCreation bill) = 0;
+  // PUT "/kivra/weighing" with "success" true: done only for status 200 (another 2xx fails as BadBody).
+  virtual QCoro::Task<Result<Done>> updateInOutWeighingTransaction(InOutWeighingCompletion completion) = 0;
   // POST "/kivra/weighing/image", one file part "image" without a content type: the answer's non-empty
-  // "url", else none.
-  virtual QCoro::Task<std::optional<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) = 0;
-  // The same upload, telling a refused photo from one that failed for a passing cause.
-  virtual QCoro::Task<PhotoUpload> uploadPhotoForWeighingTransaction(QByteArray image, QString fileName) {
-    auto uploading = uploadImageForWeighingTransaction(std::move(image), std::move(fileName));
-    std::optional<QString> address = co_await uploading;
-    co_return PhotoUpload{std::move(address), false};
-  }
+  // "url"; a 2xx without one fails as BadBody.
+  virtual QCoro::Task<Result<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) = 0;
 };
 
 class OfflineFunctionalitiesService : public IOfflineFunctionalitiesService {
@@ -81,10 +72,9 @@ class OfflineFunctionalitiesService : public IOfflineFunctionalitiesService {
   explicit OfflineFunctionalitiesService(const ITokenSource& tokens);
   OfflineFunctionalitiesService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<std::optional<Json>> createWeighingTransaction(WeighingTransactionCreation bill) override;
-  QCoro::Task<bool> updateInOutWeighingTransaction(InOutWeighingCompletion completion) override;
-  QCoro::Task<std::optional<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) override;
-  QCoro::Task<PhotoUpload> uploadPhotoForWeighingTransaction(QByteArray image, QString fileName) override;
+  QCoro::Task<Result<Json>> createWeighingTransaction(WeighingTransactionCreation bill) override;
+  QCoro::Task<Result<Done>> updateInOutWeighingTransaction(InOutWeighingCompletion completion) override;
+  QCoro::Task<Result<QString>> uploadImageForWeighingTransaction(QByteArray image, QString fileName) override;
 
   // The bodies as sent (keys in the order of the calls).
   static Json creationBody(const WeighingTransactionCreation& bill);

@@ -2,6 +2,7 @@
 
 #include "app/core/money.h"
 #include "app/middleware/api/api_client.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/api/token_source.h"
 
@@ -30,47 +31,40 @@ PaymentService::PaymentService(const ITokenSource& tokens, BranchLookup branch, 
 
 void PaymentService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<std::optional<Json>> PaymentService::getEnabledPaymentMethods() {
-  try {
-    authorize();
-    HttpRequest request;
-    request.path = QString::fromLatin1(kEnabledPath);
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (isExactly200(answer) && answer.body->is_array()) co_return *answer.body;
-  } catch (...) {
-  }
-  co_return std::nullopt;
+QCoro::Task<Result<Json>> PaymentService::methods(const char* path) {
+  authorize();
+  HttpRequest request;
+  request.path = QString::fromLatin1(path);
+  auto sending = sendForResult<Json>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
+    if (!isExactly200(answer) || !answer.body->is_array()) throw JsonTypeError("the payment methods are no list");
+    return *answer.body;
+  });
+  co_return co_await sending;
 }
 
-QCoro::Task<std::optional<Json>> PaymentService::getAllPaymentMethods() {
-  try {
-    authorize();
-    HttpRequest request;
-    request.path = QString::fromLatin1(kAllPath);
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (isExactly200(answer) && answer.body->is_array()) co_return *answer.body;
-    co_return Json::array();
-  } catch (...) {
-  }
-  co_return std::nullopt;
-}
+QCoro::Task<Result<Json>> PaymentService::getEnabledPaymentMethods() { return methods(kEnabledPath); }
 
-QCoro::Task<std::optional<CashDrawerStatus>> PaymentService::getCashDrawerStatus() {
+QCoro::Task<Result<Json>> PaymentService::getAllPaymentMethods() { return methods(kAllPath); }
+
+QCoro::Task<Result<CashDrawerStatus>> PaymentService::getCashDrawerStatus() {
   const std::optional<qint64> branch = branch_ ? branch_() : std::nullopt;
-  if (!branch) co_return std::nullopt;
-  try {
-    authorize();
-    HttpRequest request;
-    request.path = QString::fromLatin1(kCashDrawerPath);
-    request.query = {{QStringLiteral("branchId"), QString::number(*branch)}};
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_object()) co_return std::nullopt;
+  if (!branch)
+    co_return Result<CashDrawerStatus>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no branch to ask for"));
+  authorize();
+  HttpRequest request;
+  request.path = QString::fromLatin1(kCashDrawerPath);
+  request.query = {{QStringLiteral("branchId"), QString::number(*branch)}};
+  auto sending = sendForResult<CashDrawerStatus>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
+    if (answer.statusCode != 200 || !answer.body || answer.bodyIsText || !answer.body->is_object())
+      throw JsonTypeError("the cash drawer's answer is no record");
     const auto drawer = answer.body->find("cashDrawer");
-    if (drawer != answer.body->end() && !drawer->is_null()) co_return CashDrawerStatus::tryParse(&*drawer);
-    co_return CashDrawerStatus::tryParse(answer.body.get());
-  } catch (...) {
-  }
-  co_return std::nullopt;
+    std::optional<CashDrawerStatus> status = drawer != answer.body->end() && !drawer->is_null()
+                                                 ? CashDrawerStatus::tryParse(&*drawer)
+                                                 : CashDrawerStatus::tryParse(answer.body.get());
+    if (!status) throw JsonTypeError("the cash drawer does not read");
+    return *status;
+  });
+  co_return co_await sending;
 }
 
 Json PaymentService::paymentBody(const PaymentRequest& payment) {
@@ -88,24 +82,29 @@ Json PaymentService::paymentBody(const PaymentRequest& payment) {
   return body;
 }
 
-QCoro::Task<std::optional<Json>> PaymentService::pay(const char* path, PaymentRequest payment, bool logged) {
+QCoro::Task<Result<Json>> PaymentService::pay(const char* path, PaymentRequest payment, bool logged) {
   auto sending = send(path, std::move(payment), logged);
   const PaymentAnswer answer = co_await sending;
-  co_return answer.body ? std::optional<Json>(*answer.body) : std::nullopt;
+  if (answer.body) co_return Result<Json>::success(*answer.body, 200);
+  if (answer.failure) co_return Result<Json>::failureOf(*answer.failure);
+  // An answer of 2xx that is not exactly 200 with a record.
+  co_return Result<Json>::failure(ResultStatus::BadBody, std::nullopt, QStringLiteral("the payment's answer is no record"));
 }
 
 QCoro::Task<PaymentAnswer> PaymentService::send(const char* path, PaymentRequest payment, bool logged) {
   PaymentAnswer out;
+  authorize();
+  const Json body = paymentBody(payment);
+  if (logged) logger().d(QStringLiteral("bindPayment body: ") + QString::fromStdString(dumpJson(body)));
+  HttpRequest request;
+  request.method = "POST";
+  request.path = QString::fromLatin1(path);
+  if (!payment.idempotencyKey.isEmpty()) request.headers.append({QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toUtf8()});
+  request.setJsonBody(body);
+  std::exception_ptr error;
   try {
-    authorize();
-    const Json body = paymentBody(payment);
-    if (logged) logger().d(QStringLiteral("bindPayment body: ") + QString::fromStdString(dumpJson(body)));
-    HttpRequest request;
-    request.method = "POST";
-    request.path = QString::fromLatin1(path);
-    if (!payment.idempotencyKey.isEmpty()) request.headers.append({QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toUtf8()});
-    request.setJsonBody(body);
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+    auto sending = client_.http().send(std::move(request));
+    const HttpAnswer answer = co_await sending;
     if (logged) logger().d(QStringLiteral("bindPayment answer: ") + answer.bodyText());
     out.answered = answer.statusCode.has_value();
     if (isExactly200(answer) && answer.body->is_object()) out.body = answer.body;
@@ -113,8 +112,9 @@ QCoro::Task<PaymentAnswer> PaymentService::send(const char* path, PaymentRequest
     // A refusal came back, or nothing left this computer; anything else may have paid.
     using K = HttpError::Kind;
     out.answered = e.kind() == K::BadResponse || e.kind() == K::RefusedAddress || e.kind() == K::BadCertificate;
-  } catch (...) {
+    error = std::current_exception();
   }
+  if (error) out.failure = failedResult<Done>(serviceFaultOf(error));
   co_return out;
 }
 
@@ -123,23 +123,26 @@ QCoro::Task<PaymentAnswer> PaymentService::sendPayment(PaymentRequest payment, b
 }
 
 QCoro::Task<PaymentAnswer> IPaymentService::sendPayment(PaymentRequest payment, bool voucher) {
-  std::optional<Json> body;
+  std::optional<Result<Json>> sent;
   if (voucher) {
     auto creating = createKestrelPayVoucher(std::move(payment));
-    body = co_await creating;
+    sent.emplace(co_await creating);
   } else {
     auto paying = bindPayment(std::move(payment));
-    body = co_await paying;
+    sent.emplace(co_await paying);
   }
-  const bool answered = body.has_value();
-  co_return PaymentAnswer{body ? std::make_shared<const Json>(std::move(*body)) : nullptr, answered};
+  PaymentAnswer out;
+  out.answered = *sent || sent->status() != ResultStatus::NoAnswer;
+  if (*sent) out.body = std::make_shared<const Json>(sent->value());
+  else out.failure = Result<Done>::failureOf(*sent);
+  co_return out;
 }
 
-QCoro::Task<std::optional<Json>> PaymentService::bindPayment(PaymentRequest payment) {
+QCoro::Task<Result<Json>> PaymentService::bindPayment(PaymentRequest payment) {
   return pay(kPayPath, std::move(payment), true);
 }
 
-QCoro::Task<std::optional<Json>> PaymentService::createKestrelPayVoucher(PaymentRequest payment) {
+QCoro::Task<Result<Json>> PaymentService::createKestrelPayVoucher(PaymentRequest payment) {
   return pay(kVoucherPath, std::move(payment), false);
 }
 

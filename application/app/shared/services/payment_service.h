@@ -1,6 +1,7 @@
 #pragma once
-// The payment calls of the platform API. None raises: every failure gives none (see each call).
+// The payment calls of the platform API. An HTTP or JSON fault is a failed Result (see each call).
 #include "app/core/json.h"
+#include "app/core/result.h"
 #include "app/shared/models/cash_drawer_status.h"
 
 #include <QCoro/QCoroTask>
@@ -39,6 +40,7 @@ struct PaymentRequest {
 struct PaymentAnswer {
   std::shared_ptr<const Json> body;  // the object of an exactly-200 answer; null otherwise
   bool answered = false;
+  std::optional<Result<Done>> failure;  // the call's failure (an error status, none, a body that does not read)
 };
 
 class IPaymentService {
@@ -50,17 +52,17 @@ class IPaymentService {
   static constexpr char kVoucherPath[] = "/kivra/payment/kestrelPay/createVoucher";
 
   virtual ~IPaymentService() = default;
-  // The body when exactly 200 and an array; else none.
-  virtual QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() = 0;
-  // The body when exactly 200 and an array; an empty array for another accepted answer; none on an error.
-  virtual QCoro::Task<std::optional<Json>> getAllPaymentMethods() = 0;
-  // Nothing is sent without a branch (no home controller, or no branch id yet).
-  virtual QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() = 0;
-  // The answer body when exactly 200 and an object; else none.
-  virtual QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) = 0;
-  virtual QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) = 0;
-  // The pay (or voucher) call telling a refusal from no answer. The default cannot tell: no body counts
-  // as no answer.
+  // The body when exactly 200 and an array; another answer fails (a 2xx of another shape as BadBody).
+  virtual QCoro::Task<Result<Json>> getEnabledPaymentMethods() = 0;
+  virtual QCoro::Task<Result<Json>> getAllPaymentMethods() = 0;
+  // Nothing is sent without a branch (no home controller, or no branch id yet): that fails as NoAnswer.
+  // A 200 whose drawer does not read fails as BadBody.
+  virtual QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() = 0;
+  // The answer body when exactly 200 and an object; another answer fails.
+  virtual QCoro::Task<Result<Json>> bindPayment(PaymentRequest payment) = 0;
+  virtual QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest payment) = 0;
+  // The pay (or voucher) call telling a refusal from no answer. The default reads the call's Result:
+  // only a failure without an answer is an unknown outcome.
   virtual QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher);
 };
 
@@ -73,11 +75,11 @@ class PaymentService : public IPaymentService {
   PaymentService(const ITokenSource& tokens, BranchLookup branch);
   PaymentService(const ITokenSource& tokens, BranchLookup branch, ApiClient& client);
 
-  QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override;
-  QCoro::Task<std::optional<Json>> getAllPaymentMethods() override;
-  QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
-  QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
-  QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+  QCoro::Task<Result<Json>> getEnabledPaymentMethods() override;
+  QCoro::Task<Result<Json>> getAllPaymentMethods() override;
+  QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override;
+  QCoro::Task<Result<Json>> bindPayment(PaymentRequest payment) override;
+  QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
   QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher) override;
 
   // "paymentTypeId", "amount" (text with exactly two decimals), "note", "category", "ref_num",
@@ -86,7 +88,8 @@ class PaymentService : public IPaymentService {
 
  private:
   void authorize();
-  QCoro::Task<std::optional<Json>> pay(const char* path, PaymentRequest payment, bool logged);
+  QCoro::Task<Result<Json>> methods(const char* path);
+  QCoro::Task<Result<Json>> pay(const char* path, PaymentRequest payment, bool logged);
   QCoro::Task<PaymentAnswer> send(const char* path, PaymentRequest payment, bool logged);
 
   const ITokenSource& tokens_;

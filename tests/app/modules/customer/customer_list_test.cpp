@@ -306,9 +306,11 @@ class ScriptedPages final : public ICustomerService {
 
 class NoTags final : public ICustomerTagService {
  public:
-  QCoro::Task<std::vector<CustomerTag>> getUsableTags() override { co_return std::vector<CustomerTag>{}; }
-  QCoro::Task<CustomerTagSetResult> setTagsOfCustomer(qint64, std::vector<qint64>) override {
-    co_return CustomerTagSetResult{};
+  QCoro::Task<Result<std::vector<CustomerTag>>> getUsableTags() override {
+    co_return Result<std::vector<CustomerTag>>::success({});
+  }
+  QCoro::Task<Result<std::vector<CustomerTag>>> setTagsOfCustomer(qint64, std::vector<qint64>) override {
+    co_return Result<std::vector<CustomerTag>>::failure(ResultStatus::NoAnswer, std::nullopt, QString());
   }
 };
 

@@ -10,6 +10,7 @@
 #include "app/shared/services/customer_tag_service.h"
 #include "app/widget/customer_filter.h"
 #include "simulator/core/seed_sets.h"
+#include "support/controller_run.h"
 #include "support/simulator_controller_fixture.h"
 #include "app/middleware/api/task_runner.h"
 
@@ -45,7 +46,7 @@ class CustomerMenuTest : public SimulatorControllerFixture {
     Running<void>::settle();
     SimulatorControllerFixture::TearDown();
   }
-  CustomerSearchMenu& open(bool buyerTab = false, QString text = {}, bool waitFirst = true) {
+  CustomerSearchMenu& open(bool buyerTab = false, QString text = {}, bool waitFirst = true, QObject* host = nullptr) {
     CustomerSearchMenu::Services s;
     s.customers = &service;
     s.tags = &tags;
@@ -62,7 +63,7 @@ class CustomerMenuTest : public SimulatorControllerFixture {
     in.initialSearchText = std::move(text);
     in.previousRoute = routes::kWeighing;
     in.onSelected = [this](const Customer& c) { picked.push_back(c); };
-    menu = std::make_unique<CustomerSearchMenu>(std::move(s), std::move(in));
+    menu = std::make_unique<CustomerSearchMenu>(std::move(s), std::move(in), host);
     // The view's answer after each drawn page: rows fill the list from `rowsThatScroll` on.
     QObject::connect(menu.get(), &CustomerSearchMenu::pageShown, menu.get(), [this] {
       menu->loadMoreIfNotScrollable(menu->visibleCount() >= rowsThatScroll);
@@ -91,6 +92,9 @@ class CustomerMenuTest : public SimulatorControllerFixture {
   int rowsThatScroll = 12;
   int homeReloads = 0;
   std::vector<Customer> picked;
+  // A screen that shows the menu, as the weighing screens do (it outlives the menu here).
+  class Host final : public Controller {};
+  Host host;
   std::unique_ptr<CustomerSearchMenu> menu;
 };
 
@@ -176,7 +180,7 @@ TEST_F(CustomerMenuTest, ATabWithoutRowsPagesToTheShortPageAndAFailedPageEndsPag
   fail.status = 500;
   sim().addFault(fail);
   m.selectTab(CustomerSearchMenu::CustomerTab);
-  await(m.refreshCustomers());
+  runTask(m, m.refreshCustomers());
   settle();
   EXPECT_EQ(m.visibleCount(), 0) << "nothing loaded: the list says it found nothing";
   EXPECT_FALSE(m.hasMorePages());
@@ -206,7 +210,7 @@ TEST_F(CustomerMenuTest, OfflineTypingFiltersTheHomesListAtOnceAndAsksNothing) {
   vip.grade = QStringLiteral("VIP");
   dialogs.answer(QStringLiteral("CustomerFilter"), vip.toVariant(), DismissReason::Ok);
   m.setSearchText(QString());
-  await(m.openFilterDialog());
+  runTask(m, m.openFilterDialog());
   ASSERT_FALSE(dialogs.opened().empty());
   EXPECT_FALSE(dialogs.opened().back().arguments.value(QStringLiteral("canUseTags"), true).toBool());
   EXPECT_EQ(m.filterCount(), 1);
@@ -271,13 +275,13 @@ TEST_F(CustomerMenuTest, ATagSaveAnswered500IsToldAndLeavesTheTagsAndARetryChang
   fail.message = menuText("ระบบขัดข้อง");
   sim().addFault(fail);
   dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{1, 2}, DismissReason::Ok);
-  await(m.openTagDialog(0));
+  runTask(m, m.openTagDialog(0));
   ASSERT_EQ(dialogs.notices().size(), 1);
   EXPECT_EQ(dialogs.notices().front(), CustomerSearchMenu::kTagNoticeTitle + menuText("\nระบบขัดข้อง"));
   EXPECT_EQ(m.visibleCustomers().front().tags.size(), first.tags.size()) << "unchanged";
 
   dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{1, 2}, DismissReason::Ok);
-  await(m.openTagDialog(0));
+  runTask(m, m.openTagDialog(0));
   EXPECT_EQ(dialogs.notices().size(), 1);
   EXPECT_EQ(m.visibleCustomers().front().tags.size(), 2u);
   EXPECT_EQ(m.rowValues().front().tagCount, 2);
@@ -295,7 +299,7 @@ TEST_F(CustomerMenuTest, TheAddFormGetsTheTypedTextThenTheListsReloadAndItsCusto
   CustomerAddResult made;
   made.customer = menuPerson(900, "ลูกค้าใหม่", "0890000000");
   navigation.results[routes::kCustomerAddItem] = made.toVariant();
-  await(m.goToCustomerAddView());
+  runTask(m, m.goToCustomerAddView());
   ASSERT_EQ(navigation.routesOf(Nav::ToNamed), QStringList{routes::kCustomerAddItem});
   const QVariantMap sent = navigation.argumentsOf(Nav::ToNamed).front().toMap();
   EXPECT_EQ(sent.value(QStringLiteral("previousRoute")).toString(), routes::kWeighing);
@@ -310,7 +314,7 @@ TEST_F(CustomerMenuTest, TheAddFormGetsTheTypedTextThenTheListsReloadAndItsCusto
   // Without typed text the two search keys stay out; a form closed without a customer picks nothing.
   m.setSearchText(QString());
   navigation.results.erase(routes::kCustomerAddItem);
-  await(m.goToCustomerAddView());
+  runTask(m, m.goToCustomerAddView());
   const QVariantMap plain = navigation.argumentsOf(Nav::ToNamed).back().toMap();
   EXPECT_FALSE(plain.contains(QStringLiteral("searchText")));
   EXPECT_FALSE(plain.contains(QStringLiteral("needFocusOnFirstEmptySearchResult")));
@@ -334,6 +338,36 @@ TEST_F(CustomerMenuTest, AMenuClosedWhileItsPageIsOutIgnoresTheAnswer) {
   QTest::qWait(600);
   Running<void>::settle();
   EXPECT_TRUE(picked.empty());
+}
+
+TEST_F(CustomerMenuTest, TheHostsCloseEndsTheMenusWorkAtItsNextResumeAndStartsNoMore) {
+  CustomerSearchMenu& m = open(false, {}, true, &host);
+  ASSERT_GE(m.visibleCount(), 1);
+  const Customer first = m.visibleCustomers().front();
+  ASSERT_TRUE(first.id.has_value());
+  const QString path = QStringLiteral("/kivra/customer/%1/tags").arg(*first.id);
+  Fault slow;
+  slow.kind = Fault::Kind::Delay;
+  slow.path = path;
+  slow.ms = 300;
+  sim().addFault(slow);
+  dialogs.answer(QStringLiteral("CustomerTag"), QVariantList{1, 2}, DismissReason::Ok);
+  RunningTask<> saving(m, m.openTagDialog(0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim().journalFor(path).size() == 1; }, 10000));
+  LifecycleAccess::close(host);
+  EXPECT_TRUE(m.isClosed()) << "the menu closes with its host";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saving.ended(); }, 10000));
+  EXPECT_TRUE(saving.endedQuietly()) << "the answer came after the close: the body stopped there";
+  EXPECT_TRUE(dialogs.notices().empty());
+  EXPECT_EQ(m.visibleCustomers().front().tags.size(), first.tags.size()) << "the closed menu's rows stay";
+
+  const qsizetype before = searches().size();
+  m.setSearchText(QStringLiteral("081"));
+  clock->advance(CustomerSearchMenu::kSearchDebounceMs);
+  m.openFilter();
+  Running<void>::settle();
+  EXPECT_EQ(searches().size(), before) << "a closed menu asks for nothing";
+  EXPECT_EQ(dialogs.opened().size(), 1u) << "only the tag dialog of before the close";
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(InventoryServiceTest, APackHoldsPartOfTheStockUntilItIsDeleted) {
   pack.volume = 5.5;
   ASSERT_EQ(await(service.createPack(pack)).value().statusCode, 200);
 
-  const InventoryPackDetailResultModel detail = await(service.getInventoryPackById(kCopper));
+  const InventoryPackDetailResultModel detail = await(service.getInventoryPackById(kCopper)).value();
   ASSERT_TRUE(detail.totalVolume && detail.packVolume && detail.subVolume);
   EXPECT_DOUBLE_EQ(*detail.packVolume, 5.5);
   EXPECT_DOUBLE_EQ(*detail.subVolume, *detail.totalVolume - 5.5);
@@ -215,7 +215,7 @@ TEST_F(InventoryServiceTest, APackHoldsPartOfTheStockUntilItIsDeleted) {
   EXPECT_EQ(again.status(), ResultStatus::HttpStatus);
   EXPECT_EQ(again.statusCode(), 404);
   EXPECT_TRUE(again.serverMessage());
-  EXPECT_DOUBLE_EQ(*await(service.getInventoryPackById(kCopper)).packVolume, 0.0);
+  EXPECT_DOUBLE_EQ(*await(service.getInventoryPackById(kCopper)).value().packVolume, 0.0);
   EXPECT_TRUE(await(service.getInventoryPack()).value().isEmpty());
 }
 
@@ -315,9 +315,6 @@ InventoryRequestModel lossOfOne() {
   return b;
 }
 
-// The pack detail, which the weighing screens read too, keeps its record shape.
-const char* const kRefusedRecord = "message:planned failure";
-const char* const kEmptyRecord = "message:none";
 // The Result calls: 401, 500, drop, delay and a malformed success.
 #define REFUSED(code) "error status code:" #code " server:planned failure"
 const char* const kNoAnswer = "no answer code:none server:none";
@@ -346,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"packDetail", "/kivra/inventory/packProduct/101",
                  [](InventoryService& s, QString) { return summarised(s.getInventoryPackById(kCopper)); },
-                 {kRefusedRecord, kRefusedRecord, kEmptyRecord, kEmptyRecord, kEmptyRecord}},
+                 {REFUSED(401), REFUSED(500), kNoAnswer, kNoAnswer, kBadBody}},
         CallCase{"createPack", "/kivra/inventory/packProduct",
                  [](InventoryService& s, QString) {
                    InventoryPackRequestModel pack;
@@ -382,7 +379,10 @@ TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeFailsAsABadBody) {
   EXPECT_EQ(stockRecord.status(), ResultStatus::BadBody);
   EXPECT_FALSE(stockRecord.serverMessage());
   answer("/kivra/inventory/packProduct/101", R"({"totalVolume":5,"packProductDetailResponses":{}})");
-  EXPECT_FALSE(await(service.getInventoryPackById(kCopper)).totalVolume);
+  const Result<InventoryPackDetailResultModel> packs = await(service.getInventoryPackById(kCopper));
+  EXPECT_EQ(packs.status(), ResultStatus::BadBody);
+  EXPECT_EQ(packs.statusCode(), 200);
+  EXPECT_FALSE(isUnreadablePackRefusal(packs)) << "a success that does not read shows the material's own weight";
   answer("/kivra/weighing", R"({"message":"success","data":{"id":"x"}})");
   const Result<ReportCreateResponse> unreadable = await(service.createWeighingInventory(lossOfOne(), kBranch));
   EXPECT_FALSE(unreadable) << "no stored bill that the screens could link to";
@@ -392,8 +392,8 @@ TEST_F(InventoryServiceTest, ASuccessOfTheWrongShapeFailsAsABadBody) {
   EXPECT_EQ(await(service.createPack(InventoryPackRequestModel{})).status(), ResultStatus::BadBody);
 }
 
-// A refusal whose body is not the record fails without words of the server's; the pack detail, in its
-// record shape, raises it to the caller, which catches it.
+// A refusal whose body is not the record fails without words of the server's; the pack detail tells it
+// apart, since its screens then show no figures at all.
 TEST_F(InventoryServiceTest, ARefusalWhoseBodyIsNoRecordFailsWithoutServerText) {
   for (const char* path : {"/kivra/inventory/101", "/kivra/inventory/packProduct/101"}) {
     Fault fault;
@@ -408,8 +408,11 @@ TEST_F(InventoryServiceTest, ARefusalWhoseBodyIsNoRecordFailsWithoutServerText) 
   EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
   EXPECT_EQ(refused.statusCode(), 502);
   EXPECT_FALSE(refused.serverMessage());
-  Running<InventoryPackDetailResultModel> pack(service.getInventoryPackById(kCopper));
-  EXPECT_NE(pack.error(), nullptr);
+  const Result<InventoryPackDetailResultModel> pack = await(service.getInventoryPackById(kCopper));
+  EXPECT_EQ(pack.status(), ResultStatus::BadBody);
+  EXPECT_EQ(pack.statusCode(), 502);
+  EXPECT_FALSE(pack.serverMessage());
+  EXPECT_TRUE(isUnreadablePackRefusal(pack));
 }
 
 }  // namespace

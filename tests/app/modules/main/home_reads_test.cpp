@@ -106,16 +106,16 @@ class HomeReads : public MainControllerFixture, public ::testing::WithParamInter
   // The server's answers, read with the app's own services.
   std::vector<PaymentMethod> serverMethods() {
     std::vector<PaymentMethod> out;
-    const std::optional<Json> all = await(payments.getAllPaymentMethods());
-    if (all && all->is_array())
-      for (const Json& item : *all) out.emplace_back(shareJson(item));
+    const Result<Json> all = await(payments.getAllPaymentMethods());
+    if (all && all.value().is_array())
+      for (const Json& item : all.value()) out.emplace_back(shareJson(item));
     return out;
   }
   QString serverOwnMethods() {
     QStringList parts;
-    const std::optional<Json> own = await(payments.getEnabledPaymentMethods());
-    if (own && own->is_array())
-      for (const Json& item : *own)
+    const Result<Json> own = await(payments.getEnabledPaymentMethods());
+    if (own && own.value().is_array())
+      for (const Json& item : own.value())
         parts << QStringLiteral("%1 %2").arg(item.value("paymentTypeId", 0)).arg(QString::fromStdString(item.value("status", "")));
     return parts.join(QLatin1Char(','));
   }

@@ -213,10 +213,16 @@ TEST_F(TruckControllerTest, ALatinSearchMatchesEitherCaseAndATruckWithoutFullLic
 // Trucks as a test lists them, for records the simulator never composes.
 class ListedTrucks final : public ITruckService {
  public:
-  QCoro::Task<TruckListResult> getTruckList(qint64) override { co_return TruckListResult{trucks, std::nullopt}; }
-  QCoro::Task<ApiResponse> createTruck(TruckRequestModel) override { co_return ApiResponse(); }
-  QCoro::Task<ApiResponse> editTruck(TruckRequestModel) override { co_return ApiResponse(); }
-  QCoro::Task<std::optional<ImageResultModel>> uploadTruckImage(QString) override { co_return std::nullopt; }
+  QCoro::Task<Result<QList<TruckResultModel>>> getTruckList(qint64) override {
+    co_return Result<QList<TruckResultModel>>::success(trucks, 200);
+  }
+  QCoro::Task<Result<ApiResponse>> createTruck(TruckRequestModel) override { co_return refused<ApiResponse>(); }
+  QCoro::Task<Result<ApiResponse>> editTruck(TruckRequestModel) override { co_return refused<ApiResponse>(); }
+  QCoro::Task<Result<ImageResultModel>> uploadTruckImage(QString) override { co_return refused<ImageResultModel>(); }
+  template <class T>
+  static Result<T> refused() {
+    return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("not listed"));
+  }
   QList<TruckResultModel> trucks;
 };
 
@@ -238,7 +244,8 @@ TEST_F(TruckControllerTest, ATruckWithoutFullLicenceNeverMatchesNotEvenTheEmptyS
 }
 
 // What the screen shows for each answer of the list: an empty list without a dialog for a 200 that holds
-// no trucks, else one dialog with the server's message or the standard text.
+// no trucks, else one dialog with the server's message or the standard text (also for a 200 that is no
+// list of trucks: it is no "no trucks").
 struct ListAnswerCase {
   const char* name;
   const char* shape;  // the simulator's list shape, or null
@@ -266,8 +273,8 @@ TEST_P(TruckListAnswers, AnEmptyListShowsNothingAndAFailureItsTextOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, TruckListAnswers,
     ::testing::Values(ListAnswerCase{"ok_empty_array", nullptr, 0, nullptr},
-                      ListAnswerCase{"ok_object", "object", 4101, nullptr},
-                      ListAnswerCase{"ok_text_id_element", "text_id", 4101, nullptr},
+                      ListAnswerCase{"ok_object", "object", 4101, "เกิดข้อผิดพลาด ไม่สามารถดำเนินการได้"},
+                      ListAnswerCase{"ok_text_id_element", "text_id", 4101, "เกิดข้อผิดพลาด ไม่สามารถดำเนินการได้"},
                       ListAnswerCase{"unauthorized_empty", "empty401", 4101, "เกิดข้อผิดพลาด ไม่สามารถดำเนินการได้"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -485,7 +492,7 @@ TEST_F(TruckControllerTest, ASecondSaveWithinTwoSecondsIsIgnored) {
   c.save();
   settle();
   EXPECT_EQ(sim().journalFor(kCreate).size(), 1);
-  EXPECT_EQ(await(service.getTruckList(4101)).trucks.size(), 4) << "one truck stored";
+  EXPECT_EQ(await(service.getTruckList(4101)).value().size(), 4) << "one truck stored";
   clock->advance(1);
   c.save();
   settle();

@@ -74,31 +74,33 @@ class PaymentServiceTest : public SimulatorFixture {
 };
 
 TEST_F(PaymentServiceTest, MethodListsAndTheirRules) {
-  const auto all = await(service.getAllPaymentMethods());
-  ASSERT_TRUE(all && all->is_array());
-  EXPECT_EQ(all->size(), 4u);
-  EXPECT_TRUE(await(service.getEnabledPaymentMethods()).has_value());
+  const Result<Json> all = await(service.getAllPaymentMethods());
+  ASSERT_TRUE(all && all.value().is_array());
+  EXPECT_EQ(all.value().size(), 4u);
+  EXPECT_TRUE(await(service.getEnabledPaymentMethods()));
 
-  // A 200 with an object: an empty list from "all", none from "me".
+  // A 200 with an object is no list, from either: not an empty one either.
   sim().routes().get(QStringLiteral("/kivra/payment/all"), [](const sim::Call&) { return sim::jsonResponse(200, Json::object()); });
   sim().routes().get(QStringLiteral("/kivra/payment/me"), [](const sim::Call&) { return sim::jsonResponse(200, Json::object()); });
-  EXPECT_EQ(await(service.getAllPaymentMethods()), Json::array());
-  EXPECT_EQ(await(service.getEnabledPaymentMethods()), std::nullopt);
+  EXPECT_EQ(await(service.getAllPaymentMethods()).status(), ResultStatus::BadBody);
+  EXPECT_EQ(await(service.getEnabledPaymentMethods()).status(), ResultStatus::BadBody);
   sim::Fault down;
   down.path = QStringLiteral("/kivra/payment/all");
   down.status = 500;
   sim().addFault(down);
-  EXPECT_EQ(await(service.getAllPaymentMethods()), std::nullopt);
+  const Result<Json> refused = await(service.getAllPaymentMethods());
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.statusCode(), 500);
 }
 
 TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
   branch.branchId.reset();
-  EXPECT_FALSE(await(service.getCashDrawerStatus()).has_value());
+  EXPECT_EQ(await(service.getCashDrawerStatus()).status(), ResultStatus::NoAnswer);
   EXPECT_TRUE(sim().journalFor(QString::fromLatin1(IPaymentService::kCashDrawerPath)).isEmpty()) << "nothing sent";
   branch.branchId = 1;
 
   PaymentService lonely{tokens, [] { return std::optional<qint64>(); }};
-  EXPECT_FALSE(await(lonely.getCashDrawerStatus()).has_value());
+  EXPECT_FALSE(await(lonely.getCashDrawerStatus()));
 
   CashDrawerAwareMixin mixin(service, [] { return std::vector<PaymentMethod>{}; });
   await(mixin.fetchCashDrawerBalance());
@@ -114,9 +116,10 @@ TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
   cash.refNums = {QStringLiteral("B-001")};
   cash.checked = {{QStringLiteral("B-001"), 1768453200000}};
   ApiClient::instance().setBranchId(1);
-  const auto first = await(service.bindPayment(cash));
-  ASSERT_TRUE(isPaymentAccepted(first));
-  mixin.recordCashDrawerFrom(first);
+  const Result<Json> first = await(service.bindPayment(cash));
+  ASSERT_TRUE(first) << first.message().toStdString();
+  ASSERT_TRUE(isPaymentAccepted(first.value()));
+  mixin.recordCashDrawerFrom(first.value());
   EXPECT_EQ(mixin.recordedCashDrawerBalance(), 10234.5);
   const auto stored = sim().storage().queryRow("SELECT amount, body FROM sim_payments");
   ASSERT_TRUE(stored);
@@ -128,23 +131,49 @@ TEST_F(PaymentServiceTest, CashDrawerNeedsABranchAndPaymentsRecordTheDrawer) {
 
   PaymentRequest transfer = cash;
   transfer.paymentTypeId = 2;
-  const auto second = await(service.bindPayment(transfer));
-  ASSERT_TRUE(isPaymentAccepted(second));
-  mixin.recordCashDrawerFrom(second);
+  const Result<Json> second = await(service.bindPayment(transfer));
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(isPaymentAccepted(second.value()));
+  mixin.recordCashDrawerFrom(second.value());
   EXPECT_EQ(mixin.cashDrawerBalanceForSummary(), 10234.5) << "a payment without a drawer keeps the first balance";
 
-  const auto voucher = await(service.createKestrelPayVoucher(transfer));
+  const Result<Json> voucher = await(service.createKestrelPayVoucher(transfer));
   ASSERT_TRUE(voucher);
-  EXPECT_TRUE((*voucher)["result"].is_string());
+  EXPECT_TRUE(voucher.value()["result"].is_string());
+
+  // A refused pay is an answer (nothing was paid) and carries its failure; a lost one is no answer.
+  sim::Fault refusedPay;
+  refusedPay.path = QString::fromLatin1(IPaymentService::kPayPath);
+  refusedPay.status = 400;
+  refusedPay.message = QStringLiteral("ยอดเงินไม่พอ");
+  sim().addFault(refusedPay);
+  const PaymentAnswer refused = await(service.sendPayment(cash, false));
+  EXPECT_TRUE(refused.answered);
+  EXPECT_FALSE(refused.body);
+  ASSERT_TRUE(refused.failure);
+  EXPECT_EQ(refused.failure->serverMessage(), QStringLiteral("ยอดเงินไม่พอ"));
+  EXPECT_EQ(await(service.bindPayment(cash)).status(), ResultStatus::Ok) << "the fault was for one call";
+  sim::Fault lost;
+  lost.path = QString::fromLatin1(IPaymentService::kPayPath);
+  lost.kind = sim::Fault::Kind::Drop;
+  lost.count = 2;
+  sim().addFault(lost);
+  const Result<Json> dropped = await(service.bindPayment(cash));
+  EXPECT_EQ(dropped.status(), ResultStatus::NoAnswer);
+}
+
+template <class T>
+Result<T> lost() {
+  return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no service"));
 }
 
 TEST(CashPayment, IsSelectedByTheEnglishNameOnly) {
   class NoService : public IPaymentService {
-    QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<Json>> getAllPaymentMethods() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return std::nullopt; }
+    QCoro::Task<Result<Json>> getEnabledPaymentMethods() override { co_return lost<Json>(); }
+    QCoro::Task<Result<Json>> getAllPaymentMethods() override { co_return lost<Json>(); }
+    QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override { co_return lost<CashDrawerStatus>(); }
+    QCoro::Task<Result<Json>> bindPayment(PaymentRequest) override { co_return lost<Json>(); }
+    QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return lost<Json>(); }
   } none;
   std::vector<PaymentMethod> selected;
   CashDrawerAwareMixin mixin(none, [&] { return selected; });

@@ -60,25 +60,25 @@ class SmallServicesTest : public SimulatorFixture {
 
 TEST_F(SmallServicesTest, TagsOfTheShopAndOfACustomer) {
   CustomerTagService service(tokens);
-  const auto usable = await(service.getUsableTags());
+  const std::vector<CustomerTag> usable = await(service.getUsableTags()).value();
   ASSERT_EQ(usable.size(), 3u);
   EXPECT_TRUE(usable[0].isGlobal());
 
   const qint64 customer = *sim().storage().queryInteger("SELECT id FROM customers WHERE account_id = 1 ORDER BY id LIMIT 1");
   const auto set = await(service.setTagsOfCustomer(customer, {1, 2}));
-  ASSERT_TRUE(set.succeeded());
-  EXPECT_EQ(set.tags->size(), 2u);
+  ASSERT_TRUE(set) << set.message().toStdString();
+  EXPECT_EQ(set.value().size(), 2u);
   EXPECT_EQ(dumpJson(*sim().journalFor(QStringLiteral("/kivra/customer/%1/tags").arg(customer)).last().json()),
             R"({"tagIds":[1,2]})");
 
   const auto cleared = await(service.setTagsOfCustomer(customer, {}));
-  ASSERT_TRUE(cleared.succeeded());
-  EXPECT_TRUE(cleared.tags->empty());
+  ASSERT_TRUE(cleared);
+  EXPECT_TRUE(cleared.value().empty());
 
   const auto refused = await(service.setTagsOfCustomer(customer, {99}));
-  EXPECT_FALSE(refused.succeeded());
-  EXPECT_EQ(refused.message, QStringLiteral("ไม่พบป้ายกำกับ"));
-  EXPECT_EQ(refused.data, QStringLiteral("TAG_NOT_FOUND:99"));
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.message(), QStringLiteral("ไม่พบป้ายกำกับ")) << "the server's words are the text to show";
+  EXPECT_EQ(refused.serverMessage(), QStringLiteral("ไม่พบป้ายกำกับ"));
 
   sim::Fault drop;
   drop.kind = sim::Fault::Kind::Drop;
@@ -86,14 +86,33 @@ TEST_F(SmallServicesTest, TagsOfTheShopAndOfACustomer) {
   drop.count = 2;
   sim().addFault(drop);
   const auto unreachable = await(service.setTagsOfCustomer(customer, {1}));
-  EXPECT_EQ(unreachable.message, QStringLiteral("เชื่อมต่อไม่สำเร็จ"));
-  EXPECT_FALSE(unreachable.tags.has_value());
+  EXPECT_EQ(unreachable.status(), ResultStatus::NoAnswer);
+  EXPECT_EQ(unreachable.message(), QStringLiteral("เชื่อมต่อไม่สำเร็จ"));
+
+  sim::Fault wordless;
+  wordless.path = QStringLiteral("/kivra/customer/%1/tags").arg(customer);
+  wordless.kind = sim::Fault::Kind::NonJson;
+  wordless.status = 502;
+  sim().addFault(wordless);
+  const auto text = await(service.setTagsOfCustomer(customer, {1}));
+  EXPECT_EQ(text.statusCode(), 502);
+  EXPECT_EQ(text.message(), QStringLiteral("เชื่อมต่อไม่สำเร็จ")) << "a refusal that is no record";
+
+  // Stored, maybe, but the answer does not say which tags the customer has: no list stands for them.
+  sim().routes().put(QStringLiteral("/kivra/customer/{id}/tags"),
+                     [](const sim::Call&) { return sim::jsonResponse(200, Json::array({Json{{"name", "no id"}}})); });
+  const auto unreadable = await(service.setTagsOfCustomer(customer, {1}));
+  EXPECT_EQ(unreadable.status(), ResultStatus::BadBody);
+  EXPECT_EQ(unreadable.statusCode(), 200);
+  EXPECT_TRUE(unreadable.message().isEmpty()) << "the screen says it in its own words";
 
   sim::Fault down;
   down.path = QStringLiteral("/kivra/customer-tag");
   down.status = 503;
   sim().addFault(down);
-  EXPECT_TRUE(await(service.getUsableTags()).empty());
+  const auto unread = await(service.getUsableTags());
+  EXPECT_EQ(unread.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(unread.statusCode(), 503);
 }
 
 TEST_F(SmallServicesTest, LastSyncOfTheShopAndOfAnUnknownUser) {

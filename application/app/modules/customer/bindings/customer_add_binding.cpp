@@ -4,7 +4,6 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
-#include "app/modules/user/services/session_token_source.h"
 #include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/customer_add/services/mrv_registration_service.h"
@@ -15,7 +14,6 @@ namespace vantora {
 
 void customerAddServices() {
   Dependencies& d = Dependencies::instance();
-  d.lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
   if (!d.isRegistered<IMRVRegistrationService>())
     d.lazyPut<IMRVRegistrationService>([] { return new MRVRegistrationService(ApiClient::instance()); });
 }

@@ -110,13 +110,10 @@ ControllerTask<> CustomerAddController::loadTags() {
     usableTags_.clear();
     co_return;
   }
-  try {
-    auto loading = tags_.getUsableTags();
-    usableTags_ = co_await loading;
-  } catch (const std::exception& error) {
-    qCWarning(lcCustomerList).noquote() << "customer tags unread:" << error.what();
-    usableTags_.clear();
-  }
+  auto loading = tags_.getUsableTags();
+  const Result<std::vector<CustomerTag>> tags = co_await loading;
+  if (!tags) qCWarning(lcCustomerList).noquote() << "customer tags unread:" << tags.message();
+  usableTags_ = tags.valueOr({});
 }
 
 bool CustomerAddController::passesOfflineFilter(const Customer& customer, const QString& keyword,
@@ -343,18 +340,18 @@ ControllerTask<> CustomerAddController::openTagDialog(int row) {
   std::vector<qint64> ids(picked->begin(), picked->end());
   std::sort(ids.begin(), ids.end());
   auto sending = tags_.setTagsOfCustomer(*customer.id, std::move(ids));
-  const CustomerTagSetResult answer = co_await sending;
-  if (answer.succeeded()) {
+  const Result<std::vector<CustomerTag>> answer = co_await sending;
+  if (answer) {
     // The row may have moved while the answer came: find the record by its id.
     for (int i = 0; i < customerList_.size(); ++i) {
       if (customerList_.at(i).id != customer.id) continue;
-      customerList_[i].tags = *answer.tags;
+      customerList_[i].tags = answer.value();
       rows_.replace(i, rowOf(customerList_.at(i)));
     }
     emit customerListChanged();
     co_return;
   }
-  dialogs_.notice(kTagSnackTitle, answer.message.value_or(kTagSaveFailed));
+  dialogs_.notice(kTagSnackTitle, answer.message().isEmpty() ? kTagSaveFailed : answer.message());
 }
 
 }  // namespace vantora

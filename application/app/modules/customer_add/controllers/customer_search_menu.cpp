@@ -23,47 +23,26 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCustomerMenu, "vantora.customer.menu")
 
-// A task nobody awaits, for a menu built without a host's launcher (its failures are logged).
-struct Detached {
-  struct promise_type {
-    Detached get_return_object() noexcept { return {}; }
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-    void unhandled_exception() noexcept {
-      try {
-        throw;
-      } catch (const std::exception& error) {
-        qCWarning(lcCustomerMenu).noquote() << "customer menu task failed:" << error.what();
-      } catch (...) {
-        qCWarning(lcCustomerMenu) << "customer menu task failed";
-      }
-    }
-  };
-};
-
-Detached runDetached(QCoro::Task<> task) { co_await task; }
-
 }  // namespace
 
 CustomerSearchMenu::CustomerSearchMenu(Services services, Inputs inputs, QObject* parent)
-    : QObject(parent), services_(std::move(services)), inputs_(std::move(inputs)) {
+    : Controller(parent), services_(std::move(services)), inputs_(std::move(inputs)) {
   selectedTab_ = inputs_.startOnBuyerTab ? BuyerTab : CustomerTab;
   searchText_ = inputs_.initialSearchText;
+  // The host's close ends the menu's work too: nothing of it runs on a closed screen.
+  if (auto* host = qobject_cast<Controller*>(parent)) {
+    if (host->isClosed())
+      LifecycleAccess::close(*this);
+    else
+      connect(host, &Controller::closed, this, [this] { LifecycleAccess::close(*this); });
+  }
 }
 
 CustomerSearchMenu::~CustomerSearchMenu() = default;
 
 void CustomerSearchMenu::start() {
-  run(loadTags());
-  run(refreshCustomers());
-}
-
-void CustomerSearchMenu::run(QCoro::Task<> task) {
-  if (services_.launch)
-    services_.launch(std::move(task));
-  else
-    runDetached(std::move(task));
+  launch(loadTags());
+  launch(refreshCustomers());
 }
 
 bool CustomerSearchMenu::isOnline() const {
@@ -76,18 +55,12 @@ void CustomerSearchMenu::setFetching(bool value) {
   emit isFetchingChanged();
 }
 
-QCoro::Task<> CustomerSearchMenu::loadTags() {
+ControllerTask<> CustomerSearchMenu::loadTags() {
   if (!isOnline() || !services_.tags) co_return;
-  const LifetimeGuard guard(this);
-  std::vector<CustomerTag> tags;
-  try {
-    auto loading = services_.tags->getUsableTags();
-    tags = co_await loading;
-  } catch (const std::exception& error) {
-    qCWarning(lcCustomerMenu).noquote() << "customer tags unread:" << error.what();
-  }
-  if (!guard.alive()) co_return;
-  usableTags_ = std::move(tags);
+  auto loading = services_.tags->getUsableTags();
+  const Result<std::vector<CustomerTag>> tags = co_await loading;
+  if (!tags) qCWarning(lcCustomerMenu).noquote() << "customer tags unread:" << tags.message();
+  usableTags_ = tags.valueOr({});
 }
 
 CustomerSearchRow CustomerSearchMenu::rowOf(const Customer& customer, bool online) {
@@ -170,7 +143,7 @@ std::vector<Customer> CustomerSearchMenu::visibleCustomers() const {
   return shown;
 }
 
-QCoro::Task<> CustomerSearchMenu::refreshCustomers() {
+ControllerTask<> CustomerSearchMenu::refreshCustomers() {
   ++searchGeneration_;
   loaded_.clear();
   nextPage_ = 0;
@@ -179,7 +152,8 @@ QCoro::Task<> CustomerSearchMenu::refreshCustomers() {
     visible_.clear();
     rows_.setValues({});
     emit visibleChanged();
-    co_await fetchNextPage();
+    auto fetching = fetchNextPage();
+    co_await fetching;
     co_return;
   }
   setFetching(false);
@@ -190,8 +164,7 @@ QCoro::Task<> CustomerSearchMenu::refreshCustomers() {
   filterCustomers();
 }
 
-QCoro::Task<> CustomerSearchMenu::fetchNextPage() {
-  const LifetimeGuard guard(this);
+ControllerTask<> CustomerSearchMenu::fetchNextPage() {
   const quint64 generation = searchGeneration_;
   setFetching(true);
   CustomerSearchOptions options;
@@ -208,7 +181,6 @@ QCoro::Task<> CustomerSearchMenu::fetchNextPage() {
   } else {
     auto searching = services_.customers->searchCustomer(searchText_.trimmed(), options);
     Result<CustomerSearchResponse> read = co_await searching;
-    if (!guard.alive()) co_return;
     if (read) {
       answer = std::move(read).value();
     } else {
@@ -216,8 +188,8 @@ QCoro::Task<> CustomerSearchMenu::fetchNextPage() {
       failed = true;
     }
   }
-  // Gone, or overtaken by a newer refresh: the answer belongs to an old search.
-  if (!guard.alive() || generation != searchGeneration_) co_return;
+  // Overtaken by a newer refresh: the answer belongs to an old search.
+  if (generation != searchGeneration_) co_return;
   if (failed) {
     hasMorePages_ = false;
   } else {
@@ -235,7 +207,7 @@ void CustomerSearchMenu::setSearchText(const QString& text) {
   searchText_ = text;
   emit searchTextChanged();
   if (isOnline()) {
-    searchDebounce_ = Clock::instance().startTimer(kSearchDebounceMs, [this] { run(refreshCustomers()); }, this);
+    searchDebounce_ = Clock::instance().startTimer(kSearchDebounceMs, [this] { launch(refreshCustomers()); }, this);
     return;
   }
   searchDebounce_.reset();
@@ -262,33 +234,32 @@ void CustomerSearchMenu::chooseNoCustomer() {
 }
 
 void CustomerSearchMenu::loadMore() {
-  if (isOnline() && hasMorePages_ && !isFetching_) run(fetchNextPage());
+  if (isOnline() && hasMorePages_ && !isFetching_) launch(fetchNextPage());
 }
 
 void CustomerSearchMenu::loadMoreIfNotScrollable(bool scrollable) {
   if (!scrollable) loadMore();
 }
 
-void CustomerSearchMenu::openFilter() { run(openFilterDialog()); }
+void CustomerSearchMenu::openFilter() { launch(openFilterDialog()); }
 
-QCoro::Task<> CustomerSearchMenu::openFilterDialog() {
+ControllerTask<> CustomerSearchMenu::openFilterDialog() {
   if (!services_.dialogs) co_return;
-  const LifetimeGuard guard(this);
   auto asking = showCustomerFilterDialog(*services_.dialogs, usableTags_, filterSelection_, isOnline());
   const std::optional<CustomerFilterSelection> chosen = co_await asking;
-  if (!guard.alive() || !chosen) co_return;
+  if (!chosen) co_return;
   filterSelection_ = *chosen;
   emit filterSelectionChanged();
-  co_await refreshCustomers();
+  auto refreshing = refreshCustomers();
+  co_await refreshing;
 }
 
-void CustomerSearchMenu::openTags(int row) { run(openTagDialog(row)); }
+void CustomerSearchMenu::openTags(int row) { launch(openTagDialog(row)); }
 
-QCoro::Task<> CustomerSearchMenu::openTagDialog(int row) {
+ControllerTask<> CustomerSearchMenu::openTagDialog(int row) {
   if (row < 0 || row >= visibleCount() || !services_.dialogs || !services_.tags) co_return;
   const Customer customer = loaded_[visible_[static_cast<std::size_t>(row)]].customer;
   if (!customer.id || !isOnline()) co_return;
-  const LifetimeGuard guard(this);
   IDialogs* dialogs = services_.dialogs;
   ICustomerTagService* tags = services_.tags;
   QSet<qint64> chosen;
@@ -299,16 +270,15 @@ QCoro::Task<> CustomerSearchMenu::openTagDialog(int row) {
   std::vector<qint64> ids(picked->begin(), picked->end());
   std::sort(ids.begin(), ids.end());
   auto sending = tags->setTagsOfCustomer(*customer.id, std::move(ids));
-  const CustomerTagSetResult answer = co_await sending;
-  if (!answer.succeeded()) {
-    dialogs->notice(kTagNoticeTitle, answer.message.value_or(kTagSaveFailed));
+  const Result<std::vector<CustomerTag>> answer = co_await sending;
+  if (!answer) {
+    dialogs->notice(kTagNoticeTitle, answer.message().isEmpty() ? kTagSaveFailed : answer.message());
     co_return;
   }
-  if (!guard.alive()) co_return;
   // The entry is found again by its id: pages may have come meanwhile.
   for (std::size_t i = 0; i < loaded_.size(); ++i) {
     if (loaded_[i].customer.id != customer.id) continue;
-    loaded_[i].customer.tags = *answer.tags;
+    loaded_[i].customer.tags = answer.value();
     loaded_[i].row = rowOf(loaded_[i].customer, true);
   }
   for (std::size_t k = 0; k < visible_.size(); ++k)
@@ -316,11 +286,10 @@ QCoro::Task<> CustomerSearchMenu::openTagDialog(int row) {
   emit visibleChanged();
 }
 
-void CustomerSearchMenu::addCustomer() { run(goToCustomerAddView()); }
+void CustomerSearchMenu::addCustomer() { launch(goToCustomerAddView()); }
 
-QCoro::Task<> CustomerSearchMenu::goToCustomerAddView() {
+ControllerTask<> CustomerSearchMenu::goToCustomerAddView() {
   if (!services_.openRoute) co_return;
-  const LifetimeGuard guard(this);
   QVariantMap arguments{{QStringLiteral("previousRoute"), inputs_.previousRoute},
                         {QStringLiteral("sellIndex"), inputs_.startOnBuyerTab ? 1 : 0}};
   const QString typed = searchText_.trimmed();
@@ -330,14 +299,12 @@ QCoro::Task<> CustomerSearchMenu::goToCustomerAddView() {
   }
   auto opening = services_.openRoute(routes::kCustomerAddItem, arguments);
   const QVariant answer = co_await opening;
-  if (!guard.alive()) co_return;
   if (services_.fetchDataCustomer) {
     auto reloading = services_.fetchDataCustomer();
     co_await reloading;
-    if (!guard.alive()) co_return;
   }
-  co_await refreshCustomers();
-  if (!guard.alive()) co_return;
+  auto refreshing = refreshCustomers();
+  co_await refreshing;
   const CustomerAddResult result = CustomerAddResult::fromVariant(answer);
   if (result.customer && inputs_.onSelected) inputs_.onSelected(*result.customer);
 }

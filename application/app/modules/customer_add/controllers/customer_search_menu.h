@@ -4,15 +4,16 @@
 // platform's search 1000 records a page while a page comes back full (and while the tab's rows do not fill
 // the list); offline it filters the home's customers on the device. It keeps no choice: a pick goes to the
 // host's callback. The host makes one menu each time the list opens and deletes it when it closes, so every
-// menu starts from page 0; answers that come after that are dropped.
+// menu starts from page 0; answers that come after that are dropped. Its work is its own controller
+// tasks: they end quietly once the menu is gone or its host closed.
 #include "app/core/clock.h"
+#include "app/core/controller_task.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/shared/models/customer_tag.h"
 #include "app/widget/customer_filter.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,7 +51,7 @@ struct CustomerSearchRow {
   bool operator==(const CustomerSearchRow&) const = default;
 };
 
-class CustomerSearchMenu : public QObject {
+class CustomerSearchMenu : public Controller {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the screen that shows it")
@@ -78,8 +79,6 @@ class CustomerSearchMenu : public QObject {
     std::function<QCoro::Task<>()> fetchDataCustomer;      // reloads the home's list
     // Opens a route and awaits its result (the host keeps its page open meanwhile).
     std::function<QCoro::Task<QVariant>(QString route, QVariant arguments)> openRoute;
-    // Runs a task of the menu under the host's catching.
-    std::function<void(QCoro::Task<>)> launch;
   };
 
   struct Inputs {
@@ -89,6 +88,7 @@ class CustomerSearchMenu : public QObject {
     std::function<void(const Customer&)> onSelected;
   };
 
+  // A host that is a Controller closes the menu when it closes itself.
   CustomerSearchMenu(Services services, Inputs inputs, QObject* parent = nullptr);
   ~CustomerSearchMenu() override;
 
@@ -128,11 +128,11 @@ class CustomerSearchMenu : public QObject {
   Q_INVOKABLE void openTags(int row);
   Q_INVOKABLE void addCustomer();
 
-  QCoro::Task<> refreshCustomers();
-  QCoro::Task<> fetchNextPage();
-  QCoro::Task<> openFilterDialog();
-  QCoro::Task<> openTagDialog(int row);
-  QCoro::Task<> goToCustomerAddView();
+  ControllerTask<> refreshCustomers();
+  ControllerTask<> fetchNextPage();
+  ControllerTask<> openFilterDialog();
+  ControllerTask<> openTagDialog(int row);
+  ControllerTask<> goToCustomerAddView();
 
  signals:
   void searchTextChanged();
@@ -151,10 +151,9 @@ class CustomerSearchMenu : public QObject {
     QString telLower;
   };
   static Entry entryOf(const Customer& customer, bool online);
-  QCoro::Task<> loadTags();
+  ControllerTask<> loadTags();
   void filterCustomers();
   void setFetching(bool value);
-  void run(QCoro::Task<> task);
   bool passesTab(const Customer& customer) const;
 
   Services services_;

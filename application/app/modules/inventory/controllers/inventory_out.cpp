@@ -13,6 +13,7 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/validation_util.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 
 namespace vantora {
@@ -275,13 +276,7 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
   request.weighingRequestsList = {line};
   auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
   const Result<ReportCreateResponse> answer = co_await sending;
-  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
-  if (status == 401) {
-    setIsLoading(false);
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-    co_await showing;
-    co_return;
-  }
+  const std::optional<int> status = answeredStatus(answer);
   if (answer && status == 200) {
     const ReportCreateResponse& response = answer.value();
     inventoryOutResponse_ = response;
@@ -303,9 +298,8 @@ ControllerTask<> InventoryController::createInventoryOut(bool sendOut) {
     co_await showing;
     co_return;
   }
-  setIsLoading(false);
-  auto offering = offerOfflineMode();
-  co_await offering;
+  auto telling = showRefusal(s_.dialogs, s_.navigator, status);
+  co_await telling;
 }
 
 }  // namespace vantora

@@ -12,6 +12,7 @@
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/shared/utils/date_time_util.h"
 #include "app/shared/utils/validation_util.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 #include "l10n/localizations.h"
 #include "service/localization_service.h"
@@ -105,25 +106,24 @@ ControllerTask<> InventoryController::getInventoryPackByID(qint64 productId) {
   isLoadingPackDetail_ = true;
   emit loadingChanged();
   QString message;
-  try {
-    auto loading = s_.inventory.getInventoryPackById(productId);
-    InventoryPackDetailResultModel detail = co_await loading;
-    if (detail.totalVolume) {
-      packProductList_.clear();
-      for (const PackProductDetailResponses& line : detail.packProductDetailResponses.value_or(QList<PackProductDetailResponses>{}))
-        if (!line.status || line.status->toUpper() == QLatin1String("ACTIVE")) packProductList_.append(line.copied());
-      inventoryPackDetail_ = std::move(detail);
-    } else {
-      // No figures from the platform: the material's weight is all loose, the lines stay.
-      message = detail.message.value_or(QString());
-      InventoryPackDetailResultModel fallback;
-      fallback.totalVolume = fallback.subVolume = selectedProductPack_.weight.value_or(0.0);
-      fallback.packVolume = fallback.packCount = 0.0;
-      inventoryPackDetail_ = fallback;
-    }
-  } catch (const std::exception& e) {
-    logger().d(QStringLiteral("getInventoryPackByID fail: ") + QString::fromUtf8(e.what()));
+  auto loading = s_.inventory.getInventoryPackById(productId);
+  const Result<InventoryPackDetailResultModel> answer = co_await loading;
+  if (isUnreadablePackRefusal(answer)) {
+    logger().d(QStringLiteral("getInventoryPackByID fail: ") + answer.message());
     inventoryPackDetail_ = zeroDetail();
+  } else if (answer && answer.value().totalVolume) {
+    const InventoryPackDetailResultModel& detail = answer.value();
+    packProductList_.clear();
+    for (const PackProductDetailResponses& line : detail.packProductDetailResponses.value_or(QList<PackProductDetailResponses>{}))
+      if (!line.status || line.status->toUpper() == QLatin1String("ACTIVE")) packProductList_.append(line.copied());
+    inventoryPackDetail_ = detail;
+  } else {
+    // No figures from the platform: the material's weight is all loose, the lines stay.
+    message = answer ? answer.value().message.value_or(QString()) : answer.serverMessageOr(QString());
+    InventoryPackDetailResultModel fallback;
+    fallback.totalVolume = fallback.subVolume = selectedProductPack_.weight.value_or(0.0);
+    fallback.packVolume = fallback.packCount = 0.0;
+    inventoryPackDetail_ = fallback;
   }
   isLoadingPackDetail_ = false;
   emit loadingChanged();
@@ -250,15 +250,9 @@ ControllerTask<> InventoryController::createInventoryPack() {
     co_await showing;
     co_return;
   }
-  const std::optional<int> status = answer ? answer.value().statusCode : answer.statusCode();
-  if (status == 401) {
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-    co_await showing;
-    co_return;
-  }
-  if (status != 200) {
-    auto offering = offerOfflineMode();
-    co_await offering;
+  if (answeredStatus(answer) != 200) {
+    auto telling = showRefusal(s_.dialogs, s_.navigator, answer);
+    co_await telling;
     co_return;
   }
   PackProductDetailResponses line;
@@ -300,15 +294,9 @@ ControllerTask<> InventoryController::deleteInventoryPackByID(qint64 id) {
   const Result<ApiResponse> answer = co_await sending;
   // No answer, or one that does not read: the list stays as it is.
   if (!answer && answer.status() != ResultStatus::HttpStatus) co_return;
-  const std::optional<int> status = answer ? answer.value().statusCode : answer.statusCode();
-  if (status == 401) {
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-    co_await showing;
-    co_return;
-  }
-  if (status != 200) {
-    auto offering = offerOfflineMode();
-    co_await offering;
+  if (answeredStatus(answer) != 200) {
+    auto telling = showRefusal(s_.dialogs, s_.navigator, answer);
+    co_await telling;
     co_return;
   }
   launch(getInventoryPackByID(inventoryPackDetail_ ? inventoryPackDetail_->productId.value_or(0) : 0));

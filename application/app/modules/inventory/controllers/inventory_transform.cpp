@@ -10,6 +10,7 @@
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/validation_util.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 
 #include <QCoro/QCoroTask>
@@ -176,7 +177,6 @@ ControllerTask<> InventoryController::uploadProductImageList() {
 
 ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
   setIsLoading(true);
-  bool offerOffline = false;
   auto uploading = uploadProductImageList();
   co_await uploading;
   QList<double> volumes;
@@ -204,25 +204,17 @@ ControllerTask<> InventoryController::createInventoryIn(qint64 outId) {
   }
   auto sending = s_.inventory.createWeighingInventory(request, s_.shop.currentBranchId().value_or(-1));
   const Result<ReportCreateResponse> answer = co_await sending;
-  const int status = (answer ? answer.value().statusCode : answer.statusCode()).value_or(0);
-  if (status == 401) {
-    setIsLoading(false);
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
-    co_await showing;
-    co_return;
-  }
+  const std::optional<int> status = answeredStatus(answer);
   if (answer && status == 200) {
     savedTransformOutId_.reset();
     inventoryInResponse_ = answer.value();
     openStockCard();
-  } else {
-    offerOffline = true;
+    setIsLoading(false);
+    co_return;
   }
   setIsLoading(false);
-  if (offerOffline) {
-    auto offering = offerOfflineMode();
-    co_await offering;
-  }
+  auto telling = showRefusal(s_.dialogs, s_.navigator, status);
+  co_await telling;
 }
 
 }  // namespace vantora

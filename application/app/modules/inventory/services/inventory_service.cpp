@@ -68,29 +68,46 @@ QString InventoryService::failureKind(const HttpError& error) {
   }
 }
 
-QCoro::Task<InventoryPackDetailResultModel> InventoryService::getInventoryPackById(qint64 productId) {
-  using R = InventoryPackDetailResultModel;
+bool isUnreadablePackRefusal(const Result<InventoryPackDetailResultModel>& answer) {
+  const std::optional<int> code = answer.statusCode();
+  return !answer && answer.status() == ResultStatus::BadBody && code && (*code < 200 || *code > 299);
+}
+
+QCoro::Task<Result<InventoryPackDetailResultModel>> InventoryService::getInventoryPackById(qint64 productId) {
+  using R = Result<InventoryPackDetailResultModel>;
+  std::exception_ptr error;
   std::optional<HttpAnswer> refusal;
   try {
     auto sending = client_.http().send(request("GET", idPath("/kivra/inventory/packProduct/", productId), token()));
     const HttpAnswer answer = co_await sending;
+    if (!answer.body || answer.bodyIsText)
+      co_return R::failure(ResultStatus::BadBody, answer.statusCode, QStringLiteral("the pack answer is no record"));
     try {
-      if (answer.body && !answer.bodyIsText) co_return R::fromJson(*answer.body);
-    } catch (const JsonFormatError& error) {
-      logger().d(QStringLiteral("Unreadable stock record: ") + QString::fromUtf8(error.what()));
+      co_return R::success(InventoryPackDetailResultModel::fromJson(*answer.body), answer.statusCode);
+    } catch (const JsonFormatError& e) {
+      logger().d(QStringLiteral("Unreadable stock record: ") + QString::fromUtf8(e.what()));
+      co_return R::failure(ResultStatus::BadBody, answer.statusCode, QString::fromUtf8(e.what()));
     }
-    co_return R{};
-  } catch (const HttpError& error) {
-    logFailure(error);
-    // A success whose body does not parse reads as no record; a refusal's body is the server's word.
-    if (error.kind() == HttpError::Kind::BadResponse && error.answer() && error.answer()->hasBody())
-      refusal = error.answer();
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Inventory request failed: ") + QString::fromUtf8(error.what()));
+  } catch (const HttpError& e) {
+    logFailure(e);
+    error = std::current_exception();
+    if (e.kind() == HttpError::Kind::BadResponse && e.answer() && e.answer()->hasBody()) refusal = e.answer();
   }
-  if (!refusal) co_return R{};
-  if (refusal->bodyIsText) throw JsonFormatError("the refusal's body is not a record");
-  co_return R::fromJson(*refusal->body);  // raises to the caller when it does not read
+  const ServiceFault fault = serviceFaultOf(error);
+  if (refusal) {
+    // The refusal's body is the server's word only when it reads as the record.
+    bool record = !refusal->bodyIsText;
+    if (record) {
+      try {
+        (void)InventoryPackDetailResultModel::fromJson(*refusal->body);
+      } catch (const JsonFormatError&) {
+        record = false;
+      }
+    }
+    if (!record)
+      co_return R::failure(ResultStatus::BadBody, fault.statusCode, QStringLiteral("the refusal's body is no record"));
+  }
+  co_return failedResult<InventoryPackDetailResultModel>(fault);
 }
 
 template <class T, class Read>

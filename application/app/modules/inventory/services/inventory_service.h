@@ -40,14 +40,18 @@ class IInventoryService {
   // as NoAnswer without a request.
   virtual QCoro::Task<Result<UploadImageResultModel>> uploadInventoryImage(QString filePath) = 0;
   virtual QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() = 0;
-  // Without `totalVolume` the material has no pack data. The weighing screens read it too, in this shape:
-  // a refusal's record (its "message"), an empty record when no readable answer came; a refusal whose
-  // body is no record raises JsonFormatError.
-  virtual QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) = 0;
+  // Without `totalVolume` the material has no pack data. The weighing screens read it too. A refusal
+  // fails with the server's text; one whose body is there but no record fails as BadBody with the
+  // refusal's status (isUnreadablePackRefusal), as does a 2xx that does not read (with its 2xx status).
+  virtual QCoro::Task<Result<InventoryPackDetailResultModel>> getInventoryPackById(qint64 productId) = 0;
   // The 2xx answer (status, body, "message"); a refusal fails with its status and the server's text.
   virtual QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel request) = 0;
   virtual QCoro::Task<Result<ApiResponse>> deletePackById(qint64 id) = 0;
 };
+
+// A pack read refused with a body that is no record: the pack screens then show no figures at all, where
+// any other failure shows the material's own weight as loose (and the server's text, if it sent one).
+bool isUnreadablePackRefusal(const Result<InventoryPackDetailResultModel>& answer);
 
 class InventoryService : public IInventoryService {
  public:
@@ -58,7 +62,7 @@ class InventoryService : public IInventoryService {
   QCoro::Task<Result<ReportCreateResponse>> createWeighingInventory(InventoryRequestModel request, qint64 branchId) override;
   QCoro::Task<Result<UploadImageResultModel>> uploadInventoryImage(QString filePath) override;
   QCoro::Task<Result<QList<InventoryPackResultModel>>> getInventoryPack() override;
-  QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) override;
+  QCoro::Task<Result<InventoryPackDetailResultModel>> getInventoryPackById(qint64 productId) override;
   QCoro::Task<Result<ApiResponse>> createPack(InventoryPackRequestModel request) override;
   QCoro::Task<Result<ApiResponse>> deletePackById(qint64 id) override;
 

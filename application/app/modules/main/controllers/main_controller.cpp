@@ -944,8 +944,11 @@ ControllerTask<> MainController::fetchPaymentData() {
       } else {
         auto allTask = s_.payments.getAllPaymentMethods();
         auto enabledTask = s_.payments.getEnabledPaymentMethods();
-        all = co_await allTask;
-        enabled = co_await enabledTask;
+        const Result<Json> allAnswer = co_await allTask;
+        const Result<Json> enabledAnswer = co_await enabledTask;
+        // A list that did not come stays unknown: nothing stands in for it (not even an empty one).
+        if (allAnswer) all = allAnswer.value();
+        if (enabledAnswer) enabled = enabledAnswer.value();
       }
       allPaymentMethodsData_ = all ? shareJson(*all) : nullptr;
       kivraUserPaymentMethodsData_ = enabled ? shareJson(*enabled) : nullptr;

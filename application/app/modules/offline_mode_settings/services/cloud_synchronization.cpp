@@ -166,10 +166,10 @@ QCoro::Task<std::optional<QString>> CloudSynchronization::uploadPhoto(std::optio
   }
   if (!bytes || bytes->isEmpty()) co_return std::nullopt;  // no photo was taken
   const QString fileName = photoFileName();
-  auto uploading = service_.uploadPhotoForWeighingTransaction(*bytes, fileName);
-  const PhotoUpload upload = co_await uploading;
-  if (upload.address) co_return upload.address;
-  if (upload.refused) {
+  auto uploading = service_.uploadImageForWeighingTransaction(*bytes, fileName);
+  const Result<QString> upload = co_await uploading;
+  if (upload) co_return upload.value();
+  if (isPhotoRefusedForGood(upload)) {
     const int runs = ++state->photoRefusals[photo];
     *refusalsChanged = true;
     if (runs >= kPhotoAttempts) {
@@ -231,7 +231,10 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
     completion.transactionItemRequest = completionMap(serverLineId, outPhoto);
     completion.roundOff = header.roundOff;
     completion.staff = header.staff;
-    co_return co_await service_.updateInOutWeighingTransaction(std::move(completion));
+    auto sending = service_.updateInOutWeighingTransaction(std::move(completion));
+    const Result<Done> done = co_await sending;
+    if (!done) logger().w(QStringLiteral("[OFFLINE] an in/out bill was not completed: ") + done.message());
+    co_return done.ok();
   };
 
   if (state.serverTransactionId) {
@@ -309,15 +312,17 @@ QCoro::Task<CloudSynchronization::Outcome> CloudSynchronization::sendBill(const 
   creation.weighingRequestsList = std::make_shared<const Json>(std::move(maps));
   creation.weightType = bill.weightType();
   creation.uploadKey = state.uploadKey;
-  const auto created = co_await service_.createWeighingTransaction(std::move(creation));
+  auto creating = service_.createWeighingTransaction(std::move(creation));
+  const Result<Json> created = co_await creating;
   if (!created) {
+    logger().w(QStringLiteral("[OFFLINE] bill %1 was not created: ").arg(id) + created.message());
     co_await markFailed(id);
     co_return Outcome::Failed;
   }
 
   // f. The in/out completion, remembered so that a failed one is sent alone by the next run.
-  state.serverTransactionId = integerAt(*created, "id");
-  state.serverTransactionItemId = lastLineId(*created);
+  state.serverTransactionId = integerAt(created.value(), "id");
+  state.serverTransactionItemId = lastLineId(created.value());
   const bool needsCompletion = inOut && state.serverTransactionId && state.serverTransactionItemId && !lines.empty();
   state.serverCompleted = !needsCompletion;
   co_await store_->saveUploadState(id, state);

@@ -90,11 +90,12 @@ void TruckController::setTrucks(QList<TruckResultModel> trucks) {
 
 ControllerTask<> TruckController::getTruckList(bool showLoading) {
   if (showLoading) setLoading(true);
-  const TruckListResult result = co_await service_.getTruckList(shop_.vantoId().value_or(0));
+  auto loading = service_.getTruckList(shop_.vantoId().value_or(0));
+  const Result<QList<TruckResultModel>> result = co_await loading;
   // Every caller emptied the search box first: the list shows as it came.
-  setTrucks(result.trucks);
+  setTrucks(result.valueOr({}));
   setLoading(false);
-  if (result.failureText) co_await MessageUtil::showErrorMessage(dialogs_, *result.failureText);
+  if (!result) co_await MessageUtil::showErrorMessage(dialogs_, result.message());
 }
 
 ControllerTask<> TruckController::refreshData() {

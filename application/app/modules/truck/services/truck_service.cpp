@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/api/token_source.h"
 
 #include <nlohmann/json.hpp>
@@ -40,56 +41,75 @@ TruckService::TruckService(const ITokenSource& tokens, ApiClient& client) : toke
 
 void TruckService::authorize() { client_.setAuthorization(tokens_.sessionToken().value_or(QString())); }
 
-QCoro::Task<TruckListResult> TruckService::getTruckList(qint64 vantoId) {
+QCoro::Task<Result<QList<TruckResultModel>>> TruckService::getTruckList(qint64 vantoId) {
+  using R = Result<QList<TruckResultModel>>;
   authorize();
-  TruckListResult result;
   std::optional<HttpAnswer> answer;
+  std::exception_ptr error;
+  std::optional<HttpAnswer> refusal;
   try {
-    answer = co_await client_.http().send(apiRequest("GET", QString::fromLatin1(kListPath) + QString::number(vantoId)));
-  } catch (const HttpError& error) {
-    result.failureText = failureTextOf(error.answer());
-    co_return result;
-  } catch (...) {
-    co_return result;
+    auto sending = client_.http().send(apiRequest("GET", QString::fromLatin1(kListPath) + QString::number(vantoId)));
+    answer = co_await sending;
+  } catch (const HttpError& e) {
+    error = std::current_exception();
+    refusal = e.answer();
   }
-  if (answer->statusCode != 200 || !answer->body || answer->bodyIsText || !answer->body->is_array()) co_return result;
+  if (error) {
+    const ServiceFault fault = serviceFaultOf(error);
+    co_return R::failure(fault.status, fault.statusCode, failureTextOf(refusal), fault.serverMessage);
+  }
+  // A 2xx that is no list of trucks is no answer the screen can show: it says so instead of "no trucks".
+  const R unreadable = R::failure(ResultStatus::BadBody, answer->statusCode, defaultFailureText());
+  if (answer->statusCode != 200 || !answer->body || answer->bodyIsText || !answer->body->is_array()) co_return unreadable;
+  QList<TruckResultModel> trucks;
   try {
-    for (const Json& item : *answer->body) result.trucks << TruckResultModel::fromJson(item);
-  } catch (...) {
-    result.trucks.clear();  // one unreadable truck makes the whole list unreadable
+    for (const Json& item : *answer->body) trucks << TruckResultModel::fromJson(item);
+  } catch (const JsonFormatError&) {
+    co_return unreadable;  // one unreadable truck makes the whole list unreadable
+  } catch (const nlohmann::json::exception&) {
+    co_return unreadable;
   }
-  co_return result;
+  co_return R::success(std::move(trucks), answer->statusCode);
 }
 
-QCoro::Task<ApiResponse> TruckService::send(QByteArray method, QString path, Json body) {
+QCoro::Task<Result<ApiResponse>> TruckService::send(QByteArray method, QString path, Json body) {
   authorize();
   HttpRequest request = apiRequest(method, path);
   request.setJsonBody(body);
-  try {
-    co_return co_await sendForResponse(client_.http(), std::move(request));
-  } catch (...) {
-    co_return ApiResponse();  // no answer, or one whose "message" does not read
-  }
+  auto sending = sendForResult<ApiResponse>(client_.http(), std::move(request),
+                                            [](const HttpAnswer& answer) { return ApiResponse::fromJson(answer); });
+  co_return co_await sending;
 }
 
-QCoro::Task<ApiResponse> TruckService::createTruck(TruckRequestModel request) {
+QCoro::Task<Result<ApiResponse>> TruckService::createTruck(TruckRequestModel request) {
   return send("POST", QString::fromLatin1(kCreatePath), request.toJsonCreate());
 }
 
-QCoro::Task<ApiResponse> TruckService::editTruck(TruckRequestModel request) {
+QCoro::Task<Result<ApiResponse>> TruckService::editTruck(TruckRequestModel request) {
   return send("PUT", QString::fromLatin1(kUpdatePath), request.toJsonEdit());
 }
 
-QCoro::Task<std::optional<ImageResultModel>> TruckService::uploadTruckImage(QString filePath) {
+QCoro::Task<Result<ImageResultModel>> TruckService::uploadTruckImage(QString filePath) {
+  using R = Result<ImageResultModel>;
   authorize();
   FormData form;
-  if (!form.addFileFromPath(QStringLiteral("image"), filePath)) co_return std::nullopt;
-  const HttpAnswer answer = co_await client_.postFormData(QString::fromLatin1(kImagePath), std::move(form));
-  if (!answer.body || answer.bodyIsText || !answer.body->is_object()) co_return std::nullopt;
+  if (!form.addFileFromPath(QStringLiteral("image"), filePath))
+    co_return R::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("the truck photo cannot be read"));
+  auto uploading = client_.postFormData(QString::fromLatin1(kImagePath), std::move(form));
+  const HttpAnswer answer = co_await uploading;
+  // The form call answers every failure with its answer (none without one).
+  if (!answer.statusCode)
+    co_return R::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("the truck photo upload got no answer"));
+  const bool record = answer.body && !answer.bodyIsText && answer.body->is_object();
+  if (*answer.statusCode < 200 || *answer.statusCode > 299) {
+    std::optional<QString> sent = record ? messageOf(*answer.body) : std::nullopt;
+    co_return R::failure(ResultStatus::HttpStatus, answer.statusCode, sent.value_or(answer.statusText), sent);
+  }
+  if (!record) co_return R::failure(ResultStatus::BadBody, answer.statusCode, QStringLiteral("the photo's answer is no record"));
   try {
-    co_return ImageResultModel::fromJson(*answer.body);
-  } catch (...) {
-    co_return std::nullopt;
+    co_return R::success(ImageResultModel::fromJson(*answer.body), answer.statusCode);
+  } catch (const JsonFormatError& e) {
+    co_return R::failure(ResultStatus::BadBody, answer.statusCode, QString::fromUtf8(e.what()));
   }
 }
 

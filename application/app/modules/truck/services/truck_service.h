@@ -18,14 +18,14 @@ class TruckService : public ITruckService {
   // `tokens` and `client` must outlive the service.
   TruckService(const ITokenSource& tokens, ApiClient& client);
 
-  QCoro::Task<TruckListResult> getTruckList(qint64 vantoId) override;
-  QCoro::Task<ApiResponse> createTruck(TruckRequestModel request) override;
-  QCoro::Task<ApiResponse> editTruck(TruckRequestModel request) override;
-  QCoro::Task<std::optional<ImageResultModel>> uploadTruckImage(QString filePath) override;
+  QCoro::Task<Result<QList<TruckResultModel>>> getTruckList(qint64 vantoId) override;
+  QCoro::Task<Result<ApiResponse>> createTruck(TruckRequestModel request) override;
+  QCoro::Task<Result<ApiResponse>> editTruck(TruckRequestModel request) override;
+  QCoro::Task<Result<ImageResultModel>> uploadTruckImage(QString filePath) override;
 
  private:
   void authorize();
-  QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json body);
+  QCoro::Task<Result<ApiResponse>> send(QByteArray method, QString path, Json body);
   const ITokenSource& tokens_;
   ApiClient& client_;
 };

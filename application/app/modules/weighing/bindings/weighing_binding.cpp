@@ -21,7 +21,6 @@
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/product_add/services/product_service.h"
-#include "app/modules/user/services/session_token_source.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
@@ -82,7 +81,6 @@ void weighingServices() {
   registry.lazyPut<IWeighingToolsRepository>([] { return new WeighingToolsRepository; });
   registry.lazyPut<DigitalWeightScaleRepository>([] { return new DigitalWeightScaleRepository; });
   registry.lazyPut<CameraToolsRepository>([] { return new CameraToolsRepository; });
-  registry.lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
   // One uploader for the whole run: an upload outlives the screen that started it.
   registry.lazyPut<WeighingPhotoUploader>(
       [] {

@@ -109,15 +109,15 @@ QCoro::Task<> TruckSearchMenu::fetchAndFilter() {
   const LifetimeGuard guard(this);
   setLoading(true);
   ITruckService* service = s_.truckService ? s_.truckService() : nullptr;
-  TruckListResult answer;
+  std::optional<Result<QList<TruckResultModel>>> answer;
   if (service) {
     auto loading = service->getTruckList(s_.memberId ? s_.memberId() : 0);
-    answer = co_await loading;
+    answer.emplace(co_await loading);
   }
   // Two loads may overlap (the start and the return from the form): the answer that comes last wins.
   if (!guard.alive()) co_return;
-  if (answer.failureText && s_.showFailure) s_.showFailure(*answer.failureText);
-  allTrucks_ = answer.trucks;
+  if (answer && !*answer && s_.showFailure) s_.showFailure(answer->message());
+  allTrucks_ = answer ? answer->valueOr({}) : QList<TruckResultModel>{};
   filterTrucks();
   setLoading(false);
 }

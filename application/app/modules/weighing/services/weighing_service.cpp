@@ -366,13 +366,13 @@ QCoro::Task<QList<ActivityResultModel>> WeighingService::getActivity(QList<qint6
 
 // ---- payments -----------------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<Json>> WeighingService::getEnabledPaymentMethods() { return payments_.getEnabledPaymentMethods(); }
-QCoro::Task<std::optional<Json>> WeighingService::getAllPaymentMethods() { return payments_.getAllPaymentMethods(); }
-QCoro::Task<std::optional<CashDrawerStatus>> WeighingService::getCashDrawerStatus() { return payments_.getCashDrawerStatus(); }
-QCoro::Task<std::optional<Json>> WeighingService::bindPayment(PaymentRequest payment) {
+QCoro::Task<Result<Json>> WeighingService::getEnabledPaymentMethods() { return payments_.getEnabledPaymentMethods(); }
+QCoro::Task<Result<Json>> WeighingService::getAllPaymentMethods() { return payments_.getAllPaymentMethods(); }
+QCoro::Task<Result<CashDrawerStatus>> WeighingService::getCashDrawerStatus() { return payments_.getCashDrawerStatus(); }
+QCoro::Task<Result<Json>> WeighingService::bindPayment(PaymentRequest payment) {
   return payments_.bindPayment(std::move(payment));
 }
-QCoro::Task<std::optional<Json>> WeighingService::createKestrelPayVoucher(PaymentRequest payment) {
+QCoro::Task<Result<Json>> WeighingService::createKestrelPayVoucher(PaymentRequest payment) {
   return payments_.createKestrelPayVoucher(std::move(payment));
 }
 

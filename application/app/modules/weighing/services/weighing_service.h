@@ -35,11 +35,11 @@ class WeighingService : public IWeighingService {
   QCoro::Task<ApiResponse> confirmBill(qint64 billId, std::optional<QString> comment) override;
   QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> materialIds) override;
 
-  QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override;
-  QCoro::Task<std::optional<Json>> getAllPaymentMethods() override;
-  QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override;
-  QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest payment) override;
-  QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
+  QCoro::Task<Result<Json>> getEnabledPaymentMethods() override;
+  QCoro::Task<Result<Json>> getAllPaymentMethods() override;
+  QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override;
+  QCoro::Task<Result<Json>> bindPayment(PaymentRequest payment) override;
+  QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest payment) override;
   // The payment service's own: a refusal counts as an answer, not as an unknown outcome.
   QCoro::Task<PaymentAnswer> sendPayment(PaymentRequest payment, bool voucher) override;
 

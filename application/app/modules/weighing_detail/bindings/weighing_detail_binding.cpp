@@ -6,7 +6,6 @@
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
-#include "app/modules/user/services/session_token_source.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing_detail/controllers/weighing_detail_controller.h"
 #include "app/shared/repositories/bill_settting_repository.h"
@@ -14,10 +13,6 @@
 #include "app/shared/services/customer_tag_service.h"
 
 namespace vantora {
-
-void weighingDetailServices() {
-  Dependencies::instance().lazyPut<ICustomerTagService>([] { return new CustomerTagService(SessionTokenSource::instance()); });
-}
 
 ControllerFactory weighingDetailController() {
   return controllerFactory<WeighingDetailController>([](const QVariant& arguments) -> WeighingDetailController* {

@@ -8,6 +8,5 @@ namespace vantora {
 
 ControllerFactory weighingDetailController();
 // The customer tag service of the landscape customer search list, for the route's lifetime.
-void weighingDetailServices();
 
 }  // namespace vantora

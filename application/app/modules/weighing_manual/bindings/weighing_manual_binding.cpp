@@ -82,7 +82,7 @@ ControllerFactory weighingManualController() {
         return std::nullopt;
       }
     };
-    if (Dependencies::instance().isRegistered<IDeviceCameras>()) services.deviceCameras = &require<IDeviceCameras>();
+    services.deviceCameras = &require<IDeviceCameras>();  // the app's, registered for the whole run
     auto* page = new WeighingManualController(std::move(services), WeighingManualArguments::fromVariant(arguments));
     ManualSavingServices saving;
     saving.weighing = &require<IWeighingService>();

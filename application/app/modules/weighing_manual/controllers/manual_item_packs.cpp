@@ -46,11 +46,14 @@ ControllerTask<> WeighingInventoryPack::getInventoryPackByID(qint64 materialId, 
   IInventoryService* service = deps_.inventory ? deps_.inventory() : nullptr;
   std::optional<InventoryPackDetailResultModel> answer;
   if (service) {
-    try {
-      auto reading = service->getInventoryPackById(materialId);
-      answer = co_await reading;
-    } catch (const std::exception& e) {
-      qWarning().noquote() << "pack read failed:" << e.what();
+    auto reading = service->getInventoryPackById(materialId);
+    const Result<InventoryPackDetailResultModel> read = co_await reading;
+    if (read) {
+      answer = read.value();
+    } else if (isUnreadablePackRefusal(read)) {
+      qWarning().noquote() << "pack read failed:" << read.message();
+    } else {
+      answer.emplace();  // no figures: the list keeps what it had
     }
   }
   // A newer load owns the list and the loading flag.

@@ -139,12 +139,13 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::getInventoryPackBy
   InventoryPackDetailResultModel answer;
   bool failed = !service;
   if (service) {
-    try {
-      auto reading = service->getInventoryPackById(productId);
-      answer = co_await reading;
-    } catch (const std::exception& e) {
-      qWarning().noquote() << "manual landscape: pack read failed:" << e.what();
-      failed = true;
+    auto reading = service->getInventoryPackById(productId);
+    const Result<InventoryPackDetailResultModel> read = co_await reading;
+    if (read) {
+      answer = read.value();
+    } else {
+      qWarning().noquote() << "manual landscape: pack read failed:" << read.message();
+      failed = isUnreadablePackRefusal(read);
     }
   }
   // A later fetch decides the lists: an earlier answer arriving after it is dropped.

@@ -41,7 +41,7 @@ InventoryPackDetailResultModel detail(QList<PackProductDetailResponses> packs) {
 // Answers per material id; a material in `held` answers only when `release` runs.
 class FakeInventory final : public StubInventoryService {
  public:
-  QCoro::Task<InventoryPackDetailResultModel> getInventoryPackById(qint64 productId) override {
+  QCoro::Task<Result<InventoryPackDetailResultModel>> getInventoryPackById(qint64 productId) override {
     asked.push_back(productId);
     if (held.contains(productId)) {
       auto gate = std::make_shared<QTimer>();
@@ -49,9 +49,10 @@ class FakeInventory final : public StubInventoryService {
       gates[productId] = gate;
       co_await qCoro(gate.get(), &QTimer::timeout);
     }
-    if (throwing) throw std::runtime_error("unreadable body");
+    if (unreadableRefusal)
+      co_return Result<InventoryPackDetailResultModel>::failure(ResultStatus::BadBody, 500, QStringLiteral("unreadable body"));
     InventoryPackDetailResultModel answer = answers[productId];  // a copy: the task moves what it returns
-    co_return answer;
+    co_return Result<InventoryPackDetailResultModel>::success(std::move(answer), 200);
   }
   void release(qint64 productId) {
     gates.at(productId)->start(0);
@@ -62,7 +63,7 @@ class FakeInventory final : public StubInventoryService {
   std::map<qint64, InventoryPackDetailResultModel> answers;
   std::set<qint64> held;
   std::map<qint64, std::shared_ptr<QTimer>> gates;
-  bool throwing = false;
+  bool unreadableRefusal = false;  // a refusal whose body is no record
 };
 
 std::shared_ptr<Weighing> item(qint64 materialId, QList<qint64> packIds = {}) {
@@ -273,7 +274,7 @@ TEST_F(Packs, NoPackDataShowsTheServersMessageOnceAndAFailureShowsNothing) {
   EXPECT_EQ(w.inventoryPackDetail()->packCount, 0.0);
   EXPECT_EQ(dialogs.opened().size(), 1u);
 
-  inventory.throwing = true;
+  inventory.unreadableRefusal = true;
   fetch(w);
   EXPECT_TRUE(w.packProducts().empty());
   EXPECT_EQ(w.inventoryPackDetail()->subVolume, 0.0);

@@ -176,12 +176,13 @@ ControllerTask<> TruckController::saveTruck(std::optional<qint64> id) {
   qint64 imageId = truckImageId_;
   bool uploaded = true;
   if (!pickedImagePath_.isEmpty()) {
-    const std::optional<ImageResultModel> image = co_await service_.uploadTruckImage(pickedImagePath_);
-    if (!image || !image->hasUrl()) {
+    auto uploading = service_.uploadTruckImage(pickedImagePath_);
+    const Result<ImageResultModel> image = co_await uploading;
+    if (!image || !image.value().hasUrl()) {
       failure = uploadFailedText();
       uploaded = false;
     } else {
-      imageId = image->id.value_or(0);
+      imageId = image.value().id.value_or(0);
     }
   }
   if (uploaded) {
@@ -202,18 +203,21 @@ ControllerTask<> TruckController::saveTruck(std::optional<qint64> id) {
     if (!readable) {
       failure = saveFailedText();  // a lone "." passes the filter but is no number
     } else {
-      // Two statements: GCC 12 destroys a task chosen by "?:" inside co_await too early.
-      ApiResponse response;
-      if (id)
-        response = co_await service_.editTruck(request);
-      else
-        response = co_await service_.createTruck(request);
-      if (response.statusCode == 200) {
+      std::optional<Result<ApiResponse>> response;
+      if (id) {
+        auto saving = service_.editTruck(request);
+        response.emplace(co_await saving);
+      } else {
+        auto saving = service_.createTruck(request);
+        response.emplace(co_await saving);
+      }
+      if (*response && response->value().statusCode == 200) {
         setSaving(false);
         navigator_.back();
         co_return;
       }
-      failure = response.message().value_or(saveFailedText());
+      // The server's own words when it sent any; else the screen's.
+      failure = (*response ? response->value().message() : response->serverMessage()).value_or(saveFailedText());
     }
   }
   setSaving(false);

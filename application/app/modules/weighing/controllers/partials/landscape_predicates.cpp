@@ -206,7 +206,6 @@ void WeighingController::_syncCustomerSearchMenu() {
   services.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
     return _openRouteKeepingPage(std::move(route), std::move(arguments));
   };
-  services.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
   CustomerSearchMenu::Inputs inputs;
   inputs.startOnBuyerTab = isSellingMode_;
   inputs.initialSearchText = customerController_ ? customerController_->text() : QString();

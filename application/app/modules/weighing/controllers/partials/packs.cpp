@@ -53,14 +53,17 @@ QCoro::Task<> WeighingController::getInventoryPackByID(qint64 materialId, std::o
   setIsInventoryPackLoaded(true);
   IInventoryService* service = services_.inventoryService ? services_.inventoryService() : nullptr;
   InventoryPackDetailResultModel answer;
+  std::optional<QString> refusedWith;  // the server's text of a failed read
   bool failed = !service;
   if (service) {
-    try {
-      auto reading = service->getInventoryPackById(materialId);
-      answer = co_await reading;
-    } catch (const std::exception& e) {
-      qWarning().noquote() << "pack read failed:" << e.what();
-      failed = true;
+    auto reading = service->getInventoryPackById(materialId);
+    const Result<InventoryPackDetailResultModel> read = co_await reading;
+    if (read) {
+      answer = read.value();
+    } else {
+      qWarning().noquote() << "pack read failed:" << read.message();
+      failed = isUnreadablePackRefusal(read);
+      refusedWith = read.serverMessage();
     }
   }
   // A newer load owns the lists and the loading flag.
@@ -91,7 +94,7 @@ QCoro::Task<> WeighingController::getInventoryPackByID(qint64 materialId, std::o
     }
   } else {
     inventoryPackDetail_ = packDetailOfVolume(productsPack.weight.value_or(0.0));
-    message = answer.message.value_or(QString());
+    message = answer.message.value_or(refusedWith.value_or(QString()));
   }
   _rebuildPackPageRows();
   setIsInventoryPackLoaded(false);

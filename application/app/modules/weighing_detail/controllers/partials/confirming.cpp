@@ -282,8 +282,9 @@ QCoro::Task<> WeighingDetailController::submitPaymentBill(PaymentCallbacks callb
   checked.weighingLastUpdatedAt = bill_->updatedAt;
   request.checked.push_back(checked);
   auto creating = service_.createKestrelPayVoucher(request);
-  const std::optional<Json> answer = co_await creating;
+  const Result<Json> created = co_await creating;
   if (!alive) co_return;
+  const std::optional<Json> answer = created ? std::optional<Json>(created.value()) : std::nullopt;
   if (!answer || !answer->is_object() || !answer->contains("result")) {
     if (callbacks.onError) callbacks.onError(QString());
     co_return;

@@ -256,7 +256,6 @@ void WeighingDetailController::syncCustomerSearchMenu() {
     if (!options_.navigator) return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
     return options_.navigator->toNamed(route, arguments);
   };
-  services.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
   CustomerSearchMenu::Inputs inputs;
   inputs.startOnBuyerTab = isSellingMode();
   inputs.initialSearchText = customerController_->text();
