@@ -114,6 +114,7 @@ TEST_P(PackPage, TheWeighingScreensPackFieldOpensThePageOverTheSameController) {
   const QString shown = layout.landscape ? w->packFieldText() : w->packRowText();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("1,234.50"))) << shown.toStdString();
   EXPECT_NE(ui.findText(shown), nullptr);
+  ASSERT_TRUE(ui.waitUntilSettled());  // the pack page's slide-out would be in the picture
   ui.capture(png("weighing-pack-chosen"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join('\n').toStdString();
 }
