@@ -43,6 +43,13 @@ bool SignedInShop::start(bool landscape, const std::function<void(sim::PlatformS
 void SignedInShop::finish() {
   // The snapshot and the store release at close outlive the home screen; the stores close after them.
   EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+  // Offline mode is the account's and stays on across a restart (the home's close may have released the
+  // store meanwhile): switched off again, so that the next case of the process meets its seeded shop online.
+  for (const QString& account : offlineAccounts_) {
+    auto store = OfflineFunctionalitiesRepository::instance(account);
+    QCoro::waitFor(store->waitUntilDataStoresReady());
+    QCoro::waitFor(store->setOfflineModeEnabled(false));
+  }
   for (const auto& store : offlineStores_.instances()) QCoro::waitFor(store->dispose());
   forgetNetworkReport();
 }
@@ -73,6 +80,7 @@ MainController* SignedInShop::showHomeOffline(UiHarness& ui) {
     ADD_FAILURE() << "the home made no offline store";
     return nullptr;
   }
+  offlineAccounts_ << store->scopeId();
   QCoro::waitFor(store->setOfflineModeEnabled(true));
   MainController* home = showHome(ui);
   if (!home) return nullptr;

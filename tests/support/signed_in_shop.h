@@ -2,6 +2,7 @@
 // The device as the app's own start finds it after a sign-in to the simulator's demo shop: the platform's
 // address stored, a network, the stored DEMO session and the layout setting. A window test then opens the
 // app (UiHarness::open) from its own registrations, so that nothing is handed to a controller.
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -37,6 +38,8 @@ class SignedInShop {
   sim::PlatformSimulator sim_;
   // The offline stores this case made: disposed at its end, before the process ends.
   OfflineFunctionalitiesRepository::Cache offlineStores_;
+  // The accounts whose offline mode this case switched on.
+  QStringList offlineAccounts_;
 };
 
 }  // namespace vantora::test

@@ -41,6 +41,8 @@ bool radioChecked(const UiHarness& ui, const char* code) {
 class LanguageConfig : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override { auto removed = KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey); }
+  // The choice is the device's and outlives the case: the next case of the process starts as installed.
+  void TearDown() override { QCoro::waitFor(KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey)); }
 };
 
 TEST_P(LanguageConfig, SwitchingTheLanguageChangesEveryTextAtOnce) {

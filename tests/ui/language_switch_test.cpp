@@ -64,6 +64,8 @@ class LanguageSwitch : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kPage);
   }
+  // The choice is the device's and outlives the case: the next case of the process starts as installed.
+  void TearDown() override { QCoro::waitFor(KeyValueContainer::defaultContainer().remove(LocalizationService::storageKey)); }
   QUrl pageUrl() const { return QUrl::fromLocalFile(page_.filePath(QStringLiteral("LanguagePage.qml"))); }
 
   QTemporaryDir page_;

@@ -136,7 +136,14 @@ void RtspMediaPlayer::dispose() {
     rtspMpv().set_wakeup_callback(handle_, nullptr, nullptr);
     rtspMpv().terminate_destroy(handle_);
     handle_ = nullptr;
+    openFiles_ = 0;
+    emit fileClosed();  // a park that waits for the file ends with the player
   }
+}
+
+bool RtspMediaPlayer::hasOpenFile() {
+  drainEvents();
+  return openFiles_ > 0;
 }
 
 void RtspMediaPlayer::setProperty(const char* name, const char* value) {
@@ -300,9 +307,14 @@ void RtspMediaPlayer::drainEvents() {
         (name == "dwidth" ? displayWidth_ : displayHeight_).store(value);
         if (render_) requestRender();
       }
+    } else if (event->event_id == MPV_EVENT_START_FILE) {
+      ++openFiles_;
     } else if (event->event_id == MPV_EVENT_END_FILE) {
+      // Sent once for every start-file, after the file and its tracks are closed.
+      openFiles_ = std::max(openFiles_ - 1, 0);
       const auto* end = static_cast<mpv_event_end_file*>(event->data);
       if (end->reason == MPV_END_FILE_REASON_EOF) emit endOfFile();
+      emit fileClosed();
     } else if (event->event_id == MPV_EVENT_SHUTDOWN) {
       break;
     }
@@ -409,11 +421,17 @@ QImage WindowsRtspCamera::currentFrame() const { return player_ ? player_->curre
 QCoro::Task<> WindowsRtspCamera::park() {
   if (!player_) co_return;
   player_->stop();
-  // The stop is carried out by the player's own thread: until it is idle, its properties are the old stream's.
-  const qint64 deadline = Clock::instance().monotonicMs() + kParkLimitMs;
-  while (player_->propertyText("idle-active").value_or(QString()) != QLatin1String("yes") &&
-         Clock::instance().monotonicMs() < deadline) {
-    co_await sleepFor(kParkPollMs);
+  // The stop is carried out by the player's own thread: until the stopped file is reported closed, a
+  // resume would read the old stream's frame count. The stop command has run in the core when stop()
+  // returns, so no file starts after it, and every file started before it sends its end-file event.
+  while (player_->hasOpenFile()) {
+    std::shared_ptr<Completion> closed = Completion::create();
+    const QMetaObject::Connection heard =
+        QObject::connect(player_.get(), &RtspMediaPlayer::fileClosed, player_.get(), [closed] {
+          if (!closed->isCompleted()) closed->complete();
+        });
+    co_await Completion::wait(closed);
+    QObject::disconnect(heard);
   }
 }
 

@@ -49,6 +49,10 @@ class RtspMediaPlayer : public QObject {
   std::optional<QString> watchedProperty(const char* name) const;
   void open(const QString& url);  // loadfile and play
   void stop();
+  // A file that the core started has not been reported ended yet (the events received so far are counted
+  // first). The core's "idle-active" turns "yes" as soon as a stop is asked, while the old file and its
+  // frame count are still there.
+  bool hasOpenFile();
   // Creates the software render context (the "video output"); throws on failure.
   void createVideoOutput();
   QImage currentFrame() const { return frame_; }
@@ -65,6 +69,7 @@ class RtspMediaPlayer : public QObject {
   void errorMessage(const QString& text);   // masked
   void frameRendered();
   void endOfFile();                          // the stream ended
+  void fileClosed();                         // any end of a file, or the player is gone
 
  private:
   Q_INVOKABLE void drainEvents();
@@ -78,6 +83,7 @@ class RtspMediaPlayer : public QObject {
   QImage frame_;
   qint64 rendered_ = 0;
   QHash<QByteArray, QString> watched_;
+  int openFiles_ = 0;  // start-file events minus end-file events
   // Shared with the render thread, which may call no libmpv function but the render ones: the display size
   // arrives through the watched properties.
   std::atomic<int> displayWidth_{0};
@@ -107,7 +113,8 @@ class WindowsRtspCamera {
   RtspMediaPlayer* videoController() const { return player_.get(); }
   QImage currentFrame() const;
 
-  // Stops playback and waits until the player is idle; the player, the URL and the watches stay.
+  // Stops playback and completes when the player reported the stopped file closed (before that its
+  // properties are the old stream's); the player, the URL and the watches stay.
   QCoro::Task<void> park();
   // Opens the URL again: true once "estimated-frame-number" reads above 0 (polled every 100 ms), false after
   // 10 s. A failure of the player reaches the caller.
@@ -120,8 +127,6 @@ class WindowsRtspCamera {
   static constexpr qint64 kAfterErrorMs = 3000;
   static constexpr qint64 kResumeLimitMs = 10000;
   static constexpr qint64 kResumePollMs = 100;
-  static constexpr qint64 kParkLimitMs = 2000;
-  static constexpr qint64 kParkPollMs = 20;
 
  private:
   WindowsRtspCamera(std::unique_ptr<RtspMediaPlayer> player, QString url);

@@ -148,12 +148,15 @@ TEST_F(RtspCamera, AParkedStreamResumesOnlyWhenFramesFlow) {
   camera = connectTo(sim.url(QStringLiteral("/stream1")));
   ASSERT_TRUE(camera);
   QCoro::waitFor(camera->park());
+  // Parked means the stream is closed: its frame count is gone, so a resume counts only frames of its own.
+  EXPECT_FALSE(camera->videoController()->propertyText("estimated-frame-number").has_value());
   ASSERT_TRUE(sim.command("stall"));
   QElapsedTimer elapsed;
   elapsed.start();
   EXPECT_FALSE(QCoro::waitFor(camera->resume())) << "no frame while the stream stalls";
   EXPECT_GE(elapsed.elapsed(), WindowsRtspCamera::kResumeLimitMs - 50);
   QCoro::waitFor(camera->park());
+  EXPECT_FALSE(camera->videoController()->propertyText("estimated-frame-number").has_value());
   ASSERT_TRUE(sim.command("flow"));
   EXPECT_TRUE(QCoro::waitFor(camera->resume()));
   EXPECT_EQ(disconnects, 0) << "parking is no lost stream";
