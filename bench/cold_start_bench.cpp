@@ -250,14 +250,28 @@ bool canRunAnchor(benchmark::State& state) {
   return true;
 }
 
-// Each turn one pair: the app, then the bare window. The reported time is the app's median.
+// A second build of the program to read in the same turns (VANTORA_BENCH_BESIDE=/its/vantora_store, a
+// copy of the program and its data folder), so that a change is judged beside the build without it.
+const char* besideProgram() {
+  const char* other = std::getenv("VANTORA_BENCH_BESIDE");
+  return other && *other && access(other, X_OK) == 0 ? other : nullptr;
+}
+
+// Each turn one pair: the app, then the bare window (with VANTORA_BENCH_BESIDE, the other build between
+// them). The reported time is the app's median.
 void BM_FirstFrameBesideABareWindow(benchmark::State& state) {
   if (!canRunAnchor(state)) return;
-  std::vector<double> app, bare, ratio;
+  std::vector<double> app, bare, ratio, other, otherRatio;
   for (auto _ : state) {
     Child a;
     const auto appMs = firstFrameMs(a, program());
     a.stop();
+    std::optional<double> otherMs;
+    if (besideProgram()) {
+      Child o;
+      otherMs = firstFrameMs(o, besideProgram());
+      o.stop();
+    }
     Child b;
     const auto bareMs = firstFrameMs(b, VANTORA_BARE_WINDOW_PROGRAM);
     b.stop();
@@ -268,12 +282,20 @@ void BM_FirstFrameBesideABareWindow(benchmark::State& state) {
     app.push_back(*appMs);
     bare.push_back(*bareMs);
     ratio.push_back(*appMs / *bareMs);
+    if (otherMs) {
+      other.push_back(*otherMs);
+      otherRatio.push_back(*otherMs / *bareMs);
+    }
     state.SetIterationTime(*appMs / 1000);
   }
   state.counters["pairs"] = static_cast<double>(ratio.size());
   state.counters["app_ms"] = medianOf(app);
   state.counters["bare_ms"] = medianOf(bare);
   state.counters["ratio"] = medianOf(ratio);
+  if (!other.empty()) {
+    state.counters["beside_ms"] = medianOf(other);
+    state.counters["beside_ratio"] = medianOf(otherRatio);
+  }
 }
 BENCHMARK(BM_FirstFrameBesideABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -281,7 +303,8 @@ BENCHMARK(BM_FirstFrameBesideABareWindow)->UseManualTime()->Unit(benchmark::kMil
 // frame and 3 s of idling.
 void BM_IdleMemoryBesideABareWindow(benchmark::State& state) {
   if (!canRunAnchor(state)) return;
-  std::vector<double> appPeak, barePeak, peakRatio, appRss, bareRss, rssRatio, appPss, barePss, pssRatio;
+  std::vector<double> appPeak, barePeak, peakRatio, appRss, bareRss, rssRatio, appPss, barePss, pssRatio, otherPeak,
+      otherPeakRatio, otherPss;
   const auto idleReading = [](const std::string& which) -> std::optional<MemoryReading> {
     Child child;
     if (!firstFrameMs(child, which)) return std::nullopt;
@@ -292,6 +315,7 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state) {
   };
   for (auto _ : state) {
     const auto app = idleReading(program());
+    const auto other = besideProgram() ? idleReading(besideProgram()) : std::nullopt;
     const auto bare = idleReading(VANTORA_BARE_WINDOW_PROGRAM);
     if (!app || !bare || bare->peakMb <= 0 || bare->residentMb <= 0) {
       state.SkipWithError("a program drew no frame or its memory could not be read");
@@ -306,6 +330,11 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state) {
     appPss.push_back(app->proportionalMb);
     barePss.push_back(bare->proportionalMb);
     pssRatio.push_back(bare->proportionalMb > 0 ? app->proportionalMb / bare->proportionalMb : 0);
+    if (other) {
+      otherPeak.push_back(other->peakMb);
+      otherPeakRatio.push_back(other->peakMb / bare->peakMb);
+      otherPss.push_back(other->proportionalMb);
+    }
   }
   state.counters["pairs"] = static_cast<double>(peakRatio.size());
   state.counters["app_peak_mb"] = medianOf(appPeak);
@@ -317,6 +346,11 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state) {
   state.counters["app_idle_pss_mb"] = medianOf(appPss);
   state.counters["bare_idle_pss_mb"] = medianOf(barePss);
   state.counters["idle_pss_ratio"] = medianOf(pssRatio);
+  if (!otherPeak.empty()) {
+    state.counters["beside_peak_mb"] = medianOf(otherPeak);
+    state.counters["beside_peak_ratio"] = medianOf(otherPeakRatio);
+    state.counters["beside_idle_pss_mb"] = medianOf(otherPss);
+  }
 }
 BENCHMARK(BM_IdleMemoryBesideABareWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 

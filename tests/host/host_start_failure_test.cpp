@@ -69,5 +69,23 @@ TEST(HostStartFailure, IsLoggedAndEndsWithOneWithoutHoldingTheLock) {
   }
 }
 
+// The program's app.so exports only the host's entries and what the modules beside it take from it: each
+// module opens beside it as the application opens them at their first use.
+TEST(HostApplicationLibrary, OpensEveryModuleBesideIt) {
+  const QDir data(QStringLiteral(VANTORA_DATA_FOLDER));
+  QStringList arguments{data.filePath(QStringLiteral("app.so"))};
+  for (const char* module : {"ble_central_qt.so", "code_reader_zxing.so", "withholding_form_qpdf.so"})
+    arguments << data.filePath(QString::fromLatin1(module));
+  QProcess opener;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  opener.setProcessEnvironment(env);
+  opener.start(QStringLiteral(OPEN_MODULES_PROGRAM), arguments);
+  ASSERT_TRUE(opener.waitForFinished(30000));
+  const QString out = QString::fromUtf8(opener.readAllStandardOutput());
+  EXPECT_EQ(opener.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("opened 3"))) << out.toStdString();
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -122,5 +122,24 @@ TEST_F(HostWindowTest, TitleBarFollowsTheDesktopTheme) {
   }
 }
 
+// The sign-in screen is the first frame of a start without a session: the libraries of the later screens
+// (the BLE scale, the code scanner, the printed QR codes, the certificate, workbook, keyring and network
+// camera libraries) are opened when those are first used, not before it. (Qt Quick's first picture loads
+// every image plugin, Qt's own "imageformats/libqpdf.so" among them: qpdf is looked for by its folder.)
+TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
+  HostProcess host;
+  useDisplay(host);
+  host.start();
+  ASSERT_FALSE(host.waitForLine("first-frame").isEmpty()) << host.output().toStdString() << host.errors().toStdString();
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process().processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QString mapped = QString::fromUtf8(maps.readAll());
+  ASSERT_TRUE(mapped.contains(QStringLiteral("/app.so"))) << "the application library is mapped";
+  for (const char* library : {"libQt6Bluetooth.so", "libZXing.so", "libqrencode.so", "x86_64-linux-gnu/libqpdf.so",
+                              "libxlsxwriter.so", "libsecret-1.so", "libmpv.so", "ble_central_qt.so",
+                              "code_reader_zxing.so", "withholding_form_qpdf.so"})
+    EXPECT_FALSE(mapped.contains(QString::fromLatin1(library))) << library << " is loaded at the sign-in screen";
+}
+
 }  // namespace
 }  // namespace vantora::test

@@ -1,5 +1,7 @@
-// The BLE central over Qt Bluetooth. Without a local adapter every operation fails cleanly and the
-// availability is "unsupported"; nothing is scanned or opened then.
+// The BLE central over Qt Bluetooth, a module beside app.so (ble_central_qt.so) opened with the first
+// Bluetooth use (qt_ble_central_module.cpp), so that the start does not load Qt Bluetooth. Without a local
+// adapter every operation fails cleanly and the availability is "unsupported"; nothing is scanned or
+// opened then.
 #include "app/middleware/bluetooth/ble_central.h"
 
 #include "app/core/clock.h"
@@ -265,6 +267,6 @@ class QtBleCentral final : public QObject, public BleCentral {
 
 }  // namespace
 
-std::unique_ptr<BleCentral> createQtBleCentral() { return std::make_unique<QtBleCentral>(); }
-
 }  // namespace vantora
+
+extern "C" Q_DECL_EXPORT vantora::BleCentral* vantora_create_qt_ble_central() { return new vantora::QtBleCentral(); }

@@ -1,8 +1,9 @@
 #include "app/shared/utils/receipt_paint.h"
 
+#include "app/shared/utils/qr_encode.h"
+
 #include <QFont>
 #include <QPainter>
-#include <qrencode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,24 +16,18 @@ namespace {
 void paintReceiptQr(QPainter& painter, const ReceiptItem& item) {
   const QRectF& box = item.rect;
   const QByteArray bytes = item.text.toUtf8();
-  const QRecLevel level = item.qrLevel <= 0 ? QR_ECLEVEL_L
-                          : item.qrLevel == 1 ? QR_ECLEVEL_M
-                          : item.qrLevel == 2 ? QR_ECLEVEL_Q
-                                              : QR_ECLEVEL_H;
   // An empty text still gets a code (of no data), as the tracking section promises.
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, level),
-      &QRcode_free);
-  if (!code) code.reset(QRcode_encodeString8bit(" ", 1, level));
-  if (!code) return;
-  const int n = code->width;
+  QrModules code = encodeQr(bytes, item.qrLevel);
+  if (code.width == 0) code = encodeQrOfSpace(item.qrLevel);
+  if (code.width == 0) return;
+  const int n = code.width;
   const double quiet = item.qrQuiet;  // the box keeps a white border around the modules
   const double module = (box.width() - 2 * quiet) / n;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
-      if (code->data[y * n + x] & 1) {
+      if (code.isDark(x, y)) {
         painter.fillRect(QRectF(box.x() + quiet + x * module, box.y() + quiet + y * module, module, module), Qt::black);
       }
     }

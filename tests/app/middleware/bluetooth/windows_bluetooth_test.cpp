@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QCoreApplication>
 
 #include <iostream>
@@ -256,6 +258,11 @@ TEST(WindowsBluetoothBackend, LatestConnectWinsAndNotifyIsPreferredOverIndicate)
 
 TEST(QtBluetoothCentral, WithoutAnAdapterBleIsUnsupportedAndNothingStarts) {
   auto central = createQtBleCentral();
+  // Qt's central, from its module beside the application library, not the stand-in for a module that
+  // could not be opened (which reports "unsupported" too).
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(maps.readAll().contains("/ble_central_qt.so"));
   if (central->availability() != BleAvailability::unsupported) GTEST_SKIP() << "this machine has an adapter";
   WindowsBluetooth backend(*central);
   auto supported = start(backend.isSupported());

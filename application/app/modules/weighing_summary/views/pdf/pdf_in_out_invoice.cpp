@@ -6,12 +6,12 @@
 #include "app/modules/weighing_summary/views/receipt_layout.h"
 #include "app/shared/utils/bill_code_util.h"
 #include "app/shared/utils/date_time_util.h"
+#include "app/shared/utils/qr_encode.h"
 #include "app/shared/utils/text_helper.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <qrencode.h>
 
 #include <memory>
 
@@ -219,16 +219,15 @@ Weighing PdfInOutInvoice::firstLine(const Report& bill) {
 
 QImage PdfInOutInvoice::qrImage(const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_L), &QRcode_free);
-  if (!code) return {};
-  const int n = code->width;
+  const QrModules code = encodeQr(bytes, 0);
+  if (code.width == 0) return {};
+  const int n = code.width;
   // A quiet zone of two modules, so that a reader finds the code in the printed box.
   QImage image(n + 4, n + 4, QImage::Format_RGB32);
   image.fill(Qt::white);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
-      if (code->data[y * n + x] & 1) image.setPixel(x + 2, y + 2, qRgb(0, 0, 0));
+      if (code.isDark(x, y)) image.setPixel(x + 2, y + 2, qRgb(0, 0, 0));
   return image;
 }
 
