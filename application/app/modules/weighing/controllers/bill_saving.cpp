@@ -100,13 +100,11 @@ QCoro::Task<BillSaving::Outcome> BillSaving::createInQueue(OfflineNewTransaction
     co_await telling;
     co_return Outcome{};
   }
-  Qt::beginPropertyUpdateGroup();
   queuedBillId_ = queued->transactionId;
   queuedCreatedAt_ = queued->createdAt;
   QList<qint64> rows = queuedRows_.value();
   rows.append(queued->transactionItemId);
   queuedRows_ = std::move(rows);
-  Qt::endPropertyUpdateGroup();
   Stored stored;
   stored.queued = true;
   stored.billId = queued->transactionId;
@@ -149,11 +147,15 @@ void BillSaving::removeQueuedRowAt(qsizetype position) {
 }
 
 void BillSaving::forgetQueuedBill() {
-  Qt::beginPropertyUpdateGroup();
   queuedBillId_ = std::nullopt;
   queuedCreatedAt_ = std::nullopt;
   queuedRows_ = QList<qint64>();
-  Qt::endPropertyUpdateGroup();
+}
+
+void BillSaving::adoptQueuedBill(std::optional<qint64> id, std::optional<qint64> createdAt, QList<qint64> rows) {
+  queuedBillId_ = id;
+  queuedCreatedAt_ = createdAt;
+  queuedRows_ = std::move(rows);
 }
 
 // ---- a failed save ---------------------------------------------------------------------------------------

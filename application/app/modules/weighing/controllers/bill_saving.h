@@ -94,6 +94,8 @@ class BillSaving : public QObject {
   void removeQueuedRowAt(qsizetype position);
   // The screen's bill is no longer the queued one.
   void forgetQueuedBill();
+  // The screen's bill is this queued one (a bill taken up again).
+  void adoptQueuedBill(std::optional<qint64> id, std::optional<qint64> createdAt, QList<qint64> rows);
   bool hasQueuedBill() const { return hasQueuedBill_.value(); }
   QBindable<bool> bindableHasQueuedBill() const { return &hasQueuedBill_; }
   int queuedLineCount() const { return queuedLineCount_.value(); }

@@ -237,9 +237,11 @@ TEST_F(BillSavingFixture, ARefusedOrUnansweredServerSaveHandsBackItsAnswerAndNot
   const BillSaving::Outcome none = await(s.createOnServer(bill));
   ASSERT_TRUE(none.refusal);
   EXPECT_FALSE(writeStatusOf(*none.refusal));
-  // A created bill without a line named is no stored first line.
-  const BillSaving::Outcome empty = await(s.createOnServer(bill));
-  EXPECT_FALSE(empty);
+  // A created bill that names no line is stored all the same, without a line key.
+  const BillSaving::Outcome unnamed = await(s.createOnServer(bill));
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(unnamed.stored->billId, 7);
+  EXPECT_FALSE(unnamed.stored->lineKey);
   EXPECT_FALSE(s.hasQueuedBill());
   EXPECT_TRUE(dialogs.opened().empty()) << "the screen shows the failure, through showFailure";
 
