@@ -28,6 +28,7 @@
 #include "support/memory_price_overrides.h"
 #include "support/pin_answers.h"
 #include "app/middleware/api/token_source.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/modules/product_add/services/product_service.h"
@@ -67,8 +68,8 @@ class BenchController : public WeighingController {
     QList<qint64> offlineItems;
   };
   Snapshot snapshot() const {
-    Snapshot s{currentReport_.copyWith(), currentWeighingItemIndex_, offlineWeighingTransactionId_,
-               offlineWeighingTransactionItemIds_};
+    Snapshot s{currentReport_.copyWith(), currentWeighingItemIndex_, offlineWeighingTransactionId(),
+               offlineWeighingTransactionItemIds()};
     s.bill.weighing = std::make_shared<WeighingList>();
     for (const auto& item : *currentReport_.weighing) s.bill.weighing->append(std::make_shared<Weighing>(item->copyWith()));
     return s;
@@ -81,8 +82,7 @@ class BenchController : public WeighingController {
     bill.weighing->last() = std::make_shared<Weighing>();
     setCurrentReport(std::move(bill));
     currentWeighingItemIndex_ = s.index;
-    offlineWeighingTransactionId_ = s.offlineId;
-    offlineWeighingTransactionItemIds_ = s.offlineItems;
+    billSaving()->adoptQueuedBill(s.offlineId, offlineWeighingTransactionCreatedAt(), s.offlineItems);
   }
 };
 

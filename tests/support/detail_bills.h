@@ -47,8 +47,9 @@ inline Report draft(const char* weighType, std::optional<bool> success, std::ini
 }
 
 inline Report create(IWeighingService& service, const Report& bill) {
-  const ReportCreateResponse created = await(service.createWeighing(bill, 1));
-  EXPECT_EQ(created.statusCode, 200) << created.message().value_or(QString()).toStdString();
+  const Result<ReportCreateResponse> createdAnswer = await(service.createWeighing(bill, 1));
+  EXPECT_EQ(writeStatusOf(createdAnswer), 200) << writeMessageOf(createdAnswer).toStdString();
+  const ReportCreateResponse created = createdAnswer.valueOr(ReportCreateResponse());
   return created.report.value_or(Report());
 }
 
@@ -100,8 +101,9 @@ inline void qcDone(qint64 lineId, const char* result, const char* comment = "เ
 inline Report signedBill(IWeighingService& service, Report bill) {
   bill.staffSignature = QStringLiteral("c3RhZmY=");
   bill.customerSignature = QStringLiteral("Y3VzdG9tZXI=");
-  const ReportCreateResponse saved = await(service.editWeighingAllTransaction(bill, false, true));
-  EXPECT_EQ(saved.statusCode, 200);
+  const Result<ReportCreateResponse> savedAnswer = await(service.editWeighingAllTransaction(bill, false, true));
+  EXPECT_EQ(writeStatusOf(savedAnswer), 200);
+  const ReportCreateResponse saved = savedAnswer.valueOr(ReportCreateResponse());
   return saved.report.value_or(bill);
 }
 

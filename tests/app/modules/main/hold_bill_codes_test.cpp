@@ -22,8 +22,9 @@ class HoldBillCodes : public MainControllerFixture {
     line->price = 10.0;
     line->weighingIn = 12.0;
     bill.weighing = std::make_shared<WeighingList>(WeighingList{line});
-    const ReportCreateResponse created = await(service.createWeighing(bill, 1));
-    EXPECT_EQ(created.statusCode, 200);
+    const Result<ReportCreateResponse> createdAnswer = await(service.createWeighing(bill, 1));
+    EXPECT_EQ(writeStatusOf(createdAnswer), 200);
+    const ReportCreateResponse created = createdAnswer.valueOr(ReportCreateResponse());
     return created.report ? created.report->code.value_or(QString()) : QString();
   }
 };

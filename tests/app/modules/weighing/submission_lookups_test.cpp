@@ -81,8 +81,9 @@ TEST_F(SubmissionLookups, AFinishedCheckOnTheServerReachesItsLine) {
   bill.customerDetail = QString();
   bill.roundOff = true;
   bill.weighing = std::make_shared<WeighingList>(WeighingList{item(101, 104), item(102, 501)});
-  const ReportCreateResponse created = await(service.createWeighing(bill, 1));
-  ASSERT_EQ(created.statusCode, 200);
+  const Result<ReportCreateResponse> createdAnswer = await(service.createWeighing(bill, 1));
+  ASSERT_EQ(writeStatusOf(createdAnswer), 200);
+  const ReportCreateResponse created = createdAnswer.valueOr(ReportCreateResponse());
   ASSERT_TRUE(created.report && created.report->code && created.report->hasLines());
   Report onScreen = *created.report;
   const qint64 first = *onScreen.weighing->front()->id;

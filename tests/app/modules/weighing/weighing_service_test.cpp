@@ -65,28 +65,31 @@ TEST_F(WeighingServiceTest, CreateWithoutConnectionHasNoStatusAndNamesTheKind) {
   const quint16 port = server.serverPort();
   server.close();
   ApiClient::instance().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-  const ReportCreateResponse none = await(service.createWeighing(bill(), 1));
-  EXPECT_FALSE(none.statusCode);
-  EXPECT_EQ(none.message(), QStringLiteral("บันทึกไม่สำเร็จ (connectionError)"));
+  const Result<ReportCreateResponse> none = await(service.createWeighing(bill(), 1));
+  EXPECT_EQ(none.status(), ResultStatus::NoAnswer);
+  EXPECT_FALSE(writeStatusOf(none));
+  EXPECT_EQ(writeMessageOf(none), QStringLiteral("บันทึกไม่สำเร็จ (connectionError)"));
 }
 
 TEST_F(WeighingServiceTest, CreateReadsTheBillAndRealStateErrors) {
-  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1)).value();
   ASSERT_EQ(created.statusCode, 200);
   ASSERT_TRUE(created.report);
   EXPECT_EQ(formatNumber(created.report->totalPrice.value_or(0), NumberPattern::Grouped2), QStringLiteral("4,950.00"));
-  const ReportCreateResponse unknown = await(service.createWeighing(bill(999), 1));
-  EXPECT_EQ(unknown.statusCode, 400);
-  EXPECT_EQ(unknown.message(), QStringLiteral("CUSTOMER_NOT_FOUND"));
+  const Result<ReportCreateResponse> unknown = await(service.createWeighing(bill(999), 1));
+  EXPECT_EQ(unknown.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(writeStatusOf(unknown), 400);
+  EXPECT_EQ(writeMessageOf(unknown), QStringLiteral("CUSTOMER_NOT_FOUND"));
+  EXPECT_EQ(unknown.serverMessage(), QStringLiteral("CUSTOMER_NOT_FOUND"));
   // The branch of the creation stays on the client for the next call.
   await(service.confirmBill(*created.report->id, QString()));
   const auto confirm = sim().journal().last();
   EXPECT_EQ(confirm.header("branchId"), "1");
   EXPECT_TRUE(confirm.body.isEmpty()) << "an empty comment sends no body";
   Report again = *created.report;
-  const ReportCreateResponse billed = await(service.editWeighing(again));
-  EXPECT_EQ(billed.statusCode, 400);
-  EXPECT_EQ(billed.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
+  const Result<ReportCreateResponse> billed = await(service.editWeighing(again));
+  EXPECT_EQ(writeStatusOf(billed), 400);
+  EXPECT_EQ(writeMessageOf(billed), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
 }
 
 TEST_F(WeighingServiceTest, BillPagesAskForHundredThenSixtyWithTheKeywordIntact) {
@@ -103,8 +106,8 @@ TEST_F(WeighingServiceTest, BillPagesAskForHundredThenSixtyWithTheKeywordIntact)
 
 // A payment of merged bills names every code in "ref_num": each bill's page lists it under its own code.
 TEST_F(WeighingServiceTest, APaymentOfSeveralBillsIsListedWithEachOfThem) {
-  const ReportCreateResponse first = await(service.createWeighing(bill(), 1));
-  const ReportCreateResponse second = await(service.createWeighing(bill(), 1));
+  const ReportCreateResponse first = await(service.createWeighing(bill(), 1)).value();
+  const ReportCreateResponse second = await(service.createWeighing(bill(), 1)).value();
   ASSERT_TRUE(first.report && first.report->code && second.report && second.report->code);
   const QStringList codes{*first.report->code, *second.report->code};
   PaymentRequest payment;
@@ -133,34 +136,47 @@ TEST_F(WeighingServiceTest, APaymentOfSeveralBillsIsListedWithEachOfThem) {
   }
 }
 
-TEST_F(WeighingServiceTest, HeldBillsCountedAndA401Raised) {
+TEST_F(WeighingServiceTest, HeldBillsCountedAndA401Failed) {
   await(service.createWeighing(bill(), 1));
   Report second = bill();
   await(service.createWeighing(second, 1));
-  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 2);
+  EXPECT_EQ(await(service.getHoldBill()).value().codes.size(), 2);
   tokens.token = QStringLiteral("not-a-token");
-  try {
-    await(service.getHoldBill());
-    ADD_FAILURE() << "a 401 must be raised";
-  } catch (const UnauthorizedError& e) {
-    EXPECT_STREQ(e.what(), "unauthorized");
-    EXPECT_EQ(e.path(), QStringLiteral("/kivra/weighing/getHoldBill"));
-  }
+  const Result<HoldBillResponse> refused = await(service.getHoldBill());
+  ASSERT_FALSE(refused) << "a 401 must fail";
+  EXPECT_EQ(refused.status(), ResultStatus::HttpStatus);
+  EXPECT_EQ(refused.statusCode(), 401);
 }
 
-TEST_F(WeighingServiceTest, HeldBillsAnsweredWithAnotherSuccessStatusRaise) {
+TEST_F(WeighingServiceTest, HeldBillsAnsweredWithAnotherSuccessStatusFail) {
   sim::Fault noContent;
   noContent.path = QString::fromLatin1(IWeighingService::kHoldBillPath);
   noContent.status = 204;
   sim().addFault(noContent);
-  try {
-    await(service.getHoldBill());
-    ADD_FAILURE() << "a 204 must be raised";
-  } catch (const UnauthorizedError&) {
-    ADD_FAILURE() << "not a 401";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "getHoldBill failed (status: 204)");
-  }
+  const Result<HoldBillResponse> answer = await(service.getHoldBill());
+  ASSERT_FALSE(answer) << "a 204 must fail";
+  EXPECT_NE(answer.statusCode(), 401) << "not a 401";
+  EXPECT_EQ(answer.statusCode(), 204);
+  EXPECT_EQ(answer.message(), QStringLiteral("getHoldBill failed (status: 204)"));
+}
+
+TEST_F(WeighingServiceTest, HeldBillsAndWeighInsThatDoNotReadFailAsBadBody) {
+  const auto malformed = [](const char* path) {
+    sim::Fault fault;
+    fault.kind = sim::Fault::Kind::Malformed;
+    fault.path = QString::fromLatin1(path);
+    fault.count = 1;
+    return fault;
+  };
+  sim().addFault(malformed(IWeighingService::kHoldBillPath));
+  const Result<HoldBillResponse> held = await(service.getHoldBill());
+  ASSERT_FALSE(held);
+  EXPECT_EQ(held.status(), ResultStatus::BadBody);
+  sim().addFault(malformed(IWeighingService::kWeighingInPath));
+  const Result<ReportSearchResponse> pending = await(service.getAllWeighingIn(QString(), 1));
+  ASSERT_FALSE(pending);
+  EXPECT_EQ(pending.status(), ResultStatus::BadBody);
+  EXPECT_TRUE(await(service.getAllWeighingIn(QString(), 1))) << "the next answer reads";
 }
 
 // Failures of a create and of an edit, each followed by the same call again: the server keeps one bill and
@@ -199,17 +215,18 @@ TEST_F(WeighingServiceFailures, CreateAfterA500ATimeOutAndADroppedAnswer) {
     const bool dropped = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter;
     fault.count = dropped ? 2 : 1;  // Qt sends a dropped call once more
     sim().addFault(fault);
-    Running<ReportCreateResponse> first(service.createWeighing(b, 1));
+    Running<Result<ReportCreateResponse>> first(service.createWeighing(b, 1));
     if (row.kind == sim::Fault::Kind::Delay) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(fault.path).isEmpty(); }, 10000));
       Running<bool>::settle();
       clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
     }
-    const ReportCreateResponse failed = first.wait();
-    EXPECT_EQ(failed.statusCode.has_value(), row.answered);
+    const Result<ReportCreateResponse> failed = first.wait();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(writeStatusOf(failed).has_value(), row.answered);
     sim().clearFaults();
-    const ReportCreateResponse again = await(service.createWeighing(b, 1));
-    ASSERT_EQ(again.statusCode, 200);
+    const Result<ReportCreateResponse> again = await(service.createWeighing(b, 1));
+    ASSERT_EQ(writeStatusOf(again), 200);
     const Json rowsOfBill = billRows(b.clientRequestId);
     ASSERT_EQ(rowsOfBill.size(), 1u);
     EXPECT_EQ(lineCount(rowsOfBill[0]["id"].get<qint64>()), 1);
@@ -228,7 +245,7 @@ TEST_F(WeighingServiceFailures, AnEditAfterA500ATimeOutAndDroppedAnswersAddsItsN
                       {"dropped after handling", sim::Fault::Kind::DropAfter}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+    const ReportCreateResponse created = await(service.createWeighing(bill(1), 1)).value();
     ASSERT_TRUE(created.report);
     Report edited = *created.report;
     auto line = std::make_shared<Weighing>();
@@ -245,17 +262,18 @@ TEST_F(WeighingServiceFailures, AnEditAfterA500ATimeOutAndDroppedAnswersAddsItsN
     fault.count = row.kind == sim::Fault::Kind::Drop || row.kind == sim::Fault::Kind::DropAfter ? 2 : 1;
     sim().clearJournal();
     sim().addFault(fault);
-    Running<ReportCreateResponse> first(service.editWeighingAllTransaction(edited, true));
+    Running<Result<ReportCreateResponse>> first(service.editWeighingAllTransaction(edited, true));
     if (row.kind == sim::Fault::Kind::Delay) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !sim().journalFor(fault.path).isEmpty(); }, 10000));
       Running<bool>::settle();
       clock->advance(HttpClient::kDefaultReceiveTimeoutMs + 1000);
     }
-    const ReportCreateResponse failed = first.wait();
-    EXPECT_EQ(failed.statusCode.has_value(), row.kind == sim::Fault::Kind::Status);
+    const Result<ReportCreateResponse> failed = first.wait();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(writeStatusOf(failed).has_value(), row.kind == sim::Fault::Kind::Status);
     sim().clearFaults();
-    const ReportCreateResponse again = await(service.editWeighingAllTransaction(edited, true));
-    ASSERT_EQ(again.statusCode, 200);
+    const Result<ReportCreateResponse> again = await(service.editWeighingAllTransaction(edited, true));
+    ASSERT_EQ(writeStatusOf(again), 200);
     EXPECT_EQ(lineCount(*created.report->id), 2) << "the new line once, however often it reached the server";
     const auto edits = sim().journalFor(fault.path);
     ASSERT_FALSE(edits.isEmpty());
@@ -276,7 +294,7 @@ void recordQc(qint64 lineId, const char* result) {
 }
 
 TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
-  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1));
+  const ReportCreateResponse created = await(service.createWeighing(bill(1), 1)).value();
   ASSERT_TRUE(created.report && created.report->code && created.report->hasLines());
   const qint64 lineId = *created.report->weighing->front()->id;
   recordQc(lineId, "REJECT");
@@ -291,19 +309,19 @@ TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
 
 TEST_F(WeighingServiceTest, HeldBillCodesReadInBothShapesAndAnUnknownMaterialIsRefused) {
   await(service.createWeighing(bill(), 1));
-  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1);
+  EXPECT_EQ(await(service.getHoldBill()).value().codes.size(), 1);
   HttpRequest shape;
   shape.method = "POST";
   shape.path = QStringLiteral("/__sim/weighing/hold-bill-shape");
   shape.setJsonBody(Json{{"wrapped", true}});
   EXPECT_EQ(await(ApiClient::instance().http().send(std::move(shape))).statusCode, 200);
-  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "the codes inside \"data\"";
+  EXPECT_EQ(await(service.getHoldBill()).value().codes.size(), 1) << "the codes inside \"data\"";
   Report unknown = bill();
   unknown.weighing->front()->vantoMaterialId = 999999;
-  const ReportCreateResponse refused = await(service.createWeighing(unknown, 1));
-  EXPECT_EQ(refused.statusCode, 400);
-  EXPECT_EQ(refused.message(), QStringLiteral("MATERIAL_NOT_FOUND"));
-  EXPECT_EQ(await(service.getHoldBill()).codes.size(), 1) << "a refused bill is not stored";
+  const Result<ReportCreateResponse> refused = await(service.createWeighing(unknown, 1));
+  EXPECT_EQ(writeStatusOf(refused), 400);
+  EXPECT_EQ(writeMessageOf(refused), QStringLiteral("MATERIAL_NOT_FOUND"));
+  EXPECT_EQ(await(service.getHoldBill()).value().codes.size(), 1) << "a refused bill is not stored";
 }
 
 TEST(NumberFormat, PatternsOnTheOneRounding) {
@@ -368,7 +386,7 @@ TEST_F(WeighingServiceTest, ALinePhotoIsServedAtItsAddressAndFiledAsTheWeighInTh
   Report in = bill(1);
   in.weighingType = QStringLiteral("IN");
   in.weighing->front()->weighingOut.reset();
-  const ReportCreateResponse created = await(service.createWeighing(in, 1));
+  const ReportCreateResponse created = await(service.createWeighing(in, 1)).value();
   ASSERT_TRUE(created.report && created.report->hasLines());
   const std::shared_ptr<Weighing> line = created.report->weighing->front();
   ASSERT_TRUE(line->weighingInId.has_value());
@@ -398,8 +416,9 @@ TEST_F(WeighingServiceTest, ALinePhotoIsServedAtItsAddressAndFiledAsTheWeighInTh
   Report out = *created.report;
   out.weighing->last()->transactionItemId = line->id;
   out.weighing->last()->weight = 200.0;
-  const ReportCreateResponse weighedOut = await(service.editWeighing(out));
-  ASSERT_EQ(weighedOut.statusCode, 200) << weighedOut.message().value_or(QString()).toStdString();
+  const Result<ReportCreateResponse> weighedOutAnswer = await(service.editWeighing(out));
+  ASSERT_EQ(writeStatusOf(weighedOutAnswer), 200) << writeMessageOf(weighedOutAnswer).toStdString();
+  const ReportCreateResponse& weighedOut = weighedOutAnswer.value();
   ASSERT_TRUE(weighedOut.report && weighedOut.report->hasLines());
   const std::optional<qint64> outId = weighedOut.report->weighing->last()->weighingOutId;
   ASSERT_TRUE(outId.has_value());

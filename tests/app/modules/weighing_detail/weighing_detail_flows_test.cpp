@@ -381,12 +381,12 @@ TEST_F(DetailFlows, AConfirmWhoseAnswerIsLostIsIssuedOnceAndTheScreenCloses) {
 TEST_F(DetailFlows, AnIssuedBillRefusesTheWeighingScreensWritesButTakesTheDetailsEdit) {
   const Report bill = detail_bills::inProgress(service);
   ASSERT_EQ(await(service.confirmBill(*bill.id, std::nullopt)).statusCode, 200);
-  const ReportCreateResponse screen = await(service.editWeighingAllTransaction(bill, false, false));
-  EXPECT_EQ(screen.statusCode, 400);
-  EXPECT_EQ(screen.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
+  const Result<ReportCreateResponse> screen = await(service.editWeighingAllTransaction(bill, false, false));
+  EXPECT_EQ(writeStatusOf(screen), 400);
+  EXPECT_EQ(writeMessageOf(screen), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
   const ApiResponse again = await(service.confirmBill(*bill.id, std::nullopt));
   EXPECT_EQ(again.message(), QStringLiteral("TRANSACTION_ALREADY_BILLED"));
-  EXPECT_EQ(await(service.editWeighingAllTransaction(bill, false, true)).statusCode, 200);
+  EXPECT_EQ(writeStatusOf(await(service.editWeighingAllTransaction(bill, false, true))), 200);
   EXPECT_EQ(await(service.changeTransactionType(*bill.id, QStringLiteral("SELL"))).statusCode, 200);
 }
 

@@ -55,8 +55,9 @@ class WeighingDetailSignatureTest : public SimulatorFixture {
       list->push_back(line);
     }
     b.weighing = list;
-    const ReportCreateResponse created = await(service.createWeighing(b, 1));
-    EXPECT_EQ(created.statusCode, 200) << created.message().value_or(QString()).toStdString();
+    const Result<ReportCreateResponse> createdAnswer = await(service.createWeighing(b, 1));
+    EXPECT_EQ(writeStatusOf(createdAnswer), 200) << writeMessageOf(createdAnswer).toStdString();
+    const ReportCreateResponse created = createdAnswer.valueOr(ReportCreateResponse());
     return std::make_shared<Report>(created.report.value_or(Report()));
   }
   WeighingDetailController& detail(std::shared_ptr<Report> bill) {
@@ -82,9 +83,9 @@ TEST_F(WeighingDetailSignatureTest, SavesBothSignaturesWithEveryLineAsExisting) 
   bill->customerSignature = QStringLiteral("Y3VzdG9tZXI=");
   WeighingDetailController& c = detail(bill);
   sim().clearJournal();
-  const std::optional<ReportCreateResponse> answer = await(c.editWeighingTransactionSignatureOnly());
+  const std::optional<Result<ReportCreateResponse>> answer = await(c.editWeighingTransactionSignatureOnly());
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->statusCode, 200);
+  EXPECT_EQ(writeStatusOf(*answer), 200);
   EXPECT_EQ(lineCount(*bill->id), lines) << "no line added by the save";
   const auto edits = sim().journalFor(QString::fromLatin1(IWeighingService::kTransactionPath));
   ASSERT_EQ(edits.size(), 1);
@@ -110,9 +111,9 @@ TEST_F(WeighingDetailSignatureTest, RefusedSaveIsHandedBackAndABillWithoutCodeSe
   fault.status = 500;
   fault.count = 1;
   sim().addFault(fault);
-  const std::optional<ReportCreateResponse> refused = await(c.editWeighingTransactionSignatureOnly());
+  const std::optional<Result<ReportCreateResponse>> refused = await(c.editWeighingTransactionSignatureOnly());
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->statusCode, 500);
+  EXPECT_EQ(writeStatusOf(*refused), 500);
   EXPECT_FALSE(c.savedReport());
 
   auto unsaved = std::make_shared<Report>();
@@ -138,7 +139,7 @@ TEST_F(WeighingDetailSignatureTest, PreparesTheBillAsTheDetailScreenDoes) {
   sim().clearJournal();
   const auto answer = await(c.editWeighingTransactionSignatureOnly());
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->statusCode, 200);
+  EXPECT_EQ(writeStatusOf(*answer), 200);
   const Json body = Json::parse(sim().journalFor(QString::fromLatin1(IWeighingService::kTransactionPath)).last().body.toStdString());
   // The rounded-total setting (on when nothing is stored), an empty customer detail, the catalogue's id.
   EXPECT_EQ(body.value("roundOff", false), true);

@@ -35,8 +35,9 @@ class SummarySignatures : public SummaryFixture {
     line->price = 5.0;
     line->weighingIn = in;
     b.weighing = std::make_shared<WeighingList>(WeighingList{line});
-    const ReportCreateResponse answer = await(weighing.createWeighing(b, 1));
-    EXPECT_EQ(answer.statusCode, 200) << answer.message().value_or(QString()).toStdString();
+    const Result<ReportCreateResponse> answerAnswer = await(weighing.createWeighing(b, 1));
+    EXPECT_EQ(writeStatusOf(answerAnswer), 200) << writeMessageOf(answerAnswer).toStdString();
+    const ReportCreateResponse answer = answerAnswer.valueOr(ReportCreateResponse());
     return answer.report.value_or(Report());
   }
   WeighingSummaryController& openMerged(const QList<Report>& bills, const char* mode) {

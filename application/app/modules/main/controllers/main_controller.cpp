@@ -407,21 +407,17 @@ ControllerTask<> MainController::loadHoldBill() {
   if (shop_->offlineModeEnabled) co_return;
   IWeighingService* service = s_.weighing ? s_.weighing() : nullptr;
   if (!service) co_return;
-  bool unauthorized = false;
-  try {
-    auto loading = service->getHoldBill();
-    const HoldBillResponse answer = co_await loading;
-    shop_->holdBillCodes = answer.codes;
+  auto loading = service->getHoldBill();
+  const Result<HoldBillResponse> answer = co_await loading;
+  if (answer) {
+    shop_->holdBillCodes = answer.value().codes;
     shop_->holdBillFetched = true;
     emit session_->changes().weighingChanged();
-  } catch (const UnauthorizedError&) {
-    unauthorized = true;
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("fetchHoldBill failed: ") + QString::fromUtf8(error.what()));
-  }
-  if (unauthorized) {
+  } else if (answer.statusCode() == 401) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await showing;
+  } else {
+    logger().d(QStringLiteral("fetchHoldBill failed: ") + answer.message());
   }
 }
 

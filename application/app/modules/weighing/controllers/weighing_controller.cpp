@@ -1,4 +1,5 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/held_bills.h"
@@ -42,6 +43,15 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
                                this)),
       weightScaleValue_(scaleFeed_->weightScaleValueRef()) {
   if (!services_.navigator) throw std::invalid_argument("the weighing screen needs a navigator");
+  billSaving_ = new BillSaving(
+      BillSaving::Dependencies{services_.weighingService, services_.offlineStore,
+                               [this]() -> std::optional<qint64> {
+                                 IShopSession* home = main();
+                                 return home ? home->currentBranchId() : std::nullopt;
+                               },
+                               services_.dialogs, services_.languageCode,
+                               [this] { return showOfflineModeDialogIfNoInternet(); }},
+      this);
   // The screen's parts (predicates, pickers, cameras) listen to the feed through the screen's signals.
   connect(scaleFeed_, &ScaleFeed::weightScaleValueChanged, this, &WeighingController::weightScaleValueChanged);
   connect(scaleFeed_, &ScaleFeed::selectedWeightScaleChanged, this, &WeighingController::selectedWeightScaleChanged);
@@ -114,6 +124,10 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
 }
 
 WeighingController::~WeighingController() = default;
+
+std::optional<qint64> WeighingController::offlineWeighingTransactionId() const { return billSaving_->queuedBillId(); }
+std::optional<qint64> WeighingController::offlineWeighingTransactionCreatedAt() const { return billSaving_->queuedCreatedAt(); }
+QList<qint64> WeighingController::offlineWeighingTransactionItemIds() const { return billSaving_->queuedRows(); }
 
 // ---- lifecycle ------------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "app/core/i_navigator.h"
 #include "app/core/broadcast.h"
 #include "app/core/controller.h"
+#include "app/core/result.h"
 #include "app/core/route_names.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
@@ -47,6 +48,7 @@
 
 namespace vantora {
 
+class BillSaving;
 class CustomerVehicle;
 class HeldBills;
 class PricePerUnitModificationRepository;
@@ -129,6 +131,7 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/unit_prices.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/scale_feed.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/qc_submission.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/bill_saving.h")
   Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
 
@@ -171,6 +174,7 @@ class WeighingController : public Controller {
   Q_PROPERTY(vantora::UnitPrices* unitPrices READ unitPrices CONSTANT)
   Q_PROPERTY(vantora::ScaleFeed* scaleFeed READ scaleFeed CONSTANT)
   Q_PROPERTY(vantora::QcSubmission* qcSubmission READ qcSubmission CONSTANT)
+  Q_PROPERTY(vantora::BillSaving* billSaving READ billSaving CONSTANT)
   Q_PROPERTY(bool isPaymentSubmitEnabled READ isPaymentSubmitEnabled NOTIFY isPaymentSubmitEnabledChanged)
   Q_PROPERTY(bool highlightScaleSection READ highlightScaleSection WRITE setHighlightScaleSection NOTIFY highlightScaleSectionChanged)
   Q_PROPERTY(bool highlightCameraSection READ highlightCameraSection WRITE setHighlightCameraSection NOTIFY highlightCameraSectionChanged)
@@ -346,6 +350,7 @@ class WeighingController : public Controller {
   bool isCameraConnectSuccess() const;
   QcSubmission* qcSubmission() const { return qcSubmission_; }
   const std::optional<QcTransactionResponse>& qcTransaction() const;
+  BillSaving* billSaving() const { return billSaving_; }
 
   // ---- customer and vehicle (the state is the feature object's; the screen's steps around it are here)
   CustomerVehicle* customerVehicle() const { return customerVehicle_; }
@@ -1159,9 +1164,10 @@ class WeighingController : public Controller {
     update();
   }
   QCoro::Task<> _onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId);
-  std::optional<qint64> offlineWeighingTransactionId() const { return offlineWeighingTransactionId_; }
-  virtual std::optional<qint64> offlineWeighingTransactionCreatedAt() const { return offlineWeighingTransactionCreatedAt_; }
-  const QList<qint64>& offlineWeighingTransactionItemIds() const { return offlineWeighingTransactionItemIds_; }
+  // The queued bill of the offline mode is the saving's; these read it.
+  std::optional<qint64> offlineWeighingTransactionId() const;
+  virtual std::optional<qint64> offlineWeighingTransactionCreatedAt() const;
+  QList<qint64> offlineWeighingTransactionItemIds() const;
   void clearOfflineWeighingTransaction();
 
   // The backup copy of a bill in the held-bill store, or the bill held to start a new one.
@@ -1183,7 +1189,8 @@ class WeighingController : public Controller {
   bool isQcOn() const;
   bool offlineEnabled() const;
   // The failure table of a store the server refused (`create` for the first item).
-  QCoro::Task<> _showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create);
+  // Says why a save failed (the saving's dialogs) and does what the screen does after them.
+  QCoro::Task<> _showSaveFailure(const Result<ReportCreateResponse>& answer, const Report& copy, bool create);
   void _startNextLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
   void _commitFirstLine(Weighing& onScreen, const Weighing& stored, qint64 rowId);
   void _takeSavedHeader(const Report& copy);
@@ -1195,9 +1202,7 @@ class WeighingController : public Controller {
 
   SavingServices saving_;
   WeighingCountdownTicker* countdownTicker_ = nullptr;
-  std::optional<qint64> offlineWeighingTransactionId_;
-  std::optional<qint64> offlineWeighingTransactionCreatedAt_;
-  QList<qint64> offlineWeighingTransactionItemIds_;
+  BillSaving* billSaving_ = nullptr;
   // device pickers
   // The saved-device pickers of both layouts (scales and cameras), drawn from one kind of row:
   // {"label", "isDefault", "isSelected"} per device, in list order.

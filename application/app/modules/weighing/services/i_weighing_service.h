@@ -2,6 +2,7 @@
 // The platform client of bills: creation and edits, deletions, line photos, QC state, held bills, the
 // bill list and the pending weigh-ins, print counts, voucher cancellation, type changes, confirmation
 // and activities; with the payment calls of IPaymentService.
+#include "app/core/result.h"
 #include "app/middleware/api/api_response.h"
 #include "app/modules/report/models/report_responses.h"
 #include "app/modules/weighing/models/weighing_responses.h"
@@ -14,19 +15,17 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace vantora {
 
-// Raised by getHoldBill for a 401: the caller shows the session-expired dialog.
-class UnauthorizedError : public std::runtime_error {
- public:
-  explicit UnauthorizedError(QString path) : std::runtime_error("unauthorized"), path_(std::move(path)) {}
-  const QString& path() const { return path_; }
-
- private:
-  QString path_;
-};
+// What a screen reads of a bill writer's answer: its status and message, the answer's own or the
+// failure's (no status when no answer came).
+inline std::optional<int> writeStatusOf(const Result<ReportCreateResponse>& answer) {
+  return answer ? answer.value().statusCode : answer.statusCode();
+}
+inline QString writeMessageOf(const Result<ReportCreateResponse>& answer) {
+  return answer ? answer.value().message().value_or(QString()) : answer.message();
+}
 
 class IWeighingService : public IPaymentService {
  public:
@@ -48,14 +47,15 @@ class IWeighingService : public IPaymentService {
 
   using UnauthorizedCallback = std::function<QCoro::Task<>()>;
 
-  // The three bill writers. A client error is a value: its status and message (create: the message
-  // "บันทึกไม่สำเร็จ (" + kind + ")" unless the body has one); a bill that does not read is raised.
-  virtual QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) = 0;
-  virtual QCoro::Task<ReportCreateResponse> editWeighing(Report bill) = 0;
-  virtual QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) = 0;
+  // The three bill writers: the 2xx answer, or the failure with the answer's status (none without one)
+  // and the message the screens show: the body's "message", else for a create "บันทึกไม่สำเร็จ (" + kind
+  // + ")" and for an edit nothing. A bill that does not read fails as BadBody ("บันทึกไม่สำเร็จ").
+  virtual QCoro::Task<Result<ReportCreateResponse>> createWeighing(Report bill, qint64 branchId) = 0;
+  virtual QCoro::Task<Result<ReportCreateResponse>> editWeighing(Report bill) = 0;
+  virtual QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool editMode = false) = 0;
   // The same PUT with the last line as new only when `lastLineIsNew`, and the query editMode=true only when
   // `editMode`: a save of a finished bill in edit mode sends every line as an existing one.
-  virtual QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) = 0;
+  virtual QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) = 0;
   // The answer, or the error's answer; a response without status when none came.
   virtual QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) = 0;
   virtual QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;
@@ -69,13 +69,14 @@ class IWeighingService : public IPaymentService {
   };
   virtual QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) = 0;
   virtual QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) = 0;
-  // Raises UnauthorizedError for 401, std::runtime_error for another 2xx than 200, and every other failure.
-  virtual QCoro::Task<HoldBillResponse> getHoldBill() = 0;
+  // A 401 fails as HttpStatus 401 (the caller shows the session-expired dialog); another 2xx than 200 fails
+  // as HttpStatus with its status.
+  virtual QCoro::Task<Result<HoldBillResponse>> getHoldBill() = 0;
   // Never raises: an empty list of days on any failure; a 401 first runs `onUnauthorized`.
   virtual QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,
                                                                       UnauthorizedCallback onUnauthorized, qint64 page) = 0;
-  // Raises every failure.
-  virtual QCoro::Task<ReportSearchResponse> getAllWeighingIn(QString keyword, qint64 branchId) = 0;
+  // An answer without a list in "data" fails as BadBody.
+  virtual QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString keyword, qint64 branchId) = 0;
   virtual QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) = 0;
   // None when cancelled (or nothing to cancel); else the text to show.
   virtual QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) = 0;

@@ -3,6 +3,7 @@
 #include "app/middleware/api/api_calls.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/json_reading.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/log/logger.h"
 #include "app/middleware/api/token_source.h"
 
@@ -65,71 +66,83 @@ QString WeighingService::errorKindName(const HttpError& error) {
 
 // ---- bills ---------------------------------------------------------------------------------------------
 
-QCoro::Task<ReportCreateResponse> WeighingService::createWeighing(Report bill, qint64 branchId) {
+QCoro::Task<Result<ReportCreateResponse>> WeighingService::createWeighing(Report bill, qint64 branchId) {
   authorize();
   client_.setBranchId(branchId);
   HttpRequest request = apiRequest("POST", QString::fromLatin1(kWeighingPath));
   Json body = bill.toJsonCreate();
   body.erase("id");
   request.setJsonBody(body);
+  return sendWrite(std::move(request), true);
+}
+
+QCoro::Task<Result<ReportCreateResponse>> WeighingService::sendWrite(HttpRequest request, bool create) {
+  const QString path = request.path;
   QElapsedTimer elapsed;
   elapsed.start();
+  std::exception_ptr error;
   std::optional<HttpAnswer> failed;
   try {
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    logger().d(QStringLiteral("[CREATE_WEIGHING] success status=%1 time=%2ms")
-                   .arg(answer.statusCode.value_or(0))
-                   .arg(elapsed.elapsed()));
-    co_return ReportCreateResponse::fromJson(answer);
-  } catch (const HttpError& error) {
-    HttpAnswer answer = error.answer().value_or(HttpAnswer::empty(QString::fromLatin1(kWeighingPath)));
-    const QString kind = errorKindName(error);
-    logger().d(QStringLiteral("[CREATE_WEIGHING] failed"));
-    logger().d(QStringLiteral("[CREATE_WEIGHING] type=") + kind);
-    logger().d(QStringLiteral("[CREATE_WEIGHING] message=") + error.message());
-    logger().d(QStringLiteral("[CREATE_WEIGHING] statusCode=") +
-               (answer.statusCode ? QString::number(*answer.statusCode) : QStringLiteral("null")));
-    logger().d(QStringLiteral("[CREATE_WEIGHING] response=") + answer.bodyText());
-    answer.statusText = QStringLiteral("บันทึกไม่สำเร็จ (") + kind + QLatin1Char(')');
+    auto sending = client_.http().send(std::move(request));
+    const HttpAnswer answer = co_await sending;
+    if (create)
+      logger().d(QStringLiteral("[CREATE_WEIGHING] success status=%1 time=%2ms")
+                     .arg(answer.statusCode.value_or(0))
+                     .arg(elapsed.elapsed()));
+    try {
+      co_return Result<ReportCreateResponse>::success(ReportCreateResponse::fromJson(answer), answer.statusCode);
+    } catch (const JsonFormatError& e) {
+      // A success that does not read names no stored bill the screen could go on with.
+      logger().d(QStringLiteral("Unreadable bill answer: ") + QString::fromUtf8(e.what()));
+      co_return Result<ReportCreateResponse>::failure(ResultStatus::BadBody, answer.statusCode,
+                                                      QStringLiteral("บันทึกไม่สำเร็จ"), bodyMessage(answer));
+    }
+  } catch (const HttpError& e) {
+    error = std::current_exception();
+    HttpAnswer answer = e.answer().value_or(HttpAnswer::empty(path));
+    if (create) {
+      const QString kind = errorKindName(e);
+      logger().d(QStringLiteral("[CREATE_WEIGHING] failed"));
+      logger().d(QStringLiteral("[CREATE_WEIGHING] type=") + kind);
+      logger().d(QStringLiteral("[CREATE_WEIGHING] message=") + e.message());
+      logger().d(QStringLiteral("[CREATE_WEIGHING] statusCode=") +
+                 (answer.statusCode ? QString::number(*answer.statusCode) : QStringLiteral("null")));
+      logger().d(QStringLiteral("[CREATE_WEIGHING] response=") + answer.bodyText());
+      answer.statusText = QStringLiteral("บันทึกไม่สำเร็จ (") + kind + QLatin1Char(')');
+    }
     failed = std::move(answer);
   }
-  co_return ReportCreateResponse::fromJson(*failed);
+  const ServiceFault fault = serviceFaultOf(error);
+  // The screens show the body's "message", else a create's own text; an edit without one shows none.
+  const ReportCreateResponse shown =
+      create ? ReportCreateResponse::fromJson(*failed) : ReportCreateResponse::fromJson(*failed, bodyMessage(*failed));
+  co_return Result<ReportCreateResponse>::failure(fault.status, failed->statusCode, shown.message().value_or(QString()),
+                                                  bodyMessage(*failed));
 }
 
-QCoro::Task<ReportCreateResponse> WeighingService::sendEdit(HttpRequest request) {
-  std::optional<HttpAnswer> failed;
-  try {
-    co_return ReportCreateResponse::fromJson(co_await client_.http().send(std::move(request)));
-  } catch (const HttpError& error) {
-    if (!error.answer()) co_return ReportCreateResponse();  // neither status nor message
-    failed = *error.answer();
-  }
-  co_return ReportCreateResponse::fromJson(*failed, bodyMessage(*failed));
-}
-
-QCoro::Task<ReportCreateResponse> WeighingService::editWeighing(Report bill) {
+QCoro::Task<Result<ReportCreateResponse>> WeighingService::editWeighing(Report bill) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kWeighingPath));
   request.setJsonBody(bill.toJsonEdit());
-  return sendEdit(std::move(request));
+  return sendWrite(std::move(request), false);
 }
 
-QCoro::Task<ReportCreateResponse> WeighingService::editWeighingAllTransaction(Report bill, bool editMode) {
+QCoro::Task<Result<ReportCreateResponse>> WeighingService::editWeighingAllTransaction(Report bill, bool editMode) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kTransactionPath));
   request.headers.append({QByteArray(kEditModeHeader), trueText()});
   if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
   request.setJsonBody(bill.toJsonEditTransaction(editMode));
-  return sendEdit(std::move(request));
+  return sendWrite(std::move(request), false);
 }
 
-QCoro::Task<ReportCreateResponse> WeighingService::editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) {
+QCoro::Task<Result<ReportCreateResponse>> WeighingService::editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kTransactionPath));
   request.headers.append({QByteArray(kEditModeHeader), trueText()});
   if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
   request.setJsonBody(bill.toJsonEditTransaction(lastLineIsNew));
-  return sendEdit(std::move(request));
+  return sendWrite(std::move(request), false);
 }
 
 QCoro::Task<ApiResponse> WeighingService::sendAnswered(HttpRequest request) {
@@ -206,26 +219,30 @@ QCoro::Task<std::optional<QcTransactionResponse>> WeighingService::getQcStatusTr
   co_return std::nullopt;
 }
 
-QCoro::Task<HoldBillResponse> WeighingService::getHoldBill() {
+QCoro::Task<Result<HoldBillResponse>> WeighingService::getHoldBill() {
   authorize();
-  const QString path = QString::fromLatin1(kHoldBillPath);
-  HttpAnswer answer;
+  std::exception_ptr error;
   try {
-    answer = co_await client_.http().send(apiRequest("GET", path));
-  } catch (const HttpError& error) {
-    if (error.answer() && error.answer()->statusCode == 401) throw UnauthorizedError(path);
-    logger().d(QStringLiteral("getHoldBill failed: ") + error.message());
-    throw;
+    auto sending = client_.http().send(apiRequest("GET", QString::fromLatin1(kHoldBillPath)));
+    const HttpAnswer answer = co_await sending;
+    if (answer.statusCode != 200) {
+      // Another success than 200 carries no list of held bills.
+      const QString text = QStringLiteral("getHoldBill failed (status: %1)").arg(answer.statusCode.value_or(0));
+      logger().d(text);
+      co_return Result<HoldBillResponse>::failure(ResultStatus::HttpStatus, answer.statusCode, text);
+    }
+    const Json* body = objectBody(answer);
+    if (!body) throw JsonFormatError("the held bills answered no object");
+    const auto data = body->find("data");
+    const Json& page = data != body->end() && !data->is_null() ? *data : *body;
+    if (!page.is_object()) throw JsonFormatError("\"data\" of the held bills must be an object");
+    co_return Result<HoldBillResponse>::success(HoldBillResponse::fromJson(page), answer.statusCode);
+  } catch (...) {
+    error = std::current_exception();
   }
-  if (answer.statusCode == 401) throw UnauthorizedError(path);
-  if (answer.statusCode != 200)
-    throw std::runtime_error("getHoldBill failed (status: " + std::to_string(answer.statusCode.value_or(0)) + ")");
-  const Json* body = objectBody(answer);
-  if (!body) throw JsonFormatError("the held bills answered no object");
-  const auto data = body->find("data");
-  const Json& page = data != body->end() && !data->is_null() ? *data : *body;
-  if (!page.is_object()) throw JsonFormatError("\"data\" of the held bills must be an object");
-  co_return HoldBillResponse::fromJson(page);
+  const ServiceFault fault = serviceFaultOf(error);
+  logger().d(QStringLiteral("getHoldBill failed: ") + fault.message);
+  co_return failedResult<HoldBillResponse>(fault);
 }
 
 QCoro::Task<ReportSearchResponse> WeighingService::getAllWeighingTransaction(QString keyword, qint64 branchId,
@@ -264,16 +281,17 @@ QCoro::Task<ReportSearchResponse> WeighingService::getAllWeighingTransaction(QSt
   co_return empty;
 }
 
-QCoro::Task<ReportSearchResponse> WeighingService::getAllWeighingIn(QString keyword, qint64 branchId) {
+QCoro::Task<Result<ReportSearchResponse>> WeighingService::getAllWeighingIn(QString keyword, qint64 branchId) {
   authorize();
   client_.setBranchId(branchId);
   HttpRequest request = apiRequest("GET", QString::fromLatin1(kWeighingInPath));
   request.query = {{QStringLiteral("keyword"), keyword}, {QStringLiteral("size"), QStringLiteral("100")}};
-  const HttpAnswer answer = co_await client_.http().send(std::move(request));
-  const Json* body = objectBody(answer);
-  const auto data = body ? body->find("data") : Json::const_iterator();
-  if (!body || data == body->end() || !data->is_array()) throw JsonFormatError("\"data\" of the weigh-ins must be a list");
-  co_return ReportSearchResponse::fromJson(*data);
+  return sendForResult<ReportSearchResponse>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
+    const Json* body = objectBody(answer);
+    const auto data = body ? body->find("data") : Json::const_iterator();
+    if (!body || data == body->end() || !data->is_array()) throw JsonFormatError("\"data\" of the weigh-ins must be a list");
+    return ReportSearchResponse::fromJson(*data);
+  });
 }
 
 QCoro::Task<ApiResponse> WeighingService::saveWeighingPrintCount(bool copy, qint64 billId) {

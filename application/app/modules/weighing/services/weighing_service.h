@@ -16,19 +16,19 @@ class WeighingService : public IWeighingService {
   WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController);
   WeighingService(const ITokenSource& tokens, ShopSessionLookup mainController, ApiClient& client);
 
-  QCoro::Task<ReportCreateResponse> createWeighing(Report bill, qint64 branchId) override;
-  QCoro::Task<ReportCreateResponse> editWeighing(Report bill) override;
-  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool editMode = false) override;
-  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) override;
+  QCoro::Task<Result<ReportCreateResponse>> createWeighing(Report bill, qint64 branchId) override;
+  QCoro::Task<Result<ReportCreateResponse>> editWeighing(Report bill) override;
+  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool editMode = false) override;
+  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) override;
   QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) override;
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) override;
   QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) override;
   QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) override;
-  QCoro::Task<HoldBillResponse> getHoldBill() override;
+  QCoro::Task<Result<HoldBillResponse>> getHoldBill() override;
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,
                                                               UnauthorizedCallback onUnauthorized, qint64 page) override;
-  QCoro::Task<ReportSearchResponse> getAllWeighingIn(QString keyword, qint64 branchId) override;
+  QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString keyword, qint64 branchId) override;
   QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) override;
   QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) override;
   QCoro::Task<ApiResponse> changeTransactionType(qint64 billId, QString type) override;
@@ -48,7 +48,8 @@ class WeighingService : public IWeighingService {
 
  private:
   void authorize();
-  QCoro::Task<ReportCreateResponse> sendEdit(HttpRequest request);
+  // Sends a bill writer's request; `kindInMessage`: a failure without the body's "message" names its kind.
+  QCoro::Task<Result<ReportCreateResponse>> sendWrite(HttpRequest request, bool kindInMessage);
   QCoro::Task<ApiResponse> sendAnswered(HttpRequest request);
 
   const ITokenSource& tokens_;

@@ -247,16 +247,16 @@ void WeighingDetailController::copyAnswer(const Report& returned) {
   saved_ = returned;
 }
 
-QCoro::Task<std::optional<ReportCreateResponse>> WeighingDetailController::editWeighingTransactionSignatureOnly() {
+QCoro::Task<std::optional<Result<ReportCreateResponse>>> WeighingDetailController::editWeighingTransactionSignatureOnly() {
   const LifetimeGuard alive = lifetimeGuard();
   prepareBill();
   editMode_ = false;
   if (!bill_->code) co_return std::nullopt;
   const std::shared_ptr<Report> bill = bill_;
   auto save = service_.editWeighingAllTransaction(*bill, false, true);
-  ReportCreateResponse answer = co_await save;
+  Result<ReportCreateResponse> answer = co_await save;
   if (!alive) co_return answer;
-  if (answer.statusCode == 200 && answer.report) copyAnswer(*answer.report);
+  if (answer && answer.value().statusCode == 200 && answer.value().report) copyAnswer(*answer.value().report);
   co_return answer;
 }
 

@@ -6,6 +6,7 @@
 // The summary's route builds it too, beside the summary controller and holding the same bill object,
 // without any of the screen's services: there it only saves the signatures of a single bill.
 #include "app/core/controller.h"
+#include "app/core/result.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report_responses.h"
@@ -143,7 +144,7 @@ class WeighingDetailController : public Controller, public IOpenBillDetail {
   QCoro::Task<> editWeighingTransaction(bool withDialogs = true, bool isEditSignature = false);
   // The signature-only save: the answer, or none when nothing was sent (no bill code). A refused save
   // changes nothing more; the caller decides what the user sees.
-  QCoro::Task<std::optional<ReportCreateResponse>> editWeighingTransactionSignatureOnly();
+  QCoro::Task<std::optional<Result<ReportCreateResponse>>> editWeighingTransactionSignatureOnly();
   // The save button of edit mode: the paid-bill warning, the deduction check, then the checks and the save.
   QCoro::Task<> saveEdits();
 

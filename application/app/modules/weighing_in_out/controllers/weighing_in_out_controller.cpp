@@ -124,15 +124,14 @@ ControllerTask<bool> WeighingInOutController::load() {
     loaded = true;
   } else {
     const qint64 branch = services_.shop ? services_.shop->currentBranchId().value_or(-1) : -1;
-    try {
-      auto asking = services_.weighing->getAllWeighingIn(searchText_, branch);
-      const ReportSearchResponse answer = co_await asking;
-      days = answer.days.value_or(QList<ReportSearchResponse::Day>{});
+    auto asking = services_.weighing->getAllWeighingIn(searchText_, branch);
+    const Result<ReportSearchResponse> answer = co_await asking;
+    if (answer) {
+      days = answer.value().days.value_or(QList<ReportSearchResponse::Day>{});
       loaded = true;
-    } catch (const std::exception& e) {
+    } else if (services_.recordFailure) {
       // Not this screen's to show: the list stays as it was and the crash log keeps the reason.
-      if (services_.recordFailure)
-        services_.recordFailure(QStringLiteral("The pending weigh-ins did not load: ") + QString::fromUtf8(e.what()));
+      services_.recordFailure(QStringLiteral("The pending weigh-ins did not load: ") + answer.message());
     }
   }
   // Overlapping loads: each sets what it read, so the last to finish holds.

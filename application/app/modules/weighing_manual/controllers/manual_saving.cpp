@@ -64,11 +64,9 @@ const WeighingItemResponse* qcLineOf(const QcTransactionResponse* qc, const Weig
   return nullptr;
 }
 
-// An answer came but did not read (a malformed body): the service gives it without a status and names its kind
-// in the message. It is a fault of the save, not a lost connection.
-void raiseIfUnreadable(const ReportCreateResponse& answer) {
-  if (!answer.statusCode && answer.message() == QStringLiteral("บันทึกไม่สำเร็จ (badResponse)"))
-    throw std::runtime_error("the platform's answer to the save does not read");
+// An answer came but did not read: a fault of the save, not a lost connection.
+void raiseIfUnreadable(const Result<ReportCreateResponse>& answer) {
+  if (answer.status() == ResultStatus::BadBody) throw std::runtime_error("the platform's answer to the save does not read");
 }
 
 // A known line as the offline queue changes it.
@@ -381,19 +379,19 @@ ControllerTask<bool> WeighingManualController::_createWeighingTransaction() {
   qDebug().noquote() << "🔑 [CREATE dispatch] clientRequestId=" + line->clientRequestId +
                             " reportClientRequestId=" + copy.clientRequestId;
   auto creating = saving_.weighing->createWeighing(copy, services_.shop.currentBranchId().value_or(-1));
-  const ReportCreateResponse answer = co_await creating;
+  const Result<ReportCreateResponse> answer = co_await creating;
   raiseIfUnreadable(answer);
-  if (answer.statusCode == 401) {
+  if (writeStatusOf(answer) == 401) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
     co_await showing;
     co_return false;
   }
-  if (answer.statusCode != 200) {
-    auto showing = showAddFailure(answer.statusCode.value_or(0), QString(), std::nullopt, true);
+  if (writeStatusOf(answer) != 200) {
+    auto showing = showAddFailure(writeStatusOf(answer).value_or(0), QString(), std::nullopt, true);
     co_await showing;
     co_return false;
   }
-  const std::optional<Report>& stored = answer.report;
+  const std::optional<Report>& stored = answer.value().report;
   const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
   line->transactionItemId = storedLast ? storedLast->transactionItemId : std::nullopt;
   if (storedLast) {
@@ -498,20 +496,20 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
   qDebug().noquote() << "🔑 [ADD-ITEM dispatch] clientRequestId=" + line->clientRequestId +
                             " reportClientRequestId=" + copy.clientRequestId;
   auto sending = saving_.weighing->editWeighingAllTransaction(copy, true, false);
-  const ReportCreateResponse answer = co_await sending;
+  const Result<ReportCreateResponse> answer = co_await sending;
   raiseIfUnreadable(answer);
-  if (answer.statusCode == 401) {
+  if (writeStatusOf(answer) == 401) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
     co_await showing;
     co_return false;
   }
-  qDebug().noquote() << "reportCreateResponse: " + answer.message().value_or(QString());
-  if (answer.statusCode != 200) {
-    auto showing = showAddFailure(answer.statusCode.value_or(0), answer.message().value_or(QString()), copy.id, false);
+  qDebug().noquote() << "reportCreateResponse: " + writeMessageOf(answer);
+  if (writeStatusOf(answer) != 200) {
+    auto showing = showAddFailure(writeStatusOf(answer).value_or(0), writeMessageOf(answer), copy.id, false);
     co_await showing;
     co_return false;
   }
-  const std::optional<Report>& stored = answer.report;
+  const std::optional<Report>& stored = answer.value().report;
   _syncSubmittedWeighingIds(*lines, stored && stored->weighing ? stored->weighing.get() : nullptr);
   const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
   if (storedLast) {
@@ -715,18 +713,19 @@ ControllerTask<> WeighingManualController::doEditingManualWeighingTransaction() 
   }
 
   auto sending = saving_.weighing->editWeighingAllTransaction(copy, false, false);
-  const ReportCreateResponse answer = co_await sending;
-  if (answer.statusCode == 401) {
+  const Result<ReportCreateResponse> answer = co_await sending;
+  raiseIfUnreadable(answer);
+  if (writeStatusOf(answer) == 401) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
     co_await showing;
     co_return;
   }
-  if (answer.statusCode != 200) {
-    auto showing = showAddFailure(answer.statusCode.value_or(0), answer.message().value_or(QString()), copy.id, false);
+  if (writeStatusOf(answer) != 200) {
+    auto showing = showAddFailure(writeStatusOf(answer).value_or(0), writeMessageOf(answer), copy.id, false);
     co_await showing;
     co_return;
   }
-  const std::optional<Report>& stored = answer.report;
+  const std::optional<Report>& stored = answer.value().report;
   _syncSubmittedWeighingIds(*lines, stored && stored->weighing ? stored->weighing.get() : nullptr);
   Report& bill = services_.bill.currentReport();
   takeStoredHeader(bill, stored, copy);

@@ -425,25 +425,26 @@ QCoro::Task<> WeighingManualProductSearchController::_submitWeighingProcess(bool
       co_return;
     }
     auto sending = saving_.weighing->editWeighingAllTransaction(copy, false, false);
-    const ReportCreateResponse answer = co_await sending;
+    const Result<ReportCreateResponse> answer = co_await sending;
     if (!guard.alive()) co_return;
-    if (answer.statusCode == 401) {
+    if (writeStatusOf(answer) == 401) {
       end();
       auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*saving_.dialogs);
       co_await showing;
       co_return;
     }
-    const QString message = answer.message().value_or(QString());
-    if (answer.statusCode != 200) {
+    const QString message = writeMessageOf(answer);
+    if (!answer || writeStatusOf(answer) != 200) {
       qDebug().noquote() << "reportCreateResponse: " + message;
-      qDebug().noquote() << "reportCreateResponse: " + message + QStringLiteral(" (status %1)").arg(answer.statusCode.value_or(0));
+      qDebug().noquote() << "reportCreateResponse: " + message + QStringLiteral(" (status %1)").arg(writeStatusOf(answer).value_or(0));
       end();
-      auto telling = _showSaveRefusal(answer.statusCode.value_or(0), message, copy.id);
+      auto telling = _showSaveRefusal(writeStatusOf(answer).value_or(0), message, copy.id);
       co_await telling;
       co_return;
     }
-    submittedReport_ = answer.report;
-    const Report* stored = answer.report ? &*answer.report : nullptr;
+    submittedReport_ = answer.value().report;
+    const std::optional<Report>& storedAnswer = answer.value().report;
+    const Report* stored = storedAnswer ? &*storedAnswer : nullptr;
     currentReport_.id = stored ? stored->id : std::nullopt;
     currentReport_.code = stored ? stored->code : std::nullopt;
     currentReport_.date = stored ? stored->date : nullptr;

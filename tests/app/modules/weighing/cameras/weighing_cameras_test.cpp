@@ -4,6 +4,7 @@
 // first-use dialog.
 #include "app/modules/weighing/controllers/weighing_fixture.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 
 #include "app/core/clock.h"
 #include "app/shared/models/camera.h"
@@ -286,7 +287,7 @@ class QueuedPhotoStore final : public RecordingOfflineStore {
 class QueuedItemsController final : public WeighingController {
  public:
   using WeighingController::WeighingController;
-  void queued(QList<qint64> rows) { offlineWeighingTransactionItemIds_ = std::move(rows); }
+  void queued(QList<qint64> rows) { billSaving()->setQueuedRows(std::move(rows)); }
 };
 
 // Two items of a one-time bill saved into the offline queue (rows 11 and 22) and the third on the scale: an

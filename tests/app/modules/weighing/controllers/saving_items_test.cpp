@@ -455,8 +455,9 @@ TEST_F(SavingFixture, AWeighOutIsStoredWithoutThePhotoTheCameraDidNotGive) {
   line->weighingIn = 900.0;
   line->price = 10.0;
   in.weighing = std::make_shared<WeighingList>(WeighingList{line});
-  const ReportCreateResponse stored = await(service.createWeighing(in, 1));
-  ASSERT_EQ(stored.statusCode, 200) << stored.message().value_or(QString()).toStdString();
+  const Result<ReportCreateResponse> storedAnswer = await(service.createWeighing(in, 1));
+  ASSERT_EQ(writeStatusOf(storedAnswer), 200) << writeMessageOf(storedAnswer).toStdString();
+  const ReportCreateResponse stored = storedAnswer.valueOr(ReportCreateResponse());
 
   setting(settings->setCameraEnabledOnWeigh(true));
   withPhotos = true;

@@ -15,6 +15,12 @@ namespace {
 
 // ---- fakes -------------------------------------------------------------------------------------------------
 
+// The answer of a call these cases never make: no answer.
+template <typename T>
+Result<T> unused() {
+  return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("not scripted"));
+}
+
 // A weighing service that answers the activity and QC lookups as scripted and records them in the trail.
 class SubmissionService final : public IWeighingService {
  public:
@@ -31,19 +37,21 @@ class SubmissionService final : public IWeighingService {
     qcCodes << code;
     co_return qc;
   }
-  QCoro::Task<ReportCreateResponse> createWeighing(Report, qint64) override { co_return {}; }
-  QCoro::Task<ReportCreateResponse> editWeighing(Report) override { co_return {}; }
-  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report, bool) override { co_return {}; }
-  QCoro::Task<ReportCreateResponse> editWeighingAllTransaction(Report, bool, bool) override { co_return {}; }
+  QCoro::Task<Result<ReportCreateResponse>> createWeighing(Report, qint64) override { co_return unused<ReportCreateResponse>(); }
+  QCoro::Task<Result<ReportCreateResponse>> editWeighing(Report) override { co_return unused<ReportCreateResponse>(); }
+  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report, bool) override { co_return unused<ReportCreateResponse>(); }
+  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report, bool, bool) override {
+    co_return unused<ReportCreateResponse>();
+  }
   QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
   QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
   QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString, qint64) override { co_return {}; }
-  QCoro::Task<HoldBillResponse> getHoldBill() override { co_return {}; }
+  QCoro::Task<Result<HoldBillResponse>> getHoldBill() override { co_return unused<HoldBillResponse>(); }
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString, qint64, bool, UnauthorizedCallback, qint64) override {
     co_return {};
   }
-  QCoro::Task<ReportSearchResponse> getAllWeighingIn(QString, qint64) override { co_return {}; }
+  QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString, qint64) override { co_return unused<ReportSearchResponse>(); }
   QCoro::Task<ApiResponse> saveWeighingPrintCount(bool, qint64) override { co_return {}; }
   QCoro::Task<std::optional<QString>> cancelKestrelPay(QString) override { co_return std::nullopt; }
   QCoro::Task<ApiResponse> changeTransactionType(qint64, QString) override { co_return {}; }

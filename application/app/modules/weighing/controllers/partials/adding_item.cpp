@@ -4,10 +4,10 @@
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/middleware/log/crash_report_service.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
-#include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/settings_repository.h"
 #include "app/widget/message_util.h"
 
@@ -29,10 +29,7 @@ WeighingCountdownTicker* WeighingController::countdownTicker() {
   return countdownTicker_;
 }
 
-bool WeighingController::offlineEnabled() const {
-  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
-  return store && store->isEnabled();
-}
+bool WeighingController::offlineEnabled() const { return billSaving_->isQueueing(); }
 
 bool WeighingController::isSaveButtonEnabled() const {
   const ReportWeighType type = weighingType();

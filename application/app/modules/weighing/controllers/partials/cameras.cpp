@@ -33,7 +33,7 @@ void WeighingController::_prepareCameras() {
     item.current = currentWeighingItem();
     item.last = lastWeighingItem();
     item.index = currentWeighingItemIndex();
-    item.offlineRowIds = offlineWeighingTransactionItemIds_;
+    item.offlineRowIds = offlineWeighingTransactionItemIds();
     return item;
   };
   d.isLandscape = [this] { return isLandscapeLayout(); };

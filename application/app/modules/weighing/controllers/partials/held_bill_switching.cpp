@@ -191,7 +191,7 @@ QCoro::Task<bool> WeighingController::_doRemovingTransaction() {
   try {
     auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
     if (store && store->isEnabled()) {
-      auto dropping = store->removeTransaction(offlineWeighingTransactionId_.value_or(-1));
+      auto dropping = store->removeTransaction(offlineWeighingTransactionId().value_or(-1));
       co_await dropping;
       if (!guard.alive()) co_return false;
     }

@@ -8,6 +8,7 @@
 #include "app/modules/weighing/controllers/bill_preview.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
@@ -239,11 +240,12 @@ QCoro::Task<bool> WeighingController::doEditingOneTimedWeighingTransactionFetch(
   auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
   if (store && store->isEnabled()) {
     std::vector<OfflineWeighingTransactionItem> lines;
+    const QList<qint64> rows = billSaving_->queuedRows();
     for (qsizetype i = 0; i < items.size(); ++i) {
       const Weighing& item = *items[i];
       _ModifiedOfflineWeighingTransactionItem line;
       // The queue rows follow the items by position.
-      line.id = i < offlineWeighingTransactionItemIds_.size() ? offlineWeighingTransactionItemIds_[i] : 0;
+      line.id = i < rows.size() ? rows[i] : 0;
       line.deductName = item.deductName.value_or(QString());
       line.deductVolume = item.deductVolume.value_or(0);
       line.vantoMaterialId = item.vantoMaterialId.value_or(0);
@@ -253,7 +255,7 @@ QCoro::Task<bool> WeighingController::doEditingOneTimedWeighingTransactionFetch(
       lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
     }
     OfflineTransactionEdit edit;
-    edit.transactionId = offlineWeighingTransactionId_.value_or(-1);
+    edit.transactionId = billSaving_->queuedBillId().value_or(-1);
     edit.carNumber = copy.carPlate.value_or(QString());
     edit.customerDetail = copy.customerDetail.value_or(QString());
     edit.customerId = copy.customer ? copy.customer->id : std::nullopt;
@@ -271,10 +273,10 @@ QCoro::Task<bool> WeighingController::doEditingOneTimedWeighingTransactionFetch(
   IWeighingService* service = weighingService();
   if (!service) co_return false;
   auto sending = service->editWeighingAllTransaction(copy, false, false);
-  const ReportCreateResponse answer = co_await sending;
+  const Result<ReportCreateResponse> answer = co_await sending;
   if (!guard.alive()) co_return false;
-  if (answer.statusCode == 200) {
-    const std::optional<Report>& data = answer.report;
+  if (answer && answer.value().statusCode == 200) {
+    const std::optional<Report>& data = answer.value().report;
     currentReport_.code = data ? data->code : std::nullopt;
     currentReport_.date = data ? data->date : nullptr;
     currentReport_.totalPrice = data ? data->totalPrice : std::nullopt;
@@ -293,7 +295,7 @@ QCoro::Task<bool> WeighingController::doEditingOneTimedWeighingTransactionFetch(
   _revertSelectedMaterialForNotLastWeighingItem();
   _resetOneTimedWeighingItemBeingEdited();
   _forceRefreshCurrentReport();
-  auto telling = _showEditFailure(answer);
+  auto telling = _showEditFailure(ApiResponse(writeStatusOf(answer), writeMessageOf(answer)));
   co_await telling;
   co_return false;
 }
@@ -441,17 +443,17 @@ QCoro::Task<> WeighingController::deleteOneTimedCurrentWeighingItem(std::functio
     bool done = false;
     try {
       const qsizetype position = index - 1;
-      if (item && position >= 0 && position < offlineWeighingTransactionItemIds_.size()) {
-        auto removing = store->removeTransactionItem(offlineWeighingTransactionId_.value_or(-1),
-                                                     offlineWeighingTransactionItemIds_[position]);
+      const QList<qint64> rows = billSaving_->queuedRows();
+      if (item && position >= 0 && position < rows.size()) {
+        auto removing = store->removeTransactionItem(billSaving_->queuedBillId().value_or(-1), rows[position]);
         const bool removed = co_await removing;
         if (!guard.alive()) co_return;
         if (removed) {
           removeFromBill();
-          offlineWeighingTransactionItemIds_.removeAt(position);
+          billSaving_->removeQueuedRowAt(position);
           if (weighingItemCount() <= 1) {
             setIsCurrentlyOneTimedEditingMode(false);
-            auto dropping = store->removeTransaction(offlineWeighingTransactionId_.value_or(-1));
+            auto dropping = store->removeTransaction(billSaving_->queuedBillId().value_or(-1));
             co_await dropping;
             if (!guard.alive()) co_return;
             onOneTimedEditingModeOff();

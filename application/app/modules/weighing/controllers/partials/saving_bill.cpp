@@ -5,6 +5,7 @@
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/qc_submission.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
@@ -113,11 +114,7 @@ bool WeighingController::isQcOn() const {
   return branch && branch->enableQC == true;
 }
 
-void WeighingController::clearOfflineWeighingTransaction() {
-  offlineWeighingTransactionId_.reset();
-  offlineWeighingTransactionCreatedAt_.reset();
-  offlineWeighingTransactionItemIds_.clear();
-}
+void WeighingController::clearOfflineWeighingTransaction() { billSaving_->forgetQueuedBill(); }
 
 
 void WeighingController::_fillReportHeader(Report& copy, bool create, bool finalize) {
@@ -235,42 +232,10 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
 
   std::shared_ptr<Weighing> onScreen = lastWeighingItem();
   IShopSession* home = main();
-  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
-  if (!store || !store->isEnabled()) {
-    IWeighingService* service = weighingService();
-    if (!service) co_return false;
-    auto creating = service->createWeighing(copy, home ? home->currentBranchId().value_or(-1) : -1);
-    const ReportCreateResponse answer = co_await creating;
-    if (!guard.alive()) co_return false;
-    if (answer.statusCode != 200 || !answer.report) {
-      setIsError(true);
-      auto failing = _showSaveFailure(answer, copy, true);
-      co_await failing;
-      co_return false;
-    }
-    const Report& stored = *answer.report;
-    const std::shared_ptr<Weighing> line = stored.hasLines() ? stored.weighing->first() : nullptr;
-    const std::optional<qint64> lineKey = line ? (line->transactionItemId ? line->transactionItemId : line->id) : std::nullopt;
-    if (!(home && home->isOfflineModeEnabled()) && photo && line && line->weighingInId.value_or(0) > 0)
-      launch(cameras_->uploadSavedItemPhoto(*photo, *line->weighingInId, onScreen, stored.id.value_or(0), lineKey.value_or(0), false,
-                                            type == ReportWeighType::IN_OUT_ONLY));
-
-    currentReport_.id = stored.id;
-    currentReport_.code = stored.code;
-    currentReport_.date = stored.date;
-    currentReport_.totalPrice = stored.totalPrice;
-    currentReport_.updatedAt = stored.updatedAt;
-    _takeSavedHeader(copy);
-    currentReport_.truckId = copy.truckId;
-    currentReport_.truckNumber = copy.truckNumber;
-
-    onScreen->transactionItemId = lineKey;
-    takeStoredFields(*onScreen, *item, true);
-    if (type == ReportWeighType::IN_OUT_ONLY) {
-      onScreen->weighingOut = item->weighingOut;
-      onScreen->weighingOutAt = onScreen->weighingInAt = Clock::instance().msecsSinceEpoch();
-    }
-    _commitFirstLine(*onScreen, *item, WeightDeductions::itemKey(*onScreen));
+  BillSaving::Outcome outcome;
+  if (!billSaving_->isQueueing()) {
+    auto creating = billSaving_->createOnServer(copy);
+    outcome = co_await creating;
   } else {
     OfflineNewTransaction bill;
     bill.carNumber = copy.carPlate.value_or(QString());
@@ -289,9 +254,10 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     bill.qcStatus = item->qcStatus;
     bill.qcRequestBy = item->qcRequestBy;
     bill.qcRequestReason = item->qcRequestReason;
+    auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
     if (photo) {
       bill.weighingInImage = photo->bytes;
-    } else if (weighingTypeContinuous()) {
+    } else if (weighingTypeContinuous() && store) {
       auto reading = store->getWeighingOutImageFromTransaction(WeightDeductions::itemKey(*item));
       const std::optional<QByteArray> previous = co_await reading;
       if (!guard.alive()) co_return false;
@@ -299,37 +265,50 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     } else {
       bill.weighingInImage = QByteArray();
     }
-    const bool full = store->transactionCount() >= OfflineQueue::maximumQueuedTransactions;
-    auto queueing = store->createTransaction(std::move(bill));
-    const std::optional<OfflineWeighingTransactionCreationResult> queued = co_await queueing;
-    if (!guard.alive()) co_return false;
-    if (!queued) {
-      // Not silent: a full queue or a database failure would otherwise look like a dead button.
-      if (dialogs()) {
-        auto showing = MessageUtil::showErrorMessageDialog(
-            *dialogs(), full ? QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ เนื่องจากมีบิลรอซิงค์ครบ 100 บิลแล้ว กรุณาซิงค์ข้อมูลก่อน")
-                             : QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ กรุณาลองใหม่อีกครั้ง"));
-        co_await showing;
-      }
-      co_return false;
+    auto queueing = billSaving_->createInQueue(std::move(bill));
+    outcome = co_await queueing;
+  }
+  if (!guard.alive()) co_return false;
+  if (!outcome) {
+    if (outcome.refusal) {
+      setIsError(true);
+      auto failing = _showSaveFailure(*outcome.refusal, copy, true);
+      co_await failing;
     }
-    if (photo && saving_.photos) saving_.photos->replaceOfflineImageLater(*photo, false, queued->transactionItemId);
-    offlineWeighingTransactionId_ = queued->transactionId;
-    offlineWeighingTransactionCreatedAt_ = queued->createdAt;
-    offlineWeighingTransactionItemIds_.append(queued->transactionItemId);
+    co_return false;
+  }
 
-    currentReport_.id = queued->transactionId;
-    _takeSavedHeader(copy);
-    currentReport_.truckId = copy.truckId;
-    currentReport_.truckNumber = copy.truckNumber;
+  // One commit for the server's answer and the queue's alike; the photo goes its own way.
+  const BillSaving::Stored& stored = *outcome.stored;
+  if (stored.queued) {
+    if (photo && saving_.photos) saving_.photos->replaceOfflineImageLater(*photo, false, stored.lineKey.value_or(0));
+  } else {
+    const Report& record = *stored.record;
+    const std::shared_ptr<Weighing> line = record.hasLines() ? record.weighing->first() : nullptr;
+    if (!(home && home->isOfflineModeEnabled()) && photo && line && line->weighingInId.value_or(0) > 0)
+      launch(cameras_->uploadSavedItemPhoto(*photo, *line->weighingInId, onScreen, record.id.value_or(0), stored.lineKey.value_or(0), false,
+                                            type == ReportWeighType::IN_OUT_ONLY));
+    currentReport_.code = record.code;
+    currentReport_.date = record.date;
+    currentReport_.totalPrice = record.totalPrice;
+    currentReport_.updatedAt = record.updatedAt;
+  }
+  currentReport_.id = stored.billId;
+  _takeSavedHeader(copy);
+  currentReport_.truckId = copy.truckId;
+  currentReport_.truckNumber = copy.truckNumber;
+  if (stored.queued) {
     currentReport_.weighingType = type == ReportWeighType::IN_OUT_ONLY ? QStringLiteral("IN_OUT_ONLY") : copy.weighingType;
     currentReport_.success = type == ReportWeighType::IN_OUT_ONLY ? std::optional<bool>(true) : std::nullopt;
-
-    onScreen->transactionItemId = queued->transactionItemId;
-    // The photo stays in the queue: the screen's line keeps its own.
-    takeStoredFields(*onScreen, *item, false);
-    _commitFirstLine(*onScreen, *item, queued->transactionItemId);
   }
+  onScreen->transactionItemId = stored.lineKey;
+  // A queued line keeps its photo in the queue: the screen's line keeps its own.
+  takeStoredFields(*onScreen, *item, !stored.queued);
+  if (!stored.queued && type == ReportWeighType::IN_OUT_ONLY) {
+    onScreen->weighingOut = item->weighingOut;
+    onScreen->weighingOutAt = onScreen->weighingInAt = Clock::instance().msecsSinceEpoch();
+  }
+  _commitFirstLine(*onScreen, *item, WeightDeductions::itemKey(*onScreen));
   emit currentReportChanged();
   setCurrentWeighingItemIndex(currentWeighingItemIndex_ + 1);
   co_return true;
@@ -517,183 +496,129 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
   }
 
   std::shared_ptr<Weighing> onScreenLast = lastWeighingItem();
-  auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
-  if (!store || !store->isEnabled()) {
-    IWeighingService* service = weighingService();
-    if (!service) co_return false;
+  BillSaving::Outcome outcome;
+  if (!billSaving_->isQueueing()) {
     Report sent = copy;
     if (finalize && oneTime) {
       // The empty item that waited for the next weighing is not part of the issued bill.
       sent.weighing = std::make_shared<WeighingList>(items.mid(0, items.size() - 1));
     }
-    ReportCreateResponse answer;
-    if (oneTime) {
-      auto editing = service->editWeighingAllTransaction(sent, !finalize);
-      answer = co_await editing;
-    } else {
-      auto editing = service->editWeighing(sent);
-      answer = co_await editing;
-    }
-    if (!guard.alive()) co_return false;
-    if (answer.statusCode != 200) {
-      setIsError(true);
-      auto failing = _showSaveFailure(answer, copy, false);
-      co_await failing;
-      co_return false;
-    }
-    const std::optional<Report>& stored = answer.report;
-    if (stored) {
-      Report printing = *stored;
-      printing.truckId = truckId();
-      printing.truckNumber = truckNumber();
-      _cachedReportForPrintingBill_ = printing;
-      currentReport_.code = stored->code;
-      currentReport_.date = stored->date;
-      currentReport_.totalPrice = stored->totalPrice;
-      currentReport_.updatedAt = stored->updatedAt;
-    } else {
-      _cachedReportForPrintingBill_.reset();
-    }
-    _takeSavedHeader(copy);
-    currentReport_.truckId = truckId();
-    currentReport_.truckNumber = truckNumber();
-    const std::shared_ptr<Weighing> storedLast = stored && stored->hasLines() ? stored->weighing->last() : nullptr;
-
-    if (!oneTime && type != ReportWeighType::OUT) {
-      emit currentReportChanged();
-      co_return true;
-    }
-    if (type == ReportWeighType::OUT) {
-      if (currentReport_.weighing->size() > 1) currentReport_.weighing->removeFirst();
-      Weighing& out = *currentReport_.weighing->last();
-      out.transactionItemId = last->transactionItemId;
-      takeStoredFields(out, *last, false);
-      out.packProductIds = last->packProductIds;
-      out.weighingInImage = storedLast ? storedLast->weighingInImage : std::nullopt;
-      out.weighingInAt = storedLast ? storedLast->weighingInAt : std::nullopt;
-      out.weighingOutImage = storedLast ? storedLast->weighingOutImage : std::nullopt;
-      out.weighingOutAt = storedLast ? storedLast->weighingOutAt : std::nullopt;
-      out.weighingIn = storedLast ? storedLast->weighingIn : std::nullopt;
-      out.weighingOut = storedLast ? storedLast->weighingOut : std::nullopt;
-      out.calculateWeightAndPrice();
-      if (!(home && home->isOfflineModeEnabled()) && photo && storedLast && _cachedReportForPrintingBill_ &&
-          _cachedReportForPrintingBill_->hasLines())
-        launch(cameras_->uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
-                                     stored->id.value_or(0), out.transactionItemId.value_or(0), true, true));
-      emit currentReportChanged();
-      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
-      co_await removing;
-      co_return true;
-    }
-    if (finalize) {
-      currentReport_.success = copy.success;
-      for (const auto& entry : *currentReport_.weighing) {
-        if (!entry->transactionItemId) continue;
-        if (const auto from = findByLineId(copy, *entry)) {
-          takeStoredFields(*entry, *from, true);
-          entry->calculateWeightAndPrice();
-        }
-      }
-      emit currentReportChanged();
-      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
-      co_await removing;
-      co_return true;
-    }
-    const std::optional<qint64> key =
-        storedLast ? (storedLast->transactionItemId ? storedLast->transactionItemId : storedLast->id) : std::nullopt;
-    if (!key) {
-      emit currentReportChanged();
-      co_return true;
-    }
-    last->transactionItemId = key;
-    for (const auto& entry : *currentReport_.weighing) {
-      if (entry == onScreenLast) continue;
-      if (const auto from = findByLineId(copy, *entry)) takeStoredFields(*entry, *from, true);
-      entry->calculateWeightAndPrice();
-    }
-    if (!(home && home->isOfflineModeEnabled()) && photo && storedLast->weighingInId.value_or(0) > 0)
-      launch(cameras_->uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, stored->id.value_or(0), *key, false));
-    onScreenLast->transactionItemId = key;
-    takeStoredFields(*onScreenLast, *last, true);
-    _startNextLine(*onScreenLast, *last, *key);
-    co_return true;
-  }
-
-  // ---- the offline queue
-  const qint64 queueId = offlineWeighingTransactionId_.value_or(copy.id.value_or(-1));
-  auto createdLine = [&](const Weighing& item) {
-    _CreatedOfflineWeighingTransactionItem line;
-    line.deductName = item.deductName.value_or(QString());
-    line.vantoMaterialId = item.vantoMaterialId.value_or(0);
-    line.inputType = item.inputType.value_or(QString());
-    line.materialId = item.materialId.value_or(item.product ? item.product->materialId.value_or(0) : 0);
-    line.materialName = item.materialName.value_or(item.product ? item.product->name.value_or(QString()) : QString());
-    line.deductVolume = item.deductVolume.value_or(0);
-    line.price = item.price.value_or(0);
-    line.weighingIn = item.weighingIn.value_or(0);
-    line.weighingInImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
-    return OfflineWeighingTransactionItem::created(std::move(line));
-  };
-  std::vector<OfflineWeighingTransactionItem> lines;
-  if (type == ReportWeighType::OUT) {
-    _ModifiedOfflineWeighingTransactionItem line;
-    line.id = last->id.value_or(0);
-    line.deductName = last->deductName.value_or(QString());
-    line.vantoMaterialId = last->vantoMaterialId.value_or(0);
-    line.materialId = last->materialId.value_or(0);
-    line.materialName = last->materialName.value_or(QString());
-    line.deductVolume = last->deductVolume.value_or(0);
-    line.price = last->price.value_or(0);
-    line.weighingOut = last->weighingOut.value_or(0);
-    line.weighingOutImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
-    line.qcStatus = last->qcStatus;
-    lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
-  } else if (type == ReportWeighType::IN) {
-    lines.push_back(createdLine(*last));
+    auto editing = billSaving_->editOnServer(std::move(sent), oneTime, !finalize);
+    outcome = co_await editing;
   } else {
-    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
-      const Weighing& item = *items[i];
-      _ModifiedOfflineWeighingTransactionItem line;
-      // The row ids follow the items by position.
-      line.id = i < offlineWeighingTransactionItemIds_.size() ? offlineWeighingTransactionItemIds_[i]
-                                                              : item.transactionItemId.value_or(0);
+    auto createdLine = [&](const Weighing& item) {
+      _CreatedOfflineWeighingTransactionItem line;
       line.deductName = item.deductName.value_or(QString());
       line.vantoMaterialId = item.vantoMaterialId.value_or(0);
-      line.materialId = item.product ? item.product->materialId.value_or(0) : item.materialId.value_or(0);
-      line.materialName = item.product ? item.product->name.value_or(QString()) : item.materialName.value_or(QString());
+      line.inputType = item.inputType.value_or(QString());
+      line.materialId = item.materialId.value_or(item.product ? item.product->materialId.value_or(0) : 0);
+      line.materialName = item.materialName.value_or(item.product ? item.product->name.value_or(QString()) : QString());
       line.deductVolume = item.deductVolume.value_or(0);
       line.price = item.price.value_or(0);
+      line.weighingIn = item.weighingIn.value_or(0);
+      line.weighingInImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
+      return OfflineWeighingTransactionItem::created(std::move(line));
+    };
+    std::vector<OfflineWeighingTransactionItem> lines;
+    if (type == ReportWeighType::OUT) {
+      _ModifiedOfflineWeighingTransactionItem line;
+      line.id = last->id.value_or(0);
+      line.deductName = last->deductName.value_or(QString());
+      line.vantoMaterialId = last->vantoMaterialId.value_or(0);
+      line.materialId = last->materialId.value_or(0);
+      line.materialName = last->materialName.value_or(QString());
+      line.deductVolume = last->deductVolume.value_or(0);
+      line.price = last->price.value_or(0);
+      line.weighingOut = last->weighingOut.value_or(0);
+      line.weighingOutImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
+      line.qcStatus = last->qcStatus;
       lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
+    } else if (type == ReportWeighType::IN) {
+      lines.push_back(createdLine(*last));
+    } else {
+      const QList<qint64> rows = billSaving_->queuedRows();
+      for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        const Weighing& item = *items[i];
+        _ModifiedOfflineWeighingTransactionItem line;
+        // The row ids follow the items by position.
+        line.id = i < rows.size() ? rows[i] : item.transactionItemId.value_or(0);
+        line.deductName = item.deductName.value_or(QString());
+        line.vantoMaterialId = item.vantoMaterialId.value_or(0);
+        line.materialId = item.product ? item.product->materialId.value_or(0) : item.materialId.value_or(0);
+        line.materialName = item.product ? item.product->name.value_or(QString()) : item.materialName.value_or(QString());
+        line.deductVolume = item.deductVolume.value_or(0);
+        line.price = item.price.value_or(0);
+        lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
+      }
+      if (!finalize) lines.push_back(createdLine(*last));
     }
-    if (!finalize) lines.push_back(createdLine(*last));
+    OfflineTransactionEdit edit;
+    edit.transactionId = billSaving_->queuedBillId().value_or(copy.id.value_or(-1));
+    edit.carNumber = copy.carPlate.value_or(QString());
+    edit.customerId = copy.customer->id;
+    edit.customerDetail = copy.customerDetail.value_or(QString());
+    edit.weightType = copy.weighingType.value_or(QString());
+    edit.type = copy.reportType.value_or(QStringLiteral("BUY"));
+    edit.items = std::move(lines);
+    auto queueing = billSaving_->editInQueue(std::move(edit));
+    outcome = co_await queueing;
   }
-  OfflineTransactionEdit edit;
-  edit.transactionId = queueId;
-  edit.carNumber = copy.carPlate.value_or(QString());
-  edit.customerId = copy.customer->id;
-  edit.customerDetail = copy.customerDetail.value_or(QString());
-  edit.weightType = copy.weighingType.value_or(QString());
-  edit.type = copy.reportType.value_or(QStringLiteral("BUY"));
-  edit.items = std::move(lines);
-  auto queueing = store->editTransaction(std::move(edit));
-  const std::optional<OfflineWeighingTransactionMofifcationResult> queued = co_await queueing;
   if (!guard.alive()) co_return false;
-  if (!queued) {
-    if (dialogs()) {
-      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("ไม่สามารถบันทึกบิลออฟไลน์ได้ กรุณาลองใหม่อีกครั้ง"));
-      co_await showing;
+  if (!outcome) {
+    if (outcome.refusal) {
+      setIsError(true);
+      auto failing = _showSaveFailure(*outcome.refusal, copy, false);
+      co_await failing;
     }
     co_return false;
   }
-  const std::optional<qint64> newRow =
-      queued->createdItemIds.empty() ? std::nullopt : std::optional<qint64>(queued->createdItemIds.front().second);
-  if (photo && saving_.photos) {
-    const qint64 row = type == ReportWeighType::OUT ? last->id.value_or(0) : newRow.value_or(0);
-    saving_.photos->replaceOfflineImageLater(*photo, type == ReportWeighType::OUT, row);
+
+  // One commit for the server's answer and the queue's alike. What only the server gives (the bill's code
+  // and totals, the line photos' records, the held copy to drop) is taken from its record.
+  const BillSaving::Stored& stored = *outcome.stored;
+  const bool queued = stored.queued;
+  const std::optional<Report>& record = stored.record;
+  if (queued) {
+    if (photo && saving_.photos) {
+      const qint64 row = type == ReportWeighType::OUT ? last->id.value_or(0) : stored.lineKey.value_or(0);
+      saving_.photos->replaceOfflineImageLater(*photo, type == ReportWeighType::OUT, row);
+    }
+  } else if (record) {
+    Report printing = *record;
+    printing.truckId = truckId();
+    printing.truckNumber = truckNumber();
+    _cachedReportForPrintingBill_ = printing;
+    currentReport_.code = record->code;
+    currentReport_.date = record->date;
+    currentReport_.totalPrice = record->totalPrice;
+    currentReport_.updatedAt = record->updatedAt;
+  } else {
+    _cachedReportForPrintingBill_.reset();
   }
   _takeSavedHeader(copy);
-  currentReport_.truckId = copy.truckId;
-  currentReport_.truckNumber = copy.truckNumber;
+  if (queued) {
+    currentReport_.truckId = copy.truckId;
+    currentReport_.truckNumber = copy.truckNumber;
+  } else {
+    currentReport_.truckId = truckId();
+    currentReport_.truckNumber = truckNumber();
+  }
+  const std::shared_ptr<Weighing> storedLast = record && record->hasLines() ? record->weighing->last() : nullptr;
+  const bool offlineMode = home && home->isOfflineModeEnabled();
+  // The saved lines take back what was stored for them (with their photos' records from the server).
+  // The server's issued bill also reads back the line on screen; only the server's next line matches a
+  // line without its line id.
+  auto takeBackSavedLines = [&](bool issuing) {
+    const bool skipOnScreen = queued || !issuing;
+    const bool needsLineId = queued || issuing;
+    for (const auto& entry : *currentReport_.weighing) {
+      if (skipOnScreen && entry == onScreenLast) continue;
+      if (needsLineId && !entry->transactionItemId) continue;
+      if (const auto from = findByLineId(copy, *entry)) takeStoredFields(*entry, *from, !queued);
+      entry->calculateWeightAndPrice();
+    }
+  };
+
   if (!oneTime && type != ReportWeighType::OUT) {
     emit currentReportChanged();
     co_return true;
@@ -704,123 +629,82 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     out.transactionItemId = last->transactionItemId;
     takeStoredFields(out, *last, false);
     out.packProductIds = last->packProductIds;
+    if (!queued) {
+      out.weighingInImage = storedLast ? storedLast->weighingInImage : std::nullopt;
+      out.weighingInAt = storedLast ? storedLast->weighingInAt : std::nullopt;
+      out.weighingOutImage = storedLast ? storedLast->weighingOutImage : std::nullopt;
+      out.weighingOutAt = storedLast ? storedLast->weighingOutAt : std::nullopt;
+      out.weighingIn = storedLast ? storedLast->weighingIn : std::nullopt;
+      out.weighingOut = storedLast ? storedLast->weighingOut : std::nullopt;
+    }
     out.calculateWeightAndPrice();
+    if (!queued && !offlineMode && photo && storedLast && _cachedReportForPrintingBill_ && _cachedReportForPrintingBill_->hasLines())
+      launch(cameras_->uploadSavedItemPhoto(*photo, storedLast->weighingOutId.value_or(0), _cachedReportForPrintingBill_->weighing->last(),
+                                            record->id.value_or(0), out.transactionItemId.value_or(0), true, true));
+    emit currentReportChanged();
+    if (!queued) {
+      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
+      co_await removing;
+    }
+    co_return true;
+  }
+  if (finalize) {
+    currentReport_.success = copy.success;
+    takeBackSavedLines(true);
+    emit currentReportChanged();
+    if (!queued) {
+      auto removing = _onDeleteReportItemConfirmButtonPressed(currentReport_.id);
+      co_await removing;
+    }
+    co_return true;
+  }
+  const std::optional<qint64> key = stored.lineKey;
+  if (!key) {
+    if (queued) takeBackSavedLines(false);
     emit currentReportChanged();
     co_return true;
   }
-  if (finalize) currentReport_.success = copy.success;
-  if (newRow) {
-    offlineWeighingTransactionItemIds_.append(*newRow);
-    last->transactionItemId = newRow;
-  }
-  for (const auto& entry : *currentReport_.weighing) {
-    if (!entry->transactionItemId || entry == onScreenLast) continue;
-    if (const auto from = findByLineId(copy, *entry)) {
-      takeStoredFields(*entry, *from, false);
-      entry->calculateWeightAndPrice();
-    }
-  }
-  if (newRow) {
-    onScreenLast->transactionItemId = newRow;
-    takeStoredFields(*onScreenLast, *last, false);
-    _startNextLine(*onScreenLast, *last, *newRow);
-    co_return true;
-  }
-  emit currentReportChanged();
+  if (queued) billSaving_->addQueuedRow(*key);
+  last->transactionItemId = key;
+  takeBackSavedLines(false);
+  if (!queued && !offlineMode && photo && storedLast->weighingInId.value_or(0) > 0)
+    launch(cameras_->uploadSavedItemPhoto(*photo, *storedLast->weighingInId, onScreenLast, record->id.value_or(0), *key, false));
+  onScreenLast->transactionItemId = key;
+  takeStoredFields(*onScreenLast, *last, !queued);
+  _startNextLine(*onScreenLast, *last, *key);
   co_return true;
 }
 
 // ---- failures -------------------------------------------------------------------------------------------
 
-QCoro::Task<> WeighingController::_showSaveFailure(const ReportCreateResponse& response, const Report& copy, bool create) {
+QCoro::Task<> WeighingController::_showSaveFailure(const Result<ReportCreateResponse>& answer, const Report& copy, bool create) {
   const LifetimeGuard guard = lifetimeGuard();
-  IShopSession* home = main();
-  const std::optional<int> status = response.statusCode;
-  const QString message = response.message().value_or(QString());
+  // A refused edit leaves the manager price it was sent with.
+  if (!create) unitPrices_->setCurrentItemUsesModifiedPrice(false);
+  auto telling = billSaving_->showFailure(answer, create);
+  const BillSaving::AfterFailure next = co_await telling;
+  if (!guard.alive()) co_return;
   auto clearFlags = [this] {
     isError_ = false;
     unitPrices_->setIsPinCheckInProgress(false);
     update();
   };
-  const QString saveFailed = tr3(QStringLiteral("บันทึกล้มเหลว"), QStringLiteral("Save failed"), QStringLiteral("သိမ်းဆည်း၍ မရပါ"));
-  const QString saveFailedDesc = tr3(QStringLiteral("กรุณาตรวจสอบสัญญาณอินเตอร์เน็ตของคุณ"), QStringLiteral("Please check your internet connection"),
-                                     QStringLiteral("သင့်အင်တာနက်ချိတ်ဆက်မှုကို စစ်ဆေးပါ။"));
-  auto titled = [this](QString title, QString text) -> QCoro::Task<> {
-    if (!dialogs()) co_return;
-    MessageUtil::ErrorOptions options;
-    options.title = std::move(title);
-    auto showing = MessageUtil::showErrorMessage(*dialogs(), std::move(text), options);
-    co_await showing;
-  };
-
-  if (status == 401) {
-    if (!create) unitPrices_->setCurrentItemUsesModifiedPrice(false);
-    if (dialogs()) {
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*dialogs());
-      co_await showing;
-    }
-    co_return;
+  switch (next) {
+    case BillSaving::AfterFailure::Nothing: co_return;
+    case BillSaving::AfterFailure::ClearFlags: clearFlags(); co_return;
+    case BillSaving::AfterFailure::StartNewBill: break;
   }
-  if (!status) {
-    if (!create) unitPrices_->setCurrentItemUsesModifiedPrice(false);
-    bool offered = false;
-    {
-      auto asking = showOfflineModeDialogIfNoInternet();
-      offered = co_await asking;
-      if (!guard.alive()) co_return;
-    }
-    if (offered) {
-      clearFlags();
-      co_return;
-    }
-    auto showing = titled(saveFailed, saveFailedDesc);
-    co_await showing;
-    if (guard.alive()) clearFlags();
-    co_return;
-  }
-  if (create) {
-    if (dialogs()) {
-      auto showing = MessageUtil::showErrorMessage(*dialogs(), message);
-      co_await showing;
-    }
-    if (guard.alive()) clearFlags();
-    co_return;
-  }
-  unitPrices_->setCurrentItemUsesModifiedPrice(false);
-  if (message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
-    DismissReason reason = DismissReason::Other;
-    if (dialogs()) {
-      auto showing = MessageUtil::showErrorMessageDialog(*dialogs(), QStringLiteral("บิลนี้ถูกออกบิลแล้ว"));
-      reason = co_await showing;
-    }
-    if (!guard.alive() || reason != DismissReason::Ok) co_return;
-    auto dropping = _dropHeldCopy(copy.id);
-    if (!co_await dropping) co_return;
-    // The bill is gone on the server: the screen starts a new one.
-    Report fresh;
-    fresh.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
-    setCurrentReport(std::move(fresh));
-    setCurrentWeighingItemIndex(1);
-    clearOfflineWeighingTransaction();
-    hasSavedWeighingItem_ = false;
-    _resetInputWeight();
-    clearFlags();
-    co_return;
-  }
-  if (message.contains(QStringLiteral("CUSTOMER_NOT_FOUND"))) {
-    auto showing = titled(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ"), QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี ลูกค้า ในระบบ"));
-    co_await showing;
-  } else if (message.contains(QStringLiteral("MATERIAL_NOT_FOUND")) || message.contains(QStringLiteral("VANTO_MATERIAL_ID_IS_NULL"))) {
-    auto showing = titled(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ"), QStringLiteral("กรุณาตรวจสอบ เนื่องจากไม่มี วัสดุ ในระบบ"));
-    co_await showing;
-  } else if (message.isEmpty() || message == QStringLiteral("null")) {
-    auto showing = titled(saveFailed, saveFailedDesc);
-    co_await showing;
-  } else if (dialogs()) {
-    auto showing = MessageUtil::showErrorMessage(*dialogs(), message);
-    co_await showing;
-  }
-  if (guard.alive()) clearFlags();
+  auto dropping = _dropHeldCopy(copy.id);
+  if (!co_await dropping) co_return;
+  // The bill is gone on the server: the screen starts a new one.
+  Report fresh;
+  fresh.weighing = std::make_shared<WeighingList>(WeighingList{std::make_shared<Weighing>()});
+  setCurrentReport(std::move(fresh));
+  setCurrentWeighingItemIndex(1);
+  clearOfflineWeighingTransaction();
+  hasSavedWeighingItem_ = false;
+  _resetInputWeight();
+  clearFlags();
 }
 
 QCoro::Task<> WeighingController::_onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId) {

@@ -134,10 +134,10 @@ QCoro::Task<> WeighingDetailController::editWeighingTransaction(bool withDialogs
   }
 
   auto saving = service_.editWeighingAllTransaction(*bill, false, true);
-  const ReportCreateResponse answer = co_await saving;
+  const Result<ReportCreateResponse> answer = co_await saving;
   if (!alive) co_return;
-  if (answer.statusCode == 200 && answer.report) {
-    copyAnswer(*answer.report);
+  if (answer && answer.value().statusCode == 200 && answer.value().report) {
+    copyAnswer(*answer.value().report);
     refreshReport();
     if (withDialogs && options_.dialogs) {
       const bool paid = bill->paymentTypeId || bill->paymentCode;
@@ -153,7 +153,7 @@ QCoro::Task<> WeighingDetailController::editWeighingTransaction(bool withDialogs
   // Refused: the screen stays in edit mode with the edits, and says why, so that a retry can send them.
   if (isEditSignature || !withDialogs) co_return;
   setFlag(editMode_, true);
-  const QString message = answer.message().value_or(QString());
+  const QString message = writeMessageOf(answer);
   auto showing = showMessage(message.trimmed().isEmpty() ? kSaveRefused : message);
   co_await showing;
 }

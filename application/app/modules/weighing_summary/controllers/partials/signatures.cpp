@@ -21,9 +21,9 @@ QString signatureFailureText(const QStringList& codes, const QString& firstMessa
   return text;
 }
 
-bool succeeded(const ApiResponse& answer) {
-  const int status = answer.statusCode.value_or(0);
-  return status >= 200 && status <= 299;
+bool succeeded(const Result<ReportCreateResponse>& answer) {
+  const int status = writeStatusOf(answer).value_or(0);
+  return answer && status >= 200 && status <= 299;
 }
 
 QString sideKey(const Report& bill, const char* side) {
@@ -115,13 +115,13 @@ QCoro::Task<> WeighingSummaryController::editMergedSignatures(std::optional<QStr
       _fillMissingVantoMaterialIds(mergingBillReports_[i]);
       const Report bill = mergingBillReports_.at(i);
       auto saving = s_.weighing->editWeighingAllTransaction(bill, false, true);
-      const ReportCreateResponse answer = co_await saving;
+      const Result<ReportCreateResponse> answer = co_await saving;
       if (!guard) co_return;
       qDebug().noquote() << "editSignature bill=" + bill.code.value_or(QString()) +
-                                " status=" + QString::number(answer.statusCode.value_or(0)) +
-                                " message=" + answer.message().value_or(QString());
+                                " status=" + QString::number(writeStatusOf(answer).value_or(0)) +
+                                " message=" + writeMessageOf(answer);
       if (succeeded(answer)) continue;
-      if (failed.isEmpty()) firstMessage = answer.message().value_or(QString());
+      if (failed.isEmpty()) firstMessage = writeMessageOf(answer);
       failed.push_back(bill.code.value_or(QStringLiteral("-")));
     }
   } catch (...) {
@@ -154,14 +154,14 @@ QCoro::Task<> WeighingSummaryController::editSingleSignatures() {
   // The bill detail holds the summary's bill: what it prepares and what the server answers come back here.
   *detailBill_ = report_;
   auto saving = detail_->editWeighingTransactionSignatureOnly();
-  const std::optional<ReportCreateResponse> answer = co_await saving;
+  const std::optional<Result<ReportCreateResponse>> answer = co_await saving;
   if (!guard) co_return;
   report_ = *detailBill_;
   emit argumentsChanged();
   if (answer && !succeeded(*answer)) {
     // A refused save of one bill is said too: the pictures on the screen are not on the server.
     showGlobalSnack(kSignatureFailedTitle,
-                    signatureFailureText({report_.code.value_or(QStringLiteral("-"))}, answer->message().value_or(QString())));
+                    signatureFailureText({report_.code.value_or(QStringLiteral("-"))}, writeMessageOf(*answer)));
   }
 }
 
