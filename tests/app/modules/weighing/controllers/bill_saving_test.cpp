@@ -79,11 +79,16 @@ class ScriptedWriter final : public IWeighingService {
   QCoro::Task<ApiResponse> changeTransactionType(qint64, QString) override { co_return {}; }
   QCoro::Task<ApiResponse> confirmBill(qint64, std::optional<QString>) override { co_return {}; }
   QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64>) override { co_return {}; }
-  QCoro::Task<std::optional<Json>> getEnabledPaymentMethods() override { co_return std::nullopt; }
-  QCoro::Task<std::optional<Json>> getAllPaymentMethods() override { co_return std::nullopt; }
-  QCoro::Task<std::optional<CashDrawerStatus>> getCashDrawerStatus() override { co_return std::nullopt; }
-  QCoro::Task<std::optional<Json>> bindPayment(PaymentRequest) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return std::nullopt; }
+  // Saving never pays: any payment call is a fault of the test.
+  template <typename T>
+  static Result<T> unpaid() {
+    return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no payments here"));
+  }
+  QCoro::Task<Result<Json>> getEnabledPaymentMethods() override { co_return unpaid<Json>(); }
+  QCoro::Task<Result<Json>> getAllPaymentMethods() override { co_return unpaid<Json>(); }
+  QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override { co_return unpaid<CashDrawerStatus>(); }
+  QCoro::Task<Result<Json>> bindPayment(PaymentRequest) override { co_return unpaid<Json>(); }
+  QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return unpaid<Json>(); }
 
   std::deque<Result<ReportCreateResponse>> answers;
   QStringList calls;
