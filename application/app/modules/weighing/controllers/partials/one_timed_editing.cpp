@@ -128,7 +128,6 @@ void WeighingController::_revertCustomer() { customerVehicle_->revertCustomer();
 
 void WeighingController::_resetOneTimedWeighingItemBeingEdited() {
   isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;
-  update();
 }
 
 void WeighingController::revertEditingOneTimedWeighingTransactionProperties() {
@@ -303,7 +302,6 @@ QCoro::Task<> WeighingController::_showEditFailure(ApiResponse answer) {
   auto clearFlags = [this] {
     isError_ = false;
     unitPrices_->setIsPinCheckInProgress(false);
-    update();
   };
   if (!dialogs()) co_return;
   if (answer.statusCode == 401) {
