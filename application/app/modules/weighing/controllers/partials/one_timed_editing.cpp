@@ -540,7 +540,6 @@ QCoro::Task<> WeighingController::footerBack() {
   const bool fits = co_await check;
   if (!guard || !fits) co_return;
   auto leaving = _onOneTimedWeighingBackButtonPressed();
-  update();
   co_await leaving;
 }
 
