@@ -2,9 +2,11 @@
 
 #include "app/core/controller.h"
 #include "app/core/route_names.h"
+#include "app/modules/customer_add/controllers/customer_search_menu.h"
 #include "app/modules/car_add/models/car_add_route.h"
 #include "app/modules/truck/services/i_truck_service.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace vantora {
@@ -158,6 +160,61 @@ QCoro::Task<> TruckSearchMenu::goToTruckAddView() {
   co_await opening;
   if (!guard.alive()) co_return;
   co_await fetchAndFilter();
+}
+
+// ---- the panel's lists ----------------------------------------------------------------------------------
+
+LandscapeSearchMenus::LandscapeSearchMenus(Dependencies dependencies, QObject* parent)
+    : QObject(parent), d_(std::move(dependencies)) {
+  const auto flag = [](const QBindable<bool>& bindable) { return bindable.isValid() && bindable.value(); };
+  customerListShown_.setBinding([this, flag] { return flag(d_.customerSection) && flag(d_.customerSearchResult); });
+  carListShown_.setBinding([this, flag] { return flag(d_.carNumberSection) && flag(d_.carSearchResult); });
+  truckListShown_.setBinding([this, flag] { return flag(d_.truckSection); });
+  connect(this, &LandscapeSearchMenus::customerListShownChanged, this, &LandscapeSearchMenus::followCustomer);
+  connect(this, &LandscapeSearchMenus::carListShownChanged, this, &LandscapeSearchMenus::followCar);
+  connect(this, &LandscapeSearchMenus::truckListShownChanged, this, &LandscapeSearchMenus::followTruck);
+}
+
+LandscapeSearchMenus::~LandscapeSearchMenus() = default;
+
+template <typename Menu>
+void LandscapeSearchMenus::follow(Menu*& menu, bool (LandscapeSearchMenus::*shown)() const,
+                                  const std::function<Menu*(QObject*)>& make, void (LandscapeSearchMenus::*changed)()) {
+  const bool wanted = (this->*shown)() && open();
+  if (wanted == (menu != nullptr)) return;
+  if (!wanted) {
+    // The panel has already let go of the list (it follows the same rule).
+    QPointer<Menu> old = menu;
+    QMetaObject::invokeMethod(
+        this,
+        [this, old, &menu, shown, changed] {
+          if (!old || menu != old) return;
+          if ((this->*shown)() && open()) return;  // open again meanwhile
+          menu = nullptr;
+          emit(this->*changed)();
+          old->deleteLater();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  if (!make) return;
+  menu = make(this);
+  if (!menu) return;
+  emit(this->*changed)();
+  if constexpr (requires { menu->start(); }) menu->start();
+}
+
+void LandscapeSearchMenus::followCustomer() {
+  follow(customerMenu_, &LandscapeSearchMenus::customerListShown, d_.makeCustomerMenu,
+         &LandscapeSearchMenus::customerMenuChanged);
+}
+
+void LandscapeSearchMenus::followCar() {
+  follow(carMenu_, &LandscapeSearchMenus::carListShown, d_.makeCarMenu, &LandscapeSearchMenus::carMenuChanged);
+}
+
+void LandscapeSearchMenus::followTruck() {
+  follow(truckMenu_, &LandscapeSearchMenus::truckListShown, d_.makeTruckMenu, &LandscapeSearchMenus::truckMenuChanged);
 }
 
 }  // namespace vantora

@@ -1,8 +1,9 @@
 #pragma once
 // The car and truck pickers of the landscape right panel. The car menu filters the home's cars by the
 // plate's digits or the owner's name on the device; the truck menu loads the shop member's platform trucks
-// and filters them by licence or driver. Each keeps no choice: a pick goes to the host's callback. The host
-// makes one menu each time the list opens and deletes it when it closes.
+// and filters them by licence or driver. Each keeps no choice: a pick goes to the host's callback.
+// LandscapeSearchMenus holds the panel's three lists (customers, cars, trucks): one menu each time a list
+// opens, let go when it closes.
 #include "app/core/value_list_model.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/truck/models/truck_result_model.h"
@@ -10,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QProperty>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +20,7 @@
 
 namespace vantora {
 
+class CustomerSearchMenu;
 class ITruckService;
 
 struct CarSearchRow {
@@ -146,6 +149,75 @@ class TruckSearchMenu : public QObject {
   QList<TruckResultModel> allTrucks_;
   QList<TruckResultModel> visible_;
   ValueListModel<TruckSearchRow> rows_;
+};
+
+// The lists of the landscape right panel. Each is shown while the section flags it follows say so (the
+// customer and car lists also need their search-result flag); a shown list gets a new menu from its maker,
+// a hidden one lets its menu go after this turn of the event loop, so that no view reads it half gone.
+class LandscapeSearchMenus : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("a part of the weighing screen's controller")
+  Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
+  Q_PROPERTY(bool customerListShown READ customerListShown NOTIFY customerListShownChanged BINDABLE bindableCustomerListShown)
+  Q_PROPERTY(bool carListShown READ carListShown NOTIFY carListShownChanged BINDABLE bindableCarListShown)
+  Q_PROPERTY(bool truckListShown READ truckListShown NOTIFY truckListShownChanged BINDABLE bindableTruckListShown)
+  Q_PROPERTY(vantora::CustomerSearchMenu* customerMenu READ customerMenu NOTIFY customerMenuChanged)
+  Q_PROPERTY(vantora::CarSearchMenu* carMenu READ carMenu NOTIFY carMenuChanged)
+  Q_PROPERTY(vantora::TruckSearchMenu* truckMenu READ truckMenu NOTIFY truckMenuChanged)
+
+ public:
+  struct Dependencies {
+    // The screen's section flags.
+    QBindable<bool> customerSection;
+    QBindable<bool> customerSearchResult;
+    QBindable<bool> carNumberSection;
+    QBindable<bool> carSearchResult;
+    QBindable<bool> truckSection;
+    // Read at each change: a closed screen opens no list and lets go of what it has.
+    std::function<bool()> screenOpen;
+    // Each makes the menu of one opening, parented to the given object.
+    std::function<CustomerSearchMenu*(QObject*)> makeCustomerMenu;
+    std::function<CarSearchMenu*(QObject*)> makeCarMenu;
+    std::function<TruckSearchMenu*(QObject*)> makeTruckMenu;
+  };
+  explicit LandscapeSearchMenus(Dependencies dependencies, QObject* parent = nullptr);
+  ~LandscapeSearchMenus() override;
+
+  bool customerListShown() const { return customerListShown_.value(); }
+  QBindable<bool> bindableCustomerListShown() const { return &customerListShown_; }
+  bool carListShown() const { return carListShown_.value(); }
+  QBindable<bool> bindableCarListShown() const { return &carListShown_; }
+  bool truckListShown() const { return truckListShown_.value(); }
+  QBindable<bool> bindableTruckListShown() const { return &truckListShown_; }
+  CustomerSearchMenu* customerMenu() const { return customerMenu_; }
+  CarSearchMenu* carMenu() const { return carMenu_; }
+  TruckSearchMenu* truckMenu() const { return truckMenu_; }
+
+ signals:
+  void customerListShownChanged();
+  void carListShownChanged();
+  void truckListShownChanged();
+  void customerMenuChanged();
+  void carMenuChanged();
+  void truckMenuChanged();
+
+ private:
+  bool open() const { return !d_.screenOpen || d_.screenOpen(); }
+  template <typename Menu>
+  void follow(Menu*& menu, bool (LandscapeSearchMenus::*shown)() const, const std::function<Menu*(QObject*)>& make,
+              void (LandscapeSearchMenus::*changed)());
+  void followCustomer();
+  void followCar();
+  void followTruck();
+
+  Dependencies d_;
+  CustomerSearchMenu* customerMenu_ = nullptr;
+  CarSearchMenu* carMenu_ = nullptr;
+  TruckSearchMenu* truckMenu_ = nullptr;
+  Q_OBJECT_BINDABLE_PROPERTY(LandscapeSearchMenus, bool, customerListShown_, &LandscapeSearchMenus::customerListShownChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(LandscapeSearchMenus, bool, carListShown_, &LandscapeSearchMenus::carListShownChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(LandscapeSearchMenus, bool, truckListShown_, &LandscapeSearchMenus::truckListShownChanged)
 };
 
 }  // namespace vantora

@@ -71,7 +71,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
       this);
   weightDeductions_ = new WeightDeductions(
       WeightDeductions::Dependencies{[this] { return currentWeighingItem(); }, [this] { return isCurrentItemTheLast(); },
-                                     [this] { return isCurrentlyOneTimedEditingMode_; },
+                                     [this] { return isCurrentlyOneTimedEditingMode_.value(); },
                                      [this] { markOneTimedEditChanged(); }, [this] { return deductionWeighedWeight(); },
                                      [this] { emit currentReportChanged(); }, services_.dialogs, services_.languageCode},
       this);
@@ -87,7 +87,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   prices.currentItem = [this] { return currentWeighingItem(); };
   prices.billItems = [this] { return currentReport_.weighing ? *currentReport_.weighing : WeighingList(); };
   prices.currentItemWeight = [this] { return pricedWeightOfCurrentItem(); };
-  prices.isSellingMode = [this] { return isSellingMode_; };
+  prices.isSellingMode = [this] { return isSellingMode_.value(); };
   prices.isWeighOut = [this] { return weighingType() == ReportWeighType::OUT; };
   prices.isInOut = [this] { return weighingType() == ReportWeighType::IN_OUT; };
   prices.branchPricingType = [this] { return branchPricingType(); };
@@ -196,7 +196,7 @@ void WeighingController::onReady() {
   if (IShopSession* home = main()) {
     const LifetimeGuard guard = lifetimeGuard();
     launch(home->checkLastSyncStateWhenOpenningWeighingPage([guard] { return guard.alive(); },
-                                                            navigatorKeyIndex_.value_or(-1)));
+                                                            navigatorKeyIndexValue()));
   }
 }
 
@@ -209,7 +209,6 @@ void WeighingController::applySettings(SettingsRepository& settings) {
     countdownSeconds_ = settings.getCustomWeighingCountdowngTime().value_or(3);
   }
   cameras_->applySettings(settings);
-  update();
 }
 
 void WeighingController::applyRouteArguments(const QVariant& arguments) {
@@ -296,7 +295,6 @@ void WeighingController::applyRouteArguments(const QVariant& arguments) {
       emit currentReportChanged();
     }
   }
-  update();
 }
 
 void WeighingController::onClose() {
@@ -319,13 +317,11 @@ void WeighingController::onClose() {
 
 bool WeighingController::allowClosingPage() {
   isPreventClosingPage_ = false;
-  update();
   return false;
 }
 
 bool WeighingController::preventClosingPage() {
   isPreventClosingPage_ = true;
-  update();
   return true;
 }
 
@@ -465,9 +461,9 @@ bool WeighingController::isWeighingOut() const { return weighingType() == Report
 
 std::optional<int> WeighingController::getNavigatorKey() const {
   IShopSession* home = main();
-  if (!home || !navigatorKeyIndex_ || *navigatorKeyIndex_ < 0 || *navigatorKeyIndex_ >= home->navigatorKeyCount())
-    return std::nullopt;
-  return navigatorKeyIndex_;
+  const std::optional<int> key = navigatorKeyIndex_.value();
+  if (!home || !key || *key < 0 || *key >= home->navigatorKeyCount()) return std::nullopt;
+  return key;
 }
 
 void WeighingController::clearHighlight() {

@@ -35,6 +35,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMetaObject>
+#include <QProperty>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,7 @@ class ICustomerService;
 class ICustomerTagService;
 class CustomerSearchMenu;
 class CarSearchMenu;
+class LandscapeSearchMenus;
 class TruckSearchMenu;
 class ITruckService;
 
@@ -105,13 +107,6 @@ struct WeighingControllerServices {
   std::function<ITruckService*()> truckService;
 };
 
-// Getter and notifying setter of one observable field `name_`.
-#define VANTORA_OBSERVABLE(Type, name, Setter)     \
-  Type name() const { return name##_; }            \
-  void Setter(Type value) {                        \
-    if (assign(name##_, value)) emit name##Changed(); \
-  }
-
 // The background queue of the manual landscape layout (deletions' follow-ups, copies to the manual bill).
 struct ManualLandscapeQueue {
   QList<std::function<QCoro::Task<>()>> tasks;
@@ -132,7 +127,6 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/scale_feed.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/qc_submission.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/bill_saving.h")
-  Q_MOC_INCLUDE("app/modules/customer_add/controllers/customer_search_menu.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
 
   // ---- shared state
@@ -146,23 +140,23 @@ class WeighingController : public Controller {
   Q_PROPERTY(QString truckNumber READ truckNumber NOTIFY truckNumberChanged)
   Q_PROPERTY(QVariant selectedTruck READ selectedTruckValue NOTIFY selectedTruckChanged)
   Q_PROPERTY(QString carNumberText READ carNumberText NOTIFY carNumberTextChanged)
-  Q_PROPERTY(bool isCustomerSelected READ isCustomerSelected NOTIFY updated)
-  Q_PROPERTY(bool isProductRequire READ isProductRequire NOTIFY updated)
-  Q_PROPERTY(bool isCustomerRequire READ isCustomerRequire NOTIFY updated)
-  Q_PROPERTY(bool isCarNumberRequire READ isCarNumberRequire NOTIFY updated)
+  Q_PROPERTY(bool isCustomerSelected READ isCustomerSelected NOTIFY isCustomerSelectedChanged)
+  Q_PROPERTY(bool isProductRequire READ isProductRequire NOTIFY isProductRequireChanged)
+  Q_PROPERTY(bool isCustomerRequire READ isCustomerRequire NOTIFY isCustomerRequireChanged)
+  Q_PROPERTY(bool isCarNumberRequire READ isCarNumberRequire NOTIFY isCarNumberRequireChanged)
   Q_PROPERTY(bool isDeductRequire READ isDeductRequire NOTIFY isDeductRequireChanged)
-  Q_PROPERTY(bool isContinuous READ isContinuous NOTIFY updated)
+  Q_PROPERTY(bool isContinuous READ isContinuous NOTIFY isContinuousChanged)
   Q_PROPERTY(double weighingOutArgument READ weighingOutArgument NOTIFY weighingOutArgumentChanged)
-  Q_PROPERTY(int navigatorKeyIndex READ navigatorKeyIndexValue NOTIFY updated)
-  Q_PROPERTY(int countdownSeconds READ countdownSeconds NOTIFY updated)
+  Q_PROPERTY(int navigatorKeyIndex READ navigatorKeyIndexValue NOTIFY navigatorKeyIndexChanged)
+  Q_PROPERTY(int countdownSeconds READ countdownSeconds NOTIFY countdownSecondsChanged)
   Q_PROPERTY(int connectionStatus READ connectionStatusValue NOTIFY connectionStatusChanged)
   Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
   Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
-  Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY updated)
-  Q_PROPERTY(bool isError READ isError NOTIFY updated)
-  Q_PROPERTY(bool isPreventClosingPage READ isPreventClosingPage NOTIFY updated)
+  Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
+  Q_PROPERTY(bool isError READ isError NOTIFY isErrorChanged)
+  Q_PROPERTY(bool isPreventClosingPage READ isPreventClosingPage NOTIFY isPreventClosingPageChanged)
   Q_PROPERTY(bool isHotMenuPanelVisible READ isHotMenuPanelVisible WRITE setIsHotMenuPanelVisible NOTIFY isHotMenuPanelVisibleChanged)
-  Q_PROPERTY(bool hasSavedWeighingItem READ hasSavedWeighingItem NOTIFY updated)
+  Q_PROPERTY(bool hasSavedWeighingItem READ hasSavedWeighingItem NOTIFY hasSavedWeighingItemChanged)
   Q_PROPERTY(bool isBillSubmitted READ isBillSubmitted NOTIFY isBillSubmittedChanged)
   Q_PROPERTY(bool isQcRequired READ isQcRequired WRITE setIsQcRequired NOTIFY isQcRequiredChanged)
   Q_PROPERTY(bool isQcStatusFixed READ isQcStatusFixed NOTIFY isQcStatusFixedChanged)
@@ -208,7 +202,7 @@ class WeighingController : public Controller {
 
   // ---- buy and sell, material, deductions, prices
   Q_PROPERTY(bool isSellingMode READ isSellingMode WRITE setIsSellingMode NOTIFY isSellingModeChanged)
-  Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY updated)
+  Q_PROPERTY(bool isSellModeEnable READ isSellModeEnable NOTIFY viewStateChanged)
   Q_PROPERTY(QVariant currentMaterialCache READ currentMaterialCacheValue NOTIFY currentMaterialCacheChanged)
   Q_PROPERTY(bool isCurrentlyOneTimedEditingMode READ isCurrentlyOneTimedEditingMode NOTIFY isCurrentlyOneTimedEditingModeChanged)
   Q_PROPERTY(QString currentMaterialUnitTypeText READ getCurrentMaterialUnitTypeText NOTIFY currentReportChanged)
@@ -232,7 +226,8 @@ class WeighingController : public Controller {
   QCoro::Task<std::optional<bool>> _confirmExitPage();
   Q_INVOKABLE bool allowClosingPage();
   Q_INVOKABLE bool preventClosingPage();
-  // Notifies the views of the general update (plain fields, rebuilds).
+  // The refresh of what the saving steps still change in place (the bill's lines, plain fields): it reaches
+  // every predicate. Observable state notifies by itself and needs no call.
   void update() { emit updated(); }
 
   // ---- the bill and its items
@@ -253,6 +248,7 @@ class WeighingController : public Controller {
   IShopSession* main() const { return services_.main ? services_.main() : nullptr; }
   INavigator& navigator() const { return *services_.navigator; }
   IWeighingService* weighingService() const { return services_.weighingService ? services_.weighingService() : nullptr; }
+  // The weigh-type rules are read now, not bound: the session can change the weigh type without a signal.
   ReportWeighType weighingType() const;
   int storedOneTimeType() const;
   int oneTimeType() const;
@@ -292,34 +288,62 @@ class WeighingController : public Controller {
   QString truckNumber() const;
   void setTruckNumber(const QString& number);
   QString carNumberText() const;
-  VANTORA_OBSERVABLE(bool, isDeductRequire, setIsDeductRequire)
-  VANTORA_OBSERVABLE(double, weighingOutArgument, setWeighingOutArgument)
-  VANTORA_OBSERVABLE(bool, isProcessing, setIsProcessing)
-  VANTORA_OBSERVABLE(bool, isHotMenuPanelVisible, setIsHotMenuPanelVisible)
-  VANTORA_OBSERVABLE(bool, isBillSubmitted, setIsBillSubmitted)
-  VANTORA_OBSERVABLE(bool, isQcRequired, setIsQcRequired)
-  VANTORA_OBSERVABLE(bool, isQcStatusFixed, setIsQcStatusFixed)
-  VANTORA_OBSERVABLE(int, selectedActivityIndex, setSelectedActivityIndex)
-  VANTORA_OBSERVABLE(bool, isPaymentSubmitEnabled, setIsPaymentSubmitEnabled)
-  VANTORA_OBSERVABLE(bool, highlightScaleSection, setHighlightScaleSection)
-  VANTORA_OBSERVABLE(bool, highlightCameraSection, setHighlightCameraSection)
-  VANTORA_OBSERVABLE(bool, highlightProductSection, setHighlightProductSection)
-  VANTORA_OBSERVABLE(bool, highlightCustomerSection, setHighlightCustomerSection)
-  VANTORA_OBSERVABLE(bool, highlightCustomerSearchResult, setHighlightCustomerSearchResult)
-  VANTORA_OBSERVABLE(bool, highlightCarSearchResult, setHighlightCarSearchResult)
-  VANTORA_OBSERVABLE(bool, highlightCarNumberSection, setHighlightCarNumberSection)
-  VANTORA_OBSERVABLE(bool, highlightTruckSection, setHighlightTruckSection)
-  VANTORA_OBSERVABLE(bool, highlightPackSection, setHighlightPackSection)
-  VANTORA_OBSERVABLE(bool, highlightDeductionSection, setHighlightDeductionSection)
-  VANTORA_OBSERVABLE(bool, highlightItemIndexSection, setHighlightItemIndexSection)
-  VANTORA_OBSERVABLE(double, userInputWeight, setUserInputWeight)
-  VANTORA_OBSERVABLE(QString, inputWeightExpression, setInputWeightExpression)
-  VANTORA_OBSERVABLE(double, weighingIn, setWeighingIn)
-  VANTORA_OBSERVABLE(double, weighingOut, setWeighingOut)
-  VANTORA_OBSERVABLE(bool, isCurrentlyOneTimedEditingMode, setIsCurrentlyOneTimedEditingMode)
-  VANTORA_OBSERVABLE(bool, isPackSelectionEnabled, setIsPackSelectionEnabled)
-  VANTORA_OBSERVABLE(QString, packTotalText, setPackTotalText)
-  VANTORA_OBSERVABLE(bool, isInventoryPackLoaded, setIsInventoryPackLoaded)
+  bool isDeductRequire() const { return isDeductRequire_; }
+  void setIsDeductRequire(bool value) { isDeductRequire_ = value; }
+  double weighingOutArgument() const { return weighingOutArgument_; }
+  void setWeighingOutArgument(double value) { weighingOutArgument_ = value; }
+  bool isProcessing() const { return isProcessing_; }
+  void setIsProcessing(bool value) { isProcessing_ = value; }
+  bool isHotMenuPanelVisible() const { return isHotMenuPanelVisible_; }
+  void setIsHotMenuPanelVisible(bool value) { isHotMenuPanelVisible_ = value; }
+  bool isBillSubmitted() const { return isBillSubmitted_; }
+  void setIsBillSubmitted(bool value) { isBillSubmitted_ = value; }
+  bool isQcRequired() const { return isQcRequired_; }
+  void setIsQcRequired(bool value) { isQcRequired_ = value; }
+  bool isQcStatusFixed() const { return isQcStatusFixed_; }
+  void setIsQcStatusFixed(bool value) { isQcStatusFixed_ = value; }
+  int selectedActivityIndex() const { return selectedActivityIndex_; }
+  void setSelectedActivityIndex(int value) { selectedActivityIndex_ = value; }
+  bool isPaymentSubmitEnabled() const { return isPaymentSubmitEnabled_; }
+  void setIsPaymentSubmitEnabled(bool value) { isPaymentSubmitEnabled_ = value; }
+  bool highlightScaleSection() const { return highlightScaleSection_; }
+  void setHighlightScaleSection(bool value) { highlightScaleSection_ = value; }
+  bool highlightCameraSection() const { return highlightCameraSection_; }
+  void setHighlightCameraSection(bool value) { highlightCameraSection_ = value; }
+  bool highlightProductSection() const { return highlightProductSection_; }
+  void setHighlightProductSection(bool value) { highlightProductSection_ = value; }
+  bool highlightCustomerSection() const { return highlightCustomerSection_; }
+  void setHighlightCustomerSection(bool value) { highlightCustomerSection_ = value; }
+  bool highlightCustomerSearchResult() const { return highlightCustomerSearchResult_; }
+  void setHighlightCustomerSearchResult(bool value) { highlightCustomerSearchResult_ = value; }
+  bool highlightCarSearchResult() const { return highlightCarSearchResult_; }
+  void setHighlightCarSearchResult(bool value) { highlightCarSearchResult_ = value; }
+  bool highlightCarNumberSection() const { return highlightCarNumberSection_; }
+  void setHighlightCarNumberSection(bool value) { highlightCarNumberSection_ = value; }
+  bool highlightTruckSection() const { return highlightTruckSection_; }
+  void setHighlightTruckSection(bool value) { highlightTruckSection_ = value; }
+  bool highlightPackSection() const { return highlightPackSection_; }
+  void setHighlightPackSection(bool value) { highlightPackSection_ = value; }
+  bool highlightDeductionSection() const { return highlightDeductionSection_; }
+  void setHighlightDeductionSection(bool value) { highlightDeductionSection_ = value; }
+  bool highlightItemIndexSection() const { return highlightItemIndexSection_; }
+  void setHighlightItemIndexSection(bool value) { highlightItemIndexSection_ = value; }
+  double userInputWeight() const { return userInputWeight_; }
+  void setUserInputWeight(double value) { userInputWeight_ = value; }
+  QString inputWeightExpression() const { return inputWeightExpression_; }
+  void setInputWeightExpression(QString value) { inputWeightExpression_ = value; }
+  double weighingIn() const { return weighingIn_; }
+  void setWeighingIn(double value) { weighingIn_ = value; }
+  double weighingOut() const { return weighingOut_; }
+  void setWeighingOut(double value) { weighingOut_ = value; }
+  bool isCurrentlyOneTimedEditingMode() const { return isCurrentlyOneTimedEditingMode_; }
+  void setIsCurrentlyOneTimedEditingMode(bool value) { isCurrentlyOneTimedEditingMode_ = value; }
+  bool isPackSelectionEnabled() const { return isPackSelectionEnabled_; }
+  void setIsPackSelectionEnabled(bool value) { isPackSelectionEnabled_ = value; }
+  QString packTotalText() const { return packTotalText_; }
+  void setPackTotalText(QString value) { packTotalText_ = value; }
+  bool isInventoryPackLoaded() const { return isInventoryPackLoaded_; }
+  void setIsInventoryPackLoaded(bool value) { isInventoryPackLoaded_ = value; }
 
   // isLoading is also refreshed without a change, to rebuild the screen.
   bool isLoading() const { return isLoading_; }
@@ -335,7 +359,7 @@ class WeighingController : public Controller {
   bool isCarNumberRequire() const { return isCarNumberRequire_; }
   bool isContinuous() const { return isContinuous_; }
   std::optional<int> navigatorKeyIndex() const { return navigatorKeyIndex_; }
-  int navigatorKeyIndexValue() const { return navigatorKeyIndex_.value_or(-1); }
+  int navigatorKeyIndexValue() const { return navigatorKeyIndex_.value().value_or(-1); }
   int countdownSeconds() const { return countdownSeconds_; }
   bool isSubmitting() const { return isSubmitting_; }
   bool isError() const { return isError_; }
@@ -381,13 +405,15 @@ class WeighingController : public Controller {
   bool isTruckEnableOut() const;
 
   // ---- buy and sell, material
-  VANTORA_OBSERVABLE(bool, isSellingMode, setIsSellingMode)
+  bool isSellingMode() const { return isSellingMode_; }
+  void setIsSellingMode(bool value) { isSellingMode_ = value; }
   const std::optional<bool>& cachedIsSellingMode() const { return cachedIsSellingMode_; }
   virtual void toggleBuyingAndSellingMode(const Report& bill);
   Q_INVOKABLE void toggleBuyingAndSellingModeOfCurrentReport() { toggleBuyingAndSellingMode(currentReport_); }
   bool isSellingEnable() const;
   bool isSellingEnableOut() const;
   bool isBuyEnable() const;
+  // Read now: the device user is the session's, which changes it without a signal to this screen.
   bool isSellModeEnable() const;
   void setSelectedMaterialForCurrentWeighingItem(const Product& product);
   std::optional<Product> getCurrentWeighingItemMaterial();
@@ -443,6 +469,18 @@ class WeighingController : public Controller {
 
  signals:
   void updated();
+  void isCustomerSelectedChanged();  // the customer and vehicle's own, passed on
+  void isProductRequireChanged();
+  void isCustomerRequireChanged();
+  void isCarNumberRequireChanged();
+  void isContinuousChanged();
+  void navigatorKeyIndexChanged();
+  void countdownSecondsChanged();
+  void isSubmittingChanged();
+  void isErrorChanged();
+  void isPreventClosingPageChanged();
+  void hasSavedWeighingItemChanged();
+  void hasAnyWeighingItemEditedChanged();
   void currentReportChanged();
   void currentWeighingItemIndexChanged();
   void selectedCustomerChanged();
@@ -522,46 +560,46 @@ class WeighingController : public Controller {
   int currentWeighingItemIndex_ = 1;
   // Built before the parts that read it; the text fields below are its own.
   CustomerVehicle* customerVehicle_ = nullptr;
-  bool isProductRequire_ = true;
-  bool isCustomerRequire_ = false;
-  bool isCarNumberRequire_ = true;
-  bool isDeductRequire_ = true;
-  bool isContinuous_ = true;
-  double weighingOutArgument_ = 0.0;
-  std::optional<int> navigatorKeyIndex_;
-  int countdownSeconds_ = 0;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isProductRequire_, true, &WeighingController::isProductRequireChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isCustomerRequire_, false, &WeighingController::isCustomerRequireChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isCarNumberRequire_, true, &WeighingController::isCarNumberRequireChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isDeductRequire_, true, &WeighingController::isDeductRequireChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isContinuous_, true, &WeighingController::isContinuousChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, double, weighingOutArgument_, &WeighingController::weighingOutArgumentChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, std::optional<int>, navigatorKeyIndex_, &WeighingController::navigatorKeyIndexChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, int, countdownSeconds_, &WeighingController::countdownSecondsChanged)
   ConnectivityKind connectionStatus_ = ConnectivityKind::None;
   QMetaObject::Connection connectivitySubscription_;
   bool isLoading_ = false;
-  bool isProcessing_ = false;
-  bool isSubmitting_ = false;
-  bool isError_ = false;
-  bool isPreventClosingPage_ = false;
-  bool isHotMenuPanelVisible_ = false;
-  bool hasSavedWeighingItem_ = false;
-  bool isBillSubmitted_ = false;
-  bool isQcRequired_ = false;
-  bool isQcStatusFixed_ = false;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isProcessing_, &WeighingController::isProcessingChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isSubmitting_, &WeighingController::isSubmittingChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isError_, &WeighingController::isErrorChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isPreventClosingPage_, &WeighingController::isPreventClosingPageChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isHotMenuPanelVisible_, &WeighingController::isHotMenuPanelVisibleChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, hasSavedWeighingItem_, &WeighingController::hasSavedWeighingItemChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isBillSubmitted_, &WeighingController::isBillSubmittedChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcRequired_, &WeighingController::isQcRequiredChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcStatusFixed_, &WeighingController::isQcStatusFixedChanged)
   QcSubmission* qcSubmission_ = nullptr;
   QList<ActivityResultModel> activities_;
   QList<qint64> activityMaterialIds_;
-  int selectedActivityIndex_ = -1;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, int, selectedActivityIndex_, -1, &WeighingController::selectedActivityIndexChanged)
   HeldBills* heldBills_ = nullptr;
   WeightDeductions* weightDeductions_ = nullptr;
   UnitPrices* unitPrices_ = nullptr;
   std::optional<Product> currentMaterialCache_;
-  bool isPaymentSubmitEnabled_ = false;
-  bool highlightScaleSection_ = false;
-  bool highlightCameraSection_ = false;
-  bool highlightProductSection_ = false;
-  bool highlightCustomerSection_ = false;
-  bool highlightCustomerSearchResult_ = false;
-  bool highlightCarSearchResult_ = false;
-  bool highlightCarNumberSection_ = false;
-  bool highlightTruckSection_ = false;
-  bool highlightPackSection_ = false;
-  bool highlightDeductionSection_ = false;
-  bool highlightItemIndexSection_ = false;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isPaymentSubmitEnabled_, &WeighingController::isPaymentSubmitEnabledChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightScaleSection_, &WeighingController::highlightScaleSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightCameraSection_, &WeighingController::highlightCameraSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightProductSection_, &WeighingController::highlightProductSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightCustomerSection_, &WeighingController::highlightCustomerSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightCustomerSearchResult_, &WeighingController::highlightCustomerSearchResultChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightCarSearchResult_, &WeighingController::highlightCarSearchResultChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightCarNumberSection_, &WeighingController::highlightCarNumberSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightTruckSection_, &WeighingController::highlightTruckSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightPackSection_, &WeighingController::highlightPackSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightDeductionSection_, &WeighingController::highlightDeductionSectionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, highlightItemIndexSection_, &WeighingController::highlightItemIndexSectionChanged)
   // The customer and vehicle's fields, read in place by the parts not moved yet.
   TextFieldModel* carNumberController_ = nullptr;
   TextFieldModel* truckNumberController_ = nullptr;
@@ -575,26 +613,27 @@ class WeighingController : public Controller {
   // typed weight, in/out
   TextFieldModel* weighingTextController_ = nullptr;
   bool weighingFocused_ = false;
-  double userInputWeight_ = 0.0;
-  QString inputWeightExpression_;
-  double weighingIn_ = 0.0;
-  double weighingOut_ = 0.0;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, double, userInputWeight_, &WeighingController::userInputWeightChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, QString, inputWeightExpression_, &WeighingController::inputWeightExpressionChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, double, weighingIn_, &WeighingController::weighingInChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, double, weighingOut_, &WeighingController::weighingOutChanged)
 
   // one-timed editing
-  bool isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isAnyOneOfOneTimedWeighingItemBeingEdited_,
+                             &WeighingController::hasAnyWeighingItemEditedChanged)
 
   // material
   std::map<qint64, Product> cachedSelectedMaterials_;
 
   // buy and sell
-  bool isSellingMode_ = false;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isSellingMode_, &WeighingController::isSellingModeChanged)
   std::optional<bool> cachedIsSellingMode_;
 
   // editing, packs, cameras
-  bool isCurrentlyOneTimedEditingMode_ = false;
-  bool isPackSelectionEnabled_ = true;
-  QString packTotalText_;
-  bool isInventoryPackLoaded_ = false;
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isCurrentlyOneTimedEditingMode_, &WeighingController::isCurrentlyOneTimedEditingModeChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, bool, isPackSelectionEnabled_, true, &WeighingController::isPackSelectionEnabledChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, QString, packTotalText_, &WeighingController::packTotalTextChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isInventoryPackLoaded_, &WeighingController::isInventoryPackLoadedChanged)
 
   // submission
   // Issuing the bill: the fixed chain of checks, its dialogs, the final save and the route after it.
@@ -1067,22 +1106,16 @@ class WeighingController : public Controller {
   // Opens the screens that stand in for the customer and car lists of the landscape panel.
   QCoro::Task<> openCustomerListScreen();
   QCoro::Task<> openCarListScreen();
-  // The customer list of the right panel: there while the customer section shows its list, a new one at
-  // each opening.
-  Q_PROPERTY(vantora::CustomerSearchMenu* customerSearchMenu READ customerSearchMenu NOTIFY customerSearchMenuChanged)
-  CustomerSearchMenu* customerSearchMenu() const { return customerSearchMenu_; }
-  // The car and truck lists of the panel, likewise.
-  Q_PROPERTY(vantora::CarSearchMenu* carSearchMenu READ carSearchMenu NOTIFY carSearchMenuChanged)
-  Q_PROPERTY(vantora::TruckSearchMenu* truckSearchMenu READ truckSearchMenu NOTIFY truckSearchMenuChanged)
-  CarSearchMenu* carSearchMenu() const { return carSearchMenu_; }
-  TruckSearchMenu* truckSearchMenu() const { return truckSearchMenu_; }
+  // The customer, car and truck lists of the right panel (their own object, following the section flags).
+  Q_PROPERTY(vantora::LandscapeSearchMenus* searchMenus READ searchMenus CONSTANT)
+  LandscapeSearchMenus* searchMenus() const { return searchMenus_; }
+  CustomerSearchMenu* customerSearchMenu() const;
+  CarSearchMenu* carSearchMenu() const;
+  TruckSearchMenu* truckSearchMenu() const;
   // A truck picked in the panel: one already waiting to be weighed out asks first.
   QCoro::Task<> selectTruckFromHotMenu(TruckResultModel truck);
 
  signals:
-  void customerSearchMenuChanged();
-  void carSearchMenuChanged();
-  void truckSearchMenuChanged();
   void landscapeChanged();
   void scaleBoxWeightChanged();
   void saveButtonEnabledChanged();
@@ -1097,7 +1130,7 @@ class WeighingController : public Controller {
   void _selectSection(void (WeighingController::*setFlag)(bool));
   QObject* productSearchHost() const { return productSearchHost_; }
   QObject* productSearchHost_ = nullptr;
-  void _syncCustomerSearchMenu();
+  LandscapeSearchMenus* makeSearchMenus();
   // A route pushed from the panel: the page stays open (no exit check) until it comes back.
   QCoro::Task<QVariant> _openRouteKeepingPage(QString route, QVariant arguments);
 
@@ -1119,10 +1152,7 @@ class WeighingController : public Controller {
   double _vehicleWeight() const;
 
  protected:
-  CustomerSearchMenu* customerSearchMenu_ = nullptr;
-  void _syncVehicleSearchMenus();
-  CarSearchMenu* carSearchMenu_ = nullptr;
-  TruckSearchMenu* truckSearchMenu_ = nullptr;
+  LandscapeSearchMenus* searchMenus_ = nullptr;
   // adding and saving items
 
  public:
@@ -1159,10 +1189,7 @@ class WeighingController : public Controller {
   // Store the bill: the first item creates it, later ones (or the whole bill with `finalize`) edit it.
   virtual QCoro::Task<bool> _createWeighingTransaction(double weight);
   virtual QCoro::Task<bool> _editWeighingTransaction(double weight, bool finalize = false, bool isQcPending = false);
-  void setIsError(bool value) {
-    isError_ = value;
-    update();
-  }
+  void setIsError(bool value) { isError_ = value; }
   QCoro::Task<> _onDeleteReportItemConfirmButtonPressed(std::optional<qint64> billId);
   // The queued bill of the offline mode is the saving's; these read it.
   std::optional<qint64> offlineWeighingTransactionId() const;
@@ -1233,7 +1260,7 @@ class WeighingController : public Controller {
   WeighingCameras* cameras_ = nullptr;
   // one-timed editing
   // Correcting or deleting the saved items of a one-time bill, and the footer's state C that does it.
-  Q_PROPERTY(bool hasAnyWeighingItemEdited READ hasAnyWeighingItemEdited NOTIFY updated)
+  Q_PROPERTY(bool hasAnyWeighingItemEdited READ hasAnyWeighingItemEdited NOTIFY hasAnyWeighingItemEditedChanged)
   Q_PROPERTY(QString backLabel READ backLabel NOTIFY viewStateChanged)
   Q_PROPERTY(QString deleteItemLabel READ deleteItemLabel NOTIFY viewStateChanged)
   Q_PROPERTY(bool previewButtonVisible READ previewButtonVisible NOTIFY viewStateChanged)
@@ -1393,7 +1420,5 @@ class WeighingController : public Controller {
   QCoro::Task<> _drainManualDeletionQueue(std::shared_ptr<ManualLandscapeQueue> queue);
   std::shared_ptr<ManualLandscapeQueue> manualDeletionQueue_ = std::make_shared<ManualLandscapeQueue>();
 };
-
-#undef VANTORA_OBSERVABLE
 
 }  // namespace vantora

@@ -5,9 +5,11 @@
 #include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/section_rules.h"
+#include "app/modules/weighing/controllers/vehicle_search_menus.h"
 #include "app/shared/repositories/key_value_container.h"
 
 #include <QDateTime>
+#include <QMetaProperty>
 #include <QTimeZone>
 
 namespace vantora::test::views {
@@ -943,6 +945,64 @@ TEST_F(ViewPredicates, TruckHintHasTheMarkInMyanmarButNotInEnglish) {
     close();
   }
 }
+
+// ---- the view follows the state by itself ----------------------------------------------------------------
+
+// A state change made without any refresh call: the property the view binds announces it through its own
+// signal and reads the new value.
+struct FollowCase {
+  const char* name;
+  QObject* (*target)(CountingController&);
+  const char* property;
+  void (*change)(CountingController&);
+  QVariant expected;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
+QObject* screen(CountingController& w) { return &w; }
+QObject* panelLists(CountingController& w) { return w.searchMenus(); }
+
+class ViewFollowsState : public ViewPredicates, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(ViewFollowsState, ThroughThePropertysOwnSignal) {
+  const FollowCase& c = GetParam();
+  CountingController& w = openView();
+  QObject* target = c.target(w);
+  const QMetaObject* meta = target->metaObject();
+  const QMetaProperty property = meta->property(meta->indexOfProperty(c.property));
+  ASSERT_TRUE(property.isValid()) << c.property;
+  ASSERT_TRUE(property.hasNotifySignal()) << c.property;
+  ASSERT_NE(property.read(target), c.expected) << "the case must change the value";
+  QSignalSpy notified(target, property.notifySignal());
+  QSignalSpy general(&w, &WeighingController::updated);
+  c.change(w);
+  EXPECT_GE(notified.count(), 1);
+  EXPECT_EQ(property.read(target), c.expected);
+  EXPECT_EQ(general.count(), 0) << "no hand refresh was needed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    State, ViewFollowsState,
+    ::testing::Values(
+        FollowCase{"pageHeld", screen, "isPreventClosingPage", [](CountingController& w) { w.preventClosingPage(); }, true},
+        FollowCase{"error", screen, "isError", [](CountingController& w) { w.setIsError(true); }, true},
+        // Written in place, as the saving steps do.
+        FollowCase{"savedItem", screen, "hasSavedWeighingItem", [](CountingController& w) { w.markSaved(); }, true},
+        FollowCase{"customerGone", screen, "isCustomerSelected", [](CountingController& w) { w.unsetCustomer(); }, false},
+        // The portrait field reads the typed text, which changes without the keypad too.
+        FollowCase{"typedCustomerWithoutRecord", screen, "customerFieldError",
+                   [](CountingController& w) { w.customerController()->setText(QStringLiteral("08")); }, true},
+        FollowCase{"customerListOpens", panelLists, "customerListShown",
+                   [](CountingController& w) {
+                     w.selectSection(static_cast<int>(WeighingController::Section::Customer));
+                     w.openCustomerList();
+                   },
+                   true},
+        FollowCase{"truckListOpens", panelLists, "truckListShown",
+                   [](CountingController& w) { w.selectSection(static_cast<int>(WeighingController::Section::Truck)); },
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora::test::views

@@ -37,7 +37,7 @@ void WeighingController::_prepareCameras() {
     return item;
   };
   d.isLandscape = [this] { return isLandscapeLayout(); };
-  d.isSelling = [this] { return isSellingMode_; };
+  d.isSelling = [this] { return isSellingMode_.value(); };
   d.typedWeight = [this] { return useInputWeightInstead(); };
   d.setLoading = [this](bool on) { setIsLoading(on); };
   d.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };

@@ -18,12 +18,13 @@ CustomerVehicle* WeighingController::makeCustomerVehicle() {
   d.session = services_.main;
   d.weighType = [this] { return weighingType(); };
   d.storedOneTimeType = [this] { return storedOneTimeType(); };
-  d.isEditingMode = [this] { return isCurrentlyOneTimedEditingMode_; };
+  d.isEditingMode = [this] { return isCurrentlyOneTimedEditingMode_.value(); };
   d.markEdited = [this] { markOneTimedEditChanged(); };
   d.pendingWeighIns = services_.pendingWeighIns;
   d.languageCode = services_.languageCode;
   auto* chosen = new CustomerVehicle(std::move(d), this);
   connect(chosen, &CustomerVehicle::selectedCustomerChanged, this, &WeighingController::selectedCustomerChanged);
+  connect(chosen, &CustomerVehicle::isCustomerSelectedChanged, this, &WeighingController::isCustomerSelectedChanged);
   connect(chosen, &CustomerVehicle::selectedCarChanged, this, &WeighingController::selectedCarChanged);
   connect(chosen, &CustomerVehicle::isTruckModeChanged, this, &WeighingController::isTruckModeChanged);
   connect(chosen, &CustomerVehicle::truckIdChanged, this, &WeighingController::truckIdChanged);
@@ -67,13 +68,11 @@ void WeighingController::setCustomer(const Customer& customer) { _setCustomer(cu
 void WeighingController::_setCustomer(const Customer& customer) {
   customerVehicle_->chooseCustomer(customer);
   unitPrices_->setKeepModifiedPriceForWeighingOut(false);
-  update();
   refreshIsLoading();
 }
 
 void WeighingController::unsetCustomer() {
   customerVehicle_->unsetCustomer();
-  update();
   refreshIsLoading();
 }
 
@@ -172,7 +171,6 @@ QCoro::Task<> WeighingController::goToCarPage(std::optional<QString> searchText)
   if (result.car) {
     customerVehicle_->chooseCar(*result.car);
     _setCustomer(customerVehicle_->ownerCustomerOf(*result.car, true));
-    update();
   }
   allowClosingPage();
 }

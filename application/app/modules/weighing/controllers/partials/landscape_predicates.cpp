@@ -69,7 +69,12 @@ void WeighingController::_prepareLandscapePredicates() {
                       &WeighingController::cameraConnectionStatusChanged,
                       &WeighingController::isLoadingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::highlightScaleSectionChanged,
-                      &WeighingController::highlightCameraSectionChanged}) {
+                      &WeighingController::highlightCameraSectionChanged, &WeighingController::isContinuousChanged,
+                      &WeighingController::isProductRequireChanged, &WeighingController::isCustomerRequireChanged,
+                      &WeighingController::isCarNumberRequireChanged, &WeighingController::isSubmittingChanged,
+                      &WeighingController::isErrorChanged, &WeighingController::isPreventClosingPageChanged,
+                      &WeighingController::hasSavedWeighingItemChanged,
+                      &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, changed);
   }
   // A reading moves the digits, the net line and the save button, nothing else.
@@ -78,38 +83,56 @@ void WeighingController::_prepareLandscapePredicates() {
     connect(this, signal, this, &WeighingController::scaleBoxWeightChanged);
   }
   connect(this, &WeighingController::weightScaleValueChanged, this, &WeighingController::saveButtonEnabledChanged);
-  for (auto signal : {&WeighingController::highlightCustomerSectionChanged,
-                      &WeighingController::highlightCustomerSearchResultChanged}) {
-    connect(this, signal, this, &WeighingController::_syncCustomerSearchMenu);
-  }
-  for (auto signal : {&WeighingController::highlightCarNumberSectionChanged,
-                      &WeighingController::highlightCarSearchResultChanged,
-                      &WeighingController::highlightTruckSectionChanged}) {
-    connect(this, signal, this, &WeighingController::_syncVehicleSearchMenus);
-  }
+  searchMenus_ = makeSearchMenus();
 }
 
-void WeighingController::_syncVehicleSearchMenus() {
+CustomerSearchMenu* WeighingController::customerSearchMenu() const { return searchMenus_->customerMenu(); }
+CarSearchMenu* WeighingController::carSearchMenu() const { return searchMenus_->carMenu(); }
+TruckSearchMenu* WeighingController::truckSearchMenu() const { return searchMenus_->truckMenu(); }
+
+LandscapeSearchMenus* WeighingController::makeSearchMenus() {
   VehicleMenuHost host;
   host.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
     return _openRouteKeepingPage(std::move(route), std::move(arguments));
   };
   host.launch = [this](QCoro::Task<> task) { launch(std::move(task)); };
 
-  const bool carShown = highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed();
-  if (!carShown && carSearchMenu_) {
-    QPointer<CarSearchMenu> old = carSearchMenu_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, old] {
-          if (!old || carSearchMenu_ != old) return;
-          if (highlightCarNumberSection_ && highlightCarSearchResult_ && !isClosed()) return;
-          carSearchMenu_ = nullptr;
-          emit carSearchMenuChanged();
-          old->deleteLater();
-        },
-        Qt::QueuedConnection);
-  } else if (carShown && !carSearchMenu_) {
+  LandscapeSearchMenus::Dependencies d;
+  d.customerSection = QBindable<bool>(&highlightCustomerSection_);
+  d.customerSearchResult = QBindable<bool>(&highlightCustomerSearchResult_);
+  d.carNumberSection = QBindable<bool>(&highlightCarNumberSection_);
+  d.carSearchResult = QBindable<bool>(&highlightCarSearchResult_);
+  d.truckSection = QBindable<bool>(&highlightTruckSection_);
+  d.screenOpen = [this] { return !isClosed(); };
+  d.makeCustomerMenu = [this](QObject*) {
+    CustomerSearchMenu::Services services;
+    services.customers = services_.customerService ? services_.customerService() : nullptr;
+    services.tags = services_.customerTagService ? services_.customerTagService() : nullptr;
+    services.dialogs = dialogs();
+    services.isOfflineModeEnabled = [this] { return isOfflineModeEnabled(); };
+    services.shopCustomers = [this] {
+      IShopSession* home = main();
+      return home ? home->customers() : std::vector<Customer>();
+    };
+    services.fetchDataCustomer = [this]() -> QCoro::Task<> {
+      if (IShopSession* home = main()) return home->fetchDataCustomer();
+      return []() -> QCoro::Task<> { co_return; }();
+    };
+    services.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
+      return _openRouteKeepingPage(std::move(route), std::move(arguments));
+    };
+    CustomerSearchMenu::Inputs inputs;
+    inputs.startOnBuyerTab = isSellingMode_;
+    inputs.initialSearchText = customerController_ ? customerController_->text() : QString();
+    inputs.previousRoute = kWeighingRoute;
+    inputs.onSelected = [this](const Customer& customer) {
+      setCustomer(customer);
+      setHighlightCustomerSearchResult(false);
+    };
+    // Owned by the screen, not the list object: the screen's close then ends the menu's work.
+    return new CustomerSearchMenu(std::move(services), std::move(inputs), this);
+  };
+  d.makeCarMenu = [this, host](QObject* parent) {
     CarSearchMenu::Services s;
     s.host = host;
     s.cars = [this] {
@@ -125,24 +148,9 @@ void WeighingController::_syncVehicleSearchMenus() {
       launch(selectCarFromHotMenu(car));
       setHighlightCarSearchResult(false);
     };
-    carSearchMenu_ = new CarSearchMenu(std::move(s), carNumberController_ ? carNumberController_->text() : QString(), this);
-    emit carSearchMenuChanged();
-  }
-
-  const bool truckShown = highlightTruckSection_ && !isClosed();
-  if (!truckShown && truckSearchMenu_) {
-    QPointer<TruckSearchMenu> old = truckSearchMenu_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, old] {
-          if (!old || truckSearchMenu_ != old) return;
-          if (highlightTruckSection_ && !isClosed()) return;
-          truckSearchMenu_ = nullptr;
-          emit truckSearchMenuChanged();
-          old->deleteLater();
-        },
-        Qt::QueuedConnection);
-  } else if (truckShown && !truckSearchMenu_) {
+    return new CarSearchMenu(std::move(s), carNumberController_ ? carNumberController_->text() : QString(), parent);
+  };
+  d.makeTruckMenu = [this, host](QObject* parent) {
     TruckSearchMenu::Services s;
     s.host = host;
     s.truckService = [this]() -> ITruckService* { return services_.truckService ? services_.truckService() : nullptr; };
@@ -154,10 +162,9 @@ void WeighingController::_syncVehicleSearchMenus() {
       if (dialogs()) launch(MessageUtil::showErrorMessageDialog(*dialogs(), text));
     };
     s.onSelected = [this](const TruckResultModel& truck) { launch(selectTruckFromHotMenu(truck)); };
-    truckSearchMenu_ = new TruckSearchMenu(std::move(s), this);
-    emit truckSearchMenuChanged();
-    truckSearchMenu_->start();
-  }
+    return new TruckSearchMenu(std::move(s), parent);
+  };
+  return new LandscapeSearchMenus(std::move(d), this);
 }
 
 QCoro::Task<> WeighingController::selectTruckFromHotMenu(TruckResultModel truck) {
@@ -171,53 +178,6 @@ QCoro::Task<> WeighingController::selectTruckFromHotMenu(TruckResultModel truck)
   applyTruckSelection(truck.id.value_or(0), number, truck);
 }
 
-void WeighingController::_syncCustomerSearchMenu() {
-  const bool shown = highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed();
-  if (shown == (customerSearchMenu_ != nullptr)) return;
-  if (!shown) {
-    // The panel has already let go of the list (it follows the flags); the menu goes after this turn of
-    // the event loop, so no view reads it half gone.
-    QPointer<CustomerSearchMenu> old = customerSearchMenu_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, old] {
-          if (!old || customerSearchMenu_ != old) return;
-          if (highlightCustomerSection_ && highlightCustomerSearchResult_ && !isClosed()) return;  // open again
-          customerSearchMenu_ = nullptr;
-          emit customerSearchMenuChanged();
-          old->deleteLater();
-        },
-        Qt::QueuedConnection);
-    return;
-  }
-  CustomerSearchMenu::Services services;
-  services.customers = services_.customerService ? services_.customerService() : nullptr;
-  services.tags = services_.customerTagService ? services_.customerTagService() : nullptr;
-  services.dialogs = dialogs();
-  services.isOfflineModeEnabled = [this] { return isOfflineModeEnabled(); };
-  services.shopCustomers = [this] {
-    IShopSession* home = main();
-    return home ? home->customers() : std::vector<Customer>();
-  };
-  services.fetchDataCustomer = [this]() -> QCoro::Task<> {
-    if (IShopSession* home = main()) return home->fetchDataCustomer();
-    return []() -> QCoro::Task<> { co_return; }();
-  };
-  services.openRoute = [this](QString route, QVariant arguments) -> QCoro::Task<QVariant> {
-    return _openRouteKeepingPage(std::move(route), std::move(arguments));
-  };
-  CustomerSearchMenu::Inputs inputs;
-  inputs.startOnBuyerTab = isSellingMode_;
-  inputs.initialSearchText = customerController_ ? customerController_->text() : QString();
-  inputs.previousRoute = kWeighingRoute;
-  inputs.onSelected = [this](const Customer& customer) {
-    setCustomer(customer);
-    setHighlightCustomerSearchResult(false);
-  };
-  customerSearchMenu_ = new CustomerSearchMenu(std::move(services), std::move(inputs), this);
-  emit customerSearchMenuChanged();
-  customerSearchMenu_->start();
-}
 
 QCoro::Task<QVariant> WeighingController::_openRouteKeepingPage(QString route, QVariant arguments) {
   const LifetimeGuard guard = lifetimeGuard();
@@ -230,7 +190,12 @@ QCoro::Task<QVariant> WeighingController::_openRouteKeepingPage(QString route, Q
 
 void WeighingController::_connectLandscapeFields() {
   for (TextFieldModel* field : {customerController_, carNumberController_, truckNumberController_}) {
-    if (field) connect(field, &TextFieldModel::textChanged, this, [this] { emit landscapeChanged(); });
+    if (!field) continue;
+    // The portrait rules read the typed texts as well.
+    connect(field, &TextFieldModel::textChanged, this, [this] {
+      emit landscapeChanged();
+      emit viewStateChanged();
+    });
   }
 }
 
@@ -395,7 +360,7 @@ bool WeighingController::isPackFieldEnabled() const {
 }
 
 QString WeighingController::packFieldText() const {
-  if (packTotalText_.isEmpty() || packTotalText_ == QLatin1String("0") || packTotalText_ == QLatin1String("0.00"))
+  if (packTotalText_.value().isEmpty() || packTotalText_ == QLatin1String("0") || packTotalText_ == QLatin1String("0.00"))
     return QString();
   return packTotalText_ + QLatin1Char(' ') + convertUnitType(QStringLiteral("KG"));
 }
@@ -540,7 +505,6 @@ void WeighingController::pressCustomerKey(int keyIndex) {
   // Silent at the limit: the tenth digit is the last one taken.
   if (text.size() < kLandscapeCustomerMaxLength)
     customerController_->setText(text + QString::number((keyIndex + 1) % 10));
-  update();
 }
 
 void WeighingController::deleteCustomerKeys() { unsetCustomer(); }
@@ -569,7 +533,6 @@ void WeighingController::pressCarKey(int keyIndex) {
   if (!carNumberController_) return;
   carNumberController_->setText(carNumberController_->text() + QString::number((keyIndex + 1) % 10));
   if (isCustomerSelected()) unsetCustomer();
-  update();
 }
 
 void WeighingController::deleteCarKeys() {
@@ -608,7 +571,6 @@ void WeighingController::selectMaterialFromHotMenu(const Product& material) {
   unitPrices_->turnOfPricePerUnitForOutWeighingModificationState();
   launch(fetchPackIfSellingEnabled());
   unitPrices_->checkEditPriceExist(material.materialId.value_or(-1));
-  update();
 }
 
 void WeighingController::selectIndexMenuRow(int row) {

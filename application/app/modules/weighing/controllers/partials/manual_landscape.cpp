@@ -58,7 +58,6 @@ QCoro::Task<> WeighingController::_addManualWeighingItemProcess() {
   try {
     if (!currentReport_.id) {
       hasSavedWeighingItem_ = true;
-      update();
       auto creating = _createWeighingTransaction(weight);
       saved = co_await creating;
     } else {

@@ -129,7 +129,6 @@ void WeighingController::_revertCustomer() { customerVehicle_->revertCustomer();
 
 void WeighingController::_resetOneTimedWeighingItemBeingEdited() {
   isAnyOneOfOneTimedWeighingItemBeingEdited_ = false;
-  update();
 }
 
 void WeighingController::revertEditingOneTimedWeighingTransactionProperties() {
@@ -305,7 +304,6 @@ QCoro::Task<> WeighingController::_showEditFailure(ApiResponse answer) {
   auto clearFlags = [this] {
     isError_ = false;
     unitPrices_->setIsPinCheckInProgress(false);
-    update();
   };
   if (!dialogs()) co_return;
   if (answer.statusCode == 401) {
@@ -544,7 +542,6 @@ QCoro::Task<> WeighingController::footerBack() {
   const bool fits = co_await check;
   if (!guard || !fits) co_return;
   auto leaving = _onOneTimedWeighingBackButtonPressed();
-  update();
   co_await leaving;
 }
 

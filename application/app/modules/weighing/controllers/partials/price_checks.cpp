@@ -87,9 +87,8 @@ QCoro::Task<> WeighingController::getActivity() {
     found.clear();
   }
   if (!guard.alive()) co_return;
-  activities_ = found;
+  activities_ = found;  // read by the save steps only, not by the views
   setIsProcessing(false);
-  update();
 }
 
 }  // namespace vantora

@@ -28,10 +28,7 @@ QcSubmission* WeighingController::makeQcSubmission() {
   };
   d.offlineQueueEnabled = [this] { return offlineRepositoryEnabled(); };
   d.setLoading = [this](bool on) { setIsLoading(on); };
-  d.billChanged = [this] {
-    refreshCurrentReport();
-    update();
-  };
+  d.billChanged = [this] { refreshCurrentReport(); };
   d.dialogs = services_.dialogs;
   d.reason = [this] { return qcCommentController_; };
   d.remarks = [this] { return qcRemarks(); };

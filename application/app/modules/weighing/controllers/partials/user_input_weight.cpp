@@ -74,10 +74,10 @@ double WeighingController::newItemWeight() const {
 }
 
 QString WeighingController::inputWeightDisplayText() const {
-  const QString expression = inputWeightExpression_.trimmed();
+  const QString expression = inputWeightExpression_.value().trimmed();
   if (!expression.isEmpty() && expression.contains(QLatin1Char('+'))) {
     QStringList terms;
-    for (const QString& part : inputWeightExpression_.split(QLatin1Char('+'))) {
+    for (const QString& part : inputWeightExpression_.value().split(QLatin1Char('+'))) {
       const QString term = part.trimmed();
       if (!term.isEmpty()) terms << typedFormattedTerm(term);
     }
@@ -97,7 +97,7 @@ void WeighingController::_updateInputWeight(const QString& text) {
   plain.remove(QLatin1Char(','));
   const double value = typedNumberOf(plain);
   setUserInputWeight(value);
-  if (inputWeightExpression_.trimmed().isEmpty() && value != 0.0) setInputWeightExpression(plain);
+  if (inputWeightExpression_.value().trimmed().isEmpty() && value != 0.0) setInputWeightExpression(plain);
   unitPrices_->refreshCurrentPricePerUnit();
 }
 
@@ -169,7 +169,7 @@ void WeighingController::appendInputWeightNumpadToken(const QString& token) {
 }
 
 void WeighingController::deleteInputWeightNumpadToken() {
-  if (inputWeightExpression_.isEmpty()) return;
+  if (inputWeightExpression_.value().isEmpty()) return;
   QString expression = inputWeightExpression_;
   if (expression.endsWith(QStringLiteral(" + "))) {
     expression.chop(3);
@@ -182,12 +182,12 @@ void WeighingController::deleteInputWeightNumpadToken() {
 
 void WeighingController::_applyInputWeightExpression() {
   double sum = 0.0;
-  for (const QString& part : inputWeightExpression_.split(QLatin1Char('+'))) {
+  for (const QString& part : inputWeightExpression_.value().split(QLatin1Char('+'))) {
     const QString term = part.trimmed();
     if (!term.isEmpty()) sum += typedNumberOf(term);
   }
   setUserInputWeight(sum);
-  const bool emptied = inputWeightExpression_.trimmed().isEmpty();
+  const bool emptied = inputWeightExpression_.value().trimmed().isEmpty();
   weighingTextController_->setText(emptied ? QStringLiteral("0.00") : formatNumber(sum, NumberPattern::Grouped2));
   // An emptied expression shows the field's text, which it only holds now: the display is told again, or
   // it keeps the last digit deleted.

@@ -66,9 +66,15 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::isCameraEnabledOnWeighSettingChanged, &WeighingController::userInputWeightChanged,
                       &WeighingController::inputWeightExpressionChanged, &WeighingController::selectedWeightScaleChanged,
                       &WeighingController::packTotalTextChanged, &WeighingController::isQcRequiredChanged,
-                      &WeighingController::isHotMenuPanelVisibleChanged, &WeighingController::highlightScaleSectionChanged}) {
+                      &WeighingController::isHotMenuPanelVisibleChanged, &WeighingController::highlightScaleSectionChanged,
+                      &WeighingController::isProductRequireChanged, &WeighingController::isCustomerRequireChanged,
+                      &WeighingController::isCarNumberRequireChanged, &WeighingController::isContinuousChanged,
+                      &WeighingController::isSubmittingChanged, &WeighingController::isErrorChanged,
+                      &WeighingController::isPreventClosingPageChanged, &WeighingController::hasSavedWeighingItemChanged,
+                      &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, notify);
   }
+  connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, notify);
   for (auto signal : {&WeighingController::viewStateChanged, &WeighingController::weightScaleValueChanged})
     connect(this, signal, this, &WeighingController::shownWeightChanged);
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
@@ -474,7 +480,6 @@ void WeighingController::tapMaterial(int index) {
   auto packs = fetchPackIfSellingEnabled();
   launch(std::move(packs));
   unitPrices_->checkEditPriceExist(materials.at(index).materialId.value_or(-1));
-  update();
 }
 
 void WeighingController::tapDeduction(int index) {
@@ -615,7 +620,6 @@ void WeighingController::materialPickerAll() {
     self->setSelectedMaterialForCurrentWeighingItem(product.value<Product>());
     self->unitPrices_->turnOfPricePerUnitForOutWeighingModificationState();
     self->unitPrices_->checkEditPriceExist(product.value<Product>().materialId.value_or(-1));
-    self->update();
   }(this);
   runAtUiEdge(std::move(opening), "material search");
 }
@@ -646,7 +650,7 @@ bool WeighingController::packRowLocked() const {
 }
 
 QString WeighingController::packRowText() const {
-  if (!packTotalText_.isEmpty() && packTotalText_ != QLatin1String("0") && packTotalText_ != QLatin1String("0.00"))
+  if (!packTotalText_.value().isEmpty() && packTotalText_ != QLatin1String("0") && packTotalText_ != QLatin1String("0.00"))
     return packTotalText_ + QLatin1Char(' ') + getTextOfUnitType(ProductUnitType::KG);
   return QString();
 }

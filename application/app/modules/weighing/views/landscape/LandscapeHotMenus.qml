@@ -55,12 +55,11 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: active
-        active: menus.controller.highlightCarNumberSection && menus.controller.highlightCarSearchResult
-                && menus.controller.carSearchMenu !== null
+        active: menus.controller.searchMenus.carListShown && menus.controller.searchMenus.carMenu !== null
         // qmllint disable unqualified
         sourceComponent: CarSearchLandscapeHotMenu {
             objectName: "carSearchHotMenu"
-            menu: menus.controller.carSearchMenu
+            menu: menus.controller.searchMenus.carMenu
         }
         // qmllint enable unqualified
     }
@@ -80,11 +79,11 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: active
-        active: menus.controller.highlightTruckSection && menus.controller.truckSearchMenu !== null
+        active: menus.controller.searchMenus.truckListShown && menus.controller.searchMenus.truckMenu !== null
         // qmllint disable unqualified
         sourceComponent: TruckSearchLandscapeHotMenu {
             objectName: "truckSearchHotMenu"
-            menu: menus.controller.truckSearchMenu
+            menu: menus.controller.searchMenus.truckMenu
         }
         // qmllint enable unqualified
     }
@@ -96,12 +95,11 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: active
-        active: menus.controller.highlightCustomerSection && menus.controller.highlightCustomerSearchResult
-                && menus.controller.customerSearchMenu !== null
+        active: menus.controller.searchMenus.customerListShown && menus.controller.searchMenus.customerMenu !== null
         // qmllint disable unqualified
         sourceComponent: CustomerSearchLandscapeHotMenu {
             objectName: "customerSearchHotMenu"
-            menu: menus.controller.customerSearchMenu
+            menu: menus.controller.searchMenus.customerMenu
             accentColor: menus.tint
         }
         // qmllint enable unqualified
