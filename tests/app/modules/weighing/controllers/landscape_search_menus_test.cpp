@@ -41,7 +41,6 @@ class SearchMenusFixture : public ::testing::Test {
       ++made[List::Customer];
       CustomerSearchMenu::Services s;
       s.isOfflineModeEnabled = [] { return true; };  // the shop's own list: no service is asked
-      s.launch = [this](QCoro::Task<> task) { tasks.push_back(std::move(task)); };
       return new CustomerSearchMenu(std::move(s), CustomerSearchMenu::Inputs{}, parent);
     };
     d.makeCarMenu = [this](QObject* parent) {
