@@ -8,15 +8,19 @@
 
 namespace vantora {
 
-QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageWithRetry(IWeighingService& service,
-                                                                                     QString file,
-                                                                                     qint64 weighingInId) {
+QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageWithRetry(
+    std::function<IWeighingService*()> service, QString file, qint64 weighingInId) {
   qDebug().noquote() << "[UPLOAD] start" << weighingInId;
   for (int attempt = 1; attempt <= 3; ++attempt) {
+    IWeighingService* current = service ? service() : nullptr;
+    if (!current) {
+      qDebug().noquote() << "[UPLOAD] no service left before attempt" << attempt;
+      co_return std::nullopt;
+    }
     const qint64 started = Clock::instance().msecsSinceEpoch();
     std::optional<UploadWeighingImageResponse> answer;
     try {
-      auto uploading = service.uploadWeighingImageById(file, weighingInId);
+      auto uploading = current->uploadWeighingImageById(file, weighingInId);
       answer = co_await uploading;
     } catch (const std::exception& e) {
       qDebug().noquote() << "[UPLOAD] attempt" << attempt << "raised" << e.what();

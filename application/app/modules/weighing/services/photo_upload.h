@@ -6,15 +6,17 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vantora {
 
 class IWeighingService;
 
-// The first answer that came (the caller reads its URL), or none after three failed attempts.
-QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageWithRetry(IWeighingService& service,
-                                                                                     QString file,
-                                                                                     qint64 weighingInId);
+// The first answer that came (the caller reads its URL), or none after three failed attempts. The service is
+// looked up again for each attempt, since the waits between them outlast whoever started the upload: a
+// lookup that answers none ends the upload.
+QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageWithRetry(
+    std::function<IWeighingService*()> service, QString file, qint64 weighingInId);
 
 }  // namespace vantora

@@ -84,9 +84,10 @@ QList<WeighingPhotoUploader::Job> WeighingPhotoUploader::keptJobs() const {
 
 QCoro::Task<std::optional<QString>> WeighingPhotoUploader::upload(Job job, std::function<void(const QString&)> onAddress) {
   QPointer<WeighingPhotoUploader> self(this);
-  IWeighingService* service = s_.weighingService ? s_.weighingService() : nullptr;
-  if (!service) co_return std::nullopt;
-  auto uploading = uploadWeighingImageWithRetry(*service, job.file, job.weighingId);
+  if (!s_.weighingService || !s_.weighingService()) co_return std::nullopt;
+  // Once this uploader is gone its lookup is too: a retry waiting on the clock then stops instead of using it.
+  auto lookup = [self, service = s_.weighingService]() -> IWeighingService* { return self ? service() : nullptr; };
+  auto uploading = uploadWeighingImageWithRetry(std::move(lookup), job.file, job.weighingId);
   const std::optional<UploadWeighingImageResponse> answer = co_await uploading;
   if (!self) co_return std::nullopt;
   if (!answer) {

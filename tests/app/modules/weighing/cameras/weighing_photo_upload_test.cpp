@@ -1,7 +1,7 @@
 // The photo of a saved line sent to the simulator on 127.0.0.1: three attempts 0.6 s and 1.2 s apart on
 // the fake clock, the notice and the kept photo after three failures (sent at the next start, dropped once
-// its weighing is gone), a lost answer, an answer without address, and an upload that ends after the screen
-// has gone.
+// its weighing is gone), a lost answer, an answer without address, an upload that ends after the screen
+// has gone, and an uploader gone between attempts.
 #include "app/modules/weighing/controllers/saving_fixture.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 
@@ -180,6 +180,23 @@ TEST_F(PhotoUpload, ALostAnswerIsRetriedAndTheLineHasOneImage) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(QString::fromStdString(lines[0]["image"].get<std::string>()), *item->weighingInImage)
       << "the line holds the address the bill got";
+}
+
+// The waits between attempts outlast an uploader that is not the app's: once it is gone, no later attempt
+// reaches the service it was given (which may be gone with it).
+TEST_F(PhotoUpload, AnUploaderGoneDuringTheWaitMakesNoFurtherAttempt) {
+  simulator->addFault(simFault(sim::Fault::Kind::Status, "POST", kUploads, 3, 500));
+  WeighingController& w = openWithUploader();
+  saveItem(1, 10.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return uploadCount() == 1; }, 10000));
+  QTest::qWait(50);  // the refusal reaches the retry, which now waits 600 ms on the clock
+  WeighingController::SavingServices extra = w.savingServices();
+  extra.uploader = nullptr;
+  w.setSavingServices(extra);
+  uploader.reset();
+  pump([] { return false; }, 60);  // three seconds on the clock: both waits would have ended
+  EXPECT_EQ(uploadCount(), 1);
+  EXPECT_TRUE(dialogs.notices().isEmpty());
 }
 
 TEST_F(PhotoUpload, AnAnswerWithoutAddressWritesNothing) {
