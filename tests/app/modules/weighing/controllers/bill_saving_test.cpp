@@ -6,6 +6,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
+#include "idle_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "support/fake_dialogs.h"
 
@@ -46,7 +47,7 @@ Result<ReportCreateResponse> storedBill(qint64 id, QList<qint64> lineIds) {
 }
 
 // A bill writer that answers from a script and records which writer was called.
-class ScriptedWriter final : public IWeighingService {
+class ScriptedWriter final : public IdleWeighingService {
  public:
   QCoro::Task<Result<ReportCreateResponse>> createWeighing(Report, qint64 branchId) override {
     calls << QStringLiteral("create@%1").arg(branchId);
@@ -64,31 +65,8 @@ class ScriptedWriter final : public IWeighingService {
     calls << QStringLiteral("editAll (line and mode apart)");
     co_return next();
   }
-  QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
-  QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
-  QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
-  QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString, qint64) override { co_return {}; }
-  QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64, QString) override { co_return std::nullopt; }
   QCoro::Task<Result<HoldBillResponse>> getHoldBill() override { co_return Result<HoldBillResponse>::success({}); }
-  QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString, qint64, bool, UnauthorizedCallback, qint64) override {
-    co_return {};
-  }
   QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString, qint64) override { co_return Result<ReportSearchResponse>::success({}); }
-  QCoro::Task<ApiResponse> saveWeighingPrintCount(bool, qint64) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> cancelKestrelPay(QString) override { co_return std::nullopt; }
-  QCoro::Task<ApiResponse> changeTransactionType(qint64, QString) override { co_return {}; }
-  QCoro::Task<ApiResponse> confirmBill(qint64, std::optional<QString>) override { co_return {}; }
-  QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64>) override { co_return {}; }
-  // Saving never pays: any payment call is a fault of the test.
-  template <typename T>
-  static Result<T> unpaid() {
-    return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no payments here"));
-  }
-  QCoro::Task<Result<Json>> getEnabledPaymentMethods() override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<Json>> getAllPaymentMethods() override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override { co_return unpaid<CashDrawerStatus>(); }
-  QCoro::Task<Result<Json>> bindPayment(PaymentRequest) override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return unpaid<Json>(); }
 
   std::deque<Result<ReportCreateResponse>> answers;
   QStringList calls;

@@ -1,5 +1,6 @@
 // Issuing a bill: the order of the checks, the guards on every way out, the QC lookups and merges, the
 // price checks, the final save and the screen each weigh type goes to.
+#include "idle_weighing_service.h"
 #include "weighing_fixture.h"
 
 #include "app/modules/weighing/controllers/qc_submission.h"
@@ -15,14 +16,8 @@ namespace {
 
 // ---- fakes -------------------------------------------------------------------------------------------------
 
-// The answer of a call these cases never make: no answer.
-template <typename T>
-Result<T> unused() {
-  return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("not scripted"));
-}
-
 // A weighing service that answers the activity and QC lookups as scripted and records them in the trail.
-class SubmissionService final : public IWeighingService {
+class SubmissionService final : public IdleWeighingService {
  public:
   explicit SubmissionService(QStringList& trail) : trail_(trail) {}
   QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> ids) override {
@@ -37,34 +32,6 @@ class SubmissionService final : public IWeighingService {
     qcCodes << code;
     co_return qc;
   }
-  QCoro::Task<Result<ReportCreateResponse>> createWeighing(Report, qint64) override { co_return unused<ReportCreateResponse>(); }
-  QCoro::Task<Result<ReportCreateResponse>> editWeighing(Report) override { co_return unused<ReportCreateResponse>(); }
-  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report, bool) override { co_return unused<ReportCreateResponse>(); }
-  QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report, bool, bool) override {
-    co_return unused<ReportCreateResponse>();
-  }
-  QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
-  QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
-  QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
-  QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString, qint64) override { co_return {}; }
-  QCoro::Task<Result<HoldBillResponse>> getHoldBill() override { co_return unused<HoldBillResponse>(); }
-  QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString, qint64, bool, UnauthorizedCallback, qint64) override {
-    co_return {};
-  }
-  QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString, qint64) override { co_return unused<ReportSearchResponse>(); }
-  QCoro::Task<ApiResponse> saveWeighingPrintCount(bool, qint64) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> cancelKestrelPay(QString) override { co_return std::nullopt; }
-  QCoro::Task<ApiResponse> changeTransactionType(qint64, QString) override { co_return {}; }
-  QCoro::Task<ApiResponse> confirmBill(qint64, std::optional<QString>) override { co_return {}; }
-  template <class T>
-  static Result<T> unpaid() {
-    return Result<T>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("no payments here"));
-  }
-  QCoro::Task<Result<Json>> getEnabledPaymentMethods() override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<Json>> getAllPaymentMethods() override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override { co_return unpaid<CashDrawerStatus>(); }
-  QCoro::Task<Result<Json>> bindPayment(PaymentRequest) override { co_return unpaid<Json>(); }
-  QCoro::Task<Result<Json>> createKestrelPayVoucher(PaymentRequest) override { co_return unpaid<Json>(); }
 
   QList<ActivityResultModel> activities;
   bool activityThrows = false;
