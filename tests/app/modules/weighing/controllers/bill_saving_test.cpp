@@ -9,6 +9,7 @@
 #include "idle_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "support/fake_dialogs.h"
+#include "support/recording_offline_store.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -81,11 +82,9 @@ class ScriptedWriter final : public IdleWeighingService {
 };
 
 // An offline queue that answers its writes from a script and keeps what it was given.
-class ScriptedQueue final : public IOfflineFunctionalitiesRepository {
+class ScriptedQueue final : public IdleOfflineStore {
  public:
-  bool isEnabled() const override { return enabled; }
   int transactionCount() const override { return count; }
-  QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions) override { co_return std::nullopt; }
   QCoro::Task<std::optional<OfflineWeighingTransactionCreationResult>> createTransaction(OfflineNewTransaction bill) override {
     created.push_back(bill);
     co_return creation;
@@ -94,14 +93,7 @@ class ScriptedQueue final : public IOfflineFunctionalitiesRepository {
     edits.push_back(edit);
     co_return modification;
   }
-  QCoro::Task<bool> removeTransaction(qint64) override { co_return true; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> uploadStates() override { co_return std::nullopt; }
-  QCoro::Task<bool> saveUploadState(qint64, OfflineUploadState) override { co_return true; }
-  QDateTime saveLatestSyncDateTime() override { return {}; }
 
-  bool enabled = false;
   int count = 0;
   std::optional<OfflineWeighingTransactionCreationResult> creation;
   std::optional<OfflineWeighingTransactionMofifcationResult> modification;

@@ -1,6 +1,7 @@
 // Issuing a bill: the order of the checks, the guards on every way out, the QC lookups and merges, the
 // price checks, the final save and the screen each weigh type goes to.
 #include "idle_weighing_service.h"
+#include "support/recording_offline_store.h"
 #include "weighing_fixture.h"
 
 #include "app/modules/weighing/controllers/qc_submission.h"
@@ -64,22 +65,7 @@ class SubmissionDialogs final : public IDialogs {
   QStringList& trail_;
 };
 
-class SubmissionStore : public IOfflineFunctionalitiesRepository {
- public:
-  bool isEnabled() const override { return enabled; }
-  int transactionCount() const override { return 0; }
-  QCoro::Task<std::optional<OfflineTransactionsByDate>> listTransaction(OfflineListOptions) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<OfflineWeighingTransactionMofifcationResult>> editTransaction(OfflineTransactionEdit) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<bool> removeTransaction(qint64) override { co_return true; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingInImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<QByteArray>> getWeighingOutImageFromTransaction(qint64) override { co_return std::nullopt; }
-  QCoro::Task<std::optional<std::map<qint64, OfflineUploadState>>> uploadStates() override { co_return std::nullopt; }
-  QCoro::Task<bool> saveUploadState(qint64, OfflineUploadState) override { co_return true; }
-  QDateTime saveLatestSyncDateTime() override { return {}; }
-  bool enabled = false;
-};
+class SubmissionStore : public IdleOfflineStore {};
 
 // The controller with the steps of the other features scripted; every call goes into the trail.
 class SubmittingController : public WeighingController {
