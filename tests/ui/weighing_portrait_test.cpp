@@ -229,7 +229,6 @@ TEST_F(WeighingPortrait, OfflineBanner) {
   UiHarness ui;
   WeighingController* w = openScreen(ui, "offline", true);
   ASSERT_NE(w, nullptr);
-  w->update();
   ASSERT_TRUE(ui.waitForFrame());
   expectInside(ui, QStringLiteral("โหมดออฟไลน์"), "offlineBanner");
   EXPECT_FALSE(ui.findObject(QStringLiteral("holdBillButton"))->isVisible());

@@ -409,7 +409,6 @@ QCoro::Task<> WeighingCameras::_connectCameraOnce() {
     pendingCameraController_.reset();
     cameraController_ = nullptr;
     emit mainCameraChanged();
-    emit updated();
     auto disposing = CameraModulesUtils::disposeCameraController(key);
     co_await disposing;
     if (!current()) co_return;
@@ -432,7 +431,6 @@ QCoro::Task<> WeighingCameras::_connectCameraOnce() {
       setCameraConnectionStatus(kDisconnected);
       setCameraStatusText(kDisconnected);
       emit mainCameraChanged();
-      emit updated();
       co_return;
     }
     isDeviceCameraSource_ = true;
@@ -440,7 +438,6 @@ QCoro::Task<> WeighingCameras::_connectCameraOnce() {
     cameraController_ = nullptr;
     isCameraInitializing_ = true;
     emit mainCameraChanged();
-    emit updated();
     {
       auto reading = CameraModulesUtils::obtainCameras(false, false);
       co_await reading;
@@ -472,7 +469,6 @@ QCoro::Task<> WeighingCameras::_connectCameraOnce() {
     }
     isCameraInitializing_ = false;
     emit mainCameraChanged();
-    emit updated();
     setCameraStatusText(ok ? kConnected : kDisconnected);
     co_return;
   }

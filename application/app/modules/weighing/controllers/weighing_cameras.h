@@ -153,7 +153,6 @@ class WeighingCameras : public QObject {
   // The camera box's reconnect button.
   Q_INVOKABLE void reconnectCameras();
   Q_INVOKABLE void onUvcCameraStatusChanged(const QString& state);
-  Q_INVOKABLE void onUvcPreviewViewCreated() { emit updated(); }
   Q_INVOKABLE void openSecondaryCameraPicker();
 
   // ---- state
@@ -228,8 +227,6 @@ class WeighingCameras : public QObject {
   void mainCameraChanged();
   void cameraSavedImageChanged();
   void camerasChanged();
-  // A state the screen's general predicates read changed.
-  void updated();
   // An upload wrote its address into the item handed over (the screen still lives).
   void photoUploaded();
 

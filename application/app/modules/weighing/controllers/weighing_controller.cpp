@@ -76,13 +76,11 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
                                      [this] { emit currentReportChanged(); }, services_.dialogs, services_.languageCode},
       this);
   // Connected before the predicates: what the deductions derive from the item is fresh when they read it.
-  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
-                      &WeighingController::currentWeighingItemIndexChanged,
+  for (auto signal : {&WeighingController::currentReportChanged, &WeighingController::currentWeighingItemIndexChanged,
                       &WeighingController::isCurrentlyOneTimedEditingModeChanged}) {
     connect(this, signal, weightDeductions_, &WeightDeductions::itemMoved);
   }
   connect(weightDeductions_, &WeightDeductions::weightDeductionsChanged, this, &WeighingController::weightDeductionsChanged);
-  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, &WeighingController::updated);
   UnitPrices::Dependencies prices;
   prices.currentItem = [this] { return currentWeighingItem(); };
   prices.billItems = [this] { return currentReport_.weighing ? *currentReport_.weighing : WeighingList(); };
@@ -104,15 +102,15 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   prices.dialogs = services_.dialogs;
   prices.pinCheck = services_.userService;
   unitPrices_ = new UnitPrices(std::move(prices), this);
-  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
-                      &WeighingController::currentWeighingItemIndexChanged}) {
+  for (auto signal : {&WeighingController::currentReportChanged, &WeighingController::currentWeighingItemIndexChanged}) {
     connect(this, signal, unitPrices_, &UnitPrices::itemMoved);
   }
-  // What the screen shows of a price follows the steps of the manager price and the flags they set.
-  for (auto signal : {&UnitPrices::managerPriceStepEnded, &UnitPrices::keepModifiedPriceForWeighingOutChanged,
-                      &UnitPrices::isPinCheckInProgressChanged}) {
-    connect(unitPrices_, signal, this, &WeighingController::update);
-  }
+  // The remaining weight is a plain field that the deductions' own rules and the priced weight read; a price
+  // step writes the item's price flag in place.
+  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, weightDeductions_,
+          &WeightDeductions::itemMoved);
+  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, unitPrices_, &UnitPrices::itemMoved);
+  connect(unitPrices_, &UnitPrices::managerPriceStepEnded, unitPrices_, &UnitPrices::itemMoved);
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::landscapeChanged);
   connect(scaleFeed_, &ScaleFeed::weightObtained, unitPrices_, &UnitPrices::refreshCurrentPricePerUnit);
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);

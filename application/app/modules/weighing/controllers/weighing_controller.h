@@ -226,9 +226,6 @@ class WeighingController : public Controller {
   QCoro::Task<std::optional<bool>> _confirmExitPage();
   Q_INVOKABLE bool allowClosingPage();
   Q_INVOKABLE bool preventClosingPage();
-  // The refresh of what the saving steps still change in place (the bill's lines, plain fields): it reaches
-  // every predicate. Observable state notifies by itself and needs no call.
-  void update() { emit updated(); }
 
   // ---- the bill and its items
   const Report& currentReport() const { return currentReport_; }
@@ -468,7 +465,6 @@ class WeighingController : public Controller {
   virtual QCoro::Task<> clearCurrentTransaction(qint64 billId);
 
  signals:
-  void updated();
   void isCustomerSelectedChanged();  // the customer and vehicle's own, passed on
   void isProductRequireChanged();
   void isCustomerRequireChanged();

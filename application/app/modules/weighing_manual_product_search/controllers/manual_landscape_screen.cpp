@@ -59,7 +59,7 @@ void WeighingManualProductSearchLandscapeController::_connectManualScreen() {
     emit manualScreenChanged();
   };
   for (auto signal : {&WeighingController::landscapeChanged, &WeighingController::viewStateChanged,
-                      &WeighingController::updated, &WeighingController::userInputWeightChanged,
+                      &WeighingController::userInputWeightChanged,
                       &WeighingController::isPackSelectionEnabledChanged, &WeighingController::highlightScaleSectionChanged,
                       &WeighingController::cameraConnectionStatusChanged, &WeighingController::currentReportChanged,
                       &WeighingController::currentWeighingItemIndexChanged,
@@ -78,8 +78,7 @@ void WeighingManualProductSearchLandscapeController::_connectManualScreen() {
       Qt::QueuedConnection);
   // The pack rows follow the list, the editing (which shows pending packs) and the item (its unit).
   for (auto signal : {&WeighingController::packListsChanged, &WeighingController::isCurrentlyOneTimedEditingModeChanged,
-                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::currentReportChanged,
-                      &WeighingController::updated}) {
+                      &WeighingController::currentWeighingItemIndexChanged, &WeighingController::currentReportChanged}) {
     connect(this, signal, this, &WeighingManualProductSearchLandscapeController::_rebuildManualPackRows);
   }
   for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
@@ -177,10 +176,8 @@ void WeighingManualProductSearchLandscapeController::tapManualPriceBox() {
     return;
   }
   auto asking = [](WeighingManualProductSearchLandscapeController* self) -> QCoro::Task<> {
-    const LifetimeGuard guard = self->lifetimeGuard();
     auto pin = self->unitPrices()->showAskManagerPinDialog();
     co_await pin;
-    if (guard.alive()) self->update();
   };
   runAtUiEdge(asking(this), "manager price");
 }
@@ -225,7 +222,6 @@ void WeighingManualProductSearchLandscapeController::selectManualMaterial(const 
   unitPrices()->checkEditPriceExist(material.materialId.value_or(-1));
   // The typed weight comes next: the number pad (or the pack list) takes the material menu's place.
   _selectSection(&WeighingController::setHighlightScaleSection);
-  update();
 }
 
 // ---- the footer --------------------------------------------------------------------------------------------
@@ -277,7 +273,6 @@ void WeighingManualProductSearchLandscapeController::manualPreviousItem() {
   unitPrices()->setIsManagerPriceChange(true);
   setOneTimedEditingMode(true);
   unitPrices()->checkEditPriceExist(materialIdOf(currentWeighingItem()));
-  update();
 }
 
 void WeighingManualProductSearchLandscapeController::pressManualBack() { runAtUiEdge(manualBack(), "back from editing"); }
@@ -306,7 +301,6 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::manualBack() {
     }
   }
   _leaveEditing();
-  update();
 }
 
 void WeighingManualProductSearchLandscapeController::pressManualDelete() { runAtUiEdge(manualDeleteItem(), "delete item"); }
@@ -347,7 +341,6 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::manualDeleteItem()
     auto removing = removeAlreadyBilledManualLandscapeReport(billId);
     co_await removing;
   }
-  update();
 }
 
 void WeighingManualProductSearchLandscapeController::pressManualGenerateBill() {

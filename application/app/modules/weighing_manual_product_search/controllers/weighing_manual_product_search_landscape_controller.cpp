@@ -193,8 +193,10 @@ void WeighingManualProductSearchLandscapeController::onCheckboxChangePack(int po
   emit packListsChanged();
   calculatePackTotal();
   _writePackWeight();
-  if (const std::shared_ptr<Weighing> item = currentWeighingItem()) item->packProductIds = std::make_shared<QList<qint64>>(getCheckedPackProductIds());
-  update();
+  if (const std::shared_ptr<Weighing> item = currentWeighingItem()) {
+    item->packProductIds = std::make_shared<QList<qint64>>(getCheckedPackProductIds());
+    refreshCurrentReport();  // the item's packs changed in place
+  }
 }
 
 void WeighingManualProductSearchLandscapeController::clearPackSelectionState() {
@@ -202,13 +204,15 @@ void WeighingManualProductSearchLandscapeController::clearPackSelectionState() {
   setPackTotalText(QStringLiteral("0"));
   _resetInputWeight();
   if (weighingTextController_) weighingTextController_->setText(QStringLiteral("0.00"));
-  if (const std::shared_ptr<Weighing> item = currentWeighingItem()) item->packProductIds = std::make_shared<QList<qint64>>();
   if (!tempPackProducts_.empty()) {
     for (auto& pack : tempPackProducts_) pack.isChecked = false;
     _rebuildPackPageRows();
     emit packListsChanged();
   }
-  update();
+  if (const std::shared_ptr<Weighing> item = currentWeighingItem()) {
+    item->packProductIds = std::make_shared<QList<qint64>>();
+    refreshCurrentReport();  // the item's packs changed in place
+  }
 }
 
 QCoro::Task<> WeighingManualProductSearchLandscapeController::restorePackSelectionForCurrentItem() {
@@ -225,7 +229,6 @@ QCoro::Task<> WeighingManualProductSearchLandscapeController::restorePackSelecti
   co_await loading;
   if (!guard) co_return;
   _writePackWeight();
-  update();
 }
 
 }  // namespace vantora

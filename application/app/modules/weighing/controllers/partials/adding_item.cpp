@@ -109,7 +109,6 @@ QCoro::Task<> WeighingController::newWeighing() {
     if (isProcessing_) co_return;
     isPreventClosingPage_ = true;
     setIsProcessing(true);
-    update();
     try {
       auto adding = _afterQcRemark([this] { return _addManualWeighingItemProcess(); });
       co_await adding;
@@ -117,21 +116,18 @@ QCoro::Task<> WeighingController::newWeighing() {
       if (guard.alive()) {
         setIsProcessing(false);
         isPreventClosingPage_ = false;
-        update();
       }
       throw;
     }
     if (!guard.alive()) co_return;
     setIsProcessing(false);
     isPreventClosingPage_ = false;
-    update();
     co_return;
   }
 
   if (isSubmitting_) co_return;
   isSubmitting_ = true;
   isPreventClosingPage_ = true;
-  update();
   try {
     auto steps = _afterQcRemark([this] { return _validateAndAddWeighingItem(); });
     co_await steps;
@@ -139,14 +135,12 @@ QCoro::Task<> WeighingController::newWeighing() {
     if (guard.alive()) {
       isPreventClosingPage_ = false;
       isSubmitting_ = false;
-      update();
     }
     throw;
   }
   if (!guard.alive()) co_return;
   isPreventClosingPage_ = false;
   isSubmitting_ = false;
-  update();
 }
 
 // With a QC request the remark comes first and its confirmation runs `step`; else `step` runs at once.
@@ -268,7 +262,6 @@ QCoro::Task<> WeighingController::_addWeighingItemProcess() {
   try {
     if (weighingItemCount() == 1) {
       hasSavedWeighingItem_ = true;
-      update();
       auto creating = _createWeighingTransaction(toSave);
       saved = co_await creating;
     } else {

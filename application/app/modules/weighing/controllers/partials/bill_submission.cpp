@@ -91,11 +91,9 @@ QCoro::Task<> WeighingController::submitBill(bool finalize) {
   const LifetimeGuard guard = lifetimeGuard();
   isSubmitting_ = true;
   isPreventClosingPage_ = true;
-  update();
   auto release = [this] {
     isSubmitting_ = false;
     isPreventClosingPage_ = false;
-    update();
   };
   std::exception_ptr failure;
   try {
@@ -146,7 +144,6 @@ QCoro::Task<> WeighingController::submitBill(bool finalize) {
       co_await confirming;
       if (!guard.alive()) co_return;
       isSubmitting_ = false;
-      update();
       co_return;
     }
 
@@ -186,7 +183,6 @@ QCoro::Task<> WeighingController::submitBill(bool finalize) {
 QCoro::Task<> WeighingController::_showPopUpSummitWeighing(bool finalize) {
   const LifetimeGuard guard = lifetimeGuard();
   isPreventClosingPage_ = true;
-  update();
   std::exception_ptr failure;
   try {
     const std::shared_ptr<Weighing> current = currentWeighingItem();
@@ -209,7 +205,6 @@ QCoro::Task<> WeighingController::_showPopUpSummitWeighing(bool finalize) {
   }
   if (!guard.alive()) co_return;
   isPreventClosingPage_ = false;
-  update();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -284,7 +279,6 @@ QCoro::Task<> WeighingController::_showConfirmationDialog(bool finalize) {
       // submission's own and stays.
       commentController_->clear();
       isPreventClosingPage_ = false;
-      update();
       co_return;
     }
     if (outcome.answer.metaType() != QMetaType::fromType<QVariantMap>()) co_return;  // a tap beside it only closes it
@@ -374,7 +368,6 @@ QCoro::Task<> WeighingController::_doSubmit(bool finalize) {
     isPreventClosingPage_ = false;
     refreshCurrentReport();
   }
-  update();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -48,7 +48,6 @@ void WeighingController::_prepareCameras() {
           &WeighingController::isCameraEnabledOnWeighSettingChanged);
   connect(cameras_, &WeighingCameras::isCameraEnabledOnWeighSettingChanged, this,
           &WeighingController::cameraConnectionStatusChanged);
-  connect(cameras_, &WeighingCameras::updated, this, &WeighingController::update);
   connect(cameras_, &WeighingCameras::photoUploaded, this, [this] {
     emit currentReportChanged();
     launch(heldBills_->reload());
@@ -62,8 +61,7 @@ void WeighingController::_startCameraFeature() { cameras_->prepare(); }
 
 void WeighingController::_prepareDevicePickers() {
   for (auto signal : {&WeighingController::weightScalesChanged, &WeighingController::selectedWeightScaleChanged,
-                      &WeighingController::highlightScaleSectionChanged, &WeighingController::highlightCameraSectionChanged,
-                      &WeighingController::updated}) {
+                      &WeighingController::highlightScaleSectionChanged, &WeighingController::highlightCameraSectionChanged}) {
     connect(this, signal, this, &WeighingController::devicePickersChanged);
   }
   connect(cameras_, &WeighingCameras::camerasChanged, this, &WeighingController::devicePickersChanged);

@@ -183,7 +183,6 @@ QCoro::Task<> WeighingController::resetForNewBill() {
   preventClosingPage();
   hasSavedWeighingItem_ = false;
   setIsSellingMode(false);
-  update();
   launch(resetData(), [this] { allowClosingPage(); });
   co_return;
 }
@@ -259,7 +258,6 @@ QCoro::Task<> WeighingController::_submitWeighingProcess(bool finalize, bool isQ
     }
     isError_ = false;
     unitPrices_->setIsPinCheckInProgress(false);
-    update();
     co_return;
   }
   if (isError_ || !saved) {

@@ -58,7 +58,7 @@ void WeighingController::_prepareLandscapePredicates() {
     emit landscapeChanged();
     emit saveButtonEnabledChanged();
   };
-  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+  for (auto signal : {&WeighingController::currentReportChanged,
                       &WeighingController::currentWeighingItemIndexChanged, &WeighingController::selectedCustomerChanged,
                       &WeighingController::selectedCarChanged, &WeighingController::isTruckModeChanged,
                       &WeighingController::truckNumberChanged, &WeighingController::selectedTruckChanged,
@@ -77,6 +77,12 @@ void WeighingController::_prepareLandscapePredicates() {
                       &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, changed);
   }
+  for (auto signal : {&UnitPrices::managerPriceStepEnded, &UnitPrices::keepModifiedPriceForWeighingOutChanged,
+                      &UnitPrices::isPinCheckInProgressChanged, &UnitPrices::isManagerPriceChangeChanged,
+                      &UnitPrices::currentItemUsesModifiedPriceChanged}) {
+    connect(unitPrices_, signal, this, changed);
+  }
+  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, changed);
   // A reading moves the digits, the net line and the save button, nothing else.
   for (auto signal : {&WeighingController::weightScaleValueChanged, &WeighingController::currentReportChanged,
                       &WeighingController::currentWeighingItemIndexChanged}) {

@@ -153,7 +153,6 @@ void WeighingController::resetLandscapeManualState() {
   _resetManualLandscapeReportState();
   _resetInputWeight();
   _forceRefreshCurrentReport();
-  cameras()->onUvcPreviewViewCreated();
 }
 
 QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<void()> onAlreadyBilled,
@@ -191,7 +190,6 @@ QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<
   auto finish = [this, index] {
     setCurrentWeighingItemIndex(index - 1);
     _forceRefreshCurrentReport();
-    cameras()->onUvcPreviewViewCreated();
   };
 
   auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
@@ -296,7 +294,6 @@ QCoro::Task<> WeighingController::removeAlreadyBilledManualLandscapeReport(std::
   _resetManualLandscapeReportState();
   _resetInputWeight();
   _forceRefreshCurrentReport();
-  cameras()->onUvcPreviewViewCreated();
   _runManualDeletionBackgroundTask([this] { return _syncManualProductSearchCurrentReport(); });
 }
 

@@ -43,7 +43,7 @@ void WeighingController::setOneTimedEditingMode(bool on) {
   else
     onOneTimedEditingModeOff();
   weightDeductions_->itemMoved();
-  update();
+  unitPrices_->itemMoved();
   emit viewStateChanged();
 }
 

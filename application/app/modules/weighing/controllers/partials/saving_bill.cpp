@@ -687,7 +687,6 @@ QCoro::Task<> WeighingController::_showSaveFailure(const Result<ReportCreateResp
   auto clearFlags = [this] {
     isError_ = false;
     unitPrices_->setIsPinCheckInProgress(false);
-    update();
   };
   switch (next) {
     case BillSaving::AfterFailure::Nothing: co_return;

@@ -55,7 +55,7 @@ void WeighingController::wireViewPredicates() {
   // The derived values follow every observable they read. A scale reading (several a second) is not one of
   // them: it moves only the weight shown and the save button, never the rows of the lists.
   const auto notify = [this] { emit viewStateChanged(); };
-  for (auto signal : {&WeighingController::updated, &WeighingController::currentReportChanged,
+  for (auto signal : {&WeighingController::currentReportChanged,
                       &WeighingController::currentWeighingItemIndexChanged, &WeighingController::selectedCustomerChanged,
                       &WeighingController::selectedCarChanged, &WeighingController::isTruckModeChanged,
                       &WeighingController::selectedTruckChanged, &WeighingController::isDeductRequireChanged,
@@ -74,7 +74,13 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, notify);
   }
-  connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, notify);
+  // What the screen shows of a price follows the steps of the manager price and the flags they set.
+  for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
+                      &UnitPrices::keepModifiedPriceForWeighingOutChanged, &UnitPrices::isPinCheckInProgressChanged,
+                      &UnitPrices::isManagerPriceChangeChanged, &UnitPrices::currentItemUsesModifiedPriceChanged}) {
+    connect(unitPrices_, signal, this, notify);
+  }
+  connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, notify);
   for (auto signal : {&WeighingController::viewStateChanged, &WeighingController::weightScaleValueChanged})
     connect(this, signal, this, &WeighingController::shownWeightChanged);
   connect(this, &WeighingController::viewStateChanged, this, &WeighingController::rebuildViewRows);
