@@ -129,7 +129,7 @@ Item {
                 onTriggered: root.menu.loadMoreIfNotScrollable(list.contentHeight > list.height)
             }
             Connections {
-                target: root.menu
+                target: root.menu as QtObject  // its base class is not known to the QML tools
                 function onPageShown() { afterFrame.restart() }
             }
 
