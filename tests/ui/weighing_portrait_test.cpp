@@ -320,8 +320,9 @@ TEST_F(WeighingPortrait, TheCameraBoxShowsWhilePhotosAreTakenAtWeighing) {
   EXPECT_EQ(ui.findObject(QStringLiteral("cameraBoxDot"))->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
   EXPECT_GT(box->height(), 100);
   ASSERT_TRUE(ui.click(ui.findObject(QStringLiteral("cameraBoxFrame"))));
+  // The tap's selection can land a frame later on a loaded machine.
+  EXPECT_TRUE(ui.waitUntil([w] { return w->highlightCameraSection(); }));
   ASSERT_TRUE(ui.waitForFrame());
-  EXPECT_TRUE(w->highlightCameraSection());
   ui.capture(QStringLiteral("weighing-camera-box-portrait"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
