@@ -102,9 +102,7 @@ QCoro::Task<BillSaving::Outcome> BillSaving::createInQueue(OfflineNewTransaction
   }
   queuedBillId_ = queued->transactionId;
   queuedCreatedAt_ = queued->createdAt;
-  QList<qint64> rows = queuedRows_.value();
-  rows.append(queued->transactionItemId);
-  queuedRows_ = std::move(rows);
+  addQueuedRow(queued->transactionItemId);
   Stored stored;
   stored.queued = true;
   stored.billId = queued->transactionId;
