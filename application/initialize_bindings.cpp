@@ -5,7 +5,10 @@
 #include "app/core/router.h"
 #include "app/middleware/api/api_client.h"
 #include "app/modules/car_add/services/car_service.h"
+#include "app/modules/customer_add/services/customer_group_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
+#include "app/modules/customer_add/services/mrv_registration_service.h"
+#include "app/modules/customer_add/services/mrv_verify_otp_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/deposit/services/deposit_service.h"
 #include "app/modules/document/services/document_service.h"
@@ -28,8 +31,10 @@
 #include "app/modules/weighing/services/null_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
 #include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/shared/repositories/bill_settting_repository.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/middleware/app_permission/app_permission.h"
 #include "app/shared/services/device_cameras.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
@@ -86,6 +91,21 @@ void initializeBindings(Dependencies& dependencies) {
   // The customer list, the weighing screen's customer panel and the bill detail's tag the same customers.
   dependencies.lazyPut<ICustomerTagService>(
       [] { return new CustomerTagService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  // The customer form's groups, the member system's sign-up and code check (the customer list, the
+  // customer form and the member screens), the customer QR code's lookup.
+  dependencies.lazyPut<ICustomerGroupService>(
+      [] { return new CustomerGroupService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<IMRVRegistrationService>([] { return new MRVRegistrationService(ApiClient::instance()); },
+                                                recreatable);
+  dependencies.lazyPut<IMRVVerifyOTPService>([] { return new MRVVerifyOTPService(ApiClient::instance()); }, recreatable);
+  dependencies.lazyPut<IScanCustomerQrcodeService>(
+      [] { return new ScanCustomerQrcodeService(SessionTokenSource::instance(), ApiClient::instance()); }, recreatable);
+  // The material search of the bookmark screens and the manual bill.
+  dependencies.lazyPut<IProductCategoryService>([] { return new ProductCategoryService; }, recreatable);
+  // The manager's prices of the manual bill that is open (the bill screen and its item page); each read
+  // goes to the store.
+  dependencies.lazyPut<IPricePerUnitMaterialsModificationRepository>(
+      [] { return new PricePerUnitMaterialsModificationRepository; }, recreatable);
   // Made now and kept for the run: the inbox counts its unread items at start-up, the player is ready.
   if (!dependencies.isRegistered<NotificationService>()) dependencies.put<NotificationService>(new NotificationService, appWide);
   if (!dependencies.isRegistered<SoundService>()) dependencies.put<SoundService>(new SoundService, appWide);

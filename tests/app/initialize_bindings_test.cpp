@@ -11,7 +11,10 @@
 #include "app/modules/truck/services/truck_service.h"
 #include "app/modules/car_add/services/i_shop_cars.h"
 #include "app/modules/car_add/services/i_car_service.h"
+#include "app/modules/customer_add/services/customer_group_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
+#include "app/modules/customer_add/services/mrv_registration_service.h"
+#include "app/modules/customer_add/services/mrv_verify_otp_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
 #include "app/modules/document/services/document_service.h"
 #include "app/modules/inventory/services/inventory_service.h"
@@ -30,6 +33,8 @@
 #include "app/shared/services/payment_service.h"
 #include "app/shared/services/sound_service.h"
 #include "app/modules/report/services/vault_service/vault_service.h"
+#include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
+#include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/modules/weighing/bindings/weighing_binding.h"
 #include "app/modules/weighing/services/null_weighing_photos.h"
 #include "app/modules/weighing_summary/controllers/shop_summary_host.h"
@@ -104,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                       binding<IPdpaService>("PdpaService", Kind::Recreatable),
                       binding<IPaymentService>("PaymentService", Kind::Recreatable),
                       binding<ICustomerTagService>("CustomerTagService", Kind::Recreatable),
+                      binding<ICustomerGroupService>("CustomerGroupService", Kind::Recreatable),
+                      binding<IMRVRegistrationService>("MemberSignUpService", Kind::Recreatable),
+                      binding<IMRVVerifyOTPService>("MemberCodeCheckService", Kind::Recreatable),
+                      binding<IScanCustomerQrcodeService>("CustomerQrCodeService", Kind::Recreatable),
+                      binding<IProductCategoryService>("CatalogueSearch", Kind::Recreatable),
+                      binding<IPricePerUnitMaterialsModificationRepository>("ManagerPrices", Kind::Recreatable),
                       binding<IDocumentService>("DocumentService", Kind::Recreatable),
                       binding<IInventoryService>("InventoryService", Kind::Recreatable),
                       binding<IBillSetttingRepository>("BillSettings", Kind::Recreatable),

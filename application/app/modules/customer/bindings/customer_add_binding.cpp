@@ -3,20 +3,12 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/middleware/api/api_client.h"
 #include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
-#include "app/modules/customer_add/services/mrv_registration_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/services/customer_tag_service.h"
 
 namespace vantora {
-
-void customerAddServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IMRVRegistrationService>())
-    d.lazyPut<IMRVRegistrationService>([] { return new MRVRegistrationService(ApiClient::instance()); });
-}
 
 ControllerFactory customerAddController() {
   return controllerFactory<CustomerAddController>([](const QVariant& arguments) -> CustomerAddController* {

@@ -5,7 +5,5 @@ namespace vantora {
 
 // "/customer-add": the customer register, or a picker when opened with a previous route.
 ControllerFactory customerAddController();
-// The route's own tag client and the member sign-up client.
-void customerAddServices();
 
 }  // namespace vantora

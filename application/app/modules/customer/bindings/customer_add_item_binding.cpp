@@ -3,7 +3,6 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/middleware/api/api_client.h"
 #include "app/modules/customer/controllers/customer_add_controller.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/customer_group_controller.h"
@@ -12,20 +11,10 @@
 #include "app/modules/customer_add/services/mrv_registration_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/user/services/i_user_service.h"
-#include "app/modules/user/services/session_token_source.h"
 #include "app/shared/utils/evidence_watermark_util.h"
 #include "app/widget/photo_chooser.h"
 
 namespace vantora {
-
-void customerAddItemServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<ICustomerGroupService>())
-    d.lazyPut<ICustomerGroupService>(
-        [] { return new CustomerGroupService(SessionTokenSource::instance(), ApiClient::instance()); });
-  if (!d.isRegistered<IMRVRegistrationService>())
-    d.lazyPut<IMRVRegistrationService>([] { return new MRVRegistrationService(ApiClient::instance()); });
-}
 
 ControllerFactory customerAddItemController() {
   return controllerFactory<CustomerAddItemController>([](const QVariant& arguments) -> CustomerAddItemController* {

@@ -7,7 +7,5 @@ namespace vantora {
 ControllerFactory customerAddItemController();
 // "/customer-group": the member groups.
 ControllerFactory customerGroupController();
-// The group client of the form and of the group screen, the member sign-up client of the form.
-void customerAddItemServices();
 
 }  // namespace vantora

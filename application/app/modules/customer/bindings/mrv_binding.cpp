@@ -3,7 +3,6 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/middleware/api/api_client.h"
 #include "app/modules/customer/controllers/customer_add_item_controller.h"
 #include "app/modules/customer/controllers/mrv_registration_controller.h"
 #include "app/modules/customer/controllers/mrv_verify_otp_controller.h"
@@ -20,7 +19,6 @@ namespace vantora {
 
 namespace {
 
-
 // The customer form below, when one is open: a registration never builds a second one.
 QPointer<CustomerAddItemController> openForm() {
   Dependencies& d = Dependencies::instance();
@@ -28,14 +26,6 @@ QPointer<CustomerAddItemController> openForm() {
 }
 
 }  // namespace
-
-void mrvServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IMRVRegistrationService>())
-    d.lazyPut<IMRVRegistrationService>([] { return new MRVRegistrationService(ApiClient::instance()); });
-  if (!d.isRegistered<IMRVVerifyOTPService>())
-    d.lazyPut<IMRVVerifyOTPService>([] { return new MRVVerifyOTPService(ApiClient::instance()); });
-}
 
 ControllerFactory mrvRegistrationController() {
   return controllerFactory<MRVRegistrationController>([](const QVariant& arguments) -> MRVRegistrationController* {

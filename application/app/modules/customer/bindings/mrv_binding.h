@@ -5,7 +5,6 @@
 
 namespace vantora {
 
-void mrvServices();
 ControllerFactory mrvRegistrationController();
 ControllerFactory mrvVerifyOtpController();
 ControllerFactory mrvVerifySuccessController();

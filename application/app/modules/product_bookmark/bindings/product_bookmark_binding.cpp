@@ -17,8 +17,4 @@ ControllerFactory productBookmarkController() {
   });
 }
 
-void productBookmarkServices() {
-  Dependencies::instance().lazyPut<IProductCategoryService>([] { return new ProductCategoryService; });
-}
-
 }  // namespace vantora

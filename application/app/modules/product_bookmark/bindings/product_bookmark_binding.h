@@ -4,7 +4,5 @@
 namespace vantora {
 
 ControllerFactory productBookmarkController();
-// The catalogue search of the route.
-void productBookmarkServices();
 
 }  // namespace vantora

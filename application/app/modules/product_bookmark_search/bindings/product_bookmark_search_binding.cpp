@@ -16,8 +16,4 @@ ControllerFactory productBookmarkSearchController() {
   });
 }
 
-void productBookmarkSearchServices() {
-  Dependencies::instance().lazyPut<IProductCategoryService>([] { return new ProductCategoryService; });
-}
-
 }  // namespace vantora

@@ -5,7 +5,5 @@ namespace vantora {
 
 // "/product-bookmark-search": the picker over the home's catalogue.
 ControllerFactory productBookmarkSearchController();
-// The catalogue search is the route's own.
-void productBookmarkSearchServices();
 
 }  // namespace vantora

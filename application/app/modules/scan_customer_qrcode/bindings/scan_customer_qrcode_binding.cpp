@@ -3,21 +3,12 @@
 #include "app/core/dependencies.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
-#include "app/middleware/api/api_client.h"
-#include "app/modules/user/services/session_token_source.h"
 #include "app/modules/scan_customer_qrcode/controllers/scan_customer_qrcode_controller.h"
 #include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/widget/x_image_picker.h"
 
 namespace vantora {
-
-void scanCustomerQrcodeServices() {
-  Dependencies& d = Dependencies::instance();
-  if (!d.isRegistered<IScanCustomerQrcodeService>())
-    d.lazyPut<IScanCustomerQrcodeService>(
-        [] { return new ScanCustomerQrcodeService(SessionTokenSource::instance(), ApiClient::instance()); });
-}
 
 ControllerFactory scanCustomerQrcodeController() {
   return controllerFactory<ScanCustomerQrcodeController>([](const QVariant& arguments) -> ScanCustomerQrcodeController* {

@@ -1,10 +1,9 @@
 #pragma once
-// "/scan-customer-qrcode": the member-code scan and the route's own platform client.
+// "/scan-customer-qrcode": the member-code scan.
 #include "app/core/controller_factory.h"
 
 namespace vantora {
 
-void scanCustomerQrcodeServices();
 ControllerFactory scanCustomerQrcodeController();
 
 }  // namespace vantora

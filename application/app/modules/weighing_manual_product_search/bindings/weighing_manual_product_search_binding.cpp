@@ -17,12 +17,6 @@
 namespace vantora {
 
 void weighingManualProductSearchServices() {
-  auto& registry = Dependencies::instance();
-  if (!registry.isRegistered<IPricePerUnitMaterialsModificationRepository>())
-    registry.lazyPut<IPricePerUnitMaterialsModificationRepository>(
-        [] { return new PricePerUnitMaterialsModificationRepository; });
-  if (!registry.isRegistered<IProductCategoryService>())
-    registry.lazyPut<IProductCategoryService>([] { return new ProductCategoryService; });
   // The landscape layout weighs with a weighing controller: its scales, cameras and photo uploader.
   weighingServices();
 }

@@ -5,7 +5,7 @@ namespace vantora {
 
 // "/weighing-manual-product-search": the manual bill's controller.
 ControllerFactory weighingManualProductSearchController();
-// The stores the manual bill reads: the manager's price overrides and the catalogue search.
+// The landscape layout's weighing services (scales, cameras, photo uploader).
 void weighingManualProductSearchServices();
 
 }  // namespace vantora
