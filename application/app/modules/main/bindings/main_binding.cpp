@@ -24,16 +24,14 @@ namespace vantora {
 namespace {
 
 // The homes alive share one count of the app's scale service: a home replaced by a fresh copy of itself
-// leaves after the new one started it. The service is looked up in the registry on each use; the last
-// hold lets go when its home is deleted, which the registry's reset at quit may do after the service
-// itself went, so that one lookup may find none.
+// leaves after the new one started it. The service is looked up in the registry on each use (a test may
+// replace it). It is the app's, registered for the whole run before any home, and a home lets its hold go
+// as it closes: at quit the router closes the homes first, and the registry's reset removes the newest
+// entries first, so the last release still finds the service.
 std::shared_ptr<ScaleServiceUsers> homeScaleUsers() {
   static std::weak_ptr<ScaleServiceUsers> shared;
   if (auto users = shared.lock()) return users;
-  auto users = ScaleServiceUsers::create([]() -> IDigitalWeightScaleUtils* {
-    auto& registry = Dependencies::instance();
-    return registry.isRegistered<IDigitalWeightScaleUtils>() ? registry.find<IDigitalWeightScaleUtils>() : nullptr;
-  });
+  auto users = ScaleServiceUsers::create([]() -> IDigitalWeightScaleUtils* { return &require<IDigitalWeightScaleUtils>(); });
   shared = users;
   return users;
 }

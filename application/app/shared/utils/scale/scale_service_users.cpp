@@ -3,6 +3,10 @@
 #include "app/core/async.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
 
+#include <QDebug>
+
+#include <exception>
+
 namespace vantora {
 
 namespace {
@@ -33,6 +37,13 @@ void ScaleServiceUsers::release() {
 
 ScaleServiceUsers::Hold::Hold(std::shared_ptr<ScaleServiceUsers> users) : users_(std::move(users)) {}
 
-ScaleServiceUsers::Hold::~Hold() { users_->release(); }
+ScaleServiceUsers::Hold::~Hold() {
+  // A lookup that finds no service reports the wiring fault itself; a destructor must not pass it on.
+  try {
+    users_->release();
+  } catch (const std::exception& e) {
+    qCritical().noquote() << "The scale service could not be released:" << e.what();
+  }
+}
 
 }  // namespace vantora

@@ -1,3 +1,4 @@
+#include "app/core/controller.h"
 #include "app/core/dependencies.h"
 #include "app/shared/utils/scale/scale_service_users.h"
 #include "support/fake_scale_service.h"
@@ -105,6 +106,36 @@ TEST(ScaleServiceUsers, WithNoServiceRegisteredHoldsAreStillCounted) {
   settle();
   EXPECT_EQ(users->holds(), 0);
   EXPECT_FALSE(registry.find<IDigitalWeightScaleUtils>()->isActive());
+}
+
+// A user that holds the service while it is open, as the home does.
+class HoldingUser : public Controller {
+ public:
+  explicit HoldingUser(std::shared_ptr<ScaleServiceUsers> users) : users_(std::move(users)) {}
+  void onInit() override { hold_ = users_->hold(); }
+  void onClose() override { hold_.reset(); }
+
+ private:
+  std::shared_ptr<ScaleServiceUsers> users_;
+  std::unique_ptr<ScaleServiceUsers::Hold> hold_;
+};
+
+// The home requires the app's service at each use, also as it lets go at quit: the service is registered
+// before any user, and the registry's reset removes the newest first, so the last user still finds it and
+// closes it (a missing one would be reported as a wiring fault and fail the case).
+TEST(ScaleServiceUsers, AtTheRegistrysResetTheLastUserClosesTheServiceRegisteredBeforeIt) {
+  Dependencies registry;
+  FakeScaleService scale;
+  registry.putBorrowed<IDigitalWeightScaleUtils>(&scale, Registration{.permanent = true});
+  auto users = ScaleServiceUsers::create([&registry] { return &registry.require<IDigitalWeightScaleUtils>(); });
+  registry.lazyPut<HoldingUser>([users] { return new HoldingUser(users); });
+  ASSERT_NE(registry.find<HoldingUser>(), nullptr);
+  settle();
+  ASSERT_TRUE(scale.isActive());
+  registry.reset();
+  settle();
+  EXPECT_EQ(users->holds(), 0);
+  EXPECT_FALSE(scale.isActive()) << "the last user's close found no service";
 }
 
 }  // namespace
