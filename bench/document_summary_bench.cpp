@@ -27,7 +27,7 @@ void BM_DocumentSummaryPerKeystroke(benchmark::State& state) {
   test::FakeDialogs dialogs;
   test::RecordingNavigator navigation;
   // Never initialised: nothing is asked of the server.
-  DocumentController c({service, shop, dialogs, navigation, &shop});
+  DocumentController c({service, shop, dialogs, navigation, shop});
   c.setDocumentType(DocumentType::uploadReceipt, QStringLiteral("บันทึกใบเสร็จที่ได้มา"));
   c.setDocumentNumber(QStringLiteral("UR0001"));
   c.setCustomerName(QStringLiteral("ร้านเอ"));

@@ -10,6 +10,11 @@
 #include <QTest>
 
 #include "app/core/controller.h"
+#include "app/core/router.h"
+#include "app/widget/dialog_host.h"
+#include "app/shared/services/i_manager_pin_check.h"
+#include <nlohmann/json.hpp>
+#include "app/modules/weighing/controllers/idle_weighing_service.h"
 #include "app/modules/weighing_in_out/controllers/partials/offline_weighing_in_out.h"
 #include "app/modules/weighing_in_out/controllers/weighing_in_out_controller.h"
 #include "support/fake_shop_session.h"
@@ -85,6 +90,14 @@ void BM_InOutOfflineDayGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_InOutOfflineDayGroups)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMillisecond);
 
+// No manager PIN is asked while the list is read.
+class NoPinCheck final : public IManagerPinCheck {
+ public:
+  QCoro::Task<Result<ApiResponse>> checkManagerPin(QString) override {
+    co_return Result<ApiResponse>::failure(ResultStatus::NoAnswer, std::nullopt, QStringLiteral("not asked"));
+  }
+};
+
 // The queue above as the current offline store answers it.
 class QueueStore final : public test::RecordingOfflineStore {
  public:
@@ -96,8 +109,12 @@ void BM_InOutDaySections(benchmark::State& state) {
   shop.offlineMode = true;
   shop.customerList = inOutCustomers();
   auto store = std::make_shared<QueueStore>();
-  WeighingInOutController::Services s;
-  s.shop = &shop;
+  // The online services are never asked: the list reads the offline queue.
+  test::IdleWeighingService weighing;
+  NoPinCheck pins;
+  QmlDialogs dialogs;
+  WeighingInOutController::Services s{
+      .weighing = weighing, .users = pins, .dialogs = dialogs, .navigator = Router::instance(), .shop = shop};
   s.offlineStore = [store]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> { return store; };
   s.languageCode = [] { return QStringLiteral("th"); };
   WeighingInOutController list(std::move(s), QVariant());

@@ -9,6 +9,9 @@
 #include "app/core/controller_task.h"
 #include "app/core/i_dialogs.h"
 #include "app/modules/shop_session/printer_state.h"
+#include "app/shared/repositories/printer_tools_repository.h"
+#include "app/core/json.h"
+#include <nlohmann/json.hpp>
 #include "bench_navigator.h"
 #include "gui_stall_meter.h"
 
@@ -56,21 +59,28 @@ class QuietCardDialogs final : public IDialogs {
   void closeAll() override {}
 };
 
+// No printer is saved on this computer: the card is only shown.
+class NoSavedPrinters final : public IPrinterToolsRepository {
+ public:
+  QCoro::Task<Json> getPrinterTools() override { co_return Json::array(); }
+  QCoro::Task<> savePrinterTool(Json) override { co_return; }
+};
+
 struct CardScreen {
   QuietCardDialogs dialogs;
   bench::StayingNavigator navigator;
   PrinterState printer;
+  NoSavedPrinters printerTools;
   int saved = 0;
   std::unique_ptr<TempMemberCardController> controller;
 
   CardScreen() {
-    TempMemberCardController::Services s{dialogs, navigator,
+    TempMemberCardController::Services s{dialogs, navigator, printer, printerTools,
                                          [this](QString, QByteArray png) -> QCoro::Task<QString> {
                                            if (!png.isEmpty()) ++saved;
                                            co_return QStringLiteral("member-card.png");
                                          },
                                          kTexts.downloadLink, kTexts.contactLine};
-    s.printer = &printer;
     s.link.connect = [](const BasePrinterInput&, PrinterType) -> QCoro::Task<bool> { co_return true; };
     s.link.send = [](QByteArray, PrinterType) -> QCoro::Task<bool> { co_return true; };
     s.link.disconnect = [](PrinterType) -> QCoro::Task<bool> { co_return true; };

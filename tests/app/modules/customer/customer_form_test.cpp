@@ -9,6 +9,7 @@
 #include "app/modules/customer_add/models/customer_add_route.h"
 #include "app/modules/customer_add/services/customer_group_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
+#include "app/modules/customer_add/services/mrv_registration_service.h"
 #include "app/modules/user/services/user_service.h"
 #include "app/shared/utils/evidence_watermark_util.h"
 #include "app/widget/photo_chooser.h"
@@ -64,7 +65,8 @@ class CustomerFormTest : public SimulatorControllerFixture {
                                           dialogs,
                                           navigation,
                                           [this] { ++listRefreshes; },
-                                          &EvidenceWatermarkUtil::buildUploadFile};
+                                          &EvidenceWatermarkUtil::buildUploadFile,
+                                          members};
     CustomerAddItemController::Shop shop{[this] { return wasteBank; }, [this] { return offline; }, [] { return false; },
                                          [] { return std::optional<QString>(QStringLiteral("ร้านทดสอบ")); }};
     form = std::make_unique<CustomerAddItemController>(std::move(s), shop, QVariant(arguments));
@@ -106,6 +108,7 @@ class CustomerFormTest : public SimulatorControllerFixture {
   CustomerService customers{tokens, ApiClient::instance()};
   CustomerGroupService groups{tokens, ApiClient::instance()};
   UserService users{tokens, ApiClient::instance()};
+  MRVRegistrationService members{ApiClient::instance()};
   ChosenPhoto photos;
   bool wasteBank = false;
   bool offline = false;

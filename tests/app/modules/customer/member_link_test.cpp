@@ -78,7 +78,7 @@ class MemberLinkTest : public SimulatorControllerFixture {
   }
   CustomerAddItemController& openForm(QVariantMap arguments = {}) {
     CustomerAddItemController::Services s{customers,  groups,     users, photos, dialogs, navigation, [] {},
-                                          &EvidenceWatermarkUtil::buildUploadFile, &members, {}};
+                                          &EvidenceWatermarkUtil::buildUploadFile, members, {}};
     CustomerAddItemController::Shop shop{[this] { return wasteBank; }, [] { return false; }, [] { return false; },
                                          [] { return std::optional<QString>(u8("ร้านทดสอบ")); }};
     form = std::make_unique<CustomerAddItemController>(std::move(s), shop, QVariant(arguments));
@@ -601,6 +601,19 @@ TEST(TempMemberCardLayout, ShowsTheCardsValuesWithTheBuddhistDateOrDashesWithout
   EXPECT_EQ(empty.find(QStringLiteral("date"))->text, QStringLiteral("-"));
 }
 
+class SavedCardPrinters final : public IPrinterToolsRepository {
+ public:
+  QCoro::Task<Json> getPrinterTools() override {
+    Json copy = saved;
+    co_return copy;
+  }
+  QCoro::Task<> savePrinterTool(Json list) override {
+    saved = std::move(list);
+    co_return;
+  }
+  Json saved = Json::array();
+};
+
 class TempCardScreen : public MemberLinkTest {
  protected:
   void SetUp() override {
@@ -614,7 +627,7 @@ class TempCardScreen : public MemberLinkTest {
     MemberLinkTest::TearDown();
   }
   TempMemberCardController& openCard(QVariantMap arguments) {
-    TempMemberCardController::Services s{dialogs, navigation, &TempMemberCardController::saveToDownloads,
+    TempMemberCardController::Services s{dialogs,      navigation, shop.printer(), printers, &TempMemberCardController::saveToDownloads,
                                          QStringLiteral("https://dl.test/app"), u8("โทร 1")};
     card = std::make_unique<TempMemberCardController>(std::move(s), QVariant(arguments));
     LifecycleAccess::start(*card);
@@ -622,6 +635,8 @@ class TempCardScreen : public MemberLinkTest {
   }
   QTemporaryDir downloads;
   DownloadsIn desktop{downloads.path()};
+  FakeShopSession shop;
+  SavedCardPrinters printers;
   std::unique_ptr<TempMemberCardController> card;
 };
 
@@ -675,18 +690,6 @@ TEST_F(TempCardScreen, AMapCardIsReadAndAnythingElseLeavesTheCardEmpty) {
 
 // ---- printing the card -----------------------------------------------------------------------------------------
 
-class SavedCardPrinters final : public IPrinterToolsRepository {
- public:
-  QCoro::Task<Json> getPrinterTools() override {
-    Json copy = saved;
-    co_return copy;
-  }
-  QCoro::Task<> savePrinterTool(Json list) override {
-    saved = std::move(list);
-    co_return;
-  }
-  Json saved = Json::array();
-};
 
 class CardPrinting : public TempCardScreen {
  protected:
@@ -703,10 +706,8 @@ class CardPrinting : public TempCardScreen {
     TempCardScreen::TearDown();
   }
   TempMemberCardController& openPrintable() {
-    TempMemberCardController::Services s{dialogs, navigation, &TempMemberCardController::saveToDownloads,
+    TempMemberCardController::Services s{dialogs,      navigation, shop.printer(), printers, &TempMemberCardController::saveToDownloads,
                                          QStringLiteral("https://dl.test/app"), u8("โทร 1")};
-    s.printer = &shop.printer();
-    s.printerTools = &printers;
     s.link.connect = [](const BasePrinterInput& input, PrinterType type) { return PrinterManager::instance().connect(input, type); };
     s.link.send = [](QByteArray bytes, PrinterType type) { return PrinterManager::instance().send(std::move(bytes), type); };
     s.link.disconnect = [](PrinterType type) { return PrinterManager::instance().disconnect(type); };
@@ -734,8 +735,6 @@ class CardPrinting : public TempCardScreen {
   }
 
   LoopbackOnlyGuard guard;
-  FakeShopSession shop;
-  SavedCardPrinters printers;
   QList<int> statuses;
 };
 

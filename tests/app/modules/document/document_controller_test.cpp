@@ -28,7 +28,7 @@ class DocumentMenus : public SimulatorFixture {
     tokens.token = demoToken();
   }
   DocumentController& open() {
-    auto* c = deps.put(new DocumentController({service, shop, dialogs, navigation}));
+    auto* c = deps.put(new DocumentController({service, shop, dialogs, navigation, shop}));
     return *c;
   }
   // The number series asked of the server so far.

@@ -58,7 +58,7 @@ class DocumentForm : public SimulatorFixture {
     ASSERT_TRUE(picture.save(evidence, "JPG"));
   }
   DocumentController& open() {
-    auto* c = deps.put(new DocumentController({service, shop, dialogs, navigation, &shop}));
+    auto* c = deps.put(new DocumentController({service, shop, dialogs, navigation, shop}));
     return *c;
   }
   // A form of `type` with the number the server gives for its series.

@@ -67,7 +67,7 @@ class StoredDocuments : public SimulatorFixture {
     ApiClient::instance().setBaseUrl(baseUrl());
     tokens.token = demoToken();
   }
-  DocumentController& open() { return *deps.put(new DocumentController({service, shop, dialogs, navigation, &shop})); }
+  DocumentController& open() { return *deps.put(new DocumentController({service, shop, dialogs, navigation, shop})); }
 
   qint64 storeExpense(const char* type, const char* vatType, QList<ExpenseItem> lines, double withholding = 0,
                       const QString& evidence = {}) {

@@ -57,7 +57,7 @@ class QcCheckBase {
  protected:
   QcCheckController& openOn(const QcCheckArguments& arguments, std::shared_ptr<IQcService> service, IDialogs& dialogs,
                             INavigator& navigator) {
-    return *deps.put(new QcCheckController({std::move(service), &main, vault, dialogs, pictures, navigator},
+    return *deps.put(new QcCheckController({std::move(service), main, vault, dialogs, pictures, navigator},
                                            arguments.toVariant()));
   }
   FakeShopSession main;

@@ -38,7 +38,7 @@ class QcDetail : public SimulatorControllerFixture {
   }
   QcDetailController& open(const QVariant& arguments) {
     auto* c = deps.put(new QcDetailController(
-        {std::make_shared<QcService>(tokens, [] { return std::optional<qint64>(1); }), &main, vault, dialogs, navigation},
+        {std::make_shared<QcService>(tokens, [] { return std::optional<qint64>(1); }), main, vault, dialogs, navigation},
         arguments));
     settle(*c);
     return *c;

@@ -63,8 +63,7 @@ class Pickers : public ::testing::Test {
     return *editor;
   }
   WeighingSerialController& openSerial(bool withEditor = true) {
-    WeighingSerialController::Services s;
-    s.scale = &scale;
+    WeighingSerialController::Services s{.scale = scale};
     s.editor = [this, withEditor] { return withEditor ? editor.get() : nullptr; };
     s.leave = [this] { ++left; };
     serial = std::make_unique<WeighingSerialController>(std::move(s));
@@ -73,8 +72,7 @@ class Pickers : public ::testing::Test {
     return *serial;
   }
   WeighingBluetoothController& openBle(bool mock = false) {
-    WeighingBluetoothController::Services s;
-    s.scale = &scale;
+    WeighingBluetoothController::Services s{.scale = scale};
     s.editor = editor.get();
     s.leave = [this] { ++left; };
     s.mockBackends = mock;

@@ -55,12 +55,8 @@ class WeighingInOutTest : public SyncFixture {
     SyncFixture::TearDown();
   }
   WeighingInOutController& open(bool offline = false) {
-    WeighingInOutController::Services s;
-    s.weighing = &service;
-    s.users = &users;
-    s.dialogs = &dialogs;
-    s.navigator = &navigation;
-    s.shop = &main;
+    WeighingInOutController::Services s{
+        .weighing = service, .users = users, .dialogs = dialogs, .navigator = navigation, .shop = main};
     s.offlineStore = [this, offline]() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
       return offline ? std::static_pointer_cast<IOfflineFunctionalitiesRepository>(store) : nullptr;
     };

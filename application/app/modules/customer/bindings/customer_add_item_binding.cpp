@@ -31,7 +31,7 @@ ControllerFactory customerAddItemController() {
           if (d.isRegistered<CustomerAddController>()) d.find<CustomerAddController>()->startRefresh();
         },
         &EvidenceWatermarkUtil::buildUploadFile,
-        &require<IMRVRegistrationService>(),
+        require<IMRVRegistrationService>(),
         [] {
           Dependencies& d = Dependencies::instance();
           return d.isRegistered<CustomerAddController>() ? d.find<CustomerAddController>() : nullptr;

@@ -65,12 +65,12 @@ ControllerFactory tempMemberCardController() {
   return controllerFactory<TempMemberCardController>([](const QVariant& arguments) -> TempMemberCardController* {
     TempMemberCardController::Services services{require<IDialogs>(),
                                                 require<INavigator>(),
+                                                require<IShopSession>().printer(),
+                                                require<IPrinterToolsRepository>(),
                                                 &TempMemberCardController::saveToDownloads,
                                                 MemberAppSettings::downloadLink(),
                                                 MemberAppSettings::contactLine(),
                                                 require<IShopSession>().isLandscapeImageEnabled()};
-    services.printer = &require<IShopSession>().printer();
-    services.printerTools = &require<IPrinterToolsRepository>();
     services.link.connect = [](const BasePrinterInput& input, PrinterType type) {
       return PrinterManager::instance().connect(input, type);
     };

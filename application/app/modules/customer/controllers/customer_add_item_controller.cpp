@@ -790,8 +790,7 @@ ControllerTask<> CustomerAddItemController::getMRVTempMember() {
   try {
     const std::optional<qint64> id = appUserInfo_ ? integerOf(*appUserInfo_, QStringLiteral("appUserId")) : std::nullopt;
     if (!id) throw JsonFormatError("no linked member with an integer appUserId");
-    if (!s_.members) throw std::logic_error("no member sign-up service");
-    auto asking = s_.members->getMRVTempMember(*id);
+    auto asking = s_.members.getMRVTempMember(*id);
     const std::optional<ApiResponse> answer = co_await asking;
     if (!answer || answer->statusCode != kStatusOk || !answer->data) {
       isTempMemberCardUnclaimed_ = false;

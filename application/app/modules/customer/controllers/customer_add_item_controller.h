@@ -95,7 +95,7 @@ class CustomerAddItemController : public Controller {
     // The picked photo's upload file (the photo itself, or a watermarked copy).
     std::function<QCoro::Task<QString>(bool addWatermark, std::optional<QString> shopName, QString path)> uploadFile;
     // The member side of the platform (the temporary card of a linked member).
-    IMRVRegistrationService* members = nullptr;
+    IMRVRegistrationService& members;
     // The open customer list, or none: the member's automatic save refreshes it and reads the new record.
     std::function<CustomerAddController*()> list = {};
   };

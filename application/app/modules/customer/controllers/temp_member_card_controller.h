@@ -63,12 +63,12 @@ class TempMemberCardController : public Controller {
   struct Services {
     IDialogs& dialogs;
     INavigator& navigator;
+    IPrinterState& printer;
+    IPrinterToolsRepository& printerTools;
     Save save;  // the saved path, or raises with the reason
     QString downloadLink;
     QString contactLine;
     bool landscape = false;
-    IPrinterState* printer = nullptr;
-    IPrinterToolsRepository* printerTools = nullptr;
     PrinterLink link = {};
   };
 

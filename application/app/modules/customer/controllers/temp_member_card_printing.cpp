@@ -59,8 +59,7 @@ QByteArray tempMemberCardJob(const QImage& raster) {
 }
 
 ControllerTask<> TempMemberCardController::_initSelectPrinterTool() {
-  if (!s_.printerTools) co_return;
-  auto reading = s_.printerTools->getPrinterTools();
+  auto reading = s_.printerTools.getPrinterTools();
   const Json list = co_await reading;
   std::vector<PrinterTool> tools;
   if (list.is_array()) {
@@ -109,8 +108,7 @@ ControllerTask<> TempMemberCardController::showPopUpConnectPrinter() {
 }
 
 ControllerTask<> TempMemberCardController::showDialogLoadingPrintAndConnectPrinter() {
-  if (!s_.printer) co_return;
-  IPrinterState& state = *s_.printer;
+  IPrinterState& state = s_.printer;
   connect(&state, &IPrinterState::changed, this, &TempMemberCardController::onPrintStateChanged, Qt::UniqueConnection);
   state.startCountdown();
   const int generation = statusDialog_.open();
@@ -126,7 +124,7 @@ ControllerTask<> TempMemberCardController::showDialogLoadingPrintAndConnectPrint
 QCoro::Task<> TempMemberCardController::printByScreenshot(PrinterTool tool, ReceiptLayout card) {
   logger().d(QStringLiteral("----- printByScreenshot() -------"));
   // The shared state and the link outlive the screen: nothing of `this` is read after the first await.
-  IPrinterState* state = s_.printer;
+  IPrinterState* state = &s_.printer;
   const PrinterLink link = s_.link;
   if (!state) co_return;
   QByteArray job;
@@ -204,18 +202,17 @@ QCoro::Task<> TempMemberCardController::sendBytes(IPrinterState& state, PrinterL
 }
 
 QString TempMemberCardController::currentPrinterName() const {
-  if (s_.printer)
-    if (const std::optional<BluetoothPrinter> current = s_.printer->currentPrinter()) return current->deviceName;
+  if (const std::optional<BluetoothPrinter> current = s_.printer.currentPrinter()) return current->deviceName;
   return {};
 }
 
-QString TempMemberCardController::printStatusText() const { return printStatusDialogText(s_.printer ? s_.printer->printStatus() : 0); }
+QString TempMemberCardController::printStatusText() const { return printStatusDialogText(s_.printer.printStatus()); }
 
-bool TempMemberCardController::printStatusFailed() const { return isPrintStatusFailed(s_.printer ? s_.printer->printStatus() : 0); }
+bool TempMemberCardController::printStatusFailed() const { return isPrintStatusFailed(s_.printer.printStatus()); }
 
-bool TempMemberCardController::printStatusBusy() const { return isPrintStatusBusy(s_.printer ? s_.printer->printStatus() : 0); }
+bool TempMemberCardController::printStatusBusy() const { return isPrintStatusBusy(s_.printer.printStatus()); }
 
-void TempMemberCardController::onPrintStateChanged() { statusDialog_.statusChanged(s_.printer ? s_.printer->printStatus() : 0); }
+void TempMemberCardController::onPrintStateChanged() { statusDialog_.statusChanged(s_.printer.printStatus()); }
 
 void TempMemberCardController::closeStatusDialogByHand() { statusDialog_.closeByHand(); }
 

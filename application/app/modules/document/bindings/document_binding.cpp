@@ -13,7 +13,7 @@ ControllerFactory documentController() {
   return controllerFactory<DocumentController>([](const QVariant&) -> DocumentController* {
     return new DocumentController(
         {require<IDocumentService>(), require<IShopSession>(), require<IDialogs>(), require<INavigator>(),
-         &require<IShopSession>()});
+         require<IShopSession>()});
   });
 }
 

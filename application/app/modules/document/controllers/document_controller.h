@@ -79,8 +79,8 @@ class DocumentController : public Controller {
     IDialogs& dialogs;
     INavigator& navigator;
     // What the form reads of the signed-in shop beyond its context: the catalogue, offline mode, the bill
-    // name of the watermark. Absent in tests that do not need them.
-    const IShopSession* session = nullptr;
+    // name of the watermark.
+    const IShopSession& session;
   };
   // A choice of the type dialog.
   struct Choice {

@@ -31,7 +31,7 @@ ControllerFactory qcController() {
 
 ControllerFactory qcDetailController() {
   return controllerFactory<QcDetailController>([](const QVariant& arguments) -> QcDetailController* {
-    return new QcDetailController({qcService(), &require<IShopSession>(), require<IVaultService>(), require<IDialogs>(),
+    return new QcDetailController({qcService(), require<IShopSession>(), require<IVaultService>(), require<IDialogs>(),
                                    require<INavigator>()},
                                   arguments);
   });
@@ -39,7 +39,7 @@ ControllerFactory qcDetailController() {
 
 ControllerFactory qcCheckController() {
   return controllerFactory<QcCheckController>([](const QVariant& arguments) -> QcCheckController* {
-    return new QcCheckController({qcService(), &require<IShopSession>(), require<IVaultService>(), require<IDialogs>(),
+    return new QcCheckController({qcService(), require<IShopSession>(), require<IVaultService>(), require<IDialogs>(),
                                   require<IImageFileChooser>(), require<INavigator>()},
                                  arguments);
   });

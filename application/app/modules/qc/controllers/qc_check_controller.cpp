@@ -64,17 +64,16 @@ QcCheckController::QcCheckController(Services services, const QVariant& argument
 }
 
 void QcCheckController::onReady() {
-  if (!services_.main) return;
   QPointer<QcCheckController> self(this);
   vantora::launch(
-      services_.main->checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
+      services_.main.checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
       "QcCheckController");
 }
 
-bool QcCheckController::landscape() const { return services_.main && services_.main->isLandscapeImageEnabled(); }
+bool QcCheckController::landscape() const { return services_.main.isLandscapeImageEnabled(); }
 
 bool QcCheckController::deductRowVisible() const {
-  const auto branch = services_.main ? services_.main->currentBranch() : std::nullopt;
+  const auto branch = services_.main.currentBranch();
   return branch && branch->enableQCDeduction.value_or(false);
 }
 
@@ -287,7 +286,7 @@ ControllerTask<> QcCheckController::submitEditQc(QString result) {
       QcSubmitModel model;
       model.transactionItemId = lineId;
       model.qcResultStatus = result;
-      model.inspector = qcInspector(services_.main);
+      model.inspector = qcInspector(&services_.main);
       model.qcComment = remarkField_.trimmed();
       model.imageUrls = keptImageUrls_;
       auto sending = services_.qc->submitQc(photos, model);
@@ -329,7 +328,7 @@ ControllerTask<> QcCheckController::submitEditQc(QString result) {
 
 QCoro::Task<bool> QcCheckController::platformHolds(QcSubmitModel model, int photoCount) {
   if (!weighingResponse_) co_return false;
-  const std::optional<qint64> branchId = services_.main ? services_.main->currentBranchId() : std::nullopt;
+  const std::optional<qint64> branchId = services_.main.currentBranchId();
   if (!branchId) co_return false;
   std::shared_ptr<IQcService> qc = services_.qc;
   auto asking = qc->getQcTransactionByCode(*branchId, weighingResponse_->code());

@@ -61,7 +61,7 @@ class QcCheckController : public Controller {
 
   struct Services {
     std::shared_ptr<IQcService> qc;
-    IShopSession* main = nullptr;
+    IShopSession& main;
     IVaultService& vault;
     IDialogs& dialogs;
     IImageFileChooser& pictures;

@@ -56,14 +56,13 @@ void QcDetailController::onInit() {
 }
 
 void QcDetailController::onReady() {
-  if (!services_.main) return;
   QPointer<QcDetailController> self(this);
   vantora::launch(
-      services_.main->checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
+      services_.main.checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
       "QcDetailController");
 }
 
-bool QcDetailController::landscape() const { return services_.main && services_.main->isLandscapeImageEnabled(); }
+bool QcDetailController::landscape() const { return services_.main.isLandscapeImageEnabled(); }
 
 QString QcDetailController::billCode() const { return response_ ? response_->code() : QString(); }
 
@@ -139,7 +138,7 @@ void QcDetailController::clearData() { setBill(std::nullopt); }
 
 ControllerTask<> QcDetailController::getQcTransactionByCode(QString code) {
   setLoading(true);
-  const std::optional<qint64> branchId = services_.main ? services_.main->currentBranchId() : std::nullopt;
+  const std::optional<qint64> branchId = services_.main.currentBranchId();
   if (branchId) {
     auto asking = services_.qc->getQcTransactionByCode(*branchId, code);
     std::optional<QcWeighingResponse> bill = co_await std::move(asking);
@@ -159,7 +158,7 @@ ControllerTask<> QcDetailController::submit(qint64 lineId, QString deductName, d
   QcSubmitModel model;
   model.transactionItemId = lineId;
   model.qcResultStatus = QStringLiteral("APPROVE");
-  model.inspector = qcInspector(services_.main);
+  model.inspector = qcInspector(&services_.main);
   auto sending = services_.qc->submitQc({}, model);
   const bool accepted = co_await std::move(sending);
   if (accepted) {
@@ -198,7 +197,7 @@ void QcDetailController::openCheck(int row) {
 ControllerTask<> QcDetailController::confirmQc() {
   if (!response_) co_return;
   setLoading(true);
-  const qint64 branchId = services_.main ? services_.main->currentBranchId().value_or(-1) : -1;
+  const qint64 branchId = services_.main.currentBranchId().value_or(-1);
   auto confirming = services_.qc->confirmQcByCode(branchId, response_->code());
   const bool confirmed = co_await std::move(confirming);
   setLoading(false);

@@ -44,7 +44,7 @@ class QcDetailController : public Controller {
  public:
   struct Services {
     std::shared_ptr<IQcService> qc;
-    IShopSession* main = nullptr;
+    IShopSession& main;
     IVaultService& vault;
     IDialogs& dialogs;
     INavigator& navigator;

@@ -15,8 +15,7 @@ namespace vantora {
 ControllerFactory weighingBluetoothController() {
   return controllerFactory<WeighingBluetoothController>([](const QVariant&) -> WeighingBluetoothController* {
     auto& registry = Dependencies::instance();
-    WeighingBluetoothController::Services s;
-    s.scale = runningScaleService();
+    WeighingBluetoothController::Services s{.scale = *runningScaleService()};
     // Opened only from the editor: its controller is there.
     s.editor = registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;
     s.leave = [] { closeRoutesThrough(routes::kWeighingBluetooth); };

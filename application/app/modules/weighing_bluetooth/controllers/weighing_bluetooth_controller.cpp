@@ -18,8 +18,7 @@ WeighingBluetoothController::~WeighingBluetoothController() = default;
 void WeighingBluetoothController::onInit() { launch(start()); }
 
 ControllerTask<> WeighingBluetoothController::start() {
-  IDigitalWeightScaleUtils* scale = s_.scale;
-  if (!scale) co_return;
+  IDigitalWeightScaleUtils* scale = &s_.scale;
   stream_ = scale->listenBluetoothDevicesStream([this](const QList<BluetoothXDevice*>& devices) {
     if (!isClosed()) setDevices(devices);
   });
@@ -78,12 +77,12 @@ void WeighingBluetoothController::setConnectingDevice(BluetoothXDevice* device) 
 }
 
 void WeighingBluetoothController::fetchDevices() {
-  if (isClosed() || !s_.scale) return;
-  setBluetoothEnabled(s_.scale->isBluetoothOn());
+  if (isClosed()) return;
+  setBluetoothEnabled(s_.scale.isBluetoothOn());
   fetchTimer_.reset();
   fetchTimer_ = Clock::instance().startTimer(kFetchDelayMs, [this] {
     if (isClosed()) return;
-    setDevices(s_.scale->getBluetoothDevices());
+    setDevices(s_.scale.getBluetoothDevices());
     if (assign(isRefreshing_, false)) emit stateChanged();
   }, this);
 }
@@ -110,14 +109,13 @@ ControllerTask<> WeighingBluetoothController::connect(BluetoothXDevice* device, 
     qDebug().noquote() << "Device is not BluetoothXDevice: null";
     co_return;
   }
-  if (!s_.scale) co_return;
   setConnectingDevice(device);
   auto serviceUuid = std::make_shared<QString>();
   BluetoothConnectRequest request;
   request.platformName = device->platformName();
   request.remoteId = device->remoteId();
   request.onUuidsObtained = [serviceUuid](const QString& service, const QString&) { *serviceUuid = service; };
-  auto connecting = s_.scale->connectWithBluetoothIdentifier(request);
+  auto connecting = s_.scale.connectWithBluetoothIdentifier(request);
   BluetoothXDevice* connected = co_await connecting;
   setConnectingDevice(nullptr);
   if (connected != device) co_return;  // the picker stays; the user may try again

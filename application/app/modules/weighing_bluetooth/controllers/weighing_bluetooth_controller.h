@@ -36,7 +36,7 @@ class WeighingBluetoothController : public Controller {
   static constexpr qint64 kFetchDelayMs = 100;
   static constexpr qint64 kRefreshDelayMs = 1000;
   struct Services {
-    IDigitalWeightScaleUtils* scale = nullptr;
+    IDigitalWeightScaleUtils& scale;
     WeighingAddItemController* editor = nullptr;  // looked up when the picker is built
     std::function<void()> leave = {};
     bool mockBackends = false;  // the development fakes: Bluetooth always counts as on

@@ -56,12 +56,11 @@ void weighingInOutServices() {
 ControllerFactory weighingInOutController() {
   return controllerFactory<WeighingInOutController>([](const QVariant& arguments) -> WeighingInOutController* {
     const AppLocalizations& l = LocalizationService::local();
-    WeighingInOutController::Services s;
-    s.weighing = &require<IWeighingService>();
-    s.users = &require<IUserService>();
-    s.dialogs = &require<IDialogs>();
-    s.navigator = &require<INavigator>();
-    s.shop = &require<IShopSession>();
+    WeighingInOutController::Services s{.weighing = require<IWeighingService>(),
+                                        .users = require<IUserService>(),
+                                        .dialogs = require<IDialogs>(),
+                                        .navigator = require<INavigator>(),
+                                        .shop = require<IShopSession>()};
     s.offlineStore = []() -> std::shared_ptr<IOfflineFunctionalitiesRepository> {
       return OfflineFunctionalitiesRepository::getCurrentRepository();
     };

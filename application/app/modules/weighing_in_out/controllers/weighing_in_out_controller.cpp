@@ -61,8 +61,7 @@ WeighingInOutController::WeighingInOutController(Services services, QVariant arg
     : Controller(parent), services_(std::move(services)) {
   if (arguments.metaType() == QMetaType::fromType<QVariantMap>())
     searchText_ = arguments.toMap().value(QStringLiteral("searchText")).toString();
-  if (services_.shop)
-    connect(&services_.shop->changes(), &ShopChanges::weighingChanged, this, &WeighingInOutController::shopChanged);
+  connect(&services_.shop.changes(), &ShopChanges::weighingChanged, this, &WeighingInOutController::shopChanged);
 }
 
 WeighingInOutController::~WeighingInOutController() = default;
@@ -78,13 +77,13 @@ void WeighingInOutController::onClose() {
 ControllerTask<> WeighingInOutController::start() { co_await fetchData(); }
 
 bool WeighingInOutController::isOfflineModeEnabled() const {
-  return services_.shop && services_.shop->isOfflineModeEnabled();
+  return services_.shop.isOfflineModeEnabled();
 }
 bool WeighingInOutController::isOpeningNextPageDisabled() const {
-  return services_.shop && services_.shop->isOpeningNextPageDisabled();
+  return services_.shop.isOpeningNextPageDisabled();
 }
 bool WeighingInOutController::landscapeLayout() const {
-  return services_.shop && services_.shop->isLandscapeImageEnabled();
+  return services_.shop.isLandscapeImageEnabled();
 }
 
 void WeighingInOutController::setLoading(bool value) {
@@ -118,13 +117,13 @@ ControllerTask<bool> WeighingInOutController::load() {
     options.onlyIncompletedInOutTransactions = true;
     auto listing = store->listTransaction(options);
     const std::optional<OfflineTransactionsByDate> queued = co_await listing;
-    days = queued ? offlineWeighingInDays(*queued, services_.shop ? services_.shop->customers() : std::vector<Customer>{},
+    days = queued ? offlineWeighingInDays(*queued, services_.shop.customers(),
                                           searchText_)
                   : QList<ReportSearchResponse::Day>{};
     loaded = true;
   } else {
-    const qint64 branch = services_.shop ? services_.shop->currentBranchId().value_or(-1) : -1;
-    auto asking = services_.weighing->getAllWeighingIn(searchText_, branch);
+    const qint64 branch = services_.shop.currentBranchId().value_or(-1);
+    auto asking = services_.weighing.getAllWeighingIn(searchText_, branch);
     const Result<ReportSearchResponse> answer = co_await asking;
     if (answer) {
       days = answer.value().days.value_or(QList<ReportSearchResponse::Day>{});
@@ -245,11 +244,11 @@ ControllerTask<Report> WeighingInOutController::prepareOutReportArguments(Report
     copy.weighing = lines;
   }
   if (enabledOfflineStore()) co_return copy;
-  const std::optional<qint64> branch = services_.shop ? services_.shop->currentBranchId() : std::nullopt;
+  const std::optional<qint64> branch = services_.shop.currentBranchId();
   if (!copy.code || copy.code->isEmpty() || !branch) co_return copy;
   std::optional<QcTransactionResponse> answer;
   try {
-    auto asking = services_.weighing->getQcStatusTransactionByCode(*branch, *copy.code);
+    auto asking = services_.weighing.getQcStatusTransactionByCode(*branch, *copy.code);
     answer = co_await asking;
   } catch (const std::exception&) {
     answer.reset();  // the weigh-out goes on without the QC results
@@ -267,8 +266,8 @@ const Report* WeighingInOutController::billAt(int day, int row) const {
 }
 
 void WeighingInOutController::setNoProductTypeAndWeighingType() {
-  services_.shop->setStoredOneTimeType(0);
-  services_.shop->setWeighingType(ReportWeighType::IN);
+  services_.shop.setStoredOneTimeType(0);
+  services_.shop.setWeighingType(ReportWeighType::IN);
 }
 
 void WeighingInOutController::addInOutWeighing(bool landscape) { launch(startAddInOutWeighing(landscape)); }
@@ -278,11 +277,11 @@ ControllerTask<> WeighingInOutController::startAddInOutWeighing(bool landscape) 
     setNoProductTypeAndWeighingType();
     if (isOpeningNextPageDisabled()) co_return;
   } else {
-    services_.shop->setStoredOneTimeType(0);
+    services_.shop.setStoredOneTimeType(0);
     if (isOpeningNextPageDisabled()) co_return;
-    services_.shop->setWeighingType(ReportWeighType::IN);
+    services_.shop.setWeighingType(ReportWeighType::IN);
   }
-  services_.shop->preventOpeningNextPage();
+  services_.shop.preventOpeningNextPage();
   QVariantMap arguments{{QStringLiteral("isDeductRequire"), true}};
   co_await openWeighing(ReportWeighType::IN, 0, std::move(arguments), true);
 }
@@ -292,7 +291,7 @@ void WeighingInOutController::showWeighingCarDialog() { launch(chooseWeighingCar
 ControllerTask<> WeighingInOutController::chooseWeighingCar() {
   std::vector<DocumentButton> choices;
   for (const QString& label : services_.carMenus) choices.push_back({label, QString()});
-  auto asking = showTypeDialog(*services_.dialogs, services_.typeDialogTitle, services_.typeDialogNote, choices);
+  auto asking = showTypeDialog(services_.dialogs, services_.typeDialogTitle, services_.typeDialogNote, choices);
   const std::optional<int> chosen = co_await asking;
   if (chosen) co_await startCarWeighing(*chosen);
 }
@@ -326,7 +325,7 @@ ControllerTask<> WeighingInOutController::startWeighOut(int day, int row) {
   if (isOpeningNextPageDisabled()) co_return;
   const Report* listed = billAt(day, row);
   if (!listed) co_return;
-  services_.shop->preventOpeningNextPage();
+  services_.shop.preventOpeningNextPage();
   const Report bill = co_await prepareOutReportArguments(*listed);
   QVariantMap arguments{{QStringLiteral("report"), QVariant::fromValue(bill)}};
   co_await openWeighing(ReportWeighType::OUT, 0, std::move(arguments), false);
@@ -334,9 +333,9 @@ ControllerTask<> WeighingInOutController::startWeighOut(int day, int row) {
 
 ControllerTask<> WeighingInOutController::openWeighing(ReportWeighType type, int oneTimeType, QVariantMap arguments,
                                                        bool reload) {
-  services_.shop->setWeighingType(type);
-  services_.shop->setStoredOneTimeType(oneTimeType);
-  auto opening = services_.navigator->toNamed(routes::kWeighing, arguments);
+  services_.shop.setWeighingType(type);
+  services_.shop.setStoredOneTimeType(oneTimeType);
+  auto opening = services_.navigator.toNamed(routes::kWeighing, arguments);
   co_await opening;
   if (reload) co_await fetchData();
 }
@@ -361,10 +360,10 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
   } done{this};
   const bool landscape = landscapeLayout();
   for (;;) {
-    auto asking = MessageUtil::showAskManagerPinDialog(*services_.dialogs, landscape);
+    auto asking = MessageUtil::showAskManagerPinDialog(services_.dialogs, landscape);
     const std::optional<QString> pin = co_await asking;
     if (!pin) co_return;
-    auto checking = services_.users->checkManagerPin(*pin);
+    auto checking = services_.users.checkManagerPin(*pin);
     const Result<ApiResponse> answer = co_await checking;
     if (!answer && answer.status() != ResultStatus::HttpStatus) {
       // The delete ends; logged without the failure's text, which may carry the request.
@@ -374,7 +373,7 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
     if (answer && answer.value().statusCode == 200) break;
     const QString message =
         answer ? answer.value().message().value_or(QString()) : answer.serverMessageOr(QString());
-    auto showing = MessageUtil::showErrorMessage(*services_.dialogs,
+    auto showing = MessageUtil::showErrorMessage(services_.dialogs,
                                                  message.isEmpty() ? QStringLiteral("รหัสผ่านไม่ถูกต้อง") : message);
     co_await showing;
   }
@@ -383,7 +382,7 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
   options.message = QStringLiteral("คุณต้องการลบรายการชั่งหรือไม่?");
   options.cancelLabel = QStringLiteral("ยกเลิก");
   options.confirmLabel = QStringLiteral("ตกลง");
-  auto confirming = showCustomConfirmDialog(*services_.dialogs, options);
+  auto confirming = showCustomConfirmDialog(services_.dialogs, options);
   const ConfirmOutcome outcome = co_await confirming;
   if (!outcome.confirmed) co_return;
   if (auto store = enabledOfflineStore()) {
@@ -393,7 +392,7 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
     if (removed) co_await fetchData();
     co_return;
   }
-  auto deleting = services_.weighing->deleteTransaction(billId);
+  auto deleting = services_.weighing.deleteTransaction(billId);
   const ApiResponse answer = co_await deleting;
   if (answer.statusCode != 200) co_return;
   co_await fetchData();

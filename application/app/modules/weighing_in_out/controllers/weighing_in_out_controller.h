@@ -50,11 +50,11 @@ class WeighingInOutController : public Controller {
   static constexpr qint64 kPullRefreshMs = 1000;
 
   struct Services {
-    IWeighingService* weighing = nullptr;
-    IManagerPinCheck* users = nullptr;
-    IDialogs* dialogs = nullptr;
-    INavigator* navigator = nullptr;
-    IShopSession* shop = nullptr;
+    IWeighingService& weighing;
+    IManagerPinCheck& users;
+    IDialogs& dialogs;
+    INavigator& navigator;
+    IShopSession& shop;
     // The current offline store; null when there is none.
     std::function<std::shared_ptr<IOfflineFunctionalitiesRepository>()> offlineStore;
     // The pending no-product weighings as stored; empty when nothing is.

@@ -13,8 +13,7 @@ namespace vantora {
 
 ControllerFactory weighingSerialController() {
   return controllerFactory<WeighingSerialController>([](const QVariant&) -> WeighingSerialController* {
-    WeighingSerialController::Services s;
-    s.scale = runningScaleService();
+    WeighingSerialController::Services s{.scale = *runningScaleService()};
     s.editor = []() -> WeighingAddItemController* {
       auto& registry = Dependencies::instance();
       return registry.isRegistered<WeighingAddItemController>() ? registry.find<WeighingAddItemController>() : nullptr;

@@ -12,9 +12,8 @@ WeighingSerialController::WeighingSerialController(Services services, QObject* p
     : Controller(parent), s_(std::move(services)) {}
 
 void WeighingSerialController::onInit() {
-  if (!s_.scale) return;
-  setDevices(s_.scale->getUsbDevices());
-  stream_ = s_.scale->listenUsbDevicesStream([this](const QList<UsbXDevice*>& devices) {
+  setDevices(s_.scale.getUsbDevices());
+  stream_ = s_.scale.listenUsbDevicesStream([this](const QList<UsbXDevice*>& devices) {
     if (!isClosed()) setDevices(devices);
   });
 }

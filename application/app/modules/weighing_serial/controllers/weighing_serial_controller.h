@@ -27,7 +27,7 @@ class WeighingSerialController : public Controller {
 
  public:
   struct Services {
-    IDigitalWeightScaleUtils* scale = nullptr;
+    IDigitalWeightScaleUtils& scale;
     std::function<WeighingAddItemController*()> editor = {};  // the registered editor, if any
     std::function<void()> leave = {};                         // closes the picker
     bool landscapeLayout = false;

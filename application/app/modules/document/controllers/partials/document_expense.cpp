@@ -100,7 +100,7 @@ QVariantMap DocumentController::formView() const {
   const bool certificate = code == QLatin1String("CERTIFICATE_IN_RECEIPT");
   const bool saleVat = isSaleVat();
   const bool note = isNote();
-  const bool offline = s_.session && s_.session->isOfflineModeEnabled();
+  const bool offline = s_.session.isOfflineModeEnabled();
   QVariantMap m;
   m[QStringLiteral("showScanButton")] = receipt;
   m[QStringLiteral("scanEnabled")] = !offline;
@@ -419,7 +419,7 @@ QVariantMap DocumentController::lineDialogArguments(int index) const {
   a[QStringLiteral("vat")] = vat;
   a[QStringLiteral("costGroups")] = DocumentLineRules::groupCosts(costs_);
   QList<ProductCategory> categories;
-  if (s_.session) categories = s_.session->productCategories();
+  categories = s_.session.productCategories();
   a[QStringLiteral("categories")] = DocumentLineRules::categoryChoices(categories);
   return a;
 }
@@ -523,7 +523,7 @@ void DocumentController::setAssetUsefulLife(int index, const QString& years) {
 
 void DocumentController::setAssetImage(int index, const QString& path) {
   if (index < 0 || index >= assets_.size() || path.isEmpty()) return;
-  if (s_.session && s_.session->isOfflineModeEnabled()) return;
+  if (s_.session.isOfflineModeEnabled()) return;
   assetImagePaths_[index] = path;
   formTouched();
 }
@@ -798,8 +798,7 @@ ControllerTask<> DocumentController::sendExpense(bool watermark) {
   QString evidenceUrl;
   if (!evidenceImagePath_.isEmpty()) {
     std::optional<QString> billName;
-    if (s_.session)
-      if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
+    if (const auto texts = s_.session.billTexts()) billName = texts->topBillOneTimeBuyer;
     auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
     const QString file = co_await building;
     auto uploading = s_.documents.uploadDocumentImage(file);

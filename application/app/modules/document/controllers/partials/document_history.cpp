@@ -64,7 +64,7 @@ using namespace document_history_partial;
 
 void DocumentController::scanPicture(const QString& pickedPath) {
   if (pickedPath.isEmpty() || loading()) return;
-  if (s_.session && s_.session->isOfflineModeEnabled()) return;
+  if (s_.session.isOfflineModeEnabled()) return;
   launch(keepScanPicture(pickedPath));
 }
 
@@ -242,8 +242,7 @@ ControllerTask<> DocumentController::sendEdit(bool watermark) {
       co_return;
     } else {
       std::optional<QString> billName;
-      if (s_.session)
-        if (const auto texts = s_.session->billTexts()) billName = texts->topBillOneTimeBuyer;
+      if (const auto texts = s_.session.billTexts()) billName = texts->topBillOneTimeBuyer;
       auto building = EvidenceWatermarkUtil::buildUploadFile(watermark, billName, evidenceImagePath_);
       const QString file = co_await building;
       auto uploading = s_.documents.uploadDocumentImage(file);

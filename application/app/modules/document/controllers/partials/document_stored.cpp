@@ -185,7 +185,7 @@ ControllerTask<> DocumentController::deleteExpenseFromDetail() {
 QVariantMap DocumentController::editView() const {
   ExpenseFigures f = figures();
   const ExpenseArithmetic a(f);
-  const bool offline = s_.session && s_.session->isOfflineModeEnabled();
+  const bool offline = s_.session.isOfflineModeEnabled();
   const QString code = serverCode(documentType_);
   const bool receipt = code == QLatin1String("UPLOAD_RECEIPT");
   const bool certificate = code == QLatin1String("CERTIFICATE_IN_RECEIPT");

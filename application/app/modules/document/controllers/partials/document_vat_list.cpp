@@ -61,7 +61,7 @@ void DocumentController::searchTransactions(const QString& keyword) {
 }
 
 void DocumentController::refreshTransactions() {
-  if (s_.session && s_.session->isOfflineModeEnabled()) return;
+  if (s_.session.isOfflineModeEnabled()) return;
   items_.clear();
   getDocumentTransWithDebounce(transactionKeyword_);
   emit transactionsChanged();
@@ -87,7 +87,7 @@ void DocumentController::toggleBillExpanded(int day, int bill) {
 
 QVariantMap DocumentController::vatListView() const {
   const bool sale = isSaleFlow();
-  const bool offline = s_.session && s_.session->isOfflineModeEnabled();
+  const bool offline = s_.session.isOfflineModeEnabled();
   QVariantMap m;
   m[QStringLiteral("title")] = sale ? QStringLiteral("เลือกรายการ") : QStringLiteral("เลือกรายการ VAT ซื้อ");
   m[QStringLiteral("saleFlow")] = sale;

@@ -49,7 +49,7 @@ void WeighingInOutController::weighOutNoProduct(int index) { launch(startNoProdu
 
 ControllerTask<> WeighingInOutController::startNoProductWeighOut(int index) {
   if (index < 0 || index >= weighingSummaryList_.size() || isOpeningNextPageDisabled()) co_return;
-  services_.shop->preventOpeningNextPage();
+  services_.shop.preventOpeningNextPage();
   const Report bill = noProductWeighOutBill(weighingSummaryList_.at(index).toMap(), Clock::instance().now());
   QVariantMap arguments{{QStringLiteral("report"), QVariant::fromValue(bill)},
                         {QStringLiteral("isDeductRequire"), false},
@@ -77,7 +77,7 @@ ControllerTask<> WeighingInOutController::confirmNoProductDelete(int index) {
   options.message = QStringLiteral("คุณต้องการลบรายการชั่งหรือไม่?");
   options.cancelLabel = QStringLiteral("ยกเลิก");
   options.confirmLabel = QStringLiteral("ตกลง");
-  auto confirming = showCustomConfirmDialog(*services_.dialogs, options);
+  auto confirming = showCustomConfirmDialog(services_.dialogs, options);
   const ConfirmOutcome outcome = co_await confirming;
   if (!outcome.confirmed || !services_.removeSummaryVehicle) co_return;
   // Every entry of that vehicle goes; one without plate or licence goes alone.
