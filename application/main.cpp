@@ -36,10 +36,10 @@ Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 namespace {
 
 // The data key's keyring look-up may take seconds: it runs on a worker thread from start-up on.
-vantora::detail::Detached startDataKeyPreparation() { co_await vantora::DataProtection::prepareForCurrentUser(); }
+QCoro::Task<> startDataKeyPreparation() { co_await vantora::DataProtection::prepareForCurrentUser(); }
 
 // A route that is not part of this build: the standard message instead of a blank page.
-vantora::detail::Detached refuseMissingRoute(QString name) {
+QCoro::Task<> refuseMissingRoute(QString name) {
   Q_UNUSED(name);
   auto* dialogs = vantora::Dependencies::instance().find<vantora::IDialogs>();
   if (!dialogs) co_return;
@@ -92,7 +92,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   }();
   Q_UNUSED(fontsLoaded);
 
-  startDataKeyPreparation();
+  vantora::launch(startDataKeyPreparation(), "start-up (data key)");
 
   // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
   static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
@@ -106,7 +106,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   qCInfo(lcAppMain) << "start-up checks done";
   vantora::Router& router = vantora::Router::instance();
   router.addRoutes(vantora::appPages());
-  router.setMissingRouteHandler([](const QString& name) { refuseMissingRoute(name); });
+  router.setMissingRouteHandler([](const QString& name) { vantora::launch(refuseMissingRoute(name), "Router (missing route)"); });
 
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));

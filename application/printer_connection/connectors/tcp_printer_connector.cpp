@@ -308,7 +308,7 @@ PrinterDeviceStream* TcpPrinterConnector::_scanSubnet(const QString& prefix) {
   QPointer<PrinterDeviceStream> target(out);
   const quint16 port = port_;
   auto probe = [](QString host, quint16 port, QPointer<PrinterDeviceStream> target,
-                  std::shared_ptr<int> outstanding) -> detail::Detached {
+                  std::shared_ptr<int> outstanding) -> QCoro::Task<> {
     const QHostAddress address(host);
     bool accepted = false;
     if (!address.isNull() && allowed(address, port)) {
@@ -330,7 +330,7 @@ PrinterDeviceStream* TcpPrinterConnector::_scanSubnet(const QString& prefix) {
             // Cancelled before the start: nothing is probed at all.
             return;
           }
-          probe(prefix + QLatin1Char('.') + QString::number(i), port, target, outstanding);
+          launch(probe(prefix + QLatin1Char('.') + QString::number(i), port, target, outstanding), "TcpPrinterConnector");
         }
       },
       Qt::QueuedConnection);

@@ -76,7 +76,7 @@ QCoro::Task<bool> UsbPrinterConnector::disconnect() {
 PrinterDeviceStream* UsbPrinterConnector::discovery() {
   auto* out = new PrinterDeviceStream(this);
   QPointer<PrinterDeviceStream> target(out);
-  auto run = [](UsbPrinterConnector* self, QPointer<PrinterDeviceStream> target) -> detail::Detached {
+  auto run = [](UsbPrinterConnector* self, QPointer<PrinterDeviceStream> target) -> QCoro::Task<> {
     QString error;
     QVariantList list;
     try {
@@ -91,7 +91,7 @@ PrinterDeviceStream* UsbPrinterConnector::discovery() {
     for (const QVariant& entry : list) target->add(PrinterDevice{entry.toMap().value(QStringLiteral("name")).toString(), std::nullopt, std::nullopt, std::nullopt});
     target->finish(error);
   };
-  QMetaObject::invokeMethod(this, [this, target, run] { run(this, target); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, target, run] { launch(run(this, target), "UsbPrinterConnector"); }, Qt::QueuedConnection);
   return out;
 }
 

@@ -20,12 +20,6 @@ namespace {
 
 QString name(const char* key) { return QString::fromLatin1(key); }
 
-// Container writes that nobody waits for: visible at once, on disk when they are done.
-template <class T>
-void runDetached(QCoro::Task<T> task) {
-  launch(std::move(task), "UserSessionRepository");
-}
-
 // Password hashing is slow by design: it runs away from the GUI thread.
 template <class R>
 BackgroundCall<R> inBackground(std::function<R()> job) {
@@ -62,13 +56,14 @@ void UserSessionRepository::migrateLegacyToken() {
     if (token != decoded->end() && token->is_string()) {
       if (auto stored = DataProtection::forCurrentUser().protect(QString::fromStdString(token->get<std::string>()),
                                                                  name(kAuthToken))) {
-        runDetached(store().write(name(kAuthToken), toJson(*stored)));
+        // Visible at once, on disk when it is done.
+        launch(store().write(name(kAuthToken), toJson(*stored)), "UserSessionRepository");
       } else {
         logger().e(QStringLiteral("UserSessionRepository: cannot protect the migrated session token"));
       }
     }
   }
-  runDetached(store().remove(name(kLegacyAuth)));
+  launch(store().remove(name(kLegacyAuth)), "UserSessionRepository");
 }
 
 std::optional<QString> UserSessionRepository::readText(const char* key) const {
@@ -91,7 +86,7 @@ std::optional<QString> UserSessionRepository::readProtected(const char* key) con
   }
   // An older installation's plain value: used as it is, and stored protected from now on.
   if (auto stored = protection.protect(*raw, name(key))) {
-    runDetached(store().write(name(key), toJson(*stored)));
+    launch(store().write(name(key), toJson(*stored)), "UserSessionRepository");
   } else {
     logger().e(QStringLiteral("UserSessionRepository: cannot protect \"%1\"").arg(name(key)));
   }
@@ -126,7 +121,7 @@ bool UserSessionRepository::isLoginDateStale() const {
 
 bool UserSessionRepository::hasOfflineCredentials() {
   if (!readText(kOfflineDate)) {
-    runDetached(clearOfflineCredentials());
+    launch(clearOfflineCredentials(), "UserSessionRepository");
     return false;
   }
   return readText(kOfflineUsername) && readProtected(kOfflinePasswordHash) && readProtected(kOfflineToken);

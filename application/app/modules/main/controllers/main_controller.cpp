@@ -59,6 +59,30 @@ bool offlineNoticeShown = false;
 // the controller that started them.
 std::atomic<int> runningBackgroundWork{0};
 
+// One piece of that work, counted from its start (the caller counts it in) to its end, failed or not.
+// It is started with launch(), which logs a failure naming its origin.
+class BackgroundWorkEnd {
+ public:
+  BackgroundWorkEnd() = default;
+  BackgroundWorkEnd(const BackgroundWorkEnd&) = delete;
+  BackgroundWorkEnd& operator=(const BackgroundWorkEnd&) = delete;
+  ~BackgroundWorkEnd() { --runningBackgroundWork; }
+};
+
+QCoro::Task<> releaseOfflineStore(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
+  const BackgroundWorkEnd counted;
+  QCoro::Task<> unset = OfflineFunctionalitiesRepository::unsetCurrentRepository();
+  co_await unset;
+  QCoro::Task<> disposal = store->dispose();
+  co_await disposal;
+}
+
+QCoro::Task<> disconnectPrinter(PrinterManager* printers, PrinterType type) {
+  const BackgroundWorkEnd counted;
+  QCoro::Task<bool> disconnecting = printers->disconnect(type);
+  co_await disconnecting;
+}
+
 // A stored snapshot of thousands of records (customers, cars) read into its page on a worker: the value
 // is shared with the store, so the UI thread neither copies nor converts it.
 template <class Page>
@@ -271,19 +295,9 @@ void MainController::onClose() {
   storeListener_ = 0;
   if (!s_.hasOfflineCredentials()) {
     if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
-      // Detached: the store outlives this controller until both are done.
+      // Not this controller's: the store outlives it until both are done.
       ++runningBackgroundWork;
-      [](std::shared_ptr<OfflineFunctionalitiesRepository> s) -> detail::Detached {
-        try {
-          QCoro::Task<> unset = OfflineFunctionalitiesRepository::unsetCurrentRepository();
-          co_await unset;
-          QCoro::Task<> disposal = s->dispose();
-          co_await disposal;
-        } catch (...) {
-          logLoadFailure("offline store release", std::current_exception());
-        }
-        --runningBackgroundWork;
-      }(store);
+      vantora::launch(releaseOfflineStore(store), "MainController (offline store release)");
     }
   }
   scaleHold_.reset();  // the last home to go closes the service
@@ -304,15 +318,7 @@ void MainController::releasePrinter() {
   // The next signed-in run starts without a printer.
   state.setCurrentPrinter(std::nullopt);
   ++runningBackgroundWork;
-  [](PrinterManager* printers, PrinterType type) -> detail::Detached {
-    try {
-      QCoro::Task<bool> disconnecting = printers->disconnect(type);
-      co_await disconnecting;
-    } catch (...) {
-      logLoadFailure("printer disconnect", std::current_exception());
-    }
-    --runningBackgroundWork;
-  }(s_.printers, inUse->printerType);
+  vantora::launch(disconnectPrinter(s_.printers, inUse->printerType), "MainController (printer disconnect)");
 }
 
 bool MainController::onBackButtonPressed(bool stopped, const QString&) const {
@@ -1151,6 +1157,14 @@ QCoro::Task<> writeSnapshot(std::shared_ptr<OfflineFunctionalitiesRepository> st
   }
 }
 
+QCoro::Task<> storeSnapshot(std::shared_ptr<OfflineFunctionalitiesRepository> store, SnapshotInput input) {
+  const BackgroundWorkEnd counted;
+  QCoro::Task<> current = store->setAsCurrentRepository();
+  co_await current;
+  QCoro::Task<> writing = writeSnapshot(store, std::move(input));
+  co_await writing;
+}
+
 }  // namespace
 
 int MainController::backgroundWorkInProgress() { return runningBackgroundWork.load(); }
@@ -1177,17 +1191,7 @@ void MainController::syncOfflineDataSilently() {
   input.enabledPayments = kivraUserPaymentMethodsData_ ? std::optional<Json>(*kivraUserPaymentMethodsData_) : std::nullopt;
   // Not bound to this controller: the snapshot is finished even when the home route closes meanwhile.
   ++runningBackgroundWork;
-  [](std::shared_ptr<OfflineFunctionalitiesRepository> s, SnapshotInput in) -> detail::Detached {
-    try {
-      QCoro::Task<> current = s->setAsCurrentRepository();
-      co_await current;
-      QCoro::Task<> writing = writeSnapshot(s, std::move(in));
-      co_await writing;
-    } catch (...) {
-      logLoadFailure("offline snapshot", std::current_exception());
-    }
-    --runningBackgroundWork;
-  }(store, std::move(input));
+  vantora::launch(storeSnapshot(store, std::move(input)), "MainController (offline snapshot)");
 }
 
 // ---------------------------------------------------------------------------------------------------------

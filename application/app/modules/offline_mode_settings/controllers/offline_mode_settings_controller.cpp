@@ -19,17 +19,6 @@ namespace vantora {
 
 namespace {
 
-// A store write that nobody awaits: it waits for the store on its own; a failure is only logged.
-detail::Detached fire(QCoro::Task<> write, const char* what) {
-  try {
-    co_await write;
-  } catch (const std::exception& error) {
-    logger().e(QStringLiteral("offline mode settings: %1 failed").arg(QString::fromLatin1(what)), QString::fromUtf8(error.what()));
-  } catch (...) {
-    logger().e(QStringLiteral("offline mode settings: %1 failed").arg(QString::fromLatin1(what)), QStringLiteral("unknown error"));
-  }
-}
-
 bool hasContent(const std::optional<Json>& value) {
   return value && !value->is_null() && !((value->is_object() || value->is_array()) && value->empty());
 }
@@ -213,7 +202,7 @@ ControllerTask<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallback
   } release{this, lifetimeGuard()};
 
   // Also when the user then cancels.
-  fire(store->setAsCurrentRepository(), "setAsCurrentRepository");
+  vantora::launch(store->setAsCurrentRepository(), "OfflineModeSettingsController (setAsCurrentRepository)");
 
   const bool wasOn = store->isEnabled();
   bool confirmed = false;
@@ -238,19 +227,19 @@ ControllerTask<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallback
   IShopSession* main = mainController_();
   if (!wasOn) {
     if (main) main->doFetchingAllDataForOfflineFunctionalities(snapshotWriters(store, *main));
-    fire(store->setOfflineModeEnabled(true), "setOfflineModeEnabled");
+    vantora::launch(store->setOfflineModeEnabled(true), "OfflineModeSettingsController (setOfflineModeEnabled)");
     if (main) main->prepareOfflineModeListener(store);
     co_return;
   }
 
   CloudSynchronization::SettingsCallbacks run;
   run.onComplete = [store, done = callbacks.onDone] {
-    fire(store->setOfflineModeEnabled(false), "setOfflineModeEnabled");
+    vantora::launch(store->setOfflineModeEnabled(false), "OfflineModeSettingsController (setOfflineModeEnabled)");
     if (done) done();
   };
   run.onStart = callbacks.onStart;
   run.onNoInternet = callbacks.onNoInternet;
-  run.onDoNothing = [store] { fire(store->setOfflineModeEnabled(false), "setOfflineModeEnabled"); };
+  run.onDoNothing = [store] { vantora::launch(store->setOfflineModeEnabled(false), "OfflineModeSettingsController (setOfflineModeEnabled)"); };
   auto service = service_;
   CloudSynchronization synchronization(store, *service, mainController_);
   co_await synchronization.runSettingsEntry(currentWeighingTransactionCount_, std::move(run));
@@ -266,7 +255,7 @@ OfflineDataCallbacks OfflineModeSettingsController::snapshotWriters(std::shared_
   const QString billName = current && current->billName && !current->billName->isEmpty() ? *current->billName
                                                                                          : QStringLiteral("-");
   writers.billSettings = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setBillData(std::move(*answer)), "setBillData");
+    if (hasContent(answer)) vantora::launch(store->setBillData(std::move(*answer)), "OfflineModeSettingsController (setBillData)");
   };
   writers.branch = [store, branchId, billName](std::optional<Json> answer) {
     if (!hasContent(answer)) return;
@@ -278,30 +267,30 @@ OfflineDataCallbacks OfflineModeSettingsController::snapshotWriters(std::shared_
       return;
     }
     if (!branch) return;
-    fire(store->setBranchData(branch->toJson(), billName), "setBranchData");
-    if (branch->logo && !branch->logo->isEmpty()) fire(store->setBillLogoImage(QUrl(*branch->logo)), "setBillLogoImage");
+    vantora::launch(store->setBranchData(branch->toJson(), billName), "OfflineModeSettingsController (setBranchData)");
+    if (branch->logo && !branch->logo->isEmpty()) vantora::launch(store->setBillLogoImage(QUrl(*branch->logo)), "OfflineModeSettingsController (setBillLogoImage)");
   };
   writers.bookmarkedMaterials = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setBookmarkedMaterial(std::move(*answer)), "setBookmarkedMaterial");
+    if (hasContent(answer)) vantora::launch(store->setBookmarkedMaterial(std::move(*answer)), "OfflineModeSettingsController (setBookmarkedMaterial)");
   };
   writers.cars = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setCarData(std::move(*answer)), "setCarData");
+    if (hasContent(answer)) vantora::launch(store->setCarData(std::move(*answer)), "OfflineModeSettingsController (setCarData)");
   };
   writers.deductions = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setWeightDeductionData(std::move(*answer)), "setWeightDeductionData");
+    if (hasContent(answer)) vantora::launch(store->setWeightDeductionData(std::move(*answer)), "OfflineModeSettingsController (setWeightDeductionData)");
   };
   writers.userData = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setUserData(std::move(*answer)), "setUserData");
+    if (hasContent(answer)) vantora::launch(store->setUserData(std::move(*answer)), "OfflineModeSettingsController (setUserData)");
   };
   writers.customers = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setCustomerData(std::move(*answer)), "setCustomerData");
+    if (hasContent(answer)) vantora::launch(store->setCustomerData(std::move(*answer)), "OfflineModeSettingsController (setCustomerData)");
   };
   writers.basicData = [store](std::optional<Json> answer) {
-    if (hasContent(answer)) fire(store->setKivraUserBasicData(std::move(*answer)), "setKivraUserBasicData");
+    if (hasContent(answer)) vantora::launch(store->setKivraUserBasicData(std::move(*answer)), "OfflineModeSettingsController (setKivraUserBasicData)");
   };
   writers.paymentMethods = [store](std::optional<Json> all, std::optional<Json> mine) {
-    if (hasContent(all)) fire(store->setAllPaymentMethods(std::move(*all)), "setAllPaymentMethods");
-    if (hasContent(mine)) fire(store->setKivraUserPaymentMethods(std::move(*mine)), "setKivraUserPaymentMethods");
+    if (hasContent(all)) vantora::launch(store->setAllPaymentMethods(std::move(*all)), "OfflineModeSettingsController (setAllPaymentMethods)");
+    if (hasContent(mine)) vantora::launch(store->setKivraUserPaymentMethods(std::move(*mine)), "OfflineModeSettingsController (setKivraUserPaymentMethods)");
   };
   return writers;
 }

@@ -14,10 +14,11 @@ namespace vantora {
 
 namespace {
 
-detail::Detached runUpdate(QPointer<WindowsUpdateButtonState> self, std::shared_ptr<WindowsAppUpdaterService> updater,
-                           QString url, std::optional<QString> sha256, std::shared_ptr<UpdateCancelToken> token,
-                           std::function<void(std::optional<double>)> onProgress,
-                           std::function<void(QString path, std::optional<InstallOutcome>, std::exception_ptr)> done) {
+// The download then the installer; every failure reaches `done`, which the state shows.
+QCoro::Task<> runUpdate(QPointer<WindowsUpdateButtonState> self, std::shared_ptr<WindowsAppUpdaterService> updater,
+                        QString url, std::optional<QString> sha256, std::shared_ptr<UpdateCancelToken> token,
+                        std::function<void(std::optional<double>)> onProgress,
+                        std::function<void(QString path, std::optional<InstallOutcome>, std::exception_ptr)> done) {
   QString path;
   std::exception_ptr error;
   try {
@@ -94,7 +95,7 @@ void WindowsUpdateButtonState::run() {
   emit percentageChanged();
   setStep(Step::Downloading);
   QPointer<WindowsUpdateButtonState> self(this);
-  runUpdate(
+  launch(runUpdate(
       self, updater_, storeUrl_, publishedSha256_, token_,
       [self](std::optional<double> fraction) {
         if (self) self->onProgress(fraction);
@@ -123,7 +124,7 @@ void WindowsUpdateButtonState::run() {
           keptMessage_ = outcome->message();
           setStep(Step::Kept);
         }
-      });
+      }), "WindowsUpdateButtonState");
 }
 
 void WindowsUpdateButtonState::onProgress(std::optional<double> fraction) {
