@@ -298,9 +298,9 @@ TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
   ASSERT_TRUE(created.report && created.report->code && created.report->hasLines());
   const qint64 lineId = *created.report->weighing->front()->id;
   recordQc(lineId, "REJECT");
-  const auto qc = await(service.getQcStatusTransactionByCode(1, *created.report->code));
-  ASSERT_TRUE(qc && qc->data && qc->data->weighingItemResponseList);
-  const WeighingItemResponse& line = qc->data->weighingItemResponseList->front();
+  const Result<QcTransactionResponse> qc = await(service.getQcStatusTransactionByCode(1, *created.report->code));
+  ASSERT_TRUE(qc && qc.value().data && qc.value().data->weighingItemResponseList);
+  const WeighingItemResponse& line = qc.value().data->weighingItemResponseList->front();
   EXPECT_EQ(line.id, lineId);
   EXPECT_EQ(line.qcStatus, QStringLiteral("COMPLETE"));
   EXPECT_EQ(line.qcResultStatus, QStringLiteral("REJECT"));

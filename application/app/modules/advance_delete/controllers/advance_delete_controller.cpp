@@ -186,14 +186,15 @@ ControllerTask<> AdvanceDeleteController::confirmDeleteDialog(QString code, int 
 ControllerTask<> AdvanceDeleteController::deleteItem(QString code, qint64 lineId) {
   setLoading(true);
   auto deleting = s_.weighing.deleteTransactionItem(lineId, true);
-  const ApiResponse answer = co_await deleting;
+  const Result<ApiResponse> answer = co_await deleting;
+  const std::optional<int> status = answerStatusOf(answer);
   // The server's lines from now on: a refused deletion's line comes back, a lost answer's truth shows.
   details_.remove(code);
   auto fetching = fetchAllTransaction();
   co_await fetching;
   setLoading(false);
-  const std::optional<QString> message = answer.message();
-  if (answer.statusCode == 200) {
+  const std::optional<QString> message = answerMessageOf(answer);
+  if (status == 200) {
     if (message && *message != QLatin1String("success")) {
       auto telling = MessageUtil::showErrorMessageDialog(s_.dialogs, *message);
       co_await telling;
@@ -201,9 +202,9 @@ ControllerTask<> AdvanceDeleteController::deleteItem(QString code, qint64 lineId
     co_return;
   }
   // A line the server no longer has (an earlier try that went through) needs no word: the list shows it.
-  if (answer.statusCode == 404) co_return;
+  if (status == 404) co_return;
   const QString text = message && !message->isEmpty() ? *message
-                       : answer.statusCode          ? texts().txtServerErrorMessage(QString::number(*answer.statusCode))
+                       : status                     ? texts().txtServerErrorMessage(QString::number(*status))
                                                     : texts().txtDialogSaveFailedDesc();
   auto telling = MessageUtil::showErrorMessageDialog(s_.dialogs, text);
   co_await telling;

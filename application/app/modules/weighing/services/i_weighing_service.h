@@ -26,6 +26,14 @@ inline std::optional<int> writeStatusOf(const Result<ReportCreateResponse>& answ
 inline QString writeMessageOf(const Result<ReportCreateResponse>& answer) {
   return answer ? answer.value().message().value_or(QString()) : answer.message();
 }
+// The same of a deletion or a print count: the answer's status and "message", or the failure's status and
+// the server's own text (none when it sent none or no answer came).
+inline std::optional<int> answerStatusOf(const Result<ApiResponse>& answer) {
+  return answer ? answer.value().statusCode : answer.statusCode();
+}
+inline std::optional<QString> answerMessageOf(const Result<ApiResponse>& answer) {
+  return answer ? answer.value().message() : answer.serverMessage();
+}
 
 class IWeighingService : public IPaymentService {
  public:
@@ -56,9 +64,10 @@ class IWeighingService : public IPaymentService {
   // The same PUT with the last line as new only when `lastLineIsNew`, and the query editMode=true only when
   // `editMode`: a save of a finished bill in edit mode sends every line as an existing one.
   virtual QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) = 0;
-  // The answer, or the error's answer; a response without status when none came.
-  virtual QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) = 0;
-  virtual QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;
+  // A 2xx answer is the value; an error status fails with it and the server's "message", no answer and a
+  // body that does not read with their own status.
+  virtual QCoro::Task<Result<ApiResponse>> deleteTransaction(qint64 billId) = 0;
+  virtual QCoro::Task<Result<ApiResponse>> deleteTransactionItem(qint64 itemId, bool editMode = false) = 0;
   // None for any failure.
   virtual QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) = 0;
   // The same upload with the server's status beside the answer (none when no answer came), so that a photo
@@ -68,7 +77,8 @@ class IWeighingService : public IPaymentService {
     std::optional<int> status;
   };
   virtual QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) = 0;
-  virtual QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) = 0;
+  // The bill's QC record (the body, or the first record of a list); an answer without one fails as BadBody.
+  virtual QCoro::Task<Result<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) = 0;
   // A 401 fails as HttpStatus 401 (the caller shows the session-expired dialog); another 2xx than 200 fails
   // as HttpStatus with its status.
   virtual QCoro::Task<Result<HoldBillResponse>> getHoldBill() = 0;
@@ -77,13 +87,15 @@ class IWeighingService : public IPaymentService {
                                                                       UnauthorizedCallback onUnauthorized, qint64 page) = 0;
   // An answer without a list in "data" fails as BadBody.
   virtual QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString keyword, qint64 branchId) = 0;
-  virtual QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) = 0;
+  // As the deletions.
+  virtual QCoro::Task<Result<ApiResponse>> saveWeighingPrintCount(bool copy, qint64 billId) = 0;
   // None when cancelled (or nothing to cancel); else the text to show.
   virtual QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) = 0;
   virtual QCoro::Task<ApiResponse> changeTransactionType(qint64 billId, QString type) = 0;
   virtual QCoro::Task<ApiResponse> confirmBill(qint64 billId, std::optional<QString> comment) = 0;
-  // Never raises: an empty list for anything but 200 with a list.
-  virtual QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> materialIds) = 0;
+  // The list of a 200 answer; another 2xx fails as HttpStatus with its status, a body that is not a list as
+  // BadBody.
+  virtual QCoro::Task<Result<QList<ActivityResultModel>>> getActivity(QList<qint64> materialIds) = 0;
 };
 
 }  // namespace vantora

@@ -156,19 +156,24 @@ QCoro::Task<ApiResponse> WeighingService::sendAnswered(HttpRequest request) {
   co_return ApiResponse::fromJson(*failed);
 }
 
-QCoro::Task<ApiResponse> WeighingService::deleteTransaction(qint64 billId) {
+QCoro::Task<Result<ApiResponse>> WeighingService::sendForAnswer(HttpRequest request) {
+  return sendForResult<ApiResponse>(client_.http(), std::move(request),
+                                    [](const HttpAnswer& answer) { return ApiResponse::fromJson(answer); });
+}
+
+QCoro::Task<Result<ApiResponse>> WeighingService::deleteTransaction(qint64 billId) {
   authorize();
   HttpRequest request = apiRequest("DELETE", QString::fromLatin1(kBackTransactionPath) + QString::number(billId));
   request.headers.append({QByteArray(kEditModeHeader), trueText()});
-  return sendAnswered(std::move(request));
+  return sendForAnswer(std::move(request));
 }
 
-QCoro::Task<ApiResponse> WeighingService::deleteTransactionItem(qint64 itemId, bool editMode) {
+QCoro::Task<Result<ApiResponse>> WeighingService::deleteTransactionItem(qint64 itemId, bool editMode) {
   authorize();
   HttpRequest request = apiRequest("DELETE", QString::fromLatin1(kBackTransactionItemPath) + QString::number(itemId));
   request.headers.append({QByteArray(kEditModeHeader), trueText()});
   if (editMode) request.query.append({QStringLiteral("editMode"), QStringLiteral("true")});
-  return sendAnswered(std::move(request));
+  return sendForAnswer(std::move(request));
 }
 
 QCoro::Task<std::optional<UploadWeighingImageResponse>> WeighingService::uploadWeighingImageById(QString filePath,
@@ -200,23 +205,23 @@ QCoro::Task<IWeighingService::UploadAnswer> WeighingService::uploadWeighingImage
   co_return result;
 }
 
-QCoro::Task<std::optional<QcTransactionResponse>> WeighingService::getQcStatusTransactionByCode(qint64 branchId,
-                                                                                             QString code) {
-  try {
-    authorize();
-    client_.setBranchId(branchId);
-    const HttpAnswer answer = co_await client_.http().send(apiRequest("GET", QString::fromLatin1(kQcPath) + code));
-    if (!answer.body || answer.bodyIsText) co_return std::nullopt;
-    if (answer.body->is_object()) co_return QcTransactionResponse::fromJson(*answer.body);
-    if (answer.body->is_array()) {
-      for (const Json& element : *answer.body)
-        if (element.is_object()) co_return QcTransactionResponse::fromJson(element);
-    }
-    co_return std::nullopt;
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("[getQcStatusTransactionByCode] error: ") + QString::fromUtf8(error.what()));
-  }
-  co_return std::nullopt;
+QCoro::Task<Result<QcTransactionResponse>> WeighingService::getQcStatusTransactionByCode(qint64 branchId, QString code) {
+  authorize();
+  client_.setBranchId(branchId);
+  auto asking = sendForResult<QcTransactionResponse>(
+      client_.http(), apiRequest("GET", QString::fromLatin1(kQcPath) + code), [](const HttpAnswer& answer) {
+        if (answer.body && !answer.bodyIsText) {
+          if (answer.body->is_object()) return QcTransactionResponse::fromJson(*answer.body);
+          if (answer.body->is_array()) {
+            for (const Json& element : *answer.body)
+              if (element.is_object()) return QcTransactionResponse::fromJson(element);
+          }
+        }
+        throw JsonFormatError("the QC answer holds no record");
+      });
+  Result<QcTransactionResponse> answer = co_await asking;
+  if (!answer) logger().d(QStringLiteral("[getQcStatusTransactionByCode] error: ") + answer.message());
+  co_return answer;
 }
 
 QCoro::Task<Result<HoldBillResponse>> WeighingService::getHoldBill() {
@@ -294,25 +299,20 @@ QCoro::Task<Result<ReportSearchResponse>> WeighingService::getAllWeighingIn(QStr
   });
 }
 
-QCoro::Task<ApiResponse> WeighingService::saveWeighingPrintCount(bool copy, qint64 billId) {
+QCoro::Task<Result<ApiResponse>> WeighingService::saveWeighingPrintCount(bool copy, qint64 billId) {
   authorize();
   HttpRequest request = apiRequest("PUT", QString::fromLatin1(kPrintCountPath));
   Json body = Json::object();
   body["copy"] = copy;
   body["transactionId"] = billId;
   request.setJsonBody(body);
-  std::optional<HttpAnswer> failed;
-  try {
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
+  auto saving = sendForResult<ApiResponse>(client_.http(), std::move(request), [](const HttpAnswer& answer) {
     logger().d(QStringLiteral("Response from saveWeighingPrintCount: ") + answer.bodyText());
-    co_return ApiResponse::fromJson(answer);
-  } catch (const HttpError& error) {
-    logger().d(QStringLiteral("Error in saveWeighingPrintCount: ") + error.message());
-    if (!error.answer()) co_return ApiResponse();
-    logger().d(QStringLiteral("Error details: ") + error.answer()->bodyText());
-    failed = *error.answer();
-  }
-  co_return ApiResponse(failed->statusCode, bodyMessage(*failed), failed->body);
+    return ApiResponse::fromJson(answer);
+  });
+  Result<ApiResponse> answer = co_await saving;
+  if (!answer) logger().d(QStringLiteral("Error in saveWeighingPrintCount: ") + answer.message());
+  co_return answer;
 }
 
 QCoro::Task<std::optional<QString>> WeighingService::cancelKestrelPay(QString voucherCode) {
@@ -355,31 +355,33 @@ QCoro::Task<ApiResponse> WeighingService::confirmBill(qint64 billId, std::option
   return sendAnswered(std::move(request));
 }
 
-QCoro::Task<QList<ActivityResultModel>> WeighingService::getActivity(QList<qint64> materialIds) {
-  QList<ActivityResultModel> activities;
-  try {
-    authorize();
-    HttpRequest request = apiRequest("POST", QString::fromLatin1(kActivityPath));
-    Json ids = Json::array();
-    for (const qint64 id : materialIds) ids.push_back(id);
-    request.setJsonBody(ids);
-    const HttpAnswer answer = co_await client_.http().send(std::move(request));
-    if (answer.statusCode != 200) {
-      logger().d(QStringLiteral("Error response status: %1").arg(answer.statusCode.value_or(0)));
-      co_return activities;
-    }
-    if (!answer.body || answer.bodyIsText || !answer.body->is_array()) {
-      logger().d(QStringLiteral("Response not List: ") + answer.bodyText());
-      co_return activities;
-    }
-    for (const Json& element : *answer.body) activities.append(ActivityResultModel::fromJson(element));
-    co_return activities;
-  } catch (const HttpError& error) {
-    logger().d(error.answer() ? error.answer()->bodyText() : QStringLiteral("Exception caught: ") + error.message());
-  } catch (const std::exception& error) {
-    logger().d(QStringLiteral("Exception caught: ") + QString::fromUtf8(error.what()));
+QCoro::Task<Result<QList<ActivityResultModel>>> WeighingService::getActivity(QList<qint64> materialIds) {
+  using Activities = QList<ActivityResultModel>;
+  authorize();
+  HttpRequest request = apiRequest("POST", QString::fromLatin1(kActivityPath));
+  Json ids = Json::array();
+  for (const qint64 id : materialIds) ids.push_back(id);
+  request.setJsonBody(ids);
+  auto asking = sendForResult<std::optional<Activities>>(
+      client_.http(), std::move(request), [](const HttpAnswer& answer) -> std::optional<Activities> {
+        if (answer.statusCode != 200) return std::nullopt;  // another 2xx: told below
+        if (!answer.body || answer.bodyIsText || !answer.body->is_array())
+          throw JsonFormatError(("the activities are not a list: " + answer.bodyText()).toStdString());
+        Activities activities;
+        for (const Json& element : *answer.body) activities.append(ActivityResultModel::fromJson(element));
+        return activities;
+      });
+  Result<std::optional<Activities>> answer = co_await asking;
+  if (!answer) {
+    logger().d(QStringLiteral("The activities could not be read: ") + answer.message());
+    co_return Result<Activities>::failureOf(answer);
   }
-  co_return QList<ActivityResultModel>();
+  if (!answer.value()) {
+    logger().d(QStringLiteral("Error response status: %1").arg(answer.statusCode().value_or(0)));
+    co_return Result<Activities>::failure(ResultStatus::HttpStatus, answer.statusCode(),
+                                          QStringLiteral("The server answered %1").arg(answer.statusCode().value_or(0)));
+  }
+  co_return Result<Activities>::success(std::move(*std::move(answer).value()), answer.statusCode());
 }
 
 // ---- payments -----------------------------------------------------------------------------------------

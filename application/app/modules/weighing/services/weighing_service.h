@@ -20,20 +20,20 @@ class WeighingService : public IWeighingService {
   QCoro::Task<Result<ReportCreateResponse>> editWeighing(Report bill) override;
   QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool editMode = false) override;
   QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report bill, bool lastLineIsNew, bool editMode) override;
-  QCoro::Task<ApiResponse> deleteTransaction(qint64 billId) override;
-  QCoro::Task<ApiResponse> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
+  QCoro::Task<Result<ApiResponse>> deleteTransaction(qint64 billId) override;
+  QCoro::Task<Result<ApiResponse>> deleteTransactionItem(qint64 itemId, bool editMode = false) override;
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString filePath, qint64 itemId) override;
   QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString filePath, qint64 itemId) override;
-  QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) override;
+  QCoro::Task<Result<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branchId, QString code) override;
   QCoro::Task<Result<HoldBillResponse>> getHoldBill() override;
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString keyword, qint64 branchId, bool sevenDays,
                                                               UnauthorizedCallback onUnauthorized, qint64 page) override;
   QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString keyword, qint64 branchId) override;
-  QCoro::Task<ApiResponse> saveWeighingPrintCount(bool copy, qint64 billId) override;
+  QCoro::Task<Result<ApiResponse>> saveWeighingPrintCount(bool copy, qint64 billId) override;
   QCoro::Task<std::optional<QString>> cancelKestrelPay(QString voucherCode) override;
   QCoro::Task<ApiResponse> changeTransactionType(qint64 billId, QString type) override;
   QCoro::Task<ApiResponse> confirmBill(qint64 billId, std::optional<QString> comment) override;
-  QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> materialIds) override;
+  QCoro::Task<Result<QList<ActivityResultModel>>> getActivity(QList<qint64> materialIds) override;
 
   QCoro::Task<Result<Json>> getEnabledPaymentMethods() override;
   QCoro::Task<Result<Json>> getAllPaymentMethods() override;
@@ -51,6 +51,8 @@ class WeighingService : public IWeighingService {
   // Sends a bill writer's request; `kindInMessage`: a failure without the body's "message" names its kind.
   QCoro::Task<Result<ReportCreateResponse>> sendWrite(HttpRequest request, bool kindInMessage);
   QCoro::Task<ApiResponse> sendAnswered(HttpRequest request);
+  // The same as a Result: a 2xx answer, or the failure.
+  QCoro::Task<Result<ApiResponse>> sendForAnswer(HttpRequest request);
 
   const ITokenSource& tokens_;
   ApiClient& client_;

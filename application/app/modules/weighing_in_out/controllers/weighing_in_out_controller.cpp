@@ -249,7 +249,8 @@ ControllerTask<Report> WeighingInOutController::prepareOutReportArguments(Report
   std::optional<QcTransactionResponse> answer;
   try {
     auto asking = services_.weighing.getQcStatusTransactionByCode(*branch, *copy.code);
-    answer = co_await asking;
+    Result<QcTransactionResponse> read = co_await asking;
+    if (read) answer = std::move(read).value();
   } catch (const std::exception&) {
     answer.reset();  // the weigh-out goes on without the QC results
   }
@@ -393,8 +394,8 @@ ControllerTask<> WeighingInOutController::askManagerPinForDelete(qint64 billId) 
     co_return;
   }
   auto deleting = services_.weighing.deleteTransaction(billId);
-  const ApiResponse answer = co_await deleting;
-  if (answer.statusCode != 200) co_return;
+  const Result<ApiResponse> answer = co_await deleting;
+  if (answerStatusOf(answer) != 200) co_return;
   co_await fetchData();
 }
 

@@ -225,9 +225,9 @@ QCoro::Task<bool> WeighingManualProductSearchController::_isLineGoneFromBill(qin
   const LifetimeGuard guard = lifetimeGuard();
   if (!saving_.weighing || !currentReport_.code) co_return false;
   auto reading = saving_.weighing->getQcStatusTransactionByCode(currentBranchId(), *currentReport_.code);
-  const std::optional<QcTransactionResponse> answer = co_await reading;
-  if (!guard.alive() || !answer || !answer->data || !answer->data->weighingItemResponseList) co_return false;
-  for (const WeighingItemResponse& line : *answer->data->weighingItemResponseList)
+  const Result<QcTransactionResponse> answer = co_await reading;
+  if (!guard.alive() || !answer || !answer.value().data || !answer.value().data->weighingItemResponseList) co_return false;
+  for (const WeighingItemResponse& line : *answer.value().data->weighingItemResponseList)
     if (line.id == key) co_return false;
   co_return true;
 }
@@ -243,10 +243,10 @@ QCoro::Task<> WeighingManualProductSearchController::_deleteManualWeighingItem(s
   }
   if (!saving_.weighing) co_return;
   auto deleting = saving_.weighing->deleteTransactionItem(key);
-  const ApiResponse answer = co_await deleting;
+  const Result<ApiResponse> answer = co_await deleting;
   if (!guard.alive()) co_return;
-  bool deleted = answer.statusCode == 200;
-  if (!deleted && answer.statusCode == 404) {
+  bool deleted = answerStatusOf(answer) == 200;
+  if (!deleted && answerStatusOf(answer) == 404) {
     // A resent delete (its first answer lost) finds the line gone: the bill as the platform has it tells.
     auto checking = _isLineGoneFromBill(key);
     deleted = co_await checking;
@@ -254,7 +254,7 @@ QCoro::Task<> WeighingManualProductSearchController::_deleteManualWeighingItem(s
   }
   const std::optional<qint64> billId = currentReport_.id;
   if (!deleted) {
-    const QString message = answer.message().value_or(QString());
+    const QString message = answerMessageOf(answer).value_or(QString());
     if (!saving_.dialogs) co_return;
     if (message.contains(kAlreadyBilled)) {
       auto showing = MessageUtil::showErrorMessageDialog(*saving_.dialogs, QStringLiteral("บิลนี้ถูกออกบิลแล้ว"));
@@ -277,15 +277,15 @@ QCoro::Task<> WeighingManualProductSearchController::_deleteManualWeighingItem(s
   bool billDropped = !billId;
   if (billId) {
     auto dropping = saving_.weighing->deleteTransaction(*billId);
-    const ApiResponse dropped = co_await dropping;
+    const Result<ApiResponse> dropped = co_await dropping;
     if (!guard.alive()) co_return;
-    billDropped = dropped.statusCode == 200;
+    billDropped = answerStatusOf(dropped) == 200;
     // A bill the platform kept stays held there: its copy stays for the held list to settle.
     if (!billDropped)
       logger().w(QStringLiteral("[deleteTransaction] the emptied manual bill %1 was kept, status %2 %3")
                      .arg(*billId)
-                     .arg(dropped.statusCode.value_or(0))
-                     .arg(dropped.message().value_or(QString())));
+                     .arg(answerStatusOf(dropped).value_or(0))
+                     .arg(answerMessageOf(dropped).value_or(QString())));
   }
   if (billDropped) launch(onDeleteWeighingFromBillHold(billId, key));
   _resetToNewBill();

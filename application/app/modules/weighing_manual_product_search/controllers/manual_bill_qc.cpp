@@ -32,7 +32,8 @@ QCoro::Task<> WeighingManualProductSearchController::getQcTransactionByCode(QStr
   std::optional<QcTransactionResponse> answer;
   try {
     auto asking = saving_.weighing->getQcStatusTransactionByCode(currentBranchId(), std::move(code));
-    answer = co_await asking;
+    Result<QcTransactionResponse> read = co_await asking;
+    if (read) answer = std::move(read).value();
   } catch (...) {
     if (guard.alive()) setIsLoading(false);
     throw;

@@ -196,7 +196,8 @@ QCoro::Task<> WeighingManualProductSearchController::getActivity() {
   try {
     if (saving_.weighing && !(store && store->isEnabled())) {
       auto asking = saving_.weighing->getActivity(activityMaterialIds_);
-      found = co_await asking;
+      Result<QList<ActivityResultModel>> answer = co_await asking;
+      if (answer) found = std::move(answer).value();
     }
   } catch (const std::exception& e) {
     qDebug().noquote() << "the activities could not be read:" << e.what();

@@ -202,19 +202,19 @@ QCoro::Task<bool> WeighingManualProductSearchController::_doRemovingTransaction(
   if (!billId) co_return true;
   if (!saving_.weighing) co_return false;
   auto deleting = saving_.weighing->deleteTransaction(*billId);
-  const ApiResponse answer = co_await deleting;
+  const Result<ApiResponse> answer = co_await deleting;
   if (!guard.alive()) co_return false;
-  if (answer.statusCode == 200) {
+  if (answerStatusOf(answer) == 200) {
     launch(_onDeleteReportItemConfirmButtonPressed(billId));
     clearRepo();
     co_return true;
   }
   if (saving_.dialogs) {
-    if (answer.statusCode == 401) {
+    if (answerStatusOf(answer) == 401) {
       auto telling = MessageUtil::showSessionExpireNeedLoginDialog(*saving_.dialogs);
       co_await telling;
     } else {
-      auto telling = MessageUtil::showErrorMessage(*saving_.dialogs, answer.message().value_or(QString()));
+      auto telling = MessageUtil::showErrorMessage(*saving_.dialogs, answerMessageOf(answer).value_or(QString()));
       co_await telling;
     }
   }

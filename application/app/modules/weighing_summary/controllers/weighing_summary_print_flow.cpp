@@ -379,8 +379,8 @@ QCoro::Task<> WeighingSummaryController::_saveWeighingPrintCount() {
   const bool copy = countPrint_ == QLatin1String("PLUS_COPY");
   try {
     auto saving = s_.weighing->saveWeighingPrintCount(copy, *report_.id);
-    const ApiResponse answer = co_await saving;
-    logger().d(answer.statusCode == 200 ? QStringLiteral("save PrintCount success") : QStringLiteral("Failed to save PrintCount"));
+    const Result<ApiResponse> answer = co_await saving;
+    logger().d(answerStatusOf(answer) == 200 ? QStringLiteral("save PrintCount success") : QStringLiteral("Failed to save PrintCount"));
   } catch (const std::exception& e) {
     logger().d(QStringLiteral("Failed to save PrintCount: ") + QString::fromUtf8(e.what()));
   }

@@ -20,21 +20,25 @@ class IdleWeighingService : public IWeighingService {
   QCoro::Task<Result<ReportCreateResponse>> editWeighingAllTransaction(Report, bool, bool) override {
     co_return unscripted<ReportCreateResponse>();
   }
-  QCoro::Task<ApiResponse> deleteTransaction(qint64) override { co_return {}; }
-  QCoro::Task<ApiResponse> deleteTransactionItem(qint64, bool) override { co_return {}; }
+  QCoro::Task<Result<ApiResponse>> deleteTransaction(qint64) override { co_return unscripted<ApiResponse>(); }
+  QCoro::Task<Result<ApiResponse>> deleteTransactionItem(qint64, bool) override { co_return unscripted<ApiResponse>(); }
   QCoro::Task<std::optional<UploadWeighingImageResponse>> uploadWeighingImageById(QString, qint64) override { co_return std::nullopt; }
   QCoro::Task<UploadAnswer> uploadWeighingImageAnswer(QString, qint64) override { co_return {}; }
-  QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64, QString) override { co_return std::nullopt; }
+  QCoro::Task<Result<QcTransactionResponse>> getQcStatusTransactionByCode(qint64, QString) override {
+    co_return unscripted<QcTransactionResponse>();
+  }
   QCoro::Task<Result<HoldBillResponse>> getHoldBill() override { co_return unscripted<HoldBillResponse>(); }
   QCoro::Task<ReportSearchResponse> getAllWeighingTransaction(QString, qint64, bool, UnauthorizedCallback, qint64) override {
     co_return {};
   }
   QCoro::Task<Result<ReportSearchResponse>> getAllWeighingIn(QString, qint64) override { co_return unscripted<ReportSearchResponse>(); }
-  QCoro::Task<ApiResponse> saveWeighingPrintCount(bool, qint64) override { co_return {}; }
+  QCoro::Task<Result<ApiResponse>> saveWeighingPrintCount(bool, qint64) override { co_return unscripted<ApiResponse>(); }
   QCoro::Task<std::optional<QString>> cancelKestrelPay(QString) override { co_return std::nullopt; }
   QCoro::Task<ApiResponse> changeTransactionType(qint64, QString) override { co_return {}; }
   QCoro::Task<ApiResponse> confirmBill(qint64, std::optional<QString>) override { co_return {}; }
-  QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64>) override { co_return {}; }
+  QCoro::Task<Result<QList<ActivityResultModel>>> getActivity(QList<qint64>) override {
+    co_return unscripted<QList<ActivityResultModel>>();
+  }
   QCoro::Task<Result<Json>> getEnabledPaymentMethods() override { co_return unscripted<Json>(); }
   QCoro::Task<Result<Json>> getAllPaymentMethods() override { co_return unscripted<Json>(); }
   QCoro::Task<Result<CashDrawerStatus>> getCashDrawerStatus() override { co_return unscripted<CashDrawerStatus>(); }

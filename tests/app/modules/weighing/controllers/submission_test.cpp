@@ -21,17 +21,18 @@ namespace {
 class SubmissionService final : public IdleWeighingService {
  public:
   explicit SubmissionService(QStringList& trail) : trail_(trail) {}
-  QCoro::Task<QList<ActivityResultModel>> getActivity(QList<qint64> ids) override {
+  QCoro::Task<Result<QList<ActivityResultModel>>> getActivity(QList<qint64> ids) override {
     trail_ << QStringLiteral("activity");
     askedIds = ids;
     if (activityThrows) throw std::runtime_error("lookup broke");
-    co_return activities;
+    co_return Result<QList<ActivityResultModel>>::success(activities, 200);
   }
-  QCoro::Task<std::optional<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branch, QString code) override {
+  QCoro::Task<Result<QcTransactionResponse>> getQcStatusTransactionByCode(qint64 branch, QString code) override {
     trail_ << QStringLiteral("qc");
     qcBranch = branch;
     qcCodes << code;
-    co_return qc;
+    if (!qc) co_return unscripted<QcTransactionResponse>();
+    co_return Result<QcTransactionResponse>::success(*qc, 200);
   }
 
   QList<ActivityResultModel> activities;

@@ -201,18 +201,18 @@ QCoro::Task<bool> WeighingController::_doRemovingTransaction() {
       removed = true;
     } else if (service) {
       auto deleting = service->deleteTransaction(*billId);
-      const ApiResponse answer = co_await deleting;
+      const Result<ApiResponse> answer = co_await deleting;
       if (!guard.alive()) co_return false;
-      if (answer.statusCode == 200) {
+      if (answerStatusOf(answer) == 200) {
         launch(_onDeleteReportItemConfirmButtonPressed(billId));
         removed = true;
-      } else if (answer.statusCode == 401) {
+      } else if (answerStatusOf(answer) == 401) {
         if (dialogs()) {
           auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*dialogs());
           co_await showing;
         }
       } else if (dialogs()) {
-        auto showing = MessageUtil::showErrorMessage(*dialogs(), answer.message().value_or(QString()));
+        auto showing = MessageUtil::showErrorMessage(*dialogs(), answerMessageOf(answer).value_or(QString()));
         co_await showing;
       }
     }

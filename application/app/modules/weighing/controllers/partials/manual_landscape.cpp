@@ -228,9 +228,9 @@ QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<
     co_return;
   }
   auto deleting = service->deleteTransactionItem(*itemId);
-  const ApiResponse answer = co_await deleting;
+  const Result<ApiResponse> answer = co_await deleting;
   if (!guard.alive()) co_return;
-  if (answer.statusCode == 401) {
+  if (answerStatusOf(answer) == 401) {
     if (dialogs()) {
       auto telling = MessageUtil::showSessionExpireNeedLoginDialog(*dialogs());
       co_await telling;
@@ -239,8 +239,8 @@ QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<
     onFailed();
     co_return;
   }
-  if (answer.statusCode != 200) {
-    if (answer.message().value_or(QString()).contains(kManualAlreadyBilled))
+  if (answerStatusOf(answer) != 200) {
+    if (answerMessageOf(answer).value_or(QString()).contains(kManualAlreadyBilled))
       onAlreadyBilled();
     else
       onFailed();
@@ -251,12 +251,12 @@ QCoro::Task<> WeighingController::deleteManualCurrentWeighingItem(std::function<
     if (billId) {
       try {
         auto dropping = service->deleteTransaction(*billId);
-        const ApiResponse dropped = co_await dropping;
+        const Result<ApiResponse> dropped = co_await dropping;
         if (!guard.alive()) co_return;
         // The bill on screen starts anew whatever the answer; a bill the server kept is logged and said.
-        if (dropped.statusCode != 200) {
+        if (answerStatusOf(dropped) != 200) {
           qWarning().noquote() << "manual landscape: the emptied bill" << *billId << "was not deleted, status"
-                               << dropped.statusCode.value_or(0) << dropped.message().value_or(QString());
+                               << answerStatusOf(dropped).value_or(0) << answerMessageOf(dropped).value_or(QString());
           if (dialogs())
             dialogs()->snack(tr3(QStringLiteral("ลบบิลบนเซิร์ฟเวอร์ไม่สำเร็จ"),
                                  QStringLiteral("The bill was not deleted on the server"),

@@ -480,10 +480,10 @@ QCoro::Task<> WeighingController::deleteOneTimedCurrentWeighingItem(std::functio
   }
   const std::optional<qint64> billId = currentReport_.id;
   auto deleting = service->deleteTransactionItem(*itemId);
-  const ApiResponse answer = co_await deleting;
+  const Result<ApiResponse> answer = co_await deleting;
   if (!guard.alive()) co_return;
-  bool deleted = answer.statusCode == 200;
-  if (!deleted && answer.statusCode == 404) {
+  bool deleted = answerStatusOf(answer) == 200;
+  if (!deleted && answerStatusOf(answer) == 404) {
     // The line is gone when the first answer was lost and the delete sent again, or another device deleted
     // it: the bill as the server has it now tells.
     auto checking = _isLineGoneFromServer(*itemId);
@@ -491,7 +491,7 @@ QCoro::Task<> WeighingController::deleteOneTimedCurrentWeighingItem(std::functio
     if (!guard.alive()) co_return;
   }
   if (!deleted) {
-    if (answer.message().value_or(QString()).contains(kAlreadyBilled))
+    if (answerMessageOf(answer).value_or(QString()).contains(kAlreadyBilled))
       onAlreadyBilled();
     else
       onFailed();
@@ -509,12 +509,12 @@ QCoro::Task<> WeighingController::deleteOneTimedCurrentWeighingItem(std::functio
   onOneTimedEditingModeOff();
   if (billId) {
     auto dropping = service->deleteTransaction(*billId);
-    const ApiResponse dropped = co_await dropping;
+    const Result<ApiResponse> dropped = co_await dropping;
     if (!guard.alive()) co_return;
     // The bill on screen starts anew whatever the answer; a bill the server kept is said so.
-    if (dropped.statusCode != 200) {
+    if (answerStatusOf(dropped) != 200) {
       qWarning().noquote() << "weighing screen: the emptied bill" << *billId << "was not deleted, status"
-                           << dropped.statusCode.value_or(0) << dropped.message().value_or(QString());
+                           << answerStatusOf(dropped).value_or(0) << answerMessageOf(dropped).value_or(QString());
       if (dialogs())
         dialogs()->snack(tr3(QStringLiteral("ลบบิลบนเซิร์ฟเวอร์ไม่สำเร็จ"), QStringLiteral("The bill was not deleted on the server"),
                              QStringLiteral("ဆာဗာပေါ်ရှိ ဘေလ်ကို မဖျက်နိုင်ပါ")));

@@ -79,7 +79,8 @@ QCoro::Task<> WeighingController::getActivity() {
   try {
     if (IWeighingService* service = weighingService()) {
       auto asking = service->getActivity(activityMaterialIds_);
-      found = co_await asking;
+      Result<QList<ActivityResultModel>> answer = co_await asking;
+      if (answer) found = std::move(answer).value();
     }
   } catch (const std::exception& e) {
     // Never stops the issue-bill action: no activities.

@@ -12,7 +12,9 @@ namespace qc_dialogs_detail {
 QCoro::Task<std::optional<QcTransactionResponse>> qcLookupThrough(IWeighingService* service, qint64 branch, QString code) {
   if (!service) co_return std::nullopt;
   auto asking = service->getQcStatusTransactionByCode(branch, std::move(code));
-  co_return co_await asking;
+  Result<QcTransactionResponse> answer = co_await asking;
+  if (!answer) co_return std::nullopt;
+  co_return std::move(answer).value();
 }
 
 }  // namespace qc_dialogs_detail

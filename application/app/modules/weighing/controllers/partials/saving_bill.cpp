@@ -180,8 +180,10 @@ QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
   IShopSession* home = main();
   auto asking = service->getQcStatusTransactionByCode(home ? home->currentBranchId().value_or(-1) : -1,
                                                       currentReport_.code.value_or(QString()));
-  std::optional<QcTransactionResponse> answer = co_await asking;
+  Result<QcTransactionResponse> read = co_await asking;
   if (!guard.alive()) co_return;
+  std::optional<QcTransactionResponse> answer;
+  if (read) answer = std::move(read).value();
   qcSubmission_->setTransaction(std::move(answer));
 }
 
