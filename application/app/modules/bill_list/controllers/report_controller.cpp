@@ -13,6 +13,7 @@
 #include "app/shared/enum/report_weigh_type.h"
 #include "app/shared/utils/date_format.h"
 #include "app/shared/utils/receipt_items.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 #include "service/localization_service.h"
 
@@ -202,9 +203,9 @@ ControllerTask<> ReportController::checkConnectivity() {
   auto checking = s_.connectivity ? s_.connectivity() : ConnectivityUtil::check();
   const ConnectivityKind kind = co_await std::move(checking);
   if (kind != ConnectivityKind::None) co_return;
-  auto offering = MessageUtil::showChangeToOfflineModeDialog(*s_.dialogs);
-  const bool toSettings = co_await std::move(offering);
-  if (toSettings) s_.navigator->push(routes::kOfflineModeSettings);
+  // No connection at all: the offer to work offline, as after a call that got no answer.
+  auto offering = showRefusal(*s_.dialogs, *s_.navigator, std::nullopt);
+  co_await offering;
 }
 
 QList<ReportSearchResponse::Day> ReportController::_getAddedReports(QList<ReportSearchResponse::Day> present,

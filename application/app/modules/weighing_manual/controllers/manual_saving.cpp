@@ -23,6 +23,7 @@
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/shared/repositories/offline_queue.h"
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>
@@ -381,11 +382,6 @@ ControllerTask<bool> WeighingManualController::_createWeighingTransaction() {
   auto creating = saving_.weighing->createWeighing(copy, services_.shop.currentBranchId().value_or(-1));
   const Result<ReportCreateResponse> answer = co_await creating;
   raiseIfUnreadable(answer);
-  if (writeStatusOf(answer) == 401) {
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
-    co_await showing;
-    co_return false;
-  }
   if (writeStatusOf(answer) != 200) {
     auto showing = showAddFailure(writeStatusOf(answer).value_or(0), QString(), std::nullopt, true);
     co_await showing;
@@ -498,11 +494,6 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
   auto sending = saving_.weighing->editWeighingAllTransaction(copy, true, false);
   const Result<ReportCreateResponse> answer = co_await sending;
   raiseIfUnreadable(answer);
-  if (writeStatusOf(answer) == 401) {
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
-    co_await showing;
-    co_return false;
-  }
   qDebug().noquote() << "reportCreateResponse: " + writeMessageOf(answer);
   if (writeStatusOf(answer) != 200) {
     auto showing = showAddFailure(writeStatusOf(answer).value_or(0), writeMessageOf(answer), copy.id, false);
@@ -533,7 +524,12 @@ ControllerTask<bool> WeighingManualController::_editWeighingTransaction() {
 
 ControllerTask<> WeighingManualController::showAddFailure(int status, QString message, std::optional<qint64> billId,
                                                           bool create) {
-  Q_UNUSED(status)
+  // A 401 ends the session whatever the answer says.
+  if (status == 401) {
+    auto refusing = showRefusal(services_.dialogs, services_.navigator, status);
+    co_await refusing;
+    co_return;
+  }
   // The edit of a saved line names only the already-billed case; a further line also the missing records.
   const bool furtherLine = !create && !isEditMode_;
   if (!create && message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
@@ -560,9 +556,8 @@ ControllerTask<> WeighingManualController::showAddFailure(int status, QString me
     co_await showing;
     co_return;
   }
-  auto asking = MessageUtil::showChangeToOfflineModeDialog(services_.dialogs);
-  const bool toSettings = co_await asking;
-  if (toSettings) services_.navigator.push(routes::kOfflineModeSettings);
+  auto refusing = showRefusal(services_.dialogs, services_.navigator, status);
+  co_await refusing;
 }
 
 // ---- the ids and prices of a sent bill -------------------------------------------------------------------
@@ -715,11 +710,6 @@ ControllerTask<> WeighingManualController::doEditingManualWeighingTransaction() 
   auto sending = saving_.weighing->editWeighingAllTransaction(copy, false, false);
   const Result<ReportCreateResponse> answer = co_await sending;
   raiseIfUnreadable(answer);
-  if (writeStatusOf(answer) == 401) {
-    auto showing = MessageUtil::showSessionExpireNeedLoginDialog(services_.dialogs);
-    co_await showing;
-    co_return;
-  }
   if (writeStatusOf(answer) != 200) {
     auto showing = showAddFailure(writeStatusOf(answer).value_or(0), writeMessageOf(answer), copy.id, false);
     co_await showing;

@@ -23,6 +23,7 @@
 #include "app/shared/repositories/price_per_unit_materials_modification_repository.h"
 #include "app/shared/repositories/support_contact_setting.h"
 #include "app/shared/utils/share_file_util.h"
+#include "app/widget/kit_dialogs.h"
 #include "app/widget/message_util.h"
 #include "service/localization_service.h"
 
@@ -428,18 +429,12 @@ QCoro::Task<> WeighingManualProductSearchController::_submitWeighingProcess(bool
     auto sending = saving_.weighing->editWeighingAllTransaction(copy, false, false);
     const Result<ReportCreateResponse> answer = co_await sending;
     if (!guard.alive()) co_return;
-    if (writeStatusOf(answer) == 401) {
-      end();
-      auto showing = MessageUtil::showSessionExpireNeedLoginDialog(*saving_.dialogs);
-      co_await showing;
-      co_return;
-    }
     const QString message = writeMessageOf(answer);
     if (!answer || writeStatusOf(answer) != 200) {
       qDebug().noquote() << "reportCreateResponse: " + message;
       qDebug().noquote() << "reportCreateResponse: " + message + QStringLiteral(" (status %1)").arg(writeStatusOf(answer).value_or(0));
       end();
-      auto telling = _showSaveRefusal(writeStatusOf(answer).value_or(0), message, copy.id);
+      auto telling = _showSaveRefusal(writeStatusOf(answer), message, copy.id);
       co_await telling;
       co_return;
     }
@@ -546,11 +541,16 @@ QVariantMap WeighingManualProductSearchController::summaryArguments(const Report
   return a;
 }
 
-QCoro::Task<> WeighingManualProductSearchController::_showSaveRefusal(int status, QString message,
+QCoro::Task<> WeighingManualProductSearchController::_showSaveRefusal(std::optional<int> status, QString message,
                                                                      std::optional<qint64> billId) {
-  Q_UNUSED(status)
   const LifetimeGuard guard = lifetimeGuard();
   IDialogs& dialogs = *saving_.dialogs;
+  // A 401 ends the session whatever the answer says.
+  if (status == 401) {
+    auto refusing = showRefusal(dialogs, navigator_, status);
+    co_await refusing;
+    co_return;
+  }
   if (message.contains(QStringLiteral("TRANSACTION_ALREADY_BILLED"))) {
     auto telling = MessageUtil::showErrorMessageDialog(dialogs, QStringLiteral("บิลนี้ถูกออกบิลแล้ว"));
     co_await telling;
@@ -571,10 +571,8 @@ QCoro::Task<> WeighingManualProductSearchController::_showSaveRefusal(int status
     co_await telling;
     co_return;
   }
-  auto offering = MessageUtil::showChangeToOfflineModeDialog(dialogs);
-  const bool toSettings = co_await offering;
-  if (!guard.alive()) co_return;
-  if (toSettings) navigator_.push(routes::kOfflineModeSettings);
+  auto refusing = showRefusal(dialogs, navigator_, status);
+  co_await refusing;
 }
 
 }  // namespace vantora

@@ -312,7 +312,7 @@ class WeighingManualProductSearchController : public Controller, public IManualB
   void _resetToNewBill();
   void setDeletingLine(bool value);
   QCoro::Task<> _confirmSubmission();
-  QCoro::Task<> _showSaveRefusal(int status, QString message, std::optional<qint64> billId);
+  QCoro::Task<> _showSaveRefusal(std::optional<int> status, QString message, std::optional<qint64> billId);
   QCoro::Task<> _payIssuedBill();
   void _leaveAfterIssue(bool pending, bool offline);
   void setSubmissionFlag(bool& flag, bool value);
