@@ -307,6 +307,79 @@ TEST_F(WeighingServiceTest, AQcResultRecordedOnTheServerReadsBackOnItsLine) {
   EXPECT_EQ(line.qcComment, QStringLiteral("เปียกน้ำ"));
 }
 
+// The activities and the QC record as the screens take them: a success only with what they read; any other
+// answer fails with its status, a body without the record or list as BadBody (a reading fault, with no status,
+// as every reader's).
+struct LookupCase {
+  const char* name;
+  sim::Fault::Kind kind;
+  int status;
+  const char* body;  // Malformed only: the body sent instead
+  ResultStatus result;
+  std::optional<int> code;
+  int records;  // on success
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+class Lookups : public WeighingServiceTest, public ::testing::WithParamInterface<LookupCase> {
+ protected:
+  void inject(const QString& path, const LookupCase& c) {
+    sim::Fault fault;
+    fault.kind = c.kind;
+    fault.path = path;
+    fault.status = c.status;
+    fault.count = c.kind == sim::Fault::Kind::Drop ? 2 : 1;  // the client sends a dropped call twice
+    if (c.body) fault.body = QByteArray(c.body);
+    sim().addFault(fault);
+  }
+};
+
+class ActivityAnswers : public Lookups {};
+
+TEST_P(ActivityAnswers, AListOfA200IsTheValueAndEveryOtherAnswerFails) {
+  const LookupCase& c = GetParam();
+  inject(QString::fromLatin1(IWeighingService::kActivityPath), c);
+  const Result<QList<ActivityResultModel>> answer = await(service.getActivity({101}));
+  EXPECT_EQ(answer.status(), c.result);
+  EXPECT_EQ(answer.statusCode(), c.code);
+  if (c.result == ResultStatus::Ok) {
+    ASSERT_EQ(answer.value().size(), c.records);
+    EXPECT_EQ(answer.value().front().activityName, QStringLiteral("กิจกรรม"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivityAnswers,
+    ::testing::Values(
+        LookupCase{"a_list", sim::Fault::Kind::Malformed, 200, R"([{"id":7,"activityName":"กิจกรรม"}])", ResultStatus::Ok, 200, 1},
+        LookupCase{"another_2xx", sim::Fault::Kind::Malformed, 201, R"([{"id":7,"activityName":"กิจกรรม"}])",
+                   ResultStatus::HttpStatus, 201, 0},
+        LookupCase{"not_a_list", sim::Fault::Kind::Malformed, 200, R"({"data":[]})", ResultStatus::BadBody, std::nullopt, 0},
+        LookupCase{"refused", sim::Fault::Kind::Status, 500, nullptr, ResultStatus::HttpStatus, 500, 0},
+        LookupCase{"no_answer", sim::Fault::Kind::Drop, 0, nullptr, ResultStatus::NoAnswer, std::nullopt, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class QcAnswers : public Lookups {};
+
+TEST_P(QcAnswers, TheRecordOfTheBodyOrItsListIsTheValueAndEveryOtherAnswerFails) {
+  const LookupCase& c = GetParam();
+  inject(QString::fromLatin1(IWeighingService::kQcPath) + QStringLiteral("QC1"), c);
+  const Result<QcTransactionResponse> answer = await(service.getQcStatusTransactionByCode(1, QStringLiteral("QC1")));
+  EXPECT_EQ(answer.status(), c.result);
+  EXPECT_EQ(answer.statusCode(), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QcAnswers,
+    ::testing::Values(LookupCase{"a_record", sim::Fault::Kind::Malformed, 200, R"({"data":null})", ResultStatus::Ok, 200, 1},
+                      LookupCase{"a_list_of_records", sim::Fault::Kind::Malformed, 200, R"([1,{"data":null}])", ResultStatus::Ok,
+                                 200, 1},
+                      LookupCase{"a_list_without_one", sim::Fault::Kind::Malformed, 200, R"([1,2])", ResultStatus::BadBody, std::nullopt, 0},
+                      LookupCase{"a_text", sim::Fault::Kind::NonJson, 200, "QC", ResultStatus::BadBody, std::nullopt, 0},
+                      LookupCase{"session_over", sim::Fault::Kind::Status, 401, nullptr, ResultStatus::HttpStatus, 401, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WeighingServiceTest, HeldBillCodesReadInBothShapesAndAnUnknownMaterialIsRefused) {
   await(service.createWeighing(bill(), 1));
   EXPECT_EQ(await(service.getHoldBill()).value().codes.size(), 1);
