@@ -74,7 +74,7 @@ TEST(HostStartFailure, IsLoggedAndEndsWithOneWithoutHoldingTheLock) {
 TEST(HostApplicationLibrary, OpensEveryModuleBesideIt) {
   const QDir data(QStringLiteral(VANTORA_DATA_FOLDER));
   QStringList arguments{data.filePath(QStringLiteral("app.so"))};
-  for (const char* module : {"ble_central_qt.so", "code_reader_zxing.so", "withholding_form_qpdf.so"})
+  for (const char* module : {"ble_central_qt.so", "code_reader_zxing.so", "withholding_form_qpdf.so", "media_qt.so"})
     arguments << data.filePath(QString::fromLatin1(module));
   QProcess opener;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,7 +84,7 @@ TEST(HostApplicationLibrary, OpensEveryModuleBesideIt) {
   ASSERT_TRUE(opener.waitForFinished(30000));
   const QString out = QString::fromUtf8(opener.readAllStandardOutput());
   EXPECT_EQ(opener.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("opened 3"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("opened 4"))) << out.toStdString();
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include "app/core/clock.h"
 #include "app/middleware/worker/worker.h"
+#include "app/shared/services/media_backend.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace vantora {
 
@@ -119,14 +118,18 @@ void ECodeScanner::processFrame(const QImage& frame) {
   search([frame] { return frame; }, frame.size());
 }
 
-void ECodeScanner::processVideoFrame(const QVideoFrame& frame) {
-  if (searching_ || delivering_ || status_ != ECodeScannerStatus::RUNNING || !frame.isValid()) return;
+void ECodeScanner::processVideoFrame(std::function<QImage()> picture, QSize size) {
+  if (searching_ || delivering_ || status_ != ECodeScannerStatus::RUNNING) return;
   // The conversion of the camera's pixel format runs with the search, off the GUI thread.
-  search([frame] { return frame.toImage(); }, frame.size());
+  search(std::move(picture), size);
 }
 
-void ECodeScanner::attachVideoSink(QVideoSink* sink) {
-  connect(sink, &QVideoSink::videoFrameChanged, this, &ECodeScanner::processVideoFrame);
+void ECodeScanner::attachVideoSink(QObject* sink) {
+  MediaBackend* media = mediaBackend();
+  if (!media) return;
+  media->readFrames(sink, this, [this](std::function<QImage()> picture, QSize size) {
+    processVideoFrame(std::move(picture), size);
+  });
 }
 
 QCoro::Task<> ECodeScanner::search(std::function<QImage()> frame, QSize frameSize) {

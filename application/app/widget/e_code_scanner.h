@@ -14,9 +14,6 @@
 #include <functional>
 #include <memory>
 
-class QVideoSink;
-class QVideoFrame;
-
 namespace vantora {
 
 class ClockTimer;
@@ -66,9 +63,8 @@ class ECodeScanner : public QObject {
   // A camera frame. It is searched on the Worker pool, one frame at a time; frames that arrive while
   // one is searched, or while no detection would count, are skipped.
   void processFrame(const QImage& frame);
-  void processVideoFrame(const QVideoFrame& frame);
-  // Frames of a camera's (or a test's) video sink.
-  void attachVideoSink(QVideoSink* sink);
+  // Frames of a camera's (or a test's) video sink (a QVideoSink, read through the media module).
+  void attachVideoSink(QObject* sink);
 
   // A capture: the codes read from one frame.
   void _onDetect(const QList<ScannedCode>& capture);
@@ -85,6 +81,8 @@ class ECodeScanner : public QObject {
 
  private:
   void setStatus(ECodeScannerStatus status);
+  // A video frame: its picture is made on the Worker pool, with the search.
+  void processVideoFrame(std::function<QImage()> picture, QSize size);
   QCoro::Task<> _callScanningProcess();
   QCoro::Task<> search(std::function<QImage()> frame, QSize frameSize);
 

@@ -1,34 +1,45 @@
 #include "app/widget/video_sink_relay.h"
 
+#include "app/shared/services/media_backend.h"
+
 namespace vantora {
 
+VideoSinkRelay::VideoSinkRelay(QObject* parent) : QObject(parent) {}
+
+VideoSinkRelay::~VideoSinkRelay() = default;
+
+QObject* VideoSinkRelay::source() const { return relay_ ? relay_->source() : nullptr; }
+
+QObject* VideoSinkRelay::target() const { return relay_ ? relay_->target() : nullptr; }
+
+IVideoFrameRelay* VideoSinkRelay::relay() {
+  if (relay_) return relay_.get();
+  MediaBackend* media = mediaBackend();
+  if (!media) return nullptr;
+  relay_ = media->createFrameRelay([this] {
+    if (hasFrame_) return;
+    hasFrame_ = true;
+    emit hasFrameChanged();
+  });
+  return relay_.get();
+}
+
 void VideoSinkRelay::setSource(QObject* source) {
-  QVideoSink* sink = qobject_cast<QVideoSink*>(source);
-  if (sink == source_) return;
-  if (source_) disconnect(source_, nullptr, this, nullptr);
-  source_ = sink;
-  if (sink) {
-    connect(sink, &QVideoSink::videoFrameChanged, this, &VideoSinkRelay::forward);
-    forward(sink->videoFrame());
-  }
-  emit sourceChanged();
+  if (!source && !relay_) return;
+  IVideoFrameRelay* r = relay();
+  if (!r) return;
+  QObject* before = r->source();
+  r->setSource(source);
+  if (r->source() != before) emit sourceChanged();
 }
 
 void VideoSinkRelay::setTarget(QObject* target) {
-  QVideoSink* sink = qobject_cast<QVideoSink*>(target);
-  if (sink == target_) return;
-  target_ = sink;
-  if (source_) forward(source_->videoFrame());
-  emit targetChanged();
-}
-
-void VideoSinkRelay::forward(const QVideoFrame& frame) {
-  if (!frame.isValid()) return;
-  if (target_) target_->setVideoFrame(frame);
-  if (!hasFrame_) {
-    hasFrame_ = true;
-    emit hasFrameChanged();
-  }
+  if (!target && !relay_) return;
+  IVideoFrameRelay* r = relay();
+  if (!r) return;
+  QObject* before = r->target();
+  r->setTarget(target);
+  if (r->target() != before) emit targetChanged();
 }
 
 }  // namespace vantora

@@ -3,11 +3,13 @@
 // (the camera box, an extra camera's tile) show one controller's preview.
 #include <QObject>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace vantora {
+
+class IVideoFrameRelay;
 
 class VideoSinkRelay : public QObject {
   Q_OBJECT
@@ -17,9 +19,11 @@ class VideoSinkRelay : public QObject {
   Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 
  public:
-  using QObject::QObject;
-  QObject* source() const { return source_; }
-  QObject* target() const { return target_; }
+  explicit VideoSinkRelay(QObject* parent = nullptr);
+  ~VideoSinkRelay() override;
+  // The video sinks set (another object counts as none).
+  QObject* source() const;
+  QObject* target() const;
   void setSource(QObject* source);
   void setTarget(QObject* target);
   bool hasFrame() const { return hasFrame_; }
@@ -30,9 +34,10 @@ class VideoSinkRelay : public QObject {
   void hasFrameChanged();
 
  private:
-  void forward(const QVideoFrame& frame);
-  QPointer<QVideoSink> source_;
-  QPointer<QVideoSink> target_;
+  // The media module's relay, made with the first sink set: a relay with none opens no module.
+  IVideoFrameRelay* relay();
+
+  std::unique_ptr<IVideoFrameRelay> relay_;
   bool hasFrame_ = false;
 };
 

@@ -3,10 +3,9 @@
 #include <QDebug>
 #include <QJSEngine>
 #include <QVariantMap>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include "app/core/async.h"
+#include "app/shared/services/media_backend.h"
 #include "app/shared/utils/temporary_pictures.h"
 
 namespace vantora {
@@ -163,22 +162,20 @@ void WebcamCaptureDialog::close() {
 }
 
 void WebcamCaptureDialog::attachPreview(QObject* videoSink) {
-  previewTarget_ = qobject_cast<QVideoSink*>(videoSink);
+  previewTarget_ = videoSink;
+  if (preview_) preview_->setTarget(videoSink);
   connectPreview();
 }
 
 void WebcamCaptureDialog::connectPreview() {
-  QVideoSink* source = showsPreview() && !closed_ ? controller_->previewSink() : nullptr;
-  if (source == previewSource_) return;
-  if (previewSource_) disconnect(previewSource_, nullptr, this, nullptr);
-  previewSource_ = source;
-  if (!source) return;
-  connect(source, &QVideoSink::videoFrameChanged, this, &WebcamCaptureDialog::forwardFrame);
-  forwardFrame(source->videoFrame());
-}
-
-void WebcamCaptureDialog::forwardFrame(const QVideoFrame& frame) {
-  if (previewTarget_ && frame.isValid()) previewTarget_->setVideoFrame(frame);
+  QObject* source = showsPreview() && !closed_ ? controller_->previewSink() : nullptr;
+  if (!preview_) {
+    MediaBackend* media = source ? mediaBackend() : nullptr;
+    if (!media) return;
+    preview_ = media->createFrameRelay({});
+    preview_->setTarget(previewTarget_);
+  }
+  preview_->setSource(source);
 }
 
 }  // namespace vantora

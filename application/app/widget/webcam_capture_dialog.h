@@ -11,15 +11,15 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 #include "app/core/i_dialogs.h"
 #include "app/shared/services/camera_modules_utils.h"
 
-class QVideoSink;
-class QVideoFrame;
-
 namespace vantora {
+
+class IVideoFrameRelay;
 
 class WebcamCaptureDialog : public QObject {
   Q_OBJECT
@@ -74,7 +74,6 @@ class WebcamCaptureDialog : public QObject {
   QCoro::Task<> capture();
   void setStatus(Status status);
   void connectPreview();
-  void forwardFrame(const QVideoFrame& frame);
 
   QList<DeviceCameraDescription> cameras_;
   std::optional<DeviceCameraDescription> selectedCamera_;
@@ -84,8 +83,9 @@ class WebcamCaptureDialog : public QObject {
   bool isCapturing_ = false;
   bool closed_ = false;
   bool loading_ = false;
-  QPointer<QVideoSink> previewTarget_;
-  QPointer<QVideoSink> previewSource_;
+  QPointer<QObject> previewTarget_;
+  // The ready camera's frames to the view's sink; made with the first camera to show (the media module).
+  std::unique_ptr<IVideoFrameRelay> preview_;
 };
 
 }  // namespace vantora

@@ -124,8 +124,9 @@ TEST_F(HostWindowTest, TitleBarFollowsTheDesktopTheme) {
 
 // The sign-in screen is the first frame of a start without a session: the libraries of the later screens
 // (the BLE scale, the code scanner, the printed QR codes, the certificate, workbook, keyring and network
-// camera libraries) are opened when those are first used, not before it. (Qt Quick's first picture loads
-// every image plugin, Qt's own "imageformats/libqpdf.so" among them: qpdf is looked for by its folder.)
+// camera libraries, Qt Multimedia for the device cameras and the save sound) are opened when those are first
+// used, not before it. (Qt Quick's first picture loads every image plugin, Qt's own "imageformats/libqpdf.so"
+// among them: qpdf is looked for by its folder.)
 TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
   HostProcess host;
   useDisplay(host);
@@ -137,7 +138,8 @@ TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
   ASSERT_TRUE(mapped.contains(QStringLiteral("/app.so"))) << "the application library is mapped";
   for (const char* library : {"libQt6Bluetooth.so", "libZXing.so", "libqrencode.so", "x86_64-linux-gnu/libqpdf.so",
                               "libxlsxwriter.so", "libsecret-1.so", "libmpv.so", "ble_central_qt.so",
-                              "code_reader_zxing.so", "withholding_form_qpdf.so"})
+                              "code_reader_zxing.so", "withholding_form_qpdf.so", "libQt6Multimedia.so",
+                              "media_qt.so"})
     EXPECT_FALSE(mapped.contains(QString::fromLatin1(library))) << library << " is loaded at the sign-in screen";
 }
 

@@ -1,11 +1,5 @@
-#include "app/core/fonts.h"
+#include "app/core/application_modules.h"
 #include "app/middleware/bluetooth/ble_central.h"
-
-#include <QLibrary>
-
-#ifdef Q_OS_UNIX
-#include <dlfcn.h>
-#endif
 
 namespace vantora {
 namespace {
@@ -59,20 +53,11 @@ class MissingBleCentral final : public BleCentral {
 
 std::unique_ptr<BleCentral> createQtBleCentral() {
   using CreateEntry = BleCentral* (*)();
-#ifdef Q_OS_UNIX
-  // The module takes the clock and the streams from the application library, which the host opened for
-  // itself alone: its symbols are made visible to what is opened after it.
-  static const bool shared = [] {
-    Dl_info info{};
-    return dladdr(reinterpret_cast<const void*>(&createQtBleCentral), &info) != 0 && info.dli_fname &&
-           dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL) != nullptr;
-  }();
-  if (!shared) return std::make_unique<MissingBleCentral>(QStringLiteral("the application library is not open"));
-#endif
-  static QLibrary module(applicationLibraryFolder() + QStringLiteral("/ble_central_qt"));
-  if (!module.load()) return std::make_unique<MissingBleCentral>(module.errorString());
-  const auto create = reinterpret_cast<CreateEntry>(module.resolve("vantora_create_qt_ble_central"));
-  if (!create) return std::make_unique<MissingBleCentral>(module.errorString());
+  // The module takes the clock and the streams from the application library.
+  QString why;
+  const auto create = reinterpret_cast<CreateEntry>(
+      resolveApplicationModule(QStringLiteral("ble_central_qt"), "vantora_create_qt_ble_central", &why));
+  if (!create) return std::make_unique<MissingBleCentral>(why);
   return std::unique_ptr<BleCentral>(create());
 }
 

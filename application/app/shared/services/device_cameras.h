@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class QVideoSink;
-
 namespace vantora {
 
 struct DeviceCameraDescription {
@@ -35,8 +33,8 @@ class IDeviceCameraController {
   // A still picture written to a temporary file; its path.
   virtual QCoro::Task<QString> takePicture() = 0;
   virtual QCoro::Task<> dispose() = 0;
-  // Where the live frames go for a preview item; null when the backend has none.
-  virtual QVideoSink* previewSink() { return nullptr; }
+  // Where the live frames go for a preview item (a QVideoSink); null when the backend has none.
+  virtual QObject* previewSink() { return nullptr; }
 };
 
 class IDeviceCameras {
@@ -56,10 +54,12 @@ class IDeviceCameras {
   }
 };
 
-// Qt Multimedia's video inputs.
+// Qt Multimedia's video inputs, through the media module (media_backend.h), opened at the first call. Without
+// the module there is no camera, and readCameras throws.
 class QtDeviceCameras final : public IDeviceCameras {
  public:
   QList<DeviceCameraDescription> obtainCameras() override;
+  QList<DeviceCameraDescription> readCameras() override;
   std::unique_ptr<IDeviceCameraController> createController(const DeviceCameraDescription& camera,
                                                               CameraResolution resolution, bool audio) override;
 };

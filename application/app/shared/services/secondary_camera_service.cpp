@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QVideoSink>
 
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
@@ -107,7 +106,7 @@ void SecondaryCameraSlot::setController(IDeviceCameraController* controller) {
   emit controllerChanged();
 }
 
-QVideoSink* SecondaryCameraSlot::previewSink() const { return controller_ ? controller_->previewSink() : nullptr; }
+QObject* SecondaryCameraSlot::previewSink() const { return controller_ ? controller_->previewSink() : nullptr; }
 
 QObject* SecondaryCameraSlot::previewSinkObject() const { return previewSink(); }
 

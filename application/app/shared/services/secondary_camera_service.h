@@ -23,8 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QVideoSink;
-
 namespace vantora {
 
 class ClockTimer;
@@ -65,7 +63,7 @@ class SecondaryCameraSlot : public QObject {
   RtspMediaPlayer* videoPlayer() const;
   IDeviceCameraController* controller() const { return controller_; }
   void setController(IDeviceCameraController* controller);
-  QVideoSink* previewSink() const;
+  QObject* previewSink() const;
   QObject* previewSinkObject() const;
 
   QStringList urls;

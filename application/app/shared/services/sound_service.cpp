@@ -4,8 +4,9 @@
 #include "app/core/fonts.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/settings_repository.h"
+#include "app/shared/services/media_backend.h"
 
-#include <QSoundEffect>
+#include <stdexcept>
 
 namespace vantora {
 
@@ -31,17 +32,24 @@ const SoundRow& row(SaveSuccessSound sound) {
   return kSounds[0];
 }
 
-// A short notification sound that mixes with other audio.
-class EffectPlayer final : public ISoundPlayer {
+// The media module's player (a short sound that mixes with other audio), made at the first sound: the start
+// does not load Qt Multimedia for it.
+class ModulePlayer final : public ISoundPlayer {
  public:
-  void stop() override { effect_.stop(); }
+  void stop() override {
+    if (player_) player_->stop();
+  }
   void play(const QUrl& source) override {
-    if (effect_.source() != source) effect_.setSource(source);
-    effect_.play();
+    if (!player_) {
+      MediaBackend* media = mediaBackend();
+      if (!media) throw std::runtime_error("no sound player: " + mediaBackendError().toStdString());
+      player_ = media->createSoundPlayer();
+    }
+    player_->play(source);
   }
 
  private:
-  QSoundEffect effect_;
+  std::unique_ptr<ISoundPlayer> player_;
 };
 
 }  // namespace
@@ -58,7 +66,7 @@ SaveSuccessSound parseSaveSuccessSound(const std::optional<QString>& key) {
   return SaveSuccessSound::CAMERA;
 }
 
-SoundService::SoundService() : SoundService(std::make_unique<EffectPlayer>()) {}
+SoundService::SoundService() : SoundService(std::make_unique<ModulePlayer>()) {}
 
 SoundService::SoundService(std::unique_ptr<ISoundPlayer> player, QObject* parent)
     : QObject(parent), player_(std::move(player)), assetsFolder_(applicationLibraryFolder() + QStringLiteral("/assets")) {}

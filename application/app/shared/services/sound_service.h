@@ -37,7 +37,7 @@ class SoundService : public QObject {
  public:
   static constexpr qint64 kMinimumGapMs = 500;
 
-  // With the app's player (Qt Multimedia).
+  // With the app's player (Qt Multimedia's, made at the first sound).
   SoundService();
   explicit SoundService(std::unique_ptr<ISoundPlayer> player, QObject* parent = nullptr);
   ~SoundService() override;

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <QUuid>
-#include <QVideoSink>
 
 #include <nlohmann/json.hpp>
 

@@ -7,6 +7,7 @@
 #include "app/middleware/worker/worker.h"
 #include "app/core/route_names.h"
 #include "app/modules/scan_customer_qrcode/services/scan_customer_qrcode_service.h"
+#include "app/shared/services/media_backend.h"
 #include "app/widget/code_detector.h"
 #include "app/widget/e_code_scanner.h"
 #include "app/widget/message_util.h"
@@ -19,8 +20,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariantMap>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <exception>
 
@@ -62,8 +61,7 @@ void ScanCustomerQrcodeController::onInit() { launch(openCamera()); }
 
 void ScanCustomerQrcodeController::onClose() {
   scanner_->terminate();
-  if (previewSource_) disconnect(previewSource_, nullptr, this, nullptr);
-  previewSource_.clear();
+  preview_.reset();
   if (cameraKey_) {
     vantora::launch(CameraModulesUtils::disposeCameraController(*cameraKey_), "ScanCustomerQrcodeController");
     cameraKey_.reset();
@@ -84,24 +82,21 @@ ControllerTask<> ScanCustomerQrcodeController::openCamera() {
   auto initializing = CameraModulesUtils::initializeCameraController(*key, [started] { *started = true; });
   co_await std::move(initializing);
   IDeviceCameraController* camera = *started ? CameraModulesUtils::getCameraController(*key) : nullptr;
-  QVideoSink* sink = camera ? camera->previewSink() : nullptr;
-  if (!sink) {
+  QObject* sink = camera ? camera->previewSink() : nullptr;
+  MediaBackend* media = sink ? mediaBackend() : nullptr;
+  if (!media) {
     logger().d(QStringLiteral("ScanCustomerQrcode: the camera did not start"));
     co_return;
   }
-  previewSource_ = sink;
   scanner_->attachVideoSink(sink);
-  connect(sink, &QVideoSink::videoFrameChanged, this, &ScanCustomerQrcodeController::forwardFrame);
-  forwardFrame(sink->videoFrame());
+  preview_ = media->createFrameRelay({});
+  preview_->setTarget(previewTarget_);
+  preview_->setSource(sink);
 }
 
 void ScanCustomerQrcodeController::attachPreview(QObject* videoSink) {
-  previewTarget_ = qobject_cast<QVideoSink*>(videoSink);
-  if (previewSource_) forwardFrame(previewSource_->videoFrame());
-}
-
-void ScanCustomerQrcodeController::forwardFrame(const QVideoFrame& frame) {
-  if (previewTarget_ && frame.isValid()) previewTarget_->setVideoFrame(frame);
+  previewTarget_ = videoSink;
+  if (preview_) preview_->setTarget(videoSink);
 }
 
 QRectF ScanCustomerQrcodeController::scanSquare(double width, double height) const {

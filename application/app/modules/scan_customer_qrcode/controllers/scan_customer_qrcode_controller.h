@@ -16,12 +16,10 @@
 #include <memory>
 #include <optional>
 
-class QVideoSink;
-class QVideoFrame;
-
 namespace vantora {
 
 class ECodeScanner;
+class IVideoFrameRelay;
 class IDialogs;
 class IImageFileChooser;
 class INavigator;
@@ -101,14 +99,14 @@ class ScanCustomerQrcodeController : public Controller {
   ControllerTask<> showInvalid();
   ControllerTask<> succeed(ScanCustomerQrcodeSuccessAction action);
   void setLoading(bool value);
-  void forwardFrame(const QVideoFrame& frame);
 
   Services s_;
   std::optional<ScanCustomerQrcodeSuccessAction> argumentAction_;
   std::unique_ptr<ECodeScanner> scanner_;
   std::optional<CameraControllerKey> cameraKey_;
-  QPointer<QVideoSink> previewSource_;
-  QPointer<QVideoSink> previewTarget_;
+  QPointer<QObject> previewTarget_;
+  // The camera's frames to the view's sink, made once the camera runs (the media module).
+  std::unique_ptr<IVideoFrameRelay> preview_;
   bool isTorchOn_ = false;
   bool isLoading_ = false;
   bool lookupRunning_ = false;

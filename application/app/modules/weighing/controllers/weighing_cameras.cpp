@@ -41,7 +41,6 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QVideoSink>
 
 #include <nlohmann/json.hpp>
 
