@@ -50,6 +50,7 @@
 namespace vantora {
 
 class BillSaving;
+class LinePreparation;
 class CustomerVehicle;
 class HeldBills;
 class PricePerUnitModificationRepository;
@@ -577,6 +578,8 @@ class WeighingController : public Controller {
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcRequired_, &WeighingController::isQcRequiredChanged)
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcStatusFixed_, &WeighingController::isQcStatusFixedChanged)
   QcSubmission* qcSubmission_ = nullptr;
+  // The header fields, QC request and queue rows of a save.
+  std::unique_ptr<LinePreparation> linePreparation_;
   QList<ActivityResultModel> activities_;
   QList<qint64> activityMaterialIds_;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, int, selectedActivityIndex_, -1, &WeighingController::selectedActivityIndexChanged)
@@ -749,6 +752,7 @@ class WeighingController : public Controller {
  private:
   bool offlineRepositoryEnabled() const;
   QcSubmission* makeQcSubmission();
+  std::unique_ptr<LinePreparation> makeLinePreparation();
   // The customer and vehicle, its signals passed on under the screen's names, its fields aliased.
   CustomerVehicle* makeCustomerVehicle();
   bool isQcPendingOnAnyLine(const Report& bill) const;
