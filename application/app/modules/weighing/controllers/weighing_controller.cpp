@@ -1,4 +1,6 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/utils/connectivity.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
@@ -124,6 +126,14 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
 }
 
 WeighingController::~WeighingController() = default;
+
+const QString& WeighingController::kWeighingRoute = routes::kWeighing;
+const QString& WeighingController::kPackWeighingRoute = routes::kPackWeighing;
+const QString& WeighingController::kSavedScalesRoute = routes::kWeighingAdd;
+
+void WeighingController::pushWeighingPreload(const QVariantMap& arguments) {
+  replaceWeighingRoute(routes::kWeighingPreload, arguments);
+}
 
 std::unique_ptr<LinePreparation> WeighingController::makeLinePreparation() {
   LinePreparation::Dependencies d;
