@@ -6,6 +6,8 @@
 #include "app/modules/weighing/controllers/section_rules.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
@@ -74,12 +76,8 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, notify);
   }
-  // What the screen shows of a price follows the steps of the manager price and the flags they set.
-  for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
-                      &UnitPrices::keepModifiedPriceForWeighingOutChanged, &UnitPrices::isPinCheckInProgressChanged,
-                      &UnitPrices::isManagerPriceChangeChanged, &UnitPrices::currentItemUsesModifiedPriceChanged}) {
-    connect(unitPrices_, signal, this, notify);
-  }
+  // No property here reads a price: what the screen shows of one follows the price feature's own signals
+  // (the landscape price box through landscapeChanged), so a price step redraws none of these.
   connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, notify);
   for (auto signal : {&WeighingController::viewStateChanged, &WeighingController::weightScaleValueChanged})
     connect(this, signal, this, &WeighingController::shownWeightChanged);
