@@ -76,8 +76,12 @@ void WeighingController::wireViewPredicates() {
                       &WeighingController::hasAnyWeighingItemEditedChanged}) {
     connect(this, signal, this, notify);
   }
-  // No property here reads a price: what the screen shows of one follows the price feature's own signals
-  // (the landscape price box through landscapeChanged), so a price step redraws none of these.
+  // What the screen shows of a price follows the steps of the manager price and the flags they set.
+  for (auto signal : {&UnitPrices::isEditPriceChanged, &UnitPrices::managerPriceStepEnded,
+                      &UnitPrices::keepModifiedPriceForWeighingOutChanged, &UnitPrices::isPinCheckInProgressChanged,
+                      &UnitPrices::isManagerPriceChangeChanged, &UnitPrices::currentItemUsesModifiedPriceChanged}) {
+    connect(unitPrices_, signal, this, notify);
+  }
   connect(weightDeductions_, &WeightDeductions::remainingWeightAfterDeductionChanged, this, notify);
   for (auto signal : {&WeighingController::viewStateChanged, &WeighingController::weightScaleValueChanged})
     connect(this, signal, this, &WeighingController::shownWeightChanged);
