@@ -36,6 +36,7 @@
 #include "app/modules/report/models/report.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/weighing/controllers/weighing_countdown_ticker.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing_summary/controllers/weighing_summary_controller.h"
 #include "app/modules/weighing_summary/views/receipt_area_item.h"

@@ -25,6 +25,7 @@
 #include "app/modules/truck/services/i_truck_service.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/utils/connectivity.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/weighing/services/i_pending_weigh_ins.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"

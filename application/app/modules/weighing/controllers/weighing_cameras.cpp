@@ -7,6 +7,7 @@
 #include "app/core/clock.h"
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/report/models/weighing.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/scale_feed.h"

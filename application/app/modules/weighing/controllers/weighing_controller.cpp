@@ -1,8 +1,11 @@
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/utils/connectivity.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/line_preparation.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
@@ -115,6 +118,7 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
   connect(scaleFeed_, &ScaleFeed::weightObtained, unitPrices_, &UnitPrices::refreshCurrentPricePerUnit);
   connect(unitPrices_, &UnitPrices::isEditPriceChanged, this, &WeighingController::saveButtonEnabledChanged);
   qcSubmission_ = makeQcSubmission();
+  linePreparation_ = makeLinePreparation();
   wireViewPredicates();
   _prepareLandscapePredicates();
   _prepareCameras();
@@ -122,6 +126,42 @@ WeighingController::WeighingController(WeighingControllerServices services, QObj
 }
 
 WeighingController::~WeighingController() = default;
+
+const QString& WeighingController::kWeighingRoute = routes::kWeighing;
+const QString& WeighingController::kPackWeighingRoute = routes::kPackWeighing;
+const QString& WeighingController::kSavedScalesRoute = routes::kWeighingAdd;
+
+void WeighingController::pushWeighingPreload(const QVariantMap& arguments) {
+  replaceWeighingRoute(routes::kWeighingPreload, arguments);
+}
+
+std::unique_ptr<LinePreparation> WeighingController::makeLinePreparation() {
+  LinePreparation::Dependencies d;
+  d.weighType = [this] { return weighingType(); };
+  d.sellingMode = [this] { return isSellingMode_.value(); };
+  d.customer = [this] { return selectedCustomer(); };
+  d.car = [this] { return selectedCar(); };
+  d.typedCarNumber = [this] { return carNumberController_->text(); };
+  d.truckId = [this] { return truckId(); };
+  d.truckNumber = [this] { return truckNumber(); };
+  d.comment = [this] { return commentController_->text(); };
+  d.qcRemark = [this] { return qcCommentController_->text(); };
+  d.deviceUser = [this]() -> std::optional<QString> {
+    IShopSession* home = main();
+    const auto rights = home ? home->deviceUser() : std::nullopt;
+    return rights ? rights->deviceUser() : std::nullopt;
+  };
+  // Read at each save: the saving services arrive after the screen is built.
+  d.roundedTotal = [this] { return saving_.roundedTotal ? saving_.roundedTotal() : std::optional<bool>(); };
+  d.qcOn = [this] { return isQcOn(); };
+  d.qcAsked = [this] { return isQcRequired_.value(); };
+  d.activity = [this]() -> std::optional<LinePreparation::Activity> {
+    const int index = selectedActivityIndex_.value();
+    if (index < 0 || index >= activities_.size()) return std::nullopt;
+    return LinePreparation::Activity{activities_[index].id, activities_[index].activityName};
+  };
+  return std::make_unique<LinePreparation>(std::move(d));
+}
 
 std::optional<qint64> WeighingController::offlineWeighingTransactionId() const { return billSaving_->queuedBillId(); }
 std::optional<qint64> WeighingController::offlineWeighingTransactionCreatedAt() const { return billSaving_->queuedCreatedAt(); }

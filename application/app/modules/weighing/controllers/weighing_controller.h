@@ -3,21 +3,14 @@
 // item (its last item is the one on the scale, every earlier one is saved) and the state of every feature
 // of the screen. One object; its feature parts live in controllers/partials, one source file each, and
 // share its state. Operations a subclass replaces are virtual and are always called through the override.
-#include "app/core/i_navigator.h"
-#include "app/core/broadcast.h"
+// What a declaration only names is forward-declared below; the full headers go into the sources.
 #include "app/core/controller.h"
-#include "app/core/result.h"
-#include "app/core/route_names.h"
+#include "app/core/json_type.h"
 #include "app/modules/car_add/models/car.h"
 #include "app/modules/customer_add/models/customer.h"
 #include "app/modules/deduct_weight_add/models/deduct_weight.h"
-#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/product_add/models/product.h"
 #include "app/modules/report/models/report.h"
-#include "app/modules/report/models/report_responses.h"
-#include "app/modules/report/models/vault_database/report_vault.h"
-#include "app/modules/weighing/controllers/weighing_countdown_ticker.h"
-#include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/modules/weighing/controllers/text_field_model.h"
 #include "app/core/value_list_model.h"
 #include "app/modules/weighing/models/truck_result_model.h"
@@ -26,10 +19,8 @@
 #include "app/modules/inventory/models/inventory_data.h"
 #include "app/modules/inventory/models/inventory_models.h"
 #include "app/shared/enum/product_unit_type.h"
+#include "app/shared/enum/report_weigh_type.h"
 #include "app/modules/weighing/models/weighing_responses.h"
-#include "app/shared/models/camera.h"
-#include "app/shared/services/camera_modules_utils.h"
-#include "app/shared/utils/connectivity.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -49,7 +40,21 @@
 
 namespace vantora {
 
+template <typename T>
+class Result;
+class ApiResponse;
+class ReportCreateResponse;
+struct ReportVault;
+class INavigator;
+class IShopSession;
+class IWeighingPhotos;
+class WeighingCountdownTicker;
+// The shop session, or null (the shop session's own alias).
+using ShopSessionLookup = std::function<IShopSession*()>;
+enum class ConnectivityKind;
+
 class BillSaving;
+class LinePreparation;
 class CustomerVehicle;
 class HeldBills;
 class PricePerUnitModificationRepository;
@@ -128,6 +133,8 @@ class WeighingController : public Controller {
   Q_MOC_INCLUDE("app/modules/weighing/controllers/qc_submission.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/bill_saving.h")
   Q_MOC_INCLUDE("app/modules/weighing/controllers/vehicle_search_menus.h")
+  Q_MOC_INCLUDE("app/modules/weighing/controllers/weighing_countdown_ticker.h")
+  Q_MOC_INCLUDE("app/modules/report/models/vault_database/report_vault.h")
 
   // ---- shared state
   Q_PROPERTY(QVariant currentReport READ currentReportValue NOTIFY currentReportChanged)
@@ -213,9 +220,9 @@ class WeighingController : public Controller {
   Q_PROPERTY(bool isInventoryPackLoaded READ isInventoryPackLoaded NOTIFY isInventoryPackLoadedChanged)
 
  public:
-  static inline const QString& kWeighingRoute = routes::kWeighing;
-  static inline const QString& kPackWeighingRoute = routes::kPackWeighing;
-  static inline const QString& kSavedScalesRoute = routes::kWeighingAdd;
+  static const QString& kWeighingRoute;
+  static const QString& kPackWeighingRoute;
+  static const QString& kSavedScalesRoute;
 
   explicit WeighingController(WeighingControllerServices services, QObject* parent = nullptr);
   ~WeighingController() override;
@@ -564,7 +571,7 @@ class WeighingController : public Controller {
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, double, weighingOutArgument_, &WeighingController::weighingOutArgumentChanged)
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, std::optional<int>, navigatorKeyIndex_, &WeighingController::navigatorKeyIndexChanged)
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, int, countdownSeconds_, &WeighingController::countdownSecondsChanged)
-  ConnectivityKind connectionStatus_ = ConnectivityKind::None;
+  ConnectivityKind connectionStatus_{};  // none
   QMetaObject::Connection connectivitySubscription_;
   bool isLoading_ = false;
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isProcessing_, &WeighingController::isProcessingChanged)
@@ -577,6 +584,8 @@ class WeighingController : public Controller {
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcRequired_, &WeighingController::isQcRequiredChanged)
   Q_OBJECT_BINDABLE_PROPERTY(WeighingController, bool, isQcStatusFixed_, &WeighingController::isQcStatusFixedChanged)
   QcSubmission* qcSubmission_ = nullptr;
+  // The header fields, QC request and queue rows of a save.
+  std::unique_ptr<LinePreparation> linePreparation_;
   QList<ActivityResultModel> activities_;
   QList<qint64> activityMaterialIds_;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WeighingController, int, selectedActivityIndex_, -1, &WeighingController::selectedActivityIndexChanged)
@@ -742,13 +751,12 @@ class WeighingController : public Controller {
   virtual void openSupportContact();
   virtual void replaceWeighingRoute(const QString& route, const QVariantMap& arguments);
   virtual void pushClearingToHome(const QString& route, const QVariantMap& arguments);
-  virtual void pushWeighingPreload(const QVariantMap& arguments) {
-    replaceWeighingRoute(routes::kWeighingPreload, arguments);
-  }
+  virtual void pushWeighingPreload(const QVariantMap& arguments);
 
  private:
   bool offlineRepositoryEnabled() const;
   QcSubmission* makeQcSubmission();
+  std::unique_ptr<LinePreparation> makeLinePreparation();
   // The customer and vehicle, its signals passed on under the screen's names, its fields aliased.
   CustomerVehicle* makeCustomerVehicle();
   bool isQcPendingOnAnyLine(const Report& bill) const;

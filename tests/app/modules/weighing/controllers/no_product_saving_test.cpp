@@ -3,6 +3,7 @@
 // and their order) and its weigh-out (the question when it is heavier, the ticket's arguments, the
 // vehicle's entries removed), and the stored list's own rules.
 #include "app/core/json.h"
+#include "app/core/route_names.h"
 #include "app/shared/repositories/weighing_summary_list.h"
 #include "weighing_fixture.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/task_runner.h"
+#include "app/modules/weighing/controllers/weighing_countdown_ticker.h"
 #include "app/modules/weighing/services/i_weighing_photos.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/repositories/offline_functionalities_repository.h"

@@ -7,6 +7,7 @@
 #include "app/modules/print_helper/services/print_helper_service.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/shared/utils/connectivity.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/support_contact_setting.h"
 #include "app/shared/utils/share_file_util.h"

@@ -1,6 +1,7 @@
 // Buy or sell for the bill being made, and the material the cashier puts on the current item, with its
 // unit label and catalogue lookup.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 
 #include <QDebug>

@@ -2,6 +2,8 @@
 // steps around a choice (prices, the busy veil, the customer and car pages, the question about a vehicle
 // still waiting to be weighed out) and the forwarders of the old names.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 

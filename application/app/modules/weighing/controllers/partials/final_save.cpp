@@ -3,6 +3,8 @@
 #include "app/core/async.h"
 #include "app/core/i_navigator.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/core/clock.h"
 #include "app/core/money.h"

@@ -4,6 +4,8 @@
 #include "app/core/number_format.h"
 #include "app/modules/weighing/controllers/product_search_menu.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
+#include "app/core/i_navigator.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
 #include "app/modules/weighing/controllers/scale_feed.h"
 #include "app/modules/customer_add/controllers/customer_search_menu.h"

@@ -8,6 +8,7 @@
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/modules/shop_session/shop_interfaces.h"
 #include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/shared/repositories/i_offline_functionalities_repository.h"
 #include "app/widget/message_util.h"

@@ -3,6 +3,8 @@
 // weigh-in in "weighingSummaryList", or at its weigh-out shows the ticket and removes that vehicle's
 // entries. Types 2 and 3 create no bill.
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 
 #include "app/core/clock.h"
 #include "app/core/json.h"

@@ -4,6 +4,7 @@
 #include "app/modules/weighing/controllers/pack_volumes.h"
 #include "app/modules/inventory/services/inventory_service.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/core/i_navigator.h"
 #include "app/widget/message_util.h"
 
 #include <QDebug>

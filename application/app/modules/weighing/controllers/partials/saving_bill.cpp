@@ -7,6 +7,7 @@
 #include "app/modules/report/services/vault_service/vault_service.h"
 #include "app/modules/weighing/controllers/bill_saving.h"
 #include "app/modules/weighing/controllers/held_bills.h"
+#include "app/modules/weighing/controllers/line_preparation.h"
 #include "app/modules/weighing/controllers/qc_submission.h"
 #include "app/modules/weighing/controllers/weighing_cameras.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
@@ -28,7 +29,6 @@ namespace saving_bill_detail {
 
 const QString kComplete = QStringLiteral("COMPLETE");
 const QString kPending = QStringLiteral("PENDING");
-const QString kNotRequired = QStringLiteral("NOT_REQUIRED");
 
 QString statusText(const std::optional<QString>& status) { return status.value_or(QString()).trimmed().toUpper(); }
 
@@ -118,59 +118,11 @@ void WeighingController::clearOfflineWeighingTransaction() { billSaving_->forget
 
 
 void WeighingController::_fillReportHeader(Report& copy, bool create, bool finalize) {
-  const ReportWeighType type = weighingType();
-  copy.reportType = isSellingMode_ ? QStringLiteral("SELL") : QStringLiteral("BUY");
-  copy.customer = std::make_shared<Customer>(selectedCustomer());
-  copy.customerDetail = selectedCustomer().address.value_or(QString());
-  IShopSession* home = main();
-  const auto rights = home ? home->deviceUser() : std::nullopt;
-  copy.staff = rights ? rights->deviceUser() : std::nullopt;
-  copy.comment = commentController_->text();
-  // The server needs a value: without the bill settings the total is not rounded.
-  copy.roundOff = saving_.roundedTotal ? saving_.roundedTotal().value_or(false) : false;
-  if (!selectedCar().prefix && !selectedCar().digit && !selectedCar().province) {
-    copy.carPlate = carNumberController_->text();
-  } else {
-    copy.carPlate = selectedCar().prefix.value_or(QString()) + QStringLiteral(" - ") + selectedCar().digit.value_or(QString()) +
-                    QLatin1Char(' ') + selectedCar().province.value_or(QString());
-  }
-  if (create) {
-    // No truck is sent as none, not as id 0.
-    copy.truckId = truckId() != 0 ? std::optional<qint64>(truckId()) : std::nullopt;
-    copy.truckNumber = truckNumber().isEmpty() ? std::nullopt : std::optional<QString>(truckNumber());
-    switch (type) {
-      case ReportWeighType::IN_OUT:
-      case ReportWeighType::IN:
-      case ReportWeighType::OUT: copy.weighingType = QStringLiteral("IN_OUT"); break;
-      default: copy.weighingType = enumName(type); break;
-    }
-    if (type == ReportWeighType::IN_OUT_ONLY || type == ReportWeighType::NP_CAR_WEIGHT || type == ReportWeighType::CAR_WEIGHT)
-      copy.success = true;
-    else
-      copy.success.reset();
-  } else {
-    if (finalize || type == ReportWeighType::OUT) copy.success = true;
-    if (selectedActivityIndex_ >= 0 && selectedActivityIndex_ < activities_.size()) {
-      copy.brandActivityId = activities_[selectedActivityIndex_].id;
-      copy.brandActivityName = activities_[selectedActivityIndex_].activityName;
-    } else {
-      copy.brandActivityId.reset();
-      copy.brandActivityName.reset();
-    }
-  }
+  linePreparation_->fillHeader(copy, create, finalize);
 }
 
 void WeighingController::_applyQcRequest(Weighing& item, bool overThreshold, bool inOutMaterial) {
-  const bool needed = isQcOn() && (isQcRequired_ || overThreshold || inOutMaterial);
-  if (needed) {
-    item.qcStatus = kPending;
-    item.qcRequestBy = deviceUserName();
-    item.qcRequestReason = qcCommentController_->text();
-  } else {
-    item.qcStatus = kNotRequired;
-    item.qcRequestBy.reset();
-    item.qcRequestReason.reset();
-  }
+  linePreparation_->applyQcRequest(item, overThreshold, inOutMaterial);
 }
 
 QCoro::Task<> WeighingController::_refreshQcTransactionForSave() {
@@ -226,8 +178,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
   item->packProductIds = std::make_shared<QList<qint64>>(_tickedPackIds());
   item->isEditPrice = unitPrices_->isEditPrice();
   const bool sell = copy.reportType == QStringLiteral("SELL");
-  const bool overThreshold = item->product && item->product->requireQC && weight > item->product->quantityThreshold &&
-                             !sell && type != ReportWeighType::IN;
+  const bool overThreshold = LinePreparation::overQcThreshold(*item, weight) && !sell && type != ReportWeighType::IN;
   const bool inOutMaterial = item->product && item->product->requireWeighInOut && type != ReportWeighType::ONE_TIME && !sell;
   _applyQcRequest(*item, overThreshold, inOutMaterial);
   item->calculateWeightAndPrice();
@@ -239,23 +190,7 @@ QCoro::Task<bool> WeighingController::_createWeighingTransaction(double weight) 
     auto creating = billSaving_->createOnServer(copy);
     outcome = co_await creating;
   } else {
-    OfflineNewTransaction bill;
-    bill.carNumber = copy.carPlate.value_or(QString());
-    bill.customerDetail = copy.customerDetail.value_or(QString());
-    bill.customerId = copy.customer->id;
-    bill.weightType = type == ReportWeighType::IN_OUT_ONLY ? QStringLiteral("IN_OUT_ONLY") : copy.weighingType.value_or(QString());
-    bill.type = copy.reportType.value_or(QStringLiteral("BUY"));
-    bill.materialId = item->materialId.value_or(item->product ? item->product->materialId.value_or(0) : 0);
-    bill.materialName = item->materialName.value_or(item->product ? item->product->name.value_or(QString()) : QString());
-    bill.vantoMaterialId = item->vantoMaterialId.value_or(0);
-    bill.price = item->price.value_or(0);
-    bill.deductName = item->deductName.value_or(QString());
-    bill.deductVolume = item->deductVolume.value_or(0);
-    bill.weighingIn = item->weighingIn.value_or(0);
-    bill.inputType = item->inputType.value_or(QString());
-    bill.qcStatus = item->qcStatus;
-    bill.qcRequestBy = item->qcRequestBy;
-    bill.qcRequestReason = item->qcRequestReason;
+    OfflineNewTransaction bill = linePreparation_->queuedBill(copy, *item);
     auto store = services_.offlineStore ? services_.offlineStore() : nullptr;
     if (photo) {
       bill.weighingInImage = photo->bytes;
@@ -390,7 +325,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
       item.deductName = WeightDeductions::_generateWeightDeductionText(deductions);
       item.deductVolume = item.netDeductVolume();
     }
-    const bool overThreshold = item.product && item.product->requireQC && weight > item.product->quantityThreshold && !sell;
+    const bool overThreshold = LinePreparation::overQcThreshold(item, weight) && !sell;
     _applyQcRequest(item, overThreshold, false);
     item.inputType = isKg(item) ? QStringLiteral("weighing") : QStringLiteral("manual");
     if (item.product) item.vantoMaterialId = item.product->id;
@@ -454,10 +389,10 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     const DeductionList deductions = workingFor(item);
     item.weighingOut = weight;
     item.weight = weight;
-    const bool qcNeeded =
-        isQcOn() && (isQcRequired_ ||
-                     (item.product && item.product->requireQC && item.netWeight() > item.product->quantityThreshold && !sell) ||
-                     (item.product && item.product->requireWeighInOut && !sell));
+    // Read before the deductions change the net weight.
+    const bool overThreshold = LinePreparation::overQcThreshold(item, item.netWeight()) && !sell;
+    const bool inOutMaterial = item.product && item.product->requireWeighInOut && !sell;
+    const bool qcNeeded = linePreparation_->needsQc(overThreshold, inOutMaterial);
     item.transactionItemId = first->transactionItemId;
     item.deductList = std::make_shared<QList<DeductWeight>>(deductions);
     item.price = unitPrices_->_getPricePerUnit(item.product, isSellingMode_, item.isEditPrice.value_or(false), item.netWeight());
@@ -479,11 +414,7 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     item.packProductIds = std::make_shared<QList<qint64>>(!packs.isEmpty() ? packs
                                                           : first->packProductIds ? *first->packProductIds
                                                                                   : QList<qint64>{});
-    if (!completed) {
-      item.qcStatus = qcNeeded ? kPending : kNotRequired;
-      item.qcRequestBy = qcNeeded ? std::optional<QString>(deviceUserName()) : std::nullopt;
-      item.qcRequestReason = qcNeeded ? std::optional<QString>(qcCommentController_->text()) : std::nullopt;
-    }
+    if (!completed) _applyQcRequest(item, overThreshold, inOutMaterial);
   }
   if (home) {
     const QList<Product> products = home->allProducts();
@@ -508,60 +439,9 @@ QCoro::Task<bool> WeighingController::_editWeighingTransaction(double weight, bo
     auto editing = billSaving_->editOnServer(std::move(sent), oneTime, !finalize);
     outcome = co_await editing;
   } else {
-    auto createdLine = [&](const Weighing& item) {
-      _CreatedOfflineWeighingTransactionItem line;
-      line.deductName = item.deductName.value_or(QString());
-      line.vantoMaterialId = item.vantoMaterialId.value_or(0);
-      line.inputType = item.inputType.value_or(QString());
-      line.materialId = item.materialId.value_or(item.product ? item.product->materialId.value_or(0) : 0);
-      line.materialName = item.materialName.value_or(item.product ? item.product->name.value_or(QString()) : QString());
-      line.deductVolume = item.deductVolume.value_or(0);
-      line.price = item.price.value_or(0);
-      line.weighingIn = item.weighingIn.value_or(0);
-      line.weighingInImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
-      return OfflineWeighingTransactionItem::created(std::move(line));
-    };
-    std::vector<OfflineWeighingTransactionItem> lines;
-    if (type == ReportWeighType::OUT) {
-      _ModifiedOfflineWeighingTransactionItem line;
-      line.id = last->id.value_or(0);
-      line.deductName = last->deductName.value_or(QString());
-      line.vantoMaterialId = last->vantoMaterialId.value_or(0);
-      line.materialId = last->materialId.value_or(0);
-      line.materialName = last->materialName.value_or(QString());
-      line.deductVolume = last->deductVolume.value_or(0);
-      line.price = last->price.value_or(0);
-      line.weighingOut = last->weighingOut.value_or(0);
-      line.weighingOutImage = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
-      line.qcStatus = last->qcStatus;
-      lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
-    } else if (type == ReportWeighType::IN) {
-      lines.push_back(createdLine(*last));
-    } else {
-      const QList<qint64> rows = billSaving_->queuedRows();
-      for (qsizetype i = 0; i + 1 < items.size(); ++i) {
-        const Weighing& item = *items[i];
-        _ModifiedOfflineWeighingTransactionItem line;
-        // The row ids follow the items by position.
-        line.id = i < rows.size() ? rows[i] : item.transactionItemId.value_or(0);
-        line.deductName = item.deductName.value_or(QString());
-        line.vantoMaterialId = item.vantoMaterialId.value_or(0);
-        line.materialId = item.product ? item.product->materialId.value_or(0) : item.materialId.value_or(0);
-        line.materialName = item.product ? item.product->name.value_or(QString()) : item.materialName.value_or(QString());
-        line.deductVolume = item.deductVolume.value_or(0);
-        line.price = item.price.value_or(0);
-        lines.push_back(OfflineWeighingTransactionItem::modified(std::move(line)));
-      }
-      if (!finalize) lines.push_back(createdLine(*last));
-    }
-    OfflineTransactionEdit edit;
-    edit.transactionId = billSaving_->queuedBillId().value_or(copy.id.value_or(-1));
-    edit.carNumber = copy.carPlate.value_or(QString());
-    edit.customerId = copy.customer->id;
-    edit.customerDetail = copy.customerDetail.value_or(QString());
-    edit.weightType = copy.weighingType.value_or(QString());
-    edit.type = copy.reportType.value_or(QStringLiteral("BUY"));
-    edit.items = std::move(lines);
+    const std::optional<QByteArray> image = photo ? std::optional<QByteArray>(photo->bytes) : std::nullopt;
+    OfflineTransactionEdit edit = LinePreparation::queuedEdit(copy, billSaving_->queuedBillId().value_or(copy.id.value_or(-1)),
+                                                              linePreparation_->queuedLines(items, billSaving_->queuedRows(), finalize, image));
     auto queueing = billSaving_->editInQueue(std::move(edit));
     outcome = co_await queueing;
   }

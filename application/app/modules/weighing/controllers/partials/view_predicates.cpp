@@ -6,6 +6,8 @@
 #include "app/modules/weighing/controllers/section_rules.h"
 #include "app/modules/weighing/controllers/held_bills.h"
 #include "app/modules/weighing/controllers/weighing_controller.h"
+#include "app/core/i_navigator.h"
+#include "app/core/route_names.h"
 #include "app/modules/weighing/controllers/unit_prices.h"
 #include "app/modules/weighing/controllers/weight_deductions.h"
 #include "app/modules/weighing/controllers/customer_vehicle.h"
