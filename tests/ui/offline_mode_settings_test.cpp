@@ -68,9 +68,12 @@ class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
 TEST_P(OfflineModeSettingsView, ItsEndPutsBackTheOfflineModeItFound) {
   await(store->setOfflineModeEnabled(true));
   const QString id = store->scopeId();
-  ASSERT_EQ(ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind()), id);
+  const auto current = [] {
+    return ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind()).value_or(QString()).toStdString();
+  };
+  ASSERT_EQ(current(), id.toStdString());
   TearDown();
-  EXPECT_NE(ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind()), id);
+  EXPECT_NE(current(), id.toStdString());
   auto again = OfflineFunctionalitiesRepository::instance(id);
   await(again->waitUntilDataStoresReady());
   EXPECT_FALSE(again->isEnabled());
