@@ -24,6 +24,8 @@ namespace vantora::test {
 bool SignedInShop::start(bool landscape, const std::function<void(sim::PlatformSimulator&)>& seed) {
   if (!dir_.isValid() || !sim_.start(0, dir_.filePath(QStringLiteral("platform.sqlite")))) return false;
   if (seed) seed(sim_);
+  // A case may switch the account's offline mode on by its store (not only through showHomeOffline).
+  found_.record({QStringLiteral("1")});
   // The app's start (in UiHarness::open) points its client at the stored address: this simulator.
   QCoro::waitFor(KeyValueContainer::defaultContainer().write(QString::fromLatin1(ApiBaseUrlSetting::kKey),
                                                              toJson(sim_.baseUrl().toString())));
@@ -50,6 +52,7 @@ void SignedInShop::finish() {
     QCoro::waitFor(store->waitUntilDataStoresReady());
     QCoro::waitFor(store->setOfflineModeEnabled(false));
   }
+  found_.restore();
   for (const auto& store : offlineStores_.instances()) QCoro::waitFor(store->dispose());
   forgetNetworkReport();
 }
@@ -84,6 +87,9 @@ MainController* SignedInShop::showHomeOffline(UiHarness& ui) {
   QCoro::waitFor(store->setOfflineModeEnabled(true));
   MainController* home = showHome(ui);
   if (!home) return nullptr;
+  // The first home's close released the store without offline credentials: the account's store, current
+  // again for the new home (which follows it) and the screens after it.
+  if (!OfflineFunctionalitiesRepository::getCurrentRepository()) QCoro::waitFor(store->setAsCurrentRepository());
   if (!ui.waitUntil([home] { return home->isOfflineModeEnabled(); }) || !ui.waitUntilSettled()) {
     ADD_FAILURE() << "the home never took offline mode";
     return nullptr;
@@ -97,8 +103,6 @@ MainController* SignedInShop::showHomeOffline(UiHarness& ui) {
       return nullptr;
     }
   }
-  // The account's store, current again for the screens after the new home.
-  if (!OfflineFunctionalitiesRepository::getCurrentRepository()) QCoro::waitFor(store->setAsCurrentRepository());
   return home;
 }
 

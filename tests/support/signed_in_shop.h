@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/shared/repositories/offline_functionalities_repository.h"
+#include "support/found_offline_mode.h"
 #include "simulator/platform_simulator.h"
 
 namespace vantora {
@@ -22,7 +23,8 @@ class SignedInShop {
  public:
   // Starts the simulator on 127.0.0.1; `seed` changes its demo shop before the session is made.
   bool start(bool landscape, const std::function<void(sim::PlatformSimulator&)>& seed = {});
-  // Waits for the home's background work, then closes the offline stores the case opened.
+  // Waits for the home's background work, puts back the offline mode that start() found (the account's
+  // switch, the current store), then closes the offline stores the case opened.
   void finish();
   // Puts the home on screen and waits until its loads and its loading dialog are over; null (and a
   // failure) when it never gets there.
@@ -40,6 +42,8 @@ class SignedInShop {
   OfflineFunctionalitiesRepository::Cache offlineStores_;
   // The accounts whose offline mode this case switched on.
   QStringList offlineAccounts_;
+  // The demo account's offline mode as start() found it.
+  FoundOfflineMode found_;
 };
 
 }  // namespace vantora::test

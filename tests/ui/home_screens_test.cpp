@@ -53,6 +53,26 @@ class HomeScreens : public ::testing::TestWithParam<ScreenLayout> {
   sim::PlatformSimulator& sim = shop.sim();
 };
 
+// A home closed without offline credentials released the account's store with offline mode still on: the
+// next home starts online, its snapshot makes that store current again, and from then on the home says
+// offline, as the screens that read the current store do.
+TEST_P(HomeScreens, TheStoreItsSnapshotMakesCurrentAgainTurnsTheHomeOffline) {
+  auto kept = OfflineFunctionalitiesRepository::instance(QStringLiteral("1"));
+  QCoro::waitFor(kept->waitUntilDataStoresReady());
+  QCoro::waitFor(kept->setOfflineModeEnabled(true));
+  ASSERT_EQ(OfflineFunctionalitiesRepository::getCurrentRepository(), nullptr);
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(png("home-store-kept-offline-start"), GetParam().width, GetParam().height));
+  MainController* home = shop.showHome(ui);  // online: through its loading dialog
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(ui.waitUntil([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }));
+  ASSERT_TRUE(OfflineFunctionalitiesRepository::getCurrentRepository()->isEnabled());
+  EXPECT_TRUE(ui.waitUntil([home] { return home->isOfflineModeEnabled(); })) << "the home stayed online";
+  EXPECT_TRUE(require<IShopSession>().isOfflineModeEnabled());
+  EXPECT_NE(ui.waitShown(QStringLiteral("offlineBadge")), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty()) << ui.qmlWarnings().join(u'\n').toStdString();
+}
+
 // The home replaced by a fresh copy of itself starts the scale service before the old one closes: the
 // service keeps running for the new home, and stops once the last home has gone.
 TEST_P(HomeScreens, AHomeReplacedByItselfLeavesTheScaleServiceRunning) {

@@ -15,6 +15,7 @@
 #include "app/shared/repositories/offline_functionalities_repository.h"
 #include "app/widget/dialog_host.h"
 #include "support/fake_shop_session.h"
+#include "support/found_offline_mode.h"
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
@@ -26,10 +27,14 @@ class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
   void SetUp() override {
     store = OfflineFunctionalitiesRepository::instance(QUuid::createUuid().toString(QUuid::Id128));
     await(store->waitUntilDataStoresReady());
+    found.record({store->scopeId()});
     await(store->setAsCurrentRepository());
   }
+  // The cases after this one in the process meet the offline mode this one found.
   void TearDown() override {
+    found.restore();
     if (store) await(store->dispose());
+    store.reset();
   }
   void queue(const QString& car) {
     OfflineNewTransaction bill;
@@ -56,7 +61,24 @@ class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
   }
 
   std::shared_ptr<OfflineFunctionalitiesRepository> store;
+  FoundOfflineMode found;
 };
+
+// The fixture's own end, run early: the store that the case switched on is neither current nor on after it.
+TEST_P(OfflineModeSettingsView, ItsEndPutsBackTheOfflineModeItFound) {
+  await(store->setOfflineModeEnabled(true));
+  const QString id = store->scopeId();
+  const auto current = [] {
+    return ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind()).value_or(QString()).toStdString();
+  };
+  ASSERT_EQ(current(), id.toStdString());
+  TearDown();
+  EXPECT_NE(current(), id.toStdString());
+  auto again = OfflineFunctionalitiesRepository::instance(id);
+  await(again->waitUntilDataStoresReady());
+  EXPECT_FALSE(again->isEnabled());
+  await(again->dispose());
+}
 
 TEST_P(OfflineModeSettingsView, ShowsTheFourCardsAndFollowsTheStore) {
   const ScreenLayout& layout = GetParam();

@@ -25,6 +25,7 @@
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/serial/usb.h"
 #include "support/fake_dialogs.h"
+#include "support/found_offline_mode.h"
 #include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
 #include "support/fixed_network_report.h"
@@ -44,9 +45,12 @@ class MainControllerFixture : public SimulatorFixture {
     ApiClient::instance().unsetBranchId();
     test::reportNetwork([] { return ConnectivityKind::Ethernet; });
     tokens.token = demoToken();
+    // A case may switch the account's offline mode on: the home of the next case follows its store.
+    foundOffline.record({QStringLiteral("1")});
   }
   // The offline stores this case made: disposed at its end, before the process ends.
   OfflineFunctionalitiesRepository::Cache offlineStores;
+  FoundOfflineMode foundOffline;
   void TearDown() override {
     // A snapshot still being written goes on after its controller, and so does the release of the offline
     // store at close: the test ends after both.
@@ -55,7 +59,9 @@ class MainControllerFixture : public SimulatorFixture {
     settle();
     EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
     // The offline stores still open hold a database and its worker: closed before the process ends.
-    // The next test starts with no current offline store, as a fresh installation does.
+    // The next test starts with the account's offline mode as found and no current offline store, as a
+    // fresh installation does.
+    foundOffline.restore();
     await(OfflineFunctionalitiesRepository::unsetCurrentRepository());
     for (const auto& store : offlineStores.instances()) await(store->dispose());
     // Nothing waits on a container's rewrite when the next test starts.

@@ -13,6 +13,8 @@
 #include "service/localization_service.h"
 #include "simulator/core/seed_sets.h"
 
+#include <QSignalSpy>
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -439,6 +441,56 @@ TEST_F(MainControllerTest, ClosingWithoutOfflineCredentialsLeavesNoCurrentStore)
   offlineCredentials = false;
   registry.remove<MainController>();
   ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() == nullptr; }, 10000));
+}
+
+// A home closed without offline credentials releases the account's store with its switch still on: the next
+// home starts online, and the snapshot after its load makes that store current again. From then on the home,
+// and every screen that reads the shop, says what the current store says, whichever store is current.
+TEST_F(MainControllerTest, TheHomeFollowsTheCurrentOfflineStoreAfterAnOnlineStart) {
+  start();
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }, 10000));
+  await(OfflineFunctionalitiesRepository::getCurrentRepository()->setOfflineModeEnabledAndWait());
+  offlineCredentials = false;
+  registry.remove<MainController>();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        return OfflineFunctionalitiesRepository::getCurrentRepository() == nullptr &&
+               MainController::backgroundWorkInProgress() == 0;
+      },
+      10000));
+
+  MainController* c = start();  // online: its loading dialog showed
+  IShopSession& shop = c->session();
+  QSignalSpy heard(&shop.changes(), &ShopChanges::offlineChanged);
+  ASSERT_TRUE(QTest::qWaitFor([] { return OfflineFunctionalitiesRepository::getCurrentRepository() != nullptr; }, 10000));
+  const auto store = OfflineFunctionalitiesRepository::getCurrentRepository();
+  ASSERT_TRUE(store->isEnabled()) << "the store kept its switch";
+  EXPECT_TRUE(QTest::qWaitFor([c] { return c->isOfflineModeEnabled(); }, 10000)) << "the home never followed the store";
+  EXPECT_TRUE(shop.isOfflineModeEnabled());
+  EXPECT_TRUE(shop.isOfflineWeighingAvailable());
+  EXPECT_FALSE(c->isInventoryFeatureStaff()) << "the offline rules close the menu";
+  EXPECT_GE(heard.size(), 1);
+
+  struct Step {
+    const char* what;
+    std::function<QCoro::Task<>()> change;
+    bool offline;
+  };
+  const std::vector<Step> steps = {
+      {"switched off", [&] { return store->setOfflineModeEnabled(false); }, false},
+      {"switched on", [&] { return store->setOfflineModeEnabled(true); }, true},
+      {"no store current", [] { return OfflineFunctionalitiesRepository::unsetCurrentRepository(); }, false},
+      {"current again", [&] { return store->setAsCurrentRepository(); }, true},
+  };
+  for (const Step& step : steps) {
+    await(step.change());
+    settle();
+    const auto current = OfflineFunctionalitiesRepository::getCurrentRepository();
+    ASSERT_EQ(current && current->isEnabled(), step.offline) << step.what;
+    EXPECT_EQ(c->isOfflineModeEnabled(), step.offline) << step.what;
+    EXPECT_EQ(shop.isOfflineModeEnabled(), step.offline) << step.what;
+    if (step.offline) EXPECT_FALSE(c->isInventoryFeatureStaff()) << step.what;
+  }
 }
 
 TEST_F(MainControllerTest, AReloadAskedForWithoutConnectivityOnlyClearsTheFlag) {

@@ -256,6 +256,13 @@ void MainController::onInit() {
       [this](bool stopped, const QString& route) { return onBackButtonPressed(stopped, route); });
   pushNewNavigatorKey();
   MessageUtil::setLandscapeSource([this] { return shop_->landscape; });
+  // Screens read the current offline store: the home follows it when another is made current (the snapshot
+  // of an online start makes the account's store current, with the switch it kept) or none is.
+  followedStoreId_ = ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind());
+  const LifetimeGuard guard = lifetimeGuard();
+  currentStoreWatch_ = KeyValueContainer::defaultContainer().listen([this, guard] {
+    if (guard) followCurrentOfflineStore();
+  });
   launch(readDeviceSettings());
   launch(start());
 }
@@ -290,6 +297,7 @@ void MainController::onClose() {
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   backInterceptor_ = 0;
   MessageUtil::setLandscapeSource({});
+  currentStoreWatch_.reset();
   if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
   listenedStore_.reset();
   storeListener_ = 0;
@@ -379,6 +387,20 @@ void MainController::prepareOfflineModeListener(std::shared_ptr<OfflineFunctiona
   storeListener_ = store->addListener([this, guard] {
     if (guard) listenOfflineModeStatus();
   });
+}
+
+void MainController::followCurrentOfflineStore() {
+  auto id = ScopedRepositoryCore::storedCurrentId(OfflineFunctionalitiesRepository::kind());
+  if (id == followedStoreId_) return;
+  followedStoreId_ = std::move(id);
+  if (auto store = OfflineFunctionalitiesRepository::getCurrentRepository()) {
+    prepareOfflineModeListener(std::move(store));
+    return;
+  }
+  if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
+  listenedStore_.reset();
+  storeListener_ = 0;
+  listenOfflineModeStatus();
 }
 
 bool MainController::showOfflineLimitBanner() const {

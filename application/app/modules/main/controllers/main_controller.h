@@ -333,6 +333,8 @@ class MainController : public Controller, public IShopActions {
   void releaseGate(const std::shared_ptr<Completion>& gate);
   std::shared_ptr<Completion> newGate();
   void listenOfflineModeStatus();
+  // Follows the offline store made current after the start (or none): listens to it and mirrors it.
+  void followCurrentOfflineStore();
   // Ends the discovery and the USB listener, then disconnects the printer in use (detached, counted in
   // backgroundWorkInProgress).
   void releasePrinter();
@@ -394,6 +396,9 @@ class MainController : public Controller, public IShopActions {
 
   std::shared_ptr<OfflineFunctionalitiesRepository> listenedStore_;
   quint64 storeListener_ = 0;
+  // The default container's changes, where the current offline store's id is kept; the id last followed.
+  std::shared_ptr<void> currentStoreWatch_;
+  std::optional<QString> followedStoreId_;
   std::unique_ptr<ScaleServiceUsers::Hold> scaleHold_;  // from the start until close
 
   bool isCustomWeighingCountdownEnabled_ = false;
