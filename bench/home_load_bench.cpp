@@ -26,11 +26,7 @@
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
-#include "app/middleware/serial/usb.h"
 #include "app/modules/main/controllers/main_controller.h"
-#include "app/modules/shop_session/shop_session.h"
-#include "app/modules/weighing/controllers/idle_weighing_service.h"
-#include "printer_connection/printer_manager.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/middleware/api/token_source.h"
@@ -136,13 +132,10 @@ class HomeLoadShop {
 
   // A new home on `registry`, started as the app starts it.
   vantora::MainController* startHome(vantora::Dependencies& registry) {
-    // Each home loads into a session of its own, as before, kept past the home.
-    sessions_.push_back(std::make_unique<vantora::ShopSession>());
     vantora::MainControllerServices services{users_, customers_, cars_, products_, deductions_, bills_, payments_,
-                                             lastSync_, printerSettings_, dialogs_, navigator_, *sessions_.back(),
-                                             vantora::Usb::instance(), vantora::PrinterManager::instance(),
-                                             [this]() -> vantora::IWeighingService& { return weighing_; }};
+                                             lastSync_, printerSettings_, dialogs_};
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("BENCH"); };
+    services.navigator = &navigator_;
     services.hasOfflineCredentials = [] { return true; };  // the store stays current across a close
     services.clearSession = []() -> QCoro::Task<> { co_return; };
     return registry.put<vantora::MainController>(new vantora::MainController(services));
@@ -186,8 +179,6 @@ class HomeLoadShop {
   vantora::PrinterSettingRepository printerSettings_;
   QuietDialogs dialogs_;
   vantora::bench::StayingNavigator navigator_;
-  vantora::test::IdleWeighingService weighing_;  // the load asks for no held bills
-  std::vector<std::unique_ptr<vantora::ShopSession>> sessions_;
 };
 
 // The anchor of the same run: the longest gap of the same probe over an idle event loop for `ms`, what the

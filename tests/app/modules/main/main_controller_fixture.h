@@ -9,9 +9,7 @@
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
 #include "app/modules/main/controllers/main_controller.h"
-#include "app/core/json.h"  // the idle service answers JSON records
-#include <nlohmann/json.hpp>
-#include "app/modules/weighing/controllers/idle_weighing_service.h"
+#include "app/modules/weighing/services/i_weighing_service.h"
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/middleware/api/token_source.h"
@@ -26,8 +24,6 @@
 #include "app/shared/utils/scale/scale_service_users.h"
 #include "app/middleware/api/task_runner.h"
 #include "app/middleware/serial/usb.h"
-#include "app/modules/shop_session/shop_session.h"
-#include "printer_connection/printer_manager.h"
 #include "support/fake_dialogs.h"
 #include "support/recording_navigator.h"
 #include "support/simulator_fixture.h"
@@ -80,17 +76,14 @@ class MainControllerFixture : public SimulatorFixture {
   }
 
   MainController* make() {
-    // Without a session of the case's, each home loads into a session of its own, kept past the home.
-    if (!session) homeSessions.push_back(std::make_unique<ShopSession>());
     MainControllerServices services{users, customers, cars, products, deductions, bills, payments, lastSync,
-                                    printerSettings, dialogs, navigator, session ? *session : *homeSessions.back(),
-                                    usb ? *usb : Usb::instance(), PrinterManager::instance(),
-                                    [this]() -> IWeighingService& { return weighing ? *weighing : idleWeighing; }};
+                                    printerSettings, dialogs};
     services.maxCustomerPages = maxCustomerPages;
     services.deviceSerial = []() -> QCoro::Task<QString> { co_return QStringLiteral("TEST-SERIAL"); };
     navigator.onCall = [this](const RecordingNavigator::Call& call) {
       if (call.kind == RecordingNavigator::Kind::ToNamed && whenOpened) whenOpened(call.route);
     };
+    services.navigator = &navigator;
     services.hasOfflineCredentials = [this] { return offlineCredentials; };
     if (!signOutForReal) {
       services.clearSession = [this]() -> QCoro::Task<> {
@@ -98,7 +91,10 @@ class MainControllerFixture : public SimulatorFixture {
         co_return;
       };
     }
+    services.weighing = [this]() -> IWeighingService* { return weighing; };
     services.scales = scaleUsers;
+    services.usb = usb;
+    services.session = session;
     return new MainController(services);
   }
 
@@ -143,8 +139,6 @@ class MainControllerFixture : public SimulatorFixture {
   KIVRALastSyncService lastSync{tokens, ApiClient::instance()};
   PrinterSettingRepository printerSettings;
   FakeDialogs dialogs;
-  std::vector<std::unique_ptr<ShopSession>> homeSessions;
-  IdleWeighingService idleWeighing;  // answers no held-bill codes
   Dependencies registry;
 
   // The routes in the route table: the others' menu entries are disabled.
@@ -160,7 +154,7 @@ class MainControllerFixture : public SimulatorFixture {
   int sessionsCleared = 0;
   bool signOutForReal = false;  // true: the home's own sign-out (the app's stores), not the counter
   int maxCustomerPages = 0;
-  IWeighingService* weighing = nullptr;  // none: the idle service, which has no held-bill codes
+  IWeighingService* weighing = nullptr;  // none: no held-bill codes are asked for
   std::shared_ptr<ScaleServiceUsers> scaleUsers;  // none: no scale service is started
   UsbRegistry* usb = nullptr;  // none: the app's own serial device registry
   IShopSession* session = nullptr;  // none: the home's own session

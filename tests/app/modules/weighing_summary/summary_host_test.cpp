@@ -3,7 +3,6 @@
 // sets before it goes back to a weighing page.
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
-#include "app/middleware/serial/usb.h"
 #include "app/modules/car_add/services/car_service.h"
 #include "app/modules/customer_add/services/customer_service.h"
 #include "app/modules/deduct_weight_add/services/deduct_weight_service.h"
@@ -11,16 +10,12 @@
 #include "app/modules/product_add/services/product_service.h"
 #include "app/modules/store_setting/services/bill_service.h"
 #include "app/modules/user/services/user_service.h"
-#include "app/core/json.h"  // the idle service answers JSON records
-#include <nlohmann/json.hpp>
-#include "app/modules/weighing/controllers/idle_weighing_service.h"
 #include "app/modules/shop_session/shop_session.h"
 #include "app/modules/weighing_summary/controllers/shop_summary_host.h"
 #include "app/shared/repositories/key_value_container.h"
 #include "app/shared/repositories/printer_tools_repository.h"
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/services/payment_service.h"
-#include "printer_connection/printer_manager.h"
 #include "support/fake_dialogs.h"
 #include "support/fixed_token_source.h"
 #include "support/recording_navigator.h"
@@ -54,14 +49,10 @@ class SummaryHostOverHome : public ::testing::Test {
   FakeDialogs dialogs;
   RecordingNavigator navigator;
   ShopSession session;
-  IdleWeighingService weighing;
   std::unique_ptr<MainController> home = [this] {
-    MainControllerServices s{users,      customers,       cars,
-                             products,   deductions,      bills,
-                             payments,   lastSync,        printerSettings,
-                             dialogs,    navigator,       session,
-                             Usb::instance(), PrinterManager::instance(),
-                             [this]() -> IWeighingService& { return weighing; }};
+    MainControllerServices s{users, customers, cars, products, deductions, bills, payments, lastSync, printerSettings, dialogs};
+    s.navigator = &navigator;
+    s.session = &session;
     return std::make_unique<MainController>(std::move(s));
   }();
 };

@@ -4,7 +4,6 @@
 #include "app/core/i_dialogs.h"
 #include "app/core/i_navigator.h"
 #include "app/middleware/api/api_client.h"
-#include "app/middleware/serial/usb.h"
 #include "app/modules/car_add/services/i_car_service.h"
 #include "app/modules/customer_add/services/i_customer_service.h"
 #include "app/modules/deduct_weight_add/services/i_deduct_weight_service.h"
@@ -19,7 +18,6 @@
 #include "app/shared/services/kivra_last_sync_service.h"
 #include "app/shared/services/payment_service.h"
 #include "app/shared/utils/scale/digital_weight_scale_utils.h"
-#include "printer_connection/printer_manager.h"
 
 namespace vantora {
 
@@ -51,13 +49,13 @@ ControllerFactory mainController() {
                              require<ICarService>(),           require<IProductService>(),
                              require<IDeductWeightService>(),  require<IBillService>(),
                              require<IPaymentService>(),       require<IKIVRALastSyncService>(),
-                             require<IPrinterSettingRepository>(), require<IDialogs>(),
-                             require<INavigator>(),            require<IShopSession>(),
-                             Usb::instance(),                  PrinterManager::instance(),
-                             // The app's re-creatable weighing service, looked up at each load of the held bills.
-                             []() -> IWeighingService& { return require<IWeighingService>(); }};
+                             require<IPrinterSettingRepository>(), require<IDialogs>()};
     // The home controller starts the app's scale service and closes it again.
     s.scales = homeScaleUsers();
+    s.navigator = &require<INavigator>();
+    s.session = &require<IShopSession>();
+    // The app's re-creatable weighing service, looked up at each load of the held bills.
+    s.weighing = []() -> IWeighingService* { return &require<IWeighingService>(); };
     return new MainController(std::move(s));
   });
 }

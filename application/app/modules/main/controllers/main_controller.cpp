@@ -77,9 +77,9 @@ QCoro::Task<> releaseOfflineStore(std::shared_ptr<OfflineFunctionalitiesReposito
   co_await disposal;
 }
 
-QCoro::Task<> disconnectPrinter(PrinterManager& printers, PrinterType type) {
+QCoro::Task<> disconnectPrinter(PrinterManager* printers, PrinterType type) {
   const BackgroundWorkEnd counted;
-  QCoro::Task<bool> disconnecting = printers.disconnect(type);
+  QCoro::Task<bool> disconnecting = printers->disconnect(type);
   co_await disconnecting;
 }
 
@@ -212,16 +212,21 @@ BillTexts billTextsOf(const Bill& bill) {
 
 MainController::MainController(MainControllerServices services, QObject* parent)
     : Controller(parent), s_(std::move(services)) {
-  shop_ = s_.session.open(*this);
+  if (!s_.session) ownSession_ = std::make_unique<ShopSession>();
+  session_ = s_.session ? s_.session : ownSession_.get();
+  shop_ = session_->open(*this);
   // The screens hear the shop's changes from the session.
-  connect(this, &MainController::shopChanged, &s_.session.changes(), &ShopChanges::shopChanged);
-  connect(this, &MainController::rightsChanged, &s_.session.changes(), &ShopChanges::rightsChanged);
-  connect(this, &MainController::masterDataChanged, &s_.session.changes(), &ShopChanges::masterDataChanged);
-  connect(this, &MainController::offlineChanged, &s_.session.changes(), &ShopChanges::offlineChanged);
-  connect(this, &MainController::layoutChanged, &s_.session.changes(), &ShopChanges::layoutChanged);
-  connect(this, &MainController::openingGuardChanged, &s_.session.changes(), &ShopChanges::weighingChanged);
-  connect(&s_.session.printer(), &IPrinterState::changed, this, &MainController::printerChanged);
+  connect(this, &MainController::shopChanged, &session_->changes(), &ShopChanges::shopChanged);
+  connect(this, &MainController::rightsChanged, &session_->changes(), &ShopChanges::rightsChanged);
+  connect(this, &MainController::masterDataChanged, &session_->changes(), &ShopChanges::masterDataChanged);
+  connect(this, &MainController::offlineChanged, &session_->changes(), &ShopChanges::offlineChanged);
+  connect(this, &MainController::layoutChanged, &session_->changes(), &ShopChanges::layoutChanged);
+  connect(this, &MainController::openingGuardChanged, &session_->changes(), &ShopChanges::weighingChanged);
+  connect(&session_->printer(), &IPrinterState::changed, this, &MainController::printerChanged);
+  if (!s_.printers) s_.printers = &PrinterManager::instance();
   if (!s_.deviceSerial) s_.deviceSerial = [] { return DeviceIdentity::getDeviceSerial(); };
+  if (!s_.navigator) throw std::invalid_argument("the home needs a navigator");
+  if (!s_.usb) s_.usb = &Usb::instance();
   if (!s_.hasOfflineCredentials)
     s_.hasOfflineCredentials = [] { return UserSessionRepository::instance().hasOfflineCredentials(); };
   if (!s_.clearSession) {
@@ -235,8 +240,8 @@ MainController::MainController(MainControllerServices services, QObject* parent)
 
 MainController::~MainController() {
   // After the close the session may be gone already (the registry's end deletes it first).
-  if (!isClosed()) s_.session.close(*this);
-  if (usbErrorListener_) s_.usb.removePlatformErrorListener(usbErrorListener_);
+  if (!isClosed()) session_->close(*this);
+  if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   if (listenedStore_ && storeListener_) listenedStore_->removeListener(storeListener_);
 }
@@ -266,7 +271,7 @@ ControllerTask<> MainController::start() {
   launch(ConnectivityUtil::check(), [this](ConnectivityKind kind) { setConnectivity(kind); });
   if (s_.scales && !scaleHold_) scaleHold_ = s_.scales->hold();
   if (!usbErrorListener_)
-    usbErrorListener_ = s_.usb.addPlatformErrorListener([this](std::exception_ptr error) { onUsbPlatformError(error); });
+    usbErrorListener_ = s_.usb->addPlatformErrorListener([this](std::exception_ptr error) { onUsbPlatformError(error); });
 
   if (auto store = enabledOfflineStore()) {
     launch(prepareAllDataOnOfflineInitializing(store));
@@ -280,7 +285,7 @@ ControllerTask<> MainController::start() {
 void MainController::onReady() { showOfflineModeStartupDialogIfNeeded(); }
 
 void MainController::onClose() {
-  s_.session.close(*this);
+  session_->close(*this);
   disconnect(connectivityConnection_);
   if (backInterceptor_) BackButtonInterceptor::remove(backInterceptor_);
   backInterceptor_ = 0;
@@ -296,7 +301,7 @@ void MainController::onClose() {
     }
   }
   scaleHold_.reset();  // the last home to go closes the service
-  if (usbErrorListener_) s_.usb.removePlatformErrorListener(usbErrorListener_);
+  if (usbErrorListener_) s_.usb->removePlatformErrorListener(usbErrorListener_);
   usbErrorListener_ = 0;
   removeLastNavigatorKey();
   releasePrinter();
@@ -392,7 +397,7 @@ ControllerTask<bool> MainController::offerOfflineModeIfNoInternet() {
   const bool reachable = co_await probe;
   if (reachable) co_return false;
   launch(MessageUtil::showChangeToOfflineModeDialog(s_.dialogs), [this](bool toSettings) {
-    if (toSettings) launch(s_.navigator.toNamed(kOfflineSettings, {}));
+    if (toSettings) launch(s_.navigator->toNamed(kOfflineSettings, {}));
   });
   co_return true;
 }
@@ -406,12 +411,14 @@ ControllerTask<bool> MainController::probeNoInternet() {
 ControllerTask<> MainController::loadHoldBill() {
   shop_->holdBillFetched = false;
   if (shop_->offlineModeEnabled) co_return;
-  auto loading = s_.weighing().getHoldBill();
+  IWeighingService* service = s_.weighing ? s_.weighing() : nullptr;
+  if (!service) co_return;
+  auto loading = service->getHoldBill();
   const Result<HoldBillResponse> answer = co_await loading;
   if (answer) {
     shop_->holdBillCodes = answer.value().codes;
     shop_->holdBillFetched = true;
-    emit s_.session.changes().weighingChanged();
+    emit session_->changes().weighingChanged();
   } else if (answer.statusCode() == 401) {
     auto showing = MessageUtil::showSessionExpireNeedLoginDialog(s_.dialogs);
     co_await showing;
@@ -585,7 +592,7 @@ ControllerTask<> MainController::fetchAllDataOnInitializing() {
   } else {
     co_await s_.clearSession();
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
-    s_.navigator.replaceAll(kLogin);
+    s_.navigator->replaceAll(kLogin);
   }
   setLoadingDialogVisible(false);
   releaseGate(gate);
@@ -607,7 +614,7 @@ ControllerTask<bool> MainController::reloadWithDialog() {
   if (!inTime) {
     MessageUtil::showSnackbarErrMsg(s_.dialogs);
     // Back to the home route: every route above it goes.
-    s_.navigator.popUntil({routes::kMain});
+    s_.navigator->popUntil({routes::kMain});
   }
   setLoadingDialogVisible(false);
   co_return inTime;
@@ -1275,7 +1282,7 @@ ControllerTask<> MainController::checkLastSyncBeforeWeighing(std::function<bool(
     releaseGate(gate);
     const bool toSettings = co_await MessageUtil::showChangeToOfflineModeDialog(s_.dialogs);
     if (toSettings) {
-      auto opening = s_.navigator.toNamed(kOfflineSettings, QVariant());
+      auto opening = s_.navigator->toNamed(kOfflineSettings, QVariant());
       co_await opening;
     }
   }
@@ -1388,7 +1395,7 @@ void MainController::updateMenu() {
     e.label = std::move(label);
     e.icon = std::move(icon);
     e.dimmed = dimmed;
-    e.available = s_.navigator.hasRoute(e.key);
+    e.available = s_.navigator->hasRoute(e.key);
     return e;
   };
   const bool weighing = isWeighingFeatureEnabled();
@@ -1430,7 +1437,7 @@ ControllerTask<> MainController::showNotAvailable() {
 
 ControllerTask<> MainController::openAndRefresh(QString route, QVariant arguments) {
   // Named awaitables: GCC 12 destroys by-value argument temporaries of a co_await expression twice.
-  QCoro::Task<QVariant> opening = s_.navigator.toNamed(route, arguments);
+  QCoro::Task<QVariant> opening = s_.navigator->toNamed(route, arguments);
   co_await opening;
   auto refreshing = refreshUserData();
   co_await refreshing;
@@ -1444,10 +1451,10 @@ ControllerTask<> MainController::navigateFeature(QString featureName, bool right
   } else if (!right) {
     notice = l.txtMenuNoRight();
   } else if (enabled) {
-    if (!s_.navigator.hasRoute(route)) {
+    if (!s_.navigator->hasRoute(route)) {
       co_await showNotAvailable();
     } else {
-      auto opening = s_.navigator.toNamed(route, QVariant());
+      auto opening = s_.navigator->toNamed(route, QVariant());
       co_await opening;
     }
     co_return;
@@ -1532,18 +1539,18 @@ void MainController::openMenu(const QString& key) {
     return;
   }
   if (key == routes::kMemberSystem) {
-    launch(s_.navigator.toNamed(key, {}));
+    launch(s_.navigator->toNamed(key, {}));
     return;
   }
   launch(openAndRefresh(key, {}));
 }
 
 void MainController::openOfflineModeSettings() {
-  if (!s_.navigator.hasRoute(kOfflineSettings)) {
+  if (!s_.navigator->hasRoute(kOfflineSettings)) {
     launch(showNotAvailable());
     return;
   }
-  launch(s_.navigator.toNamed(kOfflineSettings, {}));
+  launch(s_.navigator->toNamed(kOfflineSettings, {}));
 }
 
 void MainController::refreshAfterScreen() { launch(refreshUserData()); }

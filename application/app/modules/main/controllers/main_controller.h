@@ -56,8 +56,8 @@ class OfflineFunctionalitiesRepository;
 class PrinterManager;
 class UsbRegistry;
 
-// What the home controller is built with. The functions left empty default to the app's own (device
-// identity, stored sign-in, sign-out).
+// What the home controller is built with. The functions default to the app's own (router, device
+// identity, registry) when left empty.
 struct MainControllerServices {
   IUserService& users;
   ICustomerService& customers;
@@ -69,19 +69,11 @@ struct MainControllerServices {
   IKIVRALastSyncService& lastSync;
   IPrinterSettingRepository& printerSettings;
   IDialogs& dialogs;
-  // The app's router (a recorder in tests); its route table tells which menu entries are in this build.
-  INavigator& navigator;
-  // The shop session it loads into.
-  IShopSession& session;
-  // The serial device registry whose errors the home reports.
-  UsbRegistry& usb;
-  // The printer facade the close disconnects the printer in use through.
-  PrinterManager& printers;
-  // The weighing calls (the open bills' codes), looked up at each load: the service is re-creatable.
-  std::function<IWeighingService&()> weighing;
   // The app's scale service, held from the start until close; none: no scale service is started (tests).
   std::shared_ptr<ScaleServiceUsers> scales = {};
   std::function<QCoro::Task<QString>()> deviceSerial = {};
+  // The app's router (a recorder in tests); its route table tells which menu entries are in this build.
+  INavigator* navigator = nullptr;
   // Whether offline sign-in credentials are stored (the offline store then stays current at close).
   std::function<bool()> hasOfflineCredentials = {};
   // The settings that end a timed-out start: the session token, the current settings store, the device
@@ -89,6 +81,14 @@ struct MainControllerServices {
   std::function<QCoro::Task<>()> clearSession = {};
   // Customer pages asked for at most in one load; 0 keeps the controller's own bound.
   int maxCustomerPages = 0;
+  // The weighing calls (the open bills' codes); none: no held bills are listed.
+  std::function<IWeighingService*()> weighing = {};
+  // The serial device registry whose errors the home reports; none: the app's own.
+  UsbRegistry* usb = nullptr;
+  // The shop session it loads into; none: a session of its own (tests of the home alone).
+  IShopSession* session = nullptr;
+  // The printer facade the close disconnects the printer in use through; none: the app's own.
+  PrinterManager* printers = nullptr;
 };
 
 class MainController : public Controller, public IShopActions {
@@ -132,7 +132,7 @@ class MainController : public Controller, public IShopActions {
   ~MainController() override;
 
   // The session it loads into.
-  IShopSession& session() const { return s_.session; }
+  IShopSession& session() const { return *session_; }
   std::optional<qint64> currentBranchId() const { return shop_->branchId; }
   std::optional<Branch> currentBranch() const { return shop_->branch; }
   std::optional<qint64> accountId() const { return shop_->kivraUserId; }
@@ -258,7 +258,7 @@ class MainController : public Controller, public IShopActions {
   bool isOpeningNextPageDisabled() const { return shop_->openingDisabled; }
   void preventOpeningNextPage() override;
   // The printer state of the session, shared by every screen that prints.
-  IPrinterState& printer() const { return s_.session.printer(); }
+  IPrinterState& printer() const { return session_->printer(); }
   int printerStatus() const { return printer().printStatus(); }
   int printerCountdown() const { return printer().printCountdown(); }
   void setPrinterStatus(int status) { printer().setPrintStatus(status); }
@@ -366,6 +366,8 @@ class MainController : public Controller, public IShopActions {
   static std::optional<Json> parseLastSyncData(const std::shared_ptr<const Json>& body);
 
   MainControllerServices s_;
+  std::unique_ptr<ShopSession> ownSession_;  // when none was given
+  IShopSession* session_ = nullptr;
   // This home's block of the session: what it loads goes here.
   std::shared_ptr<ShopState> shop_;
 
