@@ -11,6 +11,7 @@
 #include "app/core/json.h"
 #include "app/middleware/api/token_source.h"
 #include "app/modules/bill_list/controllers/report_controller.h"
+#include "app/modules/shop_session/shop_session.h"
 #include "app/modules/weighing/services/weighing_service.h"
 #include "app/shared/services/offline_functionalities_service.h"
 
@@ -104,14 +105,12 @@ void BM_BillListSeventeenPages(benchmark::State& state) {
   MemoryPages pages(tokens);
   NoDialogs dialogs;
   NoNavigator navigator;
+  ShopSession shop;  // a shop that loaded nothing: no branch, the portrait rows
   double worstMs = 0;
   std::size_t rows = 0;
   for (auto _ : state) {
     Dependencies deps;
-    ReportControllerServices s;
-    s.weighing = &pages;
-    s.dialogs = &dialogs;
-    s.navigator = &navigator;
+    ReportControllerServices s{pages, shop, dialogs, navigator};
     s.offlineService = std::make_shared<ReportService>(tokens);
     s.roundedTotal = [] { return true; };
     s.languageCode = [] { return QStringLiteral("th"); };

@@ -327,8 +327,9 @@ QCoro::Task<> OfflineQueue::close() {
   if (!db) co_return;
   try {
     co_await db->close();
-  } catch (const std::exception&) {
-    // Closing at the end of a session: nothing is left to do about a failure.
+  } catch (const std::exception& e) {
+    // Closing at the end of a session: nothing is left to do about a failure but to say so.
+    logger().w(QStringLiteral("closing the offline queue failed: ") + QString::fromUtf8(e.what()));
   }
 }
 

@@ -90,11 +90,7 @@ class ReportControllerTest : public SimulatorControllerFixture {
   }
 
   ReportController& open(QVariant arguments = {}) {
-    ReportControllerServices s;
-    s.weighing = &service;
-    s.main = &main;
-    s.dialogs = &dialogs;
-    s.navigator = &navigation;
+    ReportControllerServices s{service, main, dialogs, navigation};
     s.offlineService = std::make_shared<ReportService>(tokens);
     s.roundedTotal = [] { return true; };
     s.languageCode = [this] { return language; };

@@ -8,6 +8,7 @@
 #include "app/modules/user/services/user_service.h"
 #include "support/controller_run.h"
 #include "support/fake_dialogs.h"
+#include "support/log_capture.h"
 #include "sync_fixture.h"
 
 #include <QSignalSpy>
@@ -213,6 +214,23 @@ TEST_F(OfflineModeSettingsControllerTest, ASessionCheckThatTakesLongerThanFiveSe
   toggling.wait();
   Running<bool>::settle();
   EXPECT_TRUE(store->isEnabled());
+}
+
+TEST_F(OfflineModeSettingsControllerTest, ASessionCheckWithAnUnreadableAnswerIsLoggedAndCountsAsValid) {
+  QString logged;
+  captureLog([&logged](Logger::Level, const QString& text) { logged += text + QLatin1Char('\n'); });
+  Fault unreadable;
+  unreadable.kind = Fault::Kind::Malformed;
+  unreadable.path = QStringLiteral("/kivra/users/checkSession");
+  unreadable.body = QByteArrayLiteral("{\"message\": 12}");  // a message that is not a text
+  sim().addFault(unreadable);
+  OfflineModeSettingsController& c = open();
+  runTask(c, c.toggleOfflineMode(callbacks()));
+  Running<bool>::settle();
+  releaseLog();
+  EXPECT_EQ(sessionChecks(), 1);
+  EXPECT_TRUE(store->isEnabled()) << "not a 401: the switch goes on";
+  EXPECT_TRUE(logged.contains(QStringLiteral("session check failed, going on"))) << logged.toStdString();
 }
 
 TEST_F(OfflineModeSettingsControllerTest, SwitchingOffWithNothingQueuedClearsAtOnceAndMarksARefetch) {

@@ -61,7 +61,7 @@ TEST(QcWaitingList, OneCardPerBillInTheServersOrderWithItsTexts) {
   main.branchId = 4;
   RecordingNavigator navigation;
   Dependencies deps;
-  auto* c = deps.put(new QcController(std::shared_ptr<IQcService>(&service, [](IQcService*) {}), &main, navigation));
+  auto* c = deps.put(new QcController(std::shared_ptr<IQcService>(&service, [](IQcService*) {}), main, navigation));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 5000));
   EXPECT_EQ(service.askedBranches, QList<qint64>{4});
   const auto& rows = c->pendingItems();
@@ -99,7 +99,7 @@ TEST(QcWaitingList, AnEmptyAnswerShowsTheEmptyStateAndAnUnknownBranchAsksMinusOn
   main.branchId = std::nullopt;
   RecordingNavigator navigation;
   Dependencies deps;
-  auto* c = deps.put(new QcController(std::shared_ptr<IQcService>(&service, [](IQcService*) {}), &main, navigation));
+  auto* c = deps.put(new QcController(std::shared_ptr<IQcService>(&service, [](IQcService*) {}), main, navigation));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 5000));
   EXPECT_TRUE(c->emptyVisible());
   EXPECT_EQ(service.askedBranches, QList<qint64>{-1});

@@ -39,11 +39,8 @@ void reportServices() {
 
 ControllerFactory reportController() {
   return controllerFactory<ReportController>([](const QVariant& arguments) -> ReportController* {
-    ReportControllerServices s;
-    s.weighing = &require<IWeighingService>();
-    s.main = &require<IShopSession>();
-    s.dialogs = &require<IDialogs>();
-    s.navigator = &require<INavigator>();
+    ReportControllerServices s{require<IWeighingService>(), require<IShopSession>(), require<IDialogs>(),
+                               require<INavigator>()};
     s.offlineService = std::make_shared<ReportService>(SessionTokenSource::instance(), ApiClient::instance());
     s.roundedTotal = [] { return require<IBillSetttingRepository>().getRoundedTotal(); };
     s.languageCode = [] { return require<ILocalizationService>().currentLanguageCode(); };

@@ -90,7 +90,7 @@ Report detachedCopy(const Report& bill) {
 ReportController::ReportController(ReportControllerServices services, QVariant arguments, QObject* parent)
     : Controller(parent), s_(std::move(services)), arguments_(std::move(arguments)) {
   offline_ = std::make_unique<OfflineModeReportingMixin>(OfflineModeReportingMixin::Dependencies{
-      *s_.offlineService, *s_.dialogs, [main = s_.main] { return main; }, s_.currentStore, s_.connectivity});
+      *s_.offlineService, s_.dialogs, [&main = s_.main] { return &main; }, s_.currentStore, s_.connectivity});
   connect(offline_.get(), &OfflineModeReportingMixin::offlineWeighingTransactionGroupsChanged, this, [this] {
     if (showingOffline_) rebuild();
   });
@@ -114,8 +114,8 @@ bool ReportController::emptyVisible() const {
   if (isLoading_) return false;
   return showingOffline_ ? offline_->offlineWeighingTransactionGroups().empty() : reportGroups_.isEmpty();
 }
-bool ReportController::landscape() const { return s_.main && s_.main->isLandscapeImageEnabled(); }
-bool ReportController::isPaymentFeatureEnabled() const { return s_.main && s_.main->isPaymentFeatureEnabled(); }
+bool ReportController::landscape() const { return s_.main.isLandscapeImageEnabled(); }
+bool ReportController::isPaymentFeatureEnabled() const { return s_.main.isPaymentFeatureEnabled(); }
 bool ReportController::isRoundOff() const { return s_.roundedTotal ? s_.roundedTotal() : true; }
 
 // ---- start and close
@@ -135,7 +135,7 @@ void ReportController::onClose() {
 
 void ReportController::startTitle(bool twoBlanks) {
   const AppLocalizations& l = LocalizationService::local();
-  const auto branch = s_.main ? s_.main->currentBranch() : std::nullopt;
+  const auto branch = s_.main.currentBranch();
   const QString name = branch && branch->name ? *branch->name : QString();
   title_ = l.txtReportTitle() + QLatin1Char(' ') + l.txtReportBranch() +
            (twoBlanks ? QStringLiteral("  ") : QStringLiteral(" ")) + name;
@@ -182,14 +182,14 @@ ControllerTask<> ReportController::_fetchData(bool append) {
   const QString keyword = is7Days_ ? searchText7Days_ : searchText_;
   const bool flag = is7Days_ || isWeighing_;
   const qint64 page = isWeighing_ ? 0 : pageCounter_++;
-  const qint64 branchId = s_.main ? s_.main->currentBranchId().value_or(-1) : -1;
+  const qint64 branchId = s_.main.currentBranchId().value_or(-1);
   // The session dialog is shown beside the load, which goes on to its empty page.
-  IDialogs* dialogs = s_.dialogs;
+  IDialogs* dialogs = &s_.dialogs;
   auto onUnauthorized = [dialogs]() -> QCoro::Task<> {
     vantora::launch(MessageUtil::showSessionExpireNeedLoginDialog(*dialogs), "ReportController");
     co_return;
   };
-  auto asking = s_.weighing->getAllWeighingTransaction(keyword, branchId, flag, std::move(onUnauthorized), page);
+  auto asking = s_.weighing.getAllWeighingTransaction(keyword, branchId, flag, std::move(onUnauthorized), page);
   ReportSearchResponse answer = co_await std::move(asking);
   if (is7Days_ != askedIn7Days) co_return;
   QList<ReportSearchResponse::Day> days = answer.days.value_or(QList<ReportSearchResponse::Day>{});
@@ -204,7 +204,7 @@ ControllerTask<> ReportController::checkConnectivity() {
   const ConnectivityKind kind = co_await std::move(checking);
   if (kind != ConnectivityKind::None) co_return;
   // No connection at all: the offer to work offline, as after a call that got no answer.
-  auto offering = showRefusal(*s_.dialogs, *s_.navigator, std::nullopt);
+  auto offering = showRefusal(s_.dialogs, s_.navigator, std::nullopt);
   co_await offering;
 }
 
@@ -438,7 +438,7 @@ void ReportController::openRow(int row) {
     const auto bill = offline_->getOfflineReportData(queued);
     if (!bill) return;
     QVariantMap extra{{QStringLiteral("offlineDisplayCustomerName"), r.customerName}};
-    if (s_.main) s_.main->setWeighingType(weighTypeOf(queued.weightType()));
+    s_.main.setWeighingType(weighTypeOf(queued.weightType()));
     launch(openBill(detachedCopy(*bill), false, std::move(extra)));
     return;
   }
@@ -448,7 +448,7 @@ void ReportController::openRow(int row) {
     if (merging_.isMergingBillAvailable(*bill)) merging_.toggleMergingBill(*bill);
     return;
   }
-  if (s_.main) s_.main->setWeighingType(weighTypeOf(bill->weighingType));
+  s_.main.setWeighingType(weighTypeOf(bill->weighingType));
   launch(openBill(detachedCopy(*bill), false, QVariantMap{{QStringLiteral("canEditCustomer"), true}}));
 }
 
@@ -458,7 +458,7 @@ ControllerTask<> ReportController::openBill(Report bill, bool, QVariantMap extra
   arguments[QStringLiteral("report")] = QVariant::fromValue(bill);
   arguments[QStringLiteral("isCarNumberRequire")] = !(type == ReportWeighType::ONE_TIME || type == ReportWeighType::MANUAL);
   arguments[QStringLiteral("autoPrint")] = false;
-  auto opening = s_.navigator->toNamed(routes::kWeighingDetail, arguments);
+  auto opening = s_.navigator.toNamed(routes::kWeighingDetail, arguments);
   co_await std::move(opening);
   co_await fetchData();
 }
@@ -516,7 +516,7 @@ void ReportController::submitMerging() {
 ControllerTask<> ReportController::pay(QList<Report> bills) {
   MergingBillArguments arguments;
   arguments.selectedReports = std::move(bills);
-  auto opening = s_.navigator->toNamed(routes::kReportMergingPayment, arguments.toVariant());
+  auto opening = s_.navigator.toNamed(routes::kReportMergingPayment, arguments.toVariant());
   const QVariant answer = co_await std::move(opening);
   if (answer.toString() == QStringLiteral("refresh")) co_await fetchData();
 }
@@ -527,7 +527,7 @@ ControllerTask<> ReportController::printMerged(QList<Report> bills) {
                               {QStringLiteral("mergingBillReportList"), QVariant::fromValue(bills)},
                               {QStringLiteral("mergingBillPrintingMode"), QStringLiteral("MERGED")},
                               {QStringLiteral("mergedPrintWithoutPayment"), true}};
-  auto opening = s_.navigator->toNamed(routes::kWeighingSummary, arguments);
+  auto opening = s_.navigator.toNamed(routes::kWeighingSummary, arguments);
   co_await std::move(opening);
   merging_.exitMergingBillsMode();
 }
@@ -558,7 +558,7 @@ void ReportController::synchronize() {
         auto showing = [](IDialogs* dialogs, QVariantMap args, std::shared_ptr<SyncProgress> keep) -> QCoro::Task<> {
           co_await dialogs->open(QStringLiteral("CloudSyncProgress"), args);
           Q_UNUSED(keep);
-        }(self->s_.dialogs, std::move(arguments), std::move(progress));
+        }(&self->s_.dialogs, std::move(arguments), std::move(progress));
         vantora::launch(std::move(showing), "ReportController");
       },
       [self] {

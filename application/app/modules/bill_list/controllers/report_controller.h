@@ -29,10 +29,10 @@ class IShopSession;
 class IWeighingService;
 
 struct ReportControllerServices {
-  IWeighingService* weighing = nullptr;
-  IShopSession* main = nullptr;
-  IDialogs* dialogs = nullptr;
-  INavigator* navigator = nullptr;
+  IWeighingService& weighing;
+  IShopSession& main;
+  IDialogs& dialogs;
+  INavigator& navigator;
   std::shared_ptr<IOfflineFunctionalitiesService> offlineService;  // the screen's own (ReportService)
   std::function<bool()> roundedTotal;                              // the local bill setting
   std::function<QString()> languageCode;                           // "th", "en" or "my"

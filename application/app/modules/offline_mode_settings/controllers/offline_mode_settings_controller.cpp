@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/caught.h"
 #include "app/core/i_dialogs.h"
+#include "app/middleware/api/service_result.h"
 #include "app/middleware/log/logger.h"
 #include "app/modules/offline_mode_settings/models/offline_mode_settings_texts.h"
 #include "app/modules/user/models/branch_data_response.h"
@@ -97,8 +98,9 @@ void OfflineModeSettingsController::onClose() {
 QCoro::Task<> OfflineModeSettingsController::fireAndCatchReady(std::shared_ptr<OfflineFunctionalitiesRepository> store) {
   try {
     co_await store->waitUntilDataStoresReady();
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Readiness that failed still refreshes the screen from what there is.
+    logger().w(QStringLiteral("offline mode settings: the offline stores did not get ready: ") + QString::fromUtf8(error.what()));
   }
 }
 
@@ -122,13 +124,7 @@ void OfflineModeSettingsController::checkRefetchOnTheNextFrame() {
   auto check = [lookup = mainController_] {
     IShopSession* main = lookup ? lookup() : nullptr;
     if (!main) return;
-    [](IShopSession* home) -> detail::Launched {
-      try {
-        co_await home->doFetchingAllDataIfRequired();
-      } catch (...) {
-        detail::reportLaunchFailure("OfflineModeSettingsController", std::current_exception());
-      }
-    }(main);
+    vantora::launch(main->doFetchingAllDataIfRequired(), "OfflineModeSettingsController");
   };
   if (afterNextFrame_) {
     afterNextFrame_(std::move(check));
@@ -211,13 +207,14 @@ ControllerTask<> OfflineModeSettingsController::toggleOfflineMode(ToggleCallback
 
   // Any answer but 401, a time-out or a failure counts as a valid session.
   std::optional<ApiResponse> session;
+  auto checking = caught(withTimeout(users_.checkSession(), kSessionCheckTimeoutMs));
+  Caught<std::optional<ApiResponse>> checked = co_await checking;
   try {
-    auto checking = caught(withTimeout(users_.checkSession(), kSessionCheckTimeoutMs));
-    Caught<std::optional<ApiResponse>> checked = co_await checking;
     session = std::move(checked).get();
-  } catch (const std::exception& error) {
-    logger().w(QStringLiteral("offline mode settings: session check failed, going on: ") + QString::fromUtf8(error.what()));
   } catch (...) {
+    // A failed call or an unreadable answer; any other exception is a fault of ours and passes on.
+    const ServiceFault fault = serviceFaultOf(std::current_exception());
+    logger().w(QStringLiteral("offline mode settings: session check failed, going on: ") + fault.message);
   }
   if (session && session->statusCode == 401) {
     vantora::launch(MessageUtil::showSessionExpireNeedLoginDialog(dialogs_), "OfflineModeSettingsController");

@@ -25,7 +25,7 @@ std::shared_ptr<IQcService> qcService() {
 
 ControllerFactory qcController() {
   return controllerFactory<QcController>([](const QVariant&) -> QcController* {
-    return new QcController(qcService(), &require<IShopSession>(), require<INavigator>());
+    return new QcController(qcService(), require<IShopSession>(), require<INavigator>());
   });
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/async.h"
 #include "app/core/i_navigator.h"
 #include "app/core/route_names.h"
+#include "app/middleware/log/logger.h"
 #include "app/modules/qc/services/qc_service.h"
 #include "app/modules/shop_session/shop_interfaces.h"
 #include "app/shared/utils/date_format.h"
@@ -25,17 +26,16 @@ QString iconFor(const QString& weightType) {
 
 }  // namespace
 
-QcController::QcController(std::shared_ptr<IQcService> service, IShopSession* main, INavigator& navigator, QObject* parent)
+QcController::QcController(std::shared_ptr<IQcService> service, IShopSession& main, INavigator& navigator, QObject* parent)
     : Controller(parent), service_(std::move(service)), main_(main), navigator_(navigator) {}
 
-bool QcController::landscape() const { return main_ && main_->isLandscapeImageEnabled(); }
+bool QcController::landscape() const { return main_.isLandscapeImageEnabled(); }
 
 void QcController::onInit() { fetchAll(); }
 
 void QcController::onReady() {
-  if (!main_) return;
   QPointer<QcController> self(this);
-  vantora::launch(main_->checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
+  vantora::launch(main_.checkLastSyncStateWhenOpenningWeighingPage([self] { return self && !self->isClosed(); }, -1),
                   "QcController");
 }
 
@@ -44,13 +44,14 @@ void QcController::fetchAll() { launch(load()); }
 ControllerTask<> QcController::load() {
   isLoading_ = true;
   emit changed();
-  const qint64 branchId = main_ ? main_->currentBranchId().value_or(-1) : -1;
+  const qint64 branchId = main_.currentBranchId().value_or(-1);
   auto asking = service_->getAllQcTransaction(branchId);
   QList<QcGroup> groups = co_await std::move(asking);
   try {
     rows_.setValues(_mapToPendingItems(groups));
     groups_ = std::move(groups);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    logger().w(QStringLiteral("QC list: the pending bills do not read: ") + QString::fromUtf8(error.what()));
     groups_.clear();
     rows_.setValues({});
   }

@@ -28,7 +28,7 @@ class QcController : public Controller {
   Q_PROPERTY(vantora::ValueListModelBase* rows READ rows CONSTANT)
 
  public:
-  QcController(std::shared_ptr<IQcService> service, IShopSession* main, INavigator& navigator, QObject* parent = nullptr);
+  QcController(std::shared_ptr<IQcService> service, IShopSession& main, INavigator& navigator, QObject* parent = nullptr);
 
   bool isLoading() const { return isLoading_; }
   bool emptyVisible() const { return !isLoading_ && rows_.values().empty(); }
@@ -54,7 +54,7 @@ class QcController : public Controller {
   ControllerTask<> load();
 
   std::shared_ptr<IQcService> service_;
-  IShopSession* main_;
+  IShopSession& main_;
   INavigator& navigator_;
   bool isLoading_ = false;
   QList<QcGroup> groups_;

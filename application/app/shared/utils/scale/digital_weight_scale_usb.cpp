@@ -302,7 +302,9 @@ QCoro::Task<> DigitalWeightScaleUtils::disconnectConnectedUsbDevices() {
   for (auto& t : pending) {
     try {
       co_await t;
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // One scale that does not let go keeps the others from no disconnection.
+      qWarning().noquote() << "scale disconnect failed:" << e.what();
     }
     if (!*alive) co_return;
   }
