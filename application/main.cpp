@@ -19,6 +19,7 @@
 #include "app/shared/utils/data_protection.h"
 #include "initialize_bindings.h"
 #include "app/widget/optimized_network_image.h"
+#include "app/widget/resource_picture_provider.h"
 #include "app/core/i_dialogs.h"
 #include "app/shared/services/force_update/force_update_monitor.h"
 #include "app/shared/services/force_update/force_update_service.h"
@@ -122,6 +123,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // Network pictures: Image { source: "image://network/" + encodeURIComponent(url) }.
   if (!engine->imageProvider(vantora::OptimizedNetworkImageProvider::providerName))
     engine->addImageProvider(vantora::OptimizedNetworkImageProvider::providerName, new vantora::OptimizedNetworkImageProvider);
+  // The sign-in screen's pictures: read without listing every image format (ResourcePictureProvider).
+  if (!engine->imageProvider(vantora::ResourcePictureProvider::providerName))
+    engine->addImageProvider(vantora::ResourcePictureProvider::providerName, new vantora::ResourcePictureProvider);
 
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   // The views' design units follow this window's logical size from the first binding on.

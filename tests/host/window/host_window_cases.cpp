@@ -143,5 +143,23 @@ TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
     EXPECT_FALSE(mapped.contains(QString::fromLatin1(library))) << library << " is loaded at the sign-in screen";
 }
 
+// The sign-in screen's pictures (the SVG logo, the language box's arrow) are read in their own formats: the
+// SVG plugin is the only image plugin opened before its first frame. A picture that Qt Quick reads from a
+// file or a resource lists every image format first, which opens every plugin (Qt Pdf, JPEG 2000, ...).
+TEST_F(HostWindowTest, TheSignInScreenOpensOnlyTheImagePluginOfItsLogo) {
+  HostProcess host;
+  useDisplay(host);
+  host.start();
+  ASSERT_FALSE(host.waitForLine("first-frame").isEmpty()) << host.output().toStdString() << host.errors().toStdString();
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process().processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  QStringList plugins;
+  for (const QString& line : QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'))) {
+    const qsizetype at = line.indexOf(QStringLiteral("/imageformats/"));
+    if (at >= 0 && !plugins.contains(line.mid(at))) plugins << line.mid(at);
+  }
+  EXPECT_EQ(plugins, QStringList{QStringLiteral("/imageformats/libqsvg.so")});
+}
+
 }  // namespace
 }  // namespace vantora::test

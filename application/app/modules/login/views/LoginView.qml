@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Vantora
 
@@ -46,13 +47,21 @@ Page {
                     ]
                     Component.onCompleted: language.currentIndex = language.indexOfValue(Localizations.languageCode)
                     onActivated: Localizations.changeLocale(language.currentValue)
+                    // The style's own arrow, through the resource provider: the first screen's pictures
+                    // do not open every image plugin (ResourcePictureProvider).
+                    indicator: ColorImage {
+                        x: language.mirrored ? language.padding : language.width - width - language.padding
+                        y: language.topPadding + (language.availableHeight - height) / 2
+                        color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
+                        source: "image://resource/qt-project.org/imports/QtQuick/Controls/Material/images/drop-indicator.png"
+                    }
                 }
             }
 
             Image {
                 objectName: "logo"
                 Layout.alignment: Qt.AlignHCenter
-                source: "qrc:/Vantora/assets/images/kivra_splash_screen.svg"
+                source: "image://resource/Vantora/assets/images/kivra_splash_screen.svg"
                 sourceSize.width: page.wide ? 300 : 220
                 fillMode: Image.PreserveAspectFit
             }
