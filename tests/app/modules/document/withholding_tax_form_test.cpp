@@ -70,26 +70,29 @@ ReadBack readBack(const QString& pdf) {
   EXPECT_TRUE(j.is_object()) << "qpdf gave no JSON for " << pdf.toStdString();
   if (!j.is_object()) return r;
   std::map<std::string, json> objects;
-  for (const auto& [key, value] : j["qpdf"][1].items())
+  for (const auto& [key, value] : j.at("qpdf").at(1).items())
     if (key.rfind("obj:", 0) == 0) objects[key.substr(4)] = value;
-  const auto dictOf = [&](const std::string& ref) { return objects[ref]["value"]; };
-  for (const json& f : j["acroform"]["fields"]) {
+  const auto dictOf = [&](const std::string& ref) { return objects.at(ref).at("value"); };
+  for (const json& f : j.at("acroform").at("fields")) {
     FormField field;
-    field.value = jsonText(f["value"]);
-    field.type = f["fieldtype"].get<std::string>();
-    field.quadding = f["quadding"].get<int>();
-    const json widget = dictOf(f["annotation"]["object"].get<std::string>());
-    const json rect = widget["/Rect"];
+    field.value = jsonText(f.at("value"));
+    field.type = f.at("fieldtype").get<std::string>();
+    field.quadding = f.at("quadding").get<int>();
+    const json widget = dictOf(f.at("annotation").at("object").get<std::string>());
+    const json rect = widget.at("/Rect");
     const double pageHeight = 842;
     field.box = {rect[0].get<double>(), pageHeight - rect[3].get<double>(), rect[2].get<double>(), pageHeight - rect[1].get<double>()};
-    field.drawn = widget.contains("/AP") && widget["/AP"].contains("/N");
-    const QString name = QString::fromStdString(f["fullname"].get<std::string>());
+    field.drawn = widget.contains("/AP") && widget.at("/AP").contains("/N");
+    const QString name = QString::fromStdString(f.at("fullname").get<std::string>());
     r.order.push_back(name);
     r.fields[name] = field;
   }
-  for (const auto& [ref, o] : objects)
-    if (o["value"].is_object() && o["value"].contains("/Fields") && o["value"].contains("/NeedAppearances"))
-      r.needAppearances = o["value"]["/NeedAppearances"].get<bool>();
+  // A stream object has "stream" and no "value": a const json's [] on a missing key reads past the map.
+  for (const auto& [ref, o] : objects) {
+    const auto value = o.find("value");
+    if (value != o.end() && value->is_object() && value->contains("/Fields") && value->contains("/NeedAppearances"))
+      r.needAppearances = value->at("/NeedAppearances").get<bool>();
+  }
   return r;
 }
 
