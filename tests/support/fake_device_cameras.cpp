@@ -2,6 +2,7 @@
 
 #include "support/test_images.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -33,7 +34,10 @@ QCoro::Task<> FakeCameraController::initialize() {
 QCoro::Task<QString> FakeCameraController::takePicture() {
   if (script_.failCapture) throw std::runtime_error("capture failed");
   static int shot = 0;
-  const QString path = QDir::temp().filePath(QStringLiteral("fake_still_%1.jpg").arg(++shot));
+  // The pid keeps two test processes at once (two builds' runs) from taking each other's stills: the
+  // pipeline removes a still once read.
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("fake_still_%1_%2.jpg").arg(QCoreApplication::applicationPid()).arg(++shot));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the still");
   file.write(encodedImage(script_.frame.width(), script_.frame.height(), "JPEG"));

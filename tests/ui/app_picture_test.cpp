@@ -23,7 +23,7 @@
 #include "support/ui_harness.h"
 #include "window_picture.h"
 
-namespace vantora::test {
+namespace vantora::test::app_picture_test {
 namespace {
 
 constexpr int kSafetyLimitMs = 60000;
@@ -168,4 +168,4 @@ TEST_F(AppPicture, TheWindowTestsDrawTheSignInScreenAsTheProgramDoes) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::app_picture_test

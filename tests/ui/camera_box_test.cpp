@@ -32,7 +32,7 @@
 #include "support/rtsp_sim.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::camera_box_test {
 namespace {
 
 // A stream that never plays: its tile shows the camera's name and status over black.
@@ -342,4 +342,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CameraChoices, ::testing::ValuesIn(kPortraitAn
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::camera_box_test

@@ -32,7 +32,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::camera_kit_test {
 namespace {
 
 using test::FakeCameraScript;
@@ -541,4 +541,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::camera_kit_test

@@ -23,7 +23,7 @@
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
 
-namespace vantora::test {
+namespace vantora::test::car_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -241,4 +241,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CarScreens, ::testing::ValuesIn(kPortraitAndLa
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::car_screens_test

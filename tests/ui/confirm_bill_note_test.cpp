@@ -15,7 +15,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::confirm_bill_note_test {
 namespace {
 
 QCoro::Task<> keepAnswer(QCoro::Task<QVariant> task, std::optional<QVariant>* out) { *out = co_await std::move(task); }
@@ -77,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ConfirmBillNote, ::testing::ValuesIn(kPortrait
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::confirm_bill_note_test

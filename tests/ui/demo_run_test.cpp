@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace vantora::test {
+namespace vantora::test::demo_run_test {
 namespace {
 
 bool running(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
@@ -45,4 +45,4 @@ TEST(DemoRun, TheDemoScriptPrintsOnePurchaseAndLeavesNoProcessBehind) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::demo_run_test

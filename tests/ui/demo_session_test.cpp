@@ -21,7 +21,7 @@
 #include "support/simulator_fixture.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::demo_session_test {
 namespace {
 
 class DemoSession : public SimulatorFixture {
@@ -146,4 +146,4 @@ TEST_F(DemoSession, SignInHomeBranchChangeAndBothSignOuts) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::demo_session_test

@@ -13,7 +13,7 @@
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
 
-namespace vantora::test {
+namespace vantora::test::dialog_host_test {
 namespace {
 
 QCoro::Task<> awaitAnswer(IDialogs& dialogs, QString name, QVariantMap arguments, std::optional<QVariant>* out) {
@@ -164,4 +164,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Notice, ::testing::ValuesIn(kPortraitAndLandsc
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::dialog_host_test

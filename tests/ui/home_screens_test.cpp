@@ -31,7 +31,7 @@
 #include "support/fake_scale_service.h"
 #include "support/fixed_network_report.h"
 
-namespace vantora::test {
+namespace vantora::test::home_screens_test {
 namespace {
 
 class HomeScreens : public ::testing::TestWithParam<ScreenLayout> {
@@ -259,4 +259,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HomeScreens, ::testing::ValuesIn(kPortraitAndL
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::home_screens_test

@@ -8,7 +8,7 @@
 #include "app/core/router.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::kit_components_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -147,4 +147,4 @@ TEST(KitDropdown, ChoiceClearsTheMessageForGood) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::kit_components_test

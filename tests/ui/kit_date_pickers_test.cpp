@@ -15,7 +15,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::kit_date_pickers_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -210,4 +210,4 @@ TEST(KitStatsMonthPicker, OffersMonthsUpToTheCurrentOneAndAnswersTheFirstAtMidni
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::kit_date_pickers_test

@@ -23,7 +23,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::kit_dialogs_test {
 namespace {
 
 // Waits until the dialog that shows the named item has finished opening and its header has drawn itself.
@@ -714,4 +714,4 @@ TEST(ConfirmDialog, WatermarkChoiceIsWrittenBeforeConfirm) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::kit_dialogs_test

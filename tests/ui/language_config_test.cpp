@@ -12,7 +12,7 @@
 #include "support/fake_localization_service.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::language_config_test {
 namespace {
 
 struct Layout {
@@ -100,4 +100,4 @@ TEST(LanguageConfigWithAFake, TheBindingTakesTheReplacedService) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::language_config_test

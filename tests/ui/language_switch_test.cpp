@@ -13,7 +13,7 @@
 #include "service/localization_service.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::language_switch_test {
 namespace {
 
 // A page of catalogue texts, as every screen binds them.
@@ -105,4 +105,4 @@ TEST_F(LanguageSwitch, EveryVisibleTextChangesAtOnce) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::language_switch_test

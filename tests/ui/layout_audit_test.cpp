@@ -9,7 +9,7 @@
 
 #include "support/layout_audit.h"
 
-namespace vantora::test {
+namespace vantora::test::layout_audit_test {
 namespace {
 
 constexpr int kSafetyLimitMs = 15000;
@@ -208,4 +208,4 @@ TEST(LayoutAuditPopupTest, PictureTakenMidTransitionFailsAfterTheWaitPasses) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::layout_audit_test

@@ -22,7 +22,7 @@
 #include "support/simulator_fixture.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::login_test {
 namespace {
 
 namespace demo = sim::demo;
@@ -198,4 +198,4 @@ TEST_F(RootInput, EscapeUnfocusesAFieldThenGoesBackAndAPressOnNothingUnfocuses) 
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::login_test

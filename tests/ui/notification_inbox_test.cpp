@@ -18,7 +18,7 @@
 #include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::notification_inbox_test {
 namespace {
 
 struct Layout {
@@ -126,4 +126,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NotificationInboxView, ::testing::ValuesIn(kLa
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::notification_inbox_test

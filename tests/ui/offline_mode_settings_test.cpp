@@ -19,7 +19,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::offline_mode_settings_test {
 namespace {
 
 class OfflineModeSettingsView : public ::testing::TestWithParam<ScreenLayout> {
@@ -183,4 +183,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OfflineModeSettingsView, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::offline_mode_settings_test

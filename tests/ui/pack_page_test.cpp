@@ -16,7 +16,7 @@
 #include "screen_geometry.h"
 #include "signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::pack_page_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -123,4 +123,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PackPage, ::testing::ValuesIn(kPortraitAndLand
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::pack_page_test

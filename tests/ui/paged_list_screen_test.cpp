@@ -16,7 +16,7 @@
 
 #include <optional>
 
-namespace vantora::test {
+namespace vantora::test::paged_list_screen_test {
 namespace {
 
 struct ShopCustomer {
@@ -166,6 +166,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PagedListScreen, ::testing::ValuesIn(kLayouts)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::paged_list_screen_test
 
 #include "paged_list_screen_test.moc"

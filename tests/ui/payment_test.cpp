@@ -15,7 +15,7 @@
 #include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::payment_test {
 namespace {
 
 struct Layout {
@@ -95,4 +95,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PaymentView, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::payment_test

@@ -17,7 +17,7 @@
 #include "support/simulator_fixture.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::pdpa_test {
 namespace {
 
 struct Layout {
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PdpaScreen, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::pdpa_test

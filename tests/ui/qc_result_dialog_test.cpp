@@ -18,7 +18,7 @@
 #include "dialog_waits.h"
 #include "signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::qc_result_dialog_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -129,4 +129,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, QcResultDialog, ::testing::ValuesIn(kPortraitA
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::qc_result_dialog_test

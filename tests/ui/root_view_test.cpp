@@ -15,7 +15,7 @@
 #include "app/shared/services/notification_service.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::root_view_test {
 namespace {
 
 TEST(RootView, StartsOnTheSignInScreenWithTheVersion) {
@@ -190,6 +190,6 @@ TEST(RootView, AFadingRouteFadesInInPlaceOverThePageItCovers) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::root_view_test
 
 #include "root_view_test.moc"

@@ -25,7 +25,7 @@
 #include "support/simulator_fixture.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::session_expiry_test {
 namespace {
 
 QCoro::Task<> callThenHandle(IUserService& users, IDialogs& dialogs, std::optional<int>* status,
@@ -134,4 +134,4 @@ TEST_F(SessionExpiry, OtherFailuresLeaveTheSessionAlone) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::session_expiry_test

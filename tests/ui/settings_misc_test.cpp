@@ -12,7 +12,7 @@
 #include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::settings_misc_test {
 namespace {
 
 struct Layout {
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MiscSettingsView, ::testing::ValuesIn(kLayouts
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::settings_misc_test

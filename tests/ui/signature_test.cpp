@@ -15,7 +15,7 @@
 #include "support/fake_signature_target.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::signature_test {
 namespace {
 
 struct Layout {
@@ -102,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SignatureView, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::signature_test

@@ -18,7 +18,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::submission_dialogs_test {
 namespace {
 
 // The chain's controller, with the remark presets of the shop.
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SubmissionDialogsUi, ::testing::ValuesIn(kPort
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::submission_dialogs_test

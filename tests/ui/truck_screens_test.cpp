@@ -33,7 +33,7 @@
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
 
-namespace vantora::test {
+namespace vantora::test::truck_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -230,4 +230,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TruckScreens, ::testing::ValuesIn(kPortraitAnd
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::truck_screens_test

@@ -12,7 +12,7 @@
 #include "app/shared/services/windows_updater/windows_update_button_state.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::update_overlay_test {
 namespace {
 
 struct Layout {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, UpdateOverlayView, ::testing::ValuesIn(kLayout
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::update_overlay_test

@@ -15,7 +15,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_countdown_dialogs_test {
 namespace {
 
 QCoro::Task<> keepOutcome(QCoro::Task<DialogOutcome> task, std::optional<DialogOutcome>* out) {
@@ -88,4 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighingCountdownDialogs, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_countdown_dialogs_test

@@ -22,7 +22,7 @@
 #include "screen_geometry.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_device_pickers_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -228,4 +228,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDevicePickers, ::testing::ValuesIn(kSc
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_device_pickers_test

@@ -66,7 +66,7 @@
 #include "support/rtsp_sim.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_drive_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -1356,4 +1356,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDrive, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_drive_test

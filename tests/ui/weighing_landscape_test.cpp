@@ -16,7 +16,7 @@
 #include "screen_geometry.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_landscape_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -335,4 +335,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WeighingLandscape, ::testing::ValuesIn(kSizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_landscape_test

@@ -17,7 +17,7 @@
 #include "support/fake_shop_session.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_portrait_test {
 namespace {
 
 class WeighingHome : public FakeShopSession {
@@ -328,4 +328,4 @@ TEST_F(WeighingPortrait, TheCameraBoxShowsWhilePhotosAreTakenAtWeighing) {
 }
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_portrait_test

@@ -19,7 +19,7 @@
 #include "screen_geometry.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_price_deduction_cards_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -258,4 +258,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PriceBox,
                          });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_price_deduction_cards_test

@@ -24,7 +24,7 @@
 #include "support/fake_scale_service.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_scales_test {
 namespace {
 
 using State = DigitalWeightScaleConnectionState;
@@ -505,4 +505,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScaleEndToEnd, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_scales_test

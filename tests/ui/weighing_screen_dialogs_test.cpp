@@ -27,7 +27,7 @@
 #include "dialog_waits.h"
 #include "support/ui_harness.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_screen_dialogs_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -188,4 +188,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighingScreenDialogs, ::testing::ValuesIn(kSc
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_screen_dialogs_test

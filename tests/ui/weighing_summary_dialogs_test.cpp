@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vantora::test {
+namespace vantora::test::weighing_summary_dialogs_test {
 namespace {
 
 bool noDialogOpen(UiHarness& ui) {
@@ -254,4 +254,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SummaryDialogs, ::testing::ValuesIn(kPortraitA
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_summary_dialogs_test

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vantora::test {
+namespace vantora::test::weighing_summary_test {
 namespace {
 
 // The home controller's share as a paid shop sees it: payments on, three methods, no printer run.
@@ -248,4 +248,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, SummaryView,
                          });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_summary_test

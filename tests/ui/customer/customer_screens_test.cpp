@@ -26,7 +26,7 @@
 #include "simulator/core/demo_shop.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::customer_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -394,4 +394,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WasteBankCustomerScreens, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::customer_screens_test

@@ -21,7 +21,7 @@
 #include "simulator/core/demo_shop.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::member_signup_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -208,4 +208,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MemberSignUpScreens, ::testing::ValuesIn(kPort
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::member_signup_screens_test

@@ -27,7 +27,7 @@
 #include "support/fake_device_cameras.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::scan_customer_qrcode_screen_test {
 namespace {
 
 QImage codeImage(const QString& text) {
@@ -133,4 +133,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScanCustomerQrcodeScreen, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::scan_customer_qrcode_screen_test

@@ -25,7 +25,7 @@
 #include "ui/document/document_screens.h"
 #include "ui/screen_geometry.h"
 
-namespace vantora::test {
+namespace vantora::test::document_history_pages_test {
 namespace {
 
 // Downloads in a test folder; the file manager is never started.
@@ -251,4 +251,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DocumentHistoryPages, ::testing::ValuesIn(kPor
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::document_history_pages_test

@@ -25,7 +25,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/document/document_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::document_manage_test {
 namespace {
 
 class DocumentManage : public DocumentScreens {
@@ -389,4 +389,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DocumentManage, ::testing::ValuesIn(kPortraitA
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::document_manage_test

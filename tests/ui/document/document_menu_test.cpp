@@ -29,7 +29,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::document_menu_test {
 namespace {
 
 class DocumentMenus : public SignedInScreens {
@@ -140,4 +140,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DocumentMenus, ::testing::ValuesIn(kPortraitAn
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::document_menu_test

@@ -24,7 +24,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::inventory_bill_test {
 namespace {
 
 constexpr qint64 kCopper = 101;  // materials of the demo shop's first branch
@@ -161,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InventoryBill, ::testing::ValuesIn(kPortraitAn
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::inventory_bill_test

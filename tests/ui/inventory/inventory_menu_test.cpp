@@ -31,7 +31,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::inventory_menu_test {
 namespace {
 
 class InventoryMenu : public SignedInScreens {
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InventoryMenu, ::testing::ValuesIn(kPortraitAn
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::inventory_menu_test

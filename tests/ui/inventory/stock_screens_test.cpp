@@ -20,7 +20,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::stock_screens_test {
 namespace {
 
 class StockScreens : public SignedInScreens {
@@ -193,4 +193,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StockScreens, ::testing::ValuesIn(kPortraitAnd
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::stock_screens_test

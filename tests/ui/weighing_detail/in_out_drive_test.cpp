@@ -39,7 +39,7 @@
 #include "support/ui_harness.h"
 #include "ui/screen_geometry.h"
 
-namespace vantora::test {
+namespace vantora::test::in_out_drive_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -190,4 +190,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InOutDrive, ::testing::ValuesIn(kPortraitAndLa
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::in_out_drive_test

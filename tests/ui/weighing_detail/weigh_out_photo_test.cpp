@@ -42,7 +42,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::weigh_out_photo_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -312,4 +312,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighOutPhoto, ::testing::ValuesIn(kPortraitAn
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weigh_out_photo_test

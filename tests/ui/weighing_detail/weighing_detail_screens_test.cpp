@@ -19,7 +19,7 @@
 #include "support/detail_bills.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_detail_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -234,4 +234,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WeighingDetailScreens, ::testing::ValuesIn(kPo
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_detail_screens_test

@@ -45,7 +45,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::vehicle_drive_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -508,4 +508,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InOutWeighIn, ::testing::ValuesIn(kPortraitAnd
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::vehicle_drive_test

@@ -26,7 +26,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::weighing_in_out_screens_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -192,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InOutScreens, ::testing::ValuesIn(kPortraitAnd
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::weighing_in_out_screens_test

@@ -36,7 +36,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::manual_bill_drive_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -322,4 +322,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ManualDrive, ::testing::Values(kLandscape),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::manual_bill_drive_test

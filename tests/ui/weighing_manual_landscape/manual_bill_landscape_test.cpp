@@ -27,7 +27,7 @@
 #include "ui/screen_geometry.h"
 #include "ui/signed_in_screens.h"
 
-namespace vantora::test {
+namespace vantora::test::manual_bill_landscape_test {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -349,4 +349,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ManualPortraitStays,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vantora::test
+}  // namespace vantora::test::manual_bill_landscape_test
