@@ -88,6 +88,12 @@ QCoro::Task<bool> Usb::subscribe() {
   QList<SerialUsbDevice> devices = co_await SerialPorts::listDevices();  // a failure fails the call
   if (subscribeToken_ != token) co_return subscribed_;
   devices_ = devices;
+  // Nobody heard the hot-plug events while unsubscribed: a scale moved to another socket meanwhile keeps its
+  // handle, which must open the port it is at now.
+  for (const auto& record : devices_) {
+    auto it = handles_->byIdentity.find(SerialXDevice::identifierOf(record));
+    if (it != handles_->byIdentity.end()) it->second->refreshRecord(record);
+  }
   if (!hotPlugSubscription_) {
     hotPlugSubscription_ = SerialPorts::listenUsbEvents([this](const UsbHotPlugEvent& e) { onUsbEvent(e); });
   }
@@ -167,6 +173,13 @@ void SerialXDevice::dropPort(bool /*waitForClose*/) {
     port->setRTS(false);
     auto closing = port->close();
   }
+}
+
+void SerialXDevice::refreshRecord(const SerialUsbDevice& record) {
+  if (connected_ || port_ || (attached_ && device_ == record)) return;
+  device_ = record;
+  attached_ = true;
+  notifyListeners();
 }
 
 void SerialXDevice::onUsbEvent(const UsbHotPlugEvent& event) {

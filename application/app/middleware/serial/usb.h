@@ -128,6 +128,8 @@ class SerialXDevice final : public UsbXDevice {
   friend class Usb;
   SerialXDevice(SerialUsbDevice record, Usb::Handles* handles);
   void onUsbEvent(const UsbHotPlugEvent& event);
+  // The record a fresh listing found for this identity, taken while no port is open.
+  void refreshRecord(const SerialUsbDevice& record);
   void onBytes(const std::uint8_t* data, std::size_t size);
   void onHangUp(SerialPort* port);
   void dropPort(bool waitForClose);

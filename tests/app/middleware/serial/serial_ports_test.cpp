@@ -311,6 +311,45 @@ TEST_F(RegistryTest, AStandInLinkConnectsAndReadsLikeAUsbPort) {
   EXPECT_TRUE(runTask(scale->disconnect()));
 }
 
+// A scale plugged into another socket while nobody listened (signed out: the scale service closed) keeps its
+// identity but not its port: the handle opens the port it is at now.
+TEST_F(RegistryTest, AScaleMovedWhileUnsubscribedIsOpenedAtItsNewPort) {
+  ScaleSimulator first({});
+  ScaleSimulator moved({});
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(moved.open());
+  sys.addUsbPort("ttyUSB3", "0403", "6001", "Scale", "", "B1", "1-1.5", first.slavePath());
+  auto& usb = *registry;
+  const auto scaleOf = [&]() -> UsbXDevice* {
+    for (auto* d : usb.detectedDevices()) {
+      if (d->productName() == QLatin1String("Scale")) return d;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(runTask(usb.subscribe()));
+  UsbXDevice* scale = scaleOf();
+  ASSERT_NE(scale, nullptr);
+  const QString before = scale->deviceName();
+  ASSERT_TRUE(runTask(scale->connect(9600, true, 8, true, 0, 1)));
+  EXPECT_TRUE(runTask(scale->disconnect()));
+  EXPECT_TRUE(runTask(usb.unsubscribe()));
+
+  sys.remove("ttyUSB3");
+  sys.addUsbPort("ttyUSB4", "0403", "6001", "Scale", "", "B1", "1-1.6", moved.slavePath());
+  ASSERT_TRUE(runTask(usb.subscribe()));
+  ASSERT_EQ(scaleOf(), scale);  // still one handle per identity
+  EXPECT_NE(scale->deviceName().toStdString(), before.toStdString());
+  EXPECT_TRUE(scale->deviceName().endsWith(QStringLiteral("ttyUSB4"))) << scale->deviceName().toStdString();
+  std::optional<QString> line;
+  scale->addListener([&] {
+    if (scale->readString()) line = scale->readString();
+  });
+  ASSERT_TRUE(runTask(scale->connect(9600, true, 8, true, 0, 1)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line.has_value(); }, 5000));
+  EXPECT_EQ(*line, QStringLiteral("ST,GS,+  1.250kg"));
+  EXPECT_TRUE(runTask(scale->disconnect()));
+}
+
 TEST_F(RegistryTest, SecondOpenOfAHeldPortIsBusyAndDeniedOpenIsPermission) {
   ScaleSimulator sim({});
   ASSERT_TRUE(sim.open());

@@ -237,9 +237,20 @@ QCoro::Task<> DigitalWeightScaleUtils::disconnectAll() {
   disconnectAllRun_ = run;
   co_await cancelAllSubscriptions();
   if (!*alive) co_return;
+  // At a close the registries' lists are already empty (their unsubscribe empties them): the scales this
+  // service connected are let go as well, or their ports stay open after sign-out.
+  QList<BluetoothXDevice*> bluetoothDevices = bluetooth_.detectedDevices();
+  QList<UsbXDevice*> usbDevices = usb_.detectedDevices();
+  for (const auto& device : orderedConnectedDevices_) {
+    if (auto* const* b = std::get_if<BluetoothXDevice*>(&device); b && *b && !bluetoothDevices.contains(*b)) {
+      bluetoothDevices.append(*b);
+    } else if (auto* const* u = std::get_if<UsbXDevice*>(&device); u && *u && !usbDevices.contains(*u)) {
+      usbDevices.append(*u);
+    }
+  }
   std::vector<QCoro::Task<bool>> pending;
-  for (auto* d : bluetooth_.detectedDevices()) pending.push_back(d->disconnect());
-  for (auto* d : usb_.detectedDevices()) pending.push_back(d->disconnect());
+  for (auto* d : bluetoothDevices) pending.push_back(d->disconnect());
+  for (auto* d : usbDevices) pending.push_back(d->disconnect());
   for (auto& t : pending) {
     try {
       co_await t;

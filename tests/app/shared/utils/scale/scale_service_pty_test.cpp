@@ -116,6 +116,45 @@ TEST_F(ScalePtyTest, SavedScaleConnectsPublishesAndReconnectsAfterAReplug) {
   EXPECT_DOUBLE_EQ(weights.back(), 1.25);
 }
 
+// Signed out (the service closed), the scale's port is let go; plugged into another socket meanwhile, it
+// connects at its new port at the next sign-in.
+TEST_F(ScalePtyTest, ACloseLetsThePortGoAndTheNextStartFindsTheScaleMoved) {
+  tools::ScaleSimulator first({});
+  tools::ScaleSimulator moved({});
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(moved.open());
+  sys.addUsbPort("ttyUSB5", "0403", "6001", "Scale", "", "S1", "1-1.5", first.slavePath());
+  QTest::qWait(SerialPorts::pollInterval + 200);
+  loop = std::make_unique<WeightScaleConnectionLoop>(*utils);
+  loop->start(*savedScale());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !weights.empty(); }, 5000)) << states.size();
+
+  loop.reset();
+  auto closing = utils->closeWeightScaleUtilities();
+  bool released = false;
+  QTest::qWaitFor([&] {
+    try {
+      SerialPorts::backend().open(sys.devPath(QStringLiteral("ttyUSB5")).toStdString())->close();
+      released = true;
+    } catch (const std::exception&) {
+    }
+    return released;
+  }, 2000);
+  EXPECT_TRUE(released) << "the closed service still holds the scale's port";
+
+  sys.remove("ttyUSB5");
+  sys.addUsbPort("ttyUSB6", "0403", "6001", "Scale", "", "S1", "1-1.6", moved.slavePath());
+  weights.clear();
+  auto again = utils->initializeWeightScaleUtilities();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return usb->isSubscribed(); }, 2000));
+  stateSub = utils->listenConnectionStateStream([this](State s) { states.push_back(s); });
+  weightSub = utils->listenNotifyingValueStream([this](double w) { weights.push_back(w); });
+  loop = std::make_unique<WeightScaleConnectionLoop>(*utils);
+  loop->start(*savedScale());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !weights.empty(); }, 5000)) << "the moved scale gave no weight";
+  EXPECT_DOUBLE_EQ(weights.front(), 1.25);
+}
+
 // A scale that hangs up (its end of the line closed) is lost at once: no 3 s of its last weight shown as
 // connected, no "stream unavailable" first as a silence would give.
 QStringList& printed() {
