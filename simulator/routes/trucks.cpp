@@ -131,7 +131,7 @@ Response updateTruck(const Call& call) {
   return messageResponse(200, QStringLiteral("success"));
 }
 
-Response uploadImage(const Call& call) {
+Response uploadTruckImage(const Call& call) {
   const std::vector<FormPart> parts = parseMultipart(call.request);
   const FormPart* image = imagePart(parts);
   if (!image || image->bytes.isEmpty()) return messageResponse(400, QStringLiteral("the file part \"image\" is required"));
@@ -207,7 +207,7 @@ INSERT OR IGNORE INTO truck_records VALUES
   domain.routes.get(QStringLiteral("/v1/truck/vanto/{vantoId}"), truckList);
   domain.routes.post(QStringLiteral("/v1/truck/kivra/createTruck"), createTruck);
   domain.routes.put(QStringLiteral("/v1/truck/kivra/updateTruck"), updateTruck);
-  domain.routes.post(QStringLiteral("/v1/truck/image"), uploadImage);
+  domain.routes.post(QStringLiteral("/v1/truck/image"), uploadTruckImage);
   domain.routes.get(QStringLiteral("/v1/truck/image/{id}"), imageFile, RouteOptions{true, false});
   domain.routes.post(QStringLiteral("/__sim/trucks/list-shape"), setListShape, RouteOptions{true, false});
   domain.routes.post(QStringLiteral("/__sim/trucks/upload-without-url"), setUploadWithoutUrl, RouteOptions{true, false});

@@ -11,7 +11,7 @@ namespace {
 Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(nullptr); }
 Json flagOrNull(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
 
-std::optional<QString> readText(const Json& json, const char* key) {
+std::optional<QString> printerText(const Json& json, const char* key) {
   const auto it = json.find(key);
   if (it == json.end() || it->is_null()) return std::nullopt;
   if (!it->is_string()) throw JsonTypeError(std::string("printer field ") + key + " is not a text");
@@ -45,15 +45,15 @@ Json PrinterTool::toJson() const {
 PrinterTool PrinterTool::fromJson(const Json& json) {
   if (!json.is_object()) throw JsonTypeError("a saved printer is not a JSON object");
   PrinterTool t;
-  t.name = readText(json, "name");
-  t.connectionType = readText(json, "connectionType");
-  t.productId = readText(json, "productId");
-  t.vendorId = readText(json, "vendorId");
-  t.deviceName = readText(json, "deviceName");
-  t.address = readText(json, "address");
+  t.name = printerText(json, "name");
+  t.connectionType = printerText(json, "connectionType");
+  t.productId = printerText(json, "productId");
+  t.vendorId = printerText(json, "vendorId");
+  t.deviceName = printerText(json, "deviceName");
+  t.address = printerText(json, "address");
   t.isBle = readFlag(json, "isBle");
   t.autoConnect = readFlag(json, "autoConnect");
-  t.paperSize = readText(json, "paperSize");
+  t.paperSize = printerText(json, "paperSize");
   t.setDefault = readFlag(json, "setDefault");
   return t;
 }

@@ -28,7 +28,7 @@ struct Pair {
   Camera legacy;
 };
 
-QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
+QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ bool CameraMigrationService::_renameDuplicates(std::vector<Json>& list) {
       seen.insert(normalized);
       continue;
     }
-    const QString base = text(nameOf(object)).trimmed();
+    const QString base = orEmpty(nameOf(object)).trimmed();
     QString candidate = base + QStringLiteral(" copy");
     for (int counter = 2; used.contains(Camera::normalizeName(candidate)); ++counter) {
       candidate = base + QStringLiteral(" copy ") + QString::number(counter);
@@ -100,7 +100,7 @@ QCoro::Task<> CameraMigrationService::_migrateSecondarySettings(QList<Camera> be
     const Pair pair{after[i], before[i]};
     if (pair.legacy.isConfiguredUsbCamera()) {
       usb << pair;
-      if (text(pair.legacy.deviceId).isEmpty()) usbWithoutDevice << pair;
+      if (orEmpty(pair.legacy.deviceId).isEmpty()) usbWithoutDevice << pair;
     } else {
       named << pair;
     }
@@ -108,7 +108,7 @@ QCoro::Task<> CameraMigrationService::_migrateSecondarySettings(QList<Camera> be
   named += usbWithoutDevice;
   const auto deviceMatch = [&usb](const QString& x) -> std::optional<Camera> {
     for (const Pair& p : usb) {
-      if (text(p.legacy.deviceId) == x) return p.current;
+      if (orEmpty(p.legacy.deviceId) == x) return p.current;
     }
     for (const Pair& p : usb) {
       if (p.legacy.name && *p.legacy.name == x) return p.current;
@@ -146,9 +146,9 @@ QCoro::Task<> CameraMigrationService::_migrateSecondarySettings(QList<Camera> be
     for (const Json& entry : it.value()) {
       const Camera chosen = Camera::fromJson(entry);  // throws on an element that is no object
       std::optional<Camera> translated;
-      if (!text(chosen.deviceId).isEmpty()) {
+      if (!orEmpty(chosen.deviceId).isEmpty()) {
         translated = deviceMatch(*chosen.deviceId);
-      } else if (text(chosen.sourceType) == Camera::kInternal) {
+      } else if (orEmpty(chosen.sourceType) == Camera::kInternal) {
         translated = Camera::builtIn();
       } else {
         translated = firstNamed(chosen.name);

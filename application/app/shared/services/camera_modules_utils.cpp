@@ -14,7 +14,7 @@ namespace vantora {
 
 namespace {
 
-struct State {
+struct CameraState {
   IDeviceCameras* installed = nullptr;
   std::optional<QList<DeviceCameraDescription>> cache;
   // Shared: an initialisation under way keeps its controller alive when the key is disposed meanwhile.
@@ -22,8 +22,8 @@ struct State {
   std::map<CameraControllerKey, std::shared_ptr<SharedCompletion>> disposingLocks;
 };
 
-State& state() {
-  static State s;
+CameraState& state() {
+  static CameraState s;
   return s;
 }
 
@@ -54,7 +54,7 @@ void CameraModulesUtils::install(IDeviceCameras* b) { state().installed = b; }
 
 void CameraModulesUtils::resetForTests() {
   IDeviceCameras* installed = state().installed;
-  state() = State{};
+  state() = CameraState{};
   state().installed = installed;
 }
 

@@ -25,7 +25,7 @@ namespace vantora {
 namespace {
 
 using Status = SecondaryCameraSlot::Status;
-using Kind = SecondaryCameraSlot::Kind;
+using SlotKind = SecondaryCameraSlot::Kind;
 
 // Process-wide: a screen opened again still sees the waits of the one before.
 std::map<QString, SecondaryRetryWait>& retryWaits() {
@@ -256,7 +256,7 @@ QCoro::Task<> SecondaryCameraService::connect(QList<Camera> cameras) {
   for (qsizetype i = 0; i < cameras.size() && i < kMaxSlots; ++i) slots_ << std::make_shared<SecondaryCameraSlot>(cameras[i]);
   emit slotsChanged();
   for (const SlotPtr& slot : QList<SlotPtr>(slots_)) {
-    if (slot->kind() == Kind::internal) {
+    if (slot->kind() == SlotKind::internal) {
       launch(connectDevice(slot), "SecondaryCameraService");
       continue;
     }
@@ -329,7 +329,7 @@ void SecondaryCameraService::tick() {
     const bool wasArmed = armed_;
     if (!wasArmed && options_.onOpenChanged) options_.onOpenChanged(true);
     for (const SlotPtr& slot : QList<SlotPtr>(slots_)) {
-      if (slot->kind() != Kind::network) continue;
+      if (slot->kind() != SlotKind::network) continue;
       if (slot->status() == Status::parked) {
         launch(arm(slot), "SecondaryCameraService");
       } else if (!wasArmed && slot->status() == Status::failed) {
@@ -343,7 +343,7 @@ void SecondaryCameraService::tick() {
     }
   } else if (armed_) {
     for (const SlotPtr& slot : QList<SlotPtr>(slots_)) {
-      if (slot->kind() == Kind::network && slot->status() == Status::ready) launch(park(slot), "SecondaryCameraService");
+      if (slot->kind() == SlotKind::network && slot->status() == Status::ready) launch(park(slot), "SecondaryCameraService");
     }
     if (options_.onOpenChanged) options_.onOpenChanged(false);
     setArmed(false);
@@ -495,7 +495,7 @@ QCoro::Task<> SecondaryCameraService::connectDevice(SlotPtr slot) {
 
 QCoro::Task<> SecondaryCameraService::healthCheck() {
   for (const SlotPtr& slot : QList<SlotPtr>(slots_)) {
-    if (slot->kind() != Kind::network) continue;
+    if (slot->kind() != SlotKind::network) continue;
     if (slot->status() == Status::failed) {
       oneMoreTry(slot);
       continue;
@@ -517,7 +517,7 @@ QCoro::Task<> SecondaryCameraService::reconnectNow() {
   QPointer<SecondaryCameraService> self(this);
   lastWeightChange_ = now();
   for (const SlotPtr& slot : QList<SlotPtr>(slots_)) {
-    if (slot->kind() == Kind::network) {
+    if (slot->kind() == SlotKind::network) {
       if (slot->status() == Status::parked) {
         launch(arm(slot), "SecondaryCameraService");
       } else if (slot->status() == Status::failed) {
@@ -606,7 +606,7 @@ QCoro::Task<std::optional<QString>> SecondaryCameraService::captureNetwork(SlotP
 
 QCoro::Task<std::optional<QString>> SecondaryCameraService::captureSlot(SlotPtr slot, qint64 deadlineMs) {
   try {
-    auto work = slot->kind() == Kind::internal ? captureDevice(slot) : captureNetwork(slot, deadlineMs);
+    auto work = slot->kind() == SlotKind::internal ? captureDevice(slot) : captureNetwork(slot, deadlineMs);
     auto bounded = withTimeout(std::move(work), kCaptureLimitMs);
     const std::optional<std::optional<QString>> file = co_await bounded;
     if (file) co_return *file;
@@ -665,7 +665,7 @@ QCoro::Task<> SecondaryCameraService::composeInBackground(QCoro::Task<QList<std:
   try {
     const QList<std::optional<QString>> results = co_await capturing;
     QStringList missing;
-    QList<Kind> kinds;
+    QList<SlotKind> kinds;
     for (qsizetype i = 0; i < copied.size(); ++i) {
       kinds << copied[i]->kind();
       if (i < results.size() && !results[i]) missing << copied[i]->name();
@@ -682,7 +682,7 @@ QCoro::Task<> SecondaryCameraService::composeInBackground(QCoro::Task<QList<std:
 
 QCoro::Task<std::optional<QString>> SecondaryCameraService::composeCollage(QString mainFile,
                                                                           QList<std::optional<QString>> files,
-                                                                          QList<Kind> kinds) {
+                                                                          QList<SlotKind> kinds) {
   std::vector<std::optional<QByteArray>> pictures;
   std::vector<bool> crop;
   const auto read = [](const QString& path) -> std::optional<QByteArray> {
@@ -694,7 +694,7 @@ QCoro::Task<std::optional<QString>> SecondaryCameraService::composeCollage(QStri
   crop.push_back(false);
   for (qsizetype i = 0; i < files.size(); ++i) {
     pictures.push_back(files[i] ? read(*files[i]) : std::nullopt);
-    crop.push_back(i < kinds.size() && kinds[i] == Kind::internal);
+    crop.push_back(i < kinds.size() && kinds[i] == SlotKind::internal);
   }
   bool any = false;
   for (const auto& picture : pictures) any = any || picture.has_value();

@@ -120,7 +120,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
-void syncFolder(const QString& folder) {
+void syncKeyFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -339,7 +339,7 @@ struct DataKeyLoader {
         return std::nullopt;
       }
     }
-    syncFolder(folder);
+    syncKeyFolder(folder);
     return key;
   }
 

@@ -106,6 +106,22 @@ TEST_F(HomeMenusTest, ABranchChangeAsksThePinAgainAfterAWrongOneAndEndsInAFullSi
   ASSERT_TRUE(nextFrame);
 }
 
+// The reload check runs a frame after the screen's close; the app's close can take the home and its session
+// with it in between (every window test ends so). The check then finds nobody to ask, and asks nobody: it
+// called into the destroyed session before (at -Og "pure virtual method called").
+TEST_F(HomeMenusTest, TheReloadCheckAfterTheCloseAsksNoSessionThatIsGone) {
+  MainController* main = start();
+  setting(*main);
+  registry.remove<SettingController>();
+  ASSERT_TRUE(nextFrame);
+  QPointer<MainController> home = main;
+  registry.remove<MainController>();
+  ASSERT_TRUE(QTest::qWaitFor([&home] { return home.isNull(); }, 5000));
+  nextFrame();
+  settle();
+  EXPECT_TRUE(QTest::qWaitFor([] { return MainController::backgroundWorkInProgress() == 0; }, 20000));
+}
+
 TEST_F(HomeMenusTest, ConfirmingTheBranchInUseOrNothingAsksNoPin) {
   MainController* main = start();
   SettingController* c = setting(*main);

@@ -9,6 +9,7 @@
 #include "l10n/localizations.h"
 #include "service/localization_service.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace vantora {
@@ -37,9 +38,11 @@ void SettingController::onInit() {
 void SettingController::onClose() {
   IShopSession* main = &s_.main;
   if (branchChanged_) main->markFetchingAllDataRequired();
-  // The session outlives this screen; the home may be gone by then (a sign-out replaced the stack), and
-  // the session then has nothing to fetch.
-  auto check = [main] {
+  // The session outlives this screen, not the app: the check runs a frame later, when the app's close may
+  // have taken the session (and its change notifier) with it. The home may be gone too (a sign-out replaced
+  // the stack), and the session then has nothing to fetch.
+  auto check = [main, alive = QPointer<ShopChanges>(&main->changes())] {
+    if (!alive) return;
     [](IShopSession* m) -> detail::Launched {
       try {
         co_await m->doFetchingAllDataIfRequired();

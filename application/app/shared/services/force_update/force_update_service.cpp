@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kAuthorizationHeader[] = "Authorization";
 
-void recordInCrashLog(const QString& error) {
+void recordUpdateFailure(const QString& error) {
   auto entry = CrashReportService::recordError(error);  // queued at once; not awaited
 }
 
@@ -24,7 +24,7 @@ ForceUpdateService::ForceUpdateService(ApiClient& client, std::function<QString(
                                        std::function<void(const QString&)> recordError)
     : client_(client),
       runningVersion_(runningVersion ? std::move(runningVersion) : std::function<QString()>(&DeviceIdentity::applicationVersion)),
-      recordError_(recordError ? std::move(recordError) : std::function<void(const QString&)>(&recordInCrashLog)) {}
+      recordError_(recordError ? std::move(recordError) : std::function<void(const QString&)>(&recordUpdateFailure)) {}
 
 QCoro::Task<std::optional<ForceUpdateResponse>> ForceUpdateService::ask(QString version) {
   QueryParameters query;

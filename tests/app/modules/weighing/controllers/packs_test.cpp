@@ -15,7 +15,7 @@
 namespace vantora::test {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 PackProductDetailResponses pack(qint64 id, const char* status, std::optional<double> volume, const char* type = "SACK") {
   PackProductDetailResponses p;
@@ -110,17 +110,17 @@ class Packs : public WeighingFixture {
   FakeInventory inventory;
 };
 
-struct OfferCase {
+struct PackOfferCase {
   const char* name;
   ReportWeighType type;
   bool selling;
   bool queried;
 };
 
-class PackOffer : public Packs, public ::testing::WithParamInterface<OfferCase> {};
+class PackOffer : public Packs, public ::testing::WithParamInterface<PackOfferCase> {};
 
 TEST_P(PackOffer, OnlySellLoadsWeighedInOrOutQueryThePacks) {
-  const OfferCase& c = GetParam();
+  const PackOfferCase& c = GetParam();
   inventory.answers[507] = detail({pack(1, "ACTIVE", 10.0)});
   WeighingController& w = openWith(c.type, c.selling, item(7));
   w.setPackTotalText(QStringLiteral("stale"));
@@ -139,10 +139,10 @@ TEST_P(PackOffer, OnlySellLoadsWeighedInOrOutQueryThePacks) {
 using T = ReportWeighType;
 INSTANTIATE_TEST_SUITE_P(
     Table, PackOffer,
-    ::testing::Values(OfferCase{"sell_in", T::IN, true, true}, OfferCase{"sell_in_out_only", T::IN_OUT_ONLY, true, true},
-                      OfferCase{"sell_out", T::OUT, true, true}, OfferCase{"sell_one_time", T::ONE_TIME, true, false},
-                      OfferCase{"sell_in_out", T::IN_OUT, true, false}, OfferCase{"buy_in", T::IN, false, false},
-                      OfferCase{"buy_out", T::OUT, false, false}, OfferCase{"buy_in_out_only", T::IN_OUT_ONLY, false, false}),
+    ::testing::Values(PackOfferCase{"sell_in", T::IN, true, true}, PackOfferCase{"sell_in_out_only", T::IN_OUT_ONLY, true, true},
+                      PackOfferCase{"sell_out", T::OUT, true, true}, PackOfferCase{"sell_one_time", T::ONE_TIME, true, false},
+                      PackOfferCase{"sell_in_out", T::IN_OUT, true, false}, PackOfferCase{"buy_in", T::IN, false, false},
+                      PackOfferCase{"buy_out", T::OUT, false, false}, PackOfferCase{"buy_in_out_only", T::IN_OUT_ONLY, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Packs, SellableStatusesAreKeptInAnyCaseAndAWeighOutComesBackTicked) {
@@ -189,8 +189,8 @@ TEST_F(Packs, ThePageCommitsOnlyOnSelectAndWarnsWhenNothingIsTicked) {
   // Nothing ticked: the warning, the page stays, nothing changes.
   w.initTemp();
   w.saveSelection();
-  EXPECT_EQ(dialogsWith(u8("กรุณาเลือกแพ็คก่อนบันทึก")), 1);
-  EXPECT_EQ(dialogsWith(u8("แจ้งเตือน")), 1);
+  EXPECT_EQ(dialogsWith(utf8("กรุณาเลือกแพ็คก่อนบันทึก")), 1);
+  EXPECT_EQ(dialogsWith(utf8("แจ้งเตือน")), 1);
   EXPECT_EQ(navigation.count(Nav::Back), 0);
 
   // A pending pack cannot be toggled; ticking and leaving by back keeps the committed choice.
@@ -217,7 +217,7 @@ TEST_F(Packs, ThePageCommitsOnlyOnSelectAndWarnsWhenNothingIsTicked) {
   w.tapPackPageRow(0);
   w.tapPackPageRow(1);
   w.saveSelection();
-  EXPECT_EQ(dialogsWith(u8("กรุณาเลือกแพ็คก่อนบันทึก")), 2);
+  EXPECT_EQ(dialogsWith(utf8("กรุณาเลือกแพ็คก่อนบันทึก")), 2);
   EXPECT_EQ(w.getCheckedPackProductIds(), (QList<qint64>{1, 2}));
 
   w.uncheckAllPack();
@@ -235,10 +235,10 @@ TEST_F(Packs, ThePageRowsShowDateTypeVolumeAndLockedPacksOnly) {
   EXPECT_EQ(rows.at(0).dateText, QStringLiteral("6/05/2567"));
   EXPECT_TRUE(rows.at(0).iconPath.endsWith(QLatin1String("inventory4_ic.svg")));
   EXPECT_TRUE(rows.at(1).iconPath.endsWith(QLatin1String("inventory5_ic.svg")));
-  EXPECT_EQ(rows.at(0).volumeText, u8("1,234 กิโลกรัม"));
-  EXPECT_EQ(rows.at(1).volumeText, u8("2.25 กิโลกรัม"));
+  EXPECT_EQ(rows.at(0).volumeText, utf8("1,234 กิโลกรัม"));
+  EXPECT_EQ(rows.at(1).volumeText, utf8("2.25 กิโลกรัม"));
   EXPECT_TRUE(rows.at(1).pending);
-  EXPECT_EQ(w.packPageTitle(), u8("เลือกแพ็ค วัสดุ 7"));
+  EXPECT_EQ(w.packPageTitle(), utf8("เลือกแพ็ค วัสดุ 7"));
 
   w.tapPackPageRow(0);
   w.lockedPackIds = {1};
@@ -256,13 +256,13 @@ TEST_F(Packs, ThePageRowsShowDateTypeVolumeAndLockedPacksOnly) {
 
 TEST_F(Packs, NoPackDataShowsTheServersMessageOnceAndAFailureShowsNothing) {
   InventoryPackDetailResultModel none;
-  none.message = u8("ไม่พบข้อมูลแพ็ค");
+  none.message = utf8("ไม่พบข้อมูลแพ็ค");
   inventory.answers[507] = none;
   WeighingController& w = openWith(T::IN, true, item(7));
   fetch(w);
   EXPECT_TRUE(w.packProducts().empty());
   EXPECT_TRUE(w.packTotalText().isEmpty());
-  EXPECT_EQ(dialogsWith(u8("ไม่พบข้อมูลแพ็ค")), 1);
+  EXPECT_EQ(dialogsWith(utf8("ไม่พบข้อมูลแพ็ค")), 1);
   ASSERT_TRUE(w.inventoryPackDetail());
   EXPECT_EQ(w.inventoryPackDetail()->totalVolume, 0.0);
   EXPECT_FALSE(w.inventoryPackDetail()->message);
