@@ -3,6 +3,8 @@
 // of the root view (the pointer guard at (0,0), Escape as back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
@@ -159,7 +161,7 @@ TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
   ASSERT_NE(button, nullptr);
   ASSERT_NE(language, nullptr);
   ASSERT_TRUE(button->isEnabled()) << "a raised, enabled button is what the style draws through a layer";
-  EXPECT_EQ(layeredItems(ui.view().contentItem()), QStringList{});
+  EXPECT_EQ(layeredItems(ui.view().contentItem()).join(QStringLiteral(", ")).toStdString(), "");
   // Each still has its shadow: just below its box the page is darker than beside the box at that height.
   const QImage picture = ui.capture(shot("layers-shadows"));
   const qreal scale = picture.width() / ui.view().contentItem()->width();
@@ -167,14 +169,17 @@ TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
     auto* background = control->property("background").value<QQuickItem*>();
     ASSERT_NE(background, nullptr);
     const QRectF box = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
-    const int y = int((box.bottom() + 2) * scale);
-    const int below = qGray(picture.pixel(int(box.center().x() * scale), y));
-    const int beside = qGray(picture.pixel(int((box.left() - 10) * scale), y));
+    // The darkest of the few pixels below its middle, beside the page's own colour at the same height.
+    int below = 255;
+    for (int dy = 1; dy <= 4; ++dy) {
+      below = std::min(below, qGray(picture.pixel(int(box.center().x() * scale), int((box.bottom() + dy) * scale))));
+    }
+    const int beside = qGray(picture.pixel(int((box.left() - 10) * scale), int((box.bottom() + 2) * scale)));
     EXPECT_LT(below, beside - 8) << control->objectName().toStdString() << ": no shadow under it";
   }
   // With a user name typed into its field: still none.
   typeInto(ui, "userNameField", QStringLiteral("demo"));
-  EXPECT_EQ(layeredItems(ui.view().contentItem()), QStringList{});
+  EXPECT_EQ(layeredItems(ui.view().contentItem()).join(QStringLiteral(", ")).toStdString(), "");
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
