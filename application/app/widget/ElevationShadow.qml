@@ -17,6 +17,9 @@ Item {
     // Offset (down), blur and spread of the three shadows, and their alphas: the Material figures for
     // elevations 0-8 (what a combo box or a button is at rest and while pressed).
     readonly property var alphas: [0.2, 0.14, 0.12]
+    // The style's glow falls off faster than these rings: at 0.7 of its alphas they match it in the sign-in
+    // screen's pictures to a few levels of grey.
+    readonly property real strength: 0.7
     readonly property var table: [
         [[0, 0, 0], [0, 0, 0], [0, 0, 0]],
         [[1, 3, 0], [1, 1, 0], [2, 1, -1]],
@@ -50,7 +53,7 @@ Item {
             radius: Math.max(0, shadow.radius + ring.grow)
             visible: ring.width > 0 && ring.height > 0
             // Where every ring of a shadow overlaps, their alphas compound to the shadow's own.
-            color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - shadow.alphas[Math.floor(ring.index / shadow.rings)], 1 / shadow.rings))
+            color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - shadow.strength * shadow.alphas[Math.floor(ring.index / shadow.rings)], 1 / shadow.rings))
         }
     }
 }
