@@ -3,6 +3,9 @@
 // of the root view (the pointer guard at (0,0), Escape as back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -128,6 +131,55 @@ TEST_P(LoginScreen, AWrongPasswordLocksTheButtonWithItsCountdownAndTheDemoAccoun
   ASSERT_TRUE(QTest::qWaitFor([home] { return !home->loadingDialogVisible() && !home->isLoadingGatePending(); }, 20000));
   EXPECT_EQ(sim().journalFor(QStringLiteral("/kivra/users/login")).size(), 2);
   ui.capture(shot("signed-in"));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// Every item shown under the window's content that is drawn through an offscreen layer or a shader of
+// its own (an effect item), by class and object name.
+QStringList layeredItems(QQuickItem* item) {
+  QStringList found;
+  if (item == nullptr || !item->isVisible()) return found;
+  const QObject* layer = item->property("layer").value<QObject*>();
+  const bool layered = layer != nullptr && layer->property("enabled").toBool();
+  if (layered || item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource")) {
+    found.append(QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName() +
+                 QStringLiteral(" under ") + (item->parentItem() ? item->parentItem()->objectName() : QString()));
+  }
+  for (QQuickItem* child : item->childItems()) found += layeredItems(child);
+  return found;
+}
+
+// The raised controls (the language box, the sign-in button) keep their shadows but draw them with plain
+// items: an effect layer is an offscreen texture and shader pipelines the first frame pays for.
+TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
+  storeLanguage("th");
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(shot("layers"), GetParam().width, GetParam().height));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* button = ui.findObject(QStringLiteral("loginButton"));
+  QQuickItem* language = ui.findObject(QStringLiteral("languageChoice"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(language, nullptr);
+  ASSERT_TRUE(button->isEnabled()) << "a raised, enabled button is what the style draws through a layer";
+  EXPECT_EQ(layeredItems(ui.view().contentItem()).join(QStringLiteral(", ")).toStdString(), "");
+  // Each still has its shadow: just below its box the page is darker than beside the box at that height.
+  const QImage picture = ui.capture(shot("layers-shadows"));
+  const qreal scale = picture.width() / ui.view().contentItem()->width();
+  for (QQuickItem* control : {button, language}) {
+    auto* background = control->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QRectF box = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    // The darkest of the few pixels below its middle, beside the page's own colour at the same height.
+    int below = 255;
+    for (int dy = 1; dy <= 4; ++dy) {
+      below = std::min(below, qGray(picture.pixel(int(box.center().x() * scale), int((box.bottom() + dy) * scale))));
+    }
+    const int beside = qGray(picture.pixel(int((box.left() - 10) * scale), int((box.bottom() + 2) * scale)));
+    EXPECT_LT(below, beside - 8) << control->objectName().toStdString() << ": no shadow under it";
+  }
+  // With a user name typed into its field: still none.
+  typeInto(ui, "userNameField", QStringLiteral("demo"));
+  EXPECT_EQ(layeredItems(ui.view().contentItem()).join(QStringLiteral(", ")).toStdString(), "");
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 

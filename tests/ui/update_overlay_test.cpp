@@ -115,6 +115,37 @@ TEST_P(UpdateOverlayView, TheSoftOverlayGoesWithLaterForTheRun) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+// Most runs show no overlay: they are made when the first is to be shown, not with the root view, and
+// then kept for the run.
+class UpdateOverlayAtFirstUse : public UpdateOverlayView {};
+
+TEST_F(UpdateOverlayAtFirstUse, TheOverlaysAreMadeWhenTheFirstIsShown) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("update-overlay-made"), 360, 690));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(ui.findObject(QStringLiteral("forceUpdateOverlay")), nullptr);
+  EXPECT_EQ(ui.findObject(QStringLiteral("softUpdateOverlay")), nullptr);
+  auto owned = std::make_unique<ForceUpdateMonitor>(service, answer(false), nullptr, offlineButtons(&recorded));
+  ForceUpdateMonitor* monitor = owned.get();
+  UpdateOverlays::instance().present(std::move(owned));
+  ASSERT_TRUE(ui.waitForFrame());
+  QQuickItem* soft = ui.findObject(QStringLiteral("softUpdateOverlay"));
+  ASSERT_NE(soft, nullptr);
+  EXPECT_TRUE(soft->isVisible());
+  EXPECT_GT(soft->width(), 0);
+  EXPECT_NE(ui.findText(QStringLiteral("มีเวอร์ชันใหม่ให้อัปเดต")), nullptr);
+  monitor->dismissSoftUpdate();
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_EQ(ui.findObject(QStringLiteral("softUpdateOverlay")), soft) << "kept once made";
+  EXPECT_FALSE(soft->isVisible());
+  // A forced update later in the run shows over the routes too.
+  UpdateOverlays::instance().present(
+      std::make_unique<ForceUpdateMonitor>(service, answer(true), nullptr, offlineButtons(&recorded)));
+  ASSERT_TRUE(ui.waitForFrame());
+  EXPECT_NE(ui.findText(QStringLiteral("เวอร์ชันใหม่พร้อมใช้งาน")), nullptr);
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, UpdateOverlayView, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,24 +2,63 @@ import QtQuick
 import Vantora
 
 // What the root view lays over every route: the forced or the soft update overlay of the version
-// check's monitor, or nothing. Only the overlay shown holds the update button.
+// check's monitor, or nothing. Only the overlay shown holds the update button. The overlays are made when
+// the first of them is to be shown, not with the root view: most runs never show one, and the first
+// frame need not pay for them. Once made they stay.
 Item {
-    id: layer
+    id: overlays
     readonly property ForceUpdateMonitor monitor: UpdateOverlays.monitor
-    readonly property int overlay: layer.monitor ? layer.monitor.overlay : UpdateOverlay.None
-    readonly property WindowsUpdateButtonState button: layer.monitor ? layer.monitor.updateButton : null
+    readonly property int overlay: overlays.monitor ? overlays.monitor.overlay : UpdateOverlay.None
+    readonly property WindowsUpdateButtonState button: overlays.monitor ? overlays.monitor.updateButton : null
+    readonly property bool shown: overlays.overlay !== UpdateOverlay.None
+    property bool made: false
 
-    visible: layer.overlay !== UpdateOverlay.None
+    visible: overlays.shown
+    onShownChanged: if (overlays.shown) overlays.made = true
+    Component.onCompleted: if (overlays.shown) overlays.made = true
 
-    ForceUpdateOverlay {
+    // Each overlay is given its state from here once made: the components name nothing outside them.
+    Loader {
+        id: forcedLoader
         anchors.fill: parent
-        visible: layer.overlay === UpdateOverlay.Forced
-        updateState: visible ? layer.button : null
+        active: overlays.made
+        sourceComponent: ForceUpdateOverlay {}
     }
-    SoftUpdateOverlay {
+    Loader {
+        id: softLoader
         anchors.fill: parent
-        visible: layer.overlay === UpdateOverlay.Soft
-        updateState: visible ? layer.button : null
-        onLater: layer.monitor.dismissSoftUpdate()
+        active: overlays.made
+        sourceComponent: SoftUpdateOverlay {}
+    }
+    readonly property ForceUpdateOverlay forced: forcedLoader.item as ForceUpdateOverlay
+    readonly property SoftUpdateOverlay soft: softLoader.item as SoftUpdateOverlay
+
+    Binding {
+        target: overlays.forced
+        when: overlays.forced !== null
+        property: "visible"
+        value: overlays.overlay === UpdateOverlay.Forced
+    }
+    Binding {
+        target: overlays.forced
+        when: overlays.forced !== null
+        property: "updateState"
+        value: overlays.overlay === UpdateOverlay.Forced ? overlays.button : null
+    }
+    Binding {
+        target: overlays.soft
+        when: overlays.soft !== null
+        property: "visible"
+        value: overlays.overlay === UpdateOverlay.Soft
+    }
+    Binding {
+        target: overlays.soft
+        when: overlays.soft !== null
+        property: "updateState"
+        value: overlays.overlay === UpdateOverlay.Soft ? overlays.button : null
+    }
+    Connections {
+        target: overlays.soft
+        function onLater() { overlays.monitor.dismissSoftUpdate() }
     }
 }
