@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -31,6 +32,11 @@
 #include "window_picture.h"
 
 #include <QCoro/QCoroTask>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
@@ -64,6 +70,39 @@ bool runStartup(QQmlEngine* engine, vantora::IForceUpdateService& forceUpdate, v
     *failure = QStringLiteral("unknown error");
   }
   return false;
+}
+
+// Qt Quick's threaded render loop takes the swap to wait for the screen's refresh. Where it does not (software
+// GL, a virtual machine's or a remote desktop's display), a render-thread animation (the style's
+// BusyIndicator, an Animator) draws its frames back to back: a 1280 x 800 window of a spinner took a whole
+// core at 250 frames a second. After a swap that came sooner than one refresh interval after the one before,
+// the render thread waits out the rest, as a waiting swap would. Animations on the GUI thread step one
+// refresh interval per frame whatever the rate, so they show the same frames; a waiting swap is not delayed.
+void paceFramesToTheScreen(QQuickWindow* window) {
+  using Clock = std::chrono::steady_clock;
+  struct Pace {
+    std::atomic<qint64> intervalNs{16'666'667};
+    Clock::time_point last;  // render thread only
+  };
+  auto pace = std::make_shared<Pace>();
+  const auto follow = [pace](QScreen* screen) {
+    const qreal hz = screen ? screen->refreshRate() : 0;
+    pace->intervalNs = hz >= 20 && hz <= 1000 ? qint64(1e9 / hz) : 16'666'667;
+  };
+  follow(window->screen());
+  QObject::connect(window, &QWindow::screenChanged, window, follow);
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [pace] {
+        const Clock::time_point due = pace->last + std::chrono::nanoseconds(pace->intervalNs.load());
+        Clock::time_point now = Clock::now();
+        if (now < due) {
+          std::this_thread::sleep_until(due);
+          now = due;
+        }
+        pace->last = now;
+      },
+      Qt::DirectConnection);
 }
 
 }  // namespace
@@ -137,6 +176,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
     return 1;
   }
+  paceFramesToTheScreen(view);
   vantora::saveWindowPictureWhenAsked(view);
   // The first route, once the root view follows the router (a refused one shows its message there).
   if (router.depth() == 0) router.push(vantora::firstRoute(startup.isLoggedIn, startup.needsPdpa));

@@ -4,12 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <map>
 #include <set>
 
 #include "app/core/dependencies.h"
@@ -57,11 +63,84 @@ void collectItems(QQuickItem* item, std::vector<QQuickItem*>& out) {
 }
 }  // namespace
 
+// With VANTORA_FRAME_LOG=<file>, each case appends the frames its window drew, how many of them the harness
+// asked for, and (VANTORA_FRAME_LOG_RUNNING=1) which objects had `running` set while frames were drawn.
+struct FrameLog {
+  QString path = qEnvironmentVariable("VANTORA_FRAME_LOG");
+  bool running = qEnvironmentVariableIntValue("VANTORA_FRAME_LOG_RUNNING") != 0;
+  std::atomic<int> frames{0};
+  int asked = 0;
+  int grabs = 0;
+  QElapsedTimer clock;
+  std::map<QString, int> seenRunning;
+  QStringList timeline;
+};
+
+QString describe(QObject* object) {
+  QString text = QString::fromLatin1(object->metaObject()->className());
+  if (!object->objectName().isEmpty()) text += QLatin1Char('#') + object->objectName();
+  if (QQmlContext* context = QQmlEngine::contextForObject(object)) text += QLatin1Char(' ') + context->baseUrl().fileName();
+  QQuickItem* item = qobject_cast<QQuickItem*>(object);
+  for (QObject* up = object->parent(); !item && up; up = up->parent()) item = qobject_cast<QQuickItem*>(up);
+  if (item) text += item->isVisible() ? QStringLiteral(" visible") : QStringLiteral(" hidden");
+  if (item && item->opacity() == 0) text += QStringLiteral(" transparent");
+  return text;
+}
+
+void noteRunning(QQuickView& view, FrameLog& log) {
+  std::set<QObject*> seen;
+  std::vector<QQuickItem*> items;
+  collectItems(view.contentItem(), items);
+  QList<QObject*> all = view.contentItem()->findChildren<QObject*>();
+  for (QQuickItem* item : items) all += item, all += item->findChildren<QObject*>();
+  bool any = false;
+  QStringList now;
+  for (QObject* object : all) {
+    if (!seen.insert(object).second) continue;
+    const QByteArray type = object->metaObject()->className();
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item && item->isVisible() &&
+        (type.contains("BusyIndicator") || type.contains("Ripple") || type.contains("ProgressBar") ||
+         (type.contains("TextInput") && item->hasActiveFocus()))) {
+      any = true;
+      ++log.seenRunning[QStringLiteral("shown ") + describe(object)];
+      now << QStringLiteral("shown ") + describe(object);
+    }
+    const int index = object->metaObject()->indexOfProperty("running");
+    if (index < 0 || !object->metaObject()->property(index).read(object).toBool()) continue;
+    any = true;
+    ++log.seenRunning[describe(object)];
+    now << describe(object);
+  }
+  if (!any) ++log.seenRunning[QStringLiteral("(nothing)")];
+  if (qEnvironmentVariableIntValue("VANTORA_FRAME_LOG_RUNNING") > 1)
+    log.timeline << QStringLiteral("%1 f%2 a%3: %4").arg(log.clock.elapsed()).arg(log.frames.load()).arg(log.asked).arg(now.join(QStringLiteral(", ")));
+}
+
 struct UiHarness::Private {
   QStringList warnings;
   std::unique_ptr<QQuickView> view;
   QString screenshotDir;
+  std::unique_ptr<FrameLog> frameLog;
+  void writeFrameLog();
 };
+
+void UiHarness::Private::writeFrameLog() {
+  if (!frameLog) return;
+  QFile file(frameLog->path);
+  if (!file.open(QIODevice::Append | QIODevice::Text)) return;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QString line = QStringLiteral("%1.%2\t%3\t%4\t%5\t%6\n")
+                     .arg(QString::fromUtf8(info ? info->test_suite_name() : "?"), QString::fromUtf8(info ? info->name() : "?"))
+                     .arg(frameLog->frames.load())
+                     .arg(frameLog->asked)
+                     .arg(frameLog->grabs)
+                     .arg(frameLog->clock.elapsed() / 1000.0, 0, 'f', 1);
+  for (const auto& [what, count] : frameLog->seenRunning) line += QStringLiteral("\t\t%1 %2\n").arg(count).arg(what);
+  for (const QString& step : frameLog->timeline) line += QStringLiteral("\t\t\t") + step + QLatin1Char('\n');
+  file.write(line.toUtf8());
+  frameLog.reset();
+}
 
 UiHarness::UiHarness() : d(std::make_unique<Private>()) {
   d->screenshotDir = qEnvironmentVariable("VANTORA_SCREENSHOT_DIR");
@@ -77,6 +156,7 @@ UiHarness::~UiHarness() {
   Router::instance().closeAll();
   Dependencies::instance().reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  d->writeFrameLog();
   d->view.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QMutexLocker lock(&warningsMutex);
@@ -90,6 +170,19 @@ bool UiHarness::open(const QString& screenName, int width, int height) {
   d->view = std::make_unique<QQuickView>();
   d->view->setGeometry(10, 10, width, height);
   d->view->create();
+  d->writeFrameLog();
+  if (!qEnvironmentVariableIsEmpty("VANTORA_FRAME_LOG")) {
+    d->frameLog = std::make_unique<FrameLog>();
+    d->frameLog->clock.start();
+    FrameLog* log = d->frameLog.get();
+    QObject::connect(d->view.get(), &QQuickWindow::frameSwapped, d->view.get(), [log] { ++log->frames; },
+                     Qt::DirectConnection);
+    if (log->running) {
+      QQuickView* view = d->view.get();
+      QObject::connect(view, &QQuickWindow::frameSwapped, view, [view, log] { noteRunning(*view, *log); },
+                       Qt::QueuedConnection);
+    }
+  }
   const QStringList arguments;
   if (vantora_app_main(d->view.get(), &arguments) != 0) {
     ADD_FAILURE() << "vantora_app_main failed";
@@ -120,6 +213,7 @@ QQuickView& UiHarness::view() { return *d->view; }
 
 
 bool UiHarness::waitForFrame() {
+  if (d->frameLog) ++d->frameLog->asked;
   QSignalSpy frames(d->view.get(), &QQuickWindow::frameSwapped);
   d->view->update();
   return frames.wait(kSafetyLimitMs);
@@ -175,6 +269,7 @@ QImage UiHarness::capture(const QString& name) {
     for (int round = 0; round < 4 && !layoutFaults(*d->view).isEmpty(); ++round) waitForFrame();
     auditLayout(*d->view, name);
   }
+  if (d->frameLog) ++d->frameLog->grabs;
   QImage image = d->view->grabWindow();
   EXPECT_FALSE(image.isNull()) << "grabbing " << name.toStdString();
   if (!image.isNull()) {

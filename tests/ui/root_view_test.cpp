@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -186,6 +191,30 @@ TEST(RootView, AFadingRouteFadesInInPlaceOverThePageItCovers) {
   }, 15000));
   EXPECT_NE(slidStart.x(), midway.x());
   ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// The style's BusyIndicator animates on the render thread, which under software GL (no swap that waits for the
+// screen) drew its frames back to back: several hundred a second. The window keeps to its screen's rate.
+TEST(RootView, ASpinnerDrawsNoMoreFramesThanTheScreenShows) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-spinner")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQmlComponent component(ui.view().engine());
+  component.setData("import QtQuick\nimport QtQuick.Controls\nBusyIndicator { running: true; z: 1000 }", QUrl());
+  std::unique_ptr<QQuickItem> spinner(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_NE(spinner, nullptr) << component.errorString().toStdString();
+  spinner->setParentItem(ui.view().contentItem());
+  QTest::qWait(300);
+  QSignalSpy frames(&ui.view(), &QQuickWindow::frameSwapped);
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(1000);
+  const double seconds = clock.elapsed() / 1000.0;
+  const qreal hz = ui.view().screen()->refreshRate() >= 20 ? ui.view().screen()->refreshRate() : 60;
+  EXPECT_GT(frames.count(), 0) << "the spinner is drawn";
+  EXPECT_LE(frames.count(), hz * seconds * 1.25 + 2) << "frames in " << seconds << " s at " << hz << " Hz";
+  spinner.reset();
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
