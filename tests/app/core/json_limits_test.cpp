@@ -1,4 +1,5 @@
-// Limits of the JSON layer: nesting depth, integers beyond 64 bits, and objects with many keys.
+// Limits of the JSON layer: nesting depth, integers beyond 64 bits, objects with many keys, const lookups of
+// missing keys.
 #include "app/core/json.h"
 #include "app/middleware/api/json_reading.h"
 
@@ -156,6 +157,65 @@ TEST(JsonManyKeys, EditsKeepOrder) {
   EXPECT_TRUE(value.contains(std::string_view("z")));
   // Same members in another order are another object, as key order is part of what is stored.
   EXPECT_NE(*parseJson(std::string(R"({"a":1,"b":2})")), *parseJson(std::string(R"({"b":2,"a":1})")));
+}
+
+// ---- a const lookup of a missing key: a defined failure, not a read past the map ---------------------------
+
+struct MissingKeyCase {
+  const char* name;
+  std::string text;  // the answer read
+  std::string path;  // keys to follow; the last one is missing
+};
+void PrintTo(const MissingKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonConstLookup : public ::testing::TestWithParam<MissingKeyCase> {};
+
+// nlohmann only asserts here; without the project's check (cmake/json_check.h) an NDEBUG build returns
+// whatever lies past the end of the map.
+int constLookupErrorId(const Json& record, const std::string& key, bool asText) {
+  try {
+    return static_cast<int>((asText ? record[key.c_str()] : record[key]).type());
+  } catch (const Json::out_of_range& e) {
+    return e.id;
+  }
+}
+
+TEST_P(JsonConstLookup, MissingKeyThrowsOutOfRange) {
+  const auto parsed = parseJson(GetParam().text);
+  ASSERT_TRUE(parsed.has_value());
+  std::string path = GetParam().path;
+  const Json* record = &*parsed;
+  for (auto dot = path.find('.'); dot != std::string::npos; dot = path.find('.')) {
+    record = &(*record)[path.substr(0, dot)];  // present keys still read as before
+    path.erase(0, dot + 1);
+  }
+  EXPECT_EQ(constLookupErrorId(*record, path, false), 403);
+  EXPECT_EQ(constLookupErrorId(*record, path, true), 403);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonConstLookup,
+    ::testing::Values(MissingKeyCase{"EmptyObject", "{}", "data"},
+                      MissingKeyCase{"OtherKeys", R"({"message":"ok","code":200})", "data"},
+                      MissingKeyCase{"Nested", R"({"data":{"id":1,"name":"x"}})", "data.price"},
+                      MissingKeyCase{"CaseDiffers", R"({"Data":[]})", "data"},
+                      MissingKeyCase{"ManyKeys",
+                                     [] {
+                                       std::string t = "{";
+                                       for (int i = 0; i < 5000; ++i) t += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+                                       return t + "}";
+                                     }(),
+                                     "k5000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonConstLookup, PresentKeyAndNonConstLookupUnchanged) {
+  auto parsed = parseJson(std::string(R"({"data":{"id":7}})"));
+  ASSERT_TRUE(parsed.has_value());
+  const Json& record = *parsed;
+  EXPECT_EQ(record["data"]["id"], 7);
+  // A non-const [] still adds the key, as nlohmann documents.
+  EXPECT_TRUE((*parsed)["added"].is_null());
+  EXPECT_TRUE(parsed->contains("added"));
 }
 
 }  // namespace
