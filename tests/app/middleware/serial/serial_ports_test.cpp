@@ -285,6 +285,23 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"Plain9600CrSevenBitsMarkParity", 9600, ScaleSimulator::Format::Plain, "\r", true, 7, "+  1.250 kg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Connects `scale`, waits for the scale simulator's line and disconnects it again.
+void expectTheSimulatorsLine(UsbXDevice& scale) {
+  std::optional<QString> line;
+  // The listener goes with this frame, also when an assertion leaves it early.
+  struct Listening {
+    UsbXDevice& scale;
+    ChangeNotifier::ListenerId id;
+    ~Listening() { scale.removeListener(id); }
+  } listening{scale, scale.addListener([&] {
+                if (scale.readString()) line = scale.readString();
+              })};
+  ASSERT_TRUE(runTask(scale.connect(9600, true, 8, true, 0, 1)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line.has_value(); }, 5000));
+  EXPECT_EQ(*line, QStringLiteral("ST,GS,+  1.250kg"));
+  EXPECT_TRUE(runTask(scale.disconnect()));
+}
+
 // The registry treats a stand-in link like a USB port: a scale candidate that connects and gives lines.
 TEST_F(RegistryTest, AStandInLinkConnectsAndReadsLikeAUsbPort) {
   ScaleSimulator sim({});
@@ -301,14 +318,7 @@ TEST_F(RegistryTest, AStandInLinkConnectsAndReadsLikeAUsbPort) {
   ASSERT_NE(scale, nullptr);
   EXPECT_TRUE(scale->isLikelyWeightScaleCandidate());
   EXPECT_EQ(scale->deviceName(), links.path("scale"));
-  std::optional<QString> line;
-  scale->addListener([&] {
-    if (scale->readString()) line = scale->readString();
-  });
-  ASSERT_TRUE(runTask(scale->connect(9600, true, 8, true, 0, 1)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return line.has_value(); }, 5000));
-  EXPECT_EQ(*line, QStringLiteral("ST,GS,+  1.250kg"));
-  EXPECT_TRUE(runTask(scale->disconnect()));
+  expectTheSimulatorsLine(*scale);
 }
 
 // A scale plugged into another socket while nobody listened (signed out: the scale service closed) keeps its
@@ -340,14 +350,7 @@ TEST_F(RegistryTest, AScaleMovedWhileUnsubscribedIsOpenedAtItsNewPort) {
   ASSERT_EQ(scaleOf(), scale);  // still one handle per identity
   EXPECT_NE(scale->deviceName().toStdString(), before.toStdString());
   EXPECT_TRUE(scale->deviceName().endsWith(QStringLiteral("ttyUSB4"))) << scale->deviceName().toStdString();
-  std::optional<QString> line;
-  scale->addListener([&] {
-    if (scale->readString()) line = scale->readString();
-  });
-  ASSERT_TRUE(runTask(scale->connect(9600, true, 8, true, 0, 1)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return line.has_value(); }, 5000));
-  EXPECT_EQ(*line, QStringLiteral("ST,GS,+  1.250kg"));
-  EXPECT_TRUE(runTask(scale->disconnect()));
+  expectTheSimulatorsLine(*scale);
 }
 
 TEST_F(RegistryTest, SecondOpenOfAHeldPortIsBusyAndDeniedOpenIsPermission) {
