@@ -122,6 +122,20 @@ TEST_F(HostWindowTest, TitleBarFollowsTheDesktopTheme) {
   }
 }
 
+// What the started host has mapped once its first frame is out; empty, with the failure told, when it drew none.
+QString mapsAtTheFirstFrame(HostProcess& host) {
+  if (host.waitForLine("first-frame").isEmpty()) {
+    ADD_FAILURE() << "no first frame: " << host.output().toStdString() << host.errors().toStdString();
+    return {};
+  }
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process().processId()));
+  if (!maps.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << maps.fileName().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(maps.readAll());
+}
+
 // The sign-in screen is the first frame of a start without a session: the libraries of the later screens
 // (the BLE scale, the code scanner, the printed QR codes, the certificate, workbook, keyring and network
 // camera libraries, Qt Multimedia for the device cameras and the save sound) are opened when those are first
@@ -131,10 +145,8 @@ TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
   HostProcess host;
   useDisplay(host);
   host.start();
-  ASSERT_FALSE(host.waitForLine("first-frame").isEmpty()) << host.output().toStdString() << host.errors().toStdString();
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process().processId()));
-  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-  const QString mapped = QString::fromUtf8(maps.readAll());
+  const QString mapped = mapsAtTheFirstFrame(host);
+  ASSERT_FALSE(mapped.isEmpty());
   ASSERT_TRUE(mapped.contains(QStringLiteral("/app.so"))) << "the application library is mapped";
   for (const char* library : {"libQt6Bluetooth.so", "libZXing.so", "libqrencode.so", "x86_64-linux-gnu/libqpdf.so",
                               "libxlsxwriter.so", "libsecret-1.so", "libmpv.so", "ble_central_qt.so",
@@ -150,11 +162,10 @@ TEST_F(HostWindowTest, TheSignInScreenOpensOnlyTheImagePluginOfItsLogo) {
   HostProcess host;
   useDisplay(host);
   host.start();
-  ASSERT_FALSE(host.waitForLine("first-frame").isEmpty()) << host.output().toStdString() << host.errors().toStdString();
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process().processId()));
-  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QString mapped = mapsAtTheFirstFrame(host);
+  ASSERT_FALSE(mapped.isEmpty());
   QStringList plugins;
-  for (const QString& line : QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'))) {
+  for (const QString& line : mapped.split(QLatin1Char('\n'))) {
     const qsizetype at = line.indexOf(QStringLiteral("/imageformats/"));
     if (at >= 0 && !plugins.contains(line.mid(at))) plugins << line.mid(at);
   }

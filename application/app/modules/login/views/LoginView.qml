@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.impl
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Vantora
 
@@ -56,26 +55,11 @@ Page {
                         color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
                         source: "image://resource/qt-project.org/imports/QtQuick/Controls/Material/images/drop-indicator.png"
                     }
-                    // The style's raised box, its shadow drawn without the style's effect layer.
-                    background: Rectangle {
+                    background: RaisedBackground {
+                        control: language
                         implicitWidth: 120
-                        implicitHeight: language.Material.buttonHeight
-                        radius: 2
                         color: language.Material.dialogColor
-
-                        ElevationShadow {
-                            elevation: language.enabled ? language.Material.elevation : 0
-                            radius: 2
-                        }
-                        Ripple {
-                            width: parent.width
-                            height: parent.height
-                            clipRadius: 2
-                            pressed: language.pressed
-                            anchor: language
-                            active: language.enabled && (language.pressed || language.visualFocus || language.hovered)
-                            color: language.Material.rippleColor
-                        }
+                        pressed: language.pressed
                     }
                 }
             }
@@ -174,26 +158,12 @@ Page {
                       ? Localizations.local.txtLoginRetryIn(String(page.controller.cooldownRemaining))
                       : Localizations.local.txtLoginButton
                 font: ThemeConfig.labelLarge
-                // The style's raised button, its shadow drawn without the style's effect layer.
-                background: Rectangle {
+                background: RaisedBackground {
+                    control: loginButton
                     implicitWidth: 64
-                    implicitHeight: loginButton.Material.buttonHeight
-                    radius: 2
                     color: loginButton.enabled ? loginButton.Material.buttonColor : loginButton.Material.buttonDisabledColor
-
-                    ElevationShadow {
-                        elevation: loginButton.enabled ? loginButton.Material.elevation : 0
-                        radius: 2
-                    }
-                    Ripple {
-                        width: parent.width
-                        height: parent.height
-                        clipRadius: 2
-                        pressed: loginButton.pressed
-                        anchor: loginButton
-                        active: loginButton.enabled && (loginButton.down || loginButton.visualFocus || loginButton.hovered)
-                        color: loginButton.Material.rippleColor
-                    }
+                    pressed: loginButton.pressed
+                    held: loginButton.down
                 }
                 onClicked: page.controller.submit()
             }
