@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -126,6 +127,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
     if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
   static const bool fontsLoaded = [] {
+    // No text exists yet. A changed font database makes the window drop its font cache and lay out every
+    // text item again at its next frame: at the first frame that only repeated the screen's text layout.
+    const QSignalBlocker quiet(QCoreApplication::instance());
     const int count = vantora::loadApplicationFonts(vantora::applicationLibraryFolder() + QStringLiteral("/assets/fonts"));
     qCInfo(lcAppMain) << count << "application fonts loaded";
     return true;

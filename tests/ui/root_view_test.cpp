@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -38,6 +41,23 @@ TEST(RootView, StartsOnTheSignInScreenWithTheVersion) {
   EXPECT_NE(UpdateOverlays::instance().monitor(), nullptr);
   const QImage shot = ui.capture(QStringLiteral("root-view"));
   EXPECT_TRUE(hasContent(shot));
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
+// The start adds the application's fonts before the root view exists, without telling the window that the
+// font database changed: told, the window dropped its font cache and laid out every text item again at its
+// first frame, which only repeated the sign-in screen's text layout. The screen's text still uses them.
+// (A process of its own: the fonts are added once per process.)
+TEST(RootViewFirstStart, AddsTheFontsWithoutLayingOutTheScreensTextAgain) {
+  QSignalSpy fontDatabaseChanges(qApp, &QGuiApplication::fontDatabaseChanged);
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-fonts")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  EXPECT_EQ(fontDatabaseChanges.count(), 0);
+  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("K2D")));
+  QQuickItem* version = ui.findText(QStringLiteral("เวอร์ชั่น 1.18.0"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(QFontInfo(version->property("font").value<QFont>()).family(), QStringLiteral("K2D"));
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
