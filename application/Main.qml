@@ -80,25 +80,30 @@ Pane {
         }
     }
 
-    // Shown while no route is open yet.
-    Column {
-        visible: stack.depth === 0
+    // Shown while no route is open: made only once the start's first push has had its turn, so that a start
+    // that opens its first route at once lays out none of it.
+    Loader {
+        id: noRoute
         anchors.centerIn: parent
-        spacing: 12
+        active: false
+        Component.onCompleted: Qt.callLater(() => noRoute.active = Qt.binding(() => stack.depth === 0))
+        sourceComponent: Column {
+            spacing: 12
 
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: Localizations.local.txtAppTitle
-            font.pixelSize: 40
-            font.weight: Font.Medium
-            color: root.Material.primaryColor
-        }
-        Label {
-            objectName: "versionLabel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: Localizations.local.txtVersionLabel + " " + App.version
-            font.pixelSize: 18
-            color: root.Material.secondaryTextColor
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localizations.local.txtAppTitle
+                font.pixelSize: 40
+                font.weight: Font.Medium
+                color: root.Material.primaryColor
+            }
+            Label {
+                objectName: "versionLabel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localizations.local.txtVersionLabel + " " + App.version
+                font.pixelSize: 18
+                color: root.Material.secondaryTextColor
+            }
         }
     }
 

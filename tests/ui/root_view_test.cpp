@@ -150,6 +150,28 @@ TEST(RootView, FollowsTheRouterAndFreesPagesAfterTheirTransition) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+// A page is completed inside the root view: its text is laid out once, in the root view's font. Completed
+// without a parent, it was laid out in the style's default font (and a fallback for its Thai) and again when
+// the stack took it.
+TEST(RootView, CompletesAPageInTheRootViewsFont) {
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(QStringLiteral("root-view-page-font")));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  Router& router = Router::instance();
+  router.addRoute({QStringLiteral("/font-probe"), {}, QUrl::fromLocalFile(QStringLiteral(VANTORA_UI_TEST_DIR "/FontProbePage.qml"))});
+  router.push(QStringLiteral("/font-probe"));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* page = ui.findObject(QStringLiteral("fontProbe"));
+  ASSERT_NE(page, nullptr);
+  QQuickItem* root = page;  // the root view: the item right under the window's content item
+  while (root->parentItem() && root->parentItem()->parentItem()) root = root->parentItem();
+  const QFont rootFont = root->property("font").value<QFont>();
+  EXPECT_EQ(rootFont.family().toStdString(), "K2D");
+  EXPECT_EQ(page->property("familyAtCompletion").toString().toStdString(), rootFont.family().toStdString());
+  EXPECT_EQ(page->property("pixelSizeAtCompletion").toInt(), rootFont.pixelSize());
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
 class FadedController : public TitledController {
   Q_OBJECT
 

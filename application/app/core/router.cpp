@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -251,6 +252,8 @@ void Router::open(Operation operation, const Route& route, const QVariant& argum
       case Operation::Replace: emit pageReplaced(page, entry.transition); break;
       case Operation::ReplaceAll: emit pagesReplaced(page, entry.transition); break;
     }
+    // A view that does not show the pages leaves them where they were completed: not drawn over it.
+    if (page->parentItem() && page->parentItem() == pageHost()) page->setParentItem(nullptr);
   }
   leave(std::move(leaving), QVariant());
   scheduleReady(entry);
@@ -283,6 +286,13 @@ void Router::leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& 
   for (auto& result : results) result->latch.set();
 }
 
+QQuickItem* Router::pageHost() const {
+  if (!window_) return nullptr;
+  if (auto* view = qobject_cast<QQuickView*>(window_.data())) return view->rootObject();
+  const auto roots = window_->contentItem()->childItems();
+  return roots.isEmpty() ? nullptr : roots.front();
+}
+
 QQuickItem* Router::buildPage(Entry& entry, const Route& route) {
   if (!engine_) return nullptr;
   // A page reaches its controllers and the route only through the properties it declares
@@ -312,6 +322,10 @@ QQuickItem* Router::buildPage(Entry& entry, const Route& route) {
         }
       }
       component.setInitialProperties(object, declared);
+      // Completed inside the root view, so that its text is laid out once, in the root view's font and
+      // style: completed without a parent it was laid out in the style's default font (and its fallback
+      // for Thai) and again when the stack took it.
+      if (auto* early = qobject_cast<QQuickItem*>(object)) early->setParentItem(pageHost());
       component.completeCreate();
       item = qobject_cast<QQuickItem*>(object);
       if (!item) {

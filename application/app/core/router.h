@@ -135,6 +135,8 @@ class Router : public QObject, public INavigator {
   void pop(const QVariant& result);
   void leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& topResult);
   QQuickItem* buildPage(Entry& entry, const Route& route);
+  // The root view's item, where a page is completed before the view's stack takes it.
+  QQuickItem* pageHost() const;
   void scheduleReady(Entry& entry);
   void releasePages(bool now);
   static QCoro::Task<QVariant> awaitResult(std::shared_ptr<Result> result);

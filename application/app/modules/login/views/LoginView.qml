@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Vantora
 
@@ -47,13 +46,29 @@ Page {
                     ]
                     Component.onCompleted: language.currentIndex = language.indexOfValue(Localizations.languageCode)
                     onActivated: Localizations.changeLocale(language.currentValue)
-                    // The style's own arrow, through the resource provider: the first screen's pictures
-                    // do not open every image plugin (ResourcePictureProvider).
-                    indicator: ColorImage {
+                    // The style's arrow (its 40 x 24 picture: a 10 x 5 triangle at 15, 10) drawn as the lower half of
+                    // a turned square: the first screen makes no picture atlas for a 1 KB picture.
+                    indicator: Item {
                         x: language.mirrored ? language.padding : language.width - width - language.padding
                         y: language.topPadding + (language.availableHeight - height) / 2
-                        color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
-                        source: "image://resource/qt-project.org/imports/QtQuick/Controls/Material/images/drop-indicator.png"
+                        width: 40
+                        height: 24
+                        Item {
+                            x: 15
+                            y: 10
+                            width: 10
+                            height: 5
+                            clip: true
+                            Rectangle {
+                                x: 5 - width / 2
+                                y: -width / 2
+                                width: 10 / Math.SQRT2
+                                height: width
+                                rotation: 45
+                                antialiasing: true
+                                color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
+                            }
+                        }
                     }
                     background: RaisedBackground {
                         control: language
