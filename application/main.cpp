@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
@@ -126,6 +127,10 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // fit one of 512 x 512; a larger picture gets a texture of its own. Read when the first frame is prepared.
   for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
     if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
+  // Read while the fonts are added and the start checks run; joined before the root view's first Thai line.
+  std::jthread thaiWordBreaks;
+  static std::once_flag thaiRead;
+  std::call_once(thaiRead, [&] { thaiWordBreaks = std::jthread([] { vantora::readThaiWordBreaks(); }); });
   static const bool fontsLoaded = [] {
     // No text exists yet. A changed font database makes the window drop its font cache and lay out every
     // text item again at its next frame: at the first frame that only repeated the screen's text layout.
@@ -152,6 +157,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   router.addRoutes(vantora::appPages());
   router.setMissingRouteHandler([](const QString& name) { vantora::launch(refuseMissingRoute(name), "Router (missing route)"); });
 
+  if (thaiWordBreaks.joinable()) thaiWordBreaks.join();
   QQmlEngine* engine = view->engine();
   engine->addImportPath(QStringLiteral("qrc:/"));
   router.attachView(engine, view);
