@@ -84,9 +84,9 @@ Pane {
     // that opens its first route at once lays out none of it.
     Loader {
         id: noRoute
+        property bool looked: false
         anchors.centerIn: parent
-        active: false
-        Component.onCompleted: Qt.callLater(() => noRoute.active = Qt.binding(() => stack.depth === 0))
+        active: noRoute.looked && stack.depth === 0
         sourceComponent: Column {
             spacing: 12
 
@@ -95,16 +95,21 @@ Pane {
                 text: Localizations.local.txtAppTitle
                 font.pixelSize: 40
                 font.weight: Font.Medium
-                color: root.Material.primaryColor
+                color: Material.primaryColor
             }
             Label {
                 objectName: "versionLabel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Localizations.local.txtVersionLabel + " " + App.version
                 font.pixelSize: 18
-                color: root.Material.secondaryTextColor
+                color: Material.secondaryTextColor
             }
         }
+    }
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: noRoute.looked = true
     }
 
     // The version check's overlays (forced or soft update) over every route.
