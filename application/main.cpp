@@ -130,7 +130,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // Read while the fonts are added and the start checks run; joined before the root view's first Thai line.
   std::jthread thaiWordBreaks;
   static std::once_flag thaiRead;
-  std::call_once(thaiRead, [&] { thaiWordBreaks = std::jthread([] { vantora::readThaiWordBreaks(); }); });
+  std::call_once(thaiRead, [&] { thaiWordBreaks = std::jthread(vantora::readThaiWordBreaks); });
   static const bool fontsLoaded = [] {
     // No text exists yet. A changed font database makes the window drop its font cache and lay out every
     // text item again at its next frame: at the first frame that only repeated the screen's text layout.

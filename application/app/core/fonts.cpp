@@ -46,21 +46,18 @@ int loadApplicationFonts(const QString& folder) {
   return loaded;
 }
 
-bool readThaiWordBreaks() {
+void readThaiWordBreaks() {
 #ifdef Q_OS_UNIX
   // The library and entry Qt resolves for Thai line breaks; it is left open, as Qt leaves it.
   void* thai = dlopen("libthai.so.0", RTLD_LAZY | RTLD_LOCAL);
-  if (!thai) return false;
+  if (!thai) return;
   using Breaks = int (*)(const unsigned char*, int*, size_t);
   const auto breaks = reinterpret_cast<Breaks>(dlsym(thai, "th_brk"));
-  if (!breaks) return false;
+  if (!breaks) return;
   // "การบันทึก" in TIS-620: the first break reads the shared dictionary.
   static const unsigned char kWord[] = {0xA1, 0xD2, 0xC3, 0xBA, 0xD1, 0xB9, 0xB7, 0xD6, 0xA1, 0};
   int positions[8];
   breaks(kWord, positions, 8);
-  return true;
-#else
-  return false;
 #endif
 }
 

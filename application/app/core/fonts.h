@@ -12,7 +12,7 @@ int loadApplicationFonts(const QString& folder);
 
 // Reads the dictionary of Thai word breaks that Qt's text layout uses (libthai's, read once per process at
 // the first Thai line: about 9 ms), so that it can be read on another thread before any text is laid out.
-// False where there is no such library.
-bool readThaiWordBreaks();
+// Nothing where there is no such library.
+void readThaiWordBreaks();
 
 }  // namespace vantora
