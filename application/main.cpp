@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -114,8 +116,39 @@ extern "C" vantora::PluginRegistrar* vantora_plugin_registrar(const char* plugin
   return vantora::PluginRegistry::instance().registrarFor(QString::fromUtf8(pluginName));
 }
 
-extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
-  if (!view) return 1;
+namespace {
+
+const QUrl kRootView(QStringLiteral("qrc:/Vantora/Main.qml"));
+
+// What the start did before the host made its window (vantora_app_prepare), for vantora_app_main.
+struct EarlyStart {
+  QPointer<QQmlEngine> engine;
+  bool ok = false;
+  QString failure;
+  vantora::StartupResult result;
+  QPointer<QQmlComponent> rootView;  // compiled ahead, held until the view has taken it
+  std::jthread thaiWordBreaks;
+};
+
+EarlyStart& earlyStart() {
+  static EarlyStart early;
+  return early;
+}
+
+vantora::ForceUpdateService& forceUpdateService() {
+  static vantora::ForceUpdateService service(vantora::ApiClient::instance());
+  return service;
+}
+
+}  // namespace
+
+extern "C" void vantora_app_prepare(QQmlEngine* engine) {
+  if (!engine) return;
+  EarlyStart& early = earlyStart();
+  if (early.engine == engine) return;
+  if (early.thaiWordBreaks.joinable()) early.thaiWordBreaks.join();
+  early = EarlyStart{};
+  early.engine = engine;
   // Before the first QML load: the style is fixed once Qt Quick Controls are imported.
   static const bool styled = [] {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -127,10 +160,14 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // fit one of 512 x 512; a larger picture gets a texture of its own. Read when the first frame is prepared.
   for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
     if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
+  if (!engine->importPathList().contains(QStringLiteral("qrc:/"))) engine->addImportPath(QStringLiteral("qrc:/"));
+  // The QML loader thread reads the root view's imports and files while the fonts are added and the start
+  // checks run (it needs this thread's turns for the imports' plugins: the checks' event loop gives them).
+  early.rootView = new QQmlComponent(engine, kRootView, QQmlComponent::Asynchronous, engine);
+
   // Read while the fonts are added and the start checks run; joined before the root view's first Thai line.
-  std::jthread thaiWordBreaks;
   static std::once_flag thaiRead;
-  std::call_once(thaiRead, [&] { thaiWordBreaks = std::jthread(vantora::readThaiWordBreaks); });
+  std::call_once(thaiRead, [&] { early.thaiWordBreaks = std::jthread(vantora::readThaiWordBreaks); });
   static const bool fontsLoaded = [] {
     // No text exists yet. A changed font database makes the window drop its font cache and lay out every
     // text item again at its next frame: at the first frame that only repeated the screen's text layout.
@@ -143,23 +180,29 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
 
   vantora::launch(startDataKeyPreparation(), "start-up (data key)");
 
-  // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
-  static vantora::ForceUpdateService forceUpdate(vantora::ApiClient::instance());
-  vantora::StartupResult startup;
-  QString failure;
-  if (!runStartup(view->engine(), forceUpdate, &startup, &failure)) {
-    qCCritical(lcAppMain).noquote() << "start-up failed:" << failure;
-    QCoro::waitFor(vantora::CrashReportService::recordError(failure, {}, true, QStringLiteral("start-up")));
-    return 1;
-  }
+  early.ok = runStartup(engine, forceUpdateService(), &early.result, &early.failure);
+  if (!early.ok) return;
   qCInfo(lcAppMain) << "start-up checks done";
   vantora::Router& router = vantora::Router::instance();
   router.addRoutes(vantora::appPages());
   router.setMissingRouteHandler([](const QString& name) { vantora::launch(refuseMissingRoute(name), "Router (missing route)"); });
+  router.compileAhead(engine, vantora::firstRoute(early.result.isLoggedIn, early.result.needsPdpa));
+}
 
-  if (thaiWordBreaks.joinable()) thaiWordBreaks.join();
+extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
+  if (!view) return 1;
+  vantora_app_prepare(view->engine());  // nothing more when the host prepared this engine
+  EarlyStart& early = earlyStart();
+  // Any error before the root view ends the start: it is kept in the crash log and the host exits with 1.
+  if (!early.ok) {
+    qCCritical(lcAppMain).noquote() << "start-up failed:" << early.failure;
+    QCoro::waitFor(vantora::CrashReportService::recordError(early.failure, {}, true, QStringLiteral("start-up")));
+    return 1;
+  }
+  const vantora::StartupResult& startup = early.result;
+  vantora::Router& router = vantora::Router::instance();
+  if (early.thaiWordBreaks.joinable()) early.thaiWordBreaks.join();
   QQmlEngine* engine = view->engine();
-  engine->addImportPath(QStringLiteral("qrc:/"));
   router.attachView(engine, view);
   // The services go while the application object still exists, after the router closed its routes at quit
   // (connected after the router's own).
@@ -167,7 +210,7 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
 
   // The update overlays follow this monitor from the first frame on (the root view's overlay layer).
   vantora::UpdateOverlays::instance().present(
-      std::make_unique<vantora::ForceUpdateMonitor>(forceUpdate, startup.updateResponse));
+      std::make_unique<vantora::ForceUpdateMonitor>(forceUpdateService(), startup.updateResponse));
 
   // Network pictures: Image { source: "image://network/" + encodeURIComponent(url) }.
   if (!engine->imageProvider(vantora::OptimizedNetworkImageProvider::providerName))
@@ -180,8 +223,9 @@ extern "C" int vantora_app_main(QQuickView* view, const QStringList*) {
   // The views' design units follow this window's logical size from the first binding on.
   vantora::SizeHelper::setWindow(view);
   qCInfo(lcAppMain) << "root view: loading";
-  view->setSource(QUrl(QStringLiteral("qrc:/Vantora/Main.qml")));
+  view->setSource(kRootView);
   qCInfo(lcAppMain) << "root view: created";
+  delete early.rootView;
   if (view->status() == QQuickView::Error) {
     for (const auto& error : view->errors()) qCCritical(lcAppMain).noquote() << error.toString();
     return 1;

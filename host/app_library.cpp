@@ -42,6 +42,7 @@ bool AppLibrary::load(const QString& path) {
     return false;
   }
   appMain_ = reinterpret_cast<AppMain>(dlsym(handle_, "vantora_app_main"));
+  appPrepare_ = reinterpret_cast<AppPrepare>(dlsym(handle_, "vantora_app_prepare"));
   pluginRegistrar_ = reinterpret_cast<RegistrarLookup>(dlsym(handle_, "vantora_plugin_registrar"));
   if (!appMain_ || !pluginRegistrar_) {
     error_ = QStringLiteral("the application library %1 lacks the entry %2")

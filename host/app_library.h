@@ -6,6 +6,7 @@
 
 #include <thread>
 
+class QQmlEngine;
 class QQuickView;
 
 namespace vantora {
@@ -17,6 +18,7 @@ namespace vantora::host {
 class AppLibrary {
  public:
   using AppMain = int (*)(QQuickView*, const QStringList*);
+  using AppPrepare = void (*)(QQmlEngine*);
   using RegistrarLookup = vantora::PluginRegistrar* (*)(const char*);
 
   AppLibrary() = default;
@@ -32,6 +34,8 @@ class AppLibrary {
   bool load(const QString& path);
   QString error() const { return error_; }
   AppMain appMain() const { return appMain_; }
+  // Null for a library without it.
+  AppPrepare appPrepare() const { return appPrepare_; }
   RegistrarLookup pluginRegistrar() const { return pluginRegistrar_; }
 
  private:
@@ -40,6 +44,7 @@ class AppLibrary {
   QString openError_;
   void* handle_ = nullptr;
   AppMain appMain_ = nullptr;
+  AppPrepare appPrepare_ = nullptr;
   RegistrarLookup pluginRegistrar_ = nullptr;
   QString error_;
 };

@@ -6,9 +6,17 @@
 #include "startup_trace.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlError>
 #include <QStandardPaths>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <thread>
 
 namespace vantora::host {
 
@@ -23,14 +31,40 @@ EngineProject EngineProject::fromFolder(const QString& projectFolder) {
 HostWindow::HostWindow(EngineProject project, QObject* parent) : QObject(parent), project_(std::move(project)) {}
 
 HostWindow::~HostWindow() {
-  // The view (and with it the QML engine) goes before the application library's objects are torn down.
+  // The view, then the QML engine, go before the application library's objects are torn down.
   view_.reset();
+  engine_.reset();
 }
 
 bool HostWindow::createScaled(const QString& title, LogicalPoint origin, LogicalSize size) {
-  // The application library opens while the engine and the native window are made.
+  // The application library opens while the platform's GL is probed and the engine is made.
   library_.startLoading(project_.appLibraryPath);
-  view_ = std::make_unique<QQuickView>();
+  // The GL probe (loading the driver, a first context) is most of a window's making; a window's constructor
+  // runs it and waits. Run on a thread of its own, it goes on while the application library starts its
+  // engine and its start checks on this thread.
+  std::atomic<bool> probed{false};
+  QEventLoop probing;
+  std::jthread probe([&] {
+    QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::ThreadedOpenGL);
+    probed = true;
+    QMetaObject::invokeMethod(&probing, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  engine_ = std::make_unique<QQmlEngine>();
+  const bool loaded = library_.load(project_.appLibraryPath);
+  trace(QStringLiteral("application library loaded ms=%1").arg(millisecondsSinceStart()));
+  if (loaded) {
+    // Registered before the application starts, so that its platform channels to these plugins are answered.
+    const QStringList plugins = registerNativePlugins(library_.pluginRegistrar());
+    trace(QStringLiteral("plugins %1 ms=%2").arg(plugins.join(QLatin1Char(','))).arg(millisecondsSinceStart()));
+    if (library_.appPrepare()) library_.appPrepare()(engine_.get());
+  }
+  if (!probed) probing.exec();  // the QML loader thread's imports need this thread's turns meanwhile
+  probe.join();
+  // The probe's thread allocated and freed in a malloc arena of its own, which no other thread reuses: what it
+  // freed goes back to the system instead of staying resident beside the main heap (2.3 MB at the first frame).
+  malloc_trim(0);
+
+  view_ = std::make_unique<QQuickView>(engine_.get(), nullptr);
   view_->setTitle(title);
   // Qt scales logical units by the screen's device pixel ratio itself: at 150 % the window is created
   // at (15, 15) with 1920 x 1080 pixels and cannot shrink below 1536 x 900.
@@ -61,16 +95,10 @@ bool HostWindow::createScaled(const QString& title, LogicalPoint origin, Logical
               .arg(millisecondsSinceStart()));
   }
 
-  if (!library_.load(project_.appLibraryPath)) {
+  if (!loaded) {
     error_ = library_.error();
     return false;
   }
-  trace(QStringLiteral("application library loaded ms=%1").arg(millisecondsSinceStart()));
-
-  // Registered right after the engine exists and before the window is shown, so that the application's
-  // platform channels to these plugins are answered.
-  const QStringList plugins = registerNativePlugins(library_.pluginRegistrar());
-  trace(QStringLiteral("plugins %1 ms=%2").arg(plugins.join(QLatin1Char(','))).arg(millisecondsSinceStart()));
 
   // Qt draws nothing for a hidden window, so "show on the first frame" becomes: show maximised when
   // the application's root object exists (status Ready), and report the first swapped frame.

@@ -7,6 +7,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ class HostWindow : public QObject {
 
   EngineProject project_;
   AppLibrary library_;
+  std::unique_ptr<QQmlEngine> engine_;  // outlives the view
   std::unique_ptr<QQuickView> view_;
   QFileSystemWatcher themeWatcher_;
   QString error_;

@@ -69,6 +69,22 @@ TEST(HostStartFailure, IsLoggedAndEndsWithOneWithoutHoldingTheLock) {
   }
 }
 
+// The application is handed its engine before the window is made (its start runs while the platform's GL is
+// probed), and the window's view is made with that engine.
+TEST(HostApplicationLibrary, IsPreparedWithTheViewsEngineBeforeTheWindowExists) {
+  ProgramCopy copy;
+  ASSERT_TRUE(copy.valid());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(FAILING_APP_PREPARES),
+                          QFileInfo(copy.program()).dir().filePath(QStringLiteral("data/app.so"))));
+  HostProcess host(copy.program());
+  host.env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  host.start();
+  ASSERT_TRUE(host.process().waitForFinished(60000));
+  EXPECT_EQ(host.process().exitCode(), 1);
+  EXPECT_TRUE(host.output().contains(QStringLiteral("fixture: prepared=1 windows=0 same-engine=1")))
+      << host.output().toStdString();
+}
+
 // The program's app.so exports only the host's entries and what the modules beside it take from it: each
 // module opens beside it as the application opens them at their first use.
 TEST(HostApplicationLibrary, OpensEveryModuleBesideIt) {

@@ -286,6 +286,14 @@ void Router::leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& 
   for (auto& result : results) result->latch.set();
 }
 
+void Router::compileAhead(QQmlEngine* engine, const QString& name) {
+  if (!engine) return;
+  auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
+  if (it == routes_.end() || it->view.isEmpty()) return;
+  delete ahead_;
+  ahead_ = new QQmlComponent(engine, it->view, QQmlComponent::Asynchronous, engine);
+}
+
 QQuickItem* Router::pageHost() const {
   if (!window_) return nullptr;
   if (auto* view = qobject_cast<QQuickView*>(window_.data())) return view->rootObject();
@@ -341,6 +349,7 @@ QQuickItem* Router::buildPage(Entry& entry, const Route& route) {
       }
     }
   }
+  delete ahead_;  // the type loader keeps what it compiled for the page just built
   if (!item) item = new QQuickItem;  // an empty page keeps the StackView in step with the routes
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
   entry.page = item;

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QJSEngine;
+class QQmlComponent;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -100,6 +101,9 @@ class Router : public QObject, public INavigator {
   // Pages are built with `engine`; onReady waits for the frames of `window`. Without them (tests) no
   // pages are built and onReady runs on the next turn of the event loop.
   void attachView(QQmlEngine* engine, QQuickWindow* window);
+  // Starts compiling the view of `name` on the QML loader thread (the start's first route, while the host makes
+  // its window); the compiled view is held until the next page is built.
+  void compileAhead(QQmlEngine* engine, const QString& name);
   // Called by the root view when the StackView has no transition running: removed pages, and then the
   // controllers they showed, are deleted.
   Q_INVOKABLE void releaseRemovedPages();
@@ -149,6 +153,7 @@ class Router : public QObject, public INavigator {
   bool running_ = false;
   QPointer<QQmlEngine> engine_;
   QPointer<QQuickWindow> window_;
+  QPointer<QQmlComponent> ahead_;
   MissingRouteHandler missingRoute_;
 };
 
