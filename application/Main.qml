@@ -113,11 +113,10 @@ Pane {
     }
 
     // The version check's overlays (forced or soft update) over every route.
-    Loader {
+    UpdateOverlayLayer {
         objectName: "updateOverlayLayer"
         anchors.fill: parent
         z: 1
-        source: "qrc:/Vantora/app/shared/widgets/update/UpdateOverlayLayer.qml"
     }
 
     // The one dialog host: DialogHost asks for app/widget/dialogs/<Name>.qml, the dialog (an AppDialog)
