@@ -71,6 +71,11 @@ Router* Router::create(QQmlEngine*, QJSEngine*) {
   return &instance();
 }
 
+const Route* Router::findRoute(const QString& name) const {
+  auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
+  return it == routes_.end() ? nullptr : &*it;
+}
+
 void Router::addRoute(Route route) {
   auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == route.name; });
   if (it != routes_.end()) {
@@ -85,7 +90,7 @@ void Router::addRoutes(std::vector<Route> routes) {
 }
 
 bool Router::hasRoute(const QString& name) const {
-  return std::any_of(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
+  return findRoute(name) != nullptr;
 }
 
 QCoro::Task<QVariant> Router::toNamed(const QString& name, const QVariant& arguments) {
@@ -162,8 +167,8 @@ QCoro::Task<QVariant> Router::awaitResult(std::shared_ptr<Result> result) {
 
 QCoro::Task<QVariant> Router::navigate(Operation operation, const QString& name, const QVariant& arguments) {
   auto result = std::make_shared<Result>();
-  auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
-  if (it == routes_.end()) {
+  const Route* known = findRoute(name);
+  if (!known) {
     if (missingRoute_) {
       qCInfo(lcRouter).noquote() << "no route named" << name << "(refused)";
       missingRoute_(name);
@@ -173,7 +178,7 @@ QCoro::Task<QVariant> Router::navigate(Operation operation, const QString& name,
     result->latch.set();
     return awaitResult(result);
   }
-  run([this, operation, route = *it, arguments, result] { open(operation, route, arguments, result); });
+  run([this, operation, route = *known, arguments, result] { open(operation, route, arguments, result); });
   return awaitResult(result);
 }
 
@@ -288,10 +293,10 @@ void Router::leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& 
 
 void Router::compileAhead(QQmlEngine* engine, const QString& name) {
   if (!engine) return;
-  auto it = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.name == name; });
-  if (it == routes_.end() || it->view.isEmpty()) return;
+  const Route* route = findRoute(name);
+  if (!route || route->view.isEmpty()) return;
   delete ahead_;
-  ahead_ = new QQmlComponent(engine, it->view, QQmlComponent::Asynchronous, engine);
+  ahead_ = new QQmlComponent(engine, route->view, QQmlComponent::Asynchronous, engine);
 }
 
 QQuickItem* Router::pageHost() const {

@@ -138,6 +138,7 @@ class Router : public QObject, public INavigator {
   void open(Operation operation, const Route& route, const QVariant& arguments, std::shared_ptr<Result> result);
   void pop(const QVariant& result);
   void leave(std::vector<std::unique_ptr<Entry>> leaving, const QVariant& topResult);
+  const Route* findRoute(const QString& name) const;  // null for a name not in the table
   QQuickItem* buildPage(Entry& entry, const Route& route);
   // The root view's item, where a page is completed before the view's stack takes it.
   QQuickItem* pageHost() const;
