@@ -256,19 +256,19 @@ QString UiHarness::screenshotPath(const QString& name) const {
 }
 
 QImage UiHarness::capture(const QString& name) {
-  // Pop-ups first finish opening (or closing), so that the picture shows what stays on screen.
-  // A frame may start another pop-up (a loading dialog): settled means settled after the last frame.
-  for (int round = 0; round < 5 && !popupsSettled(*d->view); ++round) {
-    EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
+  // Pop-ups first finish opening (or closing), so that the picture shows what stays on screen, and every
+  // picture runs the layout audit (layout_audit.h: each fault fails the test). A frame may start another
+  // pop-up (a loading dialog), and a tap just before the picture leaves its layouts to the next frame's
+  // polish (grabWindow polishes first): both get more frames. A fault still there after them is real.
+  for (int round = 0; round < 8; ++round) {
+    if (!popupsSettled(*d->view)) {
+      EXPECT_TRUE(waitForPopupsSettled(*d->view)) << "a pop-up was still opening or closing at " << name.toStdString();
+      waitForFrame();
+    }
+    if (layoutFaults(*d->view).isEmpty()) break;
     waitForFrame();
   }
-  // Every picture runs the layout audit (layout_audit.h: each fault fails the test).
-  {
-    // A tap just before the picture leaves its layouts to the next frame's polish: what grabWindow draws
-    // (it polishes first) is what is audited. A fault still there after a few frames is real.
-    for (int round = 0; round < 4 && !layoutFaults(*d->view).isEmpty(); ++round) waitForFrame();
-    auditLayout(*d->view, name);
-  }
+  auditLayout(*d->view, name);
   if (d->frameLog) ++d->frameLog->grabs;
   QImage image = d->view->grabWindow();
   EXPECT_FALSE(image.isNull()) << "grabbing " << name.toStdString();
