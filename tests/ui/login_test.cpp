@@ -183,6 +183,49 @@ TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
+// What the sign-in page draws through a clip or turned (each a drawing state of its own, which a software
+// renderer compiles at the first frame): a field one can type into clips its own typed text and a ripple its
+// press wave, nothing else may, but the scrolling area once its content no longer fits.
+QStringList clippedOrTurned(QQuickItem* item) {
+  QStringList found;
+  if (item == nullptr || !item->isVisible()) return found;
+  const QString name = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
+  if (item->rotation() != 0) found.append(name + QStringLiteral(" turned"));
+  const bool typedInto = item->inherits("QQuickTextInput") && item->isEnabled();
+  if (item->clip() && !typedInto && !item->inherits("QQuickMaterialRipple"))
+    found.append(name + QStringLiteral(" clips"));
+  for (QQuickItem* child : item->childItems()) found += clippedOrTurned(child);
+  return found;
+}
+
+TEST_P(LoginScreen, DrawsNoClipOrTurnedShapeWhileItsContentFits) {
+  storeLanguage("th");
+  UiHarness ui;
+  ASSERT_TRUE(ui.open(shot("clips"), GetParam().width, GetParam().height));
+  ASSERT_TRUE(ui.waitUntilSettled());
+  QQuickItem* scroll = ui.findObject(QStringLiteral("loginScroll"));
+  ASSERT_NE(scroll, nullptr);
+  QQuickItem* page = scroll->parentItem();
+  const auto fits = [scroll] { return scroll->property("contentHeight").toReal() <= scroll->height(); };
+  EXPECT_EQ(clippedOrTurned(page).join(QStringLiteral(", ")).toStdString(),
+            fits() ? "" : "QQuickFlickable loginScroll clips");
+  // The language box's arrow is the style's picture, row by row: the middle of its first row is ink.
+  const QImage picture = ui.capture(shot("clips"));
+  QQuickItem* arrow = ui.findObject(QStringLiteral("languageChoice"))->property("indicator").value<QQuickItem*>();
+  ASSERT_NE(arrow, nullptr);
+  const qreal scale = picture.width() / ui.view().contentItem()->width();
+  const QPointF ink = arrow->mapToScene(QPointF(20, 10.5)), paper = arrow->mapToScene(QPointF(20, 9.5));
+  EXPECT_LT(qGray(picture.pixel(int(ink.x() * scale), int(ink.y() * scale))), 100) << "the arrow's top row";
+  EXPECT_GT(qGray(picture.pixel(int(paper.x() * scale), int(paper.y() * scale))), 180) << "above the arrow";
+
+  // A window too short for the page: the scrolling area clips its content, and only it.
+  ui.view().resize(GetParam().width, 400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fits(); }, 5000));
+  ui.capture(shot("clips-short"));
+  EXPECT_EQ(clippedOrTurned(page).join(QStringLiteral(", ")).toStdString(), "QQuickFlickable loginScroll clips");
+  EXPECT_TRUE(ui.qmlWarnings().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, LoginScreen, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -18,11 +18,13 @@ Page {
 
     Flickable {
         id: flick
+        objectName: "loginScroll"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height
         boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        // Clipped only when it scrolls: a clip is a drawing state of its own for every material under it.
+        clip: flick.contentHeight > flick.height
 
         ColumnLayout {
             id: column
@@ -46,29 +48,56 @@ Page {
                     ]
                     Component.onCompleted: language.currentIndex = language.indexOfValue(Localizations.languageCode)
                     onActivated: Localizations.changeLocale(language.currentValue)
-                    // The style's arrow (its 40 x 24 picture: a 10 x 5 triangle at 15, 10) drawn as the lower half of
-                    // a turned square: the first screen makes no picture atlas for a 1 KB picture.
+                    // The style's arrow (its 40 x 24 picture: a 10 x 5 triangle at 15, 10) drawn row by row as the picture
+                    // has it, each row's two end pixels half covered: plain rectangles draw with what the screen already
+                    // draws (a turned or clipped shape is a drawing state of its own), and the first screen makes no
+                    // picture atlas for a 1 KB picture. A row a device pixel high, as the style's larger pictures have it.
                     indicator: Item {
+                        id: arrow
+                        readonly property color ink: language.enabled ? language.Material.foreground : language.Material.hintTextColor
+                        readonly property color edge: Qt.rgba(arrow.ink.r, arrow.ink.g, arrow.ink.b, arrow.ink.a * 128 / 255)
+                        readonly property real dot: 1 / Math.max(1, Math.round(Screen.devicePixelRatio))
                         x: language.mirrored ? language.padding : language.width - width - language.padding
                         y: language.topPadding + (language.availableHeight - height) / 2
                         width: 40
                         height: 24
-                        Item {
-                            x: 15
-                            y: 10
-                            width: 10
-                            height: 5
-                            clip: true
-                            Rectangle {
-                                x: 5 - width / 2
-                                y: -width / 2
-                                width: 10 / Math.SQRT2
-                                height: width
-                                rotation: 45
-                                antialiasing: true
-                                color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
+                        Repeater {
+                            model: Math.round(5 / arrow.dot)
+                            delegate: Item {
+                                id: row
+                                required property int index
+                                x: 15 + row.index * arrow.dot
+                                y: 10 + row.index * arrow.dot
+                                width: 10 - 2 * row.index * arrow.dot
+                                height: arrow.dot
+                                Rectangle {
+                                    x: arrow.dot
+                                    width: row.width - 2 * arrow.dot
+                                    height: arrow.dot
+                                    color: arrow.ink
+                                }
+                                Rectangle {
+                                    width: arrow.dot
+                                    height: arrow.dot
+                                    color: arrow.edge
+                                }
+                                Rectangle {
+                                    x: row.width - arrow.dot
+                                    width: arrow.dot
+                                    height: arrow.dot
+                                    color: arrow.edge
+                                }
                             }
                         }
+                    }
+                    // Its text without the editable field's clip (a clip is a drawing state of its own too).
+                    contentItem: Label {
+                        leftPadding: language.mirrored ? 0 : 12
+                        rightPadding: language.mirrored ? 12 : 0
+                        text: language.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        color: language.enabled ? language.Material.foreground : language.Material.hintTextColor
                     }
                     background: RaisedBackground {
                         control: language
