@@ -29,6 +29,7 @@ class SimulatorFixture : public ::testing::Test {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<sim::PlatformSimulator> sim_;
+  qsizetype inFlightBefore_ = 0;
 };
 
 }  // namespace vantora::test

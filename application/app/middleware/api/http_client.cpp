@@ -335,18 +335,36 @@ void HttpRequest::setJsonBody(const Json& value) { body = dumpJsonBytes(value); 
 namespace {
 
 // GUI thread only, like the clients themselves.
-qsizetype httpInFlightCount = 0;
+QList<QPointer<QNetworkReply>>& httpInFlight() {
+  static QList<QPointer<QNetworkReply>> replies;
+  return replies;
+}
 
 struct HttpInFlightMark {
-  HttpInFlightMark() { ++httpInFlightCount; }
-  ~HttpInFlightMark() { --httpInFlightCount; }
+  explicit HttpInFlightMark(QNetworkReply* reply) : reply_(reply) { httpInFlight().append(reply_); }
+  ~HttpInFlightMark() { httpInFlight().removeOne(reply_); }
   HttpInFlightMark(const HttpInFlightMark&) = delete;
   HttpInFlightMark& operator=(const HttpInFlightMark&) = delete;
+
+ private:
+  QPointer<QNetworkReply> reply_;
 };
 
 }  // namespace
 
-qsizetype httpRequestsInFlight() { return httpInFlightCount; }
+qsizetype httpRequestsInFlight() { return httpInFlight().size(); }
+
+QStringList abortHttpRequestsInFlight() {
+  QStringList aborted;
+  // A copy: each abort resumes its request, which leaves the list.
+  const QList<QPointer<QNetworkReply>> replies = httpInFlight();
+  for (const QPointer<QNetworkReply>& reply : replies) {
+    if (!reply || reply->isFinished()) continue;
+    aborted.append(reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    reply->abort();
+  }
+  return aborted;
+}
 
 struct HttpClient::Impl {
   QNetworkAccessManager network;
@@ -569,7 +587,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(d_->issue(request, url, headers));
     TransferWatch watch(reply.get(), connectMs, receiveMs, request.onReceiveProgress, request.onRequestSent);
     {
-      const HttpInFlightMark counted;
+      const HttpInFlightMark counted(reply.get());
       co_await qCoro(reply.get()).waitForFinished();
     }
 

@@ -4,6 +4,7 @@
 #include "app/core/clock.h"
 #include "app/middleware/api/api_client.h"
 #include "app/middleware/api/api_response.h"
+#include "app/middleware/api/http_in_flight.h"
 #include "app/middleware/api/upload_image_response.h"
 #include "app/middleware/log/logger.h"
 #include "app/shared/repositories/key_value_container.h"
@@ -726,6 +727,27 @@ TEST_F(ApiClientTest, ReceiveTimeOutStartsAgainWithEveryChunk) {
   EXPECT_FALSE(stalled.done());
   clock->advance(1);
   ASSERT_TRUE(stalled.error());
+}
+
+// A request whose server went silent, on a clock that does not move: the count holds it until it is
+// cancelled, and the cancel resumes its caller with a failure.
+TEST_F(ApiClientTest, ARequestStillWaitingIsCountedUntilItIsCancelled) {
+  const qsizetype before = httpRequestsInFlight();
+  TricklingServer silent;
+  client().setBaseUrl(silent.url());
+  qint64 received = 0;
+  HttpRequest request;
+  request.path = QStringLiteral("/slow?token=secret");
+  request.onReceiveProgress = [&](qint64 done, qint64) { received = done; };
+  Running<HttpAnswer> stalled(client().http().send(request));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 3; }, 10000));
+  EXPECT_EQ(httpRequestsInFlight(), before + 1);
+  const QStringList aborted = abortHttpRequestsInFlight();
+  EXPECT_EQ(aborted, QStringList{silent.url().toString() + QStringLiteral("/slow")}) << "without its query";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.done(); }, 5000));
+  EXPECT_TRUE(stalled.error());
+  EXPECT_EQ(httpRequestsInFlight(), before);
+  EXPECT_TRUE(abortHttpRequestsInFlight().isEmpty());
 }
 
 // ---- redirects -------------------------------------------------------------------------------------------
