@@ -151,7 +151,7 @@ TEST_F(HostWindowTest, TheSignInScreenLoadsNoLibraryOfTheLaterScreens) {
   for (const char* library : {"libQt6Bluetooth.so", "libZXing.so", "libqrencode.so", "x86_64-linux-gnu/libqpdf.so",
                               "libxlsxwriter.so", "libsecret-1.so", "libmpv.so", "ble_central_qt.so",
                               "code_reader_zxing.so", "withholding_form_qpdf.so", "libQt6Multimedia.so",
-                              "media_qt.so"})
+                              "media_qt.so", "libcrypto.so", "crypto_openssl.so"})
     EXPECT_FALSE(mapped.contains(QString::fromLatin1(library))) << library << " is loaded at the sign-in screen";
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/middleware/log/logger.h"
 #include "app/middleware/worker/background_call.h"
+#include "app/shared/utils/crypto_backend.h"
 #include "app/shared/utils/data_protection_keyring.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThreadPool>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <condition_variable>
 #include <functional>
@@ -38,74 +35,39 @@ constexpr char kAadPrefix[] = "vantora-data-protection/1/";
 QByteArray associatedData(const QString& purpose) { return QByteArray(kAadPrefix) + purpose.toUtf8(); }
 
 std::optional<QByteArray> randomBytes(int count) {
+  const CryptoBackend* crypto = cryptoBackend();
   QByteArray bytes(count, Qt::Uninitialized);
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) return std::nullopt;
+  if (!crypto || !crypto->randomBytes(reinterpret_cast<unsigned char*>(bytes.data()), count)) return std::nullopt;
   return bytes;
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+const unsigned char* unsignedBytes(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
 
 std::optional<QByteArray> seal(const QByteArray& key, const QByteArray& plain, const QByteArray& aad) {
+  const CryptoBackend* crypto = cryptoBackend();
   auto nonce = randomBytes(kNonceSize);
-  if (!nonce) return std::nullopt;
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) return std::nullopt;
-  const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-  const auto* iv = reinterpret_cast<const unsigned char*>(nonce->constData());
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1) return std::nullopt;
-  if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k, iv) != 1) return std::nullopt;
-  int len = 0;
-  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
-                        int(aad.size())) != 1)
-    return std::nullopt;
+  if (!crypto || !nonce) return std::nullopt;
   QByteArray out = *nonce;
   out.resize(kNonceSize + plain.size() + kTagSize);
-  auto* ct = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
-  int written = 0;
-  if (!plain.isEmpty()) {
-    if (EVP_EncryptUpdate(ctx.get(), ct, &len, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          int(plain.size())) != 1)
-      return std::nullopt;
-    written = len;
-  }
-  if (EVP_EncryptFinal_ex(ctx.get(), ct + written, &len) != 1) return std::nullopt;
-  written += len;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, ct + written) != 1) return std::nullopt;
-  out.resize(kNonceSize + written + kTagSize);
+  auto* cipher = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
+  if (!crypto->sealAes256Gcm(unsignedBytes(key), unsignedBytes(*nonce), kNonceSize, unsignedBytes(aad), int(aad.size()),
+                             unsignedBytes(plain), int(plain.size()), cipher, cipher + plain.size(), kTagSize))
+    return std::nullopt;
   return out;
 }
 
 std::optional<QByteArray> unseal(const QByteArray& key, const QByteArray& sealed, const QByteArray& aad) {
-  if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.constData());
-  const int ctSize = int(sealed.size()) - kNonceSize - kTagSize;
-  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1) return std::nullopt;
-  if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                         bytes) != 1)
-    return std::nullopt;
-  int len = 0;
-  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
-                        int(aad.size())) != 1)
-    return std::nullopt;
-  QByteArray plain(ctSize, Qt::Uninitialized);
-  int written = 0;
-  if (ctSize > 0) {
-    if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes + kNonceSize,
-                          ctSize) != 1)
-      return std::nullopt;
-    written = len;
-  }
-  QByteArray tag(reinterpret_cast<const char*>(bytes + kNonceSize + ctSize), kTagSize);
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1) return std::nullopt;
-  if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &len) != 1) {
-    OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+  const CryptoBackend* crypto = cryptoBackend();
+  if (!crypto || sealed.size() < kNonceSize + kTagSize) return std::nullopt;
+  const unsigned char* bytes = unsignedBytes(sealed);
+  const int cipherSize = int(sealed.size()) - kNonceSize - kTagSize;
+  QByteArray plain(cipherSize, Qt::Uninitialized);
+  if (!crypto->openAes256Gcm(unsignedBytes(key), bytes, kNonceSize, unsignedBytes(aad), int(aad.size()),
+                             bytes + kNonceSize, cipherSize, bytes + kNonceSize + cipherSize, kTagSize,
+                             reinterpret_cast<unsigned char*>(plain.data()))) {
+    wipeSecret(plain);
     return std::nullopt;  // wrong key, wrong name or damaged
   }
-  plain.resize(written + len);
   return plain;
 }
 
@@ -431,7 +393,7 @@ std::optional<QString> DataProtection::protect(const QString& plain, const QStri
   if (keys_.empty() || keys_.front().size() != kKeySize) return std::nullopt;
   QByteArray bytes = plain.toUtf8();
   auto sealed = seal(keys_.front(), bytes, associatedData(purpose));
-  OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+  wipeSecret(bytes);
   if (!sealed) return std::nullopt;
   return QLatin1String(kMarker) + QString::fromLatin1(sealed->toBase64());
 }
@@ -446,7 +408,7 @@ std::optional<QString> DataProtection::unprotect(const QString& stored, const QS
     if (key.size() != kKeySize) continue;
     if (auto plain = unseal(key, *decoded, aad)) {
       QString text = QString::fromUtf8(*plain);
-      OPENSSL_cleanse(plain->data(), size_t(plain->size()));
+      wipeSecret(*plain);
       return text;
     }
   }

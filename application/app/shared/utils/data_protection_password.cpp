@@ -1,13 +1,11 @@
 #include "app/shared/utils/data_protection_password.h"
 
+#include "app/shared/utils/crypto_backend.h"
 #include "app/shared/utils/cryptography.h"
 
 #include <QByteArray>
 #include <QStringList>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace vantora {
 
@@ -19,16 +17,13 @@ constexpr qint64 kMinIterations = 10000;
 constexpr qint64 kMaxIterations = 10000000;
 
 QByteArray derive(const QByteArray& password, const QByteArray& salt, int iterations) {
+  const CryptoBackend* crypto = cryptoBackend();
   QByteArray out(PasswordHashing::kHashSize, Qt::Uninitialized);
-  if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
-                        EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data())) != 1)
+  if (!crypto || !crypto->pbkdf2Sha256(password.constData(), int(password.size()),
+                                       reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                       iterations, reinterpret_cast<unsigned char*>(out.data()), int(out.size())))
     return {};
   return out;
-}
-
-bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 }  // namespace
@@ -43,11 +38,12 @@ bool PasswordHashing::isLegacyDigest(const QString& stored) {
 }
 
 QString PasswordHashing::hash(const QString& password, int iterations) {
+  const CryptoBackend* crypto = cryptoBackend();
   QByteArray salt(kSaltSize, Qt::Uninitialized);
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1) return {};
+  if (!crypto || !crypto->randomBytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize)) return {};
   QByteArray secret = password.toUtf8();
   const QByteArray derived = derive(secret, salt, iterations);
-  OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+  wipeSecret(secret);
   if (derived.isEmpty()) return {};
   return QStringLiteral("%1$%2$%3$%4")
       .arg(QLatin1String(kScheme))
@@ -69,7 +65,7 @@ PasswordHashing::Match PasswordHashing::verify(const QString& password, const QS
   if (!salt || !expected || salt.decoded.size() < kSaltSize || expected.decoded.size() != kHashSize) return Match::No;
   QByteArray secret = password.toUtf8();
   const QByteArray derived = derive(secret, salt.decoded, int(iterations));
-  OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+  wipeSecret(secret);
   return !derived.isEmpty() && equalInConstantTime(derived, expected.decoded) ? Match::Yes : Match::No;
 }
 
