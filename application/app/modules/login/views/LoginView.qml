@@ -52,40 +52,41 @@ Page {
                     // has it, each row's two end pixels half covered: plain rectangles draw with what the screen already
                     // draws (a turned or clipped shape is a drawing state of its own), and the first screen makes no
                     // picture atlas for a 1 KB picture. A row a device pixel high, as the style's larger pictures have it.
+                    // The arrow's ink, its rows' half-covered ends, and a row's height.
+                    readonly property color arrowInk: language.enabled ? language.Material.foreground : language.Material.hintTextColor
+                    readonly property color arrowEdge: Qt.rgba(language.arrowInk.r, language.arrowInk.g, language.arrowInk.b,
+                                                               language.arrowInk.a * 128 / 255)
+                    readonly property real arrowDot: 1 / Math.max(1, Math.round(Screen.devicePixelRatio))
                     indicator: Item {
-                        id: arrow
-                        readonly property color ink: language.enabled ? language.Material.foreground : language.Material.hintTextColor
-                        readonly property color edge: Qt.rgba(arrow.ink.r, arrow.ink.g, arrow.ink.b, arrow.ink.a * 128 / 255)
-                        readonly property real dot: 1 / Math.max(1, Math.round(Screen.devicePixelRatio))
                         x: language.mirrored ? language.padding : language.width - width - language.padding
                         y: language.topPadding + (language.availableHeight - height) / 2
                         width: 40
                         height: 24
                         Repeater {
-                            model: Math.round(5 / arrow.dot)
+                            model: Math.round(5 / language.arrowDot)
+                            // No ids in here: an id under the deferred indicator would make it immediate.
                             delegate: Item {
-                                id: row
                                 required property int index
-                                x: 15 + row.index * arrow.dot
-                                y: 10 + row.index * arrow.dot
-                                width: 10 - 2 * row.index * arrow.dot
-                                height: arrow.dot
+                                x: 15 + index * language.arrowDot
+                                y: 10 + index * language.arrowDot
+                                width: 10 - 2 * index * language.arrowDot
+                                height: language.arrowDot
                                 Rectangle {
-                                    x: arrow.dot
-                                    width: row.width - 2 * arrow.dot
-                                    height: arrow.dot
-                                    color: arrow.ink
+                                    x: language.arrowDot
+                                    width: parent.width - 2 * language.arrowDot
+                                    height: language.arrowDot
+                                    color: language.arrowInk
                                 }
                                 Rectangle {
-                                    width: arrow.dot
-                                    height: arrow.dot
-                                    color: arrow.edge
+                                    width: language.arrowDot
+                                    height: language.arrowDot
+                                    color: language.arrowEdge
                                 }
                                 Rectangle {
-                                    x: row.width - arrow.dot
-                                    width: arrow.dot
-                                    height: arrow.dot
-                                    color: arrow.edge
+                                    x: parent.width - language.arrowDot
+                                    width: language.arrowDot
+                                    height: language.arrowDot
+                                    color: language.arrowEdge
                                 }
                             }
                         }
