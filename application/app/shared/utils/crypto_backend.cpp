@@ -10,13 +10,20 @@ namespace vantora {
 const CryptoBackend* cryptoBackend() {
   static const CryptoBackend* const backend = [] {
     QString error;
-    const auto entry = reinterpret_cast<VantoraCryptoEntry>(
+    const auto entry = reinterpret_cast<CryptoBackendEntry>(
         resolveApplicationModule(QStringLiteral("crypto_openssl"), "vantora_crypto_backend", &error));
     const CryptoBackend* found = entry ? entry() : nullptr;
     if (!found) logger().e(QStringLiteral("the cryptography module cannot be opened: ") + error);
     return found;
   }();
   return backend;
+}
+
+std::optional<QByteArray> systemRandomBytes(int count) {
+  const CryptoBackend* crypto = cryptoBackend();
+  QByteArray bytes(count, Qt::Uninitialized);
+  if (!crypto || !crypto->randomBytes(reinterpret_cast<unsigned char*>(bytes.data()), count)) return std::nullopt;
+  return bytes;
 }
 
 void wipeSecret(void* bytes, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <optional>
 
 namespace vantora {
 
@@ -26,6 +27,9 @@ struct CryptoBackend {
 // The module's functions, opened once; null (and logged once) when it cannot be opened.
 const CryptoBackend* cryptoBackend();
 
+// `count` bytes of the system's random source; none when the module or the source fails.
+std::optional<QByteArray> systemRandomBytes(int count);
+
 // Overwrites a secret's bytes in a way the compiler keeps.
 void wipeSecret(void* bytes, std::size_t size);
 inline void wipeSecret(QByteArray& bytes) { wipeSecret(bytes.data(), std::size_t(bytes.size())); }
@@ -33,9 +37,7 @@ inline void wipeSecret(QByteArray& bytes) { wipeSecret(bytes.data(), std::size_t
 // Equal bytes, in a time that does not depend on where they differ.
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b);
 
-}  // namespace vantora
+// The module's entry, "vantora_crypto_backend".
+using CryptoBackendEntry = const CryptoBackend* (*)();
 
-extern "C" {
-// The module's entry.
-using VantoraCryptoEntry = const vantora::CryptoBackend* (*)();
-}
+}  // namespace vantora

@@ -34,18 +34,11 @@ constexpr char kAadPrefix[] = "vantora-data-protection/1/";
 
 QByteArray associatedData(const QString& purpose) { return QByteArray(kAadPrefix) + purpose.toUtf8(); }
 
-std::optional<QByteArray> randomBytes(int count) {
-  const CryptoBackend* crypto = cryptoBackend();
-  QByteArray bytes(count, Qt::Uninitialized);
-  if (!crypto || !crypto->randomBytes(reinterpret_cast<unsigned char*>(bytes.data()), count)) return std::nullopt;
-  return bytes;
-}
-
 const unsigned char* unsignedBytes(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
 
 std::optional<QByteArray> seal(const QByteArray& key, const QByteArray& plain, const QByteArray& aad) {
   const CryptoBackend* crypto = cryptoBackend();
-  auto nonce = randomBytes(kNonceSize);
+  auto nonce = systemRandomBytes(kNonceSize);
   if (!crypto || !nonce) return std::nullopt;
   QByteArray out = *nonce;
   out.resize(kNonceSize + plain.size() + kTagSize);
@@ -246,7 +239,7 @@ struct DataKeyLoader {
       // Nowhere to keep a key: values stay readable for this run only, and are never stored in clear.
       note(Logger::Level::Error,
            QStringLiteral("DataProtection: no place for the data key; protected values last this run only"));
-      return DataProtection({randomBytes(DataProtection::kKeySize).value_or(QByteArray(DataProtection::kKeySize, '\0'))},
+      return DataProtection({systemRandomBytes(DataProtection::kKeySize).value_or(QByteArray(DataProtection::kKeySize, '\0'))},
                             DataProtection::KeySource::Ephemeral);
     }
 
@@ -275,7 +268,7 @@ struct DataKeyLoader {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return std::nullopt;
     ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
-    auto key = seed ? seed : randomBytes(DataProtection::kKeySize);
+    auto key = seed ? seed : systemRandomBytes(DataProtection::kKeySize);
     if (!key) return std::nullopt;
     const QString temporary = writeTemporaryKeyFile(path, *key);
     if (temporary.isEmpty()) return std::nullopt;

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QStringList>
 
-
 namespace vantora {
 
 namespace {
@@ -38,17 +37,16 @@ bool PasswordHashing::isLegacyDigest(const QString& stored) {
 }
 
 QString PasswordHashing::hash(const QString& password, int iterations) {
-  const CryptoBackend* crypto = cryptoBackend();
-  QByteArray salt(kSaltSize, Qt::Uninitialized);
-  if (!crypto || !crypto->randomBytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize)) return {};
+  const std::optional<QByteArray> salt = systemRandomBytes(kSaltSize);
+  if (!salt) return {};
   QByteArray secret = password.toUtf8();
-  const QByteArray derived = derive(secret, salt, iterations);
+  const QByteArray derived = derive(secret, *salt, iterations);
   wipeSecret(secret);
   if (derived.isEmpty()) return {};
   return QStringLiteral("%1$%2$%3$%4")
       .arg(QLatin1String(kScheme))
       .arg(iterations)
-      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derived.toBase64()));
+      .arg(QString::fromLatin1(salt->toBase64()), QString::fromLatin1(derived.toBase64()));
 }
 
 PasswordHashing::Match PasswordHashing::verify(const QString& password, const QString& stored) {
