@@ -221,7 +221,7 @@ TEST_P(LoginScreen, DrawsNoClipOrTurnedShapeWhileItsContentFits) {
   // A window too short for the page: the scrolling area clips its content, and only it.
   ui.view().resize(GetParam().width, 400);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !fits(); }, 5000));
-  ui.capture(shot("clips-short"));
+  ASSERT_TRUE(ui.waitForFrame());  // no picture: a resized window grabs at its first size
   EXPECT_EQ(clippedOrTurned(page).join(QStringLiteral(", ")).toStdString(), "QQuickFlickable loginScroll clips");
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
