@@ -565,14 +565,22 @@ QString HttpClient::maskedPath(const QString& path) {
 }
 
 QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
+  HttpOutcome outcome = co_await exchange(std::move(request));
+  if (outcome.error) throw std::move(*outcome.error);
+  co_return std::move(*outcome.answer);
+}
+
+QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) {
   request = d_->interceptors->onRequest(std::move(request));
   const QString path = request.path.section(QLatin1Char('?'), 0, 0);
-  const auto fail = [&](HttpError error) { return d_->interceptors->onError(std::move(error)); };
+  const auto fail = [&](HttpError error) {
+    return HttpOutcome{std::nullopt, d_->interceptors->onError(std::move(error))};
+  };
 
   QUrl url = d_->urlFor(request.path, request.query);
   QString refusal;
   if (!isAllowedAddress(url, &refusal))
-    throw fail(HttpError(HttpError::Kind::RefusedAddress,
+    co_return fail(HttpError(HttpError::Kind::RefusedAddress,
                          kindText(HttpError::Kind::RefusedAddress) + QStringLiteral(": ") + refusal));
 
   // The defaults as they are at this moment, then the request's own headers over them.
@@ -591,12 +599,12 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
       co_await qCoro(reply.get()).waitForFinished();
     }
 
-    if (const auto timeout = watch.timedOut()) throw fail(HttpError(*timeout, kindText(*timeout)));
+    if (const auto timeout = watch.timedOut()) co_return fail(HttpError(*timeout, kindText(*timeout)));
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || transferFailed(error, status.toInt())) {
       const HttpError::Kind kind = kindOf(error);
-      throw fail(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
+      co_return fail(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
     }
 
     const int code = status.toInt();
@@ -604,16 +612,16 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     if (isRedirectStatus(code) && !location.isEmpty()) {
       const QUrl target = url.resolved(QUrl::fromEncoded(location));
       if (++redirects > kMaxRedirects)
-        throw fail(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
+        co_return fail(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
       const bool downgrade = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
       if (downgrade || !isAllowedAddress(target, &refusal)) {
-        throw fail(HttpError(HttpError::Kind::TooManyRedirects,
+        co_return fail(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
                                  (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
       }
       // 307 and 308 send the body again: a password or PIN in it never goes to another origin.
       if ((code == 307 || code == 308) && !isSameOrigin(url, target) && carriesCredential(request)) {
-        throw fail(HttpError(HttpError::Kind::TooManyRedirects,
+        co_return fail(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) +
                                  QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
                                      .arg(code)));
@@ -665,7 +673,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
         // A success must carry what it declares. An error status stays an answer whatever its body: a
         // proxy's or server's error page must not read as "no connection".
         if (!decoded && success)
-          throw fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
+          co_return fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
       }
       if (decoded) {
         answer.body = std::make_shared<const Json>(std::move(*decoded));
@@ -677,9 +685,9 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
     }
     if (!success) {
       const QString message = QStringLiteral("The server answered %1 %2").arg(code).arg(answer.statusText);
-      throw fail(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
+      co_return fail(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
     }
-    co_return d_->interceptors->onResponse(std::move(answer));
+    co_return HttpOutcome{d_->interceptors->onResponse(std::move(answer)), std::nullopt};
   }
 }
 

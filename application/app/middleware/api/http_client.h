@@ -72,6 +72,12 @@ class HttpError : public std::runtime_error {
   std::optional<HttpAnswer> answer_;
 };
 
+// What send() returns or raises, as a value: exactly one of the two is set.
+struct HttpOutcome {
+  std::optional<HttpAnswer> answer;  // an answer in 200-299
+  std::optional<HttpError> error;    // what send() raises
+};
+
 // A multipart form built by the caller.
 class FormData {
  public:
@@ -140,6 +146,10 @@ class HttpClient {
   // Sends the request with a copy of the default headers taken now. Returns an answer in 200-299; raises
   // HttpError for everything else.
   QCoro::Task<HttpAnswer> send(HttpRequest request);
+  // The same exchange with the failure as a value instead of raised: for callers that read an error status
+  // as an answer (a session check without a session is a 401 at every start; raising it cost the start the
+  // unwinder's tables, about 1 MB of pages).
+  QCoro::Task<HttpOutcome> exchange(HttpRequest request);
 
   // Whether this client may send to `url`: HTTPS anywhere (but never to the reserved ".invalid" domain,
   // which cannot resolve), plain HTTP only to loopback.

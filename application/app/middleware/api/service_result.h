@@ -23,6 +23,7 @@ struct ServiceFault {
 // The fault an exception of the client or of a JSON reader stands for; rethrows any other exception.
 // The message is the body's "message" text when the server sent one, else the client's own text.
 ServiceFault serviceFaultOf(std::exception_ptr error);
+ServiceFault serviceFaultOf(const HttpError& error);
 
 template <typename T>
 Result<T> failedResult(const ServiceFault& fault) {
@@ -32,11 +33,13 @@ Result<T> failedResult(const ServiceFault& fault) {
 // Sends `request` and reads a 2xx answer with `read` (HttpAnswer -> T).
 template <typename T, typename Read>
 QCoro::Task<Result<T>> sendForResult(HttpClient& http, HttpRequest request, Read read) {
+  // An error status is an expected answer here: taken as a value, not raised and caught.
+  auto sending = http.exchange(std::move(request));
+  const HttpOutcome outcome = co_await sending;
+  if (outcome.error) co_return failedResult<T>(serviceFaultOf(*outcome.error));
   std::exception_ptr error;
   try {
-    auto sending = http.send(std::move(request));
-    const HttpAnswer answer = co_await sending;
-    co_return Result<T>::success(read(answer), answer.statusCode);
+    co_return Result<T>::success(read(*outcome.answer), outcome.answer->statusCode);
   } catch (...) {
     error = std::current_exception();
   }

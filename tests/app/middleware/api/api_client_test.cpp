@@ -317,7 +317,7 @@ TEST_F(ApiClientTest, EveryStatusIsDecidedByTheStatusAndKeepsTheAnswer) {
     const QString message = QStringLiteral("answer %1").arg(row.status);
     QString path = QStringLiteral("/kivra/test/status");
     if (row.made == Made::Fault) {
-      Fault f = fault(Fault::Kind::Status, path, 2);  // one for the direct call, one for the wrapped one
+      Fault f = fault(Fault::Kind::Status, path, 3);  // the direct call, its value form, the wrapped call
       f.status = row.status;
       f.message = message;
       sim().addFault(f);
@@ -348,6 +348,20 @@ TEST_F(ApiClientTest, EveryStatusIsDecidedByTheStatusAndKeepsTheAnswer) {
     EXPECT_EQ(direct->statusCode, row.finalStatus);
     EXPECT_EQ(direct->statusText, phrase);
     EXPECT_EQ(direct->hasBody() ? direct->bodyText() : QString(), body);
+
+    // The same exchange with the failure as a value: what send() returned, or exactly what it raised.
+    const HttpOutcome outcome = await(client().http().exchange(request));
+    EXPECT_EQ(outcome.answer.has_value(), success);
+    EXPECT_NE(outcome.answer.has_value(), outcome.error.has_value());
+    if (outcome.error) {
+      EXPECT_EQ(outcome.error->kind(), HttpError::Kind::BadResponse);
+      EXPECT_EQ(outcome.error->message(), QStringLiteral("The server answered %1 %2").arg(row.finalStatus).arg(phrase));
+    }
+    const std::optional<HttpAnswer> valued = outcome.answer ? outcome.answer : outcome.error ? outcome.error->answer() : std::nullopt;
+    ASSERT_TRUE(valued) << "the answer was lost";
+    EXPECT_EQ(valued->statusCode, row.finalStatus);
+    EXPECT_EQ(valued->statusText, phrase);
+    EXPECT_EQ(valued->hasBody() ? valued->bodyText() : QString(), body);
 
     log.records.clear();
     const HttpAnswer wrapped = await(client().get(path));
@@ -669,6 +683,18 @@ TEST_F(ApiClientTest, DirectCallRaisesAReceiveTimeout) {
     EXPECT_FALSE(e.answer());
   }
   EXPECT_TRUE(log.records.isEmpty()) << "direct calls leave logging to their caller";
+
+  // The value form: the same time-out, returned.
+  sim().addFault(delay);
+  sent = false;
+  Running<HttpOutcome> valued(client().http().exchange(request));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent; }, 10000));
+  clock->advance(60000);
+  const HttpOutcome outcome = valued.wait();
+  EXPECT_FALSE(outcome.answer);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->kind(), HttpError::Kind::ReceiveTimeout);
+  EXPECT_FALSE(outcome.error->answer());
 }
 
 // A server that sends an answer's head and then its body in chunks when the test says so.

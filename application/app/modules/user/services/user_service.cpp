@@ -95,12 +95,10 @@ QCoro::Task<DeviceUserLookup> UserService::lookUpDeviceUser(QString device) {
 
 QCoro::Task<ApiResponse> UserService::checkSession() {
   authorize();
-  std::optional<HttpAnswer> answer;
-  try {
-    answer = co_await client_.http().send(request("POST", kCheckSessionPath));
-  } catch (const HttpError& error) {
-    answer = error.answer();
-  }
+  // Without a session the server answers 401 at every start: an answer, not an error raised and caught.
+  auto sending = client_.http().exchange(request("POST", kCheckSessionPath));
+  const HttpOutcome outcome = co_await sending;
+  const std::optional<HttpAnswer>& answer = outcome.answer ? outcome.answer : outcome.error->answer();
   if (!answer) co_return ApiResponse();
   co_return ApiResponse::fromJson(*answer);
 }
