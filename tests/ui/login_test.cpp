@@ -3,6 +3,8 @@
 // of the root view (the pointer guard at (0,0), Escape as back).
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <algorithm>
 
 #include <QImage>
@@ -183,17 +185,22 @@ TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-// What the sign-in page draws through a clip or turned (each a drawing state of its own, which a software
-// renderer compiles at the first frame): a field one can type into clips its own typed text and a ripple its
+// What the sign-in page draws through a clip, turned or as a plain translucent rectangle (each a drawing
+// state of its own, which a software renderer compiles at the first frame; translucent ink is drawn
+// smoothed, in the rounded boxes' state): a field one can type into clips its own typed text and a ripple its
 // press wave, nothing else may, but the scrolling area once its content no longer fits.
 QStringList clippedOrTurned(QQuickItem* item) {
   QStringList found;
-  if (item == nullptr || !item->isVisible()) return found;
+  if (item == nullptr || !item->isVisible() || item->opacity() == 0) return found;
   const QString name = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
   if (item->rotation() != 0) found.append(name + QStringLiteral(" turned"));
   const bool typedInto = item->inherits("QQuickTextInput") && item->isEnabled();
   if (item->clip() && !typedInto && !item->inherits("QQuickMaterialRipple"))
     found.append(name + QStringLiteral(" clips"));
+  if (item->inherits("QQuickRectangle") && !item->antialiasing()) {
+    const int alpha = item->property("color").value<QColor>().alpha();
+    if ((alpha > 0 && alpha < 255) || item->opacity() < 1) found.append(name + QStringLiteral(" translucent, not smoothed"));
+  }
   for (QQuickItem* child : item->childItems()) found += clippedOrTurned(child);
   return found;
 }

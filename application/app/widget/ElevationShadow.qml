@@ -52,6 +52,9 @@ Item {
             height: shadow.height + 2 * ring.grow
             radius: Math.max(0, shadow.radius + ring.grow)
             visible: ring.width > 0 && ring.height > 0
+            // Smoothed also where the corner is square: every ring then draws in the rounded ones' state,
+            // not in a translucent plain state of its own.
+            antialiasing: true
             // Where every ring of a shadow overlaps, their alphas compound to the shadow's own.
             color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - shadow.strength * shadow.alphas[Math.floor(ring.index / shadow.rings)], 1 / shadow.rings))
         }

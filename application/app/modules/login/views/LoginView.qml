@@ -76,17 +76,22 @@ Page {
                                     width: parent.width - 2 * language.arrowDot
                                     height: language.arrowDot
                                     color: language.arrowInk
+                                    // Translucent ink drawn smoothed, as the boxes' rounded corners are: not a
+                                    // drawing state of its own. On whole pixels it fills the same pixels.
+                                    antialiasing: true
                                 }
                                 Rectangle {
                                     width: language.arrowDot
                                     height: language.arrowDot
                                     color: language.arrowEdge
+                                    antialiasing: true
                                 }
                                 Rectangle {
                                     x: parent.width - language.arrowDot
                                     width: language.arrowDot
                                     height: language.arrowDot
                                     color: language.arrowEdge
+                                    antialiasing: true
                                 }
                             }
                         }
@@ -131,6 +136,15 @@ Page {
                 text: page.controller.userName
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 onTextEdited: page.controller.userNameEdited(userName.text)
+                // The style's underline, smoothed like the arrow above.
+                background: Rectangle {
+                    y: userName.height - height - userName.bottomPadding + 8
+                    implicitWidth: 120
+                    height: userName.activeFocus || (userName.enabled && userName.hovered) ? 2 : 1
+                    color: userName.activeFocus ? userName.Material.accentColor
+                        : ((userName.enabled && userName.hovered) ? userName.Material.primaryTextColor : userName.Material.hintTextColor)
+                    antialiasing: true
+                }
             }
             Label {
                 objectName: "userNameError"
