@@ -46,9 +46,11 @@ Q_LOGGING_CATEGORY(lcAppMain, "vantora.app")
 
 // app.so's relative relocations are packed (DT_RELR); glibc opens such a library only if it names the
 // libc version that reads them. LLVM's linker 15 names it itself, 14 does not: this reference names it.
+#if defined(__GLIBC__) && defined(__ELF__)
 __asm__(".symver vantora_packed_relocations, GLIBC_ABI_DT_RELR@GLIBC_ABI_DT_RELR");
 extern "C" char vantora_packed_relocations;
 extern "C" [[gnu::used]] const void* const vantora_packed_relocations_reference = &vantora_packed_relocations;
+#endif
 
 namespace {
 
