@@ -564,47 +564,55 @@ QString HttpClient::maskedPath(const QString& path) {
   return path.left(mark) + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
-QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
-  HttpOutcome outcome = co_await exchange(std::move(request));
-  if (outcome.error) throw std::move(*outcome.error);
-  co_return std::move(*outcome.answer);
-}
+QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) { return transfer<true>(*d_, std::move(request)); }
 
-QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) {
-  request = d_->interceptors->onRequest(std::move(request));
+QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) { return transfer<false>(*d_, std::move(request)); }
+
+// A failure of the exchange, after the interceptors: raised for send(), returned for exchange(). One coroutine
+// for both: send() awaiting exchange() cost every request a second coroutine and a move of its answer.
+#define VANTORA_HTTP_FAIL(error)                                        \
+  do {                                                                  \
+    HttpError failed = d.interceptors->onError(error);                  \
+    if constexpr (Raise) {                                              \
+      throw std::move(failed);                                          \
+    } else {                                                            \
+      co_return HttpOutcome{std::nullopt, std::move(failed)};           \
+    }                                                                   \
+  } while (false)
+
+template <bool Raise>
+QCoro::Task<std::conditional_t<Raise, HttpAnswer, HttpOutcome>> HttpClient::transfer(Impl& d, HttpRequest request) {
+  request = d.interceptors->onRequest(std::move(request));
   const QString path = request.path.section(QLatin1Char('?'), 0, 0);
-  const auto fail = [&](HttpError error) {
-    return HttpOutcome{std::nullopt, d_->interceptors->onError(std::move(error))};
-  };
 
-  QUrl url = d_->urlFor(request.path, request.query);
+  QUrl url = d.urlFor(request.path, request.query);
   QString refusal;
   if (!isAllowedAddress(url, &refusal))
-    co_return fail(HttpError(HttpError::Kind::RefusedAddress,
+    VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::RefusedAddress,
                          kindText(HttpError::Kind::RefusedAddress) + QStringLiteral(": ") + refusal));
 
   // The defaults as they are at this moment, then the request's own headers over them.
-  HttpHeaders headers = d_->defaults;
+  HttpHeaders headers = d.defaults;
   for (const auto& [name, value] : request.headers) putHeader(headers, name, value);
   if (request.form) dropHeader(headers, "Content-Type");  // Qt writes multipart/form-data with its boundary
 
-  const qint64 connectMs = request.connectTimeoutMs.value_or(d_->connectMs);
-  const qint64 receiveMs = request.receiveTimeoutMs.value_or(d_->receiveMs);
+  const qint64 connectMs = request.connectTimeoutMs.value_or(d.connectMs);
+  const qint64 receiveMs = request.receiveTimeoutMs.value_or(d.receiveMs);
   int redirects = 0;
   for (;;) {
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(d_->issue(request, url, headers));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(d.issue(request, url, headers));
     TransferWatch watch(reply.get(), connectMs, receiveMs, request.onReceiveProgress, request.onRequestSent);
     {
       const HttpInFlightMark counted(reply.get());
       co_await qCoro(reply.get()).waitForFinished();
     }
 
-    if (const auto timeout = watch.timedOut()) co_return fail(HttpError(*timeout, kindText(*timeout)));
+    if (const auto timeout = watch.timedOut()) VANTORA_HTTP_FAIL(HttpError(*timeout, kindText(*timeout)));
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || transferFailed(error, status.toInt())) {
       const HttpError::Kind kind = kindOf(error);
-      co_return fail(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
+      VANTORA_HTTP_FAIL(HttpError(kind, kindText(kind) + QStringLiteral(" (") + errorName(error) + QLatin1Char(')')));
     }
 
     const int code = status.toInt();
@@ -612,16 +620,16 @@ QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) {
     if (isRedirectStatus(code) && !location.isEmpty()) {
       const QUrl target = url.resolved(QUrl::fromEncoded(location));
       if (++redirects > kMaxRedirects)
-        co_return fail(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
+        VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::TooManyRedirects, kindText(HttpError::Kind::TooManyRedirects)));
       const bool downgrade = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
       if (downgrade || !isAllowedAddress(target, &refusal)) {
-        co_return fail(HttpError(HttpError::Kind::TooManyRedirects,
+        VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
                                  (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
       }
       // 307 and 308 send the body again: a password or PIN in it never goes to another origin.
       if ((code == 307 || code == 308) && !isSameOrigin(url, target) && carriesCredential(request)) {
-        co_return fail(HttpError(HttpError::Kind::TooManyRedirects,
+        VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::TooManyRedirects,
                              kindText(HttpError::Kind::TooManyRedirects) +
                                  QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
                                      .arg(code)));
@@ -673,7 +681,7 @@ QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) {
         // A success must carry what it declares. An error status stays an answer whatever its body: a
         // proxy's or server's error page must not read as "no connection".
         if (!decoded && success)
-          co_return fail(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
+          VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::MalformedBody, kindText(HttpError::Kind::MalformedBody)));
       }
       if (decoded) {
         answer.body = std::make_shared<const Json>(std::move(*decoded));
@@ -685,10 +693,19 @@ QCoro::Task<HttpOutcome> HttpClient::exchange(HttpRequest request) {
     }
     if (!success) {
       const QString message = QStringLiteral("The server answered %1 %2").arg(code).arg(answer.statusText);
-      co_return fail(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
+      VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::BadResponse, message.trimmed(), std::move(answer)));
     }
-    co_return HttpOutcome{d_->interceptors->onResponse(std::move(answer)), std::nullopt};
+    if constexpr (Raise) {
+      co_return d.interceptors->onResponse(std::move(answer));
+    } else {
+      co_return HttpOutcome{d.interceptors->onResponse(std::move(answer)), std::nullopt};
+    }
   }
 }
+
+#undef VANTORA_HTTP_FAIL
+
+template QCoro::Task<HttpAnswer> HttpClient::transfer<true>(Impl&, HttpRequest);
+template QCoro::Task<HttpOutcome> HttpClient::transfer<false>(Impl&, HttpRequest);
 
 }  // namespace vantora

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace vantora {
 
@@ -165,6 +166,10 @@ class HttpClient {
 
  private:
   struct Impl;
+  // send() and exchange(): the one exchange, raising its failure or returning it.
+  template <bool Raise>
+  static QCoro::Task<std::conditional_t<Raise, HttpAnswer, HttpOutcome>> transfer(Impl& d, HttpRequest request);
+
   std::unique_ptr<Impl> d_;
 };
 
