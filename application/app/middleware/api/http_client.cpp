@@ -589,7 +589,7 @@ QCoro::Task<std::conditional_t<Raise, HttpAnswer, HttpOutcome>> HttpClient::tran
   QString refusal;
   if (!isAllowedAddress(url, &refusal))
     VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::RefusedAddress,
-                         kindText(HttpError::Kind::RefusedAddress) + QStringLiteral(": ") + refusal));
+                            kindText(HttpError::Kind::RefusedAddress) + QStringLiteral(": ") + refusal));
 
   // The defaults as they are at this moment, then the request's own headers over them.
   HttpHeaders headers = d.defaults;
@@ -624,15 +624,15 @@ QCoro::Task<std::conditional_t<Raise, HttpAnswer, HttpOutcome>> HttpClient::tran
       const bool downgrade = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
       if (downgrade || !isAllowedAddress(target, &refusal)) {
         VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::TooManyRedirects,
-                             kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
-                                 (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
+                                kindText(HttpError::Kind::TooManyRedirects) + QStringLiteral(": ") +
+                                    (downgrade ? QStringLiteral("a redirect from HTTPS to plain HTTP") : refusal)));
       }
       // 307 and 308 send the body again: a password or PIN in it never goes to another origin.
       if ((code == 307 || code == 308) && !isSameOrigin(url, target) && carriesCredential(request)) {
         VANTORA_HTTP_FAIL(HttpError(HttpError::Kind::TooManyRedirects,
-                             kindText(HttpError::Kind::TooManyRedirects) +
-                                 QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
-                                     .arg(code)));
+                                kindText(HttpError::Kind::TooManyRedirects) +
+                                    QStringLiteral(": a %1 redirect to another origin would send the credentials in the body again")
+                                        .arg(code)));
       }
       // 303, and 301/302 after a POST, continue as GET without a body, as browsers do.
       if (code == 303 || ((code == 301 || code == 302) && request.method == "POST")) {
