@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace vantora::host {
@@ -103,6 +104,16 @@ bool HostWindow::createScaled(const QString& title, LogicalPoint origin, Logical
   // Qt draws nothing for a hidden window, so "show on the first frame" becomes: show maximised when
   // the application's root object exists (status Ready), and report the first swapped frame.
   connect(view_.get(), &QQuickView::statusChanged, this, &HostWindow::onStatusChanged);
+  // By the first frame's sync the GUI thread has made and freed 2.7 MB of its heap (the window, the page's
+  // polish), which stays resident while the render thread's frame grows a heap of its own beside it: given
+  // back first, on the render thread while the GUI thread waits for it.
+  auto firstSync = std::make_shared<std::atomic_flag>();
+  connect(
+      view_.get(), &QQuickWindow::beforeSynchronizing, view_.get(),
+      [firstSync] {
+        if (!firstSync->test_and_set()) malloc_trim(0);
+      },
+      Qt::DirectConnection);
   connect(
       view_.get(), &QQuickWindow::frameSwapped, this,
       [this] {
