@@ -105,13 +105,14 @@ bool HostWindow::createScaled(const QString& title, LogicalPoint origin, Logical
   // the application's root object exists (status Ready), and report the first swapped frame.
   connect(view_.get(), &QQuickView::statusChanged, this, &HostWindow::onStatusChanged);
   // By the first frame's sync the GUI thread has made and freed 2.7 MB of its heap (the window, the page's
-  // polish), which stays resident while the render thread's frame grows a heap of its own beside it: given
-  // back first, on the render thread while the GUI thread waits for it.
-  auto firstSync = std::make_shared<std::atomic_flag>();
+  // polish), which stays resident while the render thread's frame grows a heap of its own beside it; and the
+  // first frame's shader compiles leave theirs before the second. Given back before each of the two, on the
+  // render thread while the GUI thread waits for it.
+  auto syncs = std::make_shared<std::atomic<int>>(0);
   connect(
       view_.get(), &QQuickWindow::beforeSynchronizing, view_.get(),
-      [firstSync] {
-        if (!firstSync->test_and_set()) malloc_trim(0);
+      [syncs] {
+        if (syncs->fetch_add(1) < 2) malloc_trim(0);
       },
       Qt::DirectConnection);
   connect(
