@@ -118,7 +118,9 @@ Page {
                 objectName: "logo"
                 Layout.alignment: Qt.AlignHCenter
                 source: "image://resource/Vantora/assets/images/kivra_splash_screen.svg"
-                sourceSize.width: page.wide ? 300 : 220
+                // The window's width rather than the page's: while the page is completed it has its content's
+                // width, and the logo was drawn at 220 px and again at 300 once the stack sized the page.
+                sourceSize.width: (page.Window.width > 0 ? page.Window.width : page.width) > 600 ? 300 : 220
                 fillMode: Image.PreserveAspectFit
             }
 
