@@ -11,7 +11,9 @@ Page {
     id: page
     required property LoginController controller
 
-    readonly property bool wide: page.width > 600
+    // The window's width rather than the page's: while the page is completed it has its content's width, and
+    // the logo was drawn at 220 px and again at 300 once the stack sized the page.
+    readonly property bool wide: (page.Window.width > 0 ? page.Window.width : page.width) > 600
     readonly property int fieldWidth: Math.min(page.width - 48, 420)
 
     background: Rectangle { color: ThemeConfig.scaffoldBackground }
@@ -118,9 +120,7 @@ Page {
                 objectName: "logo"
                 Layout.alignment: Qt.AlignHCenter
                 source: "image://resource/Vantora/assets/images/kivra_splash_screen.svg"
-                // The window's width rather than the page's: while the page is completed it has its content's
-                // width, and the logo was drawn at 220 px and again at 300 once the stack sized the page.
-                sourceSize.width: (page.Window.width > 0 ? page.Window.width : page.width) > 600 ? 300 : 220
+                sourceSize.width: page.wide ? 300 : 220
                 fillMode: Image.PreserveAspectFit
             }
 
