@@ -17,6 +17,15 @@ Pane {
     Material.foreground: ThemeConfig.textColor
     font.family: ThemeConfig.fontFamily
     font.pixelSize: ThemeConfig.bodyMedium.pixelSize
+    // The window's own clear colour is the background: a rectangle under every page drew the whole window
+    // again each frame, and the sign-in screen drew nothing else with its plain rectangle shader.
+    background: null
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "color"
+        value: root.Material.backgroundColor
+    }
 
     function settle() {
         if (!stack.busy)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFont>
 
 #include <algorithm>
 
@@ -185,10 +186,11 @@ TEST_P(LoginScreen, ShowsItsRaisedControlsWithoutAnOffscreenLayer) {
   EXPECT_TRUE(ui.qmlWarnings().isEmpty());
 }
 
-// What the sign-in page draws through a clip, turned or as a plain translucent rectangle (each a drawing
-// state of its own, which a software renderer compiles at the first frame; translucent ink is drawn
-// smoothed, in the rounded boxes' state): a field one can type into clips its own typed text and a ripple its
-// press wave, nothing else may, but the scrolling area once its content no longer fits.
+// What the sign-in screen draws through a clip, turned, as a plain rectangle or as a text's own underline
+// (each a drawing state or shader of its own, which a software renderer compiles at the first frame; every
+// rectangle is drawn smoothed, in the rounded boxes' state, the window's background is its clear colour): a
+// field one can type into clips its own typed text and a ripple its press wave, nothing else may, but the
+// scrolling area once its content no longer fits.
 QStringList clippedOrTurned(QQuickItem* item) {
   QStringList found;
   if (item == nullptr || !item->isVisible() || item->opacity() == 0) return found;
@@ -197,10 +199,9 @@ QStringList clippedOrTurned(QQuickItem* item) {
   const bool typedInto = item->inherits("QQuickTextInput") && item->isEnabled();
   if (item->clip() && !typedInto && !item->inherits("QQuickMaterialRipple"))
     found.append(name + QStringLiteral(" clips"));
-  if (item->inherits("QQuickRectangle") && !item->antialiasing()) {
-    const int alpha = item->property("color").value<QColor>().alpha();
-    if ((alpha > 0 && alpha < 255) || item->opacity() < 1) found.append(name + QStringLiteral(" translucent, not smoothed"));
-  }
+  if (item->inherits("QQuickRectangle") && !item->antialiasing()) found.append(name + QStringLiteral(" not smoothed"));
+  if (item->inherits("QQuickText") && item->property("font").value<QFont>().underline())
+    found.append(name + QStringLiteral(" underlined"));
   for (QQuickItem* child : item->childItems()) found += clippedOrTurned(child);
   return found;
 }
@@ -212,7 +213,8 @@ TEST_P(LoginScreen, DrawsNoClipOrTurnedShapeWhileItsContentFits) {
   ASSERT_TRUE(ui.waitUntilSettled());
   QQuickItem* scroll = ui.findObject(QStringLiteral("loginScroll"));
   ASSERT_NE(scroll, nullptr);
-  QQuickItem* page = scroll->parentItem();
+  // The whole window: the root view's layers and the page's background too.
+  QQuickItem* page = ui.view().contentItem();
   const auto fits = [scroll] { return scroll->property("contentHeight").toReal() <= scroll->height(); };
   EXPECT_EQ(clippedOrTurned(page).join(QStringLiteral(", ")).toStdString(),
             fits() ? "" : "QQuickFlickable loginScroll clips");

@@ -16,7 +16,9 @@ Page {
     readonly property bool wide: (page.Window.width > 0 ? page.Window.width : page.width) > 600
     readonly property int fieldWidth: Math.min(page.width - 48, 420)
 
-    background: Rectangle { color: ThemeConfig.scaffoldBackground }
+    // Smoothed, as the boxes' rounded corners are: the screen's other rectangles then need no shader of
+    // their own. Its edges lie on whole pixels, where it fills the same pixels.
+    background: Rectangle { color: ThemeConfig.scaffoldBackground; antialiasing: true }
 
     Flickable {
         id: flick
@@ -250,11 +252,26 @@ Page {
                     font: ThemeConfig.bodyMedium
                 }
                 Label {
+                    id: contactLink
                     objectName: "contactLink"
                     text: Localizations.local.txtLoginContactLink
                     color: ThemeConfig.primary
-                    font.underline: true
                     font.pixelSize: ThemeConfig.bodyMedium.pixelSize
+                    // The font's underline, drawn smoothed like the page's other rectangles (a text's own
+                    // underline is a plain rectangle, a shader of its own on this screen).
+                    FontMetrics {
+                        id: contactMetrics
+                        font: contactLink.font
+                    }
+                    Rectangle {
+                        objectName: "contactUnderline"
+                        x: contactLink.leftPadding
+                        y: Math.round(contactLink.baselineOffset + contactMetrics.underlinePosition)
+                        width: contactLink.contentWidth
+                        height: Math.max(1, Math.round(contactMetrics.lineWidth))
+                        color: contactLink.color
+                        antialiasing: true
+                    }
                     ToolTip.visible: contactArea.containsMouse
                     ToolTip.text: Localizations.local.txtLoginAccountQuestion
                     MouseArea {
