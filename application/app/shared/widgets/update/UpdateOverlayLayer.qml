@@ -4,7 +4,8 @@ import Vantora
 // What the root view lays over every route: the forced or the soft update overlay of the version
 // check's monitor, or nothing. Only the overlay shown holds the update button. The overlays are made when
 // the first of them is to be shown, not with the root view: most runs never show one, and the first
-// frame need not pay for them. Once made they stay.
+// frame need not pay for them. Named by file, not by type, so that their files (and the card, the button
+// and the controls in them) are read only then too. Once made they stay.
 Item {
     id: overlays
     readonly property ForceUpdateMonitor monitor: UpdateOverlays.monitor
@@ -21,17 +22,15 @@ Item {
     Loader {
         id: forcedLoader
         anchors.fill: parent
-        active: overlays.made
-        sourceComponent: ForceUpdateOverlay {}
+        source: overlays.made ? "ForceUpdateOverlay.qml" : ""
     }
     Loader {
         id: softLoader
         anchors.fill: parent
-        active: overlays.made
-        sourceComponent: SoftUpdateOverlay {}
+        source: overlays.made ? "SoftUpdateOverlay.qml" : ""
     }
-    readonly property ForceUpdateOverlay forced: forcedLoader.item as ForceUpdateOverlay
-    readonly property SoftUpdateOverlay soft: softLoader.item as SoftUpdateOverlay
+    readonly property Item forced: forcedLoader.item as Item
+    readonly property Item soft: softLoader.item as Item
 
     Binding {
         target: overlays.forced
@@ -59,6 +58,8 @@ Item {
     }
     Connections {
         target: overlays.soft
+        // The soft overlay's "later"; the layer does not name its type.
+        ignoreUnknownSignals: true
         function onLater() { overlays.monitor.dismissSoftUpdate() }
     }
 }
