@@ -124,6 +124,7 @@ Page {
                 source: "image://resource/Vantora/assets/images/kivra_splash_screen.svg"
                 sourceSize.width: page.wide ? 300 : 220
                 fillMode: Image.PreserveAspectFit
+                smooth: false
             }
 
             Label {
@@ -231,14 +232,30 @@ Page {
                 onClicked: page.controller.submit()
             }
             Button {
+                id: offlineButton
                 objectName: "offlineButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: page.controller.showOfflineLogin
                 enabled: page.controller.canSubmitOfflineLogin
                 flat: true
                 text: Localizations.local.txtLoginOfflineButton
-                font.underline: true
                 font.pixelSize: ThemeConfig.bodyMedium.pixelSize
+                // The style's label, with its underline drawn smoothed (no ids in here: an id under the deferred
+                // content item would make it immediate).
+                contentItem: Label {
+                    text: offlineButton.text
+                    // Each attribute by name: the button's font as a whole would lose what it inherits.
+                    font.family: offlineButton.font.family
+                    font.pixelSize: offlineButton.font.pixelSize
+                    font.weight: offlineButton.font.weight
+                    font.capitalization: offlineButton.font.capitalization
+                    font.letterSpacing: offlineButton.font.letterSpacing
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: offlineButton.enabled ? offlineButton.Material.foreground : offlineButton.Material.hintTextColor
+                    SmoothUnderline {}
+                }
                 onClicked: page.controller.submitOffline()
             }
 
@@ -252,26 +269,11 @@ Page {
                     font: ThemeConfig.bodyMedium
                 }
                 Label {
-                    id: contactLink
                     objectName: "contactLink"
                     text: Localizations.local.txtLoginContactLink
                     color: ThemeConfig.primary
                     font.pixelSize: ThemeConfig.bodyMedium.pixelSize
-                    // The font's underline, drawn smoothed like the page's other rectangles (a text's own
-                    // underline is a plain rectangle, a shader of its own on this screen).
-                    FontMetrics {
-                        id: contactMetrics
-                        font: contactLink.font
-                    }
-                    Rectangle {
-                        objectName: "contactUnderline"
-                        x: contactLink.leftPadding
-                        y: Math.round(contactLink.baselineOffset + contactMetrics.underlinePosition)
-                        width: contactLink.contentWidth
-                        height: Math.max(1, Math.round(contactMetrics.lineWidth))
-                        color: contactLink.color
-                        antialiasing: true
-                    }
+                    SmoothUnderline {}
                     ToolTip.visible: contactArea.containsMouse
                     ToolTip.text: Localizations.local.txtLoginAccountQuestion
                     MouseArea {
