@@ -32,31 +32,42 @@ Item {
         [[5, 5, -3], [8, 10, 1], [3, 14, 2]]
     ]
     readonly property var levels: shadow.table[Math.max(0, Math.min(shadow.elevation, shadow.table.length - 1))]
-    // Rings a shadow: enough for a smooth edge at these blurs (the step is blur / 4 at most).
-    readonly property int rings: 8
+    // Rings a shadow: one a pixel apart across its blur (twice the blur), at most 8, which is smooth to the
+    // eye; every ring is a rounded box's geometry, about 14 KB of render memory each, and its object 8 KB.
+    function ringsOf(level) { return level[1] > 0 ? Math.min(8, Math.ceil(2 * level[1])) : 1 }
 
     visible: shadow.elevation > 0
 
     Repeater {
-        model: 3 * shadow.rings
-        delegate: Rectangle {
-            id: ring
+        model: 3
+        delegate: Item {
+            id: band
             required property int index
-            readonly property var level: shadow.levels[Math.floor(ring.index / shadow.rings)]
-            readonly property int step: ring.index % shadow.rings
-            // From spread - blur to spread + blur, the middle of each step.
-            readonly property real grow: ring.level[2] + ring.level[1] * ((2 * ring.step + 1) / shadow.rings - 1)
-            x: -ring.grow
-            y: ring.level[0] - ring.grow
-            width: shadow.width + 2 * ring.grow
-            height: shadow.height + 2 * ring.grow
-            radius: Math.max(0, shadow.radius + ring.grow)
-            visible: ring.width > 0 && ring.height > 0
-            // Smoothed also where the corner is square: every ring then draws in the rounded ones' state,
-            // not in a translucent plain state of its own.
-            antialiasing: true
-            // Where every ring of a shadow overlaps, their alphas compound to the shadow's own.
-            color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - shadow.strength * shadow.alphas[Math.floor(ring.index / shadow.rings)], 1 / shadow.rings))
+            readonly property var level: shadow.levels[band.index] ?? [0, 0, 0]
+            readonly property int rings: shadow.ringsOf(band.level)
+            readonly property real alpha: shadow.strength * shadow.alphas[band.index]
+            anchors.fill: parent
+
+            Repeater {
+                model: band.rings
+                delegate: Rectangle {
+                    id: ring
+                    required property int index
+                    // From spread - blur to spread + blur, the middle of each step.
+                    readonly property real grow: band.level[2] + band.level[1] * ((2 * ring.index + 1) / band.rings - 1)
+                    x: -ring.grow
+                    y: band.level[0] - ring.grow
+                    width: shadow.width + 2 * ring.grow
+                    height: shadow.height + 2 * ring.grow
+                    radius: Math.max(0, shadow.radius + ring.grow)
+                    visible: ring.width > 0 && ring.height > 0
+                    // Smoothed also where the corner is square: every ring then draws in the rounded ones' state,
+                    // not in a translucent plain state of its own.
+                    antialiasing: true
+                    // Where every ring of a shadow overlaps, their alphas compound to the shadow's own.
+                    color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - band.alpha, 1 / band.rings))
+                }
+            }
         }
     }
 }
