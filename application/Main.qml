@@ -100,7 +100,7 @@ Pane {
             spacing: 12
 
             Label {
-                anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenter: parent.horizontalCenter
                 text: Localizations.local.txtAppTitle
                 font.pixelSize: 40
                 font.weight: Font.Medium
@@ -108,7 +108,7 @@ Pane {
             }
             Label {
                 objectName: "versionLabel"
-                anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenter: parent.horizontalCenter
                 text: Localizations.local.txtVersionLabel + " " + App.version
                 font.pixelSize: 18
                 color: Material.secondaryTextColor
@@ -150,65 +150,74 @@ Pane {
     }
 
     // The snack message (red) or the notice (information mark, title and text): DialogHost clears it
-    // after its time on the Clock.
-    Pane {
-        id: snack
-        objectName: "snack"
-        readonly property bool isNotice: DialogHost.snackTitle !== ""
-        visible: DialogHost.snackText !== ""
+    // after its time on the Clock. Made with the first message, not with the root view (most starts show
+    // none before the first frame), and kept once made.
+    Loader {
+        id: snackLoader
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
-        // Room for the text once margins, padding and the mark are taken.
-        readonly property real textRoom: parent.width - 32 - leftPadding - rightPadding - (isNotice ? 36 : 0)
         z: 2
-        background: Rectangle {
-            color: snack.isNotice ? ThemeConfig.slateText : ThemeConfig.alertRed
-            radius: 4
-        }
-
-        Row {
-            spacing: 12
-            Rectangle {
-                objectName: "noticeIcon"
-                visible: snack.isNotice
-                anchors.verticalCenter: parent.verticalCenter
-                width: 24
-                height: 24
-                radius: 12
-                color: "transparent"
-                border.color: "white"
-                border.width: 2
-                Text {
-                    anchors.centerIn: parent
-                    text: "i"
-                    color: "white"
-                    font.family: ThemeConfig.fontFamily
-                    font.bold: true
-                    font.pixelSize: 15
-                }
+        property bool made: false
+        readonly property bool wanted: DialogHost.snackText !== ""
+        onWantedChanged: if (snackLoader.wanted) snackLoader.made = true
+        Component.onCompleted: if (snackLoader.wanted) snackLoader.made = true
+        active: snackLoader.made
+        sourceComponent: Pane {
+            id: snack
+            objectName: "snack"
+            readonly property bool isNotice: DialogHost.snackTitle !== ""
+            visible: DialogHost.snackText !== ""
+            // Room for the text once margins, padding and the mark are taken.
+            readonly property real textRoom: snack.Window.width - 32 - snack.leftPadding - snack.rightPadding - (snack.isNotice ? 36 : 0)
+            background: Rectangle {
+                color: snack.isNotice ? ThemeConfig.slateText : ThemeConfig.alertRed
+                radius: 4
             }
-            Column {
-                spacing: 2
-                Label {
-                    objectName: "noticeTitle"
+
+            Row {
+                spacing: 12
+                Rectangle {
+                    objectName: "noticeIcon"
                     visible: snack.isNotice
-                    width: Math.min(implicitWidth, snack.textRoom)
-                    text: DialogHost.snackTitle
-                    color: "white"
-                    wrapMode: Text.Wrap
-                    font.family: ThemeConfig.fontFamily
-                    font.weight: Font.Bold
-                    font.pixelSize: 15
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    radius: 12
+                    color: "transparent"
+                    border.color: "white"
+                    border.width: 2
+                    Text {
+                        anchors.centerIn: parent
+                        text: "i"
+                        color: "white"
+                        font.family: ThemeConfig.fontFamily
+                        font.bold: true
+                        font.pixelSize: 15
+                    }
                 }
-                Label {
-                    width: Math.min(implicitWidth, snack.textRoom)
-                    text: DialogHost.snackText
-                    color: "white"
-                    wrapMode: Text.Wrap
-                    font.family: ThemeConfig.fontFamily
-                    font.weight: snack.isNotice ? Font.Normal : Font.Medium
-                    font.pixelSize: snack.isNotice ? 14 : 15
+                Column {
+                    spacing: 2
+                    Label {
+                        objectName: "noticeTitle"
+                        visible: snack.isNotice
+                        width: Math.min(implicitWidth, snack.textRoom)
+                        text: DialogHost.snackTitle
+                        color: "white"
+                        wrapMode: Text.Wrap
+                        font.family: ThemeConfig.fontFamily
+                        font.weight: Font.Bold
+                        font.pixelSize: 15
+                    }
+                    Label {
+                        width: Math.min(implicitWidth, snack.textRoom)
+                        text: DialogHost.snackText
+                        color: "white"
+                        wrapMode: Text.Wrap
+                        font.family: ThemeConfig.fontFamily
+                        font.weight: snack.isNotice ? Font.Normal : Font.Medium
+                        font.pixelSize: snack.isNotice ? 14 : 15
+                    }
                 }
             }
         }
