@@ -100,7 +100,7 @@ Pane {
             spacing: 12
 
             Label {
-            anchors.horizontalCenter: parent.horizontalCenter
+                anchors.horizontalCenter: parent.horizontalCenter
                 text: Localizations.local.txtAppTitle
                 font.pixelSize: 40
                 font.weight: Font.Medium
@@ -108,7 +108,7 @@ Pane {
             }
             Label {
                 objectName: "versionLabel"
-            anchors.horizontalCenter: parent.horizontalCenter
+                anchors.horizontalCenter: parent.horizontalCenter
                 text: Localizations.local.txtVersionLabel + " " + App.version
                 font.pixelSize: 18
                 color: Material.secondaryTextColor

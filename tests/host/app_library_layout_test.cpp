@@ -27,7 +27,7 @@ struct Section {
   bool holds(quint64 address) const { return address >= start && address < start + size; }
 };
 
-struct LibraryFunctions {
+struct LibrarySymbols {
   QMultiHash<QByteArray, Symbol> byName;
   Section text;
   Section rodata;
@@ -40,7 +40,7 @@ std::optional<QByteArray> readAt(QFile& file, quint64 offset, quint64 size) {
   return bytes;
 }
 
-std::optional<LibraryFunctions> functionsOf(const QString& path) {
+std::optional<LibrarySymbols> symbolsOf(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const auto header = readAt(file, 0, sizeof(Elf64_Ehdr));
@@ -56,7 +56,7 @@ std::optional<LibraryFunctions> functionsOf(const QString& path) {
   const auto names = readAt(file, sections[elf.e_shstrndx].sh_offset, sections[elf.e_shstrndx].sh_size);
   if (!names) return std::nullopt;
 
-  LibraryFunctions out;
+  LibrarySymbols out;
   const Elf64_Shdr* symtab = nullptr;
   for (const Elf64_Shdr& s : sections) {
     const char* name = s.sh_name < quint64(names->size()) ? names->constData() + s.sh_name : "";
@@ -85,7 +85,7 @@ struct Placement {
   quint64 highest = 0;
   quint64 total = 0;
 };
-Placement placementOf(const LibraryFunctions& library, const QSet<QByteArray>& names, const Section& section) {
+Placement placementOf(const LibrarySymbols& library, const QSet<QByteArray>& names, const Section& section) {
   Placement out;
   for (const QByteArray& name : names) {
     for (auto it = library.byName.constFind(name); it != library.byName.constEnd() && it.key() == name; ++it) {
@@ -113,7 +113,7 @@ TEST(HostApplicationLibrary, KeepsTheStartsFunctionsAndDataTogetherAtTheHeadOfTh
     if (!line.trimmed().isEmpty()) listed.insert(line.trimmed());
   ASSERT_GT(listed.size(), 100);
 
-  const auto library = functionsOf(QStringLiteral(VANTORA_DATA_FOLDER "/app.so"));
+  const auto library = symbolsOf(QStringLiteral(VANTORA_DATA_FOLDER "/app.so"));
   ASSERT_TRUE(library.has_value()) << "cannot read the symbol table of app.so";
   ASSERT_GT(library->text.size, 0u);
   ASSERT_GT(library->rodata.size, 0u);

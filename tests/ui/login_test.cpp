@@ -3,7 +3,6 @@
 // of the root view (the pointer guard at (0,0), Escape as back).
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QFont>
 
 #include <algorithm>

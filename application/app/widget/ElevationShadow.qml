@@ -43,7 +43,7 @@ Item {
         delegate: Item {
             id: band
             required property int index
-            readonly property var level: shadow.levels[band.index] ?? [0, 0, 0]
+            readonly property var level: shadow.levels[band.index]
             readonly property int rings: shadow.ringsOf(band.level)
             readonly property real alpha: shadow.strength * shadow.alphas[band.index]
             anchors.fill: parent
